@@ -1,0 +1,95 @@
+#include "qb/QtDialogs.h"
+#include "qb/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+namespace {
+
+// Runs `act` on the message box once it is shown.
+void whenBoxShows(std::function<void(QMessageBox*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        act(box);
+    });
+}
+
+struct UseQtDialogs {
+    QtDialogs service;
+    DialogService* previous = setDialogs(&service);
+    ~UseQtDialogs() { setDialogs(previous); }
+};
+
+} // namespace
+
+TEST(QtDialogs, BoxShowsTitleTextIconAndAnswersWithTheDefaultButton)
+{
+    UseQtDialogs use;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    whenBoxShows([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(MsgBox("Save changes?\r\nNow", vbYesNo + vbQuestion + vbDefaultButton2), vbNo);
+    EXPECT_EQ(title, "QuellborneAdmin");
+    EXPECT_EQ(text, "Save changes?\nNow");
+    EXPECT_EQ(icon, QMessageBox::Question);
+
+    whenBoxShows([](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); });
+    EXPECT_EQ(MsgBox("Go on?", vbYesNoCancel, "Own title"), vbCancel);
+
+    whenBoxShows([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(MsgBox("Done", vbOKOnly + vbCritical), vbOK);
+}
+
+TEST(QtDialogs, DefaultPointerRemovesEveryHourglass)
+{
+    UseQtDialogs use;
+    SetMousePointer(vbHourglass);
+    SetMousePointer(vbHourglass);
+    EXPECT_EQ(MousePointer(), vbHourglass);
+    SetMousePointer(vbDefault);
+    EXPECT_EQ(MousePointer(), vbDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(ScriptedDialogs, RecordsBoxesAndAnswersInOrder)
+{
+    test::ScriptedDialogs script;
+    script.expect("Delete it?", vbYes).answer(vbNo);
+    EXPECT_EQ(MsgBox("Delete it?", vbYesNo + vbQuestion), vbYes);
+    EXPECT_EQ(MsgBox("Really?", vbYesNo, "Check"), vbNo);
+    ASSERT_EQ(script.boxes().size(), 2u);
+    EXPECT_EQ(script.boxes()[0].title, "QuellborneAdmin");
+    EXPECT_EQ(script.boxes()[0].icon(), vbQuestion);
+    EXPECT_EQ(script.boxes()[1].title, "Check");
+    EXPECT_EQ(script.boxes()[1].buttons(), vbYesNo);
+}
+
+TEST(ScriptedDialogs, AnUnexpectedBoxFailsTheTestWithItsText)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::ScriptedDialogs script;
+            MsgBox("Surprise", vbOKOnly);
+        },
+        "Surprise");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::ScriptedDialogs script;
+            script.expect("Never shown");
+        },
+        "Never shown");
+}

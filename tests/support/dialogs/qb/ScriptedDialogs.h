@@ -1,0 +1,77 @@
+#pragma once
+#include "qb/Dialogs.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qb::test {
+
+struct RecordedBox {
+    QString text;
+    QString title;
+    int style = 0;
+    int answer = 0;
+    int icon() const { return style & 0x70; }
+    int buttons() const { return style & 0x0F; }
+    int defaultButton() const { return (style & 0x300) / 256 + 1; }
+};
+
+// Stands in for the dialogs service while it lives: records every box and
+// answers from a queue. A box, file or print dialog that was not queued fails
+// the test with its text; queued answers left over at the end fail it too.
+class ScriptedDialogs final : public DialogService {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    // The next box, whatever it says, gets this answer.
+    ScriptedDialogs& answer(int result = vbOK);
+    // The next box must show exactly this text (checked when it appears).
+    ScriptedDialogs& expect(const QString& text, int result = vbOK);
+    // Save, open and print dialogs: the chosen file (nullopt = Cancel) or result.
+    ScriptedDialogs& answerSave(std::optional<QString> path);
+    ScriptedDialogs& answerOpen(std::optional<QString> path);
+    ScriptedDialogs& answerPrint(PrintDialogResult result);
+
+    const std::vector<RecordedBox>& boxes() const { return boxes_; }
+    const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
+    const std::vector<PrintDialogRequest>& printDialogs() const { return printDialogs_; }
+    QStringList texts() const;
+    int beeps() const { return beeps_; }
+    size_t pendingAnswers() const { return answers_.size(); }
+    // Forgets the recorded boxes (queued answers stay).
+    void clearRecords();
+
+    // Called while a box is "open", before it answers (e.g. to look at state).
+    std::function<void(const RecordedBox&)> onBox;
+
+    int messageBox(const MessageBoxRequest& box) override;
+    void beep() override { ++beeps_; }
+    std::optional<QString> saveFileName(const FileDialogRequest& request) override;
+    std::optional<QString> openFileName(const FileDialogRequest& request) override;
+    PrintDialogResult printDialog(QPrinter& printer, const PrintDialogRequest& request) override;
+    void setMousePointer(MousePointerShape shape) override { pointer_ = shape; }
+    MousePointerShape mousePointer() const override { return pointer_; }
+
+private:
+    struct Answer {
+        std::optional<QString> text;
+        int result;
+    };
+    DialogService* previous_;
+    std::deque<Answer> answers_;
+    std::deque<std::optional<QString>> saves_;
+    std::deque<std::optional<QString>> opens_;
+    std::deque<PrintDialogResult> prints_;
+    std::vector<RecordedBox> boxes_;
+    std::vector<FileDialogRequest> fileDialogs_;
+    std::vector<PrintDialogRequest> printDialogs_;
+    int beeps_ = 0;
+    MousePointerShape pointer_ = vbDefault;
+};
+
+} // namespace qb::test
