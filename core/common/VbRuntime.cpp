@@ -1,0 +1,65 @@
+#include "qb/VbRuntime.h"
+
+namespace qb {
+
+RuntimeError VbRuntimeError(int32_t number)
+{
+    QString description;
+    switch (number) {
+    case vbErrInvalidCall: description = QStringLiteral("Invalid procedure call or argument"); break;
+    case vbErrOverflow: description = QStringLiteral("Overflow"); break;
+    case vbErrSubscript: description = QStringLiteral("Subscript out of range"); break;
+    case vbErrTypeMismatch: description = QStringLiteral("Type mismatch"); break;
+    case vbErrInvalidNull: description = QStringLiteral("Invalid use of Null"); break;
+    case vbErrDuplicateKey:
+        description = QStringLiteral("This key is already associated with an element of this collection");
+        break;
+    default: description = QStringLiteral("Application-defined or object-defined error"); break;
+    }
+    return RuntimeError(number, description);
+}
+
+void Raise(int32_t number) { throw VbRuntimeError(number); }
+
+QString Trim(const QString& text)
+{
+    qsizetype start = 0, end = text.size();
+    while (start < end && text[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QStringList Split(const QString& text, const QString& separator)
+{
+    if (text.isEmpty())
+        return {};
+    return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+int32_t CLng(const QString& text)
+{
+    const QString number = Trim(text);
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < number.size() && (number[i] == QLatin1Char('-') || number[i] == QLatin1Char('+')))
+        negative = number[i++] == QLatin1Char('-');
+    if (i == number.size())
+        Raise(vbErrTypeMismatch);
+    int64_t value = 0;
+    for (; i < number.size(); ++i) {
+        if (!number[i].isDigit() || number[i].unicode() > '9')
+            Raise(vbErrTypeMismatch);
+        value = value * 10 + (number[i].unicode() - '0');
+        if (value > INT64_C(2147483648))
+            Raise(vbErrOverflow);
+    }
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX || value < INT32_MIN)
+        Raise(vbErrOverflow);
+    return static_cast<int32_t>(value);
+}
+
+} // namespace qb

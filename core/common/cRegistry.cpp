@@ -1,0 +1,88 @@
+#include "qb/cRegistry.h"
+
+#include "qb/Ansi.h"
+#include "qb/Registry.h"
+
+#include <QByteArray>
+
+namespace qb {
+
+namespace {
+
+struct KeyCloser {
+    HKEY key;
+    ~KeyCloser() { RegCloseKey(key); }
+};
+
+// Texts pass the single-byte calls, so they come back through the ANSI code page.
+QString text(const QByteArray& data)
+{
+    QByteArray bytes = data;
+    if (!bytes.isEmpty())
+        bytes.chop(1); // the terminating NUL
+    return ThroughAnsi(QString::fromUtf8(bytes));
+}
+
+int32_t dword(const QByteArray& data, bool bigEndian)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4 && i < data.size(); ++i) {
+        const uint32_t byte = static_cast<unsigned char>(data[i]);
+        value |= bigEndian ? byte << (8 * (3 - i)) : byte << (8 * i);
+    }
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+QVariant cRegistry::Value()
+{
+    HKEY key = nullptr;
+    const QByteArray section = SectionKey.toUtf8();
+    if (RegOpenKeyEx(qbRegRootFromNumber(static_cast<uint32_t>(ClassKey)), section.constData(), 0,
+                     KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return Default;
+    KeyCloser closer{key};
+
+    const QByteArray name = ValueKey.toUtf8();
+    DWORD type = 0, size = 0;
+    LONG rc = RegQueryValueEx(key, name.constData(), nullptr, &type, nullptr, &size);
+    if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA)
+        return Default;
+    ValueType = static_cast<int32_t>(type);
+
+    QByteArray data(static_cast<qsizetype>(size), '\0');
+    if (size > 0) {
+        rc = RegQueryValueEx(key, name.constData(), nullptr, &type,
+                             reinterpret_cast<BYTE*>(data.data()), &size);
+        if (rc != ERROR_SUCCESS)
+            return Default;
+        data.resize(size);
+    }
+
+    switch (type) {
+    case REG_SZ:
+    case REG_MULTI_SZ: return text(data);
+    case REG_EXPAND_SZ: {
+        const QString raw = text(data);
+        return ThroughAnsi(
+            QString::fromStdString(reg::expandEnvironment(raw.toUtf8().toStdString())));
+    }
+    case REG_DWORD: return dword(data, false);
+    case REG_DWORD_BIG_ENDIAN: return dword(data, true);
+    default: data.append('\0'); return data;
+    }
+}
+
+QString ReadUserSetting(const QString& name, const QString& defaultValue)
+{
+    cRegistry registry;
+    registry.Default = defaultValue;
+    registry.ClassKey = kHKEY_CURRENT_USER;
+    registry.SectionKey = QString::fromLatin1(kUserAdminSection);
+    registry.ValueKey = name;
+    registry.ValueType = REG_SZ;
+    return registry.Value().toString();
+}
+
+} // namespace qb

@@ -1,0 +1,90 @@
+#pragma once
+#include "qb/VbRuntime.h"
+
+#include <QHash>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace qb {
+
+// A dictionary that enumerates its keys in the order they were added; keys
+// compare exactly (letter case counts).
+template <typename V>
+class Dictionary {
+public:
+    using Entry = std::pair<QString, V>;
+
+    bool Exists(const QString& key) const { return index_.contains(key); }
+    int Count() const { return static_cast<int>(entries_.size()); }
+    // Adding a key that is already there raises the duplicate-key error.
+    void Add(const QString& key, V value)
+    {
+        if (Exists(key))
+            Raise(vbErrDuplicateKey);
+        index_.insert(key, entries_.size());
+        entries_.emplace_back(key, std::move(value));
+    }
+    // The value of a key; a missing key gives the default value.
+    V Item(const QString& key) const
+    {
+        const auto found = index_.constFind(key);
+        return found == index_.cend() ? V{} : entries_[*found].second;
+    }
+    void RemoveAll()
+    {
+        entries_.clear();
+        index_.clear();
+    }
+    QStringList Keys() const
+    {
+        QStringList keys;
+        for (const Entry& entry : entries_)
+            keys.append(entry.first);
+        return keys;
+    }
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;
+    QHash<QString, size_t> index_;
+};
+
+// Reorders the dictionary by key, letters compared without regard to case.
+template <typename V>
+void SortDictionary(Dictionary<V>& dict)
+{
+    if (dict.Count() <= 1)
+        return;
+    std::vector<typename Dictionary<V>::Entry> table = dict.entries();
+    for (size_t i = 0; i + 1 < table.size(); ++i)
+        for (size_t j = i + 1; j < table.size(); ++j)
+            if (QString::compare(table[i].first, table[j].first, Qt::CaseInsensitive) > 0)
+                std::swap(table[i], table[j]);
+    dict.RemoveAll();
+    for (auto& entry : table)
+        dict.Add(entry.first, std::move(entry.second));
+}
+
+// A keyed collection of texts whose keys compare without regard to letter case.
+class Collection {
+public:
+    // Adding a key that is already there (in any letter case) raises the duplicate-key error.
+    void Add(const QString& item, const QString& key)
+    {
+        const QString folded = key.toCaseFolded();
+        if (keys_.contains(folded))
+            Raise(vbErrDuplicateKey);
+        keys_.insert(folded, items_.size());
+        items_.append(item);
+    }
+    bool Contains(const QString& key) const { return keys_.contains(key.toCaseFolded()); }
+    int Count() const { return static_cast<int>(items_.size()); }
+    const QStringList& items() const { return items_; }
+
+private:
+    QStringList items_;
+    QHash<QString, qsizetype> keys_;
+};
+
+} // namespace qb

@@ -1,0 +1,33 @@
+#pragma once
+#include "qb/CurrentError.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace qb {
+
+// Run-time error numbers the console's own code raises.
+enum VbError : int32_t {
+    vbErrInvalidCall = 5,
+    vbErrOverflow = 6,
+    vbErrSubscript = 9,
+    vbErrTypeMismatch = 13,
+    vbErrInvalidNull = 94,
+    vbErrDuplicateKey = 457,
+};
+
+// The error with its usual description.
+RuntimeError VbRuntimeError(int32_t number);
+[[noreturn]] void Raise(int32_t number);
+
+// Removes leading and trailing blanks (the space character only).
+QString Trim(const QString& text);
+// Every piece between separators, empty ones included; an empty text gives none.
+QStringList Split(const QString& text, const QString& separator);
+
+// A whole number written in decimal (blanks around it and a sign allowed);
+// raises Type mismatch for anything else and Overflow outside 32 bits.
+int32_t CLng(const QString& text);
+
+} // namespace qb

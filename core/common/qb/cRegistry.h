@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+namespace qb {
+
+inline constexpr int32_t kHKEY_CURRENT_USER = int32_t(0x80000001);
+inline constexpr int32_t kHKEY_LOCAL_MACHINE = int32_t(0x80000002);
+
+// One registry value with a default: set the fields, then read Value().
+// A value that cannot be read (missing key or value, refused access) gives
+// Default and leaves ValueType alone; a read value comes back by the type
+// found: text (REG_SZ, REG_MULTI_SZ, REG_EXPAND_SZ expanded), 32-bit number
+// (REG_DWORD, REG_DWORD_BIG_ENDIAN) or, for any other type, its bytes with one
+// 0 byte added.
+class cRegistry {
+public:
+    int32_t ClassKey = 0;
+    QString SectionKey;
+    QString ValueKey;
+    int32_t ValueType = 0;
+    QVariant Default;
+
+    QVariant Value();
+};
+
+// The console's section of the user's settings.
+inline constexpr const char* kUserAdminSection = "Software\\Quellborne Trading\\UserAdmin";
+
+// A text setting of the user's section with its default (Value converted to text).
+QString ReadUserSetting(const QString& name, const QString& defaultValue);
+
+} // namespace qb

@@ -1,0 +1,129 @@
+#include "qb/Ansi.h"
+#include "qb/CString.h"
+#include "qb/Collections.h"
+#include "qb/ServerTypes.h"
+#include "qb/TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+TEST(CString, GrowsToTheNextMultipleOf256AndReadsBackWhole)
+{
+    CString builder;
+    EXPECT_EQ(builder.Value(), "");
+    EXPECT_EQ(builder.capacity(), 512);
+    builder.Append(QString());
+    EXPECT_EQ(builder.length(), 0);
+
+    const QString long600(600, QLatin1Char('x'));
+    builder.Append(long600);
+    EXPECT_EQ(builder.capacity(), 768);
+    EXPECT_EQ(builder.Value(), long600);
+
+    builder.Clear();
+    EXPECT_EQ(builder.Value(), "");
+    EXPECT_EQ(builder.capacity(), 768);
+    builder.Append("ab");
+    EXPECT_EQ(builder.Value(), "ab");
+}
+
+TEST(CString, AppendsBuildersItselfIncludedAndRefusesNull)
+{
+    CString first, second;
+    first.Append("one ");
+    second.Append("two");
+    first.Append(second);
+    EXPECT_EQ(first.Value(), "one two");
+    first.Append(first);
+    EXPECT_EQ(first.Value(), "one twoone two");
+    first.Append(QVariant(42));
+    EXPECT_EQ(first.Value(), "one twoone two42");
+
+    try {
+        first.Append(QVariant());
+        FAIL() << "null value appended";
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.number(), 94);
+    }
+    EXPECT_EQ(first.Value(), "one twoone two42");
+}
+
+TEST(CString, KeepsTextsInTheAnsiCodePage)
+{
+    CString builder;
+    builder.Append(QString::fromUtf8("€ café – ✓"));
+    EXPECT_EQ(builder.length(), 10);
+    EXPECT_EQ(builder.Value(), QString::fromUtf8("€ café – ?"));
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("€")), QByteArray("\x80"));
+    EXPECT_EQ(FromAnsi(QByteArray("\x81\xe9")), QString::fromUtf8("\u0081é"));
+}
+
+TEST(TextHelpers, PadSpaces)
+{
+    EXPECT_EQ(PadSpaces(0), "");
+    EXPECT_EQ(PadSpaces(-3), "");
+    EXPECT_EQ(PadSpaces(5), "     ");
+}
+
+TEST(TextHelpers, IsValidIP)
+{
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"192.168.0.1", true}, {"0.0.0.0", true},      {"255.255.255.255", true},
+        {" 10 . 0.0. 1 ", true}, {"010.001.0.1", true}, {"", false},
+        {"   ", false},          {"1.2.3", false},      {"1.2.3.4.5", false},
+        {"1.2.3.256", false},    {"1.2.3.-1", false},   {"1.2.abc.4", false},
+        {"1.2.70000.4", false},  {"1..3.4", false},     {"1.2.3.99999999999999", false},
+        {"1.2.3.4.", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidIP(QString::fromLatin1(c.text)), c.valid) << c.text;
+}
+
+TEST(ServerTypes, TranslatesBothWaysAndListsKeysInOrder)
+{
+    InitServerTypes();
+    ASSERT_EQ(dictServerTypes.Count(), 27);
+    EXPECT_EQ(TranslateServerType("Order"), "Executor");
+    EXPECT_EQ(TranslateServerType("Executor"), "Order");
+    EXPECT_EQ(TranslateServerType("RandF"), "RandF");
+    EXPECT_EQ(TranslateServerType("Market|VPN"), "Market|VPN");
+    EXPECT_EQ(TranslateServerType("Chart Server"), "Chart");
+    EXPECT_EQ(TranslateServerType("Chart"), "Chart");
+    for (const char* unknown : {"order", "quote server", "Quote|ssl", ""})
+        EXPECT_EQ(TranslateServerType(unknown), unknown);
+
+    QStringList translated;
+    for (const QString& key : dictServerTypes.Keys())
+        if (!key.contains(QLatin1Char(' ')))
+            translated.append(TranslateServerType(key));
+    EXPECT_EQ(translated, QStringList({"Quote Server", "Executor", "News Server", "Ticker Alert",
+                                       "RandF", "History Chart", "Market", "Market|VPN",
+                                       "Scanner", "Scanner|VPN", "PortfolioMargin",
+                                       "HistChart|SSL", "News|SSL", "Order|SSL",
+                                       "PortfolioMargin|SSL", "Quote|SSL", "RandF|SSL",
+                                       "Scanner|SSL", "TickerAlert|SSL", "Quote|VPN", "Order"}));
+}
+
+TEST(Collections, SortDictionaryIgnoresCaseForOrderButLookupsRespectIt)
+{
+    Dictionary<int> dict;
+    dict.Add("NITE", 3);
+    dict.Add("arca", 1);
+    dict.Add("BATS", 2);
+    dict.Add("Arcb", 4);
+    SortDictionary(dict);
+    EXPECT_EQ(dict.Keys(), QStringList({"arca", "Arcb", "BATS", "NITE"}));
+    EXPECT_EQ(dict.Item("arca"), 1);
+    EXPECT_FALSE(dict.Exists("ARCA"));
+    EXPECT_THROW(dict.Add("NITE", 9), RuntimeError);
+
+    Collection traders;
+    traders.Add("ABC", "ABC");
+    EXPECT_TRUE(traders.Contains("abc"));
+    EXPECT_THROW(traders.Add("abc", "abc"), RuntimeError);
+    EXPECT_EQ(traders.Count(), 1);
+}
