@@ -1,0 +1,114 @@
+#include "qb/frmKeyValueEditor.h"
+#include "qb/frmPrompt.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+namespace {
+template <typename Dialog>
+void whenShown(std::function<void(Dialog*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(dialog);
+    });
+}
+} // namespace
+
+TEST(frmPrompt, TypedLettersBecomeCapitalsAndOkReturnsTheTrimmedText)
+{
+    QString shownText, caption, prompt;
+    whenShown<frmPrompt>([&](frmPrompt* dialog) {
+        caption = dialog->windowTitle();
+        prompt = dialog->lblPrompt->text();
+        QTest::keyClicks(dialog->txtValue, "  abc1 ");
+        shownText = dialog->txtValue->text();
+        QTest::keyClick(dialog->txtValue, Qt::Key_Return);
+    });
+    QString value = "old";
+    EXPECT_TRUE(PromptForValue("Move to trader:", "Move Trades", value));
+    EXPECT_EQ(shownText, "  ABC1 ");
+    EXPECT_EQ(value, "ABC1");
+    EXPECT_EQ(caption, "Move Trades");
+    EXPECT_EQ(prompt, "Move to trader:");
+
+    // The next prompt starts empty; OK on an empty box gives an empty value.
+    whenShown<frmPrompt>([&](frmPrompt* dialog) {
+        shownText = dialog->txtValue->text();
+        dialog->cmdOK->click();
+    });
+    EXPECT_TRUE(PromptForValue("Amount:", "Rates", value));
+    EXPECT_EQ(shownText, "");
+    EXPECT_EQ(value, "");
+}
+
+TEST(frmPrompt, CancelAndTheCloseBoxLeaveTheValueUntouched)
+{
+    QString value = "KEEP";
+    whenShown<frmPrompt>([](frmPrompt* dialog) {
+        QTest::keyClicks(dialog->txtValue, "xyz");
+        dialog->cmdCancel->click();
+    });
+    EXPECT_FALSE(PromptForValue("Trader:", "Find", value));
+    EXPECT_EQ(value, "KEEP");
+
+    whenShown<frmPrompt>([](frmPrompt* dialog) {
+        QTest::keyClicks(dialog->txtValue, "xyz");
+        dialog->close();
+    });
+    EXPECT_FALSE(PromptForValue("Trader:", "Find", value));
+    EXPECT_EQ(value, "KEEP");
+}
+
+TEST(frmKeyValueEditor, OkGivesTrimmedTextsAndLockedKeyWhenChangingAValue)
+{
+    frmKeyValueEditor editor;
+    editor.iFlag = 2;
+    editor.sKey = "ConfigServers";
+    editor.sValue = "h1";
+    bool keyEnabled = true;
+    int valueLimit = 0;
+    whenShown<frmKeyValueEditor>([&](frmKeyValueEditor* dialog) {
+        keyEnabled = dialog->txtKeyData->isEnabled();
+        valueLimit = dialog->txtValueData->maxLength();
+        dialog->txtValueData->selectAll();
+        QTest::keyClicks(dialog->txtValueData, " h1|h2 ");
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    });
+    editor.exec();
+    EXPECT_FALSE(keyEnabled);
+    EXPECT_EQ(valueLimit, 250);
+    EXPECT_EQ(editor.iResult, 1);
+    EXPECT_EQ(editor.sKey, "ConfigServers");
+    EXPECT_EQ(editor.sValue, "h1|h2");
+}
+
+TEST(frmKeyValueEditor, CancelGivesTwoAndTheCloseBoxZero)
+{
+    frmKeyValueEditor adding;
+    adding.iFlag = 1;
+    bool keyEnabled = false;
+    whenShown<frmKeyValueEditor>([&](frmKeyValueEditor* dialog) {
+        keyEnabled = dialog->txtKeyData->isEnabled();
+        QTest::keyClicks(dialog->txtKeyData, QString(40, QLatin1Char('k')));
+        dialog->cmdCancel->click();
+    });
+    adding.exec();
+    EXPECT_TRUE(keyEnabled);
+    EXPECT_EQ(adding.txtKeyData->text().size(), 30);
+    EXPECT_EQ(adding.iResult, 2);
+
+    frmKeyValueEditor closing;
+    whenShown<frmKeyValueEditor>([](frmKeyValueEditor* dialog) { dialog->close(); });
+    closing.exec();
+    EXPECT_EQ(closing.iResult, 0);
+}
