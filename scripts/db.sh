@@ -18,13 +18,12 @@ catalogues() {
   done
 }
 
-load_files() {  # db, files...
+load_files() {  # db, files... (one session; psql names the file and line of an error)
   local db=$1; shift
-  local f
-  for f in "$@"; do
-    [[ -f "$f" ]] || continue
-    "${psql_base[@]}" -d "$db" -f "$f" >/dev/null || { echo "failed loading $f into $db" >&2; return 1; }
-  done
+  local args=() f
+  for f in "$@"; do [[ -f "$f" ]] && args+=(-f "$f"); done
+  [[ ${#args[@]} -eq 0 ]] && return 0
+  "${psql_base[@]}" -d "$db" "${args[@]}" >/dev/null || { echo "failed loading $db" >&2; return 1; }
 }
 
 exists() { [[ $("${psql_base[@]}" -d postgres -tAc "select 1 from pg_database where datname = '$1'") == 1 ]]; }
@@ -36,22 +35,28 @@ build() {  # catalogue, db, with_demo
   if [[ "$demo" == yes ]]; then load_files "$db" "$root"/database/"$cat"/demo/*.sql; fi
 }
 
+template() {  # catalogue
+  local cat=$1 tpl="qb_tpl_$1"
+  if exists "$tpl"; then
+    "${psql_base[@]}" -d postgres -c "update pg_database set datistemplate = false where datname = '$tpl'" >/dev/null
+    "${psql_base[@]}" -d postgres -c "drop database \"$tpl\" with (force)" >/dev/null
+  fi
+  build "$cat" "$tpl" no
+  "${psql_base[@]}" -d postgres -c "update pg_database set datistemplate = true, datallowconn = true where datname = '$tpl'" >/dev/null
+}
+
+# Catalogues load side by side; any failure fails the whole run.
+run_all() {  # function
+  local pids=() cat status=0 pid
+  for cat in $(catalogues); do "$1" "$cat" & pids+=($!); done
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  return $status
+}
+
+demo_db() { exists "qb_$1" || build "$1" "qb_$1" yes; }
+
 case "$mode" in
-  templates)
-    for cat in $(catalogues); do
-      tpl="qb_tpl_$cat"
-      if exists "$tpl"; then
-        "${psql_base[@]}" -d postgres -c "update pg_database set datistemplate = false where datname = '$tpl'" >/dev/null
-        "${psql_base[@]}" -d postgres -c "drop database \"$tpl\"" >/dev/null
-      fi
-      build "$cat" "$tpl" no
-      "${psql_base[@]}" -d postgres -c "update pg_database set datistemplate = true, datallowconn = true where datname = '$tpl'" >/dev/null
-    done
-    ;;
-  demo)
-    for cat in $(catalogues); do
-      exists "qb_$cat" || build "$cat" "qb_$cat" yes
-    done
-    ;;
+  templates) run_all template ;;
+  demo) run_all demo_db ;;
   *) echo "unknown mode: $mode" >&2; exit 2 ;;
 esac

@@ -1,0 +1,1 @@
+-- A Charting database (every Charting host has one of this schema).

@@ -1,0 +1,1 @@
+-- The corporate-actions database (catalog CorporateActions).

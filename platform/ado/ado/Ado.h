@@ -1,0 +1,319 @@
+#pragma once
+// The data layer: Connection, Command, Parameter, Recordset, Field and Error
+// over libpq, with the behaviour the console's code expects of them. The
+// database side of the convention (how procedures are written) is in
+// database/README.md.
+//
+// Connection, Command, Parameter and Recordset are handles: copies share one
+// object, as object references do (a Recordset handed to a dialog is the same
+// recordset). A default-constructed handle is a new, closed object.
+//
+// Usage:
+//
+//   ado::Connection cn;
+//   cn.setConnectionTimeout(15);
+//   cn.open("Provider=SQLOLEDB;Data Source=127.0.0.1,5432;Initial Catalog=Marrowvale;"
+//           "User Id=admin;Password=secret;");
+//
+//   // A text with value markers; the values are bound, never pasted.
+//   ado::Recordset rs = cn.execute("select UserValue from CommonData where UserKey = ?",
+//                                  {QString("ConfigServers")});
+//   if (!rs.eof()) servers = rs.field("UserValue").text().trimmed(); // text() of Null throws 94
+//
+//   // A stored procedure with typed parameters and its return value.
+//   ado::Command cmd(cn);
+//   cmd.setCommandText("UAD_LookupTrader_V3");
+//   cmd.setCommandType(ado::adCmdStoredProc);
+//   cmd.addParameter("@RETURN_VALUE", ado::adInteger, ado::adParamReturnValue);
+//   cmd.addParameter("@LookUpValue", ado::adVarChar, ado::adParamInput, 15, typed);
+//   cmd.addParameter("@LookUpType", ado::adInteger, ado::adParamInput, 0, 5);
+//   ado::Recordset traders = cmd.execute();
+//   for (; !traders.eof(); traders.moveNext())
+//       add(traders["TraderId"].text(), traders["TraderName"].text());
+//   int rc = cmd.parameter("@RETURN_VALUE").value().toInt();
+//
+//   // A procedure called with positional arguments ("as a method of the connection").
+//   ado::Recordset info = cn.call("UAD_GetTraderInfo_v8", {traderId});
+//   cn.execute("exec UAD_GetCommTypes");               // exec texts are calls too
+//
+//   // Asynchronous execution that keeps the event loop running.
+//   ado::Recordset result = cmd.executeAsync();
+//   while (cmd.state() & ado::adStateExecuting)
+//       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+//   if (auto failure = cmd.asyncError()) throw *failure; // else result is open, or
+//                                                       // closed after cancel()
+//
+// Every failure throws qb::RuntimeError (qb/CurrentError.h) with a negative
+// number (ado::err) and a description. Failures that reach the provider also
+// replace the connection's error list (errors()), which then stays until the
+// next failed operation (or clearErrors()); the layer's own errors (no current
+// record, unknown field, bad filter) leave the list alone.
+#include "ado/ConnectionString.h"
+#include "ado/Types.h"
+#include "qb/CurrentError.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ado {
+
+namespace detail {
+struct ConnectionImpl;
+struct CommandImpl;
+struct ParameterImpl;
+struct RecordsetImpl;
+} // namespace detail
+
+class Recordset;
+class Command;
+
+// One entry of a connection's provider error list.
+struct Error {
+    int32_t number = 0;      // as in ado::err, e.g. err::ErrorsInCommand; 0 for a warning
+    QString description;     // the server's message
+    QString source;          // "PostgreSQL" for server messages, "QuellborneAdmin data layer" otherwise
+    QString sqlState;        // five characters, e.g. "23505"
+    int32_t nativeError = 0; // the server's numeric code for sqlState (its packed form)
+    QString helpFile;        // always empty
+    int32_t helpContext = 0; // always 0
+};
+
+class Connection {
+public:
+    Connection(); // a new, closed connection
+    // Settings read by open(). Timeouts are seconds; 0 means none.
+    void setConnectionString(const QString& text);
+    QString connectionString() const;
+    void setProvider(const QString& provider); // "SQLOLEDB"; overridden by a Provider item
+    QString provider() const;
+    void setConnectionTimeout(int seconds); // default 15 (the client library waits at least 2)
+    int connectionTimeout() const;
+    // Applies to statements run directly on the connection (execute(), call(),
+    // Recordset::open with a text); a Command keeps its own timeout. Takes effect
+    // on the next statement, also when the connection is open. Default 30.
+    void setCommandTimeout(int seconds);
+    int commandTimeout() const;
+
+    // Opens synchronously. A non-empty userId or password replaces the string's items.
+    void open(const QString& connectionString = {}, const QString& userId = {},
+              const QString& password = {});
+    void close(); // also cancels a running asynchronous command; closing twice is harmless
+    ObjectStateEnum state() const; // adStateClosed, adStateOpen (| adStateExecuting)
+    bool isOpen() const;
+    QString catalog() const; // the database the connection reaches
+
+    // Runs a text: SQL with "?" value markers (values bound in order: QString,
+    // int, qlonglong, double, bool, QDate, QDateTime, null QVariant), or
+    // "exec NAME [args]", or a bare procedure name. A text without markers may
+    // hold several statements; each one returning rows is a result set.
+    // Options: adExecuteNoRecords (returns a closed recordset), adCmdStoredProc
+    // (the text is a procedure name and values are its positional arguments).
+    Recordset execute(const QString& text, const QVariantList& values = {},
+                      long* recordsAffected = nullptr, int options = adOptionUnspecified);
+    // Calls a stored procedure with positional arguments (the values' own types).
+    Recordset call(const QString& procedure, const QVariantList& args = {},
+                   long* recordsAffected = nullptr);
+
+    // One transaction at a time. commitTrans() of a transaction that the server
+    // has already aborted (a statement in it failed) rolls back and throws.
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const;
+
+    const QList<Error>& errors() const;
+    void clearErrors();
+
+    int backendProcessId() const; // the server process serving this connection (tests)
+    bool operator==(const Connection& other) const { return d == other.d; }
+    bool operator!=(const Connection& other) const { return d != other.d; }
+
+private:
+    friend class Command;
+    friend class Recordset;
+    explicit Connection(std::shared_ptr<detail::ConnectionImpl> impl);
+    std::shared_ptr<detail::ConnectionImpl> d;
+};
+
+// A parameter of a Command. Sizes count characters for the text types and are
+// enforced: an over-long value fails the execution (err::DataOverflow), it is
+// never cut. Values are converted to the declared type when the command runs:
+// numbers from texts in en_US form, dates from QDate/QDateTime or texts such as
+// "03/01/2026" and "03/01/2026 9:30:00 AM" or ISO; adNumeric rounds to its
+// scale and checks its precision; adSingle loses what a float loses. A null
+// QVariant is NULL.
+class Parameter {
+public:
+    Parameter(); // unnamed adEmpty input parameter
+    Parameter(const QString& name, DataTypeEnum type,
+              ParameterDirectionEnum direction = adParamInput, long size = 0,
+              const QVariant& value = {});
+    QString name() const;
+    DataTypeEnum type() const;
+    void setType(DataTypeEnum type);
+    ParameterDirectionEnum direction() const;
+    void setDirection(ParameterDirectionEnum direction);
+    long size() const;
+    void setSize(long size);
+    int precision() const; // adNumeric/adDecimal
+    void setPrecision(int precision);
+    int numericScale() const;
+    void setNumericScale(int scale);
+    QVariant value() const; // output values after the execution
+    void setValue(const QVariant& value);
+
+private:
+    friend class Command;
+    std::shared_ptr<detail::ParameterImpl> d;
+};
+
+class Command {
+public:
+    Command(); // no active connection yet
+    explicit Command(const Connection& connection);
+    void setActiveConnection(const Connection& connection);
+    Connection activeConnection() const;
+    void setCommandText(const QString& text); // a procedure name (may be three-part) or a text
+    QString commandText() const;
+    void setCommandType(CommandTypeEnum type); // default adCmdText
+    CommandTypeEnum commandType() const;
+    void setCommandTimeout(int seconds); // default 30; 0 means none
+    int commandTimeout() const;
+    // false (default): input parameters are passed in the order appended;
+    // true: by name. Output and return values are always matched by name.
+    void setNamedParameters(bool byName);
+    bool namedParameters() const;
+
+    Parameter createParameter(const QString& name, DataTypeEnum type,
+                              ParameterDirectionEnum direction = adParamInput, long size = 0,
+                              const QVariant& value = {}) const;
+    void appendParameter(const Parameter& parameter);
+    // createParameter + appendParameter; returns the appended parameter.
+    Parameter addParameter(const QString& name, DataTypeEnum type,
+                           ParameterDirectionEnum direction = adParamInput, long size = 0,
+                           const QVariant& value = {});
+    int parameterCount() const;
+    Parameter parameter(int index) const; // throws err::ItemNotFound
+    // Name with or without "@", letter case ignored; throws err::ItemNotFound.
+    Parameter parameter(const QString& name) const;
+    void clearParameters();
+    // The adParamReturnValue parameter's value; null when there is none.
+    QVariant returnValue() const;
+
+    // Runs the command; input values are read now. Options: adExecuteNoRecords,
+    // adAsyncExecute (as executeAsync()).
+    Recordset execute(long* recordsAffected = nullptr, int options = adOptionUnspecified);
+
+    // Starts the command and returns at once; the returned recordset opens when
+    // the command ends (closed after a failure or cancel()). Needs a running Qt
+    // event dispatcher on this thread, or calls of state() to make progress.
+    // onDone runs (on this thread) when the command has ended.
+    Recordset executeAsync(std::function<void()> onDone = {});
+    ObjectStateEnum state() const; // adStateExecuting while running, else adStateClosed
+    // Asks the server to stop the running command; the command then ends without
+    // raising an error and without touching the error list. Does nothing when
+    // the command is not running.
+    void cancel();
+    bool wasCanceled() const; // the last run ended through cancel()
+    // The failure of the last asynchronous run (also in the connection's error list).
+    std::optional<qb::RuntimeError> asyncError() const;
+    long recordsAffected() const; // of the last run; -1 when unknown
+
+private:
+    friend class Recordset;
+    std::shared_ptr<detail::CommandImpl> d;
+};
+
+// One column of a recordset at its current record.
+class Field {
+public:
+    QString name() const; // as the server named it (unquoted names come lower-case)
+    DataTypeEnum type() const;
+    long definedSize() const; // characters of a sized text column, else 0
+    int precision() const;
+    int numericScale() const;
+    // QString, int, qlonglong, float, double, bool, QDate, QTime or QDateTime;
+    // an invalid QVariant for NULL. Throws err::NoCurrentRecord at BOF/EOF.
+    QVariant value() const;
+    bool isNull() const;
+    // Conversions as the console's code expects them; a NULL throws
+    // err::InvalidUseOfNull (94), a text that is no number err::TypeMismatch (13).
+    QString text() const; // dates in M/d/yyyy h:mm:ss AP form, booleans True/False
+    int toInt() const;    // rounds half to even; err::Overflow (6) out of range
+    double toDouble() const;
+    bool toBool() const;
+    QDateTime toDateTime() const;
+
+private:
+    friend class Recordset;
+    Field(std::shared_ptr<detail::RecordsetImpl> rs, int column);
+    std::shared_ptr<detail::RecordsetImpl> rs_;
+    int column_;
+};
+
+// Every recordset holds its rows in memory (client-side, static): the cursor
+// and lock types are accepted and remembered, RecordCount is always known, and
+// a recordset stays readable after its connection is closed.
+class Recordset {
+public:
+    Recordset(); // closed
+    void setCursorLocation(CursorLocationEnum location);
+    CursorLocationEnum cursorLocation() const;
+    // Opens a text (as Connection::execute) with the connection's command timeout.
+    void open(const QString& source, const Connection& connection,
+              CursorTypeEnum cursorType = adOpenForwardOnly, LockTypeEnum lockType = adLockReadOnly,
+              int options = adCmdUnspecified);
+    void open(const Command& command, CursorTypeEnum cursorType = adOpenForwardOnly,
+              LockTypeEnum lockType = adLockReadOnly);
+    // Detaches from the connection (the rows are already here).
+    void disconnect();
+    void close();
+    bool isOpen() const;
+    ObjectStateEnum state() const; // adStateExecuting while its asynchronous command runs
+
+    bool bof() const; // closed recordsets throw err::ObjectClosed
+    bool eof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();     // throws err::NoCurrentRecord at EOF
+    void movePrevious(); // throws err::NoCurrentRecord at BOF
+    long recordCount() const; // records passing the filter
+    long absolutePosition() const; // 1-based, or adPosBOF/adPosEOF
+
+    int fieldCount() const;
+    Field field(int index) const;         // throws err::ItemNotFound
+    Field field(const QString& name) const; // letter case ignored; throws err::ItemNotFound
+    Field operator[](const QString& name) const { return field(name); }
+    QVariant value(const QString& name) const { return field(name).value(); }
+
+    // Filter text as the console writes it, e.g. "TraderID='ABC' AND Qty > 5",
+    // "Name LIKE 'A*'", "(A = 1 OR B <> 'x') AND C >= #03/01/2026#", "Col = NULL".
+    // Text comparisons ignore letter case and trailing blanks; quoted values are
+    // converted to the column's type. An empty text removes the filter. The
+    // first passing record becomes current. A malformed text throws
+    // err::InvalidArgument and leaves the filter as it was.
+    void setFilter(const QString& filter);
+    QString filter() const;
+    // "Col ASC, Col2 DESC" (names may be [bracketed]); NULLs sort first, texts
+    // ignore letter case, equal keys keep their order. Empty removes the sort.
+    void setSort(const QString& sort);
+    QString sort() const;
+
+    // The next result set of the same execution; a closed recordset when there
+    // is none. This recordset is closed afterwards.
+    Recordset nextRecordset(long* recordsAffected = nullptr);
+
+private:
+    friend class Connection;
+    friend class Command;
+    friend class Field;
+    explicit Recordset(std::shared_ptr<detail::RecordsetImpl> impl);
+    std::shared_ptr<detail::RecordsetImpl> d;
+};
+
+} // namespace ado

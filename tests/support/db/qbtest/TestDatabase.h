@@ -1,0 +1,101 @@
+#pragma once
+// A private database per test, copied from the template of a catalogue
+// (qb_tpl_<catalogue>, loaded by scripts/db.sh) on the run's cluster, and
+// dropped when the object goes. The cluster comes from the environment that
+// scripts/test.sh exports: QB_PGHOST, QB_PGPORT, QB_PGSOCKET, QB_PGUSER.
+//
+// Usage:
+//
+//   #include "qbtest/TestDatabase.h"
+//
+//   TEST(Lookup, FindsTrader)
+//   {
+//       QB_REQUIRE_DATABASE();            // fails the test clearly without a cluster
+//       qbtest::TestDatabase db("trading");
+//       ado::Connection cn = db.connect(); // open, on the fresh database
+//       db.exec("insert into CommonData values ('ConfigServers', '127.0.0.2')");
+//       settings.productionDB = db.connectionString(); // Provider=SQLOLEDB;Data Source=...
+//       ...
+//   }
+//
+//   // or as a fixture: db() and cn() are ready in every test
+//   class MyTest : public qbtest::DatabaseTest {};   // catalogue "trading"
+//
+// Tests are independent: each database has a unique name, so ctest -j runs them
+// side by side.
+#include "ado/Ado.h"
+
+#include <QString>
+#include <QVariantList>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace qbtest {
+
+// The run's cluster, from the environment.
+struct Cluster {
+    QString host;   // QB_PGHOST
+    int port = 0;   // QB_PGPORT
+    QString socket; // QB_PGSOCKET (the folder of the Unix socket)
+    QString user;   // QB_PGUSER
+
+    // nullopt, with the reason in *why, when the variables are missing.
+    static std::optional<Cluster> fromEnvironment(QString* why = nullptr);
+    // A connection string in the console's form for a database of the cluster.
+    QString connectionString(const QString& database) const;
+    // Runs one statement on the cluster's maintenance database ("postgres").
+    void adminExec(const QString& sql, const QVariantList& values = {}) const;
+};
+
+class TestDatabase {
+public:
+    // Creates the database from qb_tpl_<catalogue>. Throws qb::RuntimeError when
+    // the cluster is missing or the template does not exist.
+    explicit TestDatabase(const QString& catalogue = "trading");
+    ~TestDatabase(); // drops the database (its open sessions are ended first)
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const QString& name() const { return name_; }
+    const QString& catalogue() const { return catalogue_; }
+    const Cluster& cluster() const { return cluster_; }
+    // Provider=SQLOLEDB;Data Source=host,port;Initial Catalog=name;User Id=...;Password=;
+    QString connectionString() const;
+    // A new connection, open on this database.
+    ado::Connection connect() const;
+    // Runs SQL on the database through a connection of its own (setup rows).
+    void exec(const QString& sql, const QVariantList& values = {}) const;
+
+private:
+    Cluster cluster_;
+    QString catalogue_;
+    QString name_;
+};
+
+// Fixture: a fresh database of catalogue() per test and an open connection.
+class DatabaseTest : public ::testing::Test {
+protected:
+    virtual QString catalogue() const { return QStringLiteral("trading"); }
+    void SetUp() override;
+    void TearDown() override;
+    TestDatabase& db() { return *db_; }
+    ado::Connection& cn() { return cn_; }
+
+private:
+    std::unique_ptr<TestDatabase> db_;
+    ado::Connection cn_;
+};
+
+// The message shown when the cluster's variables are missing; empty when present.
+QString missingClusterMessage();
+
+} // namespace qbtest
+
+// Fails the current test with a clear message when no cluster is configured.
+#define QB_REQUIRE_DATABASE()                                                              \
+    do {                                                                                   \
+        const QString qbMissing = qbtest::missingClusterMessage();                         \
+        if (!qbMissing.isEmpty())                                                          \
+            GTEST_FAIL() << qbMissing.toStdString();                                       \
+    } while (0)
