@@ -23,10 +23,11 @@
 // writers in several processes lose nothing.
 //
 // HKEY_CLASSES_ROOT is the merged view of HKEY_CURRENT_USER\Software\Classes and
-// HKEY_LOCAL_MACHINE\Software\Classes: a key path resolves to the user's key when
-// it exists there, else to the machine's; values and writes go to the key it
-// resolves to, and a key created through HKEY_CLASSES_ROOT goes to the machine's
-// classes unless the user already has it. Enumerating subkeys lists both hives'.
+// HKEY_LOCAL_MACHINE\Software\Classes: reading a key path finds the user's key
+// when it exists there, else the machine's (the user's wins); enumerating
+// subkeys lists both hives'. Writes, new keys and deletions through
+// HKEY_CLASSES_ROOT go to the machine's classes, except for a key that only the
+// user's classes hold, which is changed there.
 //
 // Names are UTF-8 and compared ignoring ASCII letter case; a key keeps the case
 // it was created with. These are the single-byte ("A") forms: REG_SZ,

@@ -37,6 +37,10 @@ struct Value {
 class Key {
 public:
     explicit Key(std::string name = {}) : name_(std::move(name)) {}
+    Key(const Key& other);  // deep copy
+    Key& operator=(const Key& other);
+    Key(Key&&) noexcept = default;
+    Key& operator=(Key&&) noexcept = default;
 
     const std::string& name() const { return name_; }
     const std::vector<Value>& values() const { return values_; }  // first-written order
