@@ -2,7 +2,7 @@
 -- stored; the clear text exists just inside the call that checks or sets it.
 create extension if not exists pgcrypto;
 
-create table if not exists UA_PasswordPolicy (
+create table UA_PasswordPolicy (
     PolicyID        smallint primary key default 1 check (PolicyID = 1),
     ExpiryDays      integer  not null default 90 check (ExpiryDays >= 0), -- 0: never expires
     WarnDays        integer  not null default 5 check (WarnDays >= 0),
@@ -11,10 +11,11 @@ create table if not exists UA_PasswordPolicy (
     MinGroups       integer  not null default 3 check (MinGroups between 0 and 4),
     HashCost        integer  not null default 8 check (HashCost between 4 and 16)
 );
-insert into UA_PasswordPolicy (PolicyID) values (1) on conflict do nothing;
+insert into UA_PasswordPolicy (PolicyID) values (1);
 
-create table if not exists UA_AdminPassword (
-    adminUser    varchar(15) primary key,         -- ua2_login_key of the login
+create table UA_AdminPassword (
+    adminUser    varchar(15) primary key references tblAdministrator (adminUser)
+                     on update cascade on delete cascade,
     PassHash     text        not null,
     PassChanged  timestamptz not null default now(),
     FailedLogins integer     not null default 0,
@@ -23,16 +24,9 @@ create table if not exists UA_AdminPassword (
         check (MustChange in (0, 1, 2))
 );
 
-create or replace function ua_is_administrator(p_login text) returns boolean
-language plpgsql stable as $$
-begin
-    return p_login is not null
-       and exists (select 1 from tblAdministrator a where ua2_login_key(a.adminUser) = ua2_login_key(p_login));
-end $$;
-
 -- At least MinLength characters, at most 32, and characters of MinGroups of
 -- the four groups: A-Z, a-z, 0-9, anything else.
-create or replace function ua_password_meets_rules(p_password text) returns boolean
+create function ua_password_meets_rules(p_password text) returns boolean
 language plpgsql stable as $$
 declare
     pol UA_PasswordPolicy;
@@ -47,7 +41,7 @@ begin
     return groups >= pol.MinGroups;
 end $$;
 
-create or replace function ua_hash_password(p_password text) returns text
+create function ua_hash_password(p_password text) returns text
 language sql volatile as $$
     select crypt(p_password, gen_salt('bf', (select HashCost from UA_PasswordPolicy where PolicyID = 1)))
 $$;
@@ -57,7 +51,9 @@ $$;
 --   which the window reads as a refusal: on that day no warning is given);
 --   -5 locked out; -6 a new password is required (first login, or expired);
 --   -7 the password was set by an administrator; -1 invalid login or password.
-create or replace function ua_check_admin_password(p_login text, p_password text) returns integer
+-- Each wrong password counts; MaxFailedLogins in a row lock the login out
+-- until an administrator sets a new password.
+create function ua_check_admin_password(p_login text, p_password text) returns integer
 language plpgsql volatile as $$
 declare
     pol UA_PasswordPolicy;
@@ -65,26 +61,24 @@ declare
     days_left integer;
 begin
     select * into pol from UA_PasswordPolicy where PolicyID = 1;
-    if p_login is not null and ua_is_administrator(p_login) then
-        select * into rec from UA_AdminPassword where adminUser = ua2_login_key(p_login) for update;
-    end if;
+    select p.* into rec from UA_AdminPassword p where p.adminUser = ua_admin_login(p_login) for update;
     if rec.adminUser is null then
-        perform crypt(coalesce(p_password, ''), gen_salt('bf', pol.HashCost)); -- same cost as a real check
+        perform crypt(coalesce(p_password, ''), gen_salt('bf', pol.HashCost)); -- answers as slowly as a real check
         return -1;
     end if;
     if rec.LockedOut then
         return -5;
     end if;
     if p_password is null or crypt(p_password, rec.PassHash) <> rec.PassHash then
-        update UA_AdminPassword
-           set FailedLogins = FailedLogins + 1,
-               LockedOut = FailedLogins + 1 >= pol.MaxFailedLogins
-         where adminUser = rec.adminUser
-        returning LockedOut into rec.LockedOut;
+        update UA_AdminPassword p
+           set FailedLogins = p.FailedLogins + 1,
+               LockedOut = p.FailedLogins + 1 >= pol.MaxFailedLogins
+         where p.adminUser = rec.adminUser
+        returning p.LockedOut into rec.LockedOut;
         return case when rec.LockedOut then -5 else -1 end;
     end if;
     if rec.FailedLogins <> 0 then
-        update UA_AdminPassword set FailedLogins = 0 where adminUser = rec.adminUser;
+        update UA_AdminPassword p set FailedLogins = 0 where p.adminUser = rec.adminUser;
     end if;
     if rec.MustChange = 2 then
         return -7;
@@ -104,27 +98,32 @@ begin
     return 0;
 end $$;
 
--- Sets a password. An administrator's reset (p_admin_reset = 1) also lifts a
--- lock-out and makes the owner choose a new one at the next login; an own
--- change must differ from the current password.
---   0 set; -1 no such administrator; -2 the rules refuse it;
---   -3 same as the current password; -5 locked out (own change).
-create or replace function ua_set_admin_password(p_login text, p_password text, p_admin_reset integer default 0,
-                                                 p_must_change integer default null)
+-- Sets a password.
+--   p_admin_reset 0: the owner's own change; it must differ from the current
+--     password and is refused while the login is locked out.
+--   p_admin_reset 1: an administrator sets it for someone else; it lifts a
+--     lock-out, and the owner must choose a new one at his next login (-7).
+--   p_must_change overrides the flag written (1: new administrators, -6).
+-- Result: 0 set; -1 no such administrator; -2 the rules refuse it;
+--   -3 same as the current password; -5 locked out.
+create function ua_set_admin_password(p_login text, p_password text, p_admin_reset integer default 0,
+                                      p_must_change integer default null)
 returns integer
 language plpgsql volatile as $$
 declare
+    login varchar;
     rec UA_AdminPassword;
-    must smallint;
+    own boolean := coalesce(p_admin_reset, 0) = 0;
 begin
-    if p_login is null or not ua_is_administrator(p_login) then
+    login := ua_admin_login(p_login);
+    if login is null then
         return -1;
     end if;
     if not ua_password_meets_rules(p_password) then
         return -2;
     end if;
-    select * into rec from UA_AdminPassword where adminUser = ua2_login_key(p_login) for update;
-    if coalesce(p_admin_reset, 0) = 0 then
+    select p.* into rec from UA_AdminPassword p where p.adminUser = login for update;
+    if own then
         if rec.adminUser is null then
             return -1;
         end if;
@@ -135,9 +134,9 @@ begin
             return -3;
         end if;
     end if;
-    must := coalesce(p_must_change, case when coalesce(p_admin_reset, 0) <> 0 then 2 else 0 end);
-    insert into UA_AdminPassword (adminUser, PassHash, PassChanged, FailedLogins, LockedOut, MustChange)
-    values (ua2_login_key(p_login), ua_hash_password(p_password), now(), 0, false, must)
+    insert into UA_AdminPassword as p (adminUser, PassHash, PassChanged, FailedLogins, LockedOut, MustChange)
+    values (login, ua_hash_password(p_password), now(), 0, false,
+            coalesce(p_must_change, case when own then 0 else 2 end))
     on conflict (adminUser) do update
         set PassHash = excluded.PassHash, PassChanged = excluded.PassChanged,
             FailedLogins = 0, LockedOut = false, MustChange = excluded.MustChange;
