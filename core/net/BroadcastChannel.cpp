@@ -101,7 +101,7 @@ QString WorkstationAddress(const QString& host)
 {
     const QHostAddress target = resolveIPv4(host);
     QString address;
-    if (!target.isNull())
+    if (target.protocol() == QAbstractSocket::IPv4Protocol)
         address = addressByRoute(target);
     return address.isEmpty() ? firstInterfaceAddress() : address;
 }

@@ -1,19 +1,17 @@
 #include "qb/Envelopes.h"
 
 #include "qb/Ansi.h"
-#include "qb/CurrentError.h"
+#include "qb/VbRuntime.h"
 
 namespace qb {
 
 namespace {
 
-constexpr int32_t kInvalidArgument = 5;
-
 void refuseIfContains(const QString& text, QStringView reserved, const char* what)
 {
     for (QChar c : reserved)
         if (text.contains(c))
-            throw RuntimeError(kInvalidArgument,
+            throw RuntimeError(vbErrInvalidCall,
                                QStringLiteral("%1 \"%2\" contains the reserved character \"%3\"")
                                    .arg(QLatin1String(what), text, c));
 }

@@ -1,0 +1,153 @@
+#include "qb/ConfigServerLinks.h"
+
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/Envelopes.h"
+#include "qb/SocketErrors.h"
+
+namespace qb {
+
+QStringList ConfigHostList(const QString& hosts)
+{
+    QStringList list;
+    for (const QString& host : hosts.split(u'|'))
+        if (!host.isEmpty() && !list.contains(host))
+            list.append(host);
+    return list;
+}
+
+ConfigServerLinks::ConfigServerLinks(QObject* parent) : ConfigServerLinks(Wiring{}, parent) {}
+
+ConfigServerLinks::ConfigServerLinks(Wiring wiring, QObject* parent)
+    : QObject(parent), wiring_(std::move(wiring))
+{
+    tmrConnect_.setInterval(kConfigReconnectInterval);
+    tmrConnect_.setSingleShot(false);
+    connect(&tmrConnect_, &QTimer::timeout, this, &ConfigServerLinks::ReconnectPass);
+}
+
+ConfigServerLinks::~ConfigServerLinks() { CloseConfigServers(); }
+
+void ConfigServerLinks::ConnectConfigServers(const QString& configServers)
+{
+    CloseConfigServers();
+    reported_.clear();
+    active_ = true;
+    for (const QString& host : ConfigHostList(configServers)) {
+        reported_.insert(host, false);
+        auto* socket = new QTcpSocket(this);
+        // Nothing is read from a link; whatever a server sends is dropped.
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+        connect(socket, &QTcpSocket::connected, this, [this, host] { onConnected(host); });
+        connect(socket, &QTcpSocket::errorOccurred, this,
+                [this, host, socket](QAbstractSocket::SocketError error) { onError(host, socket, error); });
+        links_.push_back({host, socket});
+        connectLink(links_.back());
+        DoEvents();
+        if (!active_)
+            return; // closed while events ran
+    }
+    tmrConnect_.start();
+}
+
+void ConfigServerLinks::CloseConfigServers()
+{
+    tmrConnect_.stop();
+    active_ = false;
+    std::vector<Link> links;
+    links.swap(links_);
+    for (const Link& link : links) {
+        if (!link.socket)
+            continue;
+        link.socket->disconnect(this);
+        link.socket->abort();
+        link.socket->deleteLater();
+    }
+}
+
+void ConfigServerLinks::connectLink(const Link& link)
+{
+    if (link.socket)
+        link.socket->connectToHost(link.host, kConfigServerPort);
+}
+
+void ConfigServerLinks::SendToConfig(const QString& text)
+{
+    const QByteArray bytes = WireBytes(text);
+    // Events run between links and may close the links meanwhile: the list
+    // is looked at afresh on every step.
+    for (size_t i = 0; i < links_.size(); ++i) {
+        const Link link = links_[i];
+        if (link.socket && link.socket->state() == QAbstractSocket::ConnectedState) {
+            if (link.socket->write(bytes) < 0)
+                ThrowSocketError(*link.socket);
+            link.socket->flush();
+        } else {
+            MsgBox(QStringLiteral("Unable to send message to config server at ") + link.host, vbOKOnly);
+        }
+        DoEvents();
+    }
+}
+
+void ConfigServerLinks::ReconnectPass()
+{
+    tmrConnect_.stop();
+    for (size_t i = 0; i < links_.size(); ++i) {
+        const Link link = links_[i];
+        if (!link.socket)
+            continue;
+        switch (link.socket->state()) {
+        case QAbstractSocket::UnconnectedState:
+            connectLink(link);
+            break;
+        case QAbstractSocket::ConnectedState:
+            break;
+        default:
+            // An attempt still pending gets no more than one interval.
+            link.socket->abort();
+            DoEvents();
+            if (link.socket && link.socket->state() == QAbstractSocket::UnconnectedState)
+                connectLink(link);
+            break;
+        }
+        DoEvents();
+    }
+    if (active_)
+        tmrConnect_.start();
+}
+
+void ConfigServerLinks::onConnected(const QString& host) { reported_.insert(host, false); }
+
+void ConfigServerLinks::onError(const QString& host, QTcpSocket* socket, QAbstractSocket::SocketError error)
+{
+    if (error == QAbstractSocket::ConnectionRefusedError && !wiring_.auditExemptHosts.contains(host)
+        && !reported_.value(host, false)) {
+        reported_.insert(host, true);
+        if (wiring_.writeAudit) {
+            const QString from = wiring_.localIP ? wiring_.localIP() : QString();
+            wiring_.writeAudit(AuditMessaging,
+                               QStringLiteral("Unable to connect to config server ") + host
+                                   + QStringLiteral(" from ") + from);
+        }
+    }
+    if (socket->state() != QAbstractSocket::UnconnectedState) {
+        socket->abort();
+        DoEvents();
+    }
+}
+
+QStringList ConfigServerLinks::hosts() const
+{
+    QStringList list;
+    for (const Link& link : links_)
+        list.append(link.host);
+    return list;
+}
+
+QAbstractSocket::SocketState ConfigServerLinks::state(int index) const
+{
+    const Link& link = links_.at(static_cast<size_t>(index));
+    return link.socket ? link.socket->state() : QAbstractSocket::UnconnectedState;
+}
+
+} // namespace qb

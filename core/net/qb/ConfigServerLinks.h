@@ -1,0 +1,82 @@
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace qb {
+
+inline constexpr quint16 kConfigServerPort = 17778;
+inline constexpr int kConfigReconnectInterval = 5000; // ms, tmrConnect
+// Registry value ConfigAuditExemptHosts of the console's section: hosts whose
+// refused connections are never audited, separated by "|" like ConfigServers.
+inline constexpr const char* kConfigAuditExemptHostsValue = "ConfigAuditExemptHosts";
+inline constexpr const char* kDefaultConfigAuditExemptHosts = "127.0.0.1|localhost";
+
+// A "|"-separated host list as the links use it: in order, empty elements
+// and repeats (exact text) left out.
+QStringList ConfigHostList(const QString& hosts);
+
+// The main window's links to the configuration servers (oBroadcast with
+// tmrConnect): one TCP client per host on port 17778, write only, kept up by
+// a reconnect pass every 5 seconds. Runs on the one interface thread and
+// processes pending events between links, as the console always has.
+class ConfigServerLinks : public QObject {
+    Q_OBJECT
+public:
+    struct Wiring {
+        // WriteAudit(code, details): the refused-connection record.
+        std::function<void(int32_t code, const QString& details)> writeAudit;
+        // The workstation's address for that record (sLocalIP).
+        std::function<QString()> localIP;
+        // Hosts never audited (ConfigHostList of the setting).
+        QStringList auditExemptHosts = ConfigHostList(QString::fromLatin1(kDefaultConfigAuditExemptHosts));
+    };
+
+    explicit ConfigServerLinks(QObject* parent = nullptr);
+    explicit ConfigServerLinks(Wiring wiring, QObject* parent = nullptr);
+    ~ConfigServerLinks() override;
+
+    void setWiring(Wiring wiring) { wiring_ = std::move(wiring); }
+
+    // Links every host of sConfigServers and starts the reconnect timer.
+    void ConnectConfigServers(const QString& configServers);
+    // Stops the timer, closes and removes every link.
+    void CloseConfigServers();
+    // Writes the text to every connected link, in host order; each link that
+    // is not connected costs one box "Unable to send message to config server
+    // at <host>". A write that fails raises a RuntimeError to the caller.
+    void SendToConfig(const QString& text);
+    // One tick of tmrConnect (public so its effect can be driven directly).
+    void ReconnectPass();
+
+    QStringList hosts() const;             // aConfigHosts as linked
+    int count() const { return static_cast<int>(links_.size()); }
+    QAbstractSocket::SocketState state(int index) const; // 0-based
+    bool refusalReported(const QString& host) const { return reported_.value(host, false); }
+    const QTimer& reconnectTimer() const { return tmrConnect_; }
+
+private:
+    struct Link {
+        QString host;
+        QPointer<QTcpSocket> socket;
+    };
+
+    void onConnected(const QString& host);
+    void onError(const QString& host, QTcpSocket* socket, QAbstractSocket::SocketError error);
+    void connectLink(const Link& link);
+
+    Wiring wiring_;
+    std::vector<Link> links_;
+    QHash<QString, bool> reported_; // dictConfigErrReported
+    QTimer tmrConnect_;
+    bool active_ = false;
+};
+
+} // namespace qb

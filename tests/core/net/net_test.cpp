@@ -1,0 +1,323 @@
+#include "qb/BroadcastChannel.h"
+#include "qb/CurrentError.h"
+#include "qb/ConfigServerLinks.h"
+#include "qb/Envelopes.h"
+#include "qb/NetListeners.h"
+#include "qb/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+using namespace qb;
+using qb::test::OwnLoopbackAddress;
+using qb::test::PumpEvents;
+using qb::test::ScriptedDialogs;
+using qb::test::TcpListener;
+using qb::test::UdpListener;
+using qb::test::WaitUntil;
+
+namespace {
+
+QString str(const char* text) { return QString::fromUtf8(text); }
+
+// ---------------------------------------------------------------- envelopes
+
+TEST(Envelopes, BuildTheThreeFormsAndTheSplitList)
+{
+    const QStringList both{"T1", "T2"};
+    struct Case {
+        const char* name;
+        QString built;
+        const char* expected;
+    } cases[] = {
+        {"recipient list", RecipientListEnvelope(both, "%LO|1"), "T1|T2|%LO|1@"},
+        {"recipient list, nobody", RecipientListEnvelope({}, "%LO|1"), "%LO|1@"},
+        {"per recipient", PerRecipientEnvelope(both, "%LO|1"), "T1|%LO|1|T1@T2|%LO|1|T2@"},
+        {"per recipient, nobody", PerRecipientEnvelope({}, "%LO|1"), ""},
+        {"update, no argument", UpdateBroadcastEnvelope(both, "LO"), "T1@T2@|LO@|"},
+        {"update, one argument", UpdateBroadcastEnvelope({"T1"}, "BP", {"25000"}), "T1@|BP@25000@|"},
+        {"update, two arguments", UpdateBroadcastEnvelope({"T1"}, "XC", {"a", "b"}), "T1@|XC@a@b@|"},
+        {"split: every id ends with |", SplitMsg("T1|T2|", "%LO|1"), "T1|%LO|1|T1@T2|%LO|1|T2@"},
+        {"split: empty element skipped", SplitMsg("T1||T2|", "%LO|1"), "T1|%LO|1|T1@T2|%LO|1|T2@"},
+        {"split: last id without |", SplitMsg("T1|T2", "%LO|1"), "T1|%LO|1|T1@T2|%LO|1|T2@"},
+        {"split: single id without |", SplitMsg("T1", "%BP|5"), "T1|%BP|5|T1@"},
+        {"split: leading |", SplitMsg("|T1|", "%LO|1"), "T1|%LO|1|T1@"},
+        {"split: empty list", SplitMsg("", "%LO|1"), ""},
+        {"split: only |", SplitMsg("||", "%LO|1"), ""},
+        {"split: blank id kept as it is", SplitMsg(" A |", "%LO|1"), " A |%LO|1| A @"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.built, str(c.expected)) << c.name;
+}
+
+TEST(Envelopes, ReservedCharactersAreRefusedNotSent)
+{
+    const auto refused = [](const std::function<void()>& build) {
+        try {
+            build();
+        } catch (const RuntimeError& error) {
+            return error.number() == 5;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([] { PerRecipientEnvelope({"T1@X"}, "%LO|1"); }));
+    EXPECT_TRUE(refused([] { RecipientListEnvelope({"T1|X"}, "%LO|1"); }));
+    EXPECT_TRUE(refused([] { RecipientListEnvelope({"T1"}, "%SM|hi@T2|%LO|0"); }));
+    EXPECT_TRUE(refused([] { SplitMsg("T1|", "%LO|0|T1@T2|%LO|0"); }));
+    EXPECT_TRUE(refused([] { SplitMsg("T1@T2|", "%LO|0"); }));
+    EXPECT_TRUE(refused([] { UpdateBroadcastEnvelope({"T1"}, "BP", {"1@|LO"}); }));
+    EXPECT_TRUE(refused([] { UpdateBroadcastEnvelope({"T1"}, "B|P"); }));
+    EXPECT_FALSE(refused([] { SplitMsg("", "%LO|0@"); })) << "nobody to address, nothing built";
+}
+
+TEST(Envelopes, WireBytesAreWindows1252WithNothingAdded)
+{
+    EXPECT_EQ(WireBytes(str("T1|%SM|caf\u00e9 \u20ac5|T1@")), QByteArray("T1|%SM|caf\xe9 \x80" "5|T1@"));
+    EXPECT_EQ(WireBytes(str("\u03a9")), QByteArray("?"));
+    EXPECT_EQ(WireBytes(QString()), QByteArray());
+}
+
+TEST(ConfigHostList, KeepsOrderAndDropsEmptyAndRepeatedHosts)
+{
+    EXPECT_EQ(ConfigHostList("a|b|a||c|"), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(ConfigHostList("A|a"), QStringList({"A", "a"}));
+    EXPECT_TRUE(ConfigHostList("").isEmpty());
+    EXPECT_EQ(ConfigHostList(kDefaultConfigAuditExemptHosts).size(), 2);
+}
+
+// ------------------------------------------------------- broadcast channels
+
+TEST(BroadcastChannels, LoadSendsOneEmptyDatagramOnEachAndFindsTheWorkstationAddress)
+{
+    UdpListener update(kUpdateBroadcastPort);
+    UdpListener admin(kAdminMessageBroadcastPort, update.address());
+    ASSERT_TRUE(update.isBound() && admin.isBound());
+
+    BroadcastChannel wsUpdate(kUpdateBroadcastPort), wsAdminMsg(kAdminMessageBroadcastPort);
+    const QString localIP = PrepareBroadcastChannels(wsUpdate, wsAdminMsg, update.address());
+
+    ASSERT_TRUE(update.waitForDatagrams(1));
+    ASSERT_TRUE(admin.waitForDatagrams(1));
+    PumpEvents();
+    EXPECT_EQ(update.datagrams(), QList<QByteArray>{QByteArray()});
+    EXPECT_EQ(admin.datagrams(), QList<QByteArray>{QByteArray()});
+    EXPECT_EQ(wsUpdate.RemoteHost(), update.address());
+    EXPECT_EQ(wsAdminMsg.RemotePort(), kAdminMessageBroadcastPort);
+
+    EXPECT_NE(localIP, "0.0.0.0");
+    EXPECT_EQ(QHostAddress(localIP), update.senders().first()) << localIP.toStdString();
+    EXPECT_EQ(wsAdminMsg.LocalIP(), localIP);
+}
+
+TEST(BroadcastChannels, EverySendIsOneDatagramOfTheTextAlone)
+{
+    UdpListener update(kUpdateBroadcastPort);
+    UdpListener admin(kAdminMessageBroadcastPort, update.address());
+    BroadcastChannel wsUpdate(kUpdateBroadcastPort, update.address());
+    BroadcastChannel wsAdminMsg(kAdminMessageBroadcastPort, update.address());
+
+    wsUpdate.SendData("ABC123@|BP@25000@|");
+    wsUpdate.SendData("ABC123@|LO@|");
+    wsAdminMsg.SendData(str("ABC123|%SM|R\u00e9sum\u00e9|ABC123@"));
+
+    ASSERT_TRUE(update.waitForDatagrams(2));
+    ASSERT_TRUE(admin.waitForDatagrams(1));
+    PumpEvents();
+    EXPECT_EQ(update.datagrams(), (QList<QByteArray>{"ABC123@|BP@25000@|", "ABC123@|LO@|"}));
+    EXPECT_EQ(admin.datagrams(), QList<QByteArray>{"ABC123|%SM|R\xe9sum\xe9|ABC123@"});
+}
+
+TEST(BroadcastChannels, AHostThatCannotBeResolvedRaisesForTheCaller)
+{
+    BroadcastChannel channel(kUpdateBroadcastPort, QString());
+    try {
+        channel.SendData("x");
+        FAIL() << "no error";
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.number(), 11001);
+    }
+}
+
+// -------------------------------------------------- configuration servers
+
+struct Audit {
+    int32_t code;
+    QString details;
+};
+
+// Links wired to record their audit records; the workstation is "10.9.8.7".
+struct RecordingLinks {
+    std::vector<Audit> audits;
+    ConfigServerLinks links;
+
+    explicit RecordingLinks(QStringList exempt = {})
+    {
+        ConfigServerLinks::Wiring wiring;
+        wiring.writeAudit = [this](int32_t code, const QString& details) { audits.push_back({code, details}); };
+        wiring.localIP = [] { return QStringLiteral("10.9.8.7"); };
+        wiring.auditExemptHosts = std::move(exempt);
+        links.setWiring(std::move(wiring));
+    }
+    bool settled(int index, QAbstractSocket::SocketState state)
+    {
+        return WaitUntil([&] { return links.state(index) == state; });
+    }
+};
+
+TEST(ConfigServerLinks, SendGoesToEveryConnectedServerAndADownOneCostsOneBox)
+{
+    TcpListener first, third;
+    const QString down = OwnLoopbackAddress();
+    ASSERT_TRUE(first.isListening() && third.isListening());
+
+    RecordingLinks r;
+    r.links.ConnectConfigServers(first.address() + "|" + down + "|" + third.address());
+    ASSERT_EQ(r.links.hosts(), QStringList({first.address(), down, third.address()}));
+    ASSERT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
+    ASSERT_TRUE(r.settled(2, QAbstractSocket::ConnectedState));
+    ASSERT_TRUE(WaitUntil([&] { return r.links.refusalReported(down); }));
+    ASSERT_TRUE(r.settled(1, QAbstractSocket::UnconnectedState));
+
+    ScriptedDialogs dialogs;
+    dialogs.expect("Unable to send message to config server at " + down);
+    r.links.SendToConfig("ABC123|%BP|25000|ABC123@");
+    EXPECT_TRUE(first.waitForReceived(0, "ABC123|%BP|25000|ABC123@"));
+    EXPECT_TRUE(third.waitForReceived(0, "ABC123|%BP|25000|ABC123@"));
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].title, "QuellborneAdmin");
+    EXPECT_EQ(dialogs.boxes()[0].buttons(), vbOKOnly);
+
+    // The next text follows in the same stream, as Windows-1252 bytes.
+    dialogs.expect("Unable to send message to config server at " + down);
+    r.links.SendToConfig(str("T1|%SM|\u00e9|T1@"));
+    EXPECT_TRUE(first.waitForReceived(0, "ABC123|%BP|25000|ABC123@T1|%SM|\xe9|T1@"));
+    EXPECT_TRUE(third.waitForReceived(0, "ABC123|%BP|25000|ABC123@T1|%SM|\xe9|T1@"));
+    EXPECT_EQ(first.connectionCount(), 1);
+}
+
+TEST(ConfigServerLinks, NoServersMeansNoLinkNoBoxAndAnIdlePass)
+{
+    ScriptedDialogs dialogs; // any box would fail the test
+    RecordingLinks r;
+    r.links.ConnectConfigServers("");
+    EXPECT_EQ(r.links.count(), 0);
+    r.links.SendToConfig("T1|%LO|0|T1@");
+    r.links.ReconnectPass();
+    EXPECT_TRUE(r.links.reconnectTimer().isActive());
+    EXPECT_TRUE(r.audits.empty());
+}
+
+TEST(ConfigServerLinks, AHostListedTwiceIsLinkedOnceAndEmptyElementsAreSkipped)
+{
+    TcpListener server, other;
+    RecordingLinks r;
+    r.links.ConnectConfigServers("|" + server.address() + "||" + server.address() + "|" + other.address() + "|");
+    EXPECT_EQ(r.links.hosts(), QStringList({server.address(), other.address()}));
+    ASSERT_TRUE(other.waitForConnections(1));
+    ASSERT_TRUE(server.waitForConnections(1));
+    PumpEvents();
+    EXPECT_EQ(server.connectionCount(), 1);
+    EXPECT_TRUE(r.audits.empty());
+}
+
+TEST(ConfigServerLinks, ARefusingHostIsAuditedOnceUntilItHasConnectedAgain)
+{
+    TcpListener server;
+    server.stopListening();
+    const QString host = server.address();
+    RecordingLinks r;
+    r.links.ConnectConfigServers(host);
+    ASSERT_TRUE(WaitUntil([&] { return r.audits.size() == 1; }));
+    EXPECT_EQ(r.audits[0].code, 12);
+    EXPECT_EQ(r.audits[0].details, "Unable to connect to config server " + host + " from 10.9.8.7");
+
+    for (int pass = 0; pass < 3; ++pass) { // refused again and again
+        ASSERT_TRUE(r.settled(0, QAbstractSocket::UnconnectedState));
+        r.links.ReconnectPass();
+        ASSERT_TRUE(r.settled(0, QAbstractSocket::UnconnectedState));
+    }
+    PumpEvents();
+    EXPECT_EQ(r.audits.size(), 1u);
+
+    // The server comes back: the next pass links it and clears the mark.
+    ASSERT_TRUE(server.listen());
+    r.links.ReconnectPass();
+    ASSERT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
+    EXPECT_FALSE(r.links.refusalReported(host));
+    ASSERT_TRUE(server.waitForConnections(1));
+
+    // It goes away and refuses anew: one more record.
+    server.close();
+    ASSERT_TRUE(r.settled(0, QAbstractSocket::UnconnectedState));
+    EXPECT_EQ(r.audits.size(), 1u) << "a closed connection is not a refusal";
+    r.links.ReconnectPass();
+    ASSERT_TRUE(WaitUntil([&] { return r.audits.size() == 2; }));
+    r.links.ReconnectPass();
+    ASSERT_TRUE(r.settled(0, QAbstractSocket::UnconnectedState));
+    PumpEvents();
+    EXPECT_EQ(r.audits.size(), 2u);
+}
+
+TEST(ConfigServerLinks, AnExemptHostIsNeverAuditedButStillRetried)
+{
+    TcpListener server;
+    server.stopListening();
+    const QString host = server.address();
+    RecordingLinks r({"127.0.0.1", host});
+    r.links.ConnectConfigServers(host);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(r.settled(0, QAbstractSocket::UnconnectedState));
+        r.links.ReconnectPass();
+    }
+    ASSERT_TRUE(r.settled(0, QAbstractSocket::UnconnectedState));
+    PumpEvents();
+    EXPECT_TRUE(r.audits.empty());
+    EXPECT_FALSE(r.links.refusalReported(host));
+
+    ASSERT_TRUE(server.listen());
+    r.links.ReconnectPass();
+    EXPECT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
+}
+
+TEST(ConfigServerLinks, APassRelinksAServerThatClosedAndLeavesLiveLinksAlone)
+{
+    TcpListener steady, flaky;
+    RecordingLinks r;
+    r.links.ConnectConfigServers(steady.address() + "|" + flaky.address());
+    ASSERT_TRUE(steady.waitForConnections(1) && flaky.waitForConnections(1));
+    ASSERT_TRUE(r.settled(1, QAbstractSocket::ConnectedState));
+
+    flaky.close(); // the server drops the link and restarts
+    ASSERT_TRUE(r.settled(1, QAbstractSocket::UnconnectedState));
+    ASSERT_TRUE(flaky.listen());
+    r.links.ReconnectPass();
+    ASSERT_TRUE(flaky.waitForConnections(2));
+    ASSERT_TRUE(r.settled(1, QAbstractSocket::ConnectedState));
+    PumpEvents();
+    EXPECT_EQ(steady.connectionCount(), 1);
+
+    ScriptedDialogs dialogs; // both linked: no box
+    r.links.SendToConfig("T1|%LO|0|T1@");
+    EXPECT_TRUE(flaky.waitForReceived(1, "T1|%LO|0|T1@"));
+    EXPECT_TRUE(steady.waitForReceived(0, "T1|%LO|0|T1@"));
+    EXPECT_TRUE(r.audits.empty());
+}
+
+TEST(ConfigServerLinks, TheTimerRunsEveryFiveSecondsFromLoadToClose)
+{
+    TcpListener server;
+    RecordingLinks r;
+    EXPECT_FALSE(r.links.reconnectTimer().isActive());
+    r.links.ConnectConfigServers(server.address());
+    EXPECT_TRUE(r.links.reconnectTimer().isActive());
+    EXPECT_EQ(r.links.reconnectTimer().interval(), 5000);
+    ASSERT_TRUE(server.waitForConnections(1));
+
+    r.links.CloseConfigServers();
+    EXPECT_FALSE(r.links.reconnectTimer().isActive());
+    EXPECT_EQ(r.links.count(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return server.openConnectionCount() == 0; }));
+    r.links.ReconnectPass();
+    EXPECT_FALSE(r.links.reconnectTimer().isActive()) << "a pass after close does not restart it";
+}
+
+} // namespace

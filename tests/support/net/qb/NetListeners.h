@@ -1,0 +1,97 @@
+#pragma once
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <QUdpSocket>
+
+#include <functional>
+#include <vector>
+
+class QTcpSocket;
+
+namespace qb::test {
+
+// Runs the event loop until `condition` holds or `timeoutMs` has passed;
+// answers the condition.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Runs the event loop for a while, so traffic that should not come has had
+// its chance before a test says it did not.
+void PumpEvents(int ms = 100);
+
+// A loopback address of the calling test's own, 127.x.y.z with x >= 1, made
+// from the test's name, the process id and a counter: a new one every call.
+// Linux routes all of 127.0.0.0/8 to the loopback interface.
+QString OwnLoopbackAddress();
+
+// A TCP peer on a loopback address and a fixed port (by default the
+// configuration-server port): accepts every connection and keeps what each
+// one receives. Nothing is ever sent back.
+class TcpListener : public QObject {
+    Q_OBJECT
+public:
+    explicit TcpListener(quint16 port = 17778, QString address = {});
+    ~TcpListener() override;
+
+    const QString& address() const { return address_; }
+    quint16 port() const { return port_; }
+
+    // Starts listening (again); false when the address and port are taken.
+    bool listen();
+    // Stops listening: a new connection attempt is refused.
+    void stopListening();
+    // Stops listening and closes every connection from this side.
+    void close();
+
+    bool isListening() const { return server_.isListening(); }
+    int connectionCount() const { return static_cast<int>(connections_.size()); }
+    int openConnectionCount() const;
+    // Bytes received on one connection (0-based, in order of arrival), or on
+    // all of them in order.
+    QByteArray received(int connection) const;
+    QByteArray received() const;
+
+    bool waitForConnections(int count, int timeoutMs = 5000);
+    bool waitForReceived(int connection, const QByteArray& bytes, int timeoutMs = 5000);
+
+private:
+    struct Connection {
+        QTcpSocket* socket;
+        QByteArray bytes;
+    };
+    QString address_;
+    quint16 port_;
+    QTcpServer server_;
+    std::vector<Connection> connections_;
+};
+
+// A UDP peer on a loopback address and a fixed port: keeps every datagram
+// (an empty one included) with its sender.
+class UdpListener : public QObject {
+    Q_OBJECT
+public:
+    explicit UdpListener(quint16 port, QString address = {});
+
+    const QString& address() const { return address_; }
+    quint16 port() const { return port_; }
+    bool isBound() const { return socket_.state() == QAbstractSocket::BoundState; }
+
+    const QList<QByteArray>& datagrams() const { return datagrams_; }
+    const QList<QHostAddress>& senders() const { return senders_; }
+    void clear();
+
+    bool waitForDatagrams(int count, int timeoutMs = 5000);
+
+private:
+    void readPending();
+
+    QString address_;
+    quint16 port_;
+    QUdpSocket socket_;
+    QList<QByteArray> datagrams_;
+    QList<QHostAddress> senders_;
+};
+
+} // namespace qb::test
