@@ -1,0 +1,37 @@
+-- Demo rows: offices, two administrators, firms with colours, traders and the
+-- configuration rows start-up reads.
+
+insert into CommonData (UserKey, UserValue) values
+    ('ConfigServers', '127.0.0.1'),
+    ('ChartingDatabases', '127.0.0.1'),
+    ('UA_LockedVersion', '5.6.0')
+on conflict (UserKey) do nothing;
+
+insert into tblOffices (AccountCode, Name, BrSeq) values
+    ('NYC01', 'New York Main', '001'),
+    ('CHI01', 'Chicago Loop', '002'),
+    ('BOS01', 'Boston Harbor', '003'),
+    ('MIA01', 'Miami Beach', '004');
+
+insert into tblAdministrator (adminUser) values ('ADMIN'), ('SUPER');
+
+insert into tblOfficePrivilege (adminUser, AccountCode) values
+    ('ADMIN', 'NYC01'), ('ADMIN', 'CHI01'), ('ADMIN', 'BOS01'), ('ADMIN', 'MIA01'),
+    ('SUPER', 'NYC01'), ('SUPER', 'CHI01'), ('SUPER', 'BOS01'), ('SUPER', 'MIA01');
+
+insert into tblMPID (MPID, ClearingFirm, ClearingCode, Color) values
+    ('QBTR', 'Apex Clearing', '0158', 'RGB(0,0,255)'),
+    ('NITE', 'Apex Clearing', '0158', 'RGB(0,128,0)'),
+    ('ARCA', 'Penson Financial', '0234', 'RGB(200,0,0)'),
+    ('BATS', 'Wedbush Securities', '0103', '16711935'),
+    ('EDGX', 'Penson Financial', '0234', 'RGB(255,165,0)');
+
+insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance) values
+    ('ALICE', 'NYC01', 'QBTR', 250000),
+    ('BOB', 'NYC01', 'QBTR', 100000),
+    ('CAROL', 'CHI01', 'NITE', 50000),
+    ('DAVE', 'CHI01', 'ARCA', 75000),
+    ('ERIN', 'BOS01', 'BATS', 125000),
+    ('FRANK', 'BOS01', null, 0),
+    ('GRACE', 'MIA01', 'EDGX', 300000),
+    ('HEIDI', 'MIA01', 'QBTR', 60000);

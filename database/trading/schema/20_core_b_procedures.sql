@@ -1,0 +1,47 @@
+-- Procedures of the shared lists and the audit writer.
+
+-- One audit record. The time comes as the workstation's local time,
+-- "MM/DD/YYYY HH:MM:SS".
+create function usp_INStblAudit(
+    auditSource varchar(3),
+    "Date" varchar(20),
+    "User" varchar(12),
+    Code integer,
+    Details varchar(3000),
+    IP varchar(16),
+    out return_value integer)
+language plpgsql as $$
+begin
+    insert into tblAudit (auditDate, auditSource, auditMachine, auditUser, auditCode, auditDetails)
+    values (to_timestamp("Date", 'MM/DD/YYYY HH24:MI:SS')::timestamp, auditSource, IP, "User",
+            Code, Details);
+    return_value := 0;
+end $$;
+
+-- The audit codes with their names, for the audit log viewer.
+create function UAD_GetAuditCode()
+returns table ("auditCode" integer, "AuditAction" varchar)
+language sql stable as $$
+    select c.auditCode, c.AuditAction from tblAuditCode c order by c.auditCode
+$$;
+
+-- The firms of the traders of every office.
+create function UAd_LoadFirmsfromOffices()
+returns table ("Firm" varchar)
+language sql stable as $$
+    select min(rtrim(u.Firm))::varchar
+    from tblUser u join tblOffices o on o.AccountCode = u.AccountCode
+    where u.Firm is not null and rtrim(u.Firm) <> ''
+    group by u.Firm
+    order by 1
+$$;
+
+-- The valid firms (MPIDs) with their clearing firm, clearing code and colour.
+create function UA_GetValidMPIDList()
+returns table ("MPID" varchar, "ClearingFirm" varchar, "ClearingCode" varchar, "Color" varchar)
+language sql stable as $$
+    select m.MPID::varchar, m.ClearingFirm, m.ClearingCode::varchar, m.Color
+    from tblMPID m
+    where m.Valid
+    order by m.MPID, m.MPID collate "C"
+$$;
