@@ -1,0 +1,69 @@
+#include "qb/ListExport.h"
+
+#include "qb/TextHelpers.h"
+#include "qb/VbRuntime.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+
+#include <algorithm>
+
+namespace qb {
+
+namespace {
+
+int32_t columnTag(const QAbstractItemModel* model, int column)
+{
+    const QVariant tag = model->headerData(column, Qt::Horizontal, ColumnTagRole);
+    switch (tag.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: {
+        bool ok = false;
+        const qlonglong value = tag.toLongLong(&ok);
+        if (ok && value >= INT32_MIN && value <= INT32_MAX)
+            return static_cast<int32_t>(value);
+        Raise(vbErrOverflow);
+    }
+    default:
+        return CLng(tag.toString()); // Type mismatch for an empty or other text
+    }
+}
+
+QString pad(qint64 blanks) { return PadSpaces(static_cast<int16_t>(std::clamp<qint64>(blanks, -1, 32767))); }
+
+} // namespace
+
+QString ListViewToText(const QAbstractItemView* list)
+{
+    return ListViewToText(list->model(), list->rootIndex());
+}
+
+QString ListViewToText(const QAbstractItemModel* model, const QModelIndex& root)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const int columns = model->columnCount(root);
+    QList<int32_t> widths;
+    QString header;
+    for (int c = 0; c < columns; ++c) {
+        widths.append(columnTag(model, c));
+        const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        header += caption + pad(qint64(widths[c]) - caption.size() + 2);
+    }
+    QString text = header + crlf + QString(header.size(), u'-') + crlf;
+    const int rows = model->rowCount(root);
+    for (int r = 0; r < rows; ++r) {
+        QString line;
+        for (int c = 0; c < columns; ++c) {
+            const QString cell = model->index(r, c, root).data(Qt::DisplayRole).toString();
+            line += cell + pad(qAbs(qint64(widths[c]) - cell.size()) + 2);
+        }
+        text += line + crlf;
+    }
+    return text;
+}
+
+} // namespace qb

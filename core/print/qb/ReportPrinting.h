@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+class QAbstractItemView;
+class QPlainTextEdit;
+class QTextDocument;
+class QTextEdit;
+
+namespace qb {
+
+// Print jobs go to the system's default printer, always landscape, with no
+// print dialog. With a file set here they go to that PDF file instead (each
+// job replaces it): tests, and workstations without a printer. Empty: back
+// to the default printer.
+void SetPrintToFile(const QString& pdfPath);
+QString PrintToFile();
+
+// Prints the whole text of a rich-text box page by page within the margins
+// (twips), at 7 points so fixed-width reports fit the landscape page. The
+// box itself is left exactly as it was (text, formats and selection): the
+// job prints a copy. An empty box prints one blank page. Errors (no printer,
+// a printer that cannot start the job) raise a RuntimeError for the caller.
+void PrintRTF(const QTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin,
+              double bottomMargin);
+void PrintRTF(const QPlainTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin,
+              double bottomMargin);
+void PrintRTF(const QTextDocument& text, int32_t leftMargin, double topMargin, double rightMargin,
+              double bottomMargin);
+
+// Prints a list view (QTableView or QTreeView over a model, top-level rows)
+// as a titled table: title, "(Printed on <long date>)", header line, one line
+// per row, "<title> [Cont.]" and the header again on every further page,
+// "Page n" at every foot. Margins in twips. Columns come in the header's
+// visual order with the model's header captions and the header's
+// TextAlignmentRole (right, centred, else left); a column is as wide as its
+// section (15 twips a pixel), and a hidden section is not printed and takes
+// no room. Cells are the model's DisplayRole texts, neither clipped nor wrapped.
+void PrintListView(const QString& title, const QAbstractItemView* list, int32_t leftMargin,
+                   int32_t topMargin);
+
+} // namespace qb
