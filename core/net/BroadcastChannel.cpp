@@ -3,6 +3,7 @@
 #include "qb/CurrentError.h"
 #include "qb/Envelopes.h"
 #include "qb/SocketErrors.h"
+#include "qb/cRegistry.h"
 
 #include <QHostInfo>
 #include <QNetworkInterface>
@@ -65,6 +66,11 @@ QString firstInterfaceAddress()
 }
 
 } // namespace
+
+QString BroadcastAddressSetting()
+{
+    return ReadUserSetting(QString::fromLatin1(kBroadcastAddressValue), QString::fromLatin1(kDefaultBroadcastAddress));
+}
 
 BroadcastChannel::BroadcastChannel(quint16 remotePort, QString remoteHost)
     : remoteHost_(std::move(remoteHost)), remotePort_(remotePort)

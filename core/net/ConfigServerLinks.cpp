@@ -1,9 +1,11 @@
 #include "qb/ConfigServerLinks.h"
 
 #include "qb/AuditCode.h"
+#include "qb/BroadcastChannel.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/SocketErrors.h"
+#include "qb/cRegistry.h"
 
 namespace qb {
 
@@ -14,6 +16,12 @@ QStringList ConfigHostList(const QString& hosts)
         if (!host.isEmpty() && !list.contains(host))
             list.append(host);
     return list;
+}
+
+QStringList ConfigAuditExemptHostsSetting()
+{
+    return ConfigHostList(ReadUserSetting(QString::fromLatin1(kConfigAuditExemptHostsValue),
+                                          QString::fromLatin1(kDefaultConfigAuditExemptHosts)));
 }
 
 ConfigServerLinks::ConfigServerLinks(QObject* parent) : ConfigServerLinks(Wiring{}, parent) {}
@@ -124,7 +132,7 @@ void ConfigServerLinks::onError(const QString& host, QTcpSocket* socket, QAbstra
         && !reported_.value(host, false)) {
         reported_.insert(host, true);
         if (wiring_.writeAudit) {
-            const QString from = wiring_.localIP ? wiring_.localIP() : QString();
+            const QString from = wiring_.localIP ? wiring_.localIP() : WorkstationAddress(host);
             wiring_.writeAudit(AuditMessaging,
                                QStringLiteral("Unable to connect to config server ") + host
                                    + QStringLiteral(" from ") + from);

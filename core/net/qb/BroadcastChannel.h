@@ -9,6 +9,8 @@ inline constexpr quint16 kAdminMessageBroadcastPort = 13182; // wsAdminMsg
 // Registry value BroadcastAddress of the console's section, and its default.
 inline constexpr const char* kBroadcastAddressValue = "BroadcastAddress";
 inline constexpr const char* kDefaultBroadcastAddress = "255.255.255.255";
+// That setting, read from the user's registry section.
+QString BroadcastAddressSetting();
 
 // One UDP channel of the main window (wsUpdate, wsAdminMsg): every SendData
 // is one datagram to the remote host and port, fire and forget. Nothing is

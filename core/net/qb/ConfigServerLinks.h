@@ -22,18 +22,27 @@ inline constexpr const char* kDefaultConfigAuditExemptHosts = "127.0.0.1|localho
 // A "|"-separated host list as the links use it: in order, empty elements
 // and repeats (exact text) left out.
 QStringList ConfigHostList(const QString& hosts);
+// ConfigHostList of the setting, read from the user's registry section.
+QStringList ConfigAuditExemptHostsSetting();
 
 // The main window's links to the configuration servers (oBroadcast with
 // tmrConnect): one TCP client per host on port 17778, write only, kept up by
 // a reconnect pass every 5 seconds. Runs on the one interface thread and
 // processes pending events between links, as the console always has.
+//
+// frmMain owns one, wires it once and starts it last while loading:
+//     links.setWiring({.writeAudit = WriteAudit, .localIP = [] { return sLocalIP; },
+//                      .auditExemptHosts = ConfigAuditExemptHostsSetting()});
+//     links.ConnectConfigServers(sConfigServers);   // load, last step
+//     links.CloseConfigServers();                   // unload, first step
 class ConfigServerLinks : public QObject {
     Q_OBJECT
 public:
     struct Wiring {
         // WriteAudit(code, details): the refused-connection record.
         std::function<void(int32_t code, const QString& details)> writeAudit;
-        // The workstation's address for that record (sLocalIP).
+        // The workstation's address for that record (sLocalIP); unset: the
+        // address the system picks to reach the host.
         std::function<QString()> localIP;
         // Hosts never audited (ConfigHostList of the setting).
         QStringList auditExemptHosts = ConfigHostList(QString::fromLatin1(kDefaultConfigAuditExemptHosts));

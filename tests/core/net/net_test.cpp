@@ -3,8 +3,10 @@
 #include "qb/ConfigServerLinks.h"
 #include "qb/Envelopes.h"
 #include "qb/NetListeners.h"
+#include "qb/Registry.h"
 #include "qb/ScriptedDialogs.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qb;
@@ -84,6 +86,31 @@ TEST(ConfigHostList, KeepsOrderAndDropsEmptyAndRepeatedHosts)
     EXPECT_EQ(ConfigHostList(kDefaultConfigAuditExemptHosts).size(), 2);
 }
 
+TEST(NetSettings, BroadcastAddressAndExemptHostsComeFromTheUsersSectionWithDefaults)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    qputenv("QUELLBORNE_REGISTRY", folder.path().toUtf8());
+    EXPECT_EQ(BroadcastAddressSetting(), "255.255.255.255");
+    EXPECT_EQ(ConfigAuditExemptHostsSetting(), QStringList({"127.0.0.1", "localhost"}));
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Quellborne Trading\\UserAdmin", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const auto set = [&](const char* name, const QByteArray& text) {
+        ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.constData()),
+                                static_cast<DWORD>(text.size() + 1)),
+                  ERROR_SUCCESS);
+    };
+    set("BroadcastAddress", "127.3.2.1");
+    set("ConfigAuditExemptHosts", "cfg-test||10.0.0.9|");
+    RegCloseKey(key);
+    EXPECT_EQ(BroadcastAddressSetting(), "127.3.2.1");
+    EXPECT_EQ(ConfigAuditExemptHostsSetting(), QStringList({"cfg-test", "10.0.0.9"}));
+    qunsetenv("QUELLBORNE_REGISTRY");
+}
+
 // ------------------------------------------------------- broadcast channels
 
 TEST(BroadcastChannels, LoadSendsOneEmptyDatagramOnEachAndFindsTheWorkstationAddress)
@@ -149,11 +176,12 @@ struct RecordingLinks {
     std::vector<Audit> audits;
     ConfigServerLinks links;
 
-    explicit RecordingLinks(QStringList exempt = {})
+    explicit RecordingLinks(QStringList exempt = {}, bool wireLocalIP = true)
     {
         ConfigServerLinks::Wiring wiring;
         wiring.writeAudit = [this](int32_t code, const QString& details) { audits.push_back({code, details}); };
-        wiring.localIP = [] { return QStringLiteral("10.9.8.7"); };
+        if (wireLocalIP)
+            wiring.localIP = [] { return QStringLiteral("10.9.8.7"); };
         wiring.auditExemptHosts = std::move(exempt);
         links.setWiring(std::move(wiring));
     }
@@ -169,13 +197,16 @@ TEST(ConfigServerLinks, SendGoesToEveryConnectedServerAndADownOneCostsOneBox)
     const QString down = OwnLoopbackAddress();
     ASSERT_TRUE(first.isListening() && third.isListening());
 
-    RecordingLinks r;
+    RecordingLinks r({}, false);
     r.links.ConnectConfigServers(first.address() + "|" + down + "|" + third.address());
     ASSERT_EQ(r.links.hosts(), QStringList({first.address(), down, third.address()}));
     ASSERT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
     ASSERT_TRUE(r.settled(2, QAbstractSocket::ConnectedState));
     ASSERT_TRUE(WaitUntil([&] { return r.links.refusalReported(down); }));
     ASSERT_TRUE(r.settled(1, QAbstractSocket::UnconnectedState));
+    ASSERT_EQ(r.audits.size(), 1u);
+    EXPECT_EQ(r.audits[0].details, "Unable to connect to config server " + down + " from 127.0.0.1")
+        << "unwired, the record names the address the system uses to reach the host";
 
     ScriptedDialogs dialogs;
     dialogs.expect("Unable to send message to config server at " + down);
