@@ -1,0 +1,141 @@
+#include "qb/Startup.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/Registry.h"
+#include "qb/ScramblerClient.h"
+#include "qb/Settings.h"
+#include "qb/VbRuntime.h"
+#include "qb/cRegistry.h"
+#include "qb/frmLogin.h"
+
+#include <optional>
+
+namespace qb {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The boxes of a failed shared connection. Always stops start-up.
+void reportConnectionFailure(const QString& which, int32_t number, const QString& description,
+                             const QList<ado::Error>& errors)
+{
+    MsgBox(QStringLiteral("Connection error to ") + which + QStringLiteral(" database.") + kCrLf +
+               QString::number(number) + kCrLf + description,
+           vbOKOnly + vbCritical);
+    if (errors.isEmpty())
+        return;
+    QString text;
+    for (const ado::Error& error : errors)
+        text += QStringLiteral("Error #") + QString::number(error.number) + QLatin1Char(' ') +
+                error.description + kCrLf + QStringLiteral("NativeError: ") +
+                QString::number(error.nativeError) + kCrLf + QStringLiteral("SQLState: ") +
+                error.sqlState + kCrLf + QStringLiteral("Reported by: ") + error.source + kCrLf +
+                QStringLiteral("Help file: ") + error.helpFile + kCrLf +
+                QStringLiteral("Help Context ID: ") + QString::number(error.helpContext) + kCrLf +
+                QStringLiteral("Application will be shutdown");
+    MsgBox(text, vbOKOnly);
+    End(1);
+}
+
+void reportConnectionFailure(const QString& which, const std::exception& error,
+                             const ado::Connection& failing)
+{
+    setCurrentErrorFrom(error);
+    const RuntimeError current = currentError();
+    reportConnectionFailure(which, current.number(), current.description(),
+                            ProviderErrorsOf(current, failing));
+}
+
+bool openShared(ado::Connection& cn, const QString& connection, const QString& which)
+{
+    try {
+        cn.setProvider(QStringLiteral("SQLOLEDB"));
+        cn.setConnectionTimeout(15);
+        cn.open(connection, QString(), QString());
+        if (cn.isOpen())
+            return true;
+        reportConnectionFailure(which, 0, QString(), {});
+    } catch (const std::exception& error) {
+        reportConnectionFailure(which, error, cn);
+    }
+    return false;
+}
+
+QString firstUserValue(const QString& key)
+{
+    ado::Recordset rs = cnBackup.execute(
+        QStringLiteral("select UserValue from CommonData where UserKey = ?"), {key});
+    return rs.eof() ? QString() : Trim(rs.field(QStringLiteral("UserValue")).text());
+}
+
+void readSettings()
+{
+    cRegistry registry;
+    auto read = [&registry](const char* name, const QString& fallback) {
+        registry.Default = fallback;
+        registry.ClassKey = kHKEY_CURRENT_USER;
+        registry.SectionKey = QString::fromLatin1(kUserAdminSection);
+        registry.ValueKey = QString::fromLatin1(name);
+        registry.ValueType = REG_SZ;
+        return registry.Value().toString();
+    };
+
+    std::optional<ScramblerClient> scrambler;
+    const QString production = read("ProductionDB", DefaultProductionDB());
+    scrambler.emplace();
+    sProductionDB = scrambler->UnscrambleConnectionString(production);
+    sReplicationDB =
+        scrambler->UnscrambleConnectionString(read("ReplicationDB", DefaultReplicationDB()));
+    sHistoricDB = scrambler->UnscrambleConnectionString(read("HistoricDB", DefaultHistoricDB()));
+    sCorpActionsDB =
+        scrambler->UnscrambleConnectionString(read("CorpActionsDB", DefaultCorpActionsDB()));
+    sChartingDBName = read("ChartingDBName", DefaultChartingDBName());
+    sChartingDBUsername = read("ChartingDBUsername", DefaultChartingDBUsername());
+    const QString chartingPassword = read("ChartingDBPassword", DefaultChartingDBPassword());
+    sChartingDBPassword = scrambler->Unscramble(chartingPassword, ScramblerClient::EffectiveSeed());
+}
+
+} // namespace
+
+bool Main()
+{
+    try {
+        readSettings();
+    } catch (const std::exception& error) {
+        setCurrentErrorFrom(error);
+        MsgBox(QStringLiteral("Run-time error '") + QString::number(currentError().number()) +
+                   QStringLiteral("':") + kCrLf + kCrLf + currentError().description(),
+               vbOKOnly + vbCritical);
+        return false;
+    }
+
+    if (!openShared(cnCurrent, sProductionDB, QStringLiteral("current")))
+        return false;
+    if (!openShared(cnBackup, sReplicationDB, QStringLiteral("backup")))
+        return false;
+    try {
+        sConfigServers = firstUserValue(QStringLiteral("ConfigServers"));
+        aChartingDatabases = Split(firstUserValue(QStringLiteral("ChartingDatabases")),
+                                   QStringLiteral("|"));
+    } catch (const std::exception& error) {
+        reportConnectionFailure(QStringLiteral("backup"), error, cnBackup);
+        return false;
+    }
+    if (!openShared(cnHistoric, sHistoricDB, QStringLiteral("historic")))
+        return false;
+
+    try {
+        InitAppVersion();
+        InitServerTypes();
+        frmLogin& login = LoginWindow();
+        login.show();
+    } catch (const std::exception& error) {
+        reportConnectionFailure(QStringLiteral("historic"), error, cnHistoric);
+        return false;
+    }
+    return true;
+}
+
+} // namespace qb

@@ -1,0 +1,61 @@
+#include "qb/frmPleaseWait.h"
+
+#include "qb/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace qb {
+
+frmPleaseWait::frmPleaseWait(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("frmPleaseWait"));
+    setWindowTitle(QStringLiteral("Please wait..."));
+    setFixedSize(269, 75);
+    lblWait = new QLabel(this);
+    lblWait->setObjectName(QStringLiteral("lblWait"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(lblWait, 1);
+    row->addWidget(btnCancel);
+    connect(btnCancel, &QPushButton::clicked, this, &frmPleaseWait::btnCancel_Click);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmPleaseWait::ExecuteCommand()
+{
+    try {
+        show();
+        CommandCanceled = false;
+        Result = SQLCommand.executeAsync();
+        while (SQLCommand.state() & ado::adStateExecuting)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (auto failure = SQLCommand.asyncError())
+            throw *failure;
+    } catch (const RuntimeError& error) {
+        Result = ado::Recordset();
+        MsgBox(QStringLiteral("GetTickets class\r\nError : ") + QString::number(error.number()) +
+                   QStringLiteral("\r\nDescr : ") + error.description(),
+               vbOKOnly);
+    }
+}
+
+void frmPleaseWait::btnCancel_Click()
+{
+    if (SQLCommand.state() & ado::adStateExecuting) {
+        SQLCommand.cancel();
+        CommandCanceled = true;
+        SetMousePointer(vbDefault);
+    } else {
+        CommandCanceled = true;
+    }
+}
+
+} // namespace qb

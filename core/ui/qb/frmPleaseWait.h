@@ -1,0 +1,33 @@
+#pragma once
+#include "ado/Ado.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace qb {
+
+// Runs one prepared command asynchronously while the interface keeps
+// running, and lets the administrator cancel it.
+class frmPleaseWait : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPleaseWait(QWidget* parent = nullptr);
+
+    ado::Command SQLCommand;      // set by the caller, with connection and parameters
+    bool CommandCanceled = false; // true once Cancel was pressed
+    ado::Recordset Result;        // what the command returned (closed after a failure)
+
+    QLabel* lblWait;
+    QPushButton* btnCancel;
+
+    // Shows the window and returns when the command has ended or was
+    // cancelled; the window stays shown for the caller.
+    void ExecuteCommand();
+
+private:
+    void btnCancel_Click();
+};
+
+} // namespace qb
