@@ -39,6 +39,8 @@ QString pad(qint64 blanks) { return PadSpaces(static_cast<int16_t>(std::clamp<qi
 
 QString ListViewToText(const QAbstractItemView* list)
 {
+    if (!list->model())
+        throw RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
     return ListViewToText(list->model(), list->rootIndex());
 }
 

@@ -156,6 +156,8 @@ const QHeaderView* headerOf(const QAbstractItemView* list)
 
 QList<Column> columnsOf(const QAbstractItemView* list)
 {
+    if (!list->model())
+        throw RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
     const QHeaderView* header = headerOf(list);
     const QAbstractItemModel* model = list->model();
     QList<Column> columns;
