@@ -1,0 +1,41 @@
+#pragma once
+// Loads libMaskweave.so as a client does and gives each test an empty registry
+// folder of its own.
+#include "Maskweave/MaskweaveIds.h"
+#include "qb/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+struct MaskweaveExports {
+    PFN_DllGetClassObject getClassObject = nullptr;
+    PFN_DllCanUnloadNow canUnloadNow = nullptr;
+    PFN_DllRegisterServer registerServer = nullptr;
+    PFN_DllUnregisterServer unregisterServer = nullptr;
+    PFN_DllInstall install = nullptr;
+};
+
+// The library stays loaded for the whole test program.
+const MaskweaveExports& Maskweave();
+std::string MaskweaveLibraryPath();
+
+class MaskweaveTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new object through the class object, as IMaskweave.
+    qb::com::ComPtr<IMaskweave> CreateScrambler();
+
+    // Default value (name null) or named REG_SZ value of a key; nullopt when
+    // the key or value is missing.
+    static std::optional<std::string> ReadText(HKEY root, const std::string& key,
+                                               const char* name = nullptr);
+    static bool KeyExists(HKEY root, const std::string& key);
+    // Subkey names of a key, in the registry's order.
+    static std::vector<std::string> SubKeys(HKEY root, const std::string& key);
+    static std::vector<std::string> ValueNames(HKEY root, const std::string& key);
+
+    std::string folder_;
+};
