@@ -497,6 +497,11 @@ private:
     T* p_ = nullptr;
 };
 
+// Symbolic name of a code of this header ("REGDB_E_CLASSNOTREG"), null for others.
+const char* hresultName(HRESULT hr);
+// "0x80040154 (REGDB_E_CLASSNOTREG)", or just the number.
+std::string hresultText(HRESULT hr);
+
 // Absolute path of the loaded library (or program) that holds `address`;
 // a component library passes one of its own functions to learn its path.
 std::string modulePath(const void* address);
