@@ -242,18 +242,9 @@ std::string joinPath(const std::vector<std::string>& parts, size_t from = 0)
 std::vector<std::string> splitSubKey(const char* subKey)
 {
     std::vector<std::string> parts;
-    if (!subKey)
-        return parts;
-    std::string_view s(subKey);
-    size_t start = 0;
-    while (start <= s.size()) {
-        size_t end = s.find('\\', start);
-        if (end == std::string_view::npos)
-            end = s.size();
-        if (end > start)
-            parts.emplace_back(s.substr(start, end - start));
-        start = end + 1;
-    }
+    if (subKey)
+        for (std::string_view part : splitKeyPath(subKey))
+            parts.emplace_back(part);
     return parts;
 }
 

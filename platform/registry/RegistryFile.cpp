@@ -14,7 +14,9 @@ constexpr size_t kLineLimit = 80;
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::vector<std::string_view> splitPath(std::string_view path)
+} // namespace
+
+std::vector<std::string_view> splitKeyPath(std::string_view path)
 {
     std::vector<std::string_view> parts;
     size_t start = 0;
@@ -28,8 +30,6 @@ std::vector<std::string_view> splitPath(std::string_view path)
     }
     return parts;
 }
-
-} // namespace
 
 std::string_view hiveName(Hive hive)
 {
@@ -112,7 +112,7 @@ bool Key::removeChild(std::string_view name)
 Key* Key::findPath(std::string_view path) const
 {
     const Key* key = this;
-    for (std::string_view part : splitPath(path)) {
+    for (std::string_view part : splitKeyPath(path)) {
         key = key->child(part);
         if (!key)
             return nullptr;
@@ -124,7 +124,7 @@ Key& Key::ensurePath(std::string_view path, bool* created)
 {
     Key* key = this;
     bool any = false;
-    for (std::string_view part : splitPath(path)) {
+    for (std::string_view part : splitKeyPath(path)) {
         bool made = false;
         key = &key->ensureChild(part, &made);
         any = any || made;
@@ -394,6 +394,22 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix)
     return s.size() >= prefix.size() && namesEqual(s.substr(0, prefix.size()), prefix);
 }
 
+// Reads a quoted text from just after its opening quote to just after its
+// closing one; a backslash takes the next character as it is.
+bool scanQuoted(std::string_view line, size_t& pos, std::string& out)
+{
+    while (pos < line.size()) {
+        const char c = line[pos++];
+        if (c == '\\' && pos < line.size())
+            out += line[pos++];
+        else if (c == '"')
+            return true;
+        else
+            out += c;
+    }
+    return false;
+}
+
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -513,26 +529,9 @@ private:
         const int lineNo = int(first) + 1;
         std::string_view line = trim(lines_[first]);
         std::string name;
-        size_t pos = 0;
-        if (line.front() == '@') {
-            pos = 1;
-        } else {
-            pos = 1;
-            bool closed = false;
-            while (pos < line.size()) {
-                const char c = line[pos++];
-                if (c == '\\' && pos < line.size()) {
-                    name += line[pos++];
-                } else if (c == '"') {
-                    closed = true;
-                    break;
-                } else {
-                    name += c;
-                }
-            }
-            if (!closed)
-                fail(lineNo, "value name has no closing quote");
-        }
+        size_t pos = 1;
+        if (line.front() == '"' && !scanQuoted(line, pos, name))
+            fail(lineNo, "value name has no closing quote");
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
             ++pos;
         if (pos >= line.size() || line[pos] != '=')
@@ -546,19 +545,7 @@ private:
         if (!rest.empty() && rest.front() == '"') {
             std::string text;
             size_t k = 1;
-            bool closed = false;
-            while (k < rest.size()) {
-                const char c = rest[k++];
-                if (c == '\\' && k < rest.size()) {
-                    text += rest[k++];
-                } else if (c == '"') {
-                    closed = true;
-                    break;
-                } else {
-                    text += c;
-                }
-            }
-            if (!closed)
+            if (!scanQuoted(rest, k, text))
                 fail(lineNo, "string value has no closing quote");
             if (!trim(rest.substr(k)).empty())
                 fail(lineNo, "unexpected text after the string value");

@@ -24,6 +24,9 @@ enum class Hive { CurrentUser, LocalMachine };
 // "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE".
 std::string_view hiveName(Hive hive);
 
+// The names of a key path split at '\\', empty parts skipped.
+std::vector<std::string_view> splitKeyPath(std::string_view path);
+
 // Key and value names compare ignoring ASCII letter case.
 bool namesEqual(std::string_view a, std::string_view b);
 int compareNames(std::string_view a, std::string_view b);

@@ -93,6 +93,23 @@ std::string queryText(HKEY root, const char* path, const char* name)
     return r.bytes.empty() ? r.bytes : r.bytes.substr(0, r.bytes.size() - 1);
 }
 
+std::vector<std::string> subkeys(HKEY key)
+{
+    std::vector<std::string> names;
+    char name[64];
+    for (DWORD i = 0;; ++i) {
+        DWORD cch = sizeof name;
+        const LONG rc = RegEnumKeyEx(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+        if (rc != ERROR_SUCCESS) {
+            EXPECT_EQ(rc, ERROR_NO_MORE_ITEMS);
+            break;
+        }
+        EXPECT_EQ(cch, strlen(name));
+        names.push_back(name);
+    }
+    return names;
+}
+
 // Makes the next call read the file afresh, as another process would.
 void replaceInode(const std::string& path)
 {
@@ -217,18 +234,8 @@ TEST_F(Registry, KeysDefaultValuesEnumerationAndDeletion)
     EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software\\Beta\\Inner", nullptr), "inner default");
     EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software\\Beta\\Inner", ""), "inner default");
 
-    std::vector<std::string> names;
+    EXPECT_EQ(subkeys(soft), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
     char name[64];
-    for (DWORD i = 0;; ++i) {
-        DWORD cch = sizeof name;
-        const LONG rc = RegEnumKeyEx(soft, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_NO_MORE_ITEMS)
-            break;
-        ASSERT_EQ(rc, ERROR_SUCCESS);
-        EXPECT_EQ(cch, strlen(name));
-        names.push_back(name);
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
     DWORD tiny = 3;
     EXPECT_EQ(RegEnumKeyEx(soft, 0, name, &tiny, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
 
@@ -282,15 +289,7 @@ TEST_F(Registry, ClassesRootMergesBothHivesAndTheUserWins)
 
     HKEY clsid = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_READ, &clsid), ERROR_SUCCESS);
-    std::vector<std::string> names;
-    char name[64];
-    for (DWORD i = 0;; ++i) {
-        DWORD cch = sizeof name;
-        if (RegEnumKeyEx(clsid, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names.push_back(name);
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"{A}", "{M}", "{U}"}));
+    EXPECT_EQ(subkeys(clsid), (std::vector<std::string>{"{A}", "{M}", "{U}"}));
     RegCloseKey(clsid);
 
     // Writes through the classes root go to the machine's classes...
