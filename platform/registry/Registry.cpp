@@ -580,6 +580,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM samDes
             return ERROR_INVALID_PARAMETER;
         *result = nullptr;
         const Location loc = locate(hKey);
+        existing(loc);
         std::vector<std::string> path = loc.path;
         const std::vector<std::string> parts = splitSubKey(subKey);
         for (const std::string& part : parts) {

@@ -250,7 +250,9 @@ union CY {
     int64_t int64;
 };
 
-// 16 bytes: type tag, three reserved words, 8-byte value.
+// 16 bytes: type tag, three reserved words, 8-byte value. There is no record
+// member (VT_RECORD), so the size stays 16 on 64-bit too; arrays of VARIANT
+// (DISPPARAMS) have a 16-byte stride.
 struct VARIANT {
     VARTYPE vt;
     WORD wReserved1;

@@ -252,6 +252,9 @@ TEST_F(Registry, KeysDefaultValuesEnumerationAndDeletion)
     HKEY alpha = create(soft, "alpha");
     EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\Alpha"), ERROR_SUCCESS);
     EXPECT_EQ(setText(alpha, "v", "w"), ERROR_KEY_DELETED);
+    HKEY below = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(alpha, "below", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &below, nullptr),
+              ERROR_KEY_DELETED);
     RegCloseKey(alpha);
     RegCloseKey(soft);
 
