@@ -1,0 +1,512 @@
+// Running operations on a libpq connection, blocking or asynchronously.
+#include "Impl.h"
+#include "SqlText.h"
+#include "Values.h"
+
+#include <QCoreApplication>
+#include <climits>
+
+namespace ado::detail {
+
+namespace {
+
+const QString kServerSource = QStringLiteral("PostgreSQL");
+const QString kLayerSource = QStringLiteral("QuellborneAdmin data layer");
+constexpr Oid kRefcursor = 1790;
+constexpr Oid kVoid = 2278;
+
+QString field(const PGresult* r, int code)
+{
+    const char* v = PQresultErrorField(r, code);
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+std::shared_ptr<ResultSet> toResultSet(const PGresult* r)
+{
+    auto set = std::make_shared<ResultSet>();
+    const int cols = PQnfields(r);
+    const int rows = PQntuples(r);
+    set->columns.reserve(cols);
+    for (int c = 0; c < cols; ++c)
+        set->columns.push_back(columnInfo(r, c));
+    set->rows.resize(rows);
+    for (int i = 0; i < rows; ++i) {
+        auto& row = set->rows[i];
+        row.reserve(cols);
+        for (int c = 0; c < cols; ++c) {
+            if (PQgetisnull(r, i, c))
+                row.emplace_back();
+            else
+                row.push_back(parseCell(PQgetvalue(r, i, c), PQgetlength(r, i, c),
+                                        set->columns[c].oid));
+        }
+    }
+    return set;
+}
+
+int findColumn(const PGresult* r, const QString& lowerName)
+{
+    for (int c = 0; c < PQnfields(r); ++c)
+        if (QString::fromUtf8(PQfname(r, c)).toLower() == lowerName)
+            return c;
+    return -1;
+}
+
+QVariant cellOf(const PGresult* r, int row, int col)
+{
+    if (row < 0 || PQgetisnull(r, row, col))
+        return {};
+    return parseCell(PQgetvalue(r, row, col), PQgetlength(r, row, col), PQftype(r, col));
+}
+
+void onNotice(void* arg, const PGresult* r)
+{
+    auto* c = static_cast<ConnectionImpl*>(arg);
+    if (field(r, PG_DIAG_SEVERITY_NONLOCALIZED) != QLatin1String("WARNING"))
+        return;
+    Error e;
+    e.number = 0;
+    e.description = field(r, PG_DIAG_MESSAGE_PRIMARY);
+    e.source = kServerSource;
+    e.sqlState = field(r, PG_DIAG_SQLSTATE);
+    e.nativeError = nativeForSqlState(e.sqlState);
+    c->pendingWarnings.append(e);
+}
+
+} // namespace
+
+int32_t numberForSqlState(const QString& s)
+{
+    if (s == QLatin1String("57014"))
+        return err::Timeout;
+    if (s.startsWith(QLatin1String("23")))
+        return err::IntegrityViolation;
+    if (s == QLatin1String("22001") || s == QLatin1String("22003"))
+        return err::DataOverflow;
+    if (s == QLatin1String("22007") || s == QLatin1String("22008") ||
+        s == QLatin1String("22018") || s == QLatin1String("22P02"))
+        return err::CantConvertValue;
+    if (s.startsWith(QLatin1String("28")))
+        return err::AuthFailed;
+    if (s.startsWith(QLatin1String("08")) || s.startsWith(QLatin1String("57P")))
+        return err::Fail;
+    return err::ErrorsInCommand;
+}
+
+int32_t nativeForSqlState(const QString& s)
+{
+    // The server's own packing of the five characters, six bits each.
+    if (s.size() != 5)
+        return 0;
+    int32_t n = 0;
+    for (int i = 0; i < 5; ++i)
+        n += int32_t((s[i].unicode() - '0') & 0x3F) << (6 * i);
+    return n;
+}
+
+void throwLayer(int32_t number, const QString& description)
+{
+    throw qb::RuntimeError(number, description, kLayerSource);
+}
+
+void installNoticeReceiver(PGconn* pg, ConnectionImpl* c) { PQsetNoticeReceiver(pg, onNotice, c); }
+
+ConnectionImpl::~ConnectionImpl() { closeNow(); }
+
+qb::RuntimeError ConnectionImpl::fail(int32_t number, const QString& description,
+                                      const QString& sqlState, bool provider)
+{
+    const QString source = provider ? kServerSource : kLayerSource;
+    errors = pendingWarnings;
+    pendingWarnings.clear();
+    Error e;
+    e.number = number;
+    e.description = description;
+    e.source = source;
+    e.sqlState = sqlState;
+    e.nativeError = nativeForSqlState(sqlState);
+    errors.append(e);
+    return qb::RuntimeError(number, description, source);
+}
+
+void ConnectionImpl::requireIdle() const
+{
+    if (!pg)
+        throwLayer(err::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    if (op)
+        throwLayer(err::StillExecuting,
+                   QStringLiteral("Operation cannot be performed while executing asynchronously."));
+}
+
+std::shared_ptr<Operation> ConnectionImpl::prepare(Call call)
+{
+    auto o = std::make_shared<Operation>();
+    if (call.timeout >= 0) {
+        const long long ms = (long long)call.timeout * 1000;
+        const int timeoutMs = ms > INT_MAX ? INT_MAX : int(ms);
+        if (timeoutMs != sessionTimeoutMs)
+            o->steps.push_back({Operation::SetTimeout,
+                                "SET statement_timeout = " + QByteArray::number(timeoutMs),
+                                timeoutMs});
+    }
+    if (call.procedure && !inTransaction) {
+        o->ownTransaction = true;
+        o->steps.push_back({Operation::Begin, "BEGIN"});
+    }
+    o->steps.push_back({Operation::Main, {}});
+    if (o->ownTransaction)
+        o->steps.push_back({Operation::Commit, "COMMIT"});
+    o->call = std::move(call);
+    return o;
+}
+
+bool ConnectionImpl::sendStep(Operation& o)
+{
+    const Operation::Step step = o.steps.front();
+    o.steps.pop_front();
+    o.current = step.kind;
+    o.currentTimeoutMs = step.timeoutMs;
+    int ok;
+    if (step.kind == Operation::Main && !o.call.simple) {
+        const auto& vals = o.call.values;
+        std::vector<Oid> oids;
+        std::vector<const char*> texts;
+        std::vector<int> lengths, formats;
+        for (const Bound& b : vals) {
+            oids.push_back(b.oid);
+            texts.push_back(b.null ? nullptr : b.text.constData());
+            lengths.push_back(b.text.size());
+            formats.push_back(0);
+        }
+        const QByteArray sql = o.call.sql.toUtf8();
+        ok = PQsendQueryParams(pg, sql.constData(), int(vals.size()), oids.data(), texts.data(),
+                               lengths.data(), formats.data(), 0);
+    } else if (step.kind == Operation::Main) {
+        ok = PQsendQuery(pg, o.call.sql.toUtf8().constData());
+    } else {
+        ok = PQsendQuery(pg, step.sql.constData());
+    }
+    if (ok)
+        return true;
+    if (step.kind != Operation::Rollback && !o.failure) {
+        const bool lost = PQstatus(pg) != CONNECTION_OK;
+        o.failure = fail(lost ? err::Fail : err::ErrorsInCommand,
+                         QString::fromUtf8(PQerrorMessage(pg)).simplified(),
+                         lost ? QStringLiteral("08S01") : QStringLiteral("HY000"));
+        o.failureErrors = errors;
+    }
+    abortOperation(o);
+    return false;
+}
+
+void ConnectionImpl::setFailure(Operation& o, PGresult* r)
+{
+    if (o.failure)
+        return;
+    const QString state = field(r, PG_DIAG_SQLSTATE);
+    QString message = field(r, PG_DIAG_MESSAGE_PRIMARY);
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQresultErrorMessage(r)).simplified();
+    if (state == QLatin1String("57014") && o.cancelSent) {
+        o.canceled = true; // our own cancel request: not a failure
+        return;
+    }
+    int32_t number;
+    QString sqlState = state;
+    if (state == QLatin1String("57014")) {
+        number = err::Timeout;
+        message = QStringLiteral("Query timeout expired");
+    } else if (state.isEmpty()) {
+        const bool lost = PQstatus(pg) != CONNECTION_OK;
+        number = lost ? err::Fail : err::ErrorsInCommand;
+        sqlState = lost ? QStringLiteral("08S01") : QStringLiteral("HY000");
+    } else
+        number = numberForSqlState(state);
+    o.failure = fail(number, message, sqlState);
+    o.failureErrors = errors;
+}
+
+void ConnectionImpl::handleResult(Operation& o, PGresult* r)
+{
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR || status == PGRES_BAD_RESPONSE) {
+        if (o.current != Operation::Rollback)
+            setFailure(o, r);
+        return;
+    }
+    if (o.failure || o.canceled)
+        return;
+    switch (o.current) {
+    case Operation::SetTimeout:
+        sessionTimeoutMs = o.currentTimeoutMs;
+        break;
+    case Operation::Commit:
+        if (qstrcmp(PQcmdStatus(r), "COMMIT") != 0) {
+            o.failure = fail(err::ErrorsInCommand,
+                             QStringLiteral("The transaction was rolled back because a statement "
+                                            "in it failed"),
+                             QStringLiteral("40000"));
+            o.failureErrors = errors;
+        }
+        break;
+    case Operation::Fetch:
+        if (status == PGRES_TUPLES_OK)
+            o.sets.push_back(toResultSet(r));
+        break;
+    case Operation::Main:
+        if (status == PGRES_TUPLES_OK && o.call.procedure)
+            readProcedureResult(o, r);
+        else if (status == PGRES_TUPLES_OK) {
+            if (!o.call.noRecords)
+                o.sets.push_back(toResultSet(r));
+        } else if (status == PGRES_COMMAND_OK) {
+            const char* n = PQcmdTuples(r);
+            if (n && *n)
+                o.affected = (o.affected < 0 ? 0 : o.affected) + atol(n);
+        } else if (status != PGRES_EMPTY_QUERY) {
+            o.failure = fail(err::ErrorsInCommand,
+                             QStringLiteral("The statement gave a result this layer cannot read"),
+                             QStringLiteral("HY000"));
+            o.failureErrors = errors;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ConnectionImpl::readProcedureResult(Operation& o, PGresult* r)
+{
+    const int cols = PQnfields(r);
+    const int rv = findColumn(r, QStringLiteral("return_value"));
+    std::vector<QByteArray> cursors;
+    auto failWith = [&](const QString& text) {
+        o.failure = fail(err::ErrorsInCommand, text, QStringLiteral("42P13"));
+        o.failureErrors = errors;
+    };
+    if (rv >= 0) {
+        const int row = PQntuples(r) > 0 ? 0 : -1;
+        for (auto& p : o.call.outputs) {
+            if (p->direction == adParamReturnValue) {
+                p->value = toDeclaredType(cellOf(r, row, rv), p->type == adEmpty ? adInteger : p->type);
+                continue;
+            }
+            const int col = findColumn(r, bareParameterName(p->name));
+            if (col < 0) {
+                failWith(QStringLiteral("Procedure %1 has no output parameter %2")
+                             .arg(o.call.procName, p->name));
+                return;
+            }
+            p->value = toDeclaredType(cellOf(r, row, col), p->type);
+        }
+        const int ra = findColumn(r, QStringLiteral("rows_affected"));
+        if (ra >= 0) {
+            const QVariant n = cellOf(r, row, ra);
+            o.affected = n.isValid() ? n.toLongLong() : -1;
+        }
+        for (int c = 0; c < cols && row >= 0; ++c)
+            if (PQftype(r, c) == kRefcursor && !PQgetisnull(r, row, c))
+                cursors.emplace_back(PQgetvalue(r, row, c));
+    } else if (cols > 0 && [&] {
+                   for (int c = 0; c < cols; ++c)
+                       if (PQftype(r, c) != kRefcursor)
+                           return false;
+                   return true;
+               }()) {
+        for (int i = 0; i < PQntuples(r); ++i)
+            for (int c = 0; c < cols; ++c)
+                if (!PQgetisnull(r, i, c))
+                    cursors.emplace_back(PQgetvalue(r, i, c));
+    } else {
+        for (auto& p : o.call.outputs) {
+            if (p->direction == adParamReturnValue)
+                p->value = 0;
+            else {
+                failWith(QStringLiteral("Procedure %1 returns no output parameters (a procedure "
+                                        "with outputs declares out return_value)")
+                             .arg(o.call.procName));
+                return;
+            }
+        }
+        if (!(cols == 1 && PQftype(r, 0) == kVoid) && !o.call.noRecords)
+            o.sets.push_back(toResultSet(r));
+    }
+    if (o.call.noRecords)
+        return;
+    // The cursors are read before the transaction that holds them ends.
+    auto at = o.steps.begin();
+    for (const QByteArray& name : cursors) {
+        char* quoted = PQescapeIdentifier(pg, name.constData(), name.size());
+        if (!quoted)
+            continue;
+        at = o.steps.insert(at, Operation::Step{Operation::Fetch,
+                                                QByteArray("FETCH ALL FROM ") + quoted});
+        ++at;
+        PQfreemem(quoted);
+    }
+}
+
+void ConnectionImpl::abortOperation(Operation& o)
+{
+    if (o.aborted)
+        return;
+    o.aborted = true;
+    o.steps.clear();
+    if (o.ownTransaction && PQstatus(pg) == CONNECTION_OK &&
+        PQtransactionStatus(pg) != PQTRANS_IDLE)
+        o.steps.push_back({Operation::Rollback, "ROLLBACK"});
+}
+
+void ConnectionImpl::stepDone(Operation& o)
+{
+    if (o.failure || o.canceled)
+        abortOperation(o);
+}
+
+void ConnectionImpl::finish(Operation& o)
+{
+    if (o.failure)
+        errors = o.failureErrors;
+    else if (!pendingWarnings.isEmpty())
+        errors = pendingWarnings;
+    pendingWarnings.clear();
+    // Never leave a transaction of our own behind (a late cancel can hit the rollback).
+    if (pg && PQstatus(pg) == CONNECTION_OK && !inTransaction &&
+        PQtransactionStatus(pg) != PQTRANS_IDLE) {
+        PQclear(PQexec(pg, "ROLLBACK"));
+        sessionTimeoutMs = -1;
+    }
+    if (o.target) {
+        o.target->pending = false;
+        if (!o.failure && !o.canceled && !o.sets.empty()) {
+            std::deque<std::shared_ptr<ResultSet>> rest(o.sets.begin() + 1, o.sets.end());
+            o.target->load(o.sets.front(), std::move(rest), o.affected);
+        } else
+            o.target->reset();
+    }
+    if (o.command) {
+        o.command->recordsAffected = o.affected;
+        o.command->canceled = o.canceled && !o.failure;
+    }
+}
+
+void ConnectionImpl::runBlocking(std::shared_ptr<Operation> o)
+{
+    requireIdle();
+    pendingWarnings.clear();
+    while (!o->steps.empty()) {
+        if (!sendStep(*o))
+            continue;
+        while (PGresult* r = PQgetResult(pg)) {
+            handleResult(*o, r);
+            PQclear(r);
+        }
+        stepDone(*o);
+    }
+    finish(*o);
+    if (o->failure)
+        throw *o->failure;
+}
+
+void ConnectionImpl::startAsync(std::shared_ptr<Operation> o)
+{
+    requireIdle();
+    pendingWarnings.clear();
+    op = o;
+    if (!notifier) {
+        notifier = std::make_unique<QSocketNotifier>(PQsocket(pg), QSocketNotifier::Read);
+        std::weak_ptr<ConnectionImpl> self = weak_from_this();
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [self] {
+            if (auto s = self.lock())
+                s->pump();
+        });
+    }
+    notifier->setEnabled(true);
+    advanceAsync();
+    if (!op && o->failure) // could not even start
+        throw *o->failure;
+}
+
+void ConnectionImpl::advanceAsync()
+{
+    auto o = op;
+    while (o && !o->steps.empty())
+        if (sendStep(*o))
+            return;
+    op.reset();
+    if (notifier)
+        notifier->setEnabled(false);
+    if (o) {
+        finish(*o);
+        if (o->command)
+            o->command->asyncError = o->failure;
+        if (o->onDone)
+            o->onDone();
+    }
+}
+
+void ConnectionImpl::pump()
+{
+    auto o = op;
+    if (!o || pumping)
+        return;
+    pumping = true;
+    if (!PQconsumeInput(pg) && PQstatus(pg) != CONNECTION_OK && notifier)
+        notifier->setEnabled(false); // the socket is gone; results below say why
+    while (op == o && !PQisBusy(pg)) {
+        if (PGresult* r = PQgetResult(pg)) {
+            handleResult(*o, r);
+            PQclear(r);
+            continue;
+        }
+        stepDone(*o);
+        advanceAsync();
+    }
+    pumping = false;
+}
+
+void ConnectionImpl::cancel()
+{
+    auto o = op;
+    if (!o)
+        return;
+    o->canceled = true;
+    if (!o->cancelSent && pg) {
+        o->cancelSent = true;
+        if (PGcancel* c = PQgetCancel(pg)) {
+            char message[256];
+            PQcancel(c, message, sizeof message);
+            PQfreeCancel(c);
+        }
+    }
+}
+
+void ConnectionImpl::closeNow()
+{
+    if (auto o = op) {
+        o->canceled = true;
+        o->steps.clear();
+        op.reset();
+        if (o->target) {
+            o->target->pending = false;
+            o->target->reset();
+        }
+        if (o->command)
+            o->command->canceled = true;
+    }
+    if (notifier) {
+        notifier->setEnabled(false);
+        if (pumping)
+            notifier.release()->deleteLater();
+        else
+            notifier.reset();
+    }
+    if (pg) {
+        PQfinish(pg);
+        pg = nullptr;
+    }
+    inTransaction = false;
+    sessionTimeoutMs = -1;
+}
+
+} // namespace ado::detail

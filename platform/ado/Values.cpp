@@ -1,0 +1,596 @@
+#include "Values.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <cmath>
+#include <limits>
+
+namespace ado::detail {
+
+namespace {
+
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083,
+              kTimestamp = 1114, kTimestamptz = 1184, kNumeric = 1700, kText = 25;
+
+[[noreturn]] void conversion(int32_t number, const char* state, const QString& text)
+{
+    throw ConversionError{number, QString::fromLatin1(state), text};
+}
+
+bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool isNumericType(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long:
+    case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDateType(const QVariant& v)
+{
+    const int id = v.metaType().id();
+    return id == QMetaType::QDate || id == QMetaType::QDateTime;
+}
+
+QDateTime asDateTime(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    return v.toDateTime();
+}
+
+// A value as a number for a numeric parameter.
+double numberOf(const QVariant& v, const QString& what)
+{
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? -1 : 0;
+    if (isNumericType(v))
+        return v.toDouble();
+    if (v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QByteArray) {
+        if (auto d = parseNumberText(v.toString()))
+            return *d;
+    }
+    conversion(err::CantConvertValue, "22018",
+               QStringLiteral("Invalid character value for cast specification (%1)").arg(what));
+}
+
+// Shortest decimal text of a double, without exponent where it is small.
+QString shortest(double d) { return QString::number(d, 'g', QLocale::FloatingPointShortest); }
+
+// A plain decimal text ("-12.5", "3") rounded half away from zero to `scale`
+// decimals; checks precision (0: unchecked).
+QString decimalText(QString digits, int precision, int scale, const QString& what)
+{
+    bool negative = digits.startsWith('-');
+    if (negative || digits.startsWith('+'))
+        digits.remove(0, 1);
+    QString whole = digits.section('.', 0, 0);
+    QString frac = digits.section('.', 1);
+    if (whole.isEmpty())
+        whole = "0";
+    if (scale >= 0 && frac.size() > scale) {
+        const bool up = frac.at(scale) >= '5';
+        frac.truncate(scale);
+        if (up) {
+            QString all = whole + frac;
+            int i = all.size() - 1;
+            while (i >= 0) {
+                if (all[i] == '9') {
+                    all[i] = '0';
+                    --i;
+                } else {
+                    all[i] = QChar(all[i].unicode() + 1);
+                    break;
+                }
+            }
+            if (i < 0)
+                all.prepend('1');
+            whole = all.left(all.size() - frac.size());
+            frac = all.right(frac.size());
+        }
+    }
+    while (whole.size() > 1 && whole.startsWith('0'))
+        whole.remove(0, 1);
+    if (precision > 0 && whole != "0" && whole.size() > precision - std::max(scale, 0))
+        conversion(err::DataOverflow, "22003",
+                   QStringLiteral("Numeric value out of range (%1)").arg(what));
+    QString out = whole;
+    if (!frac.isEmpty())
+        out += '.' + frac;
+    const bool zero = !out.contains(QRegularExpression("[1-9]"));
+    return (negative && !zero ? "-" : "") + out;
+}
+
+QString decimalOf(const QVariant& v, int precision, int scale, const QString& what)
+{
+    static const QRegularExpression plain("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$");
+    QString text;
+    if (v.metaType().id() == QMetaType::QString && plain.match(v.toString()).hasMatch())
+        text = v.toString().trimmed();
+    else {
+        const double d = numberOf(v, what);
+        if (!std::isfinite(d))
+            conversion(err::DataOverflow, "22003",
+                       QStringLiteral("Numeric value out of range (%1)").arg(what));
+        text = QString::number(d, 'f', 17 > scale ? 17 : scale);
+        // Shortest form first, so 0.1 stays 0.1 and is not 0.10000000000000001.
+        const QString s = shortest(d);
+        if (!s.contains('e'))
+            text = s;
+    }
+    return decimalText(text, precision, scale, what);
+}
+
+qlonglong integerOf(const QVariant& v, qlonglong lo, qlonglong hi, const QString& what)
+{
+    double d;
+    if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Int) {
+        const qlonglong n = v.toLongLong();
+        if (n < lo || n > hi)
+            conversion(err::DataOverflow, "22003",
+                       QStringLiteral("Numeric value out of range (%1)").arg(what));
+        return n;
+    }
+    d = std::nearbyint(numberOf(v, what)); // half to even
+    if (!(d >= double(lo) && d <= double(hi)))
+        conversion(err::DataOverflow, "22003",
+                   QStringLiteral("Numeric value out of range (%1)").arg(what));
+    return qlonglong(d);
+}
+
+QDateTime dateOf(const QVariant& v, const QString& what)
+{
+    if (isDateType(v))
+        return asDateTime(v);
+    if (v.metaType().id() == QMetaType::QString) {
+        if (auto dt = parseDateText(v.toString()))
+            return *dt;
+    }
+    conversion(err::CantConvertValue, "22007",
+               QStringLiteral("Invalid datetime format (%1)").arg(what));
+}
+
+QByteArray textOf(const QString& s, const QString& what)
+{
+    if (s.contains(QChar(0)))
+        conversion(err::CantConvertValue, "22021",
+                   QStringLiteral("A text with a NUL character cannot be sent (%1)").arg(what));
+    return s.toUtf8();
+}
+
+QString generalDate(const QDateTime& dt)
+{
+    const QLocale c = QLocale::c();
+    QString out;
+    if (dt.date() != QDate(1899, 12, 30))
+        out = c.toString(dt.date(), "M/d/yyyy");
+    if (dt.time() != QTime(0, 0) || out.isEmpty()) {
+        if (!out.isEmpty())
+            out += ' ';
+        out += c.toString(dt.time(), "h:mm:ss AP");
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<double> parseNumberText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double d = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        d = QLocale(QLocale::English, QLocale::UnitedStates).toDouble(t, &ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QDateTime> parseDateText(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    static const char* const dateTimes[] = {
+        "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm",
+        "M/d/yyyy H:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
+        "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss"};
+    for (const char* f : dateTimes) {
+        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));
+        if (dt.isValid())
+            return dt;
+    }
+    for (const char* f : {"M/d/yyyy", "yyyy-MM-dd", "M-d-yyyy"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(f));
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+    }
+    // Two-digit years: 00-29 are this century, 30-99 the last.
+    for (const char* f : {"M/d/yy h:mm:ss AP", "M/d/yy"}) {
+        QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));
+        if (!dt.isValid())
+            continue;
+        const int yy = dt.date().year() % 100;
+        dt.setDate(QDate(yy < 30 ? 2000 + yy : 1900 + yy, dt.date().month(), dt.date().day()));
+        return dt;
+    }
+    return std::nullopt;
+}
+
+Bound bindParameter(const ParameterImpl& p, bool typedOid)
+{
+    Bound b;
+    if (isNullValue(p.value)) {
+        b.null = true;
+        if (typedOid) {
+            switch (p.type) {
+            case adInteger: b.oid = kInt4; break;
+            case adSmallInt: case adTinyInt: b.oid = kInt2; break;
+            case adBigInt: b.oid = kInt8; break;
+            case adBoolean: b.oid = kBool; break;
+            case adDouble: b.oid = kFloat8; break;
+            case adSingle: b.oid = kFloat4; break;
+            case adNumeric: case adDecimal: case adCurrency: b.oid = kNumeric; break;
+            case adDBTimeStamp: case adDate: b.oid = kTimestamp; break;
+            case adDBDate: b.oid = kDate; break;
+            case adDBTime: b.oid = kTime; break;
+            default: break;
+            }
+        }
+        return b;
+    }
+    const QString what = p.name.isEmpty() ? QStringLiteral("parameter") : p.name;
+    const QVariant& v = p.value;
+    switch (p.type) {
+    case adInteger:
+        b.text = QByteArray::number(integerOf(v, std::numeric_limits<int32_t>::min(),
+                                              std::numeric_limits<int32_t>::max(), what));
+        b.oid = kInt4;
+        break;
+    case adSmallInt:
+        b.text = QByteArray::number(integerOf(v, -32768, 32767, what));
+        b.oid = kInt2;
+        break;
+    case adTinyInt:
+        b.text = QByteArray::number(integerOf(v, 0, 255, what));
+        b.oid = kInt2;
+        break;
+    case adBigInt:
+        b.text = QByteArray::number(integerOf(v, std::numeric_limits<qlonglong>::min(),
+                                              std::numeric_limits<qlonglong>::max(), what));
+        b.oid = kInt8;
+        break;
+    case adBoolean: {
+        bool flag;
+        if (v.metaType().id() == QMetaType::Bool)
+            flag = v.toBool();
+        else if (v.metaType().id() == QMetaType::QString &&
+                 (v.toString().trimmed().compare("true", Qt::CaseInsensitive) == 0 ||
+                  v.toString().trimmed().compare("false", Qt::CaseInsensitive) == 0))
+            flag = v.toString().trimmed().compare("true", Qt::CaseInsensitive) == 0;
+        else
+            flag = numberOf(v, what) != 0;
+        b.text = flag ? "1" : "0"; // boolean and integer columns both accept 1/0
+        b.oid = kBool;
+        break;
+    }
+    case adDouble: {
+        const double d = numberOf(v, what);
+        b.text = shortest(d).toLatin1();
+        b.oid = kFloat8;
+        break;
+    }
+    case adSingle: {
+        const double d = numberOf(v, what);
+        if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+            conversion(err::DataOverflow, "22003",
+                       QStringLiteral("Numeric value out of range (%1)").arg(what));
+        b.text = shortest(double(float(d))).toLatin1();
+        b.oid = kFloat4;
+        break;
+    }
+    case adNumeric:
+    case adDecimal:
+        b.text = decimalOf(v, p.precision, p.precision > 0 || p.scale > 0 ? p.scale : -1, what)
+                     .toLatin1();
+        b.oid = kNumeric;
+        break;
+    case adCurrency:
+        b.text = decimalOf(v, 19, 4, what).toLatin1();
+        b.oid = kNumeric;
+        break;
+    case adDBTimeStamp:
+    case adDate:
+        b.text = dateOf(v, what).toString("yyyy-MM-dd HH:mm:ss.zzz").toLatin1();
+        b.oid = kTimestamp;
+        break;
+    case adDBDate:
+        b.text = dateOf(v, what).date().toString("yyyy-MM-dd").toLatin1();
+        b.oid = kDate;
+        break;
+    case adDBTime:
+        if (v.metaType().id() == QMetaType::QTime)
+            b.text = v.toTime().toString("HH:mm:ss.zzz").toLatin1();
+        else
+            b.text = dateOf(v, what).time().toString("HH:mm:ss.zzz").toLatin1();
+        b.oid = kTime;
+        break;
+    case adEmpty:
+        return bindValue(v, typedOid);
+    default: { // the text types
+        const QString s = vbText(v);
+        if (p.size > 0 && s.size() > p.size)
+            conversion(err::DataOverflow, "22001",
+                       QStringLiteral("String data, right truncation: %1 takes at most %2 "
+                                      "characters, the value has %3")
+                           .arg(what)
+                           .arg(p.size)
+                           .arg(s.size()));
+        b.text = textOf(s, what);
+        b.oid = 0; // an untyped literal: compares as the column it meets
+        break;
+    }
+    }
+    if (!typedOid)
+        b.oid = 0;
+    return b;
+}
+
+Bound bindValue(const QVariant& v, bool typedOid)
+{
+    ParameterImpl p;
+    p.value = v;
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: p.type = adBoolean; break;
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char:
+    case QMetaType::SChar: case QMetaType::UChar:
+        p.type = adInteger;
+        break;
+    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong:
+        p.type = adBigInt;
+        break;
+    case QMetaType::Double: p.type = adDouble; break;
+    case QMetaType::Float: p.type = adSingle; break;
+    case QMetaType::QDate: p.type = adDBDate; break;
+    case QMetaType::QDateTime: p.type = adDBTimeStamp; break;
+    case QMetaType::QTime: p.type = adDBTime; break;
+    default: p.type = adVarChar; break;
+    }
+    if (isNullValue(v)) {
+        Bound b;
+        b.null = true;
+        return b;
+    }
+    return bindParameter(p, typedOid);
+}
+
+ColumnInfo columnInfo(const PGresult* r, int column)
+{
+    ColumnInfo c;
+    c.name = QString::fromUtf8(PQfname(r, column));
+    c.oid = PQftype(r, column);
+    const int mod = PQfmod(r, column);
+    switch (c.oid) {
+    case kBool: c.type = adBoolean; break;
+    case kInt2: c.type = adSmallInt; break;
+    case kInt4: c.type = adInteger; break;
+    case kInt8: case kOid: c.type = adBigInt; break;
+    case kFloat4: c.type = adSingle; break;
+    case kFloat8: c.type = adDouble; break;
+    case kNumeric:
+        c.type = adNumeric;
+        if (mod >= 4) {
+            c.precision = ((mod - 4) >> 16) & 0xffff;
+            c.scale = (mod - 4) & 0xffff;
+        }
+        break;
+    case kDate: c.type = adDBDate; break;
+    case kTime: c.type = adDBTime; break;
+    case kTimestamp: case kTimestamptz: c.type = adDBTimeStamp; break;
+    case kBpchar:
+        c.type = adChar;
+        c.definedSize = mod >= 4 ? mod - 4 : 0;
+        break;
+    case kVarchar:
+        c.type = adVarChar;
+        c.definedSize = mod >= 4 ? mod - 4 : 0;
+        break;
+    case kText: c.type = adLongVarChar; break;
+    default: c.type = adVarChar; break;
+    }
+    return c;
+}
+
+namespace {
+QDateTime parseTimestamp(const QString& s, bool withZone)
+{
+    // "2026-03-01 09:30:00[.123456][+01[:30]]"
+    QString body = s;
+    int offsetSeconds = 0;
+    bool hasOffset = false;
+    if (withZone) {
+        static const QRegularExpression zone("([+-])(\\d{2})(?::?(\\d{2}))?(?::?(\\d{2}))?$");
+        const auto m = zone.match(body);
+        if (m.hasMatch() && m.capturedStart() > 10) {
+            offsetSeconds = m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60 +
+                            m.captured(4).toInt();
+            if (m.captured(1) == "-")
+                offsetSeconds = -offsetSeconds;
+            hasOffset = true;
+            body.truncate(m.capturedStart());
+        }
+    }
+    const QDate date = QDate::fromString(body.left(10), Qt::ISODate);
+    QTime time(0, 0);
+    if (body.size() > 11) {
+        QString t = body.mid(11);
+        QString frac;
+        const int dot = t.indexOf('.');
+        if (dot >= 0) {
+            frac = t.mid(dot + 1);
+            t.truncate(dot);
+        }
+        time = QTime::fromString(t, "HH:mm:ss");
+        if (!frac.isEmpty() && time.isValid())
+            time = time.addMSecs((frac + "000").left(3).toInt());
+    }
+    if (!date.isValid() || !time.isValid())
+        return {};
+    if (hasOffset)
+        return QDateTime(date, time, QTimeZone(offsetSeconds)).toLocalTime();
+    return QDateTime(date, time);
+}
+} // namespace
+
+QVariant parseCell(const char* text, int length, Oid oid)
+{
+    const QByteArray raw = QByteArray::fromRawData(text, length);
+    switch (oid) {
+    case kBool: return QVariant(raw == "t");
+    case kInt2: case kInt4: return QVariant(raw.toInt());
+    case kInt8: case kOid: return QVariant(raw.toLongLong());
+    case kFloat4: return QVariant(raw.toFloat());
+    case kFloat8: case kNumeric: {
+        if (raw == "NaN")
+            return QVariant(std::numeric_limits<double>::quiet_NaN());
+        if (raw == "Infinity")
+            return QVariant(std::numeric_limits<double>::infinity());
+        if (raw == "-Infinity")
+            return QVariant(-std::numeric_limits<double>::infinity());
+        return QVariant(raw.toDouble());
+    }
+    case kDate: {
+        const QDate d = QDate::fromString(QString::fromLatin1(raw), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(raw));
+    }
+    case kTime: {
+        QString t = QString::fromLatin1(raw);
+        QTime tm = QTime::fromString(t.left(8), "HH:mm:ss");
+        if (t.size() > 9 && tm.isValid())
+            tm = tm.addMSecs((t.mid(9) + "000").left(3).toInt());
+        return tm.isValid() ? QVariant(tm) : QVariant(t);
+    }
+    case kTimestamp: case kTimestamptz: {
+        const QDateTime dt = parseTimestamp(QString::fromLatin1(raw), oid == kTimestamptz);
+        return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(raw));
+    }
+    default: return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+QVariant toDeclaredType(const QVariant& v, DataTypeEnum type)
+{
+    if (isNullValue(v))
+        return {};
+    try {
+        switch (type) {
+        case adInteger: case adSmallInt: case adTinyInt: return vbInt(v);
+        case adBigInt: return QVariant(qlonglong(std::nearbyint(vbDouble(v))));
+        case adDouble: case adNumeric: case adDecimal: case adCurrency: return vbDouble(v);
+        case adSingle: return QVariant(float(vbDouble(v)));
+        case adBoolean: return vbBool(v);
+        case adDBTimeStamp: case adDate: return vbDateTime(v);
+        case adDBDate: return vbDateTime(v).date();
+        case adChar: case adVarChar: case adLongVarChar: case adWChar: case adVarWChar:
+            return vbText(v);
+        default: return v;
+        }
+    } catch (const qb::RuntimeError&) {
+        return v;
+    }
+}
+
+namespace {
+[[noreturn]] void vbError(int32_t number)
+{
+    switch (number) {
+    case err::InvalidUseOfNull: throw qb::RuntimeError(number, "Invalid use of Null");
+    case err::Overflow: throw qb::RuntimeError(number, "Overflow");
+    default: throw qb::RuntimeError(err::TypeMismatch, "Type mismatch");
+    }
+}
+} // namespace
+
+QString vbText(const QVariant& v)
+{
+    if (isNullValue(v))
+        vbError(err::InvalidUseOfNull);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        QString s = QString::number(d, 'g', 15);
+        return s.replace("e+", "E+").replace("e-", "E-");
+    }
+    case QMetaType::Float: return QString::number(double(v.toFloat()), 'g', 7);
+    case QMetaType::QDate: return generalDate(QDateTime(v.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime: return generalDate(v.toDateTime());
+    case QMetaType::QTime: return QLocale::c().toString(v.toTime(), "h:mm:ss AP");
+    default: return v.toString();
+    }
+}
+
+double vbDouble(const QVariant& v)
+{
+    if (isNullValue(v))
+        vbError(err::InvalidUseOfNull);
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? -1 : 0;
+    if (isNumericType(v))
+        return v.toDouble();
+    if (v.metaType().id() == QMetaType::QString) {
+        if (auto d = parseNumberText(v.toString()))
+            return *d;
+    }
+    vbError(err::TypeMismatch);
+}
+
+int vbInt(const QVariant& v)
+{
+    const double d = std::nearbyint(vbDouble(v));
+    if (!(d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max()))
+        vbError(err::Overflow);
+    return int(d);
+}
+
+bool vbBool(const QVariant& v)
+{
+    if (isNullValue(v))
+        vbError(err::InvalidUseOfNull);
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool();
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.compare("true", Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare("false", Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return vbDouble(v) != 0;
+}
+
+QDateTime vbDateTime(const QVariant& v)
+{
+    if (isNullValue(v))
+        vbError(err::InvalidUseOfNull);
+    if (isDateType(v))
+        return asDateTime(v);
+    if (v.metaType().id() == QMetaType::QString) {
+        if (auto dt = parseDateText(v.toString()))
+            return *dt;
+    }
+    vbError(err::TypeMismatch);
+}
+
+} // namespace ado::detail

@@ -1,0 +1,38 @@
+#pragma once
+// Conversions between the console's values and the server's text forms.
+#include "Impl.h"
+
+namespace ado::detail {
+
+// A failed parameter conversion: the provider-style error and SQL state.
+struct ConversionError {
+    int32_t number;
+    QString sqlState;
+    QString description;
+};
+
+// A parameter's value in its declared type. typedOid: give the server the type
+// (texts with markers); otherwise oid 0 and the function's type decides.
+Bound bindParameter(const ParameterImpl& p, bool typedOid); // throws ConversionError
+// A value without declared type (markers of Connection::execute, positional calls).
+Bound bindValue(const QVariant& v, bool typedOid); // throws ConversionError
+
+// One cell of a result in text form.
+QVariant parseCell(const char* text, int length, Oid oid);
+ColumnInfo columnInfo(const PGresult* r, int column);
+// An output value in the parameter's declared type (best effort).
+QVariant toDeclaredType(const QVariant& v, DataTypeEnum type);
+
+// The run time's conversions (Field). Throw qb::RuntimeError 94, 13 or 6.
+QString vbText(const QVariant& v);
+int vbInt(const QVariant& v);
+double vbDouble(const QVariant& v);
+bool vbBool(const QVariant& v);
+QDateTime vbDateTime(const QVariant& v);
+
+// Dates in the forms the console writes: M/d/yyyy [h:mm[:ss] AP], ISO.
+std::optional<QDateTime> parseDateText(const QString& text);
+// A number in en_US form (grouping allowed); nullopt when the text is none.
+std::optional<double> parseNumberText(const QString& text);
+
+} // namespace ado::detail

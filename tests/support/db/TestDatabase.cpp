@@ -1,0 +1,130 @@
+#include "qbtest/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <atomic>
+
+namespace qbtest {
+
+namespace {
+QString env(const char* name) { return qEnvironmentVariable(name).trimmed(); }
+
+[[noreturn]] void setupFailure(const QString& text)
+{
+    throw qb::RuntimeError(-1, text, QStringLiteral("tests/support/db"));
+}
+} // namespace
+
+QString missingClusterMessage()
+{
+    QString why;
+    return Cluster::fromEnvironment(&why) ? QString() : why;
+}
+
+std::optional<Cluster> Cluster::fromEnvironment(QString* why)
+{
+    Cluster c;
+    c.host = env("QB_PGHOST");
+    c.socket = env("QB_PGSOCKET");
+    c.user = env("QB_PGUSER");
+    bool ok = false;
+    c.port = env("QB_PGPORT").toInt(&ok);
+    QStringList missing;
+    if (c.host.isEmpty() && c.socket.isEmpty())
+        missing << "QB_PGHOST (or QB_PGSOCKET)";
+    if (!ok || c.port <= 0)
+        missing << "QB_PGPORT";
+    if (!missing.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("No test database cluster: %1 not set. Run the tests through "
+                                  "scripts/test.sh, or start a cluster with scripts/pg.sh, load "
+                                  "it with scripts/db.sh templates and export QB_PGHOST, "
+                                  "QB_PGPORT, QB_PGSOCKET and QB_PGUSER.")
+                       .arg(missing.join(", "));
+        return std::nullopt;
+    }
+    if (c.user.isEmpty())
+        c.user = QStringLiteral("postgres");
+    return c;
+}
+
+QString Cluster::connectionString(const QString& database) const
+{
+    const QString server = host.isEmpty() ? socket : host;
+    return QStringLiteral("Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source=%1,%2;"
+                          "Initial Catalog=%3;User Id=%4;Password=;")
+        .arg(server)
+        .arg(port)
+        .arg(database, user);
+}
+
+void Cluster::adminExec(const QString& sql, const QVariantList& values) const
+{
+    ado::Connection cn;
+    cn.open(connectionString(QStringLiteral("postgres")));
+    cn.execute(sql, values);
+}
+
+TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue)
+{
+    QString why;
+    auto cluster = Cluster::fromEnvironment(&why);
+    if (!cluster)
+        setupFailure(why);
+    cluster_ = *cluster;
+    static const QRegularExpression plain("^[a-z][a-z0-9_]*$");
+    if (!plain.match(catalogue).hasMatch())
+        setupFailure(QStringLiteral("\"%1\" is not a catalogue name").arg(catalogue));
+    static std::atomic<int> counter{0};
+    name_ = QStringLiteral("qbt_%1_%2_%3")
+                .arg(QCoreApplication::applicationPid())
+                .arg(++counter)
+                .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QChar('0'));
+    const QString tpl = "qb_tpl_" + catalogue;
+    try {
+        cluster_.adminExec(QStringLiteral("create database %1 template %2").arg(name_, tpl));
+    } catch (const qb::RuntimeError& e) {
+        setupFailure(QStringLiteral("Cannot create a test database from %1 (%2). Are the "
+                                    "templates loaded (scripts/db.sh templates)?")
+                         .arg(tpl, e.description()));
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        cluster_.adminExec(QStringLiteral("drop database if exists %1 with (force)").arg(name_));
+    } catch (const std::exception&) {
+        // The cluster is private to the run and goes with it.
+    }
+}
+
+QString TestDatabase::connectionString() const { return cluster_.connectionString(name_); }
+
+ado::Connection TestDatabase::connect() const
+{
+    ado::Connection cn;
+    cn.open(connectionString());
+    return cn;
+}
+
+void TestDatabase::exec(const QString& sql, const QVariantList& values) const
+{
+    connect().execute(sql, values);
+}
+
+void DatabaseTest::SetUp()
+{
+    QB_REQUIRE_DATABASE();
+    db_ = std::make_unique<TestDatabase>(catalogue());
+    cn_ = db_->connect();
+}
+
+void DatabaseTest::TearDown()
+{
+    cn_.close();
+    db_.reset();
+}
+
+} // namespace qbtest
