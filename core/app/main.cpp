@@ -1,4 +1,5 @@
 #include "qb/QtDialogs.h"
+#include "qb/Startup.h"
 
 #include <QApplication>
 
@@ -7,5 +8,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
     qb::InstallQtDialogs();
-    return 0;
+    if (!qb::Main())
+        return 1;
+    return app.exec();
 }

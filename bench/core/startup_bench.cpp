@@ -1,0 +1,106 @@
+// Start-up time of the console: from the start of a new process to its login
+// window on screen, against a local database. Run by hand:
+//
+//   QB_PGHOST=127.0.0.1 QB_PGPORT=55432 QB_PGUSER=postgres QB_BENCH_DB=qb_trading \
+//       QT_QPA_PLATFORM=offscreen build/bin/bench_startup [runs]
+//
+// Each run is a child process of this program that performs the console's
+// start-up and reports as soon as the login window is shown. Target: < 300 ms.
+#include "Maskweave/MaskweaveIds.h"
+#include "TextScrambler.h"
+#include "qb/Dialogs.h"
+#include "qb/QtDialogs.h"
+#include "qb/Registry.h"
+#include "qb/Startup.h"
+#include "qb/cRegistry.h"
+#include "qb/frmLogin.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void setText(HKEY root, const char* section, const char* name, const QString& value)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(root, section, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+        std::fprintf(stderr, "cannot write the registry: %s\n", QbRegLastError());
+        std::exit(1);
+    }
+    const QByteArray data = value.toUtf8() + '\0';
+    RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()),
+                  static_cast<DWORD>(data.size()));
+    RegCloseKey(key);
+}
+
+int child(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    qb::InstallQtDialogs();
+    if (!qb::Main())
+        return 2;
+    qb::frmLogin& login = qb::LoginWindow();
+    while (!(login.windowHandle() && login.windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--child")
+        return child(argc, argv);
+
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    const QString host = qEnvironmentVariable("QB_PGHOST", "127.0.0.1");
+    const QString port = qEnvironmentVariable("QB_PGPORT", "55432");
+    const QString user = qEnvironmentVariable("QB_PGUSER", "postgres");
+    const QString database = qEnvironmentVariable("QB_BENCH_DB", "qb_trading");
+
+    QTemporaryDir registry;
+    qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
+    const std::string clsidKey =
+        "Software\\Classes\\CLSID\\" + qb::com::guidToString(CLSID_Scrambler) + "\\InprocServer32";
+    setText(HKEY_CURRENT_USER, clsidKey.c_str(), "", QStringLiteral(QB_MASKWEAVE_PATH));
+    const QString connection = "Provider=SQLOLEDB;Data Source=" + host + "," + port +
+                               ";Initial Catalog=" + database + ";User Id=" + user + ";Password=;";
+    for (const char* name : {"ProductionDB", "ReplicationDB", "HistoricDB", "CorpActionsDB"})
+        setText(HKEY_CURRENT_USER, qb::kUserAdminSection, name, connection);
+
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer clock;
+        clock.start();
+        process.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--child")});
+        while (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0) {
+            if (process.canReadLine() && process.readLine().startsWith("ready"))
+                break;
+            process.waitForReadyRead(5000);
+        }
+        const double ms = clock.nsecsElapsed() / 1e6;
+        process.waitForFinished(5000);
+        if (process.exitCode() != 0) {
+            std::fprintf(stderr, "start-up failed (exit %d)\n", process.exitCode());
+            return 1;
+        }
+        times.push_back(ms);
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    std::printf("start-up to login window, %d runs: min %.1f ms, median %.1f ms, max %.1f ms "
+                "(target < 300 ms): %s\n",
+                runs, times.front(), median, times.back(), median < 300 ? "ok" : "SLOW");
+    return 0;
+}

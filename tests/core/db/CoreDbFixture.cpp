@@ -1,0 +1,53 @@
+#include "CoreDbFixture.h"
+
+void ResetSharedState()
+{
+    using namespace qb;
+    cnCurrent = ado::Connection();
+    cnBackup = ado::Connection();
+    cnHistoric = ado::Connection();
+    sAdminUser.clear();
+    sLocalIP.clear();
+    aOffices.clear();
+    sOfficeTraderFilter.clear();
+    aFirms.clear();
+    aTraderIDs.clear();
+    aTraderAccounts.clear();
+    aTraderFirms.clear();
+    colTraders.reset();
+    aAdministrators.clear();
+    aMPIDs.clear();
+    dictMPIDColor.RemoveAll();
+    dictClearingFirmCode.RemoveAll();
+    dictClearingCodeFirm.RemoveAll();
+    clearCurrentError();
+}
+
+void CoreDbTest::SetUp()
+{
+    qbtest::DatabaseTest::SetUp();
+    ResetSharedState();
+    qb::cnCurrent = cn();
+    qb::cnBackup = cn();
+    qb::sAdminUser = "ADMIN";
+    qb::sLocalIP = "127.0.0.1";
+}
+
+void CoreDbTest::TearDown()
+{
+    ResetSharedState();
+    qbtest::DatabaseTest::TearDown();
+}
+
+QString CoreDbTest::errorBoxText(int32_t number, const QString& description,
+                                 const QList<ado::Error>& errors)
+{
+    QString text = "The following Error occurred:\r\n\r\n" + description + "\r\nNumber: " +
+                   QString::number(number);
+    if (!errors.isEmpty()) {
+        text += "\r\n\r\nDatabase Errors\r\n\r\n";
+        for (const ado::Error& error : errors)
+            text += "Number: " + QString::number(error.number) + "\r\nSource: " + error.source + "\r\n";
+    }
+    return text;
+}

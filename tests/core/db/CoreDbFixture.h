@@ -1,0 +1,26 @@
+#pragma once
+// A fresh trading database per test whose connection serves as cnCurrent and
+// cnBackup, with the shared lists emptied and the dialogs scripted.
+#include "qb/Global.h"
+#include "qb/ScriptedDialogs.h"
+#include "qbtest/TestDatabase.h"
+
+#include <ostream>
+
+class CoreDbTest : public qbtest::DatabaseTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The texts of the common error box for the current error and provider errors.
+    static QString errorBoxText(int32_t number, const QString& description,
+                                const QList<ado::Error>& errors = {});
+
+    qb::test::ScriptedDialogs dialogs;
+};
+
+// Empties the core's shared state.
+void ResetSharedState();
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

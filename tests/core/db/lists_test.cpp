@@ -1,0 +1,193 @@
+#include "CoreDbFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+namespace {
+
+class ListsTest : public CoreDbTest {
+protected:
+    void SetUp() override
+    {
+        CoreDbTest::SetUp();
+        db().exec("insert into tblOffices (AccountCode, Name, BrSeq) values "
+                  "('NYC01', 'New York', '001 '), ('CHI01', 'Chicago', '002'), "
+                  "('BOS01', 'Boston', '003'), ('MIA01', 'Miami', '004')");
+        db().exec("insert into tblAdministrator (adminUser) values ('ADMIN'), ('SUPER'), ('NOBODY')");
+        db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values "
+                  "('ADMIN', 'NYC01'), ('ADMIN', 'CHI01'), ('ADMIN', 'BOS01'), ('SUPER', 'MIA01')");
+        db().exec("insert into tblUser (TraderID, AccountCode, Firm) values "
+                  "('ABC', 'NYC01', 'QBTR'), ('DEF', 'CHI01', null), ('GHI ', 'BOS01', 'NITE '), "
+                  "('MIAMI1', 'MIA01', 'ARCA')");
+    }
+};
+
+} // namespace
+
+TEST_F(ListsTest, OfficesOfTheAdministratorByNameWithTrailingEmptyElement)
+{
+    LoadOfficeList();
+    ASSERT_EQ(aOffices.size(), 4);
+    EXPECT_EQ(aOffices[0].Name, "Boston");
+    EXPECT_EQ(aOffices[1].Name, "Chicago");
+    EXPECT_EQ(aOffices[1].AccountCode, "CHI01");
+    EXPECT_EQ(aOffices[2].Name, "New York");
+    EXPECT_EQ(aOffices[2].BrSeq, "001");
+    EXPECT_TRUE(aOffices[3].AccountCode.isEmpty() && aOffices[3].Name.isEmpty());
+
+    // The filter restricts a statement to the administrator's traders.
+    ado::Recordset rs = cnCurrent.execute(
+        "select TraderID from tblUser where TraderID in" + sOfficeTraderFilter + " order by 1",
+        {sAdminUser});
+    QStringList traders;
+    for (; !rs.eof(); rs.moveNext())
+        traders << rs.field("TraderID").text().trimmed();
+    EXPECT_EQ(traders, QStringList({"ABC", "DEF", "GHI"}));
+}
+
+TEST_F(ListsTest, AdministratorWithoutOfficesKeepsEveryListAsItWas)
+{
+    sAdminUser = "NOBODY";
+    LoadOfficeList();
+    LoadTraderList();
+    EXPECT_TRUE(aOffices.isEmpty());
+    EXPECT_TRUE(aTraderIDs.isEmpty());
+    EXPECT_FALSE(colTraders.has_value());
+    EXPECT_FALSE(IsAllowedTrader("ABC"));
+    EXPECT_FALSE(TraderInList("ABC"));
+    EXPECT_FALSE(sOfficeTraderFilter.isEmpty());
+    // The administrators are loaded all the same.
+    EXPECT_EQ(aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER", ""}));
+}
+
+TEST_F(ListsTest, FirmsStartWithAllFirmsAndNoRowLeavesTheListUnset)
+{
+    LoadFirmList();
+    EXPECT_EQ(aFirms, QStringList({"All Firms", "ARCA", "NITE", "QBTR", ""}));
+
+    aFirms.clear();
+    db().exec("update tblUser set Firm = null");
+    LoadFirmList();
+    EXPECT_TRUE(aFirms.isEmpty());
+}
+
+TEST_F(ListsTest, TradersWithOfficeAndFirmAndTheirLookups)
+{
+    LoadTraderList();
+    EXPECT_EQ(aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
+    EXPECT_EQ(aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
+    EXPECT_EQ(aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));
+    EXPECT_EQ(aAdministrators.size(), 4);
+
+    EXPECT_TRUE(IsAllowedTrader("  abc "));
+    EXPECT_FALSE(IsAllowedTrader("MIAMI1"));
+    EXPECT_FALSE(IsAllowedTrader("   "));
+    EXPECT_TRUE(TraderInList("ABC"));
+    EXPECT_FALSE(TraderInList("abc"));
+    EXPECT_FALSE(TraderInList(" ABC"));
+    EXPECT_FALSE(TraderInList(""));
+}
+
+TEST_F(ListsTest, TraderIdDifferingOnlyInLetterCaseIsSkippedWithOneReport)
+{
+    // Ids that the database keeps apart although the console cannot.
+    db().exec("alter table tblUser drop constraint tbluser_pkey cascade");
+    db().exec("alter table tblUser alter column TraderID type varchar(20) collate \"C\"");
+    db().exec("insert into tblUser (TraderID, AccountCode, Firm) values ('abc', 'NYC01', 'X')");
+
+    const QString duplicate = "This key is already associated with an element of this collection";
+    dialogs.expect(duplicate + " in traderlist ln=61 Trader abc")
+        .expect(errorBoxText(457, duplicate));
+    LoadTraderList();
+    EXPECT_EQ(aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
+    EXPECT_EQ(aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
+    EXPECT_EQ(aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));
+    EXPECT_EQ(colTraders->Count(), 3);
+    EXPECT_EQ(aAdministrators.size(), 4);
+}
+
+TEST_F(ListsTest, FailingLoaderShowsItsBoxThenTheErrorBoxWithTheProviderErrors)
+{
+    db().exec("drop table tblOfficePrivilege");
+    QList<ado::Error> providerErrors;
+    dialogs.onBox = [&](const test::RecordedBox&) { providerErrors = cnCurrent.errors(); };
+    dialogs.answer().answer();
+    LoadOfficeList();
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    ASSERT_FALSE(providerErrors.isEmpty());
+    const ado::Error& first = providerErrors.first();
+    EXPECT_EQ(dialogs.boxes()[0].text, first.description + " in office list ln=1");
+    EXPECT_EQ(dialogs.boxes()[0].icon(), 0);
+    EXPECT_EQ(dialogs.boxes()[1].text, errorBoxText(first.number, first.description, providerErrors));
+    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_TRUE(sOfficeTraderFilter.isEmpty());
+}
+
+TEST_F(ListsTest, AdministratorListFailureShowsWrong)
+{
+    db().exec("alter table tblAdministrator rename to tblAdministratorGone");
+    dialogs.answer();
+    LoadAdminList();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    const ado::Error first = cnCurrent.errors().value(0);
+    EXPECT_EQ(dialogs.boxes()[0].text,
+              "Wrong\r\n" + QString::number(first.number) + "\r\n" + first.description);
+    EXPECT_EQ(dialogs.boxes()[0].icon(), vbCritical);
+}
+
+TEST_F(ListsTest, MPIDsKeepTheirFirstColourAndSortIgnoringCase)
+{
+    db().exec("create or replace function UA_GetValidMPIDList() "
+              "returns table (\"MPID\" varchar, \"ClearingFirm\" varchar, \"ClearingCode\" varchar, "
+              "\"Color\" varchar) language sql as $$ values "
+              "('ZETA', 'Zeta Clearing', '9', 'RGB(0,0,255)'), "
+              "('abc', 'Apex', '1', '255'), "
+              "('ZETA', 'Other', '7', 'RGB(1,1,1)'), "
+              "('MID', ' Apex ', '1', 'RGB(300,0,0)') $$");
+    LoadMPIDList();
+    EXPECT_EQ(aMPIDs, QStringList({"ZETA", "abc", "MID", ""}));
+    EXPECT_EQ(dictMPIDColor.Keys(), QStringList({"abc", "MID", "ZETA"}));
+    EXPECT_EQ(dictMPIDColor.Item("ZETA"), 16711680);
+    EXPECT_EQ(dictMPIDColor.Item("MID"), 255);
+    EXPECT_FALSE(dictMPIDColor.Exists("ABC"));
+    EXPECT_EQ(dictClearingFirmCode.Keys(), QStringList({"Apex", "Other", "Zeta Clearing"}));
+    EXPECT_EQ(dictClearingCodeFirm.Keys(), QStringList({"9", "1", "7"}));
+    EXPECT_EQ(dictClearingCodeFirm.Item("1"), "Apex");
+}
+
+TEST_F(ListsTest, SecondFirmWithTheSameClearingCodeIsReportedOnceAndTheLoadGoesOn)
+{
+    db().exec("insert into tblMPID (MPID, ClearingFirm, ClearingCode, Color) values "
+              "('ONE', 'Apex', '0158', 'RGB(1,0,0)'), ('TWO', 'Bravo', '0158', 'RGB(2,0,0)'), "
+              "('THREE', 'Charlie', '0200', 'rgb(3,0,0)')");
+    const QString duplicate = "This key is already associated with an element of this collection";
+    dialogs.expect(errorBoxText(13, "Type mismatch")); // THREE's colour
+    dialogs.expect(duplicate + " in firmlist ln=0").expect(errorBoxText(457, duplicate));
+    LoadMPIDList();
+    EXPECT_EQ(aMPIDs, QStringList({"ONE", "THREE", "TWO", ""}));
+    EXPECT_EQ(dictMPIDColor.Item("THREE"), 0);
+    EXPECT_EQ(dictClearingFirmCode.Keys(), QStringList({"Apex", "Bravo", "Charlie"}));
+    EXPECT_EQ(dictClearingCodeFirm.Item("0158"), "Apex");
+    EXPECT_EQ(dictClearingCodeFirm.Item("0200"), "Charlie");
+}
+
+TEST(ParseRGB, ColourTextsAndNumbers)
+{
+    test::ScriptedDialogs dialogs;
+    EXPECT_EQ(ParseRGB("RGB(255,0,0)"), 255);
+    EXPECT_EQ(ParseRGB("RGB(0,0,255)"), 16711680);
+    EXPECT_EQ(ParseRGB("RGB(300,0,0)"), 255);
+    EXPECT_EQ(ParseRGB("RGB(1, 2, 3)"), 1 + 2 * 256 + 3 * 65536);
+    EXPECT_EQ(ParseRGB("RGB(1,2)"), 0);
+    EXPECT_EQ(ParseRGB("16711680"), 16711680);
+    EXPECT_TRUE(dialogs.boxes().empty());
+
+    const QString mismatch = "The following Error occurred:\r\n\r\nType mismatch\r\nNumber: 13";
+    for (const char* bad : {"rgb(1,2,3)", "", "RGB(a,2,3)", "blue"}) {
+        dialogs.expect(mismatch);
+        EXPECT_EQ(ParseRGB(bad), 0) << bad;
+    }
+    dialogs.expect("The following Error occurred:\r\n\r\nOverflow\r\nNumber: 6");
+    EXPECT_EQ(ParseRGB("99999999999"), 0);
+}

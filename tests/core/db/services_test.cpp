@@ -1,0 +1,166 @@
+#include "CoreDbFixture.h"
+#include "qb/Clock.h"
+#include "qb/Registry.h"
+#include "qb/Settings.h"
+#include "qb/cRegistry.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+namespace {
+
+class ServicesTest : public CoreDbTest {};
+
+} // namespace
+
+TEST_F(ServicesTest, ExecuteSqlBindsItsValuesAndKeepsTheLongTimeout)
+{
+    EXPECT_FALSE(ExecuteSQL("insert into CommonData (UserKey, UserValue) values (?, ?)",
+                            {QString("Motto"), QString("O'Brien'); drop table tblUser; --")}));
+    ado::Recordset rs = cn().execute("select UserValue from CommonData where UserKey = 'Motto'");
+    EXPECT_EQ(rs.field("UserValue").text(), "O'Brien'); drop table tblUser; --");
+    EXPECT_EQ(cnCurrent.commandTimeout(), 600);
+    EXPECT_EQ(MousePointer(), vbDefault);
+}
+
+TEST_F(ServicesTest, ExecuteSqlFailureShowsTheErrorBoxWithTheDatabaseErrors)
+{
+    QList<ado::Error> errors;
+    dialogs.onBox = [&](const test::RecordedBox&) { errors = cnCurrent.errors(); };
+    dialogs.answer();
+    EXPECT_TRUE(ExecuteSQL("update NoSuchTable set x = ?", {1}));
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(dialogs.boxes()[0].text,
+              errorBoxText(errors[0].number, errors[0].description, errors));
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains("\r\n\r\nDatabase Errors\r\n\r\nNumber: "));
+    EXPECT_EQ(dialogs.boxes()[0].title, "QuellborneAdmin");
+    EXPECT_EQ(dialogs.boxes()[0].style, vbOKOnly);
+    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_EQ(MousePointer(), vbDefault);
+}
+
+TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure)
+{
+    dialogs.answer();
+    ExecuteSQL("update NoSuchTable set x = 1");
+    ASSERT_FALSE(cnCurrent.errors().isEmpty());
+
+    dialogs.expect(errorBoxText(13, "Type mismatch"));
+    ShowDBError(VbRuntimeError(13));
+
+    // A failure of the layer itself (no current record) has no provider errors either.
+    ado::Recordset empty = cn().execute("select 1 where false");
+    try {
+        empty.moveNext();
+        FAIL() << "moveNext at EOF";
+    } catch (const RuntimeError& error) {
+        dialogs.expect(errorBoxText(error.number(), error.description()));
+        ShowDBError(error);
+    }
+}
+
+TEST_F(ServicesTest, AuditRecordCarriesSourceDateUserCodeCutDetailsAndAddress)
+{
+    setFixedNow(QDateTime(QDate(2026, 3, 7), QTime(21, 5, 3)));
+    sAdminUser = "ADM1";
+    sLocalIP = "10.1.2.3";
+    WriteAudit(AuditLogin, QString(3500, QLatin1Char('d')));
+    setFixedNow(std::nullopt);
+
+    ado::Recordset rs = cn().execute(
+        "select to_char(auditDate, 'MM/DD/YYYY HH24:MI:SS') as d, auditSource, auditMachine, "
+        "auditUser, auditCode, length(auditDetails) as n from tblAudit");
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field("d").text(), "03/07/2026 21:05:03");
+    EXPECT_EQ(rs.field("auditSource").text(), "ADM");
+    EXPECT_EQ(rs.field("auditMachine").text(), "10.1.2.3");
+    EXPECT_EQ(rs.field("auditUser").text().trimmed(), "ADM1");
+    EXPECT_EQ(rs.field("auditCode").toInt(), 92);
+    EXPECT_EQ(rs.field("n").toInt(), 2999);
+
+    EXPECT_EQ(AuditDateText(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3))), "03/07/2026 09:05:03");
+}
+
+TEST_F(ServicesTest, FailingAuditInsertIsReportedOnceAndTheCallerGoesOn)
+{
+    db().exec("drop function usp_INStblAudit");
+    dialogs.answer();
+    WriteAudit(AuditTraderChange, "changed");
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:\r\n\r\n"));
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains("Database Errors"));
+    // The connection still serves the caller.
+    EXPECT_FALSE(ExecuteSQL("update CommonData set UserValue = UserValue"));
+}
+
+namespace {
+
+class WebDbTest : public CoreDbTest {
+protected:
+    void SetUp() override
+    {
+        CoreDbTest::SetUp();
+        ASSERT_TRUE(folder_.isValid());
+        qputenv("QUELLBORNE_REGISTRY", folder_.path().toUtf8());
+    }
+    void setWebDB(const QString& text)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kUserAdminSection, 0, nullptr, 0,
+                                 KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const QByteArray data = text.toUtf8() + '\0';
+        RegSetValueEx(key, "WebDB", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()),
+                      static_cast<DWORD>(data.size()));
+        RegCloseKey(key);
+    }
+    QTemporaryDir folder_;
+};
+
+} // namespace
+
+TEST_F(WebDbTest, OpensTheSettingAsStored)
+{
+    setWebDB(db().connectionString());
+    ado::Connection web;
+    OpenWebDB(web);
+    EXPECT_TRUE(web.isOpen());
+    EXPECT_EQ(web.catalog(), db().name());
+}
+
+TEST_F(WebDbTest, UnreachableServerShowsTheWebDatabaseBoxAndLeavesItClosed)
+{
+    setWebDB("Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Web;User Id=x;Password=y;");
+    ado::Connection web;
+    QList<ado::Error> errors;
+    dialogs.onBox = [&](const test::RecordedBox&) { errors = web.errors(); };
+    dialogs.answer();
+    OpenWebDB(web);
+    EXPECT_FALSE(web.isOpen());
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(dialogs.boxes()[0].text, "Connection error to web database.\r\n" +
+                                           QString::number(errors[0].number) + "\r\n" +
+                                           errors[0].description);
+    EXPECT_EQ(dialogs.boxes()[0].icon(), vbCritical);
+}
+
+TEST(Settings, DefaultWebDatabaseHasThePortAndTheMachinePassword)
+{
+    QTemporaryDir folder;
+    qputenv("QUELLBORNE_REGISTRY", folder.path().toUtf8());
+    EXPECT_TRUE(DefaultWebDB().endsWith(",1433;Initial Catalog=BackOffice;User Id=UserAdmin;Password=;"))
+        << DefaultWebDB().toStdString();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kUserAdminSection, 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const QByteArray data("se;cret\0", 8);
+    RegSetValueEx(key, "WebDBPassword", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()), 8);
+    RegCloseKey(key);
+    EXPECT_TRUE(DefaultWebDB().endsWith("Password=\"se;cret\";")) << DefaultWebDB().toStdString();
+    EXPECT_TRUE(DefaultWebDB().startsWith("Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source="));
+}

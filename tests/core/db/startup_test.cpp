@@ -1,0 +1,277 @@
+#include "CoreDbFixture.h"
+#include "Maskweave/MaskweaveIds.h"
+#include "Maskweave/MaskweaveSeed.h"
+#include "TextScrambler.h"
+#include "qb/Registry.h"
+#include "qb/Settings.h"
+#include "qb/Startup.h"
+#include "qb/cRegistry.h"
+#include "qb/frmLogin.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+namespace {
+
+void setText(HKEY root, const char* section, const char* name, const QString& value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(root, section, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const QByteArray data = value.toUtf8() + '\0';
+    ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()),
+                            static_cast<DWORD>(data.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+QString scrambled(const QString& text, int32_t seed = kMaskweaveBuiltInSeed)
+{
+    return QString::fromStdString(maskweave::ScrambleText(
+        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()), seed));
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        qputenv("QUELLBORNE_REGISTRY", folder_.path().toUtf8());
+        ResetSharedState();
+        SetEndHook([this](int code) { endCodes_.push_back(code); });
+        registerScrambler();
+    }
+    void TearDown() override
+    {
+        LoginWindow().hide();
+        SetEndHook({});
+        ResetSharedState();
+    }
+
+    void registerScrambler()
+    {
+        const std::string key =
+            "Software\\Classes\\CLSID\\" + qb::com::guidToString(CLSID_Scrambler) + "\\InprocServer32";
+        setText(HKEY_CURRENT_USER, key.c_str(), "", QStringLiteral(QB_MASKWEAVE_PATH));
+    }
+    void setUserSetting(const char* name, const QString& value)
+    {
+        setText(HKEY_CURRENT_USER, kUserAdminSection, name, value);
+    }
+    // The test database with a scrambled password item spelled "PASSWORD" first.
+    QString storedString(const QString& password = "secret") const
+    {
+        return "Provider=SQLOLEDB;PASSWORD=" + scrambled(password) + ";Data Source=" + dataSource() +
+               ";Initial Catalog=" + db_.name() + ";User Id=" + db_.cluster().user + ";";
+    }
+    QString dataSource() const
+    {
+        return db_.cluster().host + "," + QString::number(db_.cluster().port);
+    }
+    void setAllThree(const QString& text)
+    {
+        setUserSetting("ProductionDB", text);
+        setUserSetting("ReplicationDB", text);
+        setUserSetting("HistoricDB", text);
+    }
+
+    QTemporaryDir folder_;
+    qbtest::TestDatabase db_{"trading"};
+    test::ScriptedDialogs dialogs_;
+    std::vector<int> endCodes_;
+};
+
+const QString kRefused = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Marrowvale;"
+                         "User Id=x;Password=;";
+
+QString errorListText(const QList<ado::Error>& errors)
+{
+    QString text;
+    for (const ado::Error& e : errors)
+        text += "Error #" + QString::number(e.number) + " " + e.description +
+                "\r\nNativeError: " + QString::number(e.nativeError) + "\r\nSQLState: " +
+                e.sqlState + "\r\nReported by: " + e.source + "\r\nHelp file: " + e.helpFile +
+                "\r\nHelp Context ID: " + QString::number(e.helpContext) +
+                "\r\nApplication will be shutdown";
+    return text;
+}
+
+} // namespace
+
+TEST_F(StartupTest, OpensTheConnectionsReadsTheRowsAndShowsTheLogin)
+{
+    QB_REQUIRE_DATABASE();
+    setAllThree(storedString());
+    setUserSetting("CorpActionsDB", "Provider=SQLOLEDB;Data Source=ca;Initial Catalog=CorporateActions;");
+    setUserSetting("ChartingDBName", "ChartDB");
+    setUserSetting("ChartingDBUsername", "charter");
+    setUserSetting("ChartingDBPassword", scrambled("chartpw"));
+    db_.exec("insert into CommonData (UserKey, UserValue) values "
+             "('ConfigServers', ' 127.0.0.2|127.0.0.3 '), ('ChartingDatabases', ' h1| h2 |')");
+
+    ASSERT_TRUE(Main());
+    EXPECT_TRUE(dialogs_.boxes().empty());
+    const QString expected = "Provider=SQLOLEDB;Data Source=" + dataSource() + ";Initial Catalog=" +
+                             db_.name() + ";User Id=" + db_.cluster().user + ";Password=secret;";
+    EXPECT_EQ(sProductionDB, expected);
+    EXPECT_EQ(sReplicationDB, expected);
+    EXPECT_EQ(sHistoricDB, expected);
+    EXPECT_EQ(sCorpActionsDB, "Provider=SQLOLEDB;Data Source=ca;Initial Catalog=CorporateActions;");
+    EXPECT_EQ(sChartingDBName, "ChartDB");
+    EXPECT_EQ(sChartingDBUsername, "charter");
+    EXPECT_EQ(sChartingDBPassword, "chartpw");
+    EXPECT_TRUE(cnCurrent.isOpen());
+    EXPECT_TRUE(cnBackup.isOpen());
+    EXPECT_TRUE(cnHistoric.isOpen());
+    EXPECT_NE(cnCurrent, cnBackup);
+    EXPECT_EQ(sConfigServers, "127.0.0.2|127.0.0.3");
+    EXPECT_EQ(aChartingDatabases, QStringList({"h1", " h2 ", ""}));
+    EXPECT_EQ(sAppVersion, "5.6.91");
+    EXPECT_EQ(dictServerTypes.Count(), 27);
+    EXPECT_TRUE(LoginWindow().isVisible());
+    EXPECT_EQ(LoginWindow().windowTitle(), "Quellborne Admin");
+    EXPECT_TRUE(endCodes_.empty());
+}
+
+TEST_F(StartupTest, ChartingPasswordUsesTheSeedOfTheScramblersSetting)
+{
+    QB_REQUIRE_DATABASE();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kMaskweaveSettingsKey, 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const uint32_t seed = 4242;
+    RegSetValueEx(key, kMaskweaveSeedValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seed), 4);
+    RegCloseKey(key);
+    setAllThree("Provider=SQLOLEDB;Data Source=" + dataSource() + ";Initial Catalog=" + db_.name() +
+                ";User Id=" + db_.cluster().user + ";Password=" + scrambled("pw", 4242) + ";");
+    setUserSetting("ChartingDBPassword", scrambled("chart", 4242));
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(sChartingDBPassword, "chart");
+    EXPECT_TRUE(sProductionDB.endsWith(";Password=pw;"));
+}
+
+TEST_F(StartupTest, MissingRowsGiveNoServersAndNoChartingHosts)
+{
+    QB_REQUIRE_DATABASE();
+    setAllThree(storedString());
+    db_.exec("insert into CommonData (UserKey, UserValue) values ('ChartingDatabases', '   ')");
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(sConfigServers, "");
+    EXPECT_TRUE(aChartingDatabases.isEmpty());
+}
+
+TEST_F(StartupTest, EmptySectionUsesTheDefaultsWithTheMachinesPasswords)
+{
+    QB_REQUIRE_DATABASE();
+    setText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ProductionDBPassword", scrambled("p1"));
+    setText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ReplicationDBPassword", scrambled("p2"));
+    setText(HKEY_LOCAL_MACHINE, kUserAdminSection, "HistoricDBPassword", scrambled("p3"));
+    setText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ChartingDBPassword", scrambled("p5"));
+    dialogs_.onBox = [](const test::RecordedBox& box) {
+        EXPECT_TRUE(box.text.startsWith("Connection error to current database.\r\n") ||
+                    box.text.endsWith("Application will be shutdown"))
+            << box.text.toStdString();
+    };
+    dialogs_.answer().answer();
+    EXPECT_FALSE(Main());
+
+    auto defaultString = [](const char* host, const char* catalog, const char* password) {
+        return QString("Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source=%1;Initial "
+                       "Catalog=%2;User Id=UserAdmin;Password=%3;")
+            .arg(host, catalog, password);
+    };
+    EXPECT_EQ(sProductionDB, defaultString(QB_DEFAULT_PRODUCTION_HOST, "Marrowvale", "p1"));
+    EXPECT_EQ(sReplicationDB, defaultString(QB_DEFAULT_REPLICATION_HOST, "Marrowvale", "p2"));
+    EXPECT_EQ(sHistoricDB, defaultString(QB_DEFAULT_HISTORIC_HOST, "BackOffice", "p3"));
+    EXPECT_EQ(sCorpActionsDB, defaultString(QB_DEFAULT_CORPACTIONS_HOST, "CorporateActions", ""));
+    EXPECT_EQ(sChartingDBName, QB_DEFAULT_CHARTING_DB);
+    EXPECT_EQ(sChartingDBUsername, QB_DEFAULT_CHARTING_LOGIN);
+    EXPECT_EQ(sChartingDBPassword, "p5");
+    EXPECT_FALSE(cnBackup.isOpen());
+}
+
+TEST_F(StartupTest, EachUnreachableConnectionGivesItsTwoBoxesAndEndsTheProgram)
+{
+    QB_REQUIRE_DATABASE();
+    const struct {
+        const char* setting;
+        const char* name;
+    } cases[] = {{"ProductionDB", "current"}, {"ReplicationDB", "backup"}, {"HistoricDB", "historic"}};
+    db_.exec("insert into CommonData (UserKey, UserValue) values ('ConfigServers', '127.0.0.2')");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSharedState();
+        endCodes_.clear();
+        dialogs_.clearRecords();
+        setAllThree(storedString());
+        setUserSetting(c.setting, kRefused);
+        ado::Connection* failing = c.name == QString("current") ? &cnCurrent
+                                   : c.name == QString("backup") ? &cnBackup
+                                                                 : &cnHistoric;
+        QList<ado::Error> errors;
+        dialogs_.onBox = [&](const test::RecordedBox&) { errors = failing->errors(); };
+        dialogs_.answer().answer();
+        EXPECT_FALSE(Main());
+        ASSERT_EQ(dialogs_.boxes().size(), 2u);
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_EQ(dialogs_.boxes()[0].text, "Connection error to " + QString(c.name) +
+                                                " database.\r\n" + QString::number(errors[0].number) +
+                                                "\r\n" + errors[0].description);
+        EXPECT_EQ(dialogs_.boxes()[0].style, vbOKOnly + vbCritical);
+        EXPECT_EQ(dialogs_.boxes()[0].title, "QuellborneAdmin");
+        EXPECT_EQ(dialogs_.boxes()[1].text, errorListText(errors));
+        EXPECT_EQ(dialogs_.boxes()[1].style, vbOKOnly);
+        EXPECT_EQ(endCodes_.size(), 1u);
+        // Nothing after the failing connection was tried.
+        if (failing == &cnCurrent) {
+            EXPECT_FALSE(cnBackup.isOpen());
+        }
+        if (failing != &cnHistoric) {
+            EXPECT_FALSE(cnHistoric.isOpen());
+        }
+        if (failing == &cnBackup) {
+            EXPECT_EQ(sConfigServers, "");
+        }
+        EXPECT_FALSE(LoginWindow().isVisible());
+    }
+}
+
+TEST_F(StartupTest, ConnectionRefusedWithoutProviderErrorsGivesOneBox)
+{
+    QB_REQUIRE_DATABASE();
+    setAllThree(storedString());
+    setUserSetting("ProductionDB", "Provider=MSDASQL;Data Source=127.0.0.1;");
+    dialogs_.answer();
+    EXPECT_FALSE(Main());
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs_.boxes()[0].text.startsWith("Connection error to current database.\r\n-"));
+    EXPECT_TRUE(cnCurrent.errors().isEmpty());
+    EXPECT_TRUE(endCodes_.empty());
+    EXPECT_FALSE(cnBackup.isOpen());
+}
+
+TEST_F(StartupTest, NullUserValueIsAFailureOfTheBackupDatabase)
+{
+    QB_REQUIRE_DATABASE();
+    setAllThree(storedString());
+    db_.exec("insert into CommonData (UserKey, UserValue) values ('ChartingDatabases', null)");
+    dialogs_.answer();
+    EXPECT_FALSE(Main());
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs_.boxes()[0].text.startsWith("Connection error to backup database.\r\n94\r\n"))
+        << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_TRUE(endCodes_.empty());
+    EXPECT_FALSE(cnHistoric.isOpen());
+}
+
+TEST_F(StartupTest, UnregisteredScramblerEndsTheProgramWithTheRunTimeError)
+{
+    RegDeleteTree(HKEY_CURRENT_USER, "Software\\Classes");
+    dialogs_.expect("Run-time error '429':\r\n\r\nActiveX component can't create object");
+    EXPECT_FALSE(Main());
+    EXPECT_EQ(dialogs_.boxes()[0].icon(), vbCritical);
+    EXPECT_FALSE(cnCurrent.isOpen());
+}
