@@ -115,7 +115,14 @@ Call commandCall(ConnectionImpl& c, const CommandImpl& cmd, int options)
                 p->direction == adParamReturnValue)
                 outputs.push_back(p);
         }
-        const int type = commandTypeOf(options) ? commandTypeOf(options) : cmd.type;
+        int type = commandTypeOf(options) ? commandTypeOf(options) : cmd.type;
+        std::optional<ExecText> ex;
+        if (type != adCmdStoredProc) {
+            ex = parseExecText(cmd.text);
+            // A procedure's name as the text, with parameters appended: a procedure call.
+            if (ex && ex->args.empty())
+                type = adCmdStoredProc;
+        }
         Call call;
         if (type == adCmdStoredProc) {
             std::vector<ProcArg> args;
@@ -123,7 +130,7 @@ Call commandCall(ConnectionImpl& c, const CommandImpl& cmd, int options)
                 args.push_back({cmd.named ? p->name : QString(), bindParameter(*p, false)});
             call = procedureCall(c, cmd.text, args);
             call.outputs = outputs;
-        } else if (auto ex = parseExecText(cmd.text)) {
+        } else if (ex) {
             size_t used = 0;
             int markers = 0;
             for (const ExecArg& a : ex->args)

@@ -63,6 +63,10 @@ void Connection::open(const QString& connectionString, const QString& userId,
         throwLayer(err::ProviderNotFound,
                    QStringLiteral("Provider cannot be found. It may not be properly installed."));
     }
+    if (cs.host.isEmpty())
+        throw d->fail(err::Fail,
+                      QStringLiteral("The connection string names no server (Data Source)"),
+                      QStringLiteral("08001"));
     const QString user = userId.isEmpty() ? cs.userId : userId;
     const QString pass = password.isEmpty() ? cs.password : password;
     const int timeout = cs.connectTimeout >= 0 ? cs.connectTimeout : d->connectionTimeout;

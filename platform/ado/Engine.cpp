@@ -339,8 +339,9 @@ void ConnectionImpl::readProcedureResult(Operation& o, PGresult* r)
         char* quoted = PQescapeIdentifier(pg, name.constData(), name.size());
         if (!quoted)
             continue;
+        const QByteArray q(quoted);
         at = o.steps.insert(at, Operation::Step{Operation::Fetch,
-                                                QByteArray("FETCH ALL FROM ") + quoted});
+                                                "FETCH ALL FROM " + q + "; CLOSE " + q});
         ++at;
         PQfreemem(quoted);
     }

@@ -403,6 +403,13 @@ TEST_F(Ado, OpeningFailsClearly)
     EXPECT_EQ(e.number(), err::BadInitString);
     EXPECT_EQ(a.errors().size(), 1);
 
+    Connection noServer;
+    e = failure([&] { noServer.open("Provider=SQLOLEDB;Initial Catalog=x;"); });
+    EXPECT_EQ(e.number(), err::Fail);
+    EXPECT_EQ(noServer.errors().size(), 1);
+    Connection empty;
+    EXPECT_THROW(empty.open(), qb::RuntimeError);
+
     Connection b;
     e = failure([&] { b.open("Provider=MSDASQL;Data Source=127.0.0.1"); });
     EXPECT_EQ(e.number(), err::ProviderNotFound);

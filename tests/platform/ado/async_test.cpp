@@ -76,6 +76,21 @@ TEST_F(AsyncCommand, FinishedAndFailedRunsReportThroughTheCommand)
     cmd.cancel(); // after the end: nothing happens
     EXPECT_FALSE(cmd.wasCanceled());
 
+    // A procedure's result sets come back the same way; its name alone as the text will do.
+    Command proc(cn());
+    proc.setCommandText("qb_test_Convention");
+    proc.addParameter("@Key", adVarChar, adParamInput, 30, "K");
+    proc.addParameter("@Factor", adInteger, adParamInput, 0, 2);
+    proc.addParameter("@Counter", adInteger, adParamInputOutput, 0, 0);
+    proc.addParameter("@RETURN_VALUE", adInteger, adParamReturnValue);
+    rs = proc.executeAsync();
+    waitWhileExecuting(proc);
+    EXPECT_EQ(proc.returnValue(), 0);
+    EXPECT_EQ(proc.parameter("@Counter").value(), 1);
+    EXPECT_EQ(proc.recordsAffected(), 1);
+    EXPECT_EQ(rs["UserValue"].text(), "v");
+    EXPECT_EQ(rs.nextRecordset().recordCount(), 3);
+
     Command bad(cn());
     bad.setCommandText("select 1 / (? - 1)");
     bad.addParameter("@one", adInteger, adParamInput, 0, 1);
