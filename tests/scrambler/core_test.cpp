@@ -49,7 +49,7 @@ std::u16string Unscramble(std::string_view scrambled, int32_t seed)
 
 } // namespace
 
-TEST(Keystream, FollowsTheRunTimeRecurrence)
+TEST(MaskweaveKeystream, FollowsTheRunTimeRecurrence)
 {
     // The documented first draws of that run time after srand(1).
     Keystream stream(1);
@@ -63,7 +63,7 @@ TEST(Keystream, FollowsTheRunTimeRecurrence)
     EXPECT_EQ(negative.NextRand(), ((0xFFFFFFFFu * 214013u + 2531011u) >> 16) & 0x7FFFu);
 }
 
-TEST(Base64Coder, EncodesStandardVectors)
+TEST(MaskweaveBase64Coder, EncodesStandardVectors)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"", ""},         {"f", "Zg=="},     {"fo", "Zm8="},         {"foo", "Zm9v"},
@@ -75,7 +75,7 @@ TEST(Base64Coder, EncodesStandardVectors)
     }
 }
 
-TEST(Base64Coder, DecodesLeniently)
+TEST(MaskweaveBase64Coder, DecodesLeniently)
 {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"Zm9v\r\nYmFy", "foobar"},
@@ -98,7 +98,7 @@ TEST(Base64Coder, DecodesLeniently)
     EXPECT_EQ(Decode("\xa0QUE"), Decode("+QUE"));
 }
 
-TEST(Base64Coder, BuffersGrowInBlocksAndStayTerminated)
+TEST(MaskweaveBase64Coder, BuffersGrowInBlocksAndStayTerminated)
 {
     Base64Coder coder;
     EXPECT_EQ(coder.GetDecodedBytes(), nullptr);
@@ -123,7 +123,7 @@ TEST(Base64Coder, BuffersGrowInBlocksAndStayTerminated)
     EXPECT_EQ(coder.GetDecodedBytes()[coder.GetDecodedCount()], 0);
 }
 
-TEST(Base64Coder, DecodeStringStopsAtNulAndMapsWideUnits)
+TEST(MaskweaveBase64Coder, DecodeStringStopsAtNulAndMapsWideUnits)
 {
     Base64Coder empty;
     empty.DecodeString(u"", 0);
@@ -143,7 +143,7 @@ TEST(Base64Coder, DecodeStringStopsAtNulAndMapsWideUnits)
     EXPECT_EQ(0, std::memcmp(wide.GetDecodedBytes(), ascii.GetDecodedBytes(), 3));
 }
 
-TEST(TextScrambling, KnownAnswerAndSizes)
+TEST(MaskweaveTextScrambling, KnownAnswerAndSizes)
 {
     // "A" is 41 00; with the seed 1 the keystream is 00 48.
     EXPECT_EQ(Scramble(u"A", 1), "QUg=");
@@ -164,7 +164,7 @@ TEST(TextScrambling, KnownAnswerAndSizes)
     EXPECT_NE(Scramble(u"secret", 7), Scramble(u"secret", 8));
 }
 
-TEST(TextScrambling, ScrambledZeroBytesDoNotCutTheText)
+TEST(MaskweaveTextScrambling, ScrambledZeroBytesDoNotCutTheText)
 {
     // Find a seed whose second keystream byte is 0: the high byte of an ASCII
     // first character then scrambles to 0.
@@ -180,7 +180,7 @@ TEST(TextScrambling, ScrambledZeroBytesDoNotCutTheText)
     EXPECT_EQ(Unscramble(scrambled, seed), text);
 }
 
-TEST(TextScrambling, RoundTripsRandomTextsAndSeeds)
+TEST(MaskweaveTextScrambling, RoundTripsRandomTextsAndSeeds)
 {
     std::mt19937 random(20240501);
     int withZeroByte = 0;
@@ -216,7 +216,7 @@ TEST(TextScrambling, RoundTripsRandomTextsAndSeeds)
     EXPECT_GT(withZeroByte, 100); // the case that used to lose the tail is common
 }
 
-TEST(TextScrambling, DamagedInputGivesSomethingWithoutFailing)
+TEST(MaskweaveTextScrambling, DamagedInputGivesSomethingWithoutFailing)
 {
     std::mt19937 random(7);
     const std::string scrambled = Scramble(u"Top secret password", 99);
@@ -260,7 +260,7 @@ std::u16string Rewrite(std::u16string_view input, std::u16string_view key, bool*
 
 } // namespace
 
-TEST(ConnectionString, FindsAndMovesThePasswordItem)
+TEST(MaskweaveConnectionString, FindsAndMovesThePasswordItem)
 {
     const ConnectionCase cases[] = {
         {u"Provider=SQLOLEDB;Password=abc;User Id=sa", u"Password", true,
@@ -287,7 +287,7 @@ TEST(ConnectionString, FindsAndMovesThePasswordItem)
     }
 }
 
-TEST(ConnectionString, RandomInputKeepsEveryItem)
+TEST(MaskweaveConnectionString, RandomInputKeepsEveryItem)
 {
     std::mt19937 random(11);
     const char16_t alphabet[] = u"Pasword=;xX ;=\0";
