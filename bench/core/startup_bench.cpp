@@ -1,8 +1,8 @@
 // Start-up time of the console: from the start of a new process to its login
 // window on screen, against a local database. Run by hand:
 //
-//   QB_PGHOST=127.0.0.1 QB_PGPORT=55432 QB_PGUSER=postgres QB_BENCH_DB=qb_trading \
-//       QT_QPA_PLATFORM=offscreen build/bin/bench_startup [runs]
+//   export QB_PGHOST=127.0.0.1 QB_PGPORT=55432 QB_PGUSER=postgres QB_BENCH_DB=qb_trading
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_startup [runs]
 //
 // Each run is a child process of this program that performs the console's
 // start-up and reports as soon as the login window is shown. Target: < 300 ms.
