@@ -156,27 +156,25 @@ private:
 
     std::shared_ptr<FilterNode> orExpr()
     {
-        auto left = andExpr();
-        if (peek().type != Token::Word || peek().text.compare("or", Qt::CaseInsensitive) != 0)
-            return left;
-        auto node = std::make_shared<FilterNode>();
-        node->kind = FilterNode::Or;
-        node->children.push_back(left);
-        while (word("or"))
-            node->children.push_back(andExpr());
-        return node;
+        return chain("or", FilterNode::Or, [this] { return andExpr(); });
     }
-
     std::shared_ptr<FilterNode> andExpr()
     {
-        auto left = factor();
-        if (peek().type != Token::Word || peek().text.compare("and", Qt::CaseInsensitive) != 0)
-            return left;
+        return chain("and", FilterNode::And, [this] { return factor(); });
+    }
+
+    // operand (joiner operand)*, one node for the whole run.
+    template <typename Operand>
+    std::shared_ptr<FilterNode> chain(const char* joiner, FilterNode::Kind kind, Operand operand)
+    {
+        auto first = operand();
+        if (peek().type != Token::Word || peek().text.compare(QLatin1String(joiner), Qt::CaseInsensitive) != 0)
+            return first;
         auto node = std::make_shared<FilterNode>();
-        node->kind = FilterNode::And;
-        node->children.push_back(left);
-        while (word("and"))
-            node->children.push_back(factor());
+        node->kind = kind;
+        node->children.push_back(first);
+        while (word(joiner))
+            node->children.push_back(operand());
         return node;
     }
 
