@@ -33,6 +33,18 @@ QString trimmed(const ado::Recordset& rs, const char* column)
     return Trim(rs.field(QString::fromLatin1(column)).text());
 }
 
+// Stores the trimmed column of every row from index i on, keeping one empty
+// element after the last entry.
+void fillList(QStringList& list, qsizetype i, ado::Recordset& rs, const char* column)
+{
+    for (; !rs.eof(); rs.moveNext()) {
+        list[i] = trimmed(rs, column);
+        checkShortIndex(i + 1);
+        ++i;
+        list.append(QString());
+    }
+}
+
 // A loader's report: its own box, then the common error box for the same error.
 void reportLoadFailure(const std::exception& error, const ado::Connection& failing,
                        const QString& where)
@@ -92,13 +104,7 @@ void LoadFirmList()
         ado::Recordset rs = cnBackup.execute(QStringLiteral("UAd_LoadFirmsfromOffices"));
         if (!rs.eof()) {
             aFirms = QStringList{QStringLiteral("All Firms"), QString()};
-            qsizetype i = 1;
-            for (; !rs.eof(); rs.moveNext()) {
-                aFirms[i] = trimmed(rs, "Firm");
-                checkShortIndex(i + 1);
-                ++i;
-                aFirms.append(QString());
-            }
+            fillList(aFirms, 1, rs, "Firm");
         }
         rs.close();
     } catch (const std::exception& error) {
@@ -183,13 +189,7 @@ void LoadAdminList()
             cnCurrent.execute(QStringLiteral("SELECT adminUser FROM tblAdministrator ORDER BY adminUser "));
         if (!rs.eof()) {
             aAdministrators = QStringList(1);
-            qsizetype i = 0;
-            for (; !rs.eof(); rs.moveNext()) {
-                aAdministrators[i] = trimmed(rs, "adminUser");
-                checkShortIndex(i + 1);
-                ++i;
-                aAdministrators.append(QString());
-            }
+            fillList(aAdministrators, 0, rs, "adminUser");
         }
         rs.close();
     } catch (const std::exception& error) {

@@ -51,3 +51,15 @@ QString CoreDbTest::errorBoxText(int32_t number, const QString& description,
     }
     return text;
 }
+
+void SetRegistryText(HKEY root, const char* section, const char* name, const QString& value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(root, section, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const QByteArray data = value.toUtf8() + '\0';
+    EXPECT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()),
+                            static_cast<DWORD>(data.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}

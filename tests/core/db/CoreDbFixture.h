@@ -2,6 +2,7 @@
 // A fresh trading database per test whose connection serves as cnCurrent and
 // cnBackup, with the shared lists emptied and the dialogs scripted.
 #include "qb/Global.h"
+#include "qb/Registry.h"
 #include "qb/ScriptedDialogs.h"
 #include "qbtest/TestDatabase.h"
 
@@ -21,6 +22,9 @@ protected:
 
 // Empties the core's shared state.
 void ResetSharedState();
+
+// Writes a text value (REG_SZ), creating the key; fails the test on an error.
+void SetRegistryText(HKEY root, const char* section, const char* name, const QString& value);
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -108,14 +108,7 @@ protected:
     }
     void setWebDB(const QString& text)
     {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kUserAdminSection, 0, nullptr, 0,
-                                 KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const QByteArray data = text.toUtf8() + '\0';
-        RegSetValueEx(key, "WebDB", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()),
-                      static_cast<DWORD>(data.size()));
-        RegCloseKey(key);
+        SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, "WebDB", text);
     }
     QTemporaryDir folder_;
 };
@@ -154,13 +147,7 @@ TEST(Settings, DefaultWebDatabaseHasThePortAndTheMachinePassword)
     qputenv("QUELLBORNE_REGISTRY", folder.path().toUtf8());
     EXPECT_TRUE(DefaultWebDB().endsWith(",1433;Initial Catalog=BackOffice;User Id=UserAdmin;Password=;"))
         << DefaultWebDB().toStdString();
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kUserAdminSection, 0, nullptr, 0, KEY_ALL_ACCESS,
-                             nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const QByteArray data("se;cret\0", 8);
-    RegSetValueEx(key, "WebDBPassword", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()), 8);
-    RegCloseKey(key);
+    SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "WebDBPassword", "se;cret");
     EXPECT_TRUE(DefaultWebDB().endsWith("Password=\"se;cret\";")) << DefaultWebDB().toStdString();
     EXPECT_TRUE(DefaultWebDB().startsWith("Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source="));
 }

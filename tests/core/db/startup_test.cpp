@@ -15,18 +15,6 @@ using namespace qb;
 
 namespace {
 
-void setText(HKEY root, const char* section, const char* name, const QString& value)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(root, section, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const QByteArray data = value.toUtf8() + '\0';
-    ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()),
-                            static_cast<DWORD>(data.size())),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
-
 QString scrambled(const QString& text, int32_t seed = kMaskweaveBuiltInSeed)
 {
     return QString::fromStdString(maskweave::ScrambleText(
@@ -54,11 +42,11 @@ protected:
     {
         const std::string key =
             "Software\\Classes\\CLSID\\" + qb::com::guidToString(CLSID_Scrambler) + "\\InprocServer32";
-        setText(HKEY_CURRENT_USER, key.c_str(), "", QStringLiteral(QB_MASKWEAVE_PATH));
+        SetRegistryText(HKEY_CURRENT_USER, key.c_str(), "", QStringLiteral(QB_MASKWEAVE_PATH));
     }
     void setUserSetting(const char* name, const QString& value)
     {
-        setText(HKEY_CURRENT_USER, kUserAdminSection, name, value);
+        SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, name, value);
     }
     // The test database with a scrambled password item spelled "PASSWORD" first.
     QString storedString(const QString& password = "secret") const
@@ -166,10 +154,10 @@ TEST_F(StartupTest, MissingRowsGiveNoServersAndNoChartingHosts)
 TEST_F(StartupTest, EmptySectionUsesTheDefaultsWithTheMachinesPasswords)
 {
     QB_REQUIRE_DATABASE();
-    setText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ProductionDBPassword", scrambled("p1"));
-    setText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ReplicationDBPassword", scrambled("p2"));
-    setText(HKEY_LOCAL_MACHINE, kUserAdminSection, "HistoricDBPassword", scrambled("p3"));
-    setText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ChartingDBPassword", scrambled("p5"));
+    SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ProductionDBPassword", scrambled("p1"));
+    SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ReplicationDBPassword", scrambled("p2"));
+    SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "HistoricDBPassword", scrambled("p3"));
+    SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ChartingDBPassword", scrambled("p5"));
     dialogs_.onBox = [](const test::RecordedBox& box) {
         EXPECT_TRUE(box.text.startsWith("Connection error to current database.\r\n") ||
                     box.text.endsWith("Application will be shutdown"))
