@@ -16,6 +16,18 @@ void configure(ado::Connection& cn)
     cn.setCommandTimeout(UAPerms::kCommandTimeout);
 }
 
+// One step of a transaction operation: a failure marks the result, and the
+// next step runs all the same.
+template <class Action>
+void step(int16_t& result, Action action)
+{
+    try {
+        action();
+    } catch (const std::exception&) {
+        result = -1;
+    }
+}
+
 ado::Command writeCommand(const ado::Connection& cn, const QString& procedure)
 {
     ado::Command cmd(cn);
@@ -121,48 +133,24 @@ void UAPerms::RetrieveUserPrivileges(const QString& userLogin)
 int16_t UAPerms::startTransaction()
 {
     int16_t result = 1;
-    try {
-        cnPermsWrite.open(sProductionDB);
-    } catch (const std::exception&) {
-        result = -1;
-    }
-    try {
-        cnPermsWrite.beginTrans();
-    } catch (const std::exception&) {
-        result = -1;
-    }
+    step(result, [this] { cnPermsWrite.open(sProductionDB); });
+    step(result, [this] { cnPermsWrite.beginTrans(); });
     return result;
 }
 
 int16_t UAPerms::rollbackTransaction()
 {
     int16_t result = 1;
-    try {
-        cnPermsWrite.rollbackTrans();
-    } catch (const std::exception&) {
-        result = -1;
-    }
-    try {
-        cnPermsWrite.close();
-    } catch (const std::exception&) {
-        result = -1;
-    }
+    step(result, [this] { cnPermsWrite.rollbackTrans(); });
+    step(result, [this] { cnPermsWrite.close(); });
     return result;
 }
 
 int16_t UAPerms::commitTransaction()
 {
     int16_t result = 1;
-    try {
-        cnPermsWrite.commitTrans();
-    } catch (const std::exception&) {
-        result = -1;
-    }
-    try {
-        cnPermsWrite.close();
-    } catch (const std::exception&) {
-        result = -1;
-    }
+    step(result, [this] { cnPermsWrite.commitTrans(); });
+    step(result, [this] { cnPermsWrite.close(); });
     return result;
 }
 
