@@ -1,0 +1,138 @@
+-- Procedures of the account editor's Futures section (and the trader creation,
+-- which creates futures traders the same way).
+
+-- The trader's futures account; no row when the trader has none.
+create function UAD_GetTraderFuturesInfo(TraderID varchar(8))
+returns table (FUTAccount varchar, FutMember varchar, FutBP numeric, FutEquity numeric,
+               FutRequirment numeric, Delta numeric, Multiple numeric)
+language sql stable as $$
+    select f.FUTAccount, f.FutMember, f.FutBP, f.FutEquity, f.FutRequirment, f.Delta, f.Multiple
+      from tblFutTraders f
+     where f.TraderID = $1::qb_id
+$$;
+
+-- The products of one member type, or every product for a blank type, in
+-- symbol and type order (the order UAD_GetTraderProducts uses as well).
+create function UAD_GetFutRequirementByType(FutType varchar(50))
+returns table (FutSymbol varchar, FutType varchar, FutSymbolName varchar)
+language sql stable as $$
+    select r.FutSymbol::varchar, r.FutType::varchar, r.FutSymbolName
+      from tblFutRequirement r
+     where coalesce(btrim($1), '') = '' or r.FutType = btrim($1)::qb_id
+     order by r.FutSymbol, r.FutType, r.FutSymbol collate "C", r.FutType collate "C"
+$$;
+
+-- The trader's products, spelled as the product list spells them.
+create function UAD_GetTraderProducts(FutTraderID varchar(15))
+returns table (FutSymbol varchar, FutType varchar)
+language sql stable as $$
+    select r.FutSymbol::varchar, r.FutType::varchar
+      from tblFutTraderProducts p
+      join tblFutRequirement r on r.FutSymbol = p.FutSymbol and r.FutType = p.FutType
+     where p.FutTrader = $1::qb_id
+     order by r.FutSymbol, r.FutType, r.FutSymbol collate "C", r.FutType collate "C"
+$$;
+
+-- The balances the buying-power checks read.
+create function UA_Fut_SelTraders(TraderID varchar(8))
+returns table (FutBP numeric, FutRequirment numeric, FutEquity numeric)
+language sql stable as $$
+    select f.FutBP, f.FutRequirment, f.FutEquity
+      from tblFutTraders f
+     where f.TraderID = btrim($1)::qb_id
+$$;
+
+-- Makes the trader a futures trader with the given account.
+--   0 created; 1 already a futures trader (left as it is);
+--   2 no such trader; 3 no account number.
+create function usp_CreateFuturesTrader(TraderID varchar(8), FutAccount varchar(10),
+                                        out return_value integer)
+language plpgsql as $$
+#variable_conflict use_variable
+declare
+    id qb_id := btrim(TraderID);
+    account varchar := btrim(FutAccount);
+begin
+    if coalesce(account, '') = '' then
+        return_value := 3;
+        return;
+    end if;
+    perform 1 from tblUser u where u.TraderID = id;
+    if not found then
+        return_value := 2;
+        return;
+    end if;
+    insert into tblFutTraders as f (TraderID, FUTAccount)
+    values ((select u.TraderID from tblUser u where u.TraderID = id), account)
+    on conflict on constraint tblfuttraders_pkey do nothing;
+    return_value := case when found then 0 else 1 end;
+end $$;
+
+-- One product for the trader; a product the trader holds already stays.
+create function UAD_InsertTraderProducts(FutSymbol varchar(5), FutType varchar(50), FutTrader varchar(15))
+returns void
+language plpgsql as $$
+#variable_conflict use_variable
+declare
+    product tblFutRequirement;
+    trader qb_id;
+begin
+    select r.* into product from tblFutRequirement r
+     where r.FutSymbol = btrim(FutSymbol)::qb_id and r.FutType = btrim(FutType)::qb_id;
+    if product.FutSymbol is null then
+        raise exception 'Unknown futures product % %', btrim(FutSymbol), btrim(FutType);
+    end if;
+    select f.TraderID into trader from tblFutTraders f where f.TraderID = btrim(FutTrader)::qb_id;
+    if trader is null then
+        raise exception 'Trader % has no futures account', btrim(FutTrader);
+    end if;
+    insert into tblFutTraderProducts as p (FutTrader, FutSymbol, FutType)
+    values (trader, product.FutSymbol, product.FutType)
+    on conflict do nothing;
+end $$;
+
+create function UAD_DeleteTraderProduct(FutSymbol varchar(5), FutType varchar(50), FutTrader varchar(15))
+returns void
+language sql as $$
+    delete from tblFutTraderProducts p
+     where p.FutTrader = btrim($3)::qb_id and p.FutSymbol = btrim($1)::qb_id and p.FutType = btrim($2)::qb_id
+$$;
+
+-- Blanks around the account number are not stored.
+create function UA_Fut_UpdateAccount(FutAccount varchar(10), TraderID varchar(8))
+returns void
+language plpgsql as $$
+#variable_conflict use_variable
+begin
+    if coalesce(btrim(FutAccount), '') = '' then
+        raise exception 'A futures account number is required';
+    end if;
+    update tblFutTraders f set FUTAccount = btrim(FutAccount) where f.TraderID = btrim(TraderID)::qb_id;
+end $$;
+
+-- Sets the futures buying power of a futures trader permissioned for futures;
+-- rows_affected 0 when the trader is none.
+create function usp_FutSetBP(TraderID varchar(8), FutBP numeric,
+                             out return_value integer, out rows_affected integer)
+language plpgsql as $$
+#variable_conflict use_variable
+begin
+    update tblFutTraders f set FutBP = FutBP
+     where f.TraderID = btrim(TraderID)::qb_id and f.Permissioned;
+    get diagnostics rows_affected = row_count;
+    return_value := 0;
+end $$;
+
+-- The buying-power formula of the futures account (and its account number).
+create function UA_Fut_UPD_FutTraders(FutAccount varchar(10), multiple numeric(16, 2), delta numeric(16, 2),
+                                      TraderID varchar(6))
+returns void
+language plpgsql as $$
+#variable_conflict use_variable
+begin
+    update tblFutTraders f
+       set Multiple = coalesce(multiple, 0),
+           Delta = coalesce(delta, 0),
+           FUTAccount = coalesce(nullif(btrim(FutAccount), ''), f.FUTAccount)
+     where f.TraderID = btrim(TraderID)::qb_id;
+end $$;
