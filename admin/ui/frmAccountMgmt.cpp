@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmAccountMgmt::frmAccountMgmt(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmAccountMgmt::frmAccountMgmt(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmAccountMgmt"));
     setWindowTitle(QStringLiteral("Firm Account Management"));
 }

@@ -5,9 +5,7 @@
 
 namespace qb {
 
-frmAdminUser::frmAdminUser(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmAdminUser::frmAdminUser(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmAdminUser"));
     setWindowTitle(QStringLiteral("Manage Administrator Accounts"));
 

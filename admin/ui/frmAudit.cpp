@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmAudit::frmAudit(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmAudit::frmAudit(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmAudit"));
     setWindowTitle(QStringLiteral("Audit Logs"));
 }

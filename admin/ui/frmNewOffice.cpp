@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmNewOffice::frmNewOffice(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmNewOffice::frmNewOffice(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmNewOffice"));
     setWindowTitle(QStringLiteral("New Office"));
 }

@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmOffice::frmOffice(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmOffice::frmOffice(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmOffice"));
     setWindowTitle(QStringLiteral("Offices"));
 }

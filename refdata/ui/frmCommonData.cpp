@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmCommonData::frmCommonData(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmCommonData::frmCommonData(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmCommonData"));
     setWindowTitle(QStringLiteral("Common Data"));
 }

@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmContacts::frmContacts(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmContacts::frmContacts(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmContacts"));
     setWindowTitle(QStringLiteral("Contacts"));
 }

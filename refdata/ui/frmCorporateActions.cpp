@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmCorporateActions::frmCorporateActions(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmCorporateActions::frmCorporateActions(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmCorporateActions"));
     setWindowTitle(QStringLiteral("Corporate Actions"));
 }

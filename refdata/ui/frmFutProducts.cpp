@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmFutProducts::frmFutProducts(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmFutProducts::frmFutProducts(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmFutProducts"));
     setWindowTitle(QStringLiteral("Futures Products"));
 }

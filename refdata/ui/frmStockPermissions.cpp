@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmStockPermissions::frmStockPermissions(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmStockPermissions::frmStockPermissions(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmStockPermissions"));
     setWindowTitle(QStringLiteral("Manage Symbol List"));
 }

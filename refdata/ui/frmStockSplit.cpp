@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmStockSplit::frmStockSplit(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmStockSplit::frmStockSplit(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmStockSplit"));
     setWindowTitle(QStringLiteral("Stock Splits"));
 }

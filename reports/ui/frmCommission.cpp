@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmCommission::frmCommission(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmCommission::frmCommission(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmCommission"));
     setWindowTitle(QStringLiteral("Commission"));
 }

@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmGross::frmGross(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmGross::frmGross(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmGross"));
     setWindowTitle(QStringLiteral("Gross P&L"));
 }

@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmPNL::frmPNL(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmPNL::frmPNL(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmPNL"));
     setWindowTitle(QStringLiteral("P&L"));
 }

@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmShortSalePulls::frmShortSalePulls(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmShortSalePulls::frmShortSalePulls(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmShortSalePulls"));
     setWindowTitle(QStringLiteral("Short Sale Pulls"));
 }

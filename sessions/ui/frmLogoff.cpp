@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmLogoff::frmLogoff(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmLogoff::frmLogoff(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmLogoff"));
     setWindowTitle(QStringLiteral("Logoff Users"));
 }

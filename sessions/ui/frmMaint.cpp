@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmMaint::frmMaint(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmMaint::frmMaint(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmMaint"));
     setWindowTitle(QStringLiteral("Executor maitenance"));
 }

@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmMessage::frmMessage(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmMessage::frmMessage(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(QStringLiteral("Messages"));
 }

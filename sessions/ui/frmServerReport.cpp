@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmServerReport::frmServerReport(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmServerReport::frmServerReport(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmServerReport"));
     setWindowTitle(QStringLiteral("Server Report"));
 }

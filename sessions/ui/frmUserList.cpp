@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmUserList::frmUserList(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmUserList::frmUserList(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmUserList"));
     setWindowTitle(QStringLiteral("Users"));
 }

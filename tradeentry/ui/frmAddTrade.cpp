@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmAddTrade::frmAddTrade(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmAddTrade::frmAddTrade(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmAddTrade"));
     setWindowTitle(QStringLiteral("Add Trade"));
 }

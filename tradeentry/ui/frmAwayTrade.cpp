@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmAwayTrade::frmAwayTrade(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmAwayTrade::frmAwayTrade(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmAwayTrade"));
     setWindowTitle(QStringLiteral("Away Trade Entry"));
 }

@@ -8,9 +8,7 @@
 
 namespace qb {
 
-frmPosition::frmPosition(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmPosition::frmPosition(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmPosition"));
     setWindowTitle(QStringLiteral("Positions"));
 
@@ -27,8 +25,7 @@ frmPosition::frmPosition(QWidget* parent)
     rows->addStretch();
 }
 
-int frmPosition::FindID()
-{
+int frmPosition::FindID() {
     const QString wanted = Trim(lstUsers->currentText()).toUpper();
     const int index = lstUsers->findText(wanted, Qt::MatchFixedString);
     if (index >= 0)
@@ -36,8 +33,6 @@ int frmPosition::FindID()
     return index;
 }
 
-void frmPosition::ShowPositions()
-{
-}
+void frmPosition::ShowPositions() {}
 
 } // namespace qb

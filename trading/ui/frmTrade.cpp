@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmTrade::frmTrade(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmTrade::frmTrade(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmTrade"));
     setWindowTitle(QStringLiteral("Reports"));
 }

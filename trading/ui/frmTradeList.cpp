@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmTradeList::frmTradeList(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmTradeList::frmTradeList(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmTradeList"));
     setWindowTitle(QStringLiteral("Trade List"));
 }

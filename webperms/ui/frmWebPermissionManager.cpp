@@ -2,9 +2,7 @@
 
 namespace qb {
 
-frmWebPermissionManager::frmWebPermissionManager(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmWebPermissionManager::frmWebPermissionManager(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmWebPermissionManager"));
     setWindowTitle(QStringLiteral("Permission Manager"));
 }

@@ -1,0 +1,246 @@
+#include "qb/Forms.h"
+
+#include "qb/CurrentError.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QHash>
+#include <QPointer>
+
+#include <vector>
+
+namespace qb::forms {
+
+namespace {
+
+struct Entry {
+    QPointer<QWidget> window;
+    QString name;
+    bool single;
+};
+
+QHash<QString, std::function<QWidget*()>>& factories() {
+    static QHash<QString, std::function<QWidget*()>> registered;
+    return registered;
+}
+
+std::vector<Entry>& entries() {
+    static std::vector<Entry> loaded;
+    return loaded;
+}
+
+void prune() {
+    auto& list = entries();
+    std::erase_if(list, [](const Entry& entry) { return entry.window.isNull(); });
+}
+
+const Entry* entryOf(const QWidget* window) {
+    for (const Entry& entry : entries())
+        if (entry.window == window)
+            return &entry;
+    return nullptr;
+}
+
+QWidget* create(const QString& name) {
+    const auto factory = factories().constFind(name);
+    if (factory == factories().constEnd())
+        throw RuntimeError(429, QStringLiteral("The window %1 is not available").arg(name));
+    return (*factory)();
+}
+
+bool isConsoleWindowName(const QString& name) {
+    return name.startsWith(QLatin1String("frm")) || name.startsWith(QLatin1String("dia")) ||
+           name.startsWith(QLatin1String("dlg"));
+}
+
+void makeOwned(QWidget* window, QWidget* owner) {
+    if (window->parentWidget() == owner)
+        return;
+    const Qt::WindowFlags flags = window->windowFlags() | Qt::Window;
+    window->setParent(owner, flags);
+}
+
+void showModeless(QWidget* window, bool restore) {
+    if (window->isMinimized()) {
+        if (!restore) {
+            window->show();
+            return;
+        }
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// Ends the local loop of a modal window once it is hidden or gone.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget* window, QEventLoop& loop) : loop_(loop) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide)
+            loop_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+void showModal(QWidget* window, QWidget* owner) {
+    makeOwned(window, owner);
+    QPointer<QWidget> guard(window);
+    window->setWindowModality(Qt::ApplicationModal);
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->exec();
+    } else {
+        QEventLoop loop;
+        HideWatcher watcher(window, loop);
+        QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+        window->show();
+        if (guard && window->isVisible())
+            loop.exec();
+        if (guard)
+            window->removeEventFilter(&watcher);
+    }
+    if (guard)
+        Unload(guard.data());
+}
+
+} // namespace
+
+QString FormName(const QMetaObject& meta) {
+    const QString full = QString::fromLatin1(meta.className());
+    const qsizetype colons = full.lastIndexOf(QLatin1String("::"));
+    return colons < 0 ? full : full.mid(colons + 2);
+}
+
+void Register(const QString& name, std::function<QWidget*()> factory) {
+    factories().insert(name, std::move(factory));
+}
+
+bool IsRegistered(const QString& name) {
+    return factories().contains(name);
+}
+
+namespace detail {
+
+void Track(QWidget* window, const QString& name, bool single) {
+    prune();
+    if (entryOf(window))
+        return;
+    // Closing a window unloads it, as the console's windows always did.
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    entries().push_back({window, name, single});
+}
+
+void WrongClass(const QString& name) {
+    throw RuntimeError(13, QStringLiteral("The loaded window %1 is of another class").arg(name));
+}
+
+} // namespace detail
+
+QWidget* Find(const QString& name) {
+    prune();
+    for (const Entry& entry : entries())
+        if (entry.single && entry.name == name)
+            return entry.window;
+    // A window that keeps its own single instance (the prompt, for one).
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isWindow() && widget->objectName() == name && !entryOf(widget))
+            return widget;
+    return nullptr;
+}
+
+QWidget& Load(const QString& name) {
+    if (QWidget* loaded = Find(name))
+        return *loaded;
+    QWidget* window = create(name);
+    detail::Track(window, name, true);
+    return *window;
+}
+
+QWidget& New(const QString& name) {
+    QWidget* window = create(name);
+    detail::Track(window, name, false);
+    return *window;
+}
+
+QWidget* Open(const QString& name, Mode mode, QWidget* owner) {
+    switch (mode) {
+    case Mode::SingleRestored:
+    case Mode::Single: {
+        QWidget& window = Load(name);
+        showModeless(&window, mode == Mode::SingleRestored);
+        return &window;
+    }
+    case Mode::SingleOwned: {
+        QWidget& window = Load(name);
+        if (owner)
+            makeOwned(&window, owner);
+        showModeless(&window, false);
+        return &window;
+    }
+    case Mode::NewModeless: {
+        QWidget& window = New(name);
+        showModeless(&window, false);
+        return &window;
+    }
+    case Mode::NewModalOwned:
+        showModal(&New(name), owner);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void Adopt(QWidget* window, bool single) {
+    if (window)
+        detail::Track(window, window->objectName(), single);
+}
+
+bool Unload(QWidget* window) {
+    if (!window)
+        return true;
+    QPointer<QWidget> guard(window);
+    if (!window->close())
+        return false;
+    if (guard)
+        delete guard.data();
+    prune();
+    return true;
+}
+
+bool Unload(const QString& name) {
+    return Unload(Find(name));
+}
+
+void UnloadSingles(const QStringList& names) {
+    for (const QString& name : names) {
+        try {
+            Unload(name);
+        } catch (...) {
+            // A window that fails to unload ends with the program.
+        }
+    }
+}
+
+QList<QWidget*> Loaded() {
+    prune();
+    QList<QWidget*> result;
+    for (const Entry& entry : entries())
+        result.append(entry.window);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isWindow() || entryOf(widget) || !isConsoleWindowName(widget->objectName()))
+            continue;
+        result.append(widget);
+    }
+    return result;
+}
+
+} // namespace qb::forms

@@ -1,0 +1,64 @@
+#include "qb/Screens.h"
+
+#include "qb/Forms.h"
+#include "qb/frmAccountMgmt.h"
+#include "qb/frmAddTrade.h"
+#include "qb/frmAdminUser.h"
+#include "qb/frmAudit.h"
+#include "qb/frmAwayTrade.h"
+#include "qb/frmCommission.h"
+#include "qb/frmCommonData.h"
+#include "qb/frmContacts.h"
+#include "qb/frmCorporateActions.h"
+#include "qb/frmFutProducts.h"
+#include "qb/frmGross.h"
+#include "qb/frmLogoff.h"
+#include "qb/frmMaint.h"
+#include "qb/frmMessage.h"
+#include "qb/frmNewOffice.h"
+#include "qb/frmOffice.h"
+#include "qb/frmPNL.h"
+#include "qb/frmPosition.h"
+#include "qb/frmServerReport.h"
+#include "qb/frmShortSalePulls.h"
+#include "qb/frmStockPermissions.h"
+#include "qb/frmStockSplit.h"
+#include "qb/frmTrade.h"
+#include "qb/frmTradeList.h"
+#include "qb/frmUserList.h"
+#include "qb/frmUserMgmt.h"
+#include "qb/frmWebPermissionManager.h"
+
+namespace qb {
+
+void RegisterScreens() {
+    forms::Register<frmUserMgmt>();
+    forms::Register<frmTrade>();
+    forms::Register<frmTradeList>();
+    forms::Register<frmAddTrade>();
+    forms::Register<frmAwayTrade>();
+    forms::Register<frmPosition>();
+    forms::Register<frmCommission>();
+    forms::Register<frmGross>();
+    forms::Register<frmPNL>();
+    forms::Register<frmShortSalePulls>();
+    forms::Register<frmUserList>();
+    forms::Register<frmLogoff>();
+    forms::Register<frmMessage>();
+    forms::Register<frmServerReport>();
+    forms::Register<frmMaint>();
+    forms::Register<frmAdminUser>();
+    forms::Register<frmOffice>();
+    forms::Register<frmAccountMgmt>();
+    forms::Register<frmAudit>();
+    forms::Register<frmNewOffice>();
+    forms::Register<frmWebPermissionManager>();
+    forms::Register<frmStockPermissions>();
+    forms::Register<frmStockSplit>();
+    forms::Register<frmCorporateActions>();
+    forms::Register<frmFutProducts>();
+    forms::Register<frmCommonData>();
+    forms::Register<frmContacts>();
+}
+
+} // namespace qb

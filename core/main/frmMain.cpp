@@ -1,0 +1,386 @@
+#include "qb/frmMain.h"
+
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/Envelopes.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/UAPerms.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+QSize twips(int width, int height) {
+    return {width / kTwipsPerPixel, height / kTwipsPerPixel};
+}
+
+const QColor kBlue(128, 128, 255);
+const QColor kGrey(192, 192, 192);
+const QColor kOrange(255, 192, 128);
+const QColor kRed(255, 192, 192);
+// Linux has no desktop colour; this is the one Windows used by default.
+const QColor kDesktop(58, 110, 165);
+
+// A graphical command button: its own back colour and a caption that wraps
+// inside a fixed size, as the console's buttons always looked.
+class GraphicalButton : public QPushButton {
+public:
+    GraphicalButton(const QString& caption, const QColor& back, QSize size, QWidget* parent)
+        : QPushButton(caption, parent), size_(size) {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        QPalette colours = palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            colours.setColor(group, QPalette::Button, back);
+        setPalette(colours);
+    }
+    QSize sizeHint() const override { return size_; }
+    QSize minimumSizeHint() const override { return size_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
+        const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        style()->drawItemText(&painter, area,
+                              Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(),
+                              isEnabled(), text(), QPalette::ButtonText);
+    }
+
+private:
+    QSize size_;
+};
+
+struct ButtonSpec {
+    QPushButton* frmMain::*member;
+    const char* name;
+    const char* caption;
+    QColor back;
+    int row; // 1 to 5
+    int column;
+    const char* form;
+    forms::Mode mode;
+};
+
+using forms::Mode;
+
+const ButtonSpec kButtons[] = {
+    {&frmMain::cmdUser, "cmdUser", "&User Management", kBlue, 1, 1, "frmUserMgmt",
+     Mode::SingleRestored},
+    {&frmMain::cmdTrade, "cmdTrade", "&Reports", kBlue, 1, 2, "frmTrade", Mode::SingleRestored},
+    {&frmMain::cmdPosition, "cmdPosition", "Current &Positions", kBlue, 1, 3, "frmPosition",
+     Mode::SingleRestored},
+    {&frmMain::cmdAdd, "cmdAdd", "Add &Trades", kBlue, 1, 4, "frmAddTrade", Mode::NewModeless},
+    {&frmMain::cmdLogoff, "cmdLogoff", "&Logoff Users", kGrey, 2, 1, "frmLogoff",
+     Mode::SingleRestored},
+    {&frmMain::cmdWho, "cmdWho", "Who's Logged On &Now?", kGrey, 2, 2, "frmUserList",
+     Mode::SingleRestored},
+    {&frmMain::cmdOffice, "cmdOffice", "&Offices", kGrey, 2, 3, "frmOffice", Mode::SingleRestored},
+    {&frmMain::cmdAddAwayTrade, "cmdAddAwayTrade", "Add Awa&y Trade", kGrey, 2, 4, "frmAwayTrade",
+     Mode::NewModeless},
+    {&frmMain::cmdContacts, "cmdContacts", "&Contacts", kOrange, 3, 1, "frmContacts",
+     Mode::SingleRestored},
+    {&frmMain::cmdAdmin, "cmdAdmin", "A&dministrator Accounts", kOrange, 3, 2, "frmAdminUser",
+     Mode::Single},
+    {&frmMain::cmdAccountMgmt, "cmdAccountMgmt", "Firm Account Management", kOrange, 3, 3,
+     "frmAccountMgmt", Mode::SingleRestored},
+    {&frmMain::cmdMessage, "cmdMessage", "Send Messa&ges", kOrange, 3, 4, "frmMessage",
+     Mode::SingleRestored},
+    {&frmMain::cmdStockList, "cmdStockList", "Stoc&k List", kBlue, 4, 1, "frmStockPermissions",
+     Mode::SingleRestored},
+    {&frmMain::cmdStockSplit, "cmdStockSplit", "&Stock Splits", kBlue, 4, 2, "frmStockSplit",
+     Mode::SingleRestored},
+    {&frmMain::cmdCorporateActions, "cmdCorporateActions", "Corporate &Actions", kBlue, 4, 3,
+     "frmCorporateActions", Mode::NewModalOwned},
+    {&frmMain::cmdFutures, "cmdFutures", "&Futures", kBlue, 4, 4, "frmFutProducts",
+     Mode::SingleRestored},
+    {&frmMain::cmdExecMaint, "cmdExecMaint", " Syst&em Maint", kGrey, 5, 1, "frmMaint",
+     Mode::SingleRestored},
+    {&frmMain::cmdServer, "cmdServer", "Ser&ver Management", kGrey, 5, 2, "frmServerReport",
+     Mode::SingleRestored},
+    {&frmMain::cmdCommonData, "cmdCommonData", "Co&mmon Data", kGrey, 5, 3, "frmCommonData",
+     Mode::NewModalOwned},
+    {&frmMain::cmdWebPermissionManager, "cmdWebPermissionManager", "We&b Permission", kGrey, 5, 4,
+     "frmWebPermissionManager", Mode::SingleOwned},
+};
+
+QPointer<frmMain>& instance() {
+    static QPointer<frmMain> window;
+    return window;
+}
+
+QFont arial(qreal points, bool bold) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+const QStringList frmMain::kUnloadAtEnd = {
+    QStringLiteral("frmAddTrade"),     QStringLiteral("frmAdminUser"),
+    QStringLiteral("frmAudit"),        QStringLiteral("frmCommission"),
+    QStringLiteral("frmGross"),        QStringLiteral("frmLogoff"),
+    QStringLiteral("frmMessage"),      QStringLiteral("frmNewOffice"),
+    QStringLiteral("frmOffice"),       QStringLiteral("frmPNL"),
+    QStringLiteral("frmPosition"),     QStringLiteral("frmPrompt"),
+    QStringLiteral("frmServerReport"), QStringLiteral("frmShortSalePulls"),
+    QStringLiteral("frmStockSplit"),   QStringLiteral("frmTrade"),
+    QStringLiteral("frmTradeList"),    QStringLiteral("frmUserList"),
+};
+
+frmMain::frmMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      wsUpdate(kUpdateBroadcastPort), wsAdminMsg(kAdminMessageBroadcastPort) {
+    setObjectName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Quellborne Admin "));
+    if (!instance())
+        instance() = this;
+
+    LabelTitle = new QLabel(QStringLiteral("Quellborne Admin "), this);
+    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
+    LabelTitle->setFont(arial(18, true));
+    LabelTitle->setAlignment(Qt::AlignCenter);
+
+    auto separator = [this](const QString& caption) {
+        auto* row = new QHBoxLayout;
+        auto line = [this] {
+            auto* line = new QFrame(this);
+            line->setObjectName(QStringLiteral("Line1"));
+            line->setFrameShape(QFrame::NoFrame);
+            line->setFixedHeight(2);
+            line->setAutoFillBackground(true);
+            QPalette colours = line->palette();
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                colours.setColor(group, QPalette::Window, kDesktop);
+            line->setPalette(colours);
+            Line1.append(line);
+            return line;
+        };
+        auto* label = new QLabel(caption, this);
+        label->setObjectName(QStringLiteral("Label1"));
+        label->setFont(arial(9.75, true));
+        Label1.append(label);
+        row->addWidget(line(), 1);
+        row->addWidget(label);
+        row->addWidget(line(), 1);
+        return row;
+    };
+
+    auto* rows = new QVBoxLayout(this);
+    rows->setSizeConstraint(QLayout::SetFixedSize); // fixed single border
+    rows->setContentsMargins(16, 10, 16, 14);
+    rows->setSpacing(10);
+    rows->addWidget(LabelTitle);
+    rows->addLayout(separator(QStringLiteral("User Maintenance")));
+
+    auto* userGrid = new QGridLayout;
+    auto* systemGrid = new QGridLayout;
+    for (QGridLayout* grid : {userGrid, systemGrid}) {
+        grid->setHorizontalSpacing(7);
+        grid->setVerticalSpacing(7);
+    }
+    for (const ButtonSpec& spec : kButtons) {
+        auto* button =
+            new GraphicalButton(QString::fromUtf8(spec.caption), spec.back, twips(1935, 855), this);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setFont(arial(12, true));
+        this->*spec.member = button;
+        QGridLayout* grid = spec.row <= 3 ? userGrid : systemGrid;
+        const int row = spec.row <= 3 ? spec.row - 1 : spec.row - 4;
+        // User Management sits 30 twips above the rest of its row.
+        const Qt::Alignment align =
+            spec.row == 1 ? (spec.column == 1 ? Qt::AlignTop : Qt::AlignBottom) : Qt::Alignment();
+        grid->addWidget(button, row, spec.column - 1, align);
+
+        const QString form = QString::fromLatin1(spec.form);
+        const Mode mode = spec.mode;
+        const bool whoIsOn = button == cmdWho;
+        connect(button, &QPushButton::clicked, this, [this, form, mode, whoIsOn] {
+            try {
+                if (whoIsOn)
+                    iUserListMode = 1;
+                forms::Open(form, mode, this);
+            } catch (const std::exception& error) {
+                ShowDBError(error);
+            }
+        });
+    }
+    userGrid->setRowMinimumHeight(0, twips(1935, 855 + 30).height());
+
+    rows->addLayout(userGrid);
+    rows->addLayout(separator(QStringLiteral("System Maintenance")));
+    rows->addLayout(systemGrid);
+
+    cmdExit = new GraphicalButton(QStringLiteral("E&xit"), kRed, twips(3495, 615), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setFont(arial(12, false));
+    rows->addSpacing(12);
+    rows->addWidget(cmdExit, 0, Qt::AlignHCenter);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
+
+    // A tab order by rows, then Exit.
+    QWidget* previous = nullptr;
+    for (const ButtonSpec& spec : kButtons) {
+        if (previous)
+            setTabOrder(previous, this->*spec.member);
+        previous = this->*spec.member;
+    }
+    setTabOrder(previous, cmdExit);
+}
+
+frmMain::~frmMain() {
+    bFormLoaded = false;
+}
+
+bool frmMain::Form_Load() {
+    if (bFormLoaded || loadFailed_)
+        return bFormLoaded;
+    bFormLoaded = true;
+    try {
+        setWindowTitle(QStringLiteral("Quellborne Admin ") + sAppVersion + QStringLiteral("  ") +
+                       sAdminUser);
+
+        // Each list loader reports its own failure; loading goes on.
+        for (void (*loader)() : {&LoadOfficeList, &LoadFirmList, &LoadTraderList, &LoadMPIDList}) {
+            try {
+                loader();
+            } catch (const std::exception& error) {
+                ShowDBError(error);
+            }
+        }
+
+        forms::Load(QStringLiteral("frmUserMgmt"));
+
+        mPerms = std::make_unique<UAPerms>();
+        mPerms->AddStaticPermission(QStringLiteral("cmdExit"), true);
+        mPerms->RetrieveFormObjects(QStringLiteral("frmMain"));
+        ApplyControlPermissions();
+
+        sLocalIP = PrepareBroadcastChannels(wsUpdate, wsAdminMsg, BroadcastAddressSetting());
+        WriteAudit(AuditLogin, QStringLiteral("AdminLogin with the ID ") + sAdminUser);
+
+        oBroadcast.setWiring({.writeAudit = &WriteAudit,
+                              .localIP = [] { return sLocalIP; },
+                              .auditExemptHosts = ConfigAuditExemptHostsSetting()});
+        oBroadcast.ConnectConfigServers(sConfigServers);
+    } catch (const std::exception& error) {
+        loadFailed_ = true;
+        ShowDBError(error);
+        End();
+        return false;
+    }
+    return true;
+}
+
+void frmMain::ApplyControlPermissions() {
+    for (QWidget* control : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString name = control->objectName();
+        // Lines have no state of their own to set.
+        if (name.isEmpty() || Line1.contains(static_cast<QFrame*>(control)))
+            continue;
+        try {
+            control->setEnabled(mPerms->isAllowed(name));
+        } catch (...) {
+        }
+    }
+    LabelTitle->setEnabled(true);
+}
+
+void frmMain::setVisible(bool visible) {
+    // A window whose load failed is never shown.
+    if (visible && loadFailed_)
+        return;
+    QWidget::setVisible(visible);
+}
+
+void frmMain::SendToConfig(const QString& text) {
+    oBroadcast.SendToConfig(text);
+}
+
+void frmMain::SplitMsg(const QString& destList, const QString& msgTrunk) {
+    fullMsg = qb::SplitMsg(destList, msgTrunk);
+}
+
+void frmMain::cmdExit_Click() {
+    for (QWidget* window : forms::Loaded()) {
+        if (window == this || window->objectName() == QLatin1String("frmMain"))
+            continue;
+        try {
+            forms::Unload(window);
+        } catch (...) {
+        }
+    }
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (unloading_)
+        return;
+    unloading_ = true;
+    Form_Unload();
+}
+
+void frmMain::Form_Unload() {
+    try {
+        oBroadcast.CloseConfigServers();
+    } catch (...) {
+    }
+    mPerms.reset();
+    forms::UnloadSingles(kUnloadAtEnd);
+    for (ado::Connection* cn : {&cnCurrent, &cnBackup, &cnHistoric}) {
+        try {
+            cn->close();
+        } catch (...) {
+        }
+    }
+    cnCurrent = ado::Connection();
+    cnBackup = ado::Connection();
+    cnHistoric = ado::Connection();
+    bFormLoaded = false;
+    // The console never owns the application mutex, so there is nothing to
+    // release; its handle stays open until the process ends.
+    End();
+}
+
+frmMain& MainWindow() {
+    if (!instance()) {
+        auto* window = new frmMain;
+        forms::Adopt(window);
+        window->Form_Load();
+    }
+    return *instance();
+}
+
+bool MainWindowLoaded() {
+    return instance() && instance()->bFormLoaded;
+}
+
+void ShowMainWindow() {
+    frmMain& window = MainWindow();
+    if (window.bFormLoaded)
+        window.show();
+}
+
+} // namespace qb

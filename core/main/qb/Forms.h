@@ -1,0 +1,91 @@
+#pragma once
+// How windows are loaded, shown and unloaded, the console's way: a window
+// class has one single (default) instance that is loaded on first use, and
+// further instances can be made on request. Every window made here is tracked
+// in load order, so Exit can unload them all and the main window can unload
+// named single instances at its end.
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace qb::forms {
+
+enum class Mode {
+    SingleRestored, // the single instance, modeless, no owner; set back to normal when minimised
+    Single,         // the single instance, modeless, no owner; left minimised
+    SingleOwned,    // the single instance, modeless, owned by the given window
+    NewModeless,    // a new instance per call, modeless, no owner
+    NewModalOwned,  // a new instance per call, modal, owned; returns once it is closed
+};
+
+// A window's name: its class name without the namespace ("frmTrade").
+QString FormName(const QMetaObject& meta);
+
+// Makes a window class known by name, for callers that cannot link it.
+void Register(const QString& name, std::function<QWidget*()> factory);
+template <class T> void Register() {
+    Register(FormName(T::staticMetaObject), [] { return new T; });
+}
+bool IsRegistered(const QString& name);
+
+// The single instance when it is loaded, else nullptr.
+QWidget* Find(const QString& name);
+// The single instance, loaded (hidden) when it is not yet. An unknown name
+// raises a RuntimeError.
+QWidget& Load(const QString& name);
+// A new instance of its own, loaded hidden.
+QWidget& New(const QString& name);
+// Opens a window in one of the modes above. Returns the window shown; for
+// NewModalOwned nullptr, since the instance is released when it closes.
+QWidget* Open(const QString& name, Mode mode, QWidget* owner = nullptr);
+
+// A window made elsewhere joins the loaded windows (as a single instance
+// when `single`).
+void Adopt(QWidget* window, bool single = true);
+
+// Unloads a window: its close handling runs, then it is released. False when
+// it refused to close (it stays loaded).
+bool Unload(QWidget* window);
+// Unloads the single instance of a class when it is loaded.
+bool Unload(const QString& name);
+// Unloads the single instances of these classes in this order, wherever they
+// are loaded, ignoring every failure.
+void UnloadSingles(const QStringList& names);
+
+// Every loaded window in load order: those made or adopted here, then other
+// top-level windows of the program (named frm..., dia..., dlg...).
+QList<QWidget*> Loaded();
+
+// Typed forms for callers that link the class.
+template <class T> T* Find() {
+    return qobject_cast<T*>(Find(FormName(T::staticMetaObject)));
+}
+
+namespace detail {
+void Track(QWidget* window, const QString& name, bool single);
+[[noreturn]] void WrongClass(const QString& name);
+} // namespace detail
+
+template <class T> T& Load() {
+    const QString name = FormName(T::staticMetaObject);
+    if (QWidget* loaded = Find(name)) {
+        if (T* typed = qobject_cast<T*>(loaded))
+            return *typed;
+        detail::WrongClass(name);
+    }
+    T* window = new T;
+    detail::Track(window, name, true);
+    return *window;
+}
+
+template <class T> T& New() {
+    T* window = new T;
+    detail::Track(window, FormName(T::staticMetaObject), false);
+    return *window;
+}
+
+} // namespace qb::forms

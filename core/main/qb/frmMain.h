@@ -1,0 +1,100 @@
+#pragma once
+#include "qb/BroadcastChannel.h"
+#include "qb/ConfigServerLinks.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QFrame;
+
+namespace qb {
+
+class UAPerms;
+
+// The console's hub, opened once the administrator is admitted. There is one
+// for the run; other screens reach it through MainWindow().
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr); // the controls only; Form_Load loads
+    ~frmMain() override;
+
+    // The window's load. False when it failed: the error box was shown and
+    // the program ended. A second call does nothing.
+    bool Form_Load();
+
+    // True from the start of loading until the unload; the login window reads it.
+    bool bFormLoaded = false;
+
+    // ---- what the other screens send through
+    // Writes the text to every connected configuration server; a link that is
+    // down costs one box. Write errors reach the caller.
+    void SendToConfig(const QString& text);
+    // fullMsg = the per-recipient text of msgTrunk for the ids of destList
+    // (each followed by "|").
+    void SplitMsg(const QString& destList, const QString& msgTrunk);
+    QString fullMsg;
+    // The message screens call it when they close; nothing to do.
+    void TerminateWinsock() {}
+    BroadcastChannel wsUpdate;    // port 11103
+    BroadcastChannel wsAdminMsg;  // port 13182
+    ConfigServerLinks oBroadcast; // the configuration-server links with tmrConnect
+
+    std::unique_ptr<UAPerms> mPerms;
+
+    // ---- controls
+    QLabel* LabelTitle;
+    QList<QLabel*> Label1; // "User Maintenance", "System Maintenance"
+    QList<QFrame*> Line1;  // the lines around them
+    QPushButton* cmdUser;
+    QPushButton* cmdTrade;
+    QPushButton* cmdPosition;
+    QPushButton* cmdAdd;
+    QPushButton* cmdLogoff;
+    QPushButton* cmdWho;
+    QPushButton* cmdOffice;
+    QPushButton* cmdAddAwayTrade;
+    QPushButton* cmdContacts;
+    QPushButton* cmdAdmin;
+    QPushButton* cmdAccountMgmt;
+    QPushButton* cmdMessage;
+    QPushButton* cmdStockList;
+    QPushButton* cmdStockSplit;
+    QPushButton* cmdCorporateActions;
+    QPushButton* cmdFutures;
+    QPushButton* cmdExecMaint;
+    QPushButton* cmdServer;
+    QPushButton* cmdCommonData;
+    QPushButton* cmdWebPermissionManager;
+    QPushButton* cmdExit;
+
+    // The single instances unloaded by the main window's unload, in order.
+    static const QStringList kUnloadAtEnd;
+
+    void setVisible(bool visible) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ApplyControlPermissions();
+    void cmdExit_Click();
+    void Form_Unload();
+
+    bool loadFailed_ = false;
+    bool unloading_ = false;
+};
+
+// The one main window: made and loaded at the first call.
+frmMain& MainWindow();
+// The main window is loaded and not yet unloaded.
+bool MainWindowLoaded();
+// What the login window does once the administrator is admitted: loads the
+// main window and shows it (a failed load ends the program instead).
+void ShowMainWindow();
+
+} // namespace qb

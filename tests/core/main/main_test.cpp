@@ -1,0 +1,496 @@
+#include "CoreDbFixture.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/NetListeners.h"
+#include "qb/Screens.h"
+#include "qb/cRegistry.h"
+#include "qb/frmMain.h"
+#include "qb/frmPrompt.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace qb;
+
+namespace {
+
+const char* const kButtonNames[] = {
+    "cmdUser",      "cmdTrade",      "cmdPosition",         "cmdAdd",
+    "cmdLogoff",    "cmdWho",        "cmdOffice",           "cmdAddAwayTrade",
+    "cmdContacts",  "cmdAdmin",      "cmdAccountMgmt",      "cmdMessage",
+    "cmdStockList", "cmdStockSplit", "cmdCorporateActions", "cmdFutures",
+    "cmdExecMaint", "cmdServer",     "cmdCommonData",       "cmdWebPermissionManager"};
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class MainWindowTest : public CoreDbTest {
+protected:
+    void SetUp() override {
+        QB_REQUIRE_DATABASE();
+        CoreDbTest::SetUp();
+        ASSERT_TRUE(registry_.isValid());
+        setenv("QUELLBORNE_REGISTRY", registry_.path().toLocal8Bit().constData(), 1);
+        address_ = test::OwnLoopbackAddress();
+        SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, kBroadcastAddressValue, address_);
+
+        db().exec("insert into tblAdministrator (adminUser) values ('ADMIN')");
+        sProductionDB = sReplicationDB = sHistoricDB = db().connectionString();
+        cnHistoric = db().connect();
+        sAppVersion = QStringLiteral("5.6.91");
+        sConfigServers.clear();
+
+        RegisterScreens();
+        SetEndHook([this](int) { onEnd(); });
+    }
+
+    void TearDown() override {
+        SetEndHook({});
+        delete main_.data();
+        QList<QPointer<QWidget>> left;
+        for (QWidget* window : forms::Loaded())
+            left.append(window);
+        for (const QPointer<QWidget>& window : left)
+            delete window.data();
+        flushDeletes();
+        unsetenv("QUELLBORNE_REGISTRY");
+        CoreDbTest::TearDown();
+    }
+
+    // Everything the test wants to know at the moment the program ends.
+    virtual void onEnd() {
+        ++ends_;
+        openAtEnd_.clear();
+        for (QWidget* window : forms::Loaded())
+            openAtEnd_.append(window->objectName());
+        connectionsOpenAtEnd_ = cnCurrent.isOpen() || cnBackup.isOpen() || cnHistoric.isOpen();
+        formLoadedAtEnd_ = main_ && main_->bFormLoaded;
+    }
+
+    void grant(const QStringList& objects) {
+        for (const QString& object : objects)
+            db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) "
+                      "select 'ADMIN', ObjectID, 'F' from UA2_Object where FormName = 'frmMain' "
+                      "and ObjectName = ?",
+                      {object});
+    }
+    void grantAll() {
+        QStringList all;
+        for (const char* name : kButtonNames)
+            all << QString::fromLatin1(name);
+        grant(all);
+    }
+
+    frmMain& load() {
+        main_ = &MainWindow();
+        main_->show();
+        if (main_->isVisible()) {
+            main_->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(main_));
+        }
+        return *main_;
+    }
+
+    QPushButton* button(const char* name) {
+        return main_->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir registry_;
+    QString address_;
+    QPointer<frmMain> main_;
+    int ends_ = 0;
+    QStringList openAtEnd_;
+    bool connectionsOpenAtEnd_ = true;
+    bool formLoadedAtEnd_ = true;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, WithoutRightsOnlyExitAndTheTitleAreEnabled) {
+    frmMain& window = load();
+    ASSERT_TRUE(window.bFormLoaded);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Quellborne Admin 5.6.91  ADMIN");
+
+    for (const char* name : kButtonNames) {
+        ASSERT_NE(button(name), nullptr) << name;
+        EXPECT_TRUE(button(name)->isVisible()) << name;
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(window.cmdExit->isEnabled());
+    EXPECT_TRUE(window.LabelTitle->isEnabled());
+    ASSERT_EQ(window.Label1.size(), 2);
+    for (QLabel* label : window.Label1)
+        EXPECT_FALSE(label->isEnabled());
+    EXPECT_EQ(window.Label1[0]->text(), "User Maintenance");
+    EXPECT_EQ(window.Label1[1]->text(), "System Maintenance");
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(MainWindowTest, ButtonsStandInFiveRowsOfFourWithTheirCaptionsAndColours) {
+    grantAll();
+    frmMain& window = load();
+    struct Expected {
+        const char* name;
+        const char* caption;
+        int row, column;
+        QColor back;
+    };
+    const QColor blue(128, 128, 255), grey(192, 192, 192), orange(255, 192, 128);
+    const Expected table[] = {
+        {"cmdUser", "&User Management", 1, 1, blue},
+        {"cmdTrade", "&Reports", 1, 2, blue},
+        {"cmdPosition", "Current &Positions", 1, 3, blue},
+        {"cmdAdd", "Add &Trades", 1, 4, blue},
+        {"cmdLogoff", "&Logoff Users", 2, 1, grey},
+        {"cmdWho", "Who's Logged On &Now?", 2, 2, grey},
+        {"cmdOffice", "&Offices", 2, 3, grey},
+        {"cmdAddAwayTrade", "Add Awa&y Trade", 2, 4, grey},
+        {"cmdContacts", "&Contacts", 3, 1, orange},
+        {"cmdAdmin", "A&dministrator Accounts", 3, 2, orange},
+        {"cmdAccountMgmt", "Firm Account Management", 3, 3, orange},
+        {"cmdMessage", "Send Messa&ges", 3, 4, orange},
+        {"cmdStockList", "Stoc&k List", 4, 1, blue},
+        {"cmdStockSplit", "&Stock Splits", 4, 2, blue},
+        {"cmdCorporateActions", "Corporate &Actions", 4, 3, blue},
+        {"cmdFutures", "&Futures", 4, 4, blue},
+        {"cmdExecMaint", " Syst&em Maint", 5, 1, grey},
+        {"cmdServer", "Ser&ver Management", 5, 2, grey},
+        {"cmdCommonData", "Co&mmon Data", 5, 3, grey},
+        {"cmdWebPermissionManager", "We&b Permission", 5, 4, grey},
+    };
+    std::map<int, int> left, top;
+    for (const Expected& e : table) {
+        QPushButton* b = button(e.name);
+        ASSERT_NE(b, nullptr) << e.name;
+        EXPECT_TRUE(b->isEnabled()) << e.name;
+        EXPECT_EQ(b->text(), QString::fromUtf8(e.caption));
+        EXPECT_EQ(b->palette().color(QPalette::Button), e.back) << e.name;
+        EXPECT_EQ(b->size(), QSize(129, 57)) << e.name;
+        EXPECT_TRUE(b->font().bold()) << e.name;
+        const QPoint at = b->geometry().topLeft();
+        if (!left.count(e.column))
+            left[e.column] = at.x();
+        EXPECT_EQ(at.x(), left[e.column]) << e.name;
+        if (std::string(e.name) != "cmdUser") {
+            if (!top.count(e.row))
+                top[e.row] = at.y();
+            EXPECT_EQ(at.y(), top[e.row]) << e.name;
+        }
+    }
+    for (int i = 1; i < 4; ++i)
+        EXPECT_LT(left[i], left[i + 1]);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_LT(top[i], top[i + 1]);
+    // User Management sits 30 twips (2 pixels) above the rest of its row; the
+    // second separator lies between the third and fourth rows.
+    EXPECT_EQ(window.cmdUser->y(), top[1] - 2);
+    EXPECT_GT(window.Label1[1]->y(), top[3]);
+    EXPECT_LT(window.Label1[1]->y(), top[4]);
+
+    EXPECT_EQ(window.cmdExit->text(), "E&xit");
+    EXPECT_EQ(window.cmdExit->palette().color(QPalette::Button), QColor(255, 192, 192));
+    EXPECT_FALSE(window.cmdExit->font().bold());
+    EXPECT_GT(window.cmdExit->y(), top[5]);
+    EXPECT_EQ(window.LabelTitle->text(), "Quellborne Admin ");
+    // Fixed single border: the window cannot be resized or maximised.
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(MainWindowTest, RightsEnableButtonsByTheirNames) {
+    grant({"cmdTrade", "cmdAdd", "Label1"});
+    frmMain& window = load();
+    EXPECT_TRUE(window.cmdTrade->isEnabled());
+    EXPECT_TRUE(window.cmdAdd->isEnabled());
+    EXPECT_FALSE(window.cmdAddAwayTrade->isEnabled());
+    EXPECT_FALSE(window.cmdUser->isEnabled());
+    for (QLabel* label : window.Label1)
+        EXPECT_TRUE(label->isEnabled());
+
+    // A greyed button opens nothing, not even through its access key; an
+    // access key clicks its button (after the button's short press).
+    QTest::keyClick(&window, Qt::Key_Y, Qt::AltModifier);
+    QTest::mouseClick(window.cmdAddAwayTrade, Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(test::WaitUntil(
+        [] { return forms::Find("frmTrade") && forms::Find("frmTrade")->isVisible(); }));
+    for (QWidget* w : forms::Loaded())
+        EXPECT_NE(w->objectName(), "frmAwayTrade");
+}
+
+TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
+    grantAll();
+    frmMain& window = load();
+    QWidget* editor = forms::Find("frmUserMgmt");
+    ASSERT_NE(editor, nullptr) << "the account editor is loaded with the main window";
+    EXPECT_FALSE(editor->isVisible());
+
+    auto loaded = [](const char* name) {
+        QList<QWidget*> found;
+        for (QWidget* w : forms::Loaded())
+            if (w->objectName() == name)
+                found.append(w);
+        return found;
+    };
+
+    // New instance per click, modeless, without owner.
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(window.cmdAdd, Qt::LeftButton);
+    const QList<QWidget*> trades = loaded("frmAddTrade");
+    ASSERT_EQ(trades.size(), 3);
+    EXPECT_NE(trades[0], trades[1]);
+    EXPECT_NE(trades[1], trades[2]);
+    for (QWidget* w : trades) {
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->parentWidget(), nullptr);
+        EXPECT_EQ(w->windowTitle(), "Add Trade");
+    }
+    QTest::mouseClick(window.cmdAddAwayTrade, Qt::LeftButton);
+    QTest::mouseClick(window.cmdAddAwayTrade, Qt::LeftButton);
+    EXPECT_EQ(loaded("frmAwayTrade").size(), 2);
+
+    // The single instance, restored from minimised on every click.
+    QTest::mouseClick(window.cmdTrade, Qt::LeftButton);
+    QWidget* reports = forms::Find("frmTrade");
+    ASSERT_NE(reports, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        reports->showMinimized();
+        ASSERT_TRUE(reports->isMinimized());
+        QTest::mouseClick(window.cmdTrade, Qt::LeftButton);
+        EXPECT_FALSE(reports->isMinimized());
+    }
+    EXPECT_EQ(loaded("frmTrade").size(), 1);
+    EXPECT_EQ(forms::Find("frmTrade"), reports);
+    EXPECT_EQ(reports->parentWidget(), nullptr);
+
+    // User Management shows the editor loaded with the main window.
+    QTest::mouseClick(window.cmdUser, Qt::LeftButton);
+    EXPECT_EQ(forms::Find("frmUserMgmt"), editor);
+    EXPECT_TRUE(editor->isVisible());
+
+    // Administrator Accounts is shown but left minimised.
+    QTest::mouseClick(window.cmdAdmin, Qt::LeftButton);
+    QWidget* admins = forms::Find("frmAdminUser");
+    ASSERT_NE(admins, nullptr);
+    admins->showMinimized();
+    QTest::mouseClick(window.cmdAdmin, Qt::LeftButton);
+    EXPECT_TRUE(admins->isMinimized());
+    EXPECT_EQ(loaded("frmAdminUser").size(), 1);
+
+    // Who's Logged On sets the list's mode first.
+    iUserListMode = 0;
+    QTest::mouseClick(window.cmdWho, Qt::LeftButton);
+    EXPECT_EQ(iUserListMode, 1);
+    ASSERT_NE(forms::Find("frmUserList"), nullptr);
+    EXPECT_TRUE(forms::Find("frmUserList")->isVisible());
+
+    // The web permission manager is owned by the main window.
+    QTest::mouseClick(window.cmdWebPermissionManager, Qt::LeftButton);
+    QWidget* web = forms::Find("frmWebPermissionManager");
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->parentWidget(), &window);
+    EXPECT_TRUE(web->isWindow());
+    EXPECT_TRUE(web->isVisible());
+
+    // Every other single-instance button opens its own screen.
+    const std::pair<QPushButton*, const char*> singles[] = {
+        {window.cmdPosition, "frmPosition"},
+        {window.cmdLogoff, "frmLogoff"},
+        {window.cmdOffice, "frmOffice"},
+        {window.cmdContacts, "frmContacts"},
+        {window.cmdAccountMgmt, "frmAccountMgmt"},
+        {window.cmdMessage, "frmMessage"},
+        {window.cmdStockList, "frmStockPermissions"},
+        {window.cmdStockSplit, "frmStockSplit"},
+        {window.cmdFutures, "frmFutProducts"},
+        {window.cmdExecMaint, "frmMaint"},
+        {window.cmdServer, "frmServerReport"}};
+    for (auto [b, name] : singles) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_EQ(loaded(name).size(), 1) << name;
+        EXPECT_TRUE(loaded(name)[0]->isVisible()) << name;
+        EXPECT_EQ(loaded(name)[0]->parentWidget(), nullptr) << name;
+    }
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(MainWindowTest, ModalScreensAreOwnedNewInstancesReleasedOnClose) {
+    grantAll();
+    frmMain& window = load();
+    for (auto [b, name] : {std::pair{window.cmdCorporateActions, "frmCorporateActions"},
+                           std::pair{window.cmdCommonData, "frmCommonData"}}) {
+        QPointer<QWidget> seen[2];
+        for (int i = 0; i < 2; ++i) {
+            QTimer::singleShot(0, [&, i] {
+                QWidget* modal = QApplication::activeModalWidget();
+                ASSERT_NE(modal, nullptr);
+                seen[i] = modal;
+                EXPECT_EQ(modal->objectName(), name);
+                EXPECT_EQ(modal->parentWidget(), &window);
+                EXPECT_TRUE(modal->isWindow());
+                modal->close();
+            });
+            // The click returns once the window is closed.
+            QTest::mouseClick(b, Qt::LeftButton);
+            flushDeletes();
+            EXPECT_TRUE(seen[i].isNull()) << name << " is released when it closes";
+        }
+        EXPECT_EQ(forms::Find(name), nullptr);
+    }
+}
+
+TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheProgram) {
+    grantAll();
+    test::TcpListener server(17778, address_);
+    ASSERT_TRUE(server.listen());
+    sConfigServers = address_;
+    frmMain& window = load();
+    ASSERT_TRUE(server.waitForConnections(1));
+
+    // Opened in another order than the one they are unloaded in.
+    for (QPushButton* b : {window.cmdTrade, window.cmdOffice, window.cmdPosition, window.cmdLogoff,
+                           window.cmdAdmin, window.cmdMessage, window.cmdStockSplit,
+                           window.cmdServer, window.cmdWho, window.cmdAdd, window.cmdContacts})
+        QTest::mouseClick(b, Qt::LeftButton);
+    forms::Load("frmTradeList");
+    forms::Load("frmAudit");
+    forms::Load("frmAddTrade"); // the single instance, apart from the one per click
+    frmPrompt::instance();
+
+    QStringList unloaded;
+    QObject watching; // ends the connections with the test
+    for (QWidget* w : forms::Loaded())
+        QObject::connect(w, &QObject::destroyed, &watching,
+                         [&unloaded, name = w->objectName()] { unloaded << name; });
+    QPointer<QWidget> perClick;
+    for (QWidget* w : forms::Loaded())
+        if (w->objectName() == "frmAddTrade" && w != forms::Find("frmAddTrade"))
+            perClick = w;
+    ASSERT_TRUE(perClick);
+
+    window.close(); // the frame's close box
+    EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(unloaded,
+              (QStringList{"frmAddTrade", "frmAdminUser", "frmAudit", "frmLogoff", "frmMessage",
+                           "frmOffice", "frmPosition", "frmPrompt", "frmServerReport",
+                           "frmStockSplit", "frmTrade", "frmTradeList", "frmUserList"}));
+    // What the unload leaves to the end of the program.
+    EXPECT_TRUE(openAtEnd_.contains("frmUserMgmt"));
+    EXPECT_TRUE(openAtEnd_.contains("frmContacts"));
+    EXPECT_TRUE(perClick);
+    EXPECT_FALSE(connectionsOpenAtEnd_);
+    EXPECT_FALSE(formLoadedAtEnd_);
+    EXPECT_EQ(window.oBroadcast.count(), 0);
+    EXPECT_TRUE(test::WaitUntil([&] { return server.openConnectionCount() == 0; }));
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(MainWindowTest, ExitUnloadsEveryWindowThenTheMainWindow) {
+    grantAll();
+    frmMain& window = load();
+    QTest::mouseClick(window.cmdAdd, Qt::LeftButton);
+    QTest::mouseClick(window.cmdAdd, Qt::LeftButton);
+    QTest::mouseClick(window.cmdUser, Qt::LeftButton);
+    QTest::mouseClick(window.cmdFutures, Qt::LeftButton);
+    QTest::mouseClick(window.cmdWebPermissionManager, Qt::LeftButton);
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_X, Qt::AltModifier);
+    ASSERT_TRUE(test::WaitUntil([this] { return ends_ > 0; }));
+    EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(openAtEnd_, QStringList{"frmMain"});
+    EXPECT_FALSE(connectionsOpenAtEnd_);
+    EXPECT_FALSE(formLoadedAtEnd_);
+    flushDeletes();
+    EXPECT_TRUE(main_.isNull());
+}
+
+TEST_F(MainWindowTest, ListLoaderFailuresAreShownAndLoadingGoesOn) {
+    db().exec("alter table tblMPID rename to tblMPID_gone");
+    dialogs.answer().answer(); // the loader's own box, then the error box
+    frmMain& window = load();
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("The following Error occurred:"));
+    EXPECT_TRUE(window.bFormLoaded);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(ends_, 0);
+    ado::Recordset rs =
+        db().connect().execute("select count(*) as n from tblAudit where auditCode = 92");
+    EXPECT_EQ(rs.field("n").value().toInt(), 1);
+}
+
+TEST_F(MainWindowTest, AFailureAfterTheListsEndsTheProgramAfterTheErrorBox) {
+    db().exec("insert into tblOffices (AccountCode, Name) values ('OFF1', 'Main Office')");
+    db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'OFF1')");
+    aOffices.clear();
+    test::TcpListener server(17778, address_);
+    ASSERT_TRUE(server.listen());
+    sConfigServers = address_;
+    forms::Register("frmUserMgmt",
+                    []() -> QWidget* { throw RuntimeError(3021, "Editor failed to load"); });
+
+    bool listsLoaded = false;
+    dialogs.onBox = [&](const test::RecordedBox&) {
+        listsLoaded = !aOffices.isEmpty() && ends_ == 0;
+    };
+    dialogs.expect("The following Error occurred:\r\n\r\nEditor failed to load\r\nNumber: 3021");
+    frmMain& window = load();
+    EXPECT_TRUE(listsLoaded);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_FALSE(window.isVisible());
+    test::PumpEvents();
+    EXPECT_EQ(server.connectionCount(), 0);
+    ado::Recordset rs = db().connect().execute("select count(*) as n from tblAudit");
+    EXPECT_EQ(rs.field("n").value().toInt(), 0);
+}
+
+TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEachServerOnce) {
+    test::UdpListener update(11103, address_), admin(13182, address_);
+    ASSERT_TRUE(update.isBound());
+    ASSERT_TRUE(admin.isBound());
+    test::TcpListener server(17778, address_);
+    ASSERT_TRUE(server.listen());
+    // A host listed twice and an empty element: one link, no failure.
+    sConfigServers = address_ + "||" + address_ + "|";
+    sLocalIP.clear();
+
+    frmMain& window = load();
+    ASSERT_TRUE(window.bFormLoaded);
+    ASSERT_TRUE(update.waitForDatagrams(1));
+    ASSERT_TRUE(admin.waitForDatagrams(1));
+    EXPECT_EQ(update.datagrams(), QList<QByteArray>{QByteArray()});
+    EXPECT_EQ(admin.datagrams(), QList<QByteArray>{QByteArray()});
+    EXPECT_EQ(sLocalIP, update.senders()[0].toString());
+
+    ASSERT_TRUE(server.waitForConnections(1));
+    test::PumpEvents();
+    EXPECT_EQ(server.connectionCount(), 1);
+    EXPECT_EQ(window.oBroadcast.count(), 1);
+    EXPECT_EQ(ends_, 0);
+
+    ado::Recordset rs = db().connect().execute(
+        "select auditUser, auditCode, auditDetails, auditMachine from tblAudit");
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field("auditCode").value().toInt(), 92);
+    EXPECT_EQ(rs.field("auditDetails").text(), "AdminLogin with the ID ADMIN");
+    EXPECT_EQ(rs.field("auditMachine").text(), sLocalIP);
+
+    // The links carry what the screens send.
+    window.SplitMsg("T1|T2|", "%LO|1");
+    EXPECT_EQ(window.fullMsg, "T1|%LO|1|T1@T2|%LO|1|T2@");
+    window.SendToConfig(window.fullMsg);
+    EXPECT_TRUE(server.waitForReceived(0, "T1|%LO|1|T1@T2|%LO|1|T2@"));
+}
