@@ -1,0 +1,343 @@
+#include "qb/AccountRules.h"
+
+#include "qb/VbRuntime.h"
+
+#include <QRegularExpression>
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+namespace qb::account {
+
+// ------------------------------------------------------------ numbers
+
+QString WithoutSeparators(const QString& text)
+{
+    QString plain = text;
+    plain.remove(QLatin1Char(','));
+    return plain;
+}
+
+bool IsNumeric(const QString& text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^[ \\t]*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?[ \\t]*$"));
+    if (!form.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+double NumberOf(const QString& text)
+{
+    return IsNumeric(text) ? text.trimmed().toDouble() : 0.0;
+}
+
+double RoundHalfEven(double value)
+{
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double whole = std::nearbyint(value);
+    std::fesetround(mode);
+    return whole == 0 ? 0.0 : whole;
+}
+
+namespace {
+template <typename T>
+std::optional<T> WholeNumber(const QString& text)
+{
+    if (!IsNumeric(text))
+        return std::nullopt;
+    const double whole = RoundHalfEven(NumberOf(text));
+    if (whole < static_cast<double>(std::numeric_limits<T>::min()) ||
+        whole > static_cast<double>(std::numeric_limits<T>::max()))
+        return std::nullopt;
+    return static_cast<T>(whole);
+}
+} // namespace
+
+std::optional<int16_t> ToInt16(const QString& text) { return WholeNumber<int16_t>(text); }
+std::optional<int32_t> ToInt32(const QString& text) { return WholeNumber<int32_t>(text); }
+
+// ------------------------------------------------------------ notes
+
+QString NotesToStored(const QString& text)
+{
+    QString stored = text;
+    stored.replace(QLatin1Char(' '), QLatin1Char('|'));
+    return stored;
+}
+
+QString NotesFromStored(const QString& stored)
+{
+    QString shown = stored;
+    shown.replace(QLatin1Char('|'), QLatin1Char(' '));
+    return Trim(shown);
+}
+
+// ------------------------------------------------------------ platforms
+
+Platforms ParsePlatforms(const QString& stored)
+{
+    Platforms platforms;
+    for (const QString& code : Split(stored, QStringLiteral("|"))) {
+        if (code == QLatin1String("QB"))
+            platforms.qb = true;
+        else if (code == QLatin1String("W"))
+            platforms.w = true;
+        else if (code == QLatin1String("M"))
+            platforms.m = true;
+    }
+    return platforms;
+}
+
+QString PlatformList(const Platforms& platforms)
+{
+    QString list;
+    if (platforms.qb)
+        list += QStringLiteral("QB");
+    if (platforms.w)
+        list += QStringLiteral("|W");
+    if (platforms.m)
+        list += QStringLiteral("|M");
+    return list;
+}
+
+// ------------------------------------------------------------ key rules
+
+namespace {
+
+enum class KeySet { Any, Digits, DigitsPoint, DigitsPointMinus };
+
+struct BoxRule {
+    const char* box;
+    KeySet keys;
+    bool upperCase;
+    bool marksRefused; // refused keys mark too
+    int maxLength;
+};
+
+const BoxRule kRules[] = {
+    {"txtName", KeySet::Any, false, true, 50},
+    {"txtPrimaryEmail", KeySet::Any, false, true, 0},
+    {"txtNyseVan", KeySet::Any, false, true, 0},
+    {"txtShortRequestInputLimit", KeySet::Any, false, true, 0},
+    {"txtTraderNotes", KeySet::Any, false, true, 255},
+    {"txtRule80", KeySet::Any, true, true, 0},
+    {"txtBuyingPower", KeySet::Digits, false, true, 32},
+    {"txtBPMultiple", KeySet::DigitsPoint, false, false, 0},
+    {"txtBPDelta", KeySet::DigitsPointMinus, false, true, 0},
+    {"txtFloatBP", KeySet::DigitsPoint, false, true, 0},
+    {"txtMaxFloatBP", KeySet::Digits, false, true, 0},
+    {"txtShares", KeySet::Digits, false, true, 0},
+    {"txtManualShares", KeySet::Digits, false, true, 0},
+    {"txtMaxContracts", KeySet::Digits, false, true, 0},
+    {"txtQBTOptLevel", KeySet::Digits, false, true, 0},
+};
+
+const BoxRule* FindRule(const QString& box)
+{
+    for (const BoxRule& rule : kRules)
+        if (box == QLatin1String(rule.box))
+            return &rule;
+    return nullptr;
+}
+
+bool Takes(KeySet keys, QChar key)
+{
+    const char16_t c = key.unicode();
+    if (c == 8 || (c >= u'0' && c <= u'9'))
+        return true;
+    switch (keys) {
+    case KeySet::Any: return true;
+    case KeySet::Digits: return false;
+    case KeySet::DigitsPoint: return c == u'.';
+    case KeySet::DigitsPointMinus: return c == u'.' || c == u'-';
+    }
+    return false;
+}
+
+} // namespace
+
+KeyOutcome AccountKeyRule(const QString& box, QChar key)
+{
+    KeyOutcome outcome;
+    outcome.character = key;
+    const BoxRule* rule = FindRule(box);
+    if (!rule)
+        return outcome;
+    outcome.accepted = Takes(rule->keys, key);
+    outcome.beep = !outcome.accepted;
+    outcome.marked = outcome.accepted || rule->marksRefused;
+    if (!outcome.accepted)
+        outcome.character = QChar();
+    else if (rule->upperCase) {
+        const QString upper = QString(key).toUpper();
+        if (upper.size() == 1)
+            outcome.character = upper.at(0);
+    }
+    return outcome;
+}
+
+const QList<QString>& KeyRuleBoxes()
+{
+    static const QList<QString> boxes = [] {
+        QList<QString> list;
+        for (const BoxRule& rule : kRules)
+            list.append(QString::fromLatin1(rule.box));
+        return list;
+    }();
+    return boxes;
+}
+
+int MaxLengthOf(const QString& box)
+{
+    const BoxRule* rule = FindRule(box);
+    return rule ? rule->maxLength : 0;
+}
+
+// ------------------------------------------------------------ save checks
+
+namespace {
+
+FieldRefusal NotNumeric(const char* box, const char* what)
+{
+    return {QString::fromLatin1(box), QString::fromLatin1(what) + QStringLiteral(" has to be a numeric value")};
+}
+
+FieldRefusal OutOfRange(const char* box, const char* what, const char* low, const char* high)
+{
+    return {QString::fromLatin1(box), QString::fromLatin1(what) + QStringLiteral(" has to be a value from ") +
+                                          QString::fromLatin1(low) + QStringLiteral(" to ") +
+                                          QString::fromLatin1(high)};
+}
+
+// The column that keeps the buying power holds up to 15 whole digits.
+constexpr double kMaxBuyingPower = 999999999999999.0;
+
+} // namespace
+
+std::optional<FieldRefusal> CheckAccountNumbers(const AccountNumbers& n)
+{
+    const QString shares = WithoutSeparators(n.shares);
+    const QString buyingPower = WithoutSeparators(n.buyingPower);
+    const QString qbt = WithoutSeparators(n.qbtOptLevel);
+    const QString contracts = WithoutSeparators(n.maxContracts);
+    const QString manual = WithoutSeparators(n.manualShares);
+    const QString shortLimit = WithoutSeparators(n.shortLimit);
+    const QString maxFloat = WithoutSeparators(n.maxFloatBP);
+
+    if (!IsNumeric(shares))
+        return NotNumeric("txtShares", "Max Shares");
+    if (!IsNumeric(buyingPower))
+        return NotNumeric("txtBuyingPower", "Buying power");
+    if (!Trim(n.qbtOptLevel).isEmpty() && !IsNumeric(qbt))
+        return NotNumeric("txtQBTOptLevel", "QBT Options Level");
+    if (!IsNumeric(contracts))
+        return NotNumeric("txtMaxContracts", "Max Contracts");
+
+    static const char* kMin32 = "-2147483648";
+    static const char* kMax32 = "2147483647";
+    static const char* kMin16 = "-32768";
+    static const char* kMax16 = "32767";
+    if (!ToInt32(shares))
+        return OutOfRange("txtShares", "Max Shares", kMin32, kMax32);
+    if (std::fabs(NumberOf(buyingPower)) > kMaxBuyingPower)
+        return OutOfRange("txtBuyingPower", "Buying power", "-999999999999999", "999999999999999");
+    if (!Trim(n.qbtOptLevel).isEmpty() && !ToInt32(qbt))
+        return OutOfRange("txtQBTOptLevel", "QBT Options Level", kMin32, kMax32);
+    if (!ToInt32(contracts))
+        return OutOfRange("txtMaxContracts", "Max Contracts", kMin32, kMax32);
+    if (IsNumeric(manual) && !ToInt32(manual))
+        return OutOfRange("txtManualShares", "Max Order Size", kMin32, kMax32);
+    if (!Trim(n.shortLimit).isEmpty() && IsNumeric(shortLimit) && !ToInt16(shortLimit))
+        return OutOfRange("txtShortRequestInputLimit", "Short Request Input Limit", kMin16, kMax16);
+    if (IsNumeric(maxFloat) && !ToInt16(maxFloat))
+        return OutOfRange("txtMaxFloatBP", "Max Float BP", kMin16, kMax16);
+    const QString floatBP = WithoutSeparators(n.floatBP);
+    if (n.floatBPMarked && !Trim(floatBP).isEmpty()) {
+        if (!IsNumeric(floatBP))
+            return NotNumeric("txtFloatBP", "Float BP");
+        if (!ToInt16(floatBP))
+            return OutOfRange("txtFloatBP", "Float BP", kMin16, kMax16);
+    }
+    return std::nullopt;
+}
+
+std::optional<int32_t> BoundedMaxQuantity(const QString& shares, const QString& manualShares)
+{
+    const QString manual = WithoutSeparators(manualShares);
+    if (manual.isEmpty() || !IsNumeric(manual))
+        return std::nullopt;
+    const auto orderSize = ToInt32(manual);
+    const auto quantity = ToInt32(WithoutSeparators(shares));
+    if (!orderSize || !quantity || *orderSize <= 0 || *orderSize >= *quantity)
+        return std::nullopt;
+    return orderSize;
+}
+
+// ------------------------------------------------------------ change list
+
+QString BuildChangeList(const AccountEdits& e)
+{
+    const QList<QPair<const Edited*, const char*>> lines = {
+        {&e.name, "Name = "},
+        {&e.shares, "DefaultShares = "},
+        {&e.qbtOptLevel, "QBT Options Level = "},
+        {&e.firm, "Firm = "},
+        {&e.userType, "Account Type = "},
+        {&e.rule80, "Order Capacity = "},
+        {&e.office, "Office = "},
+        {&e.notes, "Notes = "},
+        {&e.nyseVan, "NYSE VAN = "},
+        {&e.platforms, "Allowed platform set to : "},
+        {&e.shortLimit, "Short Request Input Limit = "},
+        {&e.email, "Primary Email = "},
+        {&e.buyingPower, "Buying Power = "},
+        {&e.maxFloatBP, "MaxFloatBP = "},
+        {&e.manualShares, "Secondary Max Share Qty = "},
+        {&e.maxContracts, "MaxContracts = "},
+    };
+    QString list;
+    for (const auto& [field, label] : lines) {
+        if (!field->marked)
+            continue;
+        const QString value = field == &e.notes ? NotesToStored(field->value) : field->value;
+        list += QString::fromLatin1(label) + value + QStringLiteral("\r\n");
+    }
+    return list;
+}
+
+QString AccountAuditDetails(const QString& trader, const QString& changeList)
+{
+    return trader + QStringLiteral(", ") + changeList;
+}
+
+// ------------------------------------------------------------ formula
+
+namespace {
+QString Plain(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+} // namespace
+
+QString FormulaAuditDetails(const QString& trader, const QString& subacct, int32_t delta, double formula)
+{
+    return QStringLiteral("Trader ") + trader + QStringLiteral(" has subaccount set to ") + subacct +
+           QStringLiteral(". Delta has been set ") + QString::number(delta) +
+           QStringLiteral(" and multiple has been set to ") + Plain(formula);
+}
+
+QString FloatingMultipleAuditDetails(const QString& trader, const QString& value)
+{
+    return trader + QStringLiteral(" had Floating BP Multiple set to ") + value;
+}
+
+double FormulaValue(const QString& text)
+{
+    return NumberOf(text);
+}
+
+} // namespace qb::account

@@ -1,0 +1,139 @@
+#pragma once
+// Rules of the account editor's Account section that need no window: how its
+// number texts read, which keys each box takes, the platform list, the notes'
+// stored form, the checks made before a save and the change list it audits.
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace qb::account {
+
+// ------------------------------------------------------------ numbers
+
+// The text with every "," removed (the boxes show grouped whole numbers).
+QString WithoutSeparators(const QString& text);
+// The text reads as one finite number: blanks around it, a sign, digits with
+// at most one ".", an exponent. An empty text is not numeric. Separators are
+// not removed here.
+bool IsNumeric(const QString& text);
+// The number of a numeric text; 0 for any other.
+double NumberOf(const QString& text);
+// Whole numbers the way the console converts them: halves to the even
+// neighbour; nullopt when the text is not numeric or the result does not fit.
+std::optional<int16_t> ToInt16(const QString& text);
+std::optional<int32_t> ToInt32(const QString& text);
+// Banker's rounding of a double to a whole number.
+double RoundHalfEven(double value);
+
+// ------------------------------------------------------------ notes
+
+// Stored form: every blank becomes "|" (the text is not trimmed here).
+QString NotesToStored(const QString& text);
+// Shown form: every "|" becomes a blank, then trimmed.
+QString NotesFromStored(const QString& stored);
+
+// ------------------------------------------------------------ platforms
+
+struct Platforms {
+    bool qb = false; // desktop front end, code "QB"
+    bool w = false;  // web, "W"
+    bool m = false;  // mobile, "M"
+    bool all() const { return qb && w && m; }
+};
+// Codes separated by "|", exact letter case; others ignored.
+Platforms ParsePlatforms(const QString& stored);
+// "QB", then "|W", then "|M" for the boxes checked: QB|W|M, QB|M, |W, |W|M, "".
+QString PlatformList(const Platforms& platforms);
+
+// ------------------------------------------------------------ key rules
+
+// What one character key does in a box of the section.
+struct KeyOutcome {
+    bool accepted = true; // the character reaches the box
+    bool beep = false;
+    bool marked = false;  // the box and the section get the dirty mark
+    QChar character;      // what the box receives (Capacity: upper case)
+};
+// Rules by box name (txtName, txtBuyingPower, ...); a box without rules takes
+// every key and marks nothing. Control keys come as their codes (Backspace 8,
+// Enter 13, Escape 27, Ctrl+C 3, Ctrl+V 22).
+KeyOutcome AccountKeyRule(const QString& box, QChar key);
+// The boxes that have key rules, in the order of the section.
+const QList<QString>& KeyRuleBoxes();
+// The box's own length limit; 0 for none.
+int MaxLengthOf(const QString& box);
+
+// ------------------------------------------------------------ save checks
+
+// The texts the checks read, as the boxes hold them.
+struct AccountNumbers {
+    QString shares;        // txtShares
+    QString buyingPower;   // txtBuyingPower
+    QString qbtOptLevel;   // txtQBTOptLevel
+    QString maxContracts;  // txtMaxContracts
+    QString manualShares;  // txtManualShares
+    QString shortLimit;    // txtShortRequestInputLimit
+    QString maxFloatBP;    // txtMaxFloatBP
+    QString floatBP;       // txtFloatBP
+    bool floatBPMarked = false;
+};
+
+struct FieldRefusal {
+    QString box;  // the control to focus
+    QString text; // box text; critical icon, title "Invalid value"
+};
+
+// The checks every save makes before anything is sent or written: the four
+// numeric checks, then every value that is converted to a fixed-size whole
+// number must fit it. nullopt when all pass.
+std::optional<FieldRefusal> CheckAccountNumbers(const AccountNumbers& numbers);
+
+// Max Order Size bounds Max Quantity: the lowered Max Quantity, or nullopt
+// when it stays (Max Order Size empty, not numeric, 0 or not below it).
+std::optional<int32_t> BoundedMaxQuantity(const QString& shares, const QString& manualShares);
+
+// ------------------------------------------------------------ change list
+
+struct Edited {
+    bool marked = false;
+    QString value;
+};
+
+// The marked controls of the section with the values their lines show.
+struct AccountEdits {
+    Edited name;         // "Name = "
+    Edited shares;       // "DefaultShares = "
+    Edited qbtOptLevel;  // "QBT Options Level = "
+    Edited firm;         // "Firm = "
+    Edited userType;     // "Account Type = "
+    Edited rule80;       // "Order Capacity = "
+    Edited office;       // "Office = "
+    Edited notes;        // "Notes = " (the box's text; blanks become "|")
+    Edited nyseVan;      // "NYSE VAN = "
+    Edited platforms;    // "Allowed platform set to : " (the platform list)
+    Edited shortLimit;   // "Short Request Input Limit = "
+    Edited email;        // "Primary Email = "
+    Edited buyingPower;  // "Buying Power = " (marked: the change was accepted)
+    Edited maxFloatBP;   // "MaxFloatBP = "
+    Edited manualShares; // "Secondary Max Share Qty = "
+    Edited maxContracts; // "MaxContracts = "
+};
+
+// One line per marked control, in this order, each ended by CR LF.
+QString BuildChangeList(const AccountEdits& edits);
+// The audit details of the account update: the trader, ", ", the list.
+QString AccountAuditDetails(const QString& trader, const QString& changeList);
+
+// ------------------------------------------------------------ formula
+
+// The formula record's details; the numbers as sent.
+QString FormulaAuditDetails(const QString& trader, const QString& subacct, int32_t delta,
+                            double formula);
+QString FloatingMultipleAuditDetails(const QString& trader, const QString& value);
+// The formula multiple as @formula takes it (numeric(10,2)): the number of a
+// numeric text, else 0.
+double FormulaValue(const QString& text);
+
+} // namespace qb::account

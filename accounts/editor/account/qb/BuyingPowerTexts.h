@@ -1,0 +1,42 @@
+#pragma once
+// The texts that tell the servers and front ends a trader's new buying power,
+// their audit details and boxes, and the lines of a mass update.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qb::account {
+
+// BuyingPowerMessage: the amount with every "," removed, nothing else changed.
+struct BuyingPowerMessage {
+    QString amount;      // A
+    QString updateText;  // update channel: T@|BP@A@|
+    QString adminText;   // admin channel and configuration servers: T|%BP|A|T@
+    QString auditDetails; // T, "Modi-flyed Buying Power = " A CR LF
+    QString confirmation; // "Updated buying power for T to A"
+};
+// Raises RuntimeError 5 for a trader id or amount that would break the framing.
+BuyingPowerMessage MakeBuyingPowerMessage(const QString& trader, const QString& amount);
+
+// FuturesBuyingPowerMessage: the amount exactly as given (a "," stays).
+struct FuturesBuyingPowerMessage {
+    QString configText;   // T|%FP|A|T@
+    QString auditDetails; // T, "Modi-flyed Futures Buying Power = " A CR LF
+    QString confirmation; // "Updated futures buying power for T to A"
+};
+FuturesBuyingPowerMessage MakeFuturesBuyingPowerMessage(const QString& trader, const QString& amount);
+
+// One line of a mass update handed back by the dialog.
+struct MassUpdateLine {
+    QString trader; // trimmed text before the first TAB
+    QString amount; // trimmed text after it
+};
+// The lines of the dialog's Data: every element but the last (the element
+// after the last line break is not a line). A line without a TAB gives the
+// whole trimmed line as the trader and an empty amount.
+QList<MassUpdateLine> MassUpdateLines(const QStringList& data);
+// The id as the administrator's trader list spells it (letter case ignored,
+// blanks around it too); the id as given when the list does not hold it.
+QString ListSpelling(const QString& trader, const QStringList& traderIds);
+
+} // namespace qb::account
