@@ -1,0 +1,97 @@
+#include "qb/FuturesRules.h"
+
+#include "qb/VbRuntime.h"
+
+#include <QLocale>
+#include <QSet>
+
+namespace qb::futures {
+
+namespace {
+QString keyOf(const Product& p)
+{
+    // A unit separator cannot occur in a symbol or a type typed in a box.
+    return Trim(p.symbol) + QChar(0x1F) + Trim(p.type);
+}
+
+QSet<QString> keysOf(const QList<Product>& products)
+{
+    QSet<QString> keys;
+    for (const Product& p : products)
+        keys.insert(keyOf(p));
+    return keys;
+}
+
+Product trimmed(const Product& p)
+{
+    return {Trim(p.symbol), Trim(p.type)};
+}
+} // namespace
+
+ProductChanges DiffProducts(const QList<ProductRow>& rows, const QList<Product>& stored)
+{
+    const QSet<QString> storedKeys = keysOf(stored);
+    ProductChanges changes;
+    QSet<QString> seen;
+    for (const ProductRow& row : rows) {
+        const QString key = keyOf(row.product);
+        if (seen.contains(key))
+            continue; // a product listed twice is written once
+        seen.insert(key);
+        const bool isStored = storedKeys.contains(key);
+        if (row.checked && !isStored)
+            changes.inserts.append(trimmed(row.product));
+        else if (!row.checked && isStored)
+            changes.deletes.append(trimmed(row.product));
+    }
+    return changes;
+}
+
+QList<bool> StoredChecks(const QList<Product>& rows, const QList<Product>& stored)
+{
+    const QSet<QString> storedKeys = keysOf(stored);
+    QList<bool> checks;
+    checks.reserve(rows.size());
+    for (const Product& row : rows)
+        checks.append(storedKeys.contains(keyOf(row)));
+    return checks;
+}
+
+bool KeyAccepted(Box box, QChar key)
+{
+    const char16_t c = key.unicode();
+    if (c == 8)
+        return true;
+    const bool digit = c >= '0' && c <= '9';
+    switch (box) {
+    case Box::Account:
+        return digit || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
+    case Box::BuyingPower:
+    case Box::Multiple:
+        return digit || c == '.';
+    case Box::Delta:
+        return digit || c == '.' || c == '-';
+    }
+    return false;
+}
+
+bool RefusedKeyMarks(Box box)
+{
+    return box == Box::BuyingPower;
+}
+
+QString ShortestDecimal(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0"); // also for -0
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+double NumberOrZero(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(Trim(text).remove(QLatin1Char(',')), &ok);
+    return ok ? value : 0;
+}
+
+} // namespace qb::futures

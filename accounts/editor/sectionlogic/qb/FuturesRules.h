@@ -1,0 +1,51 @@
+#pragma once
+// The Futures section's rules that need no window: which products a save
+// writes, which rows the load checks, what each box's key filter accepts.
+#include <QChar>
+#include <QList>
+#include <QString>
+
+namespace qb::futures {
+
+// A product is its symbol and its type (trimmed; letter case counts).
+struct Product {
+    QString symbol;
+    QString type;
+    friend bool operator==(const Product&, const Product&) = default;
+};
+
+// One row of the product list as shown.
+struct ProductRow {
+    Product product;
+    bool checked = false;
+};
+
+struct ProductChanges {
+    QList<Product> inserts; // checked rows not stored, in list order
+    QList<Product> deletes; // unchecked rows that are stored, in list order
+};
+
+// Compares the list with the stored products by (symbol, type), whatever the
+// order of either. A stored product that the list does not show is left alone.
+ProductChanges DiffProducts(const QList<ProductRow>& rows, const QList<Product>& stored);
+
+// For each list row: the trader holds it.
+QList<bool> StoredChecks(const QList<Product>& rows, const QList<Product>& stored);
+
+// The boxes of the section with a key filter.
+enum class Box { Account, BuyingPower, Multiple, Delta };
+
+// The key is accepted by the box (Backspace always is).
+bool KeyAccepted(Box box, QChar key);
+// A refused key still marks the box and the section (the buying-power box, as
+// the Account section's numeric boxes do).
+bool RefusedKeyMarks(Box box);
+
+// A number in its shortest decimal form ("25000", "0.1", "-2.25").
+QString ShortestDecimal(double value);
+
+// A box's text as the formula save sends it: the number when the text is one,
+// else 0 (a lone "-" or "." included).
+double NumberOrZero(const QString& text);
+
+} // namespace qb::futures

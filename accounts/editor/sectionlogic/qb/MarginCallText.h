@@ -1,0 +1,40 @@
+#pragma once
+// The Margin Calls section's two text boxes.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace qb::margin {
+
+inline constexpr const char* kNoEquityCalls = "No outstanding margin calls";
+inline constexpr const char* kNoFuturesCalls = "No outstanding future margin calls";
+
+struct EquityCall {
+    QString branch;
+    QString type;
+    QString amount; // the column's value as text, unformatted
+    QDate date;
+    QString description;
+};
+
+struct FuturesCall {
+    QString account;
+    double amount = 0;
+    QDate date;
+};
+
+// One block of five lines per call, each block followed by an empty line;
+// kNoEquityCalls when there is none.
+QString EquityCallsText(const QList<EquityCall>& calls);
+// "Account #:", "Amount:" (two decimals, grouped) and "Date:" (short date)
+// per call, each followed by an empty line; kNoFuturesCalls when none.
+QString FuturesCallsText(const QList<FuturesCall>& calls);
+
+// "mm/dd/yyyy" with the workstation's date separator.
+QString MonthDayYear(const QDate& date);
+// The workstation's short date, with a four-digit year.
+QString ShortDate(const QDate& date);
+// A number with two decimals, grouped as the workstation writes numbers.
+QString TwoDecimals(double value);
+
+} // namespace qb::margin
