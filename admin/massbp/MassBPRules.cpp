@@ -1,0 +1,43 @@
+#include "qb/MassBPRules.h"
+
+#include "qb/VbRuntime.h"
+
+namespace qb::massbp {
+
+QStringList SplitPasted(const QString& text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return Split(lines, QStringLiteral("\n"));
+}
+
+bool IsValidBalance(const QString& text)
+{
+    for (QChar c : text)
+        if (c != QLatin1Char(',') && c != QLatin1Char('.') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+            return false;
+    return true;
+}
+
+PastedLine ParseLine(const QString& line)
+{
+    PastedLine parsed;
+    const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+    parsed.hasTab = tab >= 0;
+    parsed.id = Trim(parsed.hasTab ? line.left(tab) : line);
+    parsed.amount = parsed.hasTab ? Trim(line.mid(tab + 1)) : QString();
+    return parsed;
+}
+
+QString TraderNotFoundText(int n, const QString& id)
+{
+    return QStringLiteral("Trader Not Found!\r\nLine: ") + QString::number(n) + QStringLiteral("\r\nData: ") + id;
+}
+
+QString InvalidBalanceText(int n, const QString& amount)
+{
+    return QStringLiteral("Invalid balance!\r\nLine: ") + QString::number(n) + QStringLiteral("\r\nData: ") +
+           amount;
+}
+
+} // namespace qb::massbp

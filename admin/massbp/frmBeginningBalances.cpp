@@ -1,0 +1,192 @@
+#include "qb/frmBeginningBalances.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/MassBPRules.h"
+#include "qb/VbRuntime.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTreeWidget>
+
+namespace qb {
+
+frmBeginningBalances::frmBeginningBalances(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmBeginningBalances"));
+    setWindowTitle(QStringLiteral("MASS Buying Power Update"));
+    setModal(true);
+
+    txtBeginningBalances = new QPlainTextEdit(this);
+    txtBeginningBalances->setObjectName(QStringLiteral("txtBeginningBalances"));
+    txtBeginningBalances->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lvBeginningBalances = new QTreeWidget(this);
+    lvBeginningBalances->setObjectName(QStringLiteral("lvBeginningBalances"));
+    lvBeginningBalances->setHeaderLabels({QStringLiteral("Trader id"), QStringLiteral("Buying Power")});
+    lvBeginningBalances->setRootIsDecorated(false);
+    lvBeginningBalances->header()->setSectionResizeMode(QHeaderView::Stretch);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    cmdUpdate = new QPushButton(QStringLiteral("Update"), this);
+    cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
+    cmdUpdate->setAutoDefault(false);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(txtBeginningBalances, 0, 0);
+    layout->addWidget(lvBeginningBalances, 0, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdUpdate);
+    layout->addLayout(buttons, 1, 0);
+    resize(420, 360);
+
+    connect(txtBeginningBalances, &QPlainTextEdit::textChanged, this,
+            &frmBeginningBalances::txtBeginningBalances_Change);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmBeginningBalances::cmdUpdate_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmBeginningBalances::cmdCancel_Click);
+    Form_Load();
+}
+
+void frmBeginningBalances::Form_Load()
+{
+    Data.clear();
+    iResult = 2;
+    lvBeginningBalances->hide();
+    txtBeginningBalances->show();
+}
+
+void frmBeginningBalances::txtBeginningBalances_Change()
+{
+    // Emptying the box after a refusal is no paste.
+    if (previewing_ || txtBeginningBalances->document()->isEmpty())
+        return;
+    previewing_ = true;
+    txtBeginningBalances->hide();
+    const QStringList lines = massbp::SplitPasted(txtBeginningBalances->toPlainText());
+    lvBeginningBalances->clear();
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const massbp::PastedLine line = massbp::ParseLine(lines[i]);
+        lvBeginningBalances->addTopLevelItem(new QTreeWidgetItem({line.id, line.amount}));
+    }
+    lvBeginningBalances->show();
+}
+
+void frmBeginningBalances::cmdUpdate_Click()
+{
+    const QStringList lines = massbp::SplitPasted(txtBeginningBalances->toPlainText());
+    QList<QPair<QString, QString>> pairs;
+    QSet<QString> seen;
+    QString ids;
+    QString amounts;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        const massbp::PastedLine line = massbp::ParseLine(lines[i]);
+        if (!line.hasTab) {
+            ShowDBError(RuntimeError(vbErrInvalidCall, QStringLiteral("Line ") + QString::number(n) +
+                                                            QStringLiteral(" holds no TAB between the trader id "
+                                                                           "and the buying power")));
+            return;
+        }
+        const QString id = line.id.toUpper();
+        if (!TraderInList(id)) {
+            Refuse(massbp::TraderNotFoundText(n, id));
+            return;
+        }
+        if (!massbp::IsValidBalance(line.amount)) {
+            Refuse(massbp::InvalidBalanceText(n, line.amount));
+            return;
+        }
+        if (seen.contains(id)) {
+            ShowDBError(VbRuntimeError(vbErrDuplicateKey));
+            return;
+        }
+        seen.insert(id);
+        if (!pairs.isEmpty()) {
+            ids += QLatin1Char(',');
+            amounts += QLatin1Char(',');
+        }
+        pairs.append({id, line.amount});
+        ids += id;
+        amounts += QString(line.amount).remove(QLatin1Char(','));
+    }
+    if (ids.size() > massbp::kMaxListLength || amounts.size() > massbp::kMaxListLength) {
+        MsgBox(QStringLiteral("Too many lines for one update: the trader ids and the buying powers may "
+                              "each take at most 3000 characters. Please update them in parts."),
+               vbCritical, QStringLiteral("Error"));
+        return;
+    }
+    if (!VerifyMassBP(pairs)) {
+        cmdCancel_Click();
+        return;
+    }
+    try {
+        ado::Command cmd(cnCurrent);
+        cmd.setCommandText(QStringLiteral("usp_UPDUserBP"));
+        cmd.setCommandType(ado::adCmdStoredProc);
+        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 3000, ids);
+        cmd.addParameter(QStringLiteral("@BegBalance"), ado::adVarChar, ado::adParamInput, 3000, amounts);
+        cmd.execute(nullptr, ado::adExecuteNoRecords);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    MsgBox(QStringLiteral("Buying Power Updated!"));
+    Data = lines;
+    iResult = 1;
+    done(QDialog::Accepted);
+}
+
+bool frmBeginningBalances::VerifyMassBP(const QList<QPair<QString, QString>>& pairs)
+{
+    QString text;
+    for (const auto& [id, amount] : pairs)
+        text += id + QLatin1Char(':') + amount + QLatin1Char(':');
+    if (text.isEmpty())
+        return true;
+    try {
+        ado::Command cmd(cnBackup);
+        cmd.setCommandText(QStringLiteral("UA_CheckMaxBPThresholdForMultipleTraders"));
+        cmd.setCommandType(ado::adCmdStoredProc);
+        cmd.addParameter(QStringLiteral("@TraderData"), ado::adVarChar, ado::adParamInput, text.size(), text);
+        cmd.addParameter(QStringLiteral("@Result"), ado::adTinyInt, ado::adParamOutput);
+        cmd.addParameter(QStringLiteral("@Reason"), ado::adVarChar, ado::adParamOutput, 100);
+        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        if (cmd.parameter(QStringLiteral("@Result")).value().toInt() == 1)
+            return true;
+        MsgBox(cmd.parameter(QStringLiteral("@Reason")).value().toString(), vbCritical,
+               QStringLiteral("Update failed"));
+        return false;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+        return false;
+    }
+}
+
+void frmBeginningBalances::Refuse(const QString& text)
+{
+    MsgBox(text, vbCritical, QStringLiteral("Error"));
+    lvBeginningBalances->clear();
+    txtBeginningBalances->clear();
+    cmdCancel_Click();
+}
+
+void frmBeginningBalances::cmdCancel_Click()
+{
+    Data.clear();
+    iResult = 2;
+    QDialog::done(QDialog::Rejected);
+}
+
+void frmBeginningBalances::reject()
+{
+    cmdCancel_Click();
+}
+
+} // namespace qb

@@ -1,0 +1,30 @@
+#pragma once
+// How the mass buying-power update reads pasted spreadsheet lines.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qb::massbp {
+
+// The pasted text split at every line break (CR LF, or LF as Linux pastes
+// it); an empty text gives no element.
+QStringList SplitPasted(const QString& text);
+
+// Digits "0" to "9", "," and "." only; the empty text passes.
+bool IsValidBalance(const QString& text);
+
+struct PastedLine {
+    bool hasTab = false;
+    QString id;     // trimmed text before the first TAB, as pasted
+    QString amount; // trimmed text after it (further TABs stay)
+};
+PastedLine ParseLine(const QString& line);
+
+// The refusal texts of one line (n counts from 1).
+QString TraderNotFoundText(int n, const QString& id);
+QString InvalidBalanceText(int n, const QString& amount);
+
+// Each list passed to the update holds at most this many characters.
+inline constexpr int kMaxListLength = 3000;
+
+} // namespace qb::massbp

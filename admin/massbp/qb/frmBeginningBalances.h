@@ -1,0 +1,51 @@
+#pragma once
+// "MASS Buying Power Update": buying powers of many traders pasted from a
+// spreadsheet (trader id, TAB, amount per line), checked against the
+// administrator's traders and the firms' limits, written in one call and
+// handed back to the caller, which tells the servers.
+//
+//   frmBeginningBalances dialog(owner);
+//   dialog.exec();
+//   if (dialog.iResult == 1) ... dialog.Data ...
+#include <QDialog>
+#include <QStringList>
+
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace qb {
+
+class frmBeginningBalances : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmBeginningBalances(QWidget* owner = nullptr);
+
+    // 1 after a successful Update; 2 otherwise.
+    int iResult = 2;
+    // After a successful Update: the pasted text split at its line breaks,
+    // the element after the last break included; empty otherwise.
+    QStringList Data;
+
+    QPlainTextEdit* txtBeginningBalances;
+    QTreeWidget* lvBeginningBalances;
+    QPushButton* cmdCancel;
+    QPushButton* cmdUpdate;
+
+    // The firms' limits for the accepted pairs (upper-case id -> amount as
+    // pasted, in line order); shows its own box when they refuse.
+    bool VerifyMassBP(const QList<QPair<QString, QString>>& pairs);
+
+    void reject() override; // Esc and the close box act as Cancel
+
+private:
+    void Form_Load();
+    void txtBeginningBalances_Change();
+    void cmdUpdate_Click();
+    void cmdCancel_Click();
+    void Refuse(const QString& text);
+
+    bool previewing_ = false;
+};
+
+} // namespace qb
