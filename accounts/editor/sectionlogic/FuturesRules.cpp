@@ -87,11 +87,4 @@ QString ShortestDecimal(double value)
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
-double NumberOrZero(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(Trim(text).remove(QLatin1Char(',')), &ok);
-    return ok ? value : 0;
-}
-
 } // namespace qb::futures

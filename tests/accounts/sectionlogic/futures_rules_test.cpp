@@ -81,16 +81,10 @@ TEST(FuturesKeys, FiltersPerBox)
     EXPECT_FALSE(RefusedKeyMarks(Box::Delta));
 }
 
-TEST(FuturesNumbers, ShortestFormAndNonNumbersAsZero)
+TEST(FuturesNumbers, ShortestForm)
 {
     EXPECT_EQ(ShortestDecimal(25000), "25000");
     EXPECT_EQ(ShortestDecimal(0.1), "0.1");
     EXPECT_EQ(ShortestDecimal(-2.25), "-2.25");
     EXPECT_EQ(ShortestDecimal(-0.0), "0");
-    EXPECT_EQ(NumberOrZero("-"), 0);
-    EXPECT_EQ(NumberOrZero("."), 0);
-    EXPECT_EQ(NumberOrZero("1.2.3"), 0);
-    EXPECT_EQ(NumberOrZero(""), 0);
-    EXPECT_EQ(NumberOrZero("-1.5"), -1.5);
-    EXPECT_EQ(NumberOrZero(" 2 "), 2);
 }

@@ -44,8 +44,4 @@ bool RefusedKeyMarks(Box box);
 // A number in its shortest decimal form ("25000", "0.1", "-2.25").
 QString ShortestDecimal(double value);
 
-// A box's text as the formula save sends it: the number when the text is one,
-// else 0 (a lone "-" or "." included).
-double NumberOrZero(const QString& text);
-
 } // namespace qb::futures
