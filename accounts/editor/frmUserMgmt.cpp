@@ -1,10 +1,496 @@
 #include "qb/frmUserMgmt.h"
 
+#include "qb/Dialogs.h"
+#include "qb/EditorSection.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/Marks.h"
+#include "qb/UAPerms.h"
+#include "qb/VbRuntime.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
 namespace qb {
 
-frmUserMgmt::frmUserMgmt(QWidget *parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("frmUserMgmt"));
-  setWindowTitle(QStringLiteral("User Management"));
+ado::Connection frmUserMgmt::cnDBWeb;
+
+namespace {
+
+constexpr int kTagRole = Qt::UserRole;     // a tree node's frame id
+constexpr int kKeyRole = Qt::UserRole + 1; // a tree node's key ("R" for the root)
+const QString kNoOne = QStringLiteral("(no one)");
+
+std::function<void(QWidget*)>& traderPasswordOpener() {
+    static std::function<void(QWidget*)> opener;
+    return opener;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void fillCombo(QComboBox* combo, const QStringList& items) {
+    if (!combo)
+        return;
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- window
+
+frmUserMgmt::frmUserMgmt(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("frmUserMgmt"));
+    setWindowTitle(QStringLiteral("User Management"));
+    BuildLayout();
+    CreateSections();
+    for (EditorSection* frame : sections_)
+        static_cast<QGridLayout*>(sectionArea_->layout())->addWidget(frame, 0, 0);
+    // As laid out: the Account frame hidden, the others stacked.
+    if (EditorSection* account = section(1))
+        account->hide();
+    Form_Load();
+}
+
+frmUserMgmt::~frmUserMgmt() = default;
+
+void frmUserMgmt::BuildLayout() {
+    auto* rows = new QVBoxLayout(this);
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Search Trader:"), this));
+    txtUser = new QLineEdit(this);
+    txtUser->setObjectName(QStringLiteral("txtUser"));
+    txtUser->setFixedWidth(110);
+    txtUser->installEventFilter(this);
+    top->addWidget(txtUser);
+    top->addStretch();
+    cmdCopySettings = button(this, "cmdCopySettings", "Copy &Settings");
+    cmdPositions = button(this, "cmdPositions", "&Open Positions");
+    cmdLogoff = button(this, "cmdLogoff", "&Logoff");
+    cmdDisableID = button(this, "cmdDisableID", "&Disable ID");
+    for (QPushButton* b : {cmdCopySettings, cmdPositions, cmdLogoff, cmdDisableID})
+        top->addWidget(b);
+    rows->addLayout(top);
+
+    auto* status = new QHBoxLayout;
+    status->addWidget(new QLabel(QStringLiteral("Account Status:"), this));
+    lblAccStatus = new QLabel(this);
+    lblAccStatus->setObjectName(QStringLiteral("lblAccStatus"));
+    QFont bold = lblAccStatus->font();
+    bold.setBold(true);
+    lblAccStatus->setFont(bold);
+    QPalette green = lblAccStatus->palette();
+    green.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    lblAccStatus->setPalette(green);
+    status->addWidget(lblAccStatus);
+    status->addStretch();
+    rows->addLayout(status);
+
+    auto* middle = new QHBoxLayout;
+    treeUserSettings = new QTreeWidget(this);
+    treeUserSettings->setObjectName(QStringLiteral("treeUserSettings"));
+    treeUserSettings->setHeaderHidden(true);
+    treeUserSettings->setColumnCount(1);
+    treeUserSettings->setFixedWidth(170);
+    connect(treeUserSettings, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* node, int) { OnNodeClicked(node); });
+    // Moving through the tree with the keys shows the sections as clicks do.
+    connect(treeUserSettings, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node, QTreeWidgetItem*) {
+                if (!selectingNode_ && node && treeUserSettings->hasFocus())
+                    OnNodeClicked(node);
+            });
+    middle->addWidget(treeUserSettings);
+    sectionArea_ = new QWidget(this);
+    auto* stack = new QGridLayout(sectionArea_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    middle->addWidget(sectionArea_, 1);
+    rows->addLayout(middle, 1);
+
+    auto* bottom = new QHBoxLayout;
+    txtPassword = button(this, "txtPassword", "Change Password");
+    cmdNewUser = button(this, "cmdNewUser", "C&reate Users");
+    cmdNewRUXAUser = button(this, "cmdNewRUXAUser", "&RUXA Configurations");
+    cmdNewRUXAUser->hide();
+    cmdRefresh = button(this, "cmdRefresh", "Re&fresh");
+    cmdUpdate = button(this, "cmdUpdate", "&Update");
+    cmdExit = button(this, "cmdExit", "&Close");
+    bottom->addWidget(txtPassword);
+    bottom->addWidget(cmdNewUser);
+    bottom->addWidget(cmdNewRUXAUser);
+    bottom->addStretch();
+    bottom->addWidget(cmdRefresh);
+    bottom->addWidget(cmdUpdate);
+    bottom->addWidget(cmdExit);
+    rows->addLayout(bottom);
+
+    connect(cmdExit, &QPushButton::clicked, this, [this] { OnExit(); });
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { SaveAll(); });
+    connect(cmdRefresh, &QPushButton::clicked, this, [this] { Refresh(); });
+    connect(txtPassword, &QPushButton::clicked, this, [this] { OnChangePassword(); });
+    connect(cmdCopySettings, &QPushButton::clicked, this, [this] { OnCopySettings(); });
+    connect(cmdNewUser, &QPushButton::clicked, this, [this] { OnNewUser(); });
+    connect(cmdPositions, &QPushButton::clicked, this, [this] { OnPositions(); });
+
+    // Exactly Ctrl and Shift with W.
+    webShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), this);
+    webShortcut_->setContext(Qt::WindowShortcut);
+    connect(webShortcut_, &QShortcut::activated, this, [this] { OnWebPermissionManager(); });
+}
+
+EditorSection* frmUserMgmt::section(int frameId) const {
+    for (EditorSection* frame : sections_)
+        if (frame->frameId() == frameId)
+            return frame;
+    return nullptr;
+}
+
+bool frmUserMgmt::isAllowed(const QString& name) const {
+    return UAPermissions && UAPermissions->isAllowed(name);
+}
+
+QTreeWidgetItem* frmUserMgmt::rootNode() const {
+    return treeUserSettings->topLevelItemCount() > 0 ? treeUserSettings->topLevelItem(0) : nullptr;
+}
+
+// ---------------------------------------------------------------- load
+
+void frmUserMgmt::Form_Load() {
+    formLoaded_ = true;
+    if (!cnDBWeb.isOpen())
+        OpenConnection(cnDBWeb);
+
+    QStringList offices;
+    for (qsizetype i = 0; i + 1 < aOffices.size(); ++i) // the trailing empty element stays out
+        offices << aOffices[i].Name;
+    fillCombo(control<QComboBox>(QStringLiteral("cmbOffice")), offices);
+    fillCombo(control<QComboBox>(QStringLiteral("txtUserType")),
+              {QStringLiteral("ira"), QStringLiteral("csh"), QStringLiteral("mgn"),
+               QStringLiteral("day"), QStringLiteral("irm")});
+    fillCombo(control<QComboBox>(QStringLiteral("txtFirm")), dictMPIDColor.Keys());
+
+    UAPermissions = std::make_unique<UAPerms>();
+    UAPermissions->RetrieveFormObjects(QStringLiteral("frmUserMgmt"));
+    const bool ruxa = UAPermissions->isAllowed(QStringLiteral("fraRUXA"));
+    const bool account = UAPermissions->isAllowed(QStringLiteral("fraAccount"));
+    const bool name = UAPermissions->isAllowed(QStringLiteral("txtName"));
+    const bool links = UAPermissions->isAllowed(QStringLiteral("fraLinks"));
+    const QList<QPair<const char*, bool>> fixed = {
+        {"lblRUXA_BrokerId", ruxa},
+        {"lblRUXA_Executor", ruxa},
+        {"lblRUXA_QuoteServer", ruxa},
+        {"lblRUXA_MaxShares", ruxa},
+        {"lblRUXA_Exempt", ruxa},
+        {"lblRUXA_BpOverride", ruxa},
+        {"chkRUXA_UserRights", ruxa},
+        {"txtRUXA_BrokerID", ruxa},
+        {"txtRUXA_Executor", ruxa},
+        {"txtRUXA_QuoteServer", ruxa},
+        {"txtRUXA_MaxShares", ruxa},
+        {"txtRUXA_ExemptShortSale", ruxa},
+        {"txtRUXA_BpOverride", ruxa},
+        {"lblMassBPUpdate", true},
+        {"chkPlatformQB", account},
+        {"chkPlatformM", account},
+        {"chkPlatformW", account},
+        {"chkPlatformAll", account},
+        {"txtUserType", name},
+        {"txtLinkDescr", links},
+        {"cmdDeleteLink", links},
+        {"lblShortRequestInputLimit", account},
+        {"txtShortRequestInputLimit", name},
+        {"txtPrimaryEmail", name},
+        {"txtNyseVan", account},
+        {"lblNyseVan", account},
+        {"txtFdid", account},
+    };
+    for (const auto& [control, flag] : fixed)
+        UAPermissions->AddStaticPermission(QString::fromLatin1(control), flag);
+
+    LoadCommTypes();
+    fillCombo(control<QComboBox>(QStringLiteral("cboClearFirm")), dictClearingFirmCode.Keys());
+    fillCombo(control<QComboBox>(QStringLiteral("cboAdjType")),
+              {QStringLiteral("R"), QStringLiteral("C")});
+    fillCombo(control<QComboBox>(QStringLiteral("cmbMarket")),
+              {QStringLiteral("<None>"), QStringLiteral("AMEX"), QStringLiteral("ARCA"),
+               QStringLiteral("DATA BUNDLE"), QStringLiteral("DJ INDICES"),
+               QStringLiteral("FUTINDEX"), QStringLiteral("NASDAQ"), QStringLiteral("NEWS"),
+               QStringLiteral("NYSE"), QStringLiteral("NYSE OB"), QStringLiteral("OPTIONS"),
+               QStringLiteral("LIQ FEE")});
+    fillCombo(control<QComboBox>(QStringLiteral("cmbTraderType")),
+              {QStringLiteral("Pro"), QStringLiteral("NonPro")});
+
+    blCommissionExists = false;
+    blLoading = false;
+    ApplyControlPermissions();
+    BuildSettingsTree();
+
+    for (const char* name : {"cmdAdjInsert", "cmdInsertRebate"})
+        if (QWidget* w = control(QString::fromLatin1(name)))
+            w->setEnabled(false);
+    cmdUpdate->setEnabled(false);
+
+    if (auto* discount = control<QDateEdit>(QStringLiteral("dtpDiscount"))) {
+        discount->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+        discount->setDate(QDate::currentDate());
+    }
+    if (EditorSection* account = section(1))
+        colorAccountFrame = account->palette().color(QPalette::Window);
+    msOtherKeyList = QStringLiteral("MaxLimitLevel2s,AlertsLimit,ListOrderLimit,MaxLimitAlerts,"
+                                    "MaxLimitWatchlistRows,") +
+                     QStringLiteral("MaxLimitOptionChains,MaxLimitBooks,MaxLimitRandFs,"
+                                    "GrayBoxL1LimitAbs,GrayBoxL2LimitAbs");
+}
+
+void frmUserMgmt::OpenConnection(ado::Connection& cn) {
+    OpenWebDB(cn);
+}
+
+void frmUserMgmt::ApplyControlPermissions() {
+    const QList<QWidget*> controls = findChildren<QWidget*>();
+    for (QWidget* w : controls) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        w->setEnabled(isAllowed(name));
+    }
+    treeUserSettings->setEnabled(true);
+    if (QWidget* overview = control(QStringLiteral("lvOverview")))
+        overview->setEnabled(true);
+    const bool rebateCharge = isAllowed(QStringLiteral("txtRebateCharge"));
+    for (const char* name : {"cboChargeType", "Label2"})
+        if (QWidget* w = control(QString::fromLatin1(name)))
+            w->setEnabled(rebateCharge);
+}
+
+void frmUserMgmt::BuildSettingsTree() {
+    selectingNode_ = true;
+    treeUserSettings->clear();
+    auto* root = new QTreeWidgetItem(treeUserSettings, {kNoOne});
+    root->setData(0, kKeyRole, QStringLiteral("R"));
+    root->setData(0, kTagRole, 0);
+    for (int id : TreeOrder()) {
+        const SectionInfo* info = FindSection(id);
+        if (!isAllowed(QString::fromLatin1(info->frameName)))
+            continue;
+        auto* node = new QTreeWidgetItem(root, {QString::fromLatin1(info->nodeText)});
+        node->setData(0, kTagRole, id);
+    }
+    root->setExpanded(true);
+    selectingNode_ = false;
+    if (!isAllowed(QStringLiteral("fraRUXA")))
+        if (EditorSection* ruxa = section(13))
+            ruxa->hide();
+    if (!isAllowed(QStringLiteral("fraLinks")))
+        if (EditorSection* links = section(15))
+            links->hide();
+}
+
+// ---------------------------------------------------------------- sections
+
+void frmUserMgmt::OnNodeClicked(QTreeWidgetItem* node) {
+    int id = node->data(0, kTagRole).toInt();
+    makeFrameVisible(id);
+}
+
+void frmUserMgmt::makeFrameVisible(int& iFrameID) {
+    for (EditorSection* frame : sections_)
+        frame->hide();
+    QTreeWidgetItem* root = rootNode();
+    if (!root)
+        return;
+    if (iFrameID == 0) {
+        if (root->childCount() == 0)
+            return;
+        QTreeWidgetItem* first = root->child(0);
+        iFrameID = first->data(0, kTagRole).toInt();
+        selectingNode_ = true;
+        treeUserSettings->setCurrentItem(first);
+        selectingNode_ = false;
+    }
+    if (Trim(msUser).isEmpty()) {
+        if (EditorSection* account = section(1)) {
+            account->show();
+            account->raise();
+        }
+        return;
+    }
+    currentFrame = iFrameID;
+    EditorSection* frame = section(iFrameID);
+    if (!frame)
+        return;
+    frame->show();
+    frame->raise();
+    frame->OnVisit();
+    if (!dictLoadedSections)
+        dictLoadedSections.emplace();
+    if (dictLoadedSections->Exists(frame->sectionKey()))
+        return;
+    RunSectionLoaders(frame);
+    if (iFrameID == 6) {
+        // The first visit of Rates opens its filters whatever the rights say.
+        for (const char* name :
+             {"cmbMarketFilterRates", "cmbLiquidityFilterRates", "cmbListingFilterRates",
+              "cmbETFFilterRates", "cmbChargeFilterRates", "cmbChargeTypeFilterRates",
+              "cmbSlidingFilterRates", "chargesReset", "cmbMarketFilterRebates",
+              "cmbLiquidityFilterRebates", "cmbListingFilterRebates", "cmbETFFilterRebates",
+              "cmbRebateFilterRebates", "cmbScheduleFilterRebates", "rebatesReset"})
+            if (QWidget* w = control(QString::fromLatin1(name)))
+                w->setEnabled(true);
+        if (QWidget* w = control(QStringLiteral("cmdReplicateCharges")))
+            w->setEnabled(isAllowed(QStringLiteral("UpdateCommRates")));
+        if (QWidget* w = control(QStringLiteral("cmdReplicateRebates")))
+            w->setEnabled(isAllowed(QStringLiteral("UpdateAdminRebates")));
+    }
+}
+
+void frmUserMgmt::RunSectionLoaders(EditorSection* frame) {
+    ResetFrameTags(frame);
+    SetMousePointer(vbHourglass);
+    try {
+        frame->RunLoaders();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+    SetMousePointer(vbDefault);
+    // Recorded whatever the loaders did: the section reloads with the next trader.
+    if (!dictLoadedSections)
+        dictLoadedSections.emplace();
+    if (!dictLoadedSections->Exists(frame->sectionKey()))
+        dictLoadedSections->Add(frame->sectionKey(), 1);
+}
+
+void frmUserMgmt::ResetFrameTags(QWidget* frame) {
+    marks::ResetFrameTags(frame);
+}
+
+// ---------------------------------------------------------------- marks
+
+void frmUserMgmt::EnableUpdateByRight() {
+    cmdUpdate->setEnabled(isAllowed(QStringLiteral("cmdUpdate")));
+}
+
+void frmUserMgmt::MarkEdited(QObject* control) {
+    marks::SetTag(control, QStringLiteral("1"));
+    for (QObject* up = control; up; up = up->parent())
+        if (auto* frame = qobject_cast<EditorSection*>(up)) {
+            marks::SetTag(frame, QStringLiteral("1"));
+            break;
+        }
+    EnableUpdateByRight();
+}
+
+void frmUserMgmt::MarkRow(QTreeWidgetItem* row) {
+    if (!row)
+        return;
+    marks::SetRowTag(row, 1);
+    MarkEdited(row->treeWidget());
+}
+
+bool frmUserMgmt::HasUnsavedMarks() const {
+    for (const QString& name : SaveOrder())
+        if (marks::IsMarked(findChild<QObject*>(name)))
+            return true;
+    return false;
+}
+
+void frmUserMgmt::DisableUpdateUnlessMarked() {
+    if (!HasUnsavedMarks())
+        cmdUpdate->setEnabled(false);
+}
+
+void frmUserMgmt::ClearSavedMarks(QObject* holder) {
+    marks::ClearSavedMarks(holder);
+}
+
+// ---------------------------------------------------------------- events
+
+bool frmUserMgmt::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        if (treeUserSettings->isEnabled())
+            treeUserSettings->setFocus();
+        if (txtUser->isEnabled() && isAllowed(QStringLiteral("txtUser")))
+            txtUser->setFocus();
+    }
+    return QWidget::event(e);
+}
+
+void frmUserMgmt::showEvent(QShowEvent* e) {
+    if (!formLoaded_)
+        Form_Load();
+    QWidget::showEvent(e);
+}
+
+void frmUserMgmt::closeEvent(QCloseEvent* e) {
+    if (!Unload()) {
+        e->ignore();
+        return;
+    }
+    // Closed through its frame the window only unloads: the trader and the
+    // sections' contents stay for its next showing. Whoever unloads it for
+    // good (the program's end) releases it himself.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    e->accept();
+}
+
+bool frmUserMgmt::Unload() {
+    if (formLoaded_ && ConfirmSaveChanges() == 2)
+        return false;
+    if (formLoaded_)
+        makeFrameVisible(10);
+    UAPermissions.reset();
+    dictLoadedSections.reset();
+    formLoaded_ = false;
+    hide();
+    return true;
+}
+
+void frmUserMgmt::OnExit() {
+    if (ConfirmSaveChanges() != 2)
+        hide();
+}
+
+void frmUserMgmt::SetTraderPasswordOpener(std::function<void(QWidget*)> opener) {
+    traderPasswordOpener() = std::move(opener);
+}
+
+void frmUserMgmt::OnChangePassword() {
+    if (IsAllowedTrader(txtUser->text()) && traderPasswordOpener())
+        traderPasswordOpener()(this);
+}
+
+// ---------------------------------------------------------------- the one editor
+
+frmUserMgmt& UserMgmt() {
+    return forms::Load<frmUserMgmt>();
+}
+
+bool UserMgmtExists() {
+    return forms::Find<frmUserMgmt>() != nullptr;
 }
 
 } // namespace qb

@@ -1,13 +1,190 @@
 #pragma once
+// The trader account editor "User Management": one trader at a time, its
+// sections in a tree, each loaded once per trader, edits kept on screen with
+// dirty marks until the ordered save. One instance for the run (UserMgmt()).
+#include "ado/Ado.h"
+#include "qb/Collections.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QShortcut;
 
 namespace qb {
 
-// The trader account editor: one trader at a time.
+class EditorSection;
+class UAPerms;
+
 class frmUserMgmt : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit frmUserMgmt(QWidget *parent = nullptr);
+    // Builds the window and runs its load (the window stays hidden).
+    explicit frmUserMgmt(QWidget* parent = nullptr);
+    ~frmUserMgmt() override;
+
+    // ------------------------------------------------------------ state
+    // The administrator's rights on this window; null while unloaded.
+    std::unique_ptr<UAPerms> UAPermissions;
+    // The web permissions database; opened at load unless open, never closed
+    // here. Shared by every load of the window.
+    static ado::Connection cnDBWeb;
+    int currentFrame = 0; // frame id last shown with a trader loaded
+    QString msUser;       // the loaded trader, trimmed
+    QString userToLoad;   // chosen by the lookup or the picker; " " = no match
+    bool blLoading = false;
+    bool blCommissionExists = false;
+    QColor colorAccountFrame;
+    QString msOtherKeyList;
+    // From the account status (LoadUserStatus); empty when it gives none.
+    QString msTraderAccount;
+    QString msSubCategory;
+    QString msSubAccount;
+    // Section keys loaded for the current trader; unset until first used.
+    std::optional<Dictionary<int>> dictLoadedSections;
+
+    // ------------------------------------------------------------ controls
+    QLineEdit* txtUser;
+    QPushButton* cmdCopySettings;
+    QPushButton* cmdPositions;
+    QPushButton* cmdLogoff;
+    QPushButton* cmdDisableID;
+    QLabel* lblAccStatus;
+    QTreeWidget* treeUserSettings;
+    QPushButton* txtPassword; // "Change Password"
+    QPushButton* cmdNewUser;
+    QPushButton* cmdRefresh;
+    QPushButton* cmdUpdate;
+    QPushButton* cmdExit;
+    QPushButton* cmdNewRUXAUser; // hidden
+
+    // Every section by frame id; nullptr for an unknown id.
+    EditorSection* section(int frameId) const;
+    const QList<EditorSection*>& sections() const { return sections_; }
+    template <typename T> T* sectionOf() const {
+        for (EditorSection* s : sections_)
+            if (auto* typed = qobject_cast<T*>(s))
+                return typed;
+        return nullptr;
+    }
+    // A control of the window by its name (sections' controls included).
+    template <typename T = QWidget> T* control(const QString& name) const {
+        return findChild<T*>(name);
+    }
+
+    // ------------------------------------------------------------ rights
+    // UAPermissions->isAllowed; false while the window is unloaded.
+    bool isAllowed(const QString& name) const;
+
+    // ------------------------------------------------------------ sections
+    // Shows one section and loads it for msUser when it is not loaded yet;
+    // 0 stands for the first section of the tree and is replaced by its id.
+    void makeFrameVisible(int& iFrameID);
+    void makeFrameVisible(int&& iFrameID) { makeFrameVisible(iFrameID); }
+    // Opens a connection on the web permissions database (setting WebDB).
+    void OpenConnection(ado::Connection& cn);
+    // Clears the marks of one frame and of its direct controls.
+    void ResetFrameTags(QWidget* frame);
+
+    // ------------------------------------------------------------ marks
+    // An edit: the control's mark, its section's mark, then Update enabled by
+    // the right "cmdUpdate".
+    void MarkEdited(QObject* control);
+    // An edit of one list row: the row's tag 1, the list's and the section's marks.
+    void MarkRow(QTreeWidgetItem* row);
+    // Update enabled when the administrator holds "cmdUpdate", else disabled.
+    void EnableUpdateByRight();
+    // A mark that the ordered save acts on reads "1".
+    bool HasUnsavedMarks() const;
+    // What a loader does instead of disabling Update: disable it only when no
+    // section holds unsaved marks.
+    void DisableUpdateUnlessMarked();
+    // After a successful save: the holder (frame or list) and everything in
+    // it carry no mark.
+    void ClearSavedMarks(QObject* holder);
+
+    // ------------------------------------------------------------ save
+    // The mark holders the ordered save tests, in its order.
+    static const QStringList& SaveOrder();
+    // The saver run when the named mark holder is marked. A saver clears its
+    // own marks once its save went through. Its result matters only for
+    // "fraCommission": false stops the save there.
+    void RegisterSaver(const QString& markHolder, std::function<bool()> saver);
+    void SaveAll();
+
+    // ------------------------------------------------------------ lookup and loading
+    // 1 go on, 2 the caller stops (Cancel, or a save that did not go through),
+    // 3 the edits were saved.
+    int ConfirmSaveChanges();
+    QString LookupTrader();
+    void UpdateUser();
+    void LoadUser(const QString& sUser);
+    void Refresh();
+
+    // ------------------------------------------------------------ status and overview
+    void LoadUserStatus(const QString& sUser);
+    bool LoadUserOverview(const QString& sUser);
+
+    // ------------------------------------------------------------ life
+    // The window's load: lists, rights, tree. Runs at construction and again
+    // when the window is shown after an unload.
+    void Form_Load();
+    // Closing through the frame (or at exit): false when the administrator
+    // cancelled. Hides the window and releases the rights and the loaded set.
+    bool Unload();
+    bool isFormLoaded() const { return formLoaded_; }
+
+    // The trader password reset dialog belongs to the core; the program
+    // installs how it is shown (modal, owned by the editor).
+    static void SetTraderPasswordOpener(std::function<void(QWidget* owner)> opener);
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void BuildLayout();
+    void CreateSections();
+    void LoadCommTypes();
+    void BuildSettingsTree();
+    void ApplyControlPermissions();
+    void RunSectionLoaders(EditorSection* frame);
+    void OnNodeClicked(QTreeWidgetItem* node);
+    void OnUserKey(const QString& typed);
+    void OnExit();
+    void OnChangePassword();
+    void OnCopySettings();
+    void OnNewUser();
+    void OnPositions();
+    void OnWebPermissionManager();
+    void ShowSectionArea(EditorSection* shown);
+    QTreeWidgetItem* rootNode() const;
+
+    QList<EditorSection*> sections_;
+    QList<QPair<QString, std::function<bool()>>> savers_;
+    QWidget* sectionArea_ = nullptr;
+    QShortcut* webShortcut_ = nullptr;
+    bool formLoaded_ = false;
+    bool selectingNode_ = false;
 };
+
+// The editor of the run (its single instance), loaded hidden at the first call.
+frmUserMgmt& UserMgmt();
+// The editor is loaded.
+bool UserMgmtExists();
+// How other screens open a trader in the editor: the office check and the
+// "Save changes?" prompt as a lookup, then the trader loaded and the editor shown.
+void OpenTraderInEditor(const QString& id);
 
 } // namespace qb

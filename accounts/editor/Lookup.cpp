@@ -1,0 +1,210 @@
+// Trader lookup and loading of the account editor.
+#include "qb/Dialogs.h"
+#include "qb/EditorSection.h"
+#include "qb/Global.h"
+#include "qb/Marks.h"
+#include "qb/VbRuntime.h"
+#include "qb/diaUsers.h"
+#include "qb/frmUserMgmt.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace qb {
+
+namespace {
+
+const QString kNoOne = QStringLiteral("(no one)");
+
+void clearText(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->clear();
+    else if (auto* text = qobject_cast<QTextEdit*>(box))
+        text->clear();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        plain->clear();
+    else if (auto* combo = qobject_cast<QComboBox*>(box))
+        combo->setCurrentText(QString());
+}
+
+void refuseUnknownUser() {
+    MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly,
+           QStringLiteral("Unknown user"));
+}
+
+} // namespace
+
+bool frmUserMgmt::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == txtUser) {
+        if (e->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, txtUser, &QLineEdit::selectAll);
+        if (e->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            const QString typed = key->text();
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const bool space = typed == QLatin1String(" ");
+            if (enter || space) {
+                OnUserKey(typed);
+                return false; // the key still reaches the box
+            }
+            const QString upper = typed.toUpper();
+            if (!typed.isEmpty() && upper != typed && typed.at(0).isPrint()) {
+                txtUser->insert(upper);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void frmUserMgmt::OnUserKey(const QString&) {
+    if (Trim(txtUser->text()).isEmpty()) {
+        MsgBox(QStringLiteral("Lookup value cannot be blank"), vbOKOnly + vbExclamation,
+               QStringLiteral("Invalid lookup value"));
+        return;
+    }
+    if (ConfirmSaveChanges() == 2) {
+        txtUser->setText(msUser);
+        return;
+    }
+    if (LookupTrader().isEmpty())
+        return;
+    UpdateUser();
+}
+
+int frmUserMgmt::ConfirmSaveChanges() {
+    if (!cmdUpdate->isEnabled())
+        return 1;
+    const int answer = MsgBox(QStringLiteral("Save changes?"), vbYesNoCancel,
+                              QStringLiteral("Halcyrune Administrator"));
+    if (answer == vbNo) {
+        cmdUpdate->setEnabled(false);
+        return 1;
+    }
+    if (answer != vbYes)
+        return 2;
+    SaveAll();
+    // A save that stopped or failed keeps Update enabled: the edits stay and
+    // the caller does not go on.
+    return cmdUpdate->isEnabled() ? 2 : 3;
+}
+
+QString frmUserMgmt::LookupTrader() {
+    try {
+        ado::Command command(cnCurrent);
+        command.setCommandText(QStringLiteral("UAD_LookupTrader_V3"));
+        command.setCommandType(ado::adCmdStoredProc);
+        command.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger,
+                             ado::adParamReturnValue);
+        command.addParameter(QStringLiteral("@LookUpValue"), ado::adVarChar, ado::adParamInput, 15,
+                             txtUser->text());
+        command.addParameter(QStringLiteral("@LookUpType"), ado::adInteger, ado::adParamInput, 0,
+                             5);
+        command.addParameter(QStringLiteral("@adminUser"), ado::adVarChar, ado::adParamInput, 15,
+                             sAdminUser);
+        ado::Recordset rs;
+        rs.setCursorLocation(ado::adUseClient);
+        rs.open(command, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        const long count = rs.recordCount();
+        if (count == 0) {
+            userToLoad = QStringLiteral(" ");
+        } else if (count == 1) {
+            userToLoad = rs.field(QStringLiteral("TraderId")).text();
+        } else {
+            diaUsers picker(*this, this);
+            picker.rst = rs;
+            picker.exec();
+        }
+        rs.close();
+        return userToLoad;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return QString();
+    }
+}
+
+void frmUserMgmt::UpdateUser() {
+    userToLoad = Trim(userToLoad);
+    QTreeWidgetItem* root = rootNode();
+    if (IsAllowedTrader(userToLoad)) {
+        txtUser->setText(userToLoad);
+        if (root)
+            root->setText(0, userToLoad);
+        msUser = Trim(txtUser->text());
+        LoadUser(msUser);
+        cmdUpdate->setEnabled(false);
+        clearText(control(QStringLiteral("txtReason")));
+    } else {
+        refuseUnknownUser();
+        if (root && root->text(0) != kNoOne)
+            msUser = root->text(0);
+    }
+    if (txtUser->isEnabled())
+        txtUser->setFocus();
+}
+
+void frmUserMgmt::LoadUser(const QString&) {
+    try {
+        clearText(control(QStringLiteral("txtOldRep")));
+        clearText(control(QStringLiteral("txtOfficeCode")));
+        for (const char* name :
+             {"fraAccount", "fraCommission", "fraConfiguration", "fraMarginCalls", "lstCommRate",
+              "fraServers", "lstAdminRebates", "lvMarkets", "lvClass", "lvLinks"})
+            marks::SetTag(findChild<QObject*>(QString::fromLatin1(name)), QStringLiteral("0"));
+        if (auto* links = control<QTreeWidget>(QStringLiteral("lvLinks")))
+            links->clear();
+        for (const char* name : {"fraLinks", "fraFutures", "fraDoneTrades", "fraRUXA"})
+            marks::SetTag(findChild<QObject*>(QString::fromLatin1(name)), QStringLiteral("0"));
+        if (QTreeWidgetItem* root = rootNode())
+            root->setText(0, Trim(msUser));
+        LoadUserStatus(Trim(msUser));
+        if (!dictLoadedSections)
+            dictLoadedSections.emplace();
+        dictLoadedSections->RemoveAll();
+        if (EditorSection* frame = section(currentFrame)) {
+            frame->show();
+            frame->raise();
+            RunSectionLoaders(frame);
+        }
+        if (isVisible() && treeUserSettings->isEnabled())
+            treeUserSettings->setFocus();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+void frmUserMgmt::Refresh() {
+    if (ConfirmSaveChanges() == 2)
+        return;
+    LoadUser(msUser);
+}
+
+void OpenTraderInEditor(const QString& id) {
+    const QString trader = Trim(id);
+    frmUserMgmt& editor = UserMgmt();
+    if (!editor.isFormLoaded())
+        editor.Form_Load();
+    if (!IsAllowedTrader(trader)) {
+        refuseUnknownUser();
+        return;
+    }
+    if (editor.ConfirmSaveChanges() != 2) {
+        editor.txtUser->setText(trader);
+        editor.msUser = trader;
+        editor.LoadUser(trader);
+    }
+    // Shown also when the administrator kept his edits: they are in the editor.
+    if (editor.isMinimized())
+        editor.showNormal();
+    editor.show();
+    editor.raise();
+    editor.activateWindow();
+}
+
+} // namespace qb

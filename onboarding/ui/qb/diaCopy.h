@@ -1,0 +1,16 @@
+#pragma once
+#include <QDialog>
+
+namespace qb {
+
+// Copies settings of one trader (the source) to other traders.
+class diaCopy : public QDialog {
+    Q_OBJECT
+public:
+    explicit diaCopy(QWidget* parent = nullptr);
+
+    // The trader whose settings are copied; set by the opener before showing.
+    QString sourceTrader;
+};
+
+} // namespace qb

@@ -1,0 +1,101 @@
+#include "EditorFixture.h"
+
+#include "qb/EditorSection.h"
+#include "qb/Forms.h"
+#include "qb/Marks.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace qb;
+
+void EditorTest::SetUp() {
+    CoreDbTest::SetUp();
+    sProductionDB = db().connectionString();
+    frmUserMgmt::cnDBWeb = cn();
+    db().exec(R"(
+        insert into tblOffices (AccountCode, Name, BrSeq) values
+            ('NYC01', 'New York', '001'), ('CHI01', 'Chicago', '002'), ('DAL01', 'Dallas', '003');
+        insert into tblAdministrator (adminUser) values ('ADMIN'), ('OTHER');
+        insert into tblOfficePrivilege (adminUser, AccountCode) values
+            ('ADMIN', 'NYC01'), ('ADMIN', 'CHI01'), ('OTHER', 'DAL01');
+        insert into tblMPID (MPID, ClearingFirm, ClearingCode, Color) values
+            ('QBTR', 'Apex Clearing', '0158', 'RGB(0,0,255)'),
+            ('VOZR', 'Jvevir Ozur Clearing', '0771', 'RGB(0,128,0)');
+        insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance, Name) values
+            ('ALICE', 'NYC01', 'QBTR', 250000, 'Alice Smith'),
+            ('ALI', 'NYC01', 'QBTR', 15000, 'Ali Hassan'),
+            ('BOB', 'CHI01', 'VOZR', -2500.75, 'Bob Smith'),
+            ('CAROL', 'CHI01', null, 0, 'Carol Jones'),
+            ('IVAN', 'DAL01', 'QBTR', 40000, 'Ivan Smith');
+        insert into tblBrokerageAccount (TraderID, traderAccount, subcat, subacct, Closed,
+                                         OldAcct, SubAccount, OldBranch, OldRep) values
+            ('ALICE', ' 4AL1 ', 'std', '01', 'F', '1A-1', 'N', 'NY1', 'R12'),
+            ('BOB', '5BO2', 'inv', '02', ' t ', null, null, null, null);
+        insert into UA2_UserObject (UserID, ObjectID, Rights)
+            select 'ADMIN', ObjectID, 'F' from UA2_Object where FormName = 'frmUserMgmt';
+    )");
+    LoadOfficeList();
+    LoadTraderList();
+    LoadMPIDList();
+}
+
+void EditorTest::TearDown() {
+    if (frmUserMgmt* window = forms::Find<frmUserMgmt>())
+        delete window;
+    frmUserMgmt::cnDBWeb = ado::Connection();
+    sProductionDB.clear();
+    CoreDbTest::TearDown();
+}
+
+void EditorTest::revoke(const QString& objectName) {
+    db().exec("delete from UA2_UserObject u using UA2_Object o where o.ObjectID = u.ObjectID "
+              "and o.FormName = 'frmUserMgmt' and o.ObjectName = ? and u.UserID = 'ADMIN'",
+              {objectName});
+}
+
+void EditorTest::grant(const QString& form, const QString& objectName) {
+    db().exec("select ua2_define_privilege('Test', ?, array[?]::text[])", {form, objectName});
+    db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) select 'ADMIN', ObjectID, 'F' "
+              "from UA2_Object where FormName = ? and ObjectName = ? on conflict do nothing",
+              {form, objectName});
+}
+
+frmUserMgmt& EditorTest::editor() {
+    return UserMgmt();
+}
+
+void EditorTest::typeLookup(const QString& typed, int key) {
+    QLineEdit* box = editor().txtUser;
+    box->clear();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, static_cast<Qt::Key>(key));
+}
+
+void EditorTest::loadTrader(const QString& id) {
+    editor().userToLoad = id;
+    editor().UpdateUser();
+}
+
+void EditorTest::clickNode(int frameId) {
+    QTreeWidget* tree = editor().treeUserSettings;
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QTreeWidgetItem* node = frameId == 0 ? root : nullptr;
+    for (int i = 0; !node && i < root->childCount(); ++i)
+        if (root->child(i)->data(0, Qt::UserRole).toInt() == frameId)
+            node = root->child(i);
+    ASSERT_NE(node, nullptr) << "no node for frame " << frameId;
+    if (!editor().isVisible())
+        editor().show();
+    const QRect place = tree->visualItemRect(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+}
+
+QWidget* EditorTest::widget(const QString& name) {
+    return editor().findChild<QWidget*>(name);
+}
+
+QString EditorTest::tag(const QString& name) {
+    return marks::Tag(editor().findChild<QObject*>(name));
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The account editor on a fresh trading database with a few traders of two
+// offices, the administrator ADMIN holding every right of the window, and the
+// dialogs scripted.
+#include "CoreDbFixture.h"
+#include "qb/frmUserMgmt.h"
+
+#include <QString>
+
+class QWidget;
+
+class EditorTest : public CoreDbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Removes one of ADMIN's rights on the editor (before editor() loads it).
+    void revoke(const QString& objectName);
+    // Grants ADMIN a right on an object of another window.
+    void grant(const QString& form, const QString& objectName);
+
+    // The editor of the run, loaded (hidden) at the first call.
+    qb::frmUserMgmt& editor();
+    // Types into the trader box and presses a key there (Enter by default).
+    void typeLookup(const QString& typed, int key = 0x01000004 /* Qt::Key_Return */);
+    // Loads a trader the way a lookup with one match does.
+    void loadTrader(const QString& id);
+    // Clicks the tree node of a section (0: the root).
+    void clickNode(int frameId);
+    QWidget* widget(const QString& name);
+    QString tag(const QString& name);
+};

@@ -1,0 +1,207 @@
+// Trader lookup, the picker and loading.
+#include "EditorFixture.h"
+
+#include "qb/Marks.h"
+#include "qb/diaUsers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace qb;
+
+namespace {
+
+// Runs `act` on the picker once it is shown modally.
+void onPicker(std::function<void(diaUsers&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* picker = qobject_cast<diaUsers*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        act(*picker);
+    });
+}
+
+QStringList rows(QTreeWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(0) + ":" + list->topLevelItem(i)->text(1);
+    return out;
+}
+
+// A double click starts with a click, whose release picks the row.
+void clickRow(QTreeWidget* list, int row, bool twice = false) {
+    const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (twice)
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace
+
+using LookupTest = EditorTest;
+
+TEST_F(LookupTest, BlankLookupValue) {
+    editor();
+    dialogs.expect("Lookup value cannot be blank");
+    editor().txtUser->setText("   ");
+    QTest::keyClick(editor().txtUser, Qt::Key_Return);
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].title, "Invalid lookup value");
+    EXPECT_EQ(dialogs.boxes()[0].icon(), vbExclamation);
+    EXPECT_EQ(editor().msUser, "");
+}
+
+TEST_F(LookupTest, TypedLettersBecomeCapitalsAndSpaceLooksUp) {
+    frmUserMgmt& e = editor();
+    typeLookup("alice", Qt::Key_Space);
+    EXPECT_EQ(e.msUser, "ALICE");
+    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
+    EXPECT_EQ(e.txtUser->text().trimmed(), "ALICE");
+    EXPECT_FALSE(e.cmdUpdate->isEnabled());
+}
+
+TEST_F(LookupTest, ValueReachesTheProcedureAsTyped) {
+    db().exec(R"(
+        create table lookup_calls (v text, t integer, a text);
+        create or replace function UAD_LookupTrader_V3(
+            LookUpValue varchar(15), LookUpType integer, adminUser varchar(15),
+            out return_value integer, out rs1 refcursor)
+        language plpgsql as $$
+        begin
+            insert into lookup_calls values (LookUpValue, LookUpType, adminUser);
+            open rs1 for select 'ALICE'::varchar as "TraderId", 'Alice Smith'::varchar as "TraderName";
+            return_value := 0;
+        end $$;)");
+    frmUserMgmt& e = editor();
+    e.txtUser->setText(" ali ");
+    QTest::keyClick(e.txtUser, Qt::Key_Return);
+    ado::Recordset calls = cn().execute("select v, t, a from lookup_calls");
+    ASSERT_FALSE(calls.eof());
+    EXPECT_EQ(calls["v"].text(), " ali ");
+    EXPECT_EQ(calls["t"].toInt(), 5);
+    EXPECT_EQ(calls["a"].text(), "ADMIN");
+    EXPECT_EQ(e.msUser, "ALICE");
+}
+
+TEST_F(LookupTest, NoMatchKeepsTheLoadedTrader) {
+    frmUserMgmt& e = editor();
+    typeLookup("ALICE");
+    dialogs.expect("Unknown or unpermissioned user");
+    typeLookup("NOBODY");
+    EXPECT_EQ(dialogs.boxes().back().title, "Unknown user");
+    EXPECT_EQ(dialogs.boxes().back().icon(), 0);
+    EXPECT_EQ(e.msUser, "ALICE");
+    EXPECT_EQ(e.txtUser->text(), "NOBODY");
+}
+
+TEST_F(LookupTest, TraderOfAnotherOfficeIsRefused) {
+    frmUserMgmt& e = editor();
+    dialogs.expect("Unknown or unpermissioned user");
+    typeLookup("IVAN"); // the lookup keeps to the administrator's offices
+    dialogs.expect("Unknown or unpermissioned user");
+    loadTrader("IVAN"); // and so does loading, whatever chose the id
+    EXPECT_EQ(e.msUser, "");
+    EXPECT_EQ(e.lblAccStatus->text(), "");
+}
+
+TEST_F(LookupTest, SeveralMatchesOpenThePicker) {
+    frmUserMgmt& e = editor();
+    QStringList listed;
+    onPicker([&](diaUsers& picker) {
+        listed = rows(picker.lvTraders);
+        EXPECT_EQ(picker.windowTitle(), "Pick a user");
+        clickRow(picker.lvTraders, 1);
+        QTest::mouseClick(picker.OKButton, Qt::LeftButton);
+    });
+    typeLookup("SMITH");
+    EXPECT_EQ(listed, (QStringList{"ALICE:Alice Smith", "BOB:Bob Smith"}));
+    EXPECT_EQ(e.msUser, "BOB");
+}
+
+TEST_F(LookupTest, PickerOkNeedsAChoiceAndCancelLoadsNothing) {
+    frmUserMgmt& e = editor();
+    onPicker([&](diaUsers& picker) {
+        QTest::mouseClick(picker.OKButton, Qt::LeftButton);
+        EXPECT_TRUE(picker.isVisible());
+        QTest::mouseClick(picker.CancelButton, Qt::LeftButton);
+    });
+    dialogs.expect("Please pick a user from the list");
+    typeLookup("SMITH");
+    EXPECT_EQ(e.msUser, "");
+    EXPECT_EQ(e.userToLoad, "");
+    EXPECT_EQ(dialogs.boxes().size(), 1u);
+}
+
+TEST_F(LookupTest, PickerDoubleClickLoadsBehindIt) {
+    frmUserMgmt& e = editor();
+    QString loadedWhileOpen;
+    onPicker([&](diaUsers& picker) {
+        clickRow(picker.lvTraders, 0, true);
+        loadedWhileOpen = e.msUser;
+        EXPECT_TRUE(picker.isVisible());
+        picker.close(); // through the frame: the choice of before stands
+    });
+    typeLookup("SMITH");
+    EXPECT_EQ(loadedWhileOpen, "ALICE");
+    EXPECT_EQ(e.msUser, "ALICE");
+}
+
+TEST_F(LookupTest, UnsavedEditsAskFirst) {
+    frmUserMgmt& e = editor();
+    typeLookup("ALICE");
+    e.MarkEdited(widget("cmbOffice"));
+
+    dialogs.expect("Save changes?", vbCancel);
+    typeLookup("BOB");
+    EXPECT_EQ(dialogs.boxes().back().title, "Halcyrune Administrator");
+    EXPECT_EQ(dialogs.boxes().back().buttons(), vbYesNoCancel);
+    EXPECT_EQ(dialogs.boxes().back().icon(), 0);
+    EXPECT_EQ(e.txtUser->text(), "ALICE");
+    EXPECT_EQ(e.msUser, "ALICE");
+    EXPECT_TRUE(e.cmdUpdate->isEnabled());
+
+    dialogs.expect("Save changes?", vbNo);
+    typeLookup("BOB");
+    EXPECT_EQ(e.msUser, "BOB");
+    EXPECT_FALSE(e.cmdUpdate->isEnabled());
+    EXPECT_EQ(tag("fraAccount"), "0");
+}
+
+TEST_F(LookupTest, RefreshAsksFirstAndReloads) {
+    frmUserMgmt& e = editor();
+    typeLookup("ALICE");
+    e.MarkEdited(widget("cmbOffice"));
+    db().exec("update tblBrokerageAccount set Closed = 'T' where TraderID = 'ALICE'");
+    dialogs.expect("Save changes?", vbCancel);
+    QTest::mouseClick(e.cmdRefresh, Qt::LeftButton);
+    EXPECT_EQ(e.lblAccStatus->text(), "Active");
+    EXPECT_EQ(tag("fraAccount"), "1");
+
+    dialogs.expect("Save changes?", vbNo);
+    QTest::mouseClick(e.cmdRefresh, Qt::LeftButton);
+    EXPECT_EQ(e.lblAccStatus->text(), "Closed");
+    EXPECT_EQ(tag("fraAccount"), "0");
+}
+
+TEST_F(LookupTest, OpenTraderInEditorChecksOfficesAndAsks) {
+    frmUserMgmt& e = editor();
+    dialogs.expect("Unknown or unpermissioned user");
+    OpenTraderInEditor("IVAN");
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(e.msUser, "");
+
+    OpenTraderInEditor(" alice ");
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(e.msUser, "alice");
+    EXPECT_EQ(e.txtUser->text(), "alice");
+
+    e.MarkEdited(widget("cmbOffice"));
+    dialogs.expect("Save changes?", vbCancel);
+    OpenTraderInEditor("BOB");
+    EXPECT_EQ(e.msUser, "alice");
+    EXPECT_EQ(tag("fraAccount"), "1");
+}

@@ -1,0 +1,163 @@
+// The ordered save with savers that record what they were given.
+#include "EditorFixture.h"
+
+#include "qb/Marks.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace qb;
+
+namespace {
+
+const QString kConfirmBob = "Are you sure you want to save all the changes for BOB?";
+
+} // namespace
+
+class SaveTest : public EditorTest {
+protected:
+    // Every step gets a saver that records its turn; the steps in `refuse`
+    // refuse (and keep their marks), the others save and clear their marks.
+    void installSavers(const QStringList& refuse = {}) {
+        for (const QString& step : frmUserMgmt::SaveOrder())
+            editor().RegisterSaver(step, [this, step, refuse] {
+                ran << step;
+                if (refuse.contains(step))
+                    return false;
+                editor().ClearSavedMarks(editor().findChild<QObject*>(step));
+                return true;
+            });
+    }
+    void mark(const QString& holder) { editor().MarkEdited(editor().findChild<QObject*>(holder)); }
+    void pressUpdate() { QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton); }
+
+    QStringList ran;
+};
+
+TEST_F(SaveTest, MarkedSectionsSaveInTheFixedOrder) {
+    loadTrader("BOB");
+    installSavers();
+    for (const char* holder :
+         {"fraRUXA", "lvMarkets", "fraAccount", "lstCommRate", "fraConfiguration"})
+        mark(holder);
+    dialogs.expect(kConfirmBob, vbYes);
+    pressUpdate();
+    EXPECT_EQ(dialogs.boxes().back().title, "Save Confirmation");
+    EXPECT_EQ(dialogs.boxes().back().buttons(), vbYesNo);
+    EXPECT_EQ(ran, (QStringList{"fraAccount", "fraConfiguration", "lstCommRate", "lvMarkets",
+                                "fraRUXA"}));
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+    EXPECT_FALSE(editor().HasUnsavedMarks());
+}
+
+TEST_F(SaveTest, RefusedCommissionStopsTheSaversAfterIt) {
+    loadTrader("BOB");
+    installSavers({"fraCommission"});
+    for (const char* holder : {"lvMarkets", "fraCommission", "fraConfiguration", "fraAccount"})
+        mark(holder);
+    dialogs.expect(kConfirmBob, vbYes);
+    pressUpdate();
+    EXPECT_EQ(ran, (QStringList{"fraAccount", "fraConfiguration", "fraCommission"}));
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+    EXPECT_EQ(tag("fraAccount"), "0");
+    EXPECT_EQ(tag("lvMarkets"), "1");
+}
+
+TEST_F(SaveTest, ASavedSectionIsNotSavedAgain) {
+    loadTrader("BOB");
+    installSavers({"lvMarkets"});
+    mark("fraAccount");
+    mark("lvMarkets");
+    dialogs.expect(kConfirmBob, vbYes);
+    pressUpdate();
+    EXPECT_EQ(ran, (QStringList{"fraAccount", "lvMarkets"}));
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled()); // Markets refused: its edits are still unsaved
+
+    ran.clear();
+    installSavers();
+    mark("fraFutures");
+    dialogs.expect(kConfirmBob, vbYes);
+    pressUpdate();
+    EXPECT_EQ(ran, (QStringList{"lvMarkets", "fraFutures"}));
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+}
+
+TEST_F(SaveTest, NoInTheConfirmationSavesNothing) {
+    loadTrader("BOB");
+    installSavers();
+    mark("fraAccount");
+    dialogs.expect(kConfirmBob, vbNo);
+    pressUpdate();
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+    EXPECT_EQ(tag("fraAccount"), "1");
+}
+
+TEST_F(SaveTest, ClearingAccountCheckOnceCommissionIsLoaded) {
+    loadTrader("BOB");
+    installSavers();
+    auto* firm = editor().control<QComboBox>("cboClearFirm");
+    auto* account = editor().control<QLineEdit>("txtAccount");
+
+    // Not loaded for BOB: the boxes are not his, so they are not checked.
+    firm->setCurrentText("Jvevir Ozur Clearing");
+    account->setText("5BO2");
+    mark("fraAccount");
+    dialogs.expect(kConfirmBob, vbNo);
+    pressUpdate();
+
+    clickNode(2);
+    firm->setCurrentText("Jvevir Ozur Clearing");
+    account->setText("5BO2");
+    mark("fraCommission");
+    dialogs.expect("This is not valid account for Vevir Ozur firm,\r\n"
+                   "contact tech support for further information.");
+    pressUpdate();
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbInformation);
+    EXPECT_EQ(dialogs.boxes().back().buttons(), vbOKOnly);
+    EXPECT_EQ(dialogs.boxes().back().title, kAppTitle);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+
+    account->setText("4BO2");
+    dialogs.expect(kConfirmBob, vbYes);
+    pressUpdate();
+    EXPECT_EQ(ran, (QStringList{"fraAccount", "fraCommission"}));
+}
+
+TEST_F(SaveTest, SaveChangesYesWithAFailedSaveKeepsTheEdits) {
+    loadTrader("BOB");
+    installSavers({"fraAccount"});
+    mark("fraAccount");
+    dialogs.expect("Save changes?", vbYes).expect(kConfirmBob, vbYes);
+    typeLookup("ALICE");
+    EXPECT_EQ(editor().msUser, "BOB");
+    EXPECT_EQ(editor().txtUser->text(), "BOB");
+    EXPECT_EQ(tag("fraAccount"), "1");
+
+    // Saved this time: the lookup goes on.
+    installSavers();
+    dialogs.expect("Save changes?", vbYes).expect(kConfirmBob, vbYes);
+    typeLookup("ALICE");
+    EXPECT_EQ(editor().msUser, "ALICE");
+}
+
+TEST_F(SaveTest, ASaverErrorEndsTheSaveWithTheErrorBox) {
+    loadTrader("BOB");
+    installSavers();
+    editor().RegisterSaver("fraConfiguration", [this]() -> bool {
+        ran << "fraConfiguration";
+        cnCurrent.execute("select no_such_column from tblUser");
+        return true;
+    });
+    mark("fraConfiguration");
+    mark("fraRUXA");
+    dialogs.expect(kConfirmBob, vbYes).answer(vbOK);
+    pressUpdate();
+    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
+    EXPECT_EQ(ran, QStringList{"fraConfiguration"});
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+}

@@ -1,0 +1,243 @@
+// The editor's window, sections, lazy loading and marks.
+#include "EditorFixture.h"
+
+#include "qb/EditorSection.h"
+#include "qb/Forms.h"
+#include "qb/Marks.h"
+#include "qb/fraOverview.h"
+#include "qb/frmWebPermissionManager.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace qb;
+
+namespace {
+
+QStringList nodeTexts(QTreeWidget* tree) {
+    QStringList texts;
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    texts << root->text(0);
+    for (int i = 0; i < root->childCount(); ++i)
+        texts << root->child(i)->text(0);
+    return texts;
+}
+
+QString valueOf(QTreeWidget* list, const QString& key) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == key)
+            return list->topLevelItem(i)->text(1);
+    return "<none>";
+}
+
+} // namespace
+
+using ShellTest = EditorTest;
+
+TEST_F(ShellTest, LoadsHiddenWithTreeListsAndUpdateDisabled) {
+    frmUserMgmt& e = editor();
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(e.windowTitle(), "User Management");
+    EXPECT_EQ(nodeTexts(e.treeUserSettings),
+              (QStringList{"(no one)", "Overview", "Account", "Commission", "Configuration",
+                           "Servers", "Margin Calls", "Rates", "Adjust Fees", "Markets", "Futures",
+                           "Executing Brokers", "RUXA", "Links"}));
+    EXPECT_FALSE(e.cmdUpdate->isEnabled());
+    auto* offices = e.control<QComboBox>("cmbOffice");
+    ASSERT_EQ(offices->count(), 2);
+    EXPECT_EQ(offices->itemText(0), "Chicago"); // the order of the office list
+    EXPECT_EQ(e.control<QComboBox>("cboClearFirm")->itemText(1), "Jvevir Ozur Clearing");
+    EXPECT_EQ(e.control<QComboBox>("txtUserType")->count(), 5);
+    EXPECT_EQ(e.control<QComboBox>("cmbMarket")->itemText(11), "LIQ FEE");
+    EXPECT_TRUE(
+        e.msOtherKeyList.endsWith("MaxLimitWatchlistRows,MaxLimitOptionChains,MaxLimitBooks,"
+                                  "MaxLimitRandFs,GrayBoxL1LimitAbs,GrayBoxL2LimitAbs"));
+    for (EditorSection* s : e.sections())
+        EXPECT_EQ(s->objectName(), FindSection(s->frameId())->frameName);
+}
+
+TEST_F(ShellTest, RightsShapeTheTreeAndTheControls) {
+    revoke("fraLinks");
+    revoke("fraRUXA");
+    revoke("cmdRefresh");
+    revoke("txtName");
+    revoke("lvOverview");
+    revoke("treeUserSettings");
+    frmUserMgmt& e = editor();
+    const QStringList nodes = nodeTexts(e.treeUserSettings);
+    EXPECT_FALSE(nodes.contains("Links"));
+    EXPECT_TRUE(nodes.contains("RUXA")); // always allowed
+    EXPECT_TRUE(e.section(15)->isHidden());
+    EXPECT_FALSE(e.cmdRefresh->isEnabled());
+    EXPECT_TRUE(e.cmdExit->isEnabled());
+    EXPECT_TRUE(e.treeUserSettings->isEnabled());
+    EXPECT_TRUE(widget("lvOverview")->isEnabled());
+    // Fixed permissions: the account type follows "txtName", the FDID "fraAccount".
+    EXPECT_FALSE(widget("txtUserType")->isEnabled());
+    EXPECT_TRUE(widget("txtFdid")->isEnabled());
+}
+
+TEST_F(ShellTest, NodeClickBeforeAnyTraderShowsTheEmptyAccountFrame) {
+    frmUserMgmt& e = editor();
+    clickNode(10);
+    EXPECT_TRUE(e.section(1)->isVisible());
+    EXPECT_FALSE(e.section(10)->isVisible());
+    EXPECT_EQ(e.currentFrame, 0);
+    EXPECT_EQ(e.sectionOf<fraOverview>()->lvOverview->topLevelItemCount(), 0);
+}
+
+TEST_F(ShellTest, AfterTheFirstLoadOnlyTheStatusChanges) {
+    frmUserMgmt& e = editor();
+    loadTrader("ALICE");
+    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
+    EXPECT_EQ(e.lblAccStatus->text(), "Active");
+    EXPECT_EQ(e.sectionOf<fraOverview>()->lvOverview->topLevelItemCount(), 0);
+    EXPECT_FALSE(e.dictLoadedSections && e.dictLoadedSections->Exists("LoadUserOverview"));
+}
+
+TEST_F(ShellTest, RootClickShowsAndSelectsTheFirstSection) {
+    frmUserMgmt& e = editor();
+    loadTrader("ALICE");
+    clickNode(0);
+    EXPECT_EQ(e.currentFrame, 10);
+    EXPECT_TRUE(e.section(10)->isVisible());
+    EXPECT_EQ(e.treeUserSettings->currentItem()->text(0), "Overview");
+    EXPECT_EQ(valueOf(e.sectionOf<fraOverview>()->lvOverview, "Trader Name"), "Alice Smith");
+}
+
+TEST_F(ShellTest, ASectionLoadsOncePerTraderAndKeepsItsMarks) {
+    frmUserMgmt& e = editor();
+    loadTrader("ALICE");
+    clickNode(10);
+    QTreeWidget* overview = e.sectionOf<fraOverview>()->lvOverview;
+    ASSERT_EQ(valueOf(overview, "Trader Name"), "Alice Smith");
+
+    db().exec("update tblUser set Name = 'Renamed' where TraderID = 'ALICE'");
+    clickNode(1);
+    e.MarkEdited(widget("cmbOffice"));
+    ASSERT_TRUE(e.cmdUpdate->isEnabled());
+    clickNode(10);
+    clickNode(1);
+    EXPECT_EQ(valueOf(overview, "Trader Name"), "Alice Smith"); // not read again
+    EXPECT_EQ(tag("fraAccount"), "1");
+    EXPECT_EQ(tag("cmbOffice"), "1");
+    EXPECT_TRUE(e.cmdUpdate->isEnabled());
+
+    // Another trader: every section is read again when shown.
+    e.cmdUpdate->setEnabled(false);
+    loadTrader("ALI");
+    clickNode(10);
+    EXPECT_EQ(valueOf(overview, "Trader Name"), "Ali Hassan");
+}
+
+TEST_F(ShellTest, LoadingTheCurrentSectionResetsItsMarks) {
+    frmUserMgmt& e = editor();
+    loadTrader("ALICE");
+    clickNode(8);
+    e.MarkRow(new QTreeWidgetItem(e.control<QTreeWidget>("lvMarkets"), {"NYSE"}));
+    EXPECT_EQ(tag("lvMarkets"), "1");
+    EXPECT_EQ(tag("fraMarkets"), "1");
+    e.cmdUpdate->setEnabled(false);
+    loadTrader("BOB");
+    EXPECT_EQ(tag("lvMarkets"), "0");
+    EXPECT_EQ(tag("fraMarkets"), "0");
+    EXPECT_TRUE(e.dictLoadedSections->Exists("LoadMarkets"));
+}
+
+TEST_F(ShellTest, LoadingASectionKeepsUpdateWhileAnotherHoldsMarks) {
+    frmUserMgmt& e = editor();
+    loadTrader("ALICE");
+    e.MarkEdited(widget("txtAccount"));
+    e.DisableUpdateUnlessMarked();
+    EXPECT_TRUE(e.cmdUpdate->isEnabled());
+    e.ClearSavedMarks(e.section(2));
+    e.DisableUpdateUnlessMarked();
+    EXPECT_FALSE(e.cmdUpdate->isEnabled());
+}
+
+TEST_F(ShellTest, WithoutTheRightUpdateStaysDisabledAfterAnEdit) {
+    revoke("cmdUpdate");
+    frmUserMgmt& e = editor();
+    loadTrader("ALICE");
+    e.MarkEdited(widget("cmbOffice"));
+    EXPECT_EQ(tag("fraAccount"), "1");
+    EXPECT_FALSE(e.cmdUpdate->isEnabled());
+}
+
+TEST_F(ShellTest, CtrlShiftWNeedsTheMainWindowsRight) {
+    frmUserMgmt& e = editor();
+    e.show();
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(forms::Find<frmWebPermissionManager>(), nullptr);
+
+    grant("frmMain", "cmdWebPermissionManager");
+    QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(&e, Qt::Key_W, Qt::ShiftModifier);
+    QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(forms::Find<frmWebPermissionManager>(), nullptr);
+
+    bool shownModal = false;
+    QTimer::singleShot(0, [&] {
+        auto* manager = forms::Find<frmWebPermissionManager>();
+        ASSERT_NE(manager, nullptr);
+        shownModal = manager->isVisible() && manager->isModal() && manager->parentWidget() == &e;
+        manager->close();
+    });
+    QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(shownModal);
+}
+
+TEST_F(ShellTest, CopySettingsNeedsATrader) {
+    frmUserMgmt& e = editor();
+    dialogs.expect("Please load trader information first");
+    QTest::mouseClick(e.cmdCopySettings, Qt::LeftButton);
+    EXPECT_EQ(dialogs.boxes().back().title, "Nothing to Copy");
+}
+
+TEST_F(ShellTest, CloseAsksAndHides) {
+    frmUserMgmt& e = editor();
+    e.show();
+    loadTrader("ALICE");
+    e.MarkEdited(widget("cmbOffice"));
+    dialogs.expect("Save changes?", vbCancel);
+    QTest::mouseClick(e.cmdExit, Qt::LeftButton);
+    EXPECT_TRUE(e.isVisible());
+    dialogs.expect("Save changes?", vbNo);
+    QTest::mouseClick(e.cmdExit, Qt::LeftButton);
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_FALSE(e.cmdUpdate->isEnabled());
+    // Shown again: the same trader, nothing read again.
+    e.show();
+    EXPECT_EQ(e.msUser, "ALICE");
+    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
+}
+
+TEST_F(ShellTest, ClosingThroughTheFrameLoadsTheOverviewAndKeepsTheTrader) {
+    frmUserMgmt& e = editor();
+    e.show();
+    loadTrader("ALICE");
+    clickNode(1);
+    QPointer<frmUserMgmt> guard(&e);
+    EXPECT_TRUE(e.close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(guard);
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(e.currentFrame, 10);
+    EXPECT_EQ(valueOf(e.sectionOf<fraOverview>()->lvOverview, "Trader Name"), "Alice Smith");
+    EXPECT_FALSE(e.UAPermissions);
+
+    // Shown again: loaded anew, the tree says "(no one)" while the trader stays.
+    e.show();
+    EXPECT_TRUE(e.isFormLoaded());
+    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "(no one)");
+    EXPECT_EQ(e.msUser, "ALICE");
+    clickNode(1);
+    EXPECT_TRUE(e.dictLoadedSections->Exists("LoadUserInfo"));
+}
