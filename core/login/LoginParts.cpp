@@ -1,0 +1,79 @@
+#include "qb/LoginParts.h"
+
+#include "qb/Global.h"
+#include "qb/VbRuntime.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qb::login {
+
+QLineEdit* NewTextBox(QWidget* parent, const QString& name, int maxLength, bool password)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(maxLength);
+    if (password) {
+        box->setEchoMode(QLineEdit::Password);
+        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    }
+    return box;
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption, bool isDefault)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setDefault(isDefault);
+    button->setAutoDefault(isDefault);
+    return button;
+}
+
+void LayOut(QDialog* dialog, const QList<QLabel*>& labels, const QList<FieldRow>& rows, QPushButton* ok,
+            QPushButton* other)
+{
+    auto* fields = new QGridLayout;
+    for (int i = 0; i < rows.size(); ++i) {
+        auto* caption = new QLabel(rows[i].caption, dialog);
+        caption->setBuddy(rows[i].box);
+        fields->addWidget(caption, i, 0);
+        fields->addWidget(rows[i].box, i, 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(other);
+    buttons->addStretch();
+    auto* column = new QVBoxLayout(dialog);
+    for (QLabel* label : labels)
+        column->addWidget(label);
+    column->addLayout(fields);
+    column->addLayout(buttons);
+    dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(300, 0)));
+}
+
+int32_t ReturnValueOf(const QString& procedure, const QList<TextParameter>& parameters)
+{
+    ado::Command cmd(cnCurrent);
+    cmd.setCommandText(procedure);
+    cmd.setCommandType(ado::adCmdStoredProc);
+    cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+    for (const TextParameter& parameter : parameters)
+        cmd.addParameter(parameter.name, ado::adVarChar, ado::adParamInput, parameter.size, parameter.value);
+    cmd.execute(nullptr, ado::adExecuteNoRecords);
+    const QVariant value = cmd.parameter(QStringLiteral("@RETURN_VALUE")).value();
+    if (!value.isValid() || value.isNull())
+        Raise(vbErrInvalidNull);
+    bool number = false;
+    const int32_t result = value.toInt(&number);
+    if (!number)
+        Raise(vbErrTypeMismatch);
+    return result;
+}
+
+} // namespace qb::login

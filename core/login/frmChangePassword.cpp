@@ -1,0 +1,134 @@
+#include "qb/frmChangePassword.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/LoginParts.h"
+#include "qb/LoginRules.h"
+#include "qb/frmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace qb {
+
+namespace {
+QPointer<frmChangePassword>& instance()
+{
+    static QPointer<frmChangePassword> window;
+    return window;
+}
+} // namespace
+
+frmChangePassword::frmChangePassword(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmChangePassword"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Brisvane Professional Administrator"));
+    setWindowIcon(QApplication::windowIcon());
+
+    lblPasswordExpired = new QLabel(QStringLiteral("Password Expired!"), this);
+    lblPasswordExpired->setObjectName(QStringLiteral("lblPasswordExpired"));
+    QFont bold = lblPasswordExpired->font();
+    bold.setBold(true);
+    lblPasswordExpired->setFont(bold);
+    lblChangePassword = new QLabel(QStringLiteral("Please create a new password:"), this);
+    lblChangePassword->setObjectName(QStringLiteral("lblChangePassword"));
+
+    txtPassword = login::NewTextBox(this, QStringLiteral("txtPassword"), 32, true);
+    txtConfirm = login::NewTextBox(this, QStringLiteral("txtConfirm"), 32, true);
+    txtPassword->installEventFilter(this);
+    txtConfirm->installEventFilter(this);
+    cmdOK = login::NewButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), true);
+    cmdExit = login::NewButton(this, QStringLiteral("cmdExit"), QStringLiteral("Cancel"), false);
+    login::LayOut(this, {lblPasswordExpired, lblChangePassword},
+                  {{QStringLiteral("Password:"), txtPassword}, {QStringLiteral("Confirm:"), txtConfirm}}, cmdOK,
+                  cmdExit);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmChangePassword::cmdOK_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmChangePassword::cmdExit_Click);
+}
+
+frmChangePassword::~frmChangePassword() = default;
+
+frmChangePassword& ChangePasswordWindow()
+{
+    if (!instance())
+        instance() = new frmChangePassword;
+    return *instance();
+}
+
+bool frmChangePassword::eventFilter(QObject* watched, QEvent* event)
+{
+    // Entering a box selects its text, so typing replaces it (also after a
+    // click, which would otherwise place the caret).
+    if (event->type() == QEvent::FocusIn && (watched == txtPassword || watched == txtConfirm))
+        QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmChangePassword::RefusePassword(const QString& title)
+{
+    MsgBox(kForcedChangeText, vbOKOnly, title);
+    txtPassword->setFocus();
+    txtPassword->selectAll();
+}
+
+void frmChangePassword::cmdOK_Click()
+{
+    if (txtConfirm->text() != txtPassword->text() || txtPassword->text().isEmpty()) {
+        RefusePassword(QStringLiteral("Login"));
+        return;
+    }
+    int32_t result = 0;
+    try {
+        result = login::ReturnValueOf(QStringLiteral("usp_UPDPasswordAdmin"),
+                                      {{QStringLiteral("@UserID"), 15, sAdminUser},
+                                       {QStringLiteral("@newPassword"), 32, txtPassword->text()}});
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        bEnding = true;
+        End();
+        return;
+    }
+    if (result != 0) {
+        RefusePassword(QStringLiteral("Password Change"));
+        return;
+    }
+    MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly, QStringLiteral("Password Change"));
+    bLoginAccepted = true;
+    ShowMainWindow();
+    close();
+}
+
+void frmChangePassword::cmdExit_Click()
+{
+    if (!bLoginAccepted) {
+        bEnding = true;
+        End();
+        return;
+    }
+    ShowMainWindow();
+    close();
+}
+
+void frmChangePassword::reject()
+{
+    cmdExit_Click();
+}
+
+void frmChangePassword::closeEvent(QCloseEvent* event)
+{
+    event->accept(); // QDialog's own handling would run Cancel
+    if (bLoginAccepted)
+        ShowMainWindow(); // nothing more when it is shown already
+    else if (!bEnding)
+        End(); // a forced change closed unfinished: no other window is open
+}
+
+} // namespace qb

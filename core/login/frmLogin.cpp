@@ -1,0 +1,224 @@
+#include "qb/frmLogin.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/LoginParts.h"
+#include "qb/LoginRules.h"
+#include "qb/UAPerms.h"
+#include "qb/VbRuntime.h"
+#include "qb/frmChangePassword.h"
+#include "qb/frmMain.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace qb {
+
+namespace {
+const QString kLogin = QStringLiteral("Login");
+
+QPointer<frmLogin>& instance()
+{
+    static QPointer<frmLogin> window;
+    return window;
+}
+} // namespace
+
+frmLogin::frmLogin(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Quellborne Admin"));
+
+    lblVersion = new QLabel(this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblTitle = new QLabel(QStringLiteral("Quellborne Admin Login"), this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont = lblTitle->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    lblTitle->setFont(titleFont);
+    lblTitle->setAlignment(Qt::AlignCenter);
+
+    txtUser = login::NewTextBox(this, QStringLiteral("txtUser"), 6, false);
+    txtUser->installEventFilter(this);
+    txtPassword = login::NewTextBox(this, QStringLiteral("txtPassword"), 32, true);
+    cmdOK = login::NewButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), true);
+    cmdExit = login::NewButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"), false);
+    login::LayOut(this, {lblVersion, lblTitle},
+                  {{QStringLiteral("User:"), txtUser}, {QStringLiteral("Password:"), txtPassword}}, cmdOK, cmdExit);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmLogin::cmdExit_Click);
+
+    // Load
+    lblVersion->setText(sAppVersion);
+    // Created without ownership and never waited on; the handle stays open
+    // until the program ends.
+    hAppMutex = std::make_unique<NamedMutex>(QStringLiteral("QuellborneAdmin"));
+}
+
+frmLogin::~frmLogin() = default;
+
+frmLogin& LoginWindow()
+{
+    if (!instance())
+        instance() = new frmLogin;
+    return *instance();
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtUser && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint() && typed != typed.toUpper()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            txtUser->insert(typed.toUpper());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmLogin::reject()
+{
+}
+
+void frmLogin::closeEvent(QCloseEvent* event)
+{
+    // The mutex is never owned, so releasing it at unload has nothing to do.
+    // (QDialog's own handling would turn the close into a reject.)
+    event->accept();
+    if (!bHandedOver)
+        End(); // no other window is open yet
+}
+
+void frmLogin::Unload()
+{
+    bHandedOver = true;
+    close();
+}
+
+void frmLogin::cmdExit_Click()
+{
+    close();
+}
+
+void frmLogin::cmdOK_Click()
+{
+    if (txtUser->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please enter your username"), vbOKOnly, kLogin);
+        return;
+    }
+    if (txtPassword->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please enter your password"), vbOKOnly, kLogin);
+        return;
+    }
+
+    int32_t result = 0;
+    const ado::Connection* failing = &cnBackup;
+    try {
+        QString locked = QStringLiteral("0.0.0");
+        ado::Recordset rs =
+            cnBackup.execute(QStringLiteral("select UserValue from CommonData where UserKey = 'UA_LockedVersion'"));
+        if (!rs.eof())
+            locked = Trim(rs.field(QStringLiteral("UserValue")).text());
+        rs.close();
+        if (CompareVersionRunning(sAppVersion, locked) == -1) {
+            MsgBox(QStringLiteral("This version of user admin is obsolete.\r\nPlease upgrade to version ") + locked
+                       + QStringLiteral(" or higher."),
+                   vbOKOnly);
+            End();
+            return;
+        }
+
+        failing = &cnCurrent;
+        result = login::ReturnValueOf(QStringLiteral("usp_GetPasswordAdmin"),
+                                      {{QStringLiteral("@UserID"), 15, txtUser->text()},
+                                       {QStringLiteral("@PassString"), 32, txtPassword->text()}});
+    } catch (const std::exception& error) {
+        ShowDBError(error, *failing);
+        End();
+        return;
+    }
+
+    switch (result) {
+    case 0:
+        if (!CheckPrivileges())
+            return;
+        Admit(true);
+        ShowMainWindow();
+        Unload();
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 5: {
+        if (!CheckPrivileges())
+            return;
+        const int answer = MsgBox(QStringLiteral("Your password will expire in ") + QString::number(result)
+                                      + QStringLiteral(" days.  Would you like to change your password now?"),
+                                  vbYesNo, kLogin);
+        Admit(true);
+        if (answer == vbYes)
+            ChangePasswordWindow().show();
+        else
+            ShowMainWindow();
+        Unload();
+        break;
+    }
+    case -5:
+        MsgBox(QStringLiteral("Your account has been locked out.  Please contact your supervisor."), vbOKOnly,
+               kLogin);
+        break;
+    case -6:
+    case -7:
+        if (!CheckPrivileges())
+            return;
+        MsgBox((result == -7 ? QStringLiteral("Your password has been set by an administrator.  ") : QString())
+                   + kForcedChangeText,
+               vbOKOnly, kLogin);
+        Admit(false);
+        ChangePasswordWindow().show();
+        Unload();
+        break;
+    default:
+        MsgBox(QStringLiteral("Invalid username or password.  Please try again."), vbOKOnly, kLogin);
+        break;
+    }
+}
+
+void frmLogin::Admit(bool accepted)
+{
+    sAdminUser = Trim(txtUser->text());
+    if (accepted)
+        bLoginAccepted = true;
+}
+
+bool frmLogin::CheckPrivileges()
+{
+    QStringList values;
+    {
+        UAPerms perms;
+        perms.RetrieveUserPrivileges(txtUser->text());
+        values = perms.Values();
+    }
+    if (values.isEmpty()) {
+        End(); // the read failed and its error box has been shown
+        return false;
+    }
+    // One privilege is enough; a read without rows leaves one empty element.
+    const bool holdsOne = values.size() > 1 || !values.first().isEmpty();
+    if (!holdsOne)
+        MsgBox(QStringLiteral("You do not have sufficient privileges to use this program."), vbOKOnly);
+    return holdsOne;
+}
+
+} // namespace qb

@@ -1,0 +1,38 @@
+#pragma once
+// Pieces the login window and the password dialog share.
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace qb::login {
+
+// A text box of at most `maxLength` characters; a password box shows "*".
+QLineEdit* NewTextBox(QWidget* parent, const QString& name, int maxLength, bool password);
+// OK (the default button) and its partner.
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption, bool isDefault);
+
+struct FieldRow {
+    QString caption; // "User:"
+    QLineEdit* box;
+};
+// From top to bottom: the labels, the captioned boxes, the two buttons side
+// by side; then the dialog takes its fixed size.
+void LayOut(QDialog* dialog, const QList<QLabel*>& labels, const QList<FieldRow>& rows, QPushButton* ok,
+            QPushButton* other);
+
+struct TextParameter {
+    QString name; // "@UserID"
+    long size;
+    QString value;
+};
+// Runs a stored procedure on cnCurrent and returns its return value; any
+// failure (also a missing or non-numeric return value) is thrown.
+int32_t ReturnValueOf(const QString& procedure, const QList<TextParameter>& parameters);
+
+} // namespace qb::login

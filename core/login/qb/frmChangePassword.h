@@ -1,0 +1,43 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qb {
+
+// The administrator's own password change right after login: offered (the
+// login is accepted; Cancel and close lead to the main window) or forced (the
+// main window opens only after a successful change; Cancel ends the program).
+class frmChangePassword : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmChangePassword(QWidget* parent = nullptr);
+    ~frmChangePassword() override;
+
+    QLabel* lblPasswordExpired;
+    QLabel* lblChangePassword;
+    QLineEdit* txtPassword;
+    QLineEdit* txtConfirm;
+    QPushButton* cmdOK;
+    QPushButton* cmdExit;
+
+    void reject() override; // Escape is Cancel
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void cmdOK_Click();
+    void cmdExit_Click();
+    void RefusePassword(const QString& title);
+
+    bool bEnding = false; // Cancel of a forced change already ended the program
+};
+
+// The password dialog of the run, loaded at the first call.
+frmChangePassword& ChangePasswordWindow();
+
+} // namespace qb

@@ -1,0 +1,45 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qb {
+
+// The login window: admits one administrator per run (version lock,
+// password check, privileges), then opens the main window or the password
+// dialog. Start-up shows it modeless as the first window.
+class frmLogin : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLogin(QWidget* parent = nullptr);
+    ~frmLogin() override;
+
+    QLabel* lblVersion;
+    QLabel* lblTitle;
+    QLineEdit* txtUser;
+    QLineEdit* txtPassword;
+    QPushButton* cmdOK;
+    QPushButton* cmdExit;
+
+    void reject() override; // Escape does nothing: only Exit and the close box leave
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void cmdOK_Click();
+    void cmdExit_Click();
+    bool CheckPrivileges();
+    void Admit(bool accepted);
+    void Unload();
+
+    bool bHandedOver = false; // unloaded on an admitted path, the program goes on
+};
+
+// The login window of the run, loaded at the first call.
+frmLogin& LoginWindow();
+
+} // namespace qb
