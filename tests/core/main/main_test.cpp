@@ -44,6 +44,8 @@ protected:
         address_ = test::OwnLoopbackAddress();
         SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, kBroadcastAddressValue, address_);
 
+        // The account editor, loaded with the main window, opens the web database.
+        SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, "WebDB", db().connectionString());
         db().exec("insert into tblAdministrator (adminUser) values ('ADMIN')");
         sProductionDB = sReplicationDB = sHistoricDB = db().connectionString();
         cnHistoric = db().connect();
