@@ -40,27 +40,25 @@ void refuseUnknownUser() {
 
 } // namespace
 
-bool frmUserMgmt::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == txtUser) {
-        if (e->type() == QEvent::FocusIn)
-            QTimer::singleShot(0, txtUser, &QLineEdit::selectAll);
-        if (e->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(e);
-            const QString typed = key->text();
-            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            const bool space = typed == QLatin1String(" ");
-            if (enter || space) {
-                OnUserKey(typed);
-                return false; // the key still reaches the box
-            }
-            const QString upper = typed.toUpper();
-            if (!typed.isEmpty() && upper != typed && typed.at(0).isPrint()) {
-                txtUser->insert(upper);
-                return true;
-            }
-        }
+bool frmUserMgmt::TxtUserEvent(QEvent* e) {
+    if (e->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, txtUser, &QLineEdit::selectAll);
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    const QString typed = key->text();
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool space = typed == QLatin1String(" ");
+    if (enter || space) {
+        OnUserKey(typed);
+        return false; // the key still reaches the box
     }
-    return QWidget::eventFilter(watched, e);
+    const QString upper = typed.toUpper();
+    if (!typed.isEmpty() && upper != typed && typed.at(0).isPrint()) {
+        txtUser->insert(upper);
+        return true;
+    }
+    return false;
 }
 
 void frmUserMgmt::OnUserKey(const QString&) {

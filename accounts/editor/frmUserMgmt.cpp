@@ -118,10 +118,12 @@ void frmUserMgmt::BuildLayout() {
     treeUserSettings->setFixedWidth(170);
     connect(treeUserSettings, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* node, int) { OnNodeClicked(node); });
-    // Moving through the tree with the keys shows the sections as clicks do.
+    // Moving through the tree with the keys shows the sections as clicks do
+    // (a click changes the current node on its press and is handled on its release).
+    treeUserSettings->viewport()->installEventFilter(this);
     connect(treeUserSettings, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node, QTreeWidgetItem*) {
-                if (!selectingNode_ && node && treeUserSettings->hasFocus())
+                if (!selectingNode_ && !treeMouseDown_ && node)
                     OnNodeClicked(node);
             });
     middle->addWidget(treeUserSettings);
@@ -428,6 +430,18 @@ void frmUserMgmt::ClearSavedMarks(QObject* holder) {
 }
 
 // ---------------------------------------------------------------- events
+
+bool frmUserMgmt::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == treeUserSettings->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+            treeMouseDown_ = true;
+        else if (e->type() == QEvent::MouseButtonRelease)
+            treeMouseDown_ = false;
+    }
+    if (watched == txtUser && TxtUserEvent(e))
+        return true;
+    return QWidget::eventFilter(watched, e);
+}
 
 bool frmUserMgmt::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {

@@ -110,6 +110,17 @@ TEST_F(ShellTest, RootClickShowsAndSelectsTheFirstSection) {
     EXPECT_EQ(valueOf(e.sectionOf<fraOverview>()->lvOverview, "Trader Name"), "Alice Smith");
 }
 
+TEST_F(ShellTest, ArrowKeysMoveThroughTheSections) {
+    frmUserMgmt& e = editor();
+    loadTrader("ALICE");
+    clickNode(10);
+    e.treeUserSettings->setFocus();
+    QTest::keyClick(e.treeUserSettings, Qt::Key_Down);
+    EXPECT_EQ(e.currentFrame, 1);
+    EXPECT_TRUE(e.section(1)->isVisible());
+    EXPECT_FALSE(e.section(10)->isVisible());
+}
+
 TEST_F(ShellTest, ASectionLoadsOncePerTraderAndKeepsItsMarks) {
     frmUserMgmt& e = editor();
     loadTrader("ALICE");

@@ -161,6 +161,9 @@ private:
     void ApplyControlPermissions();
     void RunSectionLoaders(EditorSection* frame);
     void OnNodeClicked(QTreeWidgetItem* node);
+    // Upper-cases the keys typed into txtUser and looks up at Enter or Space;
+    // true when the event is done with.
+    bool TxtUserEvent(QEvent* e);
     void OnUserKey(const QString& typed);
     void OnExit();
     void OnChangePassword();
@@ -177,6 +180,7 @@ private:
     QShortcut* webShortcut_ = nullptr;
     bool formLoaded_ = false;
     bool selectingNode_ = false;
+    bool treeMouseDown_ = false;
 };
 
 // The editor of the run (its single instance), loaded hidden at the first call.
