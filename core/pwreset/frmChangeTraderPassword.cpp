@@ -1,0 +1,76 @@
+#include "qb/frmChangeTraderPassword.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/LoginRules.h"
+#include "qb/VbRuntime.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+namespace qb {
+
+namespace {
+// Characters that frame the platform's messages.
+const QString kReservedCharacters = QStringLiteral("|@%");
+} // namespace
+
+frmChangeTraderPassword::frmChangeTraderPassword(QWidget* parent)
+    : PasswordResetDialog(QStringLiteral("frmChangeTraderPassword"), QStringLiteral("Change Trader Password"), parent)
+{
+}
+
+frmChangeTraderPassword& ChangeTraderPasswordWindow()
+{
+    static QPointer<frmChangeTraderPassword> window;
+    if (!window)
+        window = new frmChangeTraderPassword;
+    return *window;
+}
+
+int32_t frmChangeTraderPassword::InstrTbl(int32_t Start, const QString& Source, const QString& Table, bool Include) const
+{
+    if (Start < 1)
+        Raise(vbErrInvalidCall);
+    for (int32_t i = Start - 1; i < Source.size(); ++i) {
+        const bool inTable = Table.contains(Source.at(i), Qt::CaseInsensitive);
+        if (inTable == Include)
+            return i + 1;
+    }
+    return 0;
+}
+
+void frmChangeTraderPassword::cmdOK_Click()
+{
+    const QString password = txtPassword->text();
+    if (InstrTbl(1, password, kReservedCharacters, true) != 0) {
+        Refuse(TraderPasswordRulesText());
+        return;
+    }
+    if (txtConfirm->text() != password || password.isEmpty()) {
+        Refuse(TraderPasswordRulesText());
+        return;
+    }
+    const QString user = OpenerBoxText(QStringLiteral("frmUserMgmt"), QStringLiteral("txtUser")).value_or(QString());
+    if (!IsAllowedTrader(user)) {
+        MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, windowTitle());
+        CloseDialog();
+        return;
+    }
+    if (!HoldsRight(QStringLiteral("frmUserMgmt"), QStringLiteral("txtPassword"))) {
+        CloseDialog();
+        return;
+    }
+    const std::optional<int32_t> result = RunReset(QStringLiteral("usp_UPDPasswordTrader"), user);
+    if (!result)
+        return;
+    if (*result != 0) {
+        Refuse(kPasswordRulesText);
+        return;
+    }
+    WriteAudit(AuditTraderChange, QStringLiteral("Modified ") + user);
+    MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly, windowTitle());
+    CloseDialog();
+}
+
+} // namespace qb

@@ -1,0 +1,20 @@
+#pragma once
+#include "qb/PasswordReset.h"
+
+namespace qb {
+
+// "Change Admin Password": sets the password of the administrator selected
+// on the administrators screen (its box txtUser, read at OK).
+class frmChangeAdminPassword : public PasswordResetDialog {
+    Q_OBJECT
+public:
+    explicit frmChangeAdminPassword(QWidget* parent = nullptr);
+
+protected:
+    void cmdOK_Click() override;
+};
+
+// The dialog of the run, made at the first call.
+frmChangeAdminPassword& ChangeAdminPasswordWindow();
+
+} // namespace qb

@@ -1,0 +1,251 @@
+// The administrator's resets of another administrator's and a trader's
+// password, against the real database procedures.
+#include "CoreDbFixture.h"
+
+#include "qb/LoginRules.h"
+#include "qb/frmAdminUser.h"
+#include "qb/frmChangeAdminPassword.h"
+#include "qb/frmChangeTraderPassword.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+using namespace qb;
+
+namespace {
+
+class PasswordResetTest : public CoreDbTest {
+protected:
+    void SetUp() override
+    {
+        CoreDbTest::SetUp();
+        sProductionDB = db().connectionString();
+        SetEndHook([this](int) { ++ends; });
+        db().exec("insert into tblOffices (AccountCode, Name) values ('NYC01', 'New York'), ('CHI01', 'Chicago')");
+        db().exec("insert into tblAdministrator (adminUser) values ('ADMIN'), ('SUPER')");
+        db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'NYC01')");
+        db().exec("insert into tblUser (TraderID, AccountCode) values ('ABC123', 'NYC01'), ('OTHER', 'CHI01')");
+        db().exec("select ua_set_admin_password('SUPER', 'Super#2026', 1, 0)");
+        grant("frmUserMgmt", "txtPassword");
+        grant("frmAdminUser", "cmdChangePassword");
+        LoadTraderList();
+
+        // The openers' boxes: the administrators screen and a stand-in for
+        // the account editor's trader box.
+        adminScreen = std::make_unique<frmAdminUser>();
+        editor = std::make_unique<QWidget>();
+        editor->setObjectName("frmUserMgmt");
+        editorUser = new QLineEdit(editor.get());
+        editorUser->setObjectName("txtUser");
+    }
+
+    void TearDown() override
+    {
+        ChangeAdminPasswordWindow().hide();
+        ChangeTraderPasswordWindow().hide();
+        adminScreen.reset();
+        editor.reset();
+        SetEndHook({});
+        sProductionDB.clear();
+        CoreDbTest::TearDown();
+    }
+
+    void grant(const QString& form, const QString& object)
+    {
+        db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) "
+                  "select 'ADMIN', ObjectID, 'F' from UA2_Object where FormName = ? and ObjectName = ?",
+                  {form, object});
+    }
+    void revoke(const QString& form, const QString& object)
+    {
+        db().exec("delete from UA2_UserObject where ObjectID in "
+                  "(select ObjectID from UA2_Object where FormName = ? and ObjectName = ?)",
+                  {form, object});
+    }
+
+    static void type(PasswordResetDialog& dialog, const QString& password, const QString& confirm)
+    {
+        dialog.show();
+        dialog.txtPassword->clear();
+        dialog.txtConfirm->clear();
+        QTest::keyClicks(dialog.txtPassword, password);
+        QTest::keyClicks(dialog.txtConfirm, confirm);
+    }
+
+    QString scalar(const QString& sql, const QVariantList& values = {})
+    {
+        ado::Recordset rs = cn().execute(sql, values);
+        return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
+    }
+    int audits(int code) { return scalar("select count(*) from tblAudit where auditCode = ?", {code}).toInt(); }
+
+    std::unique_ptr<frmAdminUser> adminScreen;
+    std::unique_ptr<QWidget> editor;
+    QLineEdit* editorUser = nullptr;
+    int ends = 0;
+};
+
+} // namespace
+
+TEST(InstrTbl, FindsFirstCharacterInOrOutOfTable)
+{
+    frmChangeTraderPassword dialog;
+    struct Case {
+        int start;
+        QString source;
+        QString table;
+        bool include;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, "abc@d", "|@%", true, 4},  {5, "abc@d", "|@%", true, 0},  {1, "abc", "|@%", true, 0},
+        {1, "xYz", "Y", true, 2},      {1, "xyz", "Y", true, 2},      {1, "aab", "A", false, 3},
+        {2, "%a%", "%", true, 3},      {1, "", "%", true, 0},         {9, "abc", "a", false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dialog.InstrTbl(c.start, c.source, c.table, c.include), c.expected) << c.source.toStdString();
+}
+
+TEST_F(PasswordResetTest, TraderPasswordWithReservedCharacterRefusedBeforeBoxesCompared)
+{
+    frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+    editorUser->setText("ABC123");
+    for (const QString reserved : {"|", "@", "%"}) {
+        // The confirmation differs too: the reserved character is named first.
+        type(dialog, "Abc" + reserved + "1234", "different");
+        dialogs.expect(TraderPasswordRulesText());
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(dialogs.boxes().back().title, "Change Trader Password");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.txtPassword->text(), "Abc" + reserved + "1234");
+    }
+    EXPECT_EQ(scalar("select count(*) from tblTraderPassword"), "0");
+    EXPECT_EQ(audits(AuditTraderChange), 0);
+}
+
+TEST_F(PasswordResetTest, TraderRefusalsUseTheirRulesTexts)
+{
+    frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+    editorUser->setText("ABC123");
+    EXPECT_NE(TraderPasswordRulesText(), kPasswordRulesText);
+    EXPECT_TRUE(TraderPasswordRulesText().contains("(such as !,$,#)"));
+
+    type(dialog, "Abc#1234", "Abc#1235");
+    dialogs.expect(TraderPasswordRulesText());
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+
+    type(dialog, "", "");
+    dialogs.expect(TraderPasswordRulesText());
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+
+    // Refused by the database's rules: the text that names "%".
+    type(dialog, "abcdefgh", "abcdefgh");
+    dialogs.expect(kPasswordRulesText);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(scalar("select count(*) from tblTraderPassword"), "0");
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(PasswordResetTest, TraderResetStoresHashAuditsAndClears)
+{
+    frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+    editorUser->setText("abc123"); // the id as typed is passed on and audited
+    type(dialog, "Trade#2026", "Trade#2026");
+    dialogs.expect("Password Successfully Changed.");
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+
+    EXPECT_EQ(dialogs.boxes().back().title, "Change Trader Password");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.txtPassword->text().isEmpty());
+    EXPECT_TRUE(dialog.txtConfirm->text().isEmpty());
+    EXPECT_EQ(scalar("select auditDetails from tblAudit where auditCode = 10"), "Modified abc123");
+    EXPECT_EQ(scalar("select ua_trader_password_matches('ABC123', 'Trade#2026')"), "True");
+    EXPECT_EQ(scalar("select count(*) from tblTraderPassword where PassHash like '%Trade#2026%'"), "0");
+    EXPECT_EQ(scalar("select count(*) from tblAudit where auditDetails like '%Trade#2026%'"), "0");
+}
+
+TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler)
+{
+    frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+    editorUser->setText("OTHER"); // not one of ADMIN's offices
+    type(dialog, "Trade#2026", "Trade#2026");
+    dialogs.expect("Unknown or unpermissioned user");
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.txtPassword->text().isEmpty());
+
+    revoke("frmUserMgmt", "txtPassword");
+    editorUser->setText("ABC123");
+    type(dialog, "Trade#2026", "Trade#2026");
+    dialogs.expect("Admin user, ADMIN, has no permission");
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(scalar("select count(*) from tblTraderPassword"), "0");
+    EXPECT_EQ(audits(AuditTraderChange), 0);
+}
+
+TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPassword)
+{
+    frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
+    adminScreen->txtUser->setText("SUPER");
+    // "@" and "%" are the database's business for administrators.
+    type(dialog, "New@pass%1", "New@pass%1");
+    dialogs.expect("Password Successfully Changed.");
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+
+    EXPECT_EQ(dialogs.boxes().back().title, "Change Admin Password");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.txtPassword->text().isEmpty());
+    EXPECT_EQ(scalar("select auditDetails from tblAudit where auditCode = 6"), "Modified SUPER");
+    // The next login of SUPER must choose a new password.
+    EXPECT_EQ(scalar("select return_value from usp_GetPasswordAdmin('SUPER', 'New@pass%1')"), "-7");
+    EXPECT_EQ(scalar("select return_value from usp_GetPasswordAdmin('SUPER', 'Super#2026')"), "-1");
+}
+
+TEST_F(PasswordResetTest, AdminRefusals)
+{
+    frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
+    adminScreen->txtUser->setText("SUPER");
+    type(dialog, "Abc#1234", "abc#1234");
+    dialogs.expect(kPasswordRulesText);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(dialog.txtPassword->text(), "Abc#1234");
+
+    type(dialog, "short", "short");
+    dialogs.expect(kPasswordRulesText);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+
+    revoke("frmAdminUser", "cmdChangePassword");
+    type(dialog, "Abc#1234", "Abc#1234");
+    dialogs.expect("Admin user, ADMIN, has no permission");
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(scalar("select return_value from usp_GetPasswordAdmin('SUPER', 'Super#2026')"), "0");
+    EXPECT_EQ(audits(AuditAdminModify), 0);
+}
+
+TEST_F(PasswordResetTest, CancelEmptiesBoxes)
+{
+    frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+    type(dialog, "Abc#1234", "Abc#1234");
+    QTest::mouseClick(dialog.cmdExit, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.txtPassword->text().isEmpty());
+    EXPECT_TRUE(dialog.txtConfirm->text().isEmpty());
+}
+
+TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds)
+{
+    frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+    editorUser->setText("ABC123");
+    db().exec("drop function usp_UPDPasswordTrader");
+    type(dialog, "Trade#2026", "Trade#2026");
+    dialogs.answer(vbOK);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(audits(AuditTraderChange), 0);
+}
