@@ -57,14 +57,14 @@ void LayOut(QDialog* dialog, const QList<QLabel*>& labels, const QList<FieldRow>
     dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(300, 0)));
 }
 
-int32_t ReturnValueOf(const QString& procedure, const QList<TextParameter>& parameters)
+int32_t ReturnValueOf(const QString& procedure, const QList<InputParameter>& parameters)
 {
     ado::Command cmd(cnCurrent);
     cmd.setCommandText(procedure);
     cmd.setCommandType(ado::adCmdStoredProc);
     cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
-    for (const TextParameter& parameter : parameters)
-        cmd.addParameter(parameter.name, ado::adVarChar, ado::adParamInput, parameter.size, parameter.value);
+    for (const InputParameter& parameter : parameters)
+        cmd.addParameter(parameter.name, parameter.type, ado::adParamInput, parameter.size, parameter.value);
     cmd.execute(nullptr, ado::adExecuteNoRecords);
     const QVariant value = cmd.parameter(QStringLiteral("@RETURN_VALUE")).value();
     if (!value.isValid() || value.isNull())

@@ -88,8 +88,8 @@ void frmChangePassword::cmdOK_Click()
     int32_t result = 0;
     try {
         result = login::ReturnValueOf(QStringLiteral("usp_UPDPasswordAdmin"),
-                                      {{QStringLiteral("@UserID"), 15, sAdminUser},
-                                       {QStringLiteral("@newPassword"), 32, txtPassword->text()}});
+                                      {{QStringLiteral("@UserID"), ado::adVarChar, 15, sAdminUser},
+                                       {QStringLiteral("@newPassword"), ado::adVarChar, 32, txtPassword->text()}});
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         bEnding = true;

@@ -141,8 +141,8 @@ void frmLogin::cmdOK_Click()
 
         failing = &cnCurrent;
         result = login::ReturnValueOf(QStringLiteral("usp_GetPasswordAdmin"),
-                                      {{QStringLiteral("@UserID"), 15, txtUser->text()},
-                                       {QStringLiteral("@PassString"), 32, txtPassword->text()}});
+                                      {{QStringLiteral("@UserID"), ado::adVarChar, 15, txtUser->text()},
+                                       {QStringLiteral("@PassString"), ado::adVarChar, 32, txtPassword->text()}});
     } catch (const std::exception& error) {
         ShowDBError(error, *failing);
         End();

@@ -1,7 +1,10 @@
 #pragma once
 // Pieces the login window and the password dialog share.
+#include "ado/Types.h"
+
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 
 class QDialog;
@@ -26,13 +29,15 @@ struct FieldRow {
 void LayOut(QDialog* dialog, const QList<QLabel*>& labels, const QList<FieldRow>& rows, QPushButton* ok,
             QPushButton* other);
 
-struct TextParameter {
+struct InputParameter {
     QString name; // "@UserID"
+    ado::DataTypeEnum type;
     long size;
-    QString value;
+    QVariant value;
 };
 // Runs a stored procedure on cnCurrent and returns its return value; any
-// failure (also a missing or non-numeric return value) is thrown.
-int32_t ReturnValueOf(const QString& procedure, const QList<TextParameter>& parameters);
+// failure (also a missing or non-numeric return value) is thrown. The
+// password dialogs all call their procedures this way.
+int32_t ReturnValueOf(const QString& procedure, const QList<InputParameter>& parameters);
 
 } // namespace qb::login
