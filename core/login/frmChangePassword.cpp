@@ -1,6 +1,7 @@
 #include "qb/frmChangePassword.h"
 
 #include "qb/Dialogs.h"
+#include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/LoginParts.h"
 #include "qb/LoginRules.h"
@@ -10,18 +11,9 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace qb {
-
-namespace {
-QPointer<frmChangePassword>& instance()
-{
-    static QPointer<frmChangePassword> window;
-    return window;
-}
-} // namespace
 
 frmChangePassword::frmChangePassword(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -58,9 +50,7 @@ frmChangePassword::~frmChangePassword() = default;
 
 frmChangePassword& ChangePasswordWindow()
 {
-    if (!instance())
-        instance() = new frmChangePassword;
-    return *instance();
+    return forms::Load<frmChangePassword>();
 }
 
 bool frmChangePassword::eventFilter(QObject* watched, QEvent* event)

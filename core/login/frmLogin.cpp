@@ -1,6 +1,7 @@
 #include "qb/frmLogin.h"
 
 #include "qb/Dialogs.h"
+#include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/LoginParts.h"
 #include "qb/LoginRules.h"
@@ -13,19 +14,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace qb {
 
 namespace {
 const QString kLogin = QStringLiteral("Login");
-
-QPointer<frmLogin>& instance()
-{
-    static QPointer<frmLogin> window;
-    return window;
-}
 } // namespace
 
 frmLogin::frmLogin(QWidget* parent)
@@ -68,9 +62,7 @@ frmLogin::~frmLogin() = default;
 
 frmLogin& LoginWindow()
 {
-    if (!instance())
-        instance() = new frmLogin;
-    return *instance();
+    return forms::Load<frmLogin>();
 }
 
 bool frmLogin::eventFilter(QObject* watched, QEvent* event)
