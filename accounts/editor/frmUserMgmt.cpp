@@ -5,6 +5,7 @@
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
+#include "qb/TraderLogoff.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 
@@ -157,6 +158,8 @@ void frmUserMgmt::BuildLayout() {
     connect(cmdCopySettings, &QPushButton::clicked, this, [this] { OnCopySettings(); });
     connect(cmdNewUser, &QPushButton::clicked, this, [this] { OnNewUser(); });
     connect(cmdPositions, &QPushButton::clicked, this, [this] { OnPositions(); });
+    connect(cmdLogoff, &QPushButton::clicked, this, [this] { cmdLogoff_Click(*this); });
+    connect(cmdDisableID, &QPushButton::clicked, this, [this] { cmdDisableID_Click(*this); });
 
     // Exactly Ctrl and Shift with W.
     webShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), this);

@@ -1,12 +1,49 @@
 #include "qb/fraLinks.h"
 
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/LinkRules.h"
+#include "qb/VbRuntime.h"
+#include "qb/frmUserMgmt.h"
+
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace qb {
 
-fraLinks::fraLinks(frmUserMgmt& editor) : EditorSection(editor, 15) {
+namespace {
+ado::Command linkProcedure(const ado::Connection& cn, const QString& name)
+{
+    ado::Command cmd(cn);
+    cmd.setCommandText(name);
+    cmd.setCommandType(ado::adCmdStoredProc);
+    cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+    return cmd;
+}
+
+int returnValueOf(const ado::Command& cmd)
+{
+    const QVariant value = cmd.returnValue();
+    if (!value.isValid() || value.isNull())
+        Raise(vbErrInvalidNull);
+    return value.toInt();
+}
+
+QString textOf(const ado::Field& field)
+{
+    return field.isNull() ? QString() : field.text();
+}
+} // namespace
+
+fraLinks::fraLinks(frmUserMgmt& editor)
+    : EditorSection(editor, 15)
+{
     lblSourceTraderId = new QLabel(this);
     lblSourceTraderId->setObjectName(QStringLiteral("lblSourceTraderId"));
     QFont bold = lblSourceTraderId->font();
@@ -14,13 +51,161 @@ fraLinks::fraLinks(frmUserMgmt& editor) : EditorSection(editor, 15) {
     lblSourceTraderId->setFont(bold);
     lvLinks = new QTreeWidget(this);
     lvLinks->setObjectName(QStringLiteral("lvLinks"));
-    auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Source ID :"), lblSourceTraderId);
-    form->addRow(lvLinks);
+    lvLinks->setHeaderLabels({QStringLiteral("Link ID"), QStringLiteral("Source ID"), QStringLiteral("Account ID"),
+                              QStringLiteral("Description")});
+    lvLinks->setRootIsDecorated(false);
+    lvLinks->setFrameShape(QFrame::Box);
+    txtAddNewLink = new QLineEdit(this);
+    txtAddNewLink->setObjectName(QStringLiteral("txtAddNewLink"));
+    txtAddNewLink->installEventFilter(this);
+    txtLinkDescr = new QLineEdit(this);
+    txtLinkDescr->setObjectName(QStringLiteral("txtLinkDescr"));
+    cmdAddNewLink = new QPushButton(QStringLiteral("Add / Update"), this);
+    cmdAddNewLink->setObjectName(QStringLiteral("cmdAddNewLink"));
+    cmdDeleteLink = new QPushButton(QStringLiteral("Delete"), this);
+    cmdDeleteLink->setObjectName(QStringLiteral("cmdDeleteLink"));
+
+    auto* fields = new QHBoxLayout;
+    for (auto [caption, field] : {std::pair<const char*, QWidget*>{"Source ID :", lblSourceTraderId},
+                                  {"Account ID :", txtAddNewLink},
+                                  {"Description :", txtLinkDescr}}) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(QString::fromLatin1(caption), this));
+        column->addWidget(field);
+        fields->addLayout(column, field == txtLinkDescr ? 2 : 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdAddNewLink);
+    buttons->addWidget(cmdDeleteLink);
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(lvLinks, 1);
+    rows->addLayout(fields);
+    rows->addLayout(buttons);
+
+    connect(cmdAddNewLink, &QPushButton::clicked, this, &fraLinks::cmdAddNewLink_Click);
+    connect(cmdDeleteLink, &QPushButton::clicked, this, &fraLinks::cmdDeleteLink_Click);
+    auto showRow = [this](QTreeWidgetItem* row) {
+        if (!row)
+            return;
+        txtAddNewLink->setText(row->text(2));
+        txtLinkDescr->setText(row->text(3));
+    };
+    connect(lvLinks, &QTreeWidget::itemClicked, this, [showRow](QTreeWidgetItem* row, int) { showRow(row); });
+    // Moving through the rows with the keys shows them as clicks do.
+    connect(lvLinks, &QTreeWidget::currentItemChanged, this, [this, showRow](QTreeWidgetItem* row, QTreeWidgetItem*) {
+        if (lvLinks->hasFocus())
+            showRow(row);
+    });
 }
 
-void fraLinks::RunLoaders() {
-    // LoadUserLinks comes with the links section.
+void fraLinks::RunLoaders()
+{
+    LoadUserLinks(editor().msUser);
+}
+
+bool fraLinks::LoadUserLinks(const QString& sUser)
+{
+    try {
+        lvLinks->clear();
+        txtAddNewLink->clear();
+        txtLinkDescr->clear();
+        ado::Command read = linkProcedure(cnBackup, QStringLiteral("usp_MultiAccountRead_v2"));
+        read.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 8, sUser);
+        ado::Recordset rs = read.execute();
+        if (returnValueOf(read) != 0)
+            return false;
+        for (; !rs.eof(); rs.moveNext())
+            new QTreeWidgetItem(lvLinks, {textOf(rs[QStringLiteral("linkId")]), textOf(rs[QStringLiteral("SourceTraderId")]),
+                                          textOf(rs[QStringLiteral("TraderId")]), textOf(rs[QStringLiteral("Description")])});
+        rs.close();
+        return true;
+    } catch (const std::exception& error) {
+        lvLinks->clear();
+        ShowDBError(error, cnBackup);
+        return false;
+    }
+}
+
+bool fraLinks::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtAddNewLink && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && text.at(0).isPrint() && text != text.toUpper()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            txtAddNewLink->insert(text.toUpper());
+            return true;
+        }
+    }
+    return EditorSection::eventFilter(watched, event);
+}
+
+void fraLinks::cmdAddNewLink_Click()
+{
+    const QString source = Trim(editor().msUser);
+    const QString account = Trim(txtAddNewLink->text());
+    if (source.isEmpty()) {
+        MsgBox(QStringLiteral("Please first search for a valid Trader ID"));
+        editor().txtUser->setFocus();
+        return;
+    }
+    if (account.isEmpty()) {
+        MsgBox(QStringLiteral("Please enter a valid Trader ID"));
+        txtAddNewLink->setFocus();
+        return;
+    }
+    const QString description = links::LinkDescription(txtLinkDescr->text());
+    if (MsgBox(links::AddLinkQuestion(source, account, description), vbYesNoCancel, QStringLiteral("Add New Link"))
+        != vbYes)
+        return;
+    try {
+        ado::Command create = linkProcedure(cnCurrent, QStringLiteral("usp_MultiAccountCreate_V2"));
+        create.addParameter(QStringLiteral("@sourcetraderid"), ado::adVarChar, ado::adParamInput, 8, source);
+        create.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 8, account);
+        create.addParameter(QStringLiteral("@description"), ado::adVarChar, ado::adParamInput, 50, description);
+        create.execute(nullptr, ado::adExecuteNoRecords);
+        const links::Outcome outcome = links::AddLinkOutcome(returnValueOf(create), source, account);
+        MsgBox(outcome.text, outcome.style);
+        if (outcome.done) {
+            txtAddNewLink->clear();
+            txtLinkDescr->clear();
+            LoadUserLinks(editor().msUser);
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+void fraLinks::cmdDeleteLink_Click()
+{
+    QTreeWidgetItem* row = lvLinks->currentItem();
+    if (!row) {
+        MsgBox(QStringLiteral("Please select a link to delete"), vbExclamation);
+        return;
+    }
+    bool isNumber = false;
+    const int linkId = Trim(row->text(0)).toInt(&isNumber);
+    if (!isNumber)
+        return;
+    if (MsgBox(QStringLiteral("Are you sure you want to delete link id: ") + QString::number(linkId)
+                   + QStringLiteral(" ?"),
+               vbYesNo)
+        != vbYes)
+        return;
+    try {
+        ado::Command remove = linkProcedure(cnCurrent, QStringLiteral("usp_MultiAccountDelete"));
+        remove.addParameter(QStringLiteral("@LinkId"), ado::adInteger, ado::adParamInput, 0, linkId);
+        remove.execute(nullptr, ado::adExecuteNoRecords);
+        if (returnValueOf(remove) != 0) {
+            MsgBox(QStringLiteral("Deletion failed."), vbExclamation);
+            return;
+        }
+        MsgBox(QStringLiteral("Deletion succeeded."), vbInformation);
+        LoadUserLinks(editor().msUser);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
 }
 
 } // namespace qb

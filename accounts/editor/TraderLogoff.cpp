@@ -1,0 +1,83 @@
+#include "qb/TraderLogoff.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/TraderMessages.h"
+#include "qb/VbRuntime.h"
+#include "qb/frmMain.h"
+#include "qb/frmUserMgmt.h"
+
+#include <QPushButton>
+
+namespace qb {
+
+namespace {
+// Nothing is sent or written for an empty id.
+bool TraderLoaded(const frmUserMgmt& editor, const QString& title)
+{
+    if (!Trim(editor.msUser).isEmpty())
+        return true;
+    MsgBox(QStringLiteral("Please load trader information first"), vbOKOnly, title);
+    return false;
+}
+} // namespace
+
+void cmdLogoff_Click(frmUserMgmt& editor)
+{
+    const QString title = QStringLiteral("User Logoff");
+    if (!TraderLoaded(editor, title))
+        return;
+    if (MsgBox(QStringLiteral("Are you sure you want to log this trader off?"), vbYesNo,
+               QStringLiteral("Logoff confirmation"))
+        != vbYes)
+        return;
+    try {
+        const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(editor.msUser);
+        frmMain& main = MainWindow();
+        main.wsUpdate.SendData(texts.update);
+        main.wsAdminMsg.SendData(texts.admin);
+        main.SendToConfig(texts.admin);
+        DoEvents();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    WriteAudit(AuditLogoff, QStringLiteral("Logged off user ") + editor.msUser);
+    MsgBox(QStringLiteral("User ") + editor.msUser + QStringLiteral(" has been logged off."), vbOKOnly, title);
+}
+
+void cmdDisableID_Click(frmUserMgmt& editor)
+{
+    if (!TraderLoaded(editor, QStringLiteral("Confirmation")))
+        return;
+    const QString trader = editor.msUser;
+    if (MsgBox(QStringLiteral("Are you sure you want to disable ") + trader + QStringLiteral("?"), vbYesNo,
+               QStringLiteral("Confirmation"))
+        != vbYes)
+        return;
+    int32_t result = -1;
+    try {
+        ado::Command cmd(cnCurrent);
+        cmd.setCommandText(QStringLiteral("UAD_DisableID"));
+        cmd.setCommandType(ado::adCmdStoredProc);
+        cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6, trader);
+        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        const QVariant value = cmd.returnValue();
+        if (!value.isValid() || value.isNull())
+            Raise(vbErrInvalidNull);
+        result = value.toInt();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    if (result < 0) {
+        MsgBox(QStringLiteral("Unable to disable ") + trader, vbOKOnly + vbExclamation);
+        return;
+    }
+    MsgBox(trader + QStringLiteral(" has been disabled"), vbOKOnly + vbInformation);
+    editor.cmdDisableID->setEnabled(false);
+    WriteAudit(AuditTraderChange, trader + QStringLiteral(" has been disabled"));
+}
+
+} // namespace qb

@@ -1,0 +1,34 @@
+#pragma once
+// The account editor with the main window loaded on loopback: its two
+// broadcast channels aimed at listeners of the test's own 127.x.y.z address
+// and one configuration server listening there.
+#include "EditorFixture.h"
+#include "qb/NetListeners.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class SectionsTest : public EditorTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the main window (once) and waits until the configuration server
+    // has its connection.
+    void startMainWindow();
+    // Clicks Update and answers the save question with Yes.
+    void update();
+    // Loads a trader and shows one of its sections.
+    void showSection(const QString& trader, int frameId);
+
+    QString scalar(const QString& sql, const QVariantList& values = {});
+    int count(const QString& sql, const QVariantList& values = {}) { return scalar(sql, values).toInt(); }
+    // The audit details of one code, oldest first.
+    QStringList audits(int code);
+
+    QTemporaryDir registry;
+    QString address;
+    std::unique_ptr<qb::test::UdpListener> updateChannel; // port 11103
+    std::unique_ptr<qb::test::UdpListener> adminChannel;  // port 13182
+    std::unique_ptr<qb::test::TcpListener> configServer;  // port 17778
+};

@@ -1,0 +1,82 @@
+// Log-off of the loaded trader on both channels and the configuration
+// servers, and disabling of its id.
+#include "SectionsFixture.h"
+
+#include "qb/frmMain.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace qb;
+
+namespace {
+class LogoffTest : public SectionsTest {};
+} // namespace
+
+TEST_F(LogoffTest, LogoffSendsOnBothChannelsAndToTheConfigurationServers)
+{
+    startMainWindow();
+    loadTrader("ALICE");
+    dialogs.expect("Are you sure you want to log this trader off?", vbYes).expect("User ALICE has been logged off.");
+    QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    EXPECT_EQ(dialogs.boxes().front().title, "Logoff confirmation");
+    EXPECT_EQ(dialogs.boxes().back().title, "User Logoff");
+    ASSERT_TRUE(updateChannel->waitForDatagrams(1));
+    ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+    EXPECT_EQ(updateChannel->datagrams(), (QList<QByteArray>{"ALICE@|LO@|"}));
+    EXPECT_EQ(adminChannel->datagrams(), (QList<QByteArray>{"ALICE|%LO|0|ALICE@"}));
+    EXPECT_TRUE(configServer->waitForReceived(0, "ALICE|%LO|0|ALICE@"));
+    EXPECT_EQ(audits(AuditLogoff), (QStringList{"Logged off user ALICE"}));
+    EXPECT_EQ(count("select count(*) from tblUser where IDDisabled"), 0);
+}
+
+TEST_F(LogoffTest, NoSendsNothing)
+{
+    startMainWindow();
+    loadTrader("ALICE");
+    dialogs.expect("Are you sure you want to log this trader off?", vbNo);
+    QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    test::PumpEvents(100);
+    EXPECT_TRUE(updateChannel->datagrams().isEmpty());
+    EXPECT_TRUE(adminChannel->datagrams().isEmpty());
+    EXPECT_TRUE(configServer->received().isEmpty());
+    EXPECT_TRUE(audits(AuditLogoff).isEmpty());
+}
+
+TEST_F(LogoffTest, NoTraderLoadedNoLogoff)
+{
+    startMainWindow();
+    editor();
+    dialogs.expect("Please load trader information first");
+    QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    test::PumpEvents(100);
+    EXPECT_TRUE(updateChannel->datagrams().isEmpty());
+    EXPECT_TRUE(configServer->received().isEmpty());
+    EXPECT_TRUE(audits(AuditLogoff).isEmpty());
+}
+
+TEST_F(LogoffTest, DisableID)
+{
+    loadTrader("ALICE");
+    editor().cmdDisableID->setEnabled(true);
+    dialogs.expect("Are you sure you want to disable ALICE?", vbNo);
+    QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
+    EXPECT_EQ(count("select count(*) from tblUser where IDDisabled"), 0);
+
+    dialogs.expect("Are you sure you want to disable ALICE?", vbYes).expect("ALICE has been disabled");
+    QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
+    EXPECT_EQ(dialogs.boxes().front().title, "Confirmation");
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbInformation);
+    EXPECT_FALSE(editor().cmdDisableID->isEnabled());
+    EXPECT_EQ(count("select count(*) from tblUser where IDDisabled and TraderID = 'ALICE'"), 1);
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE has been disabled"}));
+
+    // -1: the id is not there any more.
+    db().exec("delete from tblUser where TraderID = 'ALICE'");
+    editor().cmdDisableID->setEnabled(true);
+    dialogs.expect("Are you sure you want to disable ALICE?", vbYes).expect("Unable to disable ALICE");
+    QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+    EXPECT_TRUE(editor().cmdDisableID->isEnabled());
+    EXPECT_EQ(audits(AuditTraderChange).size(), 1);
+}
