@@ -1,6 +1,9 @@
 #include "qb/frmAdminUser.h"
 
+#include "qb/frmChangeAdminPassword.h"
+
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qb {
@@ -11,8 +14,15 @@ frmAdminUser::frmAdminUser(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     txtUser = new QLineEdit(this);
     txtUser->setObjectName(QStringLiteral("txtUser"));
+    cmdChangePassword = new QPushButton(QStringLiteral("Change Password"), this);
+    cmdChangePassword->setObjectName(QStringLiteral("cmdChangePassword"));
+    connect(cmdChangePassword, &QPushButton::clicked, this, [this] {
+        if (!txtUser->text().isEmpty())
+            ChangeAdminPasswordWindow().ShowModal(this);
+    });
     auto* rows = new QVBoxLayout(this);
     rows->addWidget(txtUser);
+    rows->addWidget(cmdChangePassword);
     rows->addStretch();
 }
 

@@ -5,6 +5,7 @@
 #include "qb/frmAddTrade.h"
 #include "qb/frmAdminUser.h"
 #include "qb/frmAudit.h"
+#include "qb/frmChangeTraderPassword.h"
 #include "qb/frmAwayTrade.h"
 #include "qb/frmCommission.h"
 #include "qb/frmCommonData.h"
@@ -59,6 +60,8 @@ void RegisterScreens() {
     forms::Register<frmFutProducts>();
     forms::Register<frmCommonData>();
     forms::Register<frmContacts>();
+
+    frmUserMgmt::SetTraderPasswordOpener([](QWidget* owner) { ChangeTraderPasswordWindow().ShowModal(owner); });
 }
 
 } // namespace qb

@@ -2,6 +2,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QPushButton;
 
 namespace qb {
 
@@ -13,6 +14,8 @@ public:
 
     // The administrator selected on the screen.
     QLineEdit* txtUser;
+    // "Change Password": the reset dialog for the administrator in txtUser.
+    QPushButton* cmdChangePassword;
 };
 
 } // namespace qb

@@ -2,10 +2,13 @@
 // servers, and disabling of its id.
 #include "SectionsFixture.h"
 
+#include "qb/Screens.h"
+#include "qb/frmChangeTraderPassword.h"
 #include "qb/frmMain.h"
 
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace qb;
 
@@ -79,4 +82,19 @@ TEST_F(LogoffTest, DisableID)
     EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
     EXPECT_TRUE(editor().cmdDisableID->isEnabled());
     EXPECT_EQ(audits(AuditTraderChange).size(), 1);
+}
+
+TEST_F(LogoffTest, ChangePasswordOpensTheTraderReset)
+{
+    RegisterScreens(); // installs the editor's opener of the reset dialog
+    loadTrader("ALICE");
+    bool shown = false;
+    QTimer::singleShot(50, [&shown] {
+        frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+        shown = dialog.isVisible() && dialog.isModal();
+        if (dialog.isVisible())
+            QTest::mouseClick(dialog.cmdExit, Qt::LeftButton);
+    });
+    QTest::mouseClick(editor().txtPassword, Qt::LeftButton);
+    EXPECT_TRUE(shown);
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using namespace qb;
@@ -248,4 +249,27 @@ TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds)
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(audits(AuditTraderChange), 0);
+}
+
+TEST_F(PasswordResetTest, AdministratorsScreenOpensTheResetOnlyForAnAdministrator)
+{
+    bool shown = false;
+    auto watchAndCancel = [&shown] {
+        QTimer::singleShot(50, [&shown] {
+            frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
+            shown = dialog.isVisible() && dialog.isModal();
+            if (dialog.isVisible())
+                QTest::mouseClick(dialog.cmdExit, Qt::LeftButton);
+        });
+    };
+    watchAndCancel();
+    QTest::mouseClick(adminScreen->cmdChangePassword, Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_FALSE(shown); // no administrator in the box
+
+    adminScreen->txtUser->setText("SUPER");
+    watchAndCancel();
+    QTest::mouseClick(adminScreen->cmdChangePassword, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(ChangeAdminPasswordWindow().isVisible());
 }
