@@ -8,6 +8,7 @@
 #include "qb/frmPrompt.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -418,6 +419,27 @@ TEST_F(MainWindowTest, ExitUnloadsEveryWindowThenTheMainWindow) {
     EXPECT_FALSE(formLoadedAtEnd_);
     flushDeletes();
     EXPECT_TRUE(main_.isNull());
+}
+
+namespace {
+// A screen whose own unload handling refuses to let it go.
+class frmStubborn : public QWidget {
+public:
+    frmStubborn() { setObjectName(QStringLiteral("frmStubborn")); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+} // namespace
+
+TEST_F(MainWindowTest, AScreenThatCannotBeUnloadedDoesNotStopTheEnd) {
+    frmMain& window = load();
+    forms::Register(QStringLiteral("frmStubborn"), [] { return new frmStubborn; });
+    forms::Open(QStringLiteral("frmStubborn"), forms::Mode::SingleRestored);
+    QTest::mouseClick(window.cmdExit, Qt::LeftButton);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(openAtEnd_, (QStringList{"frmMain", "frmStubborn"}));
+    EXPECT_FALSE(connectionsOpenAtEnd_);
 }
 
 TEST_F(MainWindowTest, ListLoaderFailuresAreShownAndLoadingGoesOn) {
