@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/ProcedureCall.h"
 #include "qb/TraderMessages.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmMain.h"
@@ -57,16 +58,10 @@ void cmdDisableID_Click(frmUserMgmt& editor)
         return;
     int32_t result = -1;
     try {
-        ado::Command cmd(cnCurrent);
-        cmd.setCommandText(QStringLiteral("UAD_DisableID"));
-        cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UAD_DisableID"));
         cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6, trader);
         cmd.execute(nullptr, ado::adExecuteNoRecords);
-        const QVariant value = cmd.returnValue();
-        if (!value.isValid() || value.isNull())
-            Raise(vbErrInvalidNull);
-        result = value.toInt();
+        result = ReturnValueOf(cmd);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return;

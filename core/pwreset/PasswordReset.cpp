@@ -2,18 +2,15 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/LoginParts.h"
 #include "qb/LoginRules.h"
 #include "qb/UAPerms.h"
-#include "qb/VbRuntime.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace qb {
 
@@ -33,18 +30,6 @@ std::optional<QString> OpenerBoxText(const QString& formName, const QString& box
     return std::nullopt;
 }
 
-namespace {
-QLineEdit* passwordBox(QWidget* parent, const QString& name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMaxLength(32);
-    box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
-    return box;
-}
-} // namespace
-
 PasswordResetDialog::PasswordResetDialog(const QString& formName, const QString& caption, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
@@ -55,38 +40,15 @@ PasswordResetDialog::PasswordResetDialog(const QString& formName, const QString&
 
     lblChangePassword = new QLabel(QStringLiteral("Please enter a new password:"), this);
     lblChangePassword->setObjectName(QStringLiteral("lblChangePassword"));
-    auto* lblPassword = new QLabel(QStringLiteral("Password:"), this);
-    txtPassword = passwordBox(this, QStringLiteral("txtPassword"));
-    lblPassword->setBuddy(txtPassword);
-    auto* lblConfirm = new QLabel(QStringLiteral("Confirm:"), this);
-    txtConfirm = passwordBox(this, QStringLiteral("txtConfirm"));
-    lblConfirm->setBuddy(txtConfirm);
+    txtPassword = login::NewTextBox(this, QStringLiteral("txtPassword"), 32, true);
+    txtConfirm = login::NewTextBox(this, QStringLiteral("txtConfirm"), 32, true);
     txtPassword->installEventFilter(this);
     txtConfirm->installEventFilter(this);
-
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdOK->setAutoDefault(true);
-    cmdExit = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setAutoDefault(false);
-
-    auto* fields = new QGridLayout;
-    fields->addWidget(lblPassword, 0, 0);
-    fields->addWidget(txtPassword, 0, 1);
-    fields->addWidget(lblConfirm, 1, 0);
-    fields->addWidget(txtConfirm, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdExit);
-    buttons->addStretch();
-    auto* rows = new QVBoxLayout(this);
-    rows->addWidget(lblChangePassword);
-    rows->addLayout(fields);
-    rows->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+    cmdOK = login::NewButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), true);
+    cmdExit = login::NewButton(this, QStringLiteral("cmdExit"), QStringLiteral("Cancel"), false);
+    login::LayOut(this, {lblChangePassword},
+                  {{QStringLiteral("Password:"), txtPassword}, {QStringLiteral("Confirm:"), txtConfirm}}, cmdOK,
+                  cmdExit);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &PasswordResetDialog::CloseDialog);
@@ -139,32 +101,28 @@ bool PasswordResetDialog::HoldsRight(const QString& openerForm, const QString& r
     return false;
 }
 
-std::optional<int32_t> PasswordResetDialog::RunReset(const QString& procedure, const QString& userId)
+void PasswordResetDialog::ResetPassword(const QString& procedure, const QString& userId, int32_t auditCode)
 {
+    int32_t result = -1;
     try {
-        ado::Command cmd(cnCurrent);
-        cmd.setCommandText(procedure);
-        cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
-        cmd.addParameter(QStringLiteral("@UserID"), ado::adVarChar, ado::adParamInput, 15, userId);
-        cmd.addParameter(QStringLiteral("@newPassword"), ado::adVarChar, ado::adParamInput, 32, txtPassword->text());
-        cmd.addParameter(QStringLiteral("@isAdminReset"), ado::adTinyInt, ado::adParamInput, 0, 1);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
-        const QVariant value = cmd.parameter(QStringLiteral("@RETURN_VALUE")).value();
-        if (!value.isValid() || value.isNull())
-            Raise(vbErrInvalidNull);
-        bool number = false;
-        const int32_t result = value.toInt(&number);
-        if (!number)
-            Raise(vbErrTypeMismatch);
-        return result;
+        result = login::ReturnValueOf(procedure,
+                                      {{QStringLiteral("@UserID"), ado::adVarChar, 15, userId},
+                                       {QStringLiteral("@newPassword"), ado::adVarChar, 32, txtPassword->text()},
+                                       {QStringLiteral("@isAdminReset"), ado::adTinyInt, 0, 1}});
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         txtPassword->clear();
         txtConfirm->clear();
         End();
-        return std::nullopt;
+        return;
     }
+    if (result != 0) {
+        Refuse(kPasswordRulesText);
+        return;
+    }
+    WriteAudit(auditCode, QStringLiteral("Modified ") + userId);
+    MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly, windowTitle());
+    CloseDialog();
 }
 
 } // namespace qb

@@ -37,16 +37,7 @@ void frmChangeAdminPassword::cmdOK_Click()
         CloseDialog();
         return;
     }
-    const std::optional<int32_t> result = RunReset(QStringLiteral("usp_UPDPasswordAdmin"), user);
-    if (!result)
-        return;
-    if (*result != 0) {
-        Refuse(kPasswordRulesText);
-        return;
-    }
-    WriteAudit(AuditAdminModify, QStringLiteral("Modified ") + user);
-    MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly, windowTitle());
-    CloseDialog();
+    ResetPassword(QStringLiteral("usp_UPDPasswordAdmin"), user, AuditAdminModify);
 }
 
 } // namespace qb

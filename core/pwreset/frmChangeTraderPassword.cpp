@@ -61,16 +61,7 @@ void frmChangeTraderPassword::cmdOK_Click()
         CloseDialog();
         return;
     }
-    const std::optional<int32_t> result = RunReset(QStringLiteral("usp_UPDPasswordTrader"), user);
-    if (!result)
-        return;
-    if (*result != 0) {
-        Refuse(kPasswordRulesText);
-        return;
-    }
-    WriteAudit(AuditTraderChange, QStringLiteral("Modified ") + user);
-    MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly, windowTitle());
-    CloseDialog();
+    ResetPassword(QStringLiteral("usp_UPDPasswordTrader"), user, AuditTraderChange);
 }
 
 } // namespace qb

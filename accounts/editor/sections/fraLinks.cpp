@@ -3,6 +3,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/LinkRules.h"
+#include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -18,23 +19,6 @@
 namespace qb {
 
 namespace {
-ado::Command linkProcedure(const ado::Connection& cn, const QString& name)
-{
-    ado::Command cmd(cn);
-    cmd.setCommandText(name);
-    cmd.setCommandType(ado::adCmdStoredProc);
-    cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
-    return cmd;
-}
-
-int returnValueOf(const ado::Command& cmd)
-{
-    const QVariant value = cmd.returnValue();
-    if (!value.isValid() || value.isNull())
-        Raise(vbErrInvalidNull);
-    return value.toInt();
-}
-
 QString textOf(const ado::Field& field)
 {
     return field.isNull() ? QString() : field.text();
@@ -110,10 +94,10 @@ bool fraLinks::LoadUserLinks(const QString& sUser)
         lvLinks->clear();
         txtAddNewLink->clear();
         txtLinkDescr->clear();
-        ado::Command read = linkProcedure(cnBackup, QStringLiteral("usp_MultiAccountRead_v2"));
+        ado::Command read = StoredProcedure(cnBackup, QStringLiteral("usp_MultiAccountRead_v2"));
         read.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 8, sUser);
         ado::Recordset rs = read.execute();
-        if (returnValueOf(read) != 0)
+        if (ReturnValueOf(read) != 0)
             return false;
         for (; !rs.eof(); rs.moveNext())
             new QTreeWidgetItem(lvLinks, {textOf(rs[QStringLiteral("linkId")]), textOf(rs[QStringLiteral("SourceTraderId")]),
@@ -160,12 +144,12 @@ void fraLinks::cmdAddNewLink_Click()
         != vbYes)
         return;
     try {
-        ado::Command create = linkProcedure(cnCurrent, QStringLiteral("usp_MultiAccountCreate_V2"));
+        ado::Command create = StoredProcedure(cnCurrent, QStringLiteral("usp_MultiAccountCreate_V2"));
         create.addParameter(QStringLiteral("@sourcetraderid"), ado::adVarChar, ado::adParamInput, 8, source);
         create.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 8, account);
         create.addParameter(QStringLiteral("@description"), ado::adVarChar, ado::adParamInput, 50, description);
         create.execute(nullptr, ado::adExecuteNoRecords);
-        const links::Outcome outcome = links::AddLinkOutcome(returnValueOf(create), source, account);
+        const links::Outcome outcome = links::AddLinkOutcome(ReturnValueOf(create), source, account);
         MsgBox(outcome.text, outcome.style);
         if (outcome.done) {
             txtAddNewLink->clear();
@@ -194,10 +178,10 @@ void fraLinks::cmdDeleteLink_Click()
         != vbYes)
         return;
     try {
-        ado::Command remove = linkProcedure(cnCurrent, QStringLiteral("usp_MultiAccountDelete"));
+        ado::Command remove = StoredProcedure(cnCurrent, QStringLiteral("usp_MultiAccountDelete"));
         remove.addParameter(QStringLiteral("@LinkId"), ado::adInteger, ado::adParamInput, 0, linkId);
         remove.execute(nullptr, ado::adExecuteNoRecords);
-        if (returnValueOf(remove) != 0) {
+        if (ReturnValueOf(remove) != 0) {
             MsgBox(QStringLiteral("Deletion failed."), vbExclamation);
             return;
         }

@@ -47,9 +47,11 @@ protected:
     // The administrator holds the right `rightName` on the opener's form
     // `openerForm`; a box tells him when he does not.
     bool HoldsRight(const QString& openerForm, const QString& rightName);
-    // Runs the reset procedure on cnCurrent: its return value, or nullopt
-    // after a failure (shown; the program then ends).
-    std::optional<int32_t> RunReset(const QString& procedure, const QString& userId);
+    // Runs the reset procedure on cnCurrent for the user; a refusal shows the
+    // password rules text, a success its audit record (auditCode, "Modified "
+    // and the id), its box, and closes the dialog. A failure is shown and
+    // ends the program.
+    void ResetPassword(const QString& procedure, const QString& userId, int32_t auditCode);
 };
 
 } // namespace qb

@@ -1,0 +1,28 @@
+#include "qb/ProcedureCall.h"
+
+#include "qb/VbRuntime.h"
+
+namespace qb {
+
+ado::Command StoredProcedure(const ado::Connection& cn, const QString& name)
+{
+    ado::Command cmd(cn);
+    cmd.setCommandText(name);
+    cmd.setCommandType(ado::adCmdStoredProc);
+    cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+    return cmd;
+}
+
+int32_t ReturnValueOf(const ado::Command& cmd)
+{
+    const QVariant value = cmd.returnValue();
+    if (!value.isValid() || value.isNull())
+        Raise(vbErrInvalidNull);
+    bool number = false;
+    const int32_t result = value.toInt(&number);
+    if (!number)
+        Raise(vbErrTypeMismatch);
+    return result;
+}
+
+} // namespace qb

@@ -1,0 +1,15 @@
+#pragma once
+// Stored procedure commands as the account editor's sections build them.
+#include "ado/Ado.h"
+
+#include <cstdint>
+
+namespace qb {
+
+// A stored procedure command on `cn` with its integer return value
+// "@RETURN_VALUE" declared first; the caller appends the inputs.
+ado::Command StoredProcedure(const ado::Connection& cn, const QString& name);
+// The return value after the execution; a missing one raises Invalid use of Null.
+int32_t ReturnValueOf(const ado::Command& cmd);
+
+} // namespace qb
