@@ -53,7 +53,15 @@ run_all() {  # function
   return $status
 }
 
-demo_db() { exists "qb_$1" || build "$1" "qb_$1" yes; }
+# Built under a temporary name and renamed once whole, so a failed load never
+# leaves a half-filled demo database that later runs would reuse.
+demo_db() {
+  local db="qb_$1" tmp="qb_$1_loading"
+  exists "$db" && return 0
+  exists "$tmp" && "${psql_base[@]}" -d postgres -c "drop database \"$tmp\" with (force)" >/dev/null
+  build "$1" "$tmp" yes || return 1
+  "${psql_base[@]}" -d postgres -c "alter database \"$tmp\" rename to \"$db\"" >/dev/null
+}
 
 case "$mode" in
   templates) run_all template ;;
