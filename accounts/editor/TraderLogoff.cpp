@@ -8,6 +8,8 @@
 #include "qb/frmMain.h"
 #include "qb/frmUserMgmt.h"
 
+#include <QColor>
+#include <QPalette>
 #include <QPushButton>
 
 namespace qb {
@@ -21,7 +23,25 @@ bool TraderLoaded(const frmUserMgmt& editor, const QString& title)
     MsgBox(QStringLiteral("Please load trader information first"), vbOKOnly, title);
     return false;
 }
+void Paint(QPushButton* button, const QColor& back)
+{
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, back);
+    button->setPalette(palette);
+    button->setAutoFillBackground(true);
+}
 } // namespace
+
+void SetUpTraderButtons(frmUserMgmt& editor)
+{
+    Paint(editor.cmdLogoff, QColor(255, 192, 192));
+    Paint(editor.cmdDisableID, QColor(255, 128, 128));
+    QObject::connect(editor.cmdLogoff, &QPushButton::clicked, &editor, [&editor] { cmdLogoff_Click(editor); });
+    QObject::connect(editor.cmdDisableID, &QPushButton::clicked, &editor, [&editor] { cmdDisableID_Click(editor); });
+}
 
 void cmdLogoff_Click(frmUserMgmt& editor)
 {

@@ -158,8 +158,7 @@ void frmUserMgmt::BuildLayout() {
     connect(cmdCopySettings, &QPushButton::clicked, this, [this] { OnCopySettings(); });
     connect(cmdNewUser, &QPushButton::clicked, this, [this] { OnNewUser(); });
     connect(cmdPositions, &QPushButton::clicked, this, [this] { OnPositions(); });
-    connect(cmdLogoff, &QPushButton::clicked, this, [this] { cmdLogoff_Click(*this); });
-    connect(cmdDisableID, &QPushButton::clicked, this, [this] { cmdDisableID_Click(*this); });
+    SetUpTraderButtons(*this);
 
     // Exactly Ctrl and Shift with W.
     webShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), this);

@@ -6,6 +6,10 @@ namespace qb {
 
 class frmUserMgmt;
 
+// Gives Logoff and Disable ID their looks (bold, red backgrounds) and their
+// click handlers below.
+void SetUpTraderButtons(frmUserMgmt& editor);
+
 // Tells the servers and the trader's front ends to log the trader off: both
 // broadcast channels and every configuration server; audit code 1.
 void cmdLogoff_Click(frmUserMgmt& editor);
