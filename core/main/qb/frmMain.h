@@ -1,6 +1,6 @@
 #pragma once
 #include "qb/BroadcastChannel.h"
-#include "qb/ConfigServerLinks.h"
+#include "qb/ConfigServerLink.h"
 
 #include <QList>
 #include <QStringList>
@@ -42,7 +42,7 @@ public:
     void TerminateWinsock() {}
     BroadcastChannel wsUpdate;    // port 11103
     BroadcastChannel wsAdminMsg;  // port 13182
-    ConfigServerLinks oBroadcast; // the configuration-server links with tmrConnect
+    ConfigServerLink oBroadcast; // the configuration-server links with tmrConnect
 
     std::unique_ptr<UAPerms> mPerms;
 

@@ -1,6 +1,6 @@
 #include "qb/BroadcastChannel.h"
 #include "qb/CurrentError.h"
-#include "qb/ConfigServerLinks.h"
+#include "qb/ConfigServerLink.h"
 #include "qb/Envelopes.h"
 #include "qb/NetListeners.h"
 #include "qb/Registry.h"
@@ -174,11 +174,11 @@ struct Audit {
 // Links wired to record their audit records; the workstation is "10.9.8.7".
 struct RecordingLinks {
     std::vector<Audit> audits;
-    ConfigServerLinks links;
+    ConfigServerLink links;
 
     explicit RecordingLinks(QStringList exempt = {}, bool wireLocalIP = true)
     {
-        ConfigServerLinks::Wiring wiring;
+        ConfigServerLink::Wiring wiring;
         wiring.writeAudit = [this](int32_t code, const QString& details) { audits.push_back({code, details}); };
         if (wireLocalIP)
             wiring.localIP = [] { return QStringLiteral("10.9.8.7"); };
@@ -191,7 +191,7 @@ struct RecordingLinks {
     }
 };
 
-TEST(ConfigServerLinks, SendGoesToEveryConnectedServerAndADownOneCostsOneBox)
+TEST(ConfigServerLink, SendGoesToEveryConnectedServerAndADownOneCostsOneBox)
 {
     TcpListener first, third;
     const QString down = OwnLoopbackAddress();
@@ -199,7 +199,7 @@ TEST(ConfigServerLinks, SendGoesToEveryConnectedServerAndADownOneCostsOneBox)
 
     RecordingLinks r({}, false);
     r.links.ConnectConfigServers(first.address() + "|" + down + "|" + third.address());
-    ASSERT_EQ(r.links.hosts(), QStringList({first.address(), down, third.address()}));
+    ASSERT_EQ(r.links.aConfigHosts(), QStringList({first.address(), down, third.address()}));
     ASSERT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
     ASSERT_TRUE(r.settled(2, QAbstractSocket::ConnectedState));
     ASSERT_TRUE(WaitUntil([&] { return r.links.refusalReported(down); }));
@@ -225,7 +225,7 @@ TEST(ConfigServerLinks, SendGoesToEveryConnectedServerAndADownOneCostsOneBox)
     EXPECT_EQ(first.connectionCount(), 1);
 }
 
-TEST(ConfigServerLinks, NoServersMeansNoLinkNoBoxAndAnIdlePass)
+TEST(ConfigServerLink, NoServersMeansNoLinkNoBoxAndAnIdlePass)
 {
     ScriptedDialogs dialogs; // any box would fail the test
     RecordingLinks r;
@@ -237,12 +237,12 @@ TEST(ConfigServerLinks, NoServersMeansNoLinkNoBoxAndAnIdlePass)
     EXPECT_TRUE(r.audits.empty());
 }
 
-TEST(ConfigServerLinks, AHostListedTwiceIsLinkedOnceAndEmptyElementsAreSkipped)
+TEST(ConfigServerLink, AHostListedTwiceIsLinkedOnceAndEmptyElementsAreSkipped)
 {
     TcpListener server, other;
     RecordingLinks r;
     r.links.ConnectConfigServers("|" + server.address() + "||" + server.address() + "|" + other.address() + "|");
-    EXPECT_EQ(r.links.hosts(), QStringList({server.address(), other.address()}));
+    EXPECT_EQ(r.links.aConfigHosts(), QStringList({server.address(), other.address()}));
     ASSERT_TRUE(other.waitForConnections(1));
     ASSERT_TRUE(server.waitForConnections(1));
     PumpEvents();
@@ -250,7 +250,7 @@ TEST(ConfigServerLinks, AHostListedTwiceIsLinkedOnceAndEmptyElementsAreSkipped)
     EXPECT_TRUE(r.audits.empty());
 }
 
-TEST(ConfigServerLinks, ARefusingHostIsAuditedOnceUntilItHasConnectedAgain)
+TEST(ConfigServerLink, ARefusingHostIsAuditedOnceUntilItHasConnectedAgain)
 {
     TcpListener server;
     server.stopListening();
@@ -288,7 +288,7 @@ TEST(ConfigServerLinks, ARefusingHostIsAuditedOnceUntilItHasConnectedAgain)
     EXPECT_EQ(r.audits.size(), 2u);
 }
 
-TEST(ConfigServerLinks, AnExemptHostIsNeverAuditedButStillRetried)
+TEST(ConfigServerLink, AnExemptHostIsNeverAuditedButStillRetried)
 {
     TcpListener server;
     server.stopListening();
@@ -309,7 +309,7 @@ TEST(ConfigServerLinks, AnExemptHostIsNeverAuditedButStillRetried)
     EXPECT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
 }
 
-TEST(ConfigServerLinks, APassRelinksAServerThatClosedAndLeavesLiveLinksAlone)
+TEST(ConfigServerLink, APassRelinksAServerThatClosedAndLeavesLiveLinksAlone)
 {
     TcpListener steady, flaky;
     RecordingLinks r;
@@ -333,7 +333,7 @@ TEST(ConfigServerLinks, APassRelinksAServerThatClosedAndLeavesLiveLinksAlone)
     EXPECT_TRUE(r.audits.empty());
 }
 
-TEST(ConfigServerLinks, TheTimerRunsEveryFiveSecondsFromLoadToClose)
+TEST(ConfigServerLink, TheTimerRunsEveryFiveSecondsFromLoadToClose)
 {
     TcpListener server;
     RecordingLinks r;

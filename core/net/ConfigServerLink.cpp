@@ -1,4 +1,4 @@
-#include "qb/ConfigServerLinks.h"
+#include "qb/ConfigServerLink.h"
 
 #include "qb/AuditCode.h"
 #include "qb/BroadcastChannel.h"
@@ -24,25 +24,25 @@ QStringList ConfigAuditExemptHostsSetting()
                                           QString::fromLatin1(kDefaultConfigAuditExemptHosts)));
 }
 
-ConfigServerLinks::ConfigServerLinks(QObject* parent) : ConfigServerLinks(Wiring{}, parent) {}
+ConfigServerLink::ConfigServerLink(QObject* parent) : ConfigServerLink(Wiring{}, parent) {}
 
-ConfigServerLinks::ConfigServerLinks(Wiring wiring, QObject* parent)
+ConfigServerLink::ConfigServerLink(Wiring wiring, QObject* parent)
     : QObject(parent), wiring_(std::move(wiring))
 {
-    tmrConnect_.setInterval(kConfigReconnectInterval);
-    tmrConnect_.setSingleShot(false);
-    connect(&tmrConnect_, &QTimer::timeout, this, &ConfigServerLinks::ReconnectPass);
+    tmrConnect.setInterval(kConfigReconnectInterval);
+    tmrConnect.setSingleShot(false);
+    connect(&tmrConnect, &QTimer::timeout, this, &ConfigServerLink::ReconnectPass);
 }
 
-ConfigServerLinks::~ConfigServerLinks() { CloseConfigServers(); }
+ConfigServerLink::~ConfigServerLink() { CloseConfigServers(); }
 
-void ConfigServerLinks::ConnectConfigServers(const QString& configServers)
+void ConfigServerLink::ConnectConfigServers(const QString& configServers)
 {
     CloseConfigServers();
-    reported_.clear();
+    dictConfigErrReported.clear();
     active_ = true;
     for (const QString& host : ConfigHostList(configServers)) {
-        reported_.insert(host, false);
+        dictConfigErrReported.insert(host, false);
         auto* socket = new QTcpSocket(this);
         // Nothing is read from a link; whatever a server sends is dropped.
         connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
@@ -55,12 +55,12 @@ void ConfigServerLinks::ConnectConfigServers(const QString& configServers)
         if (!active_)
             return; // closed while events ran
     }
-    tmrConnect_.start();
+    tmrConnect.start();
 }
 
-void ConfigServerLinks::CloseConfigServers()
+void ConfigServerLink::CloseConfigServers()
 {
-    tmrConnect_.stop();
+    tmrConnect.stop();
     active_ = false;
     std::vector<Link> links;
     links.swap(links_);
@@ -73,13 +73,13 @@ void ConfigServerLinks::CloseConfigServers()
     }
 }
 
-void ConfigServerLinks::connectLink(const Link& link)
+void ConfigServerLink::connectLink(const Link& link)
 {
     if (link.socket)
         link.socket->connectToHost(link.host, kConfigServerPort);
 }
 
-void ConfigServerLinks::SendToConfig(const QString& text)
+void ConfigServerLink::SendToConfig(const QString& text)
 {
     const QByteArray bytes = WireBytes(text);
     // Events run between links and may close the links meanwhile: the list
@@ -97,9 +97,9 @@ void ConfigServerLinks::SendToConfig(const QString& text)
     }
 }
 
-void ConfigServerLinks::ReconnectPass()
+void ConfigServerLink::ReconnectPass()
 {
-    tmrConnect_.stop();
+    tmrConnect.stop();
     for (size_t i = 0; i < links_.size(); ++i) {
         const Link link = links_[i];
         if (!link.socket)
@@ -121,16 +121,16 @@ void ConfigServerLinks::ReconnectPass()
         DoEvents();
     }
     if (active_)
-        tmrConnect_.start();
+        tmrConnect.start();
 }
 
-void ConfigServerLinks::onConnected(const QString& host) { reported_.insert(host, false); }
+void ConfigServerLink::onConnected(const QString& host) { dictConfigErrReported.insert(host, false); }
 
-void ConfigServerLinks::onError(const QString& host, QTcpSocket* socket, QAbstractSocket::SocketError error)
+void ConfigServerLink::onError(const QString& host, QTcpSocket* socket, QAbstractSocket::SocketError error)
 {
     if (error == QAbstractSocket::ConnectionRefusedError && !wiring_.auditExemptHosts.contains(host)
-        && !reported_.value(host, false)) {
-        reported_.insert(host, true);
+        && !dictConfigErrReported.value(host, false)) {
+        dictConfigErrReported.insert(host, true);
         if (wiring_.writeAudit) {
             const QString from = wiring_.localIP ? wiring_.localIP() : WorkstationAddress(host);
             wiring_.writeAudit(AuditMessaging,
@@ -144,7 +144,7 @@ void ConfigServerLinks::onError(const QString& host, QTcpSocket* socket, QAbstra
     }
 }
 
-QStringList ConfigServerLinks::hosts() const
+QStringList ConfigServerLink::aConfigHosts() const
 {
     QStringList list;
     for (const Link& link : links_)
@@ -152,7 +152,7 @@ QStringList ConfigServerLinks::hosts() const
     return list;
 }
 
-QAbstractSocket::SocketState ConfigServerLinks::state(int index) const
+QAbstractSocket::SocketState ConfigServerLink::state(int index) const
 {
     const Link& link = links_.at(static_cast<size_t>(index));
     return link.socket ? link.socket->state() : QAbstractSocket::UnconnectedState;

@@ -35,7 +35,7 @@ QStringList ConfigAuditExemptHostsSetting();
 //                      .auditExemptHosts = ConfigAuditExemptHostsSetting()});
 //     links.ConnectConfigServers(sConfigServers);   // load, last step
 //     links.CloseConfigServers();                   // unload, first step
-class ConfigServerLinks : public QObject {
+class ConfigServerLink : public QObject {
     Q_OBJECT
 public:
     struct Wiring {
@@ -48,9 +48,9 @@ public:
         QStringList auditExemptHosts = ConfigHostList(QString::fromLatin1(kDefaultConfigAuditExemptHosts));
     };
 
-    explicit ConfigServerLinks(QObject* parent = nullptr);
-    explicit ConfigServerLinks(Wiring wiring, QObject* parent = nullptr);
-    ~ConfigServerLinks() override;
+    explicit ConfigServerLink(QObject* parent = nullptr);
+    explicit ConfigServerLink(Wiring wiring, QObject* parent = nullptr);
+    ~ConfigServerLink() override;
 
     void setWiring(Wiring wiring) { wiring_ = std::move(wiring); }
 
@@ -65,11 +65,11 @@ public:
     // One tick of tmrConnect (public so its effect can be driven directly).
     void ReconnectPass();
 
-    QStringList hosts() const;             // aConfigHosts as linked
+    QStringList aConfigHosts() const; // the hosts linked, in link order
     int count() const { return static_cast<int>(links_.size()); }
     QAbstractSocket::SocketState state(int index) const; // 0-based
-    bool refusalReported(const QString& host) const { return reported_.value(host, false); }
-    const QTimer& reconnectTimer() const { return tmrConnect_; }
+    bool refusalReported(const QString& host) const { return dictConfigErrReported.value(host, false); }
+    const QTimer& reconnectTimer() const { return tmrConnect; }
 
 private:
     struct Link {
@@ -83,8 +83,8 @@ private:
 
     Wiring wiring_;
     std::vector<Link> links_;
-    QHash<QString, bool> reported_; // dictConfigErrReported
-    QTimer tmrConnect_;
+    QHash<QString, bool> dictConfigErrReported; // host -> its refusal is audited
+    QTimer tmrConnect;
     bool active_ = false;
 };
 
