@@ -114,7 +114,8 @@ void ConfigServerLink::ReconnectPass()
             // An attempt still pending gets no more than one interval.
             link.socket->abort();
             DoEvents();
-            if (link.socket && link.socket->state() == QAbstractSocket::UnconnectedState)
+            // The links may have been stopped meanwhile: a removed one stays closed.
+            if (active_ && link.socket && link.socket->state() == QAbstractSocket::UnconnectedState)
                 connectLink(link);
             break;
         }
