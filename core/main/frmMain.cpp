@@ -319,6 +319,8 @@ void frmMain::SendToConfig(const QString& text) {
 }
 
 void frmMain::SplitMsg(const QString& destList, const QString& msgTrunk) {
+    // A refused text must not leave the previous one to be sent in its place.
+    fullMsg.clear();
     fullMsg = qb::SplitMsg(destList, msgTrunk);
 }
 

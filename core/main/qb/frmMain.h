@@ -35,7 +35,7 @@ public:
     // down costs one box. Write errors reach the caller.
     void SendToConfig(const QString& text);
     // fullMsg = the per-recipient text of msgTrunk for the ids of destList
-    // (each followed by "|").
+    // (each followed by "|"); empty when the text is refused.
     void SplitMsg(const QString& destList, const QString& msgTrunk);
     QString fullMsg;
     // The message screens call it when they close; nothing to do.

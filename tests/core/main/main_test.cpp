@@ -517,4 +517,8 @@ TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEac
     EXPECT_EQ(window.fullMsg, "T1|%LO|1|T1@T2|%LO|1|T2@");
     window.SendToConfig(window.fullMsg);
     EXPECT_TRUE(server.waitForReceived(0, "T1|%LO|1|T1@T2|%LO|1|T2@"));
+
+    // A refused text leaves nothing behind to be sent by mistake.
+    EXPECT_THROW(window.SplitMsg("T3|", "%SM|a@b"), RuntimeError);
+    EXPECT_TRUE(window.fullMsg.isEmpty());
 }
