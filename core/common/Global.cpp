@@ -58,11 +58,12 @@ std::function<void(int)>& endHook()
 QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const ado::Connection& failing)
 {
     // A failure that reached the provider replaced the list with its own
-    // errors; anything else (the layer's own errors, a type mismatch) left an
-    // older list there, which does not belong to this failure.
+    // errors, this one among them; anything else (a type mismatch) left an
+    // older list there, which does not belong to this failure. Most statement
+    // failures share one number, so the description must match as well.
     const QList<ado::Error>& errors = failing.errors();
     for (const ado::Error& entry : errors)
-        if (entry.number == error.number())
+        if (entry.number == error.number() && entry.description == error.description())
             return errors;
     return {};
 }

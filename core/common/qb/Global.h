@@ -90,7 +90,7 @@ void TrapError(const std::exception& error, const ado::Connection& failing = cnC
 // The provider errors recorded with the current error (empty when none).
 QList<ado::Error> CurrentProviderErrors();
 // The provider errors a connection holds for this failure: its list when the
-// failure's number is in it, else none.
+// failure (number and description) is in it, else none.
 QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const ado::Connection& failing);
 
 // The one error box: the current error and its provider errors.

@@ -51,6 +51,19 @@ TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure)
     dialogs.expect(errorBoxText(13, "Type mismatch"));
     ShowDBError(VbRuntimeError(13));
 
+    // Another statement's failure elsewhere has the same number as the one
+    // cnCurrent still holds, but is not that failure.
+    ado::Connection other;
+    other.open(db().connectionString());
+    try {
+        other.execute("select * from NoOtherTable");
+        FAIL() << "statement on a missing table ran";
+    } catch (const RuntimeError& error) {
+        ASSERT_EQ(error.number(), cnCurrent.errors().last().number);
+        dialogs.expect(errorBoxText(error.number(), error.description()));
+        ShowDBError(error);
+    }
+
     // A failure of the layer itself (no current record) has no provider errors either.
     ado::Recordset empty = cn().execute("select 1 where false");
     try {
