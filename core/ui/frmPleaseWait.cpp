@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +46,15 @@ void frmPleaseWait::ExecuteCommand()
                    QStringLiteral("\r\nDescr : ") + error.description(),
                vbOKOnly);
     }
+}
+
+void frmPleaseWait::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmPleaseWait::btnCancel_Click()

@@ -26,6 +26,10 @@ public:
     // cancelled; the window stays shown for the caller.
     void ExecuteCommand();
 
+protected:
+    // Escape would hide the window while the command runs: only Cancel stops it.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void btnCancel_Click();
 };

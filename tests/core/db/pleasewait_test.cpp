@@ -26,6 +26,9 @@ TEST_F(PleaseWaitTest, CancelStopsALongStatementWhileTheInterfaceKeepsRunning)
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
+        // Escape neither hides the window nor stops the query.
+        if (ticks == 10)
+            QTest::keyClick(&wait, Qt::Key_Escape);
         if (ticks == 20)
             QTest::mouseClick(wait.btnCancel, Qt::LeftButton);
     });
