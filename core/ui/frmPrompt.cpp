@@ -1,5 +1,6 @@
 #include "qb/frmPrompt.h"
 
+#include "qb/Ansi.h"
 #include "qb/VbRuntime.h"
 
 #include <QApplication>
@@ -62,9 +63,12 @@ bool frmPrompt::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtValue && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString typed = key->text();
-        if (typed.size() == 1 && typed[0].isLetter() && typed[0].isLower() &&
+        const QString capital = typed.toUpper();
+        // A letter whose capital is not one character of the code page (ß, µ) stays as typed.
+        if (typed.size() == 1 && typed[0].isLetter() && capital.size() == 1 && capital != typed &&
+            ThroughAnsi(capital) == capital &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            txtValue->insert(typed.toUpper());
+            txtValue->insert(capital);
             return true;
         }
     }

@@ -51,6 +51,27 @@ TEST(frmPrompt, TypedLettersBecomeCapitalsAndOkReturnsTheTrimmedText)
     EXPECT_EQ(value, "");
 }
 
+TEST(frmPrompt, KeysWithoutASingleCapitalInTheCodePageStayAsTyped)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"xY1-", "XY1-"}, {"\u00e9\u00ff", "\u00c9\u0178"}, {"\u00df\u00b5", "\u00df\u00b5"}};
+    for (const auto& c : cases) {
+        QString shown;
+        whenShown<frmPrompt>([&](frmPrompt* dialog) {
+            for (const QChar key : QString::fromUtf8(c.typed))
+                QTest::sendKeyEvent(QTest::Click, dialog->txtValue, Qt::Key_unknown, QString(key),
+                                    Qt::NoModifier);
+            shown = dialog->txtValue->text();
+            dialog->cmdOK->click();
+        });
+        QString value;
+        EXPECT_TRUE(PromptForValue("Trader:", "Find", value));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.typed;
+    }
+}
+
 TEST(frmPrompt, CancelAndTheCloseBoxLeaveTheValueUntouched)
 {
     QString value = "KEEP";
