@@ -124,6 +124,37 @@ TEST_F(ListsTest, FailingLoaderShowsItsBoxThenTheErrorBoxWithTheProviderErrors)
     EXPECT_TRUE(sOfficeTraderFilter.isEmpty());
 }
 
+TEST_F(ListsTest, EachLoaderNamesItselfInItsFailureBox)
+{
+    const struct {
+        const char* breakIt;
+        void (*load)();
+        const char* where;
+        const ado::Connection* failing;
+    } cases[] = {
+        {"drop function UAd_LoadFirmsfromOffices", LoadFirmList, " in firm list ln=0", &cnBackup},
+        {"alter table tblUser rename to tblUserGone", LoadTraderList, " in traderlist ln=1 Trader ",
+         &cnCurrent},
+        {"drop function UA_GetValidMPIDList", LoadMPIDList, " in firmlist ln=0", &cnBackup},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        db().exec(c.breakIt);
+        dialogs.clearRecords();
+        QList<ado::Error> errors;
+        dialogs.onBox = [&](const test::RecordedBox&) { errors = c.failing->errors(); };
+        dialogs.answer().answer();
+        c.load();
+        ASSERT_EQ(dialogs.boxes().size(), 2u);
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_EQ(dialogs.boxes()[0].text, errors.last().description + c.where);
+        EXPECT_EQ(dialogs.boxes()[1].text,
+                  errorBoxText(errors.last().number, errors.last().description, errors));
+    }
+    // The trader list stopped before the administrators.
+    EXPECT_TRUE(aAdministrators.isEmpty());
+}
+
 TEST_F(ListsTest, AdministratorListFailureShowsWrong)
 {
     db().exec("alter table tblAdministrator rename to tblAdministratorGone");
