@@ -1,6 +1,7 @@
 #include "qb/Registry.h"
 #include "qb/cRegistry.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -59,6 +60,16 @@ TEST_F(cRegistryTest, MissingSectionOrValueGivesTheDefaultAndKeepsTheType)
     EXPECT_FALSE(noDefault.Value().isValid());
 
     EXPECT_EQ(ReadUserSetting("Nothing", "dflt"), "dflt");
+
+    // A section that cannot be read (here: a damaged hive) is no error either.
+    set("ProductionDB", REG_SZ, QByteArray("stored\0", 7));
+    QFile hive(folder_.filePath("HKEY_CURRENT_USER.reg"));
+    ASSERT_TRUE(hive.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    hive.write("not a registry export\n");
+    hive.close();
+    cRegistry unreadable = reader(kUserAdminSection, "ProductionDB", "fallback");
+    EXPECT_EQ(unreadable.Value(), QVariant("fallback"));
+    EXPECT_EQ(unreadable.ValueType, REG_SZ);
 }
 
 TEST_F(cRegistryTest, ValuesComeBackByTheTypeFound)
