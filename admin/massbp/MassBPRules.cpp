@@ -4,23 +4,21 @@
 
 namespace qb::massbp {
 
-QStringList SplitPasted(const QString& text)
-{
+QStringList SplitPasted(const QString& text) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return Split(lines, QStringLiteral("\n"));
 }
 
-bool IsValidBalance(const QString& text)
-{
+bool IsValidBalance(const QString& text) {
     for (QChar c : text)
-        if (c != QLatin1Char(',') && c != QLatin1Char('.') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+        if (c != QLatin1Char(',') && c != QLatin1Char('.') &&
+            (c < QLatin1Char('0') || c > QLatin1Char('9')))
             return false;
     return true;
 }
 
-PastedLine ParseLine(const QString& line)
-{
+PastedLine ParseLine(const QString& line) {
     PastedLine parsed;
     const qsizetype tab = line.indexOf(QLatin1Char('\t'));
     parsed.hasTab = tab >= 0;
@@ -29,15 +27,14 @@ PastedLine ParseLine(const QString& line)
     return parsed;
 }
 
-QString TraderNotFoundText(int n, const QString& id)
-{
-    return QStringLiteral("Trader Not Found!\r\nLine: ") + QString::number(n) + QStringLiteral("\r\nData: ") + id;
+QString TraderNotFoundText(int n, const QString& id) {
+    return QStringLiteral("Trader Not Found!\r\nLine: ") + QString::number(n) +
+           QStringLiteral("\r\nData: ") + id;
 }
 
-QString InvalidBalanceText(int n, const QString& amount)
-{
-    return QStringLiteral("Invalid balance!\r\nLine: ") + QString::number(n) + QStringLiteral("\r\nData: ") +
-           amount;
+QString InvalidBalanceText(int n, const QString& amount) {
+    return QStringLiteral("Invalid balance!\r\nLine: ") + QString::number(n) +
+           QStringLiteral("\r\nData: ") + amount;
 }
 
 } // namespace qb::massbp

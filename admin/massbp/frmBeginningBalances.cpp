@@ -15,9 +15,7 @@
 
 namespace qb {
 
-frmBeginningBalances::frmBeginningBalances(QWidget* owner)
-    : QDialog(owner)
-{
+frmBeginningBalances::frmBeginningBalances(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmBeginningBalances"));
     setWindowTitle(QStringLiteral("MASS Buying Power Update"));
     setModal(true);
@@ -27,7 +25,8 @@ frmBeginningBalances::frmBeginningBalances(QWidget* owner)
     txtBeginningBalances->setLineWrapMode(QPlainTextEdit::NoWrap);
     lvBeginningBalances = new QTreeWidget(this);
     lvBeginningBalances->setObjectName(QStringLiteral("lvBeginningBalances"));
-    lvBeginningBalances->setHeaderLabels({QStringLiteral("Trader id"), QStringLiteral("Buying Power")});
+    lvBeginningBalances->setHeaderLabels(
+        {QStringLiteral("Trader id"), QStringLiteral("Buying Power")});
     lvBeginningBalances->setRootIsDecorated(false);
     lvBeginningBalances->header()->setSectionResizeMode(QHeaderView::Stretch);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -54,16 +53,14 @@ frmBeginningBalances::frmBeginningBalances(QWidget* owner)
     Form_Load();
 }
 
-void frmBeginningBalances::Form_Load()
-{
+void frmBeginningBalances::Form_Load() {
     Data.clear();
     iResult = 2;
     lvBeginningBalances->hide();
     txtBeginningBalances->show();
 }
 
-void frmBeginningBalances::txtBeginningBalances_Change()
-{
+void frmBeginningBalances::txtBeginningBalances_Change() {
     // Emptying the box after a refusal is no paste.
     if (previewing_ || txtBeginningBalances->document()->isEmpty())
         return;
@@ -78,8 +75,7 @@ void frmBeginningBalances::txtBeginningBalances_Change()
     lvBeginningBalances->show();
 }
 
-void frmBeginningBalances::cmdUpdate_Click()
-{
+void frmBeginningBalances::cmdUpdate_Click() {
     const QStringList lines = massbp::SplitPasted(txtBeginningBalances->toPlainText());
     QList<QPair<QString, QString>> pairs;
     QSet<QString> seen;
@@ -89,9 +85,10 @@ void frmBeginningBalances::cmdUpdate_Click()
         const int n = static_cast<int>(i) + 1;
         const massbp::PastedLine line = massbp::ParseLine(lines[i]);
         if (!line.hasTab) {
-            ShowDBError(RuntimeError(vbErrInvalidCall, QStringLiteral("Line ") + QString::number(n) +
-                                                            QStringLiteral(" holds no TAB between the trader id "
-                                                                           "and the buying power")));
+            ShowDBError(RuntimeError(vbErrInvalidCall,
+                                     QStringLiteral("Line ") + QString::number(n) +
+                                         QStringLiteral(" holds no TAB between the trader id "
+                                                        "and the buying power")));
             return;
         }
         const QString id = line.id.toUpper();
@@ -117,8 +114,9 @@ void frmBeginningBalances::cmdUpdate_Click()
         amounts += QString(line.amount).remove(QLatin1Char(','));
     }
     if (ids.size() > massbp::kMaxListLength || amounts.size() > massbp::kMaxListLength) {
-        MsgBox(QStringLiteral("Too many lines for one update: the trader ids and the buying powers may "
-                              "each take at most 3000 characters. Please update them in parts."),
+        MsgBox(QStringLiteral(
+                   "Too many lines for one update: the trader ids and the buying powers may "
+                   "each take at most 3000 characters. Please update them in parts."),
                vbCritical, QStringLiteral("Error"));
         return;
     }
@@ -131,7 +129,8 @@ void frmBeginningBalances::cmdUpdate_Click()
         cmd.setCommandText(QStringLiteral("usp_UPDUserBP"));
         cmd.setCommandType(ado::adCmdStoredProc);
         cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 3000, ids);
-        cmd.addParameter(QStringLiteral("@BegBalance"), ado::adVarChar, ado::adParamInput, 3000, amounts);
+        cmd.addParameter(QStringLiteral("@BegBalance"), ado::adVarChar, ado::adParamInput, 3000,
+                         amounts);
         cmd.execute(nullptr, ado::adExecuteNoRecords);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
@@ -143,8 +142,7 @@ void frmBeginningBalances::cmdUpdate_Click()
     done(QDialog::Accepted);
 }
 
-bool frmBeginningBalances::VerifyMassBP(const QList<QPair<QString, QString>>& pairs)
-{
+bool frmBeginningBalances::VerifyMassBP(const QList<QPair<QString, QString>>& pairs) {
     QString text;
     for (const auto& [id, amount] : pairs)
         text += id + QLatin1Char(':') + amount + QLatin1Char(':');
@@ -154,7 +152,8 @@ bool frmBeginningBalances::VerifyMassBP(const QList<QPair<QString, QString>>& pa
         ado::Command cmd(cnBackup);
         cmd.setCommandText(QStringLiteral("UA_CheckMaxBPThresholdForMultipleTraders"));
         cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.addParameter(QStringLiteral("@TraderData"), ado::adVarChar, ado::adParamInput, text.size(), text);
+        cmd.addParameter(QStringLiteral("@TraderData"), ado::adVarChar, ado::adParamInput,
+                         text.size(), text);
         cmd.addParameter(QStringLiteral("@Result"), ado::adTinyInt, ado::adParamOutput);
         cmd.addParameter(QStringLiteral("@Reason"), ado::adVarChar, ado::adParamOutput, 100);
         cmd.execute(nullptr, ado::adExecuteNoRecords);
@@ -169,23 +168,20 @@ bool frmBeginningBalances::VerifyMassBP(const QList<QPair<QString, QString>>& pa
     }
 }
 
-void frmBeginningBalances::Refuse(const QString& text)
-{
+void frmBeginningBalances::Refuse(const QString& text) {
     MsgBox(text, vbCritical, QStringLiteral("Error"));
     lvBeginningBalances->clear();
     txtBeginningBalances->clear();
     cmdCancel_Click();
 }
 
-void frmBeginningBalances::cmdCancel_Click()
-{
+void frmBeginningBalances::cmdCancel_Click() {
     Data.clear();
     iResult = 2;
     QDialog::done(QDialog::Rejected);
 }
 
-void frmBeginningBalances::reject()
-{
+void frmBeginningBalances::reject() {
     cmdCancel_Click();
 }
 

@@ -11,15 +11,13 @@ namespace qb::account {
 
 // ------------------------------------------------------------ numbers
 
-QString WithoutSeparators(const QString& text)
-{
+QString WithoutSeparators(const QString& text) {
     QString plain = text;
     plain.remove(QLatin1Char(','));
     return plain;
 }
 
-bool IsNumeric(const QString& text)
-{
+bool IsNumeric(const QString& text) {
     static const QRegularExpression form(
         QStringLiteral("^[ \\t]*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?[ \\t]*$"));
     if (!form.match(text).hasMatch())
@@ -29,13 +27,11 @@ bool IsNumeric(const QString& text)
     return ok && std::isfinite(value);
 }
 
-double NumberOf(const QString& text)
-{
+double NumberOf(const QString& text) {
     return IsNumeric(text) ? text.trimmed().toDouble() : 0.0;
 }
 
-double RoundHalfEven(double value)
-{
+double RoundHalfEven(double value) {
     const int mode = std::fegetround();
     std::fesetround(FE_TONEAREST);
     const double whole = std::nearbyint(value);
@@ -44,9 +40,7 @@ double RoundHalfEven(double value)
 }
 
 namespace {
-template <typename T>
-std::optional<T> WholeNumber(const QString& text)
-{
+template <typename T> std::optional<T> WholeNumber(const QString& text) {
     if (!IsNumeric(text))
         return std::nullopt;
     const double whole = RoundHalfEven(NumberOf(text));
@@ -57,20 +51,22 @@ std::optional<T> WholeNumber(const QString& text)
 }
 } // namespace
 
-std::optional<int16_t> ToInt16(const QString& text) { return WholeNumber<int16_t>(text); }
-std::optional<int32_t> ToInt32(const QString& text) { return WholeNumber<int32_t>(text); }
+std::optional<int16_t> ToInt16(const QString& text) {
+    return WholeNumber<int16_t>(text);
+}
+std::optional<int32_t> ToInt32(const QString& text) {
+    return WholeNumber<int32_t>(text);
+}
 
 // ------------------------------------------------------------ notes
 
-QString NotesToStored(const QString& text)
-{
+QString NotesToStored(const QString& text) {
     QString stored = text;
     stored.replace(QLatin1Char(' '), QLatin1Char('|'));
     return stored;
 }
 
-QString NotesFromStored(const QString& stored)
-{
+QString NotesFromStored(const QString& stored) {
     QString shown = stored;
     shown.replace(QLatin1Char('|'), QLatin1Char(' '));
     return Trim(shown);
@@ -78,8 +74,7 @@ QString NotesFromStored(const QString& stored)
 
 // ------------------------------------------------------------ platforms
 
-Platforms ParsePlatforms(const QString& stored)
-{
+Platforms ParsePlatforms(const QString& stored) {
     Platforms platforms;
     for (const QString& code : Split(stored, QStringLiteral("|"))) {
         if (code == QLatin1String("QB"))
@@ -92,8 +87,7 @@ Platforms ParsePlatforms(const QString& stored)
     return platforms;
 }
 
-QString PlatformList(const Platforms& platforms)
-{
+QString PlatformList(const Platforms& platforms) {
     QString list;
     if (platforms.qb)
         list += QStringLiteral("QB");
@@ -136,32 +130,33 @@ const BoxRule kRules[] = {
     {"txtQBTOptLevel", KeySet::Digits, false, true, 0},
 };
 
-const BoxRule* FindRule(const QString& box)
-{
+const BoxRule* FindRule(const QString& box) {
     for (const BoxRule& rule : kRules)
         if (box == QLatin1String(rule.box))
             return &rule;
     return nullptr;
 }
 
-bool Takes(KeySet keys, QChar key)
-{
+bool Takes(KeySet keys, QChar key) {
     const char16_t c = key.unicode();
     if (c == 8 || (c >= u'0' && c <= u'9'))
         return true;
     switch (keys) {
-    case KeySet::Any: return true;
-    case KeySet::Digits: return false;
-    case KeySet::DigitsPoint: return c == u'.';
-    case KeySet::DigitsPointMinus: return c == u'.' || c == u'-';
+    case KeySet::Any:
+        return true;
+    case KeySet::Digits:
+        return false;
+    case KeySet::DigitsPoint:
+        return c == u'.';
+    case KeySet::DigitsPointMinus:
+        return c == u'.' || c == u'-';
     }
     return false;
 }
 
 } // namespace
 
-KeyOutcome AccountKeyRule(const QString& box, QChar key)
-{
+KeyOutcome AccountKeyRule(const QString& box, QChar key) {
     KeyOutcome outcome;
     outcome.character = key;
     const BoxRule* rule = FindRule(box);
@@ -180,8 +175,7 @@ KeyOutcome AccountKeyRule(const QString& box, QChar key)
     return outcome;
 }
 
-const QList<QString>& KeyRuleBoxes()
-{
+const QList<QString>& KeyRuleBoxes() {
     static const QList<QString> boxes = [] {
         QList<QString> list;
         for (const BoxRule& rule : kRules)
@@ -191,8 +185,7 @@ const QList<QString>& KeyRuleBoxes()
     return boxes;
 }
 
-int MaxLengthOf(const QString& box)
-{
+int MaxLengthOf(const QString& box) {
     const BoxRule* rule = FindRule(box);
     return rule ? rule->maxLength : 0;
 }
@@ -201,16 +194,15 @@ int MaxLengthOf(const QString& box)
 
 namespace {
 
-FieldRefusal NotNumeric(const char* box, const char* what)
-{
-    return {QString::fromLatin1(box), QString::fromLatin1(what) + QStringLiteral(" has to be a numeric value")};
+FieldRefusal NotNumeric(const char* box, const char* what) {
+    return {QString::fromLatin1(box),
+            QString::fromLatin1(what) + QStringLiteral(" has to be a numeric value")};
 }
 
-FieldRefusal OutOfRange(const char* box, const char* what, const char* low, const char* high)
-{
-    return {QString::fromLatin1(box), QString::fromLatin1(what) + QStringLiteral(" has to be a value from ") +
-                                          QString::fromLatin1(low) + QStringLiteral(" to ") +
-                                          QString::fromLatin1(high)};
+FieldRefusal OutOfRange(const char* box, const char* what, const char* low, const char* high) {
+    return {QString::fromLatin1(box),
+            QString::fromLatin1(what) + QStringLiteral(" has to be a value from ") +
+                QString::fromLatin1(low) + QStringLiteral(" to ") + QString::fromLatin1(high)};
 }
 
 // The column that keeps the buying power holds up to 15 whole digits.
@@ -218,8 +210,7 @@ constexpr double kMaxBuyingPower = 999999999999999.0;
 
 } // namespace
 
-std::optional<FieldRefusal> CheckAccountNumbers(const AccountNumbers& n)
-{
+std::optional<FieldRefusal> CheckAccountNumbers(const AccountNumbers& n) {
     const QString shares = WithoutSeparators(n.shares);
     const QString buyingPower = WithoutSeparators(n.buyingPower);
     const QString qbt = WithoutSeparators(n.qbtOptLevel);
@@ -265,8 +256,32 @@ std::optional<FieldRefusal> CheckAccountNumbers(const AccountNumbers& n)
     return std::nullopt;
 }
 
-std::optional<int32_t> BoundedMaxQuantity(const QString& shares, const QString& manualShares)
-{
+std::optional<FieldRefusal> CheckAccountTexts(const AccountTexts& t) {
+    struct Limit {
+        const QString* text;
+        const char* box;
+        const char* what;
+        int max;
+    };
+    const QString van = Trim(t.nyseVan);
+    const Limit limits[] = {
+        {&t.userType, "txtUserType", "Account Type", 3},
+        {&t.rule80, "txtRule80", "Capacity", 1},
+        {&van, "txtNyseVan", "NYSE VAN", 32},
+        {&t.email, "txtPrimaryEmail", "Primary Email", 100},
+    };
+    for (const Limit& limit : limits)
+        if (limit.text->size() > limit.max)
+            return FieldRefusal{QString::fromLatin1(limit.box),
+                                QString::fromLatin1(limit.what) +
+                                    QStringLiteral(" can hold at most ") +
+                                    QString::number(limit.max) +
+                                    (limit.max == 1 ? QStringLiteral(" character")
+                                                    : QStringLiteral(" characters"))};
+    return std::nullopt;
+}
+
+std::optional<int32_t> BoundedMaxQuantity(const QString& shares, const QString& manualShares) {
     const QString manual = WithoutSeparators(manualShares);
     if (manual.isEmpty() || !IsNumeric(manual))
         return std::nullopt;
@@ -279,8 +294,7 @@ std::optional<int32_t> BoundedMaxQuantity(const QString& shares, const QString& 
 
 // ------------------------------------------------------------ change list
 
-QString BuildChangeList(const AccountEdits& e)
-{
+QString BuildChangeList(const AccountEdits& e) {
     const QList<QPair<const Edited*, const char*>> lines = {
         {&e.name, "Name = "},
         {&e.shares, "DefaultShares = "},
@@ -309,34 +323,30 @@ QString BuildChangeList(const AccountEdits& e)
     return list;
 }
 
-QString AccountAuditDetails(const QString& trader, const QString& changeList)
-{
+QString AccountAuditDetails(const QString& trader, const QString& changeList) {
     return trader + QStringLiteral(", ") + changeList;
 }
 
 // ------------------------------------------------------------ formula
 
 namespace {
-QString Plain(double value)
-{
+QString Plain(double value) {
     return QString::number(value, 'g', 15);
 }
 } // namespace
 
-QString FormulaAuditDetails(const QString& trader, const QString& subacct, int32_t delta, double formula)
-{
-    return QStringLiteral("Trader ") + trader + QStringLiteral(" has subaccount set to ") + subacct +
-           QStringLiteral(". Delta has been set ") + QString::number(delta) +
+QString FormulaAuditDetails(const QString& trader, const QString& subacct, int32_t delta,
+                            double formula) {
+    return QStringLiteral("Trader ") + trader + QStringLiteral(" has subaccount set to ") +
+           subacct + QStringLiteral(". Delta has been set ") + QString::number(delta) +
            QStringLiteral(" and multiple has been set to ") + Plain(formula);
 }
 
-QString FloatingMultipleAuditDetails(const QString& trader, const QString& value)
-{
+QString FloatingMultipleAuditDetails(const QString& trader, const QString& value) {
     return trader + QStringLiteral(" had Floating BP Multiple set to ") + value;
 }
 
-double FormulaValue(const QString& text)
-{
+double FormulaValue(const QString& text) {
     return NumberOf(text);
 }
 

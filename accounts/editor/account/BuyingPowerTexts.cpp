@@ -6,32 +6,30 @@
 
 namespace qb::account {
 
-BuyingPowerMessage MakeBuyingPowerMessage(const QString& trader, const QString& amount)
-{
+BuyingPowerMessage MakeBuyingPowerMessage(const QString& trader, const QString& amount) {
     BuyingPowerMessage message;
     message.amount = WithoutSeparators(amount);
     message.updateText = UpdateBroadcastEnvelope({trader}, QStringLiteral("BP"), {message.amount});
     message.adminText = PerRecipientEnvelope({trader}, QStringLiteral("%BP|") + message.amount);
-    message.auditDetails =
-        trader + QStringLiteral(", Modi-flyed Buying Power = ") + message.amount + QStringLiteral("\r\n");
-    message.confirmation =
-        QStringLiteral("Updated buying power for ") + trader + QStringLiteral(" to ") + message.amount;
+    message.auditDetails = trader + QStringLiteral(", Modi-flyed Buying Power = ") +
+                           message.amount + QStringLiteral("\r\n");
+    message.confirmation = QStringLiteral("Updated buying power for ") + trader +
+                           QStringLiteral(" to ") + message.amount;
     return message;
 }
 
-FuturesBuyingPowerMessage MakeFuturesBuyingPowerMessage(const QString& trader, const QString& amount)
-{
+FuturesBuyingPowerMessage MakeFuturesBuyingPowerMessage(const QString& trader,
+                                                        const QString& amount) {
     FuturesBuyingPowerMessage message;
     message.configText = PerRecipientEnvelope({trader}, QStringLiteral("%FP|") + amount);
-    message.auditDetails =
-        trader + QStringLiteral(", Modi-flyed Futures Buying Power = ") + amount + QStringLiteral("\r\n");
-    message.confirmation =
-        QStringLiteral("Updated futures buying power for ") + trader + QStringLiteral(" to ") + amount;
+    message.auditDetails = trader + QStringLiteral(", Modi-flyed Futures Buying Power = ") +
+                           amount + QStringLiteral("\r\n");
+    message.confirmation = QStringLiteral("Updated futures buying power for ") + trader +
+                           QStringLiteral(" to ") + amount;
     return message;
 }
 
-QList<MassUpdateLine> MassUpdateLines(const QStringList& data)
-{
+QList<MassUpdateLine> MassUpdateLines(const QStringList& data) {
     QList<MassUpdateLine> lines;
     for (qsizetype i = 0; i + 1 < data.size(); ++i) {
         const QString& line = data[i];
@@ -44,8 +42,7 @@ QList<MassUpdateLine> MassUpdateLines(const QStringList& data)
     return lines;
 }
 
-QString ListSpelling(const QString& trader, const QStringList& traderIds)
-{
+QString ListSpelling(const QString& trader, const QStringList& traderIds) {
     const QString id = Trim(trader);
     for (const QString& listed : traderIds)
         if (!listed.isEmpty() && QString::compare(Trim(listed), id, Qt::CaseInsensitive) == 0)

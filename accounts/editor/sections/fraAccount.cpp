@@ -1,28 +1,850 @@
 #include "qb/fraAccount.h"
 
+#include "qb/AccountRules.h"
+#include "qb/BuyingPowerOnTheFly.h"
+#include "qb/BuyingPowerTexts.h"
+#include "qb/Dialogs.h"
+#include "qb/EditorText.h"
+#include "qb/Global.h"
+#include "qb/Marks.h"
+#include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
+#include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextCursor>
 
 namespace qb {
 
+using namespace account;
+
+namespace {
+
+const QString kFloatingKey = QStringLiteral("BPFloatingMultiple");
+
+QLineEdit* lineEdit(QWidget* parent, const char* name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    const int max = MaxLengthOf(box->objectName());
+    if (max > 0)
+        box->setMaxLength(max);
+    return box;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption) {
+    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+bool Marked(const QObject* control) {
+    return marks::IsMarked(control);
+}
+
+// The character a key press gives the box, as the key event of a text box
+// sees it; a null character for keys that give none (arrows, Delete, F keys).
+QChar CharacterOf(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+        if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+            return QChar(char16_t(key->key() - Qt::Key_A + 1));
+        return {};
+    }
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+        return QChar(char16_t(8));
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar(char16_t(13));
+    case Qt::Key_Escape:
+        return QChar(char16_t(27));
+    default:
+        break;
+    }
+    const QString text = key->text();
+    if (text.size() == 1 && text.at(0).isPrint())
+        return text.at(0);
+    return {};
+}
+
+QString LastLoginText(const QDateTime& when) {
+    // The time as the workstation's long format shows it, without a zone name.
+    QString timeFormat = QLocale().timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    return QLocale().toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           QLocale().toString(when.time(), timeFormat.trimmed());
+}
+
+QString TextOf(const ado::Recordset& rs, const char* column) {
+    const ado::Field field = rs.field(QString::fromLatin1(column));
+    return field.isNull() ? QString() : field.text();
+}
+
+QString WholeOf(const ado::Recordset& rs, const char* column, const QString& whenNull = {}) {
+    const ado::Field field = rs.field(QString::fromLatin1(column));
+    return field.isNull() ? whenNull : FormatWholeNumber(field.toDouble());
+}
+
+QColor WindowsColour(int32_t value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+} // namespace
+
 fraAccount::fraAccount(frmUserMgmt& editor) : EditorSection(editor, 1) {
+    BuildLayout();
+
+    for (const QString& name : KeyRuleBoxes())
+        if (QWidget* box = findChild<QWidget*>(name))
+            box->installEventFilter(this);
+    lblMassBPUpdate->installEventFilter(this);
+
+    connect(txtTraderNotes, &QPlainTextEdit::textChanged, this, [this] {
+        // A paste may bring more than the box takes.
+        const QString text = txtTraderNotes->toPlainText();
+        if (text.size() > MaxLengthOf(QStringLiteral("txtTraderNotes"))) {
+            const QSignalBlocker blocker(txtTraderNotes);
+            txtTraderNotes->setPlainText(text.left(MaxLengthOf(QStringLiteral("txtTraderNotes"))));
+            txtTraderNotes->moveCursor(QTextCursor::End);
+        }
+    });
+    connect(chkSubAccount, &QCheckBox::clicked, this, [this] {
+        if (!this->editor().blLoading)
+            markEdited(chkSubAccount);
+    });
+    connect(cmbOffice, &QComboBox::activated, this, [this] {
+        if (!this->editor().blLoading)
+            markEdited(cmbOffice);
+    });
+    connect(txtFirm, &QComboBox::currentIndexChanged, this, [this] { PaintFirmColour(); });
+    connect(txtFirm, &QComboBox::activated, this, [this] {
+        PaintFirmColour();
+        if (!this->editor().blLoading)
+            markEdited(txtFirm);
+    });
+    connect(txtUserType, &QComboBox::activated, this, [this] { markEdited(txtUserType); });
+    for (QCheckBox* box : {chkPlatformQB, chkPlatformW, chkPlatformM})
+        connect(box, &QCheckBox::clicked, this, [this, box] { OnPlatformClick(box); });
+    connect(chkPlatformAll, &QCheckBox::clicked, this, [this] { OnPlatformAllClick(); });
+
+    editor.RegisterSaver(QStringLiteral("fraAccount"), [this] {
+        SaveAccountSettings();
+        return true;
+    });
+}
+
+void fraAccount::BuildLayout() {
+    txtName = lineEdit(this, "txtName");
+    txtOptLevelApproval = lineEdit(this, "txtOptLevelApproval");
+    txtOptLevelApproval->setReadOnly(true);
+    txtOptLevelApproval->setEnabled(false);
+    txtPrimaryEmail = lineEdit(this, "txtPrimaryEmail");
     cmbOffice = new QComboBox(this);
     cmbOffice->setObjectName(QStringLiteral("cmbOffice"));
     txtFirm = new QComboBox(this);
     txtFirm->setObjectName(QStringLiteral("txtFirm"));
+    txtQBTOptLevel = lineEdit(this, "txtQBTOptLevel");
+    txtQBTOptLevel->setEnabled(false);
+    chkSubAccount = checkBox(this, "chkSubAccount", "SubAccount");
+    txtBuyingPower = lineEdit(this, "txtBuyingPower");
+    lblMassBPUpdate = new QLabel(QStringLiteral("(Mass Update)"), this);
+    lblMassBPUpdate->setObjectName(QStringLiteral("lblMassBPUpdate"));
+    lblMassBPUpdate->setStyleSheet(QStringLiteral("color: blue;"));
+    lblMassBPUpdate->setCursor(Qt::PointingHandCursor);
     txtUserType = new QComboBox(this);
     txtUserType->setObjectName(QStringLiteral("txtUserType"));
     txtUserType->setEditable(true);
-    auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Office:"), cmbOffice);
-    form->addRow(QStringLiteral("Firm"), txtFirm);
-    form->addRow(QStringLiteral("Account Type:"), txtUserType);
+    txtUserType->setInsertPolicy(QComboBox::NoInsert);
+    txtBPMultiple = lineEdit(this, "txtBPMultiple");
+    txtNyseVan = lineEdit(this, "txtNyseVan");
+    txtEquity = lineEdit(this, "txtEquity");
+    txtBPDelta = lineEdit(this, "txtBPDelta");
+    txtShortRequestInputLimit = lineEdit(this, "txtShortRequestInputLimit");
+    txtRequir = lineEdit(this, "txtRequir");
+    chkPlatformQB = checkBox(this, "chkPlatformQB", "QBT");
+    chkPlatformW = checkBox(this, "chkPlatformW", "Web");
+    chkPlatformM = checkBox(this, "chkPlatformM", "Mobile");
+    chkPlatformAll = checkBox(this, "chkPlatformAll", "All");
+    txtTraderNotes = new QPlainTextEdit(this);
+    txtTraderNotes->setObjectName(QStringLiteral("txtTraderNotes"));
+    txtTraderNotes->setTabChangesFocus(true);
+    txtTraderNotes->setMaximumHeight(70);
+    txtShares = lineEdit(this, "txtShares");
+    txtMaxContracts = lineEdit(this, "txtMaxContracts");
+    txtManualShares = lineEdit(this, "txtManualShares");
+    txtFloatBP = lineEdit(this, "txtFloatBP");
+    lblLastLogin = new QLabel(this);
+    lblLastLogin->setObjectName(QStringLiteral("lblLastLogin"));
+    QFont bold = lblLastLogin->font();
+    bold.setBold(true);
+    lblLastLogin->setFont(bold);
+    txtMaxFloatBP = lineEdit(this, "txtMaxFloatBP");
+    txtRule80 = lineEdit(this, "txtRule80");
+    phRaiseBP = new QLabel(this);
+    phRaiseBP->setObjectName(QStringLiteral("phRaiseBP"));
+    phRaiseBP->setVisible(false);
+
+    auto* grid = new QGridLayout(this);
+    auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
+    auto pair = [&](int row, int column, const char* caption, QWidget* control) {
+        grid->addWidget(label(caption), row, column);
+        grid->addWidget(control, row, column + 1);
+    };
+    pair(0, 0, "Name:", txtName);
+    pair(0, 2, "Clearing Firm Options Level", txtOptLevelApproval);
+    pair(1, 0, "Primary Email:", txtPrimaryEmail);
+    pair(1, 2, "QBT Options Level:", txtQBTOptLevel);
+    grid->addWidget(chkSubAccount, 1, 5);
+    pair(2, 0, "Office:", cmbOffice);
+    pair(2, 2, "Firm", txtFirm);
+    auto* bp = new QHBoxLayout;
+    bp->addWidget(txtBuyingPower);
+    bp->addWidget(lblMassBPUpdate);
+    grid->addWidget(label("Buying Power:"), 3, 0);
+    grid->addLayout(bp, 3, 1);
+    pair(3, 2, "Account Type:", txtUserType);
+    pair(3, 4, "Multiple:", txtBPMultiple);
+    pair(4, 0, "NYSE VAN :", txtNyseVan);
+    pair(4, 2, "Equity:", txtEquity);
+    pair(4, 4, "Static BP:", txtBPDelta);
+    pair(5, 0, "Short Request Input Limit:", txtShortRequestInputLimit);
+    pair(5, 2, "Requirement:", txtRequir);
+    auto* platforms = new QHBoxLayout;
+    for (QCheckBox* box : {chkPlatformQB, chkPlatformW, chkPlatformM, chkPlatformAll})
+        platforms->addWidget(box);
+    platforms->addStretch();
+    grid->addWidget(label("Allowed Platform :"), 6, 0);
+    grid->addLayout(platforms, 6, 1, 1, 3);
+    grid->addWidget(label("Notes:"), 7, 0);
+    grid->addWidget(txtTraderNotes, 7, 1, 3, 1);
+    pair(7, 2, "Max Quantity:", txtShares);
+    pair(7, 4, "Max Contracts:", txtMaxContracts);
+    pair(8, 2, "Max Order Size:", txtManualShares);
+    pair(8, 4, "Float BP:", txtFloatBP);
+    pair(9, 2, "Max Float BP:", txtMaxFloatBP);
+    pair(9, 4, "Capacity:", txtRule80);
+    pair(10, 0, "Last Login:", lblLastLogin);
+    grid->setRowStretch(11, 1);
 }
 
 void fraAccount::RunLoaders() {
-    // LoadUserInfo comes with the account fields.
+    LoadUserInfo(editor().msUser);
+}
+
+// ---------------------------------------------------------------- loading
+
+void fraAccount::EmptyForNewTrader(bool everything) {
+    frmUserMgmt& ed = editor();
+    ed.blLoading = true;
+    for (QLineEdit* box : {txtName, txtNyseVan, txtPrimaryEmail, txtShortRequestInputLimit,
+                           txtShares, txtBuyingPower, txtRule80, txtEquity, txtRequir})
+        box->clear();
+    txtUserType->setCurrentIndex(-1);
+    txtUserType->clearEditText();
+    cmbOffice->setCurrentIndex(-1);
+    txtFirm->setCurrentIndex(-1);
+    if (ed.cmdDisableID)
+        ed.cmdDisableID->setEnabled(false);
+    lblLastLogin->clear();
+    if (everything) {
+        // A trader without an account row shows nothing of the one before.
+        for (QLineEdit* box :
+             {txtOptLevelApproval, txtQBTOptLevel, txtManualShares, txtMaxContracts, txtMaxFloatBP,
+              txtBPDelta, txtBPMultiple, txtFloatBP})
+            box->clear();
+        txtTraderNotes->clear();
+        for (QCheckBox* box :
+             {chkSubAccount, chkPlatformAll, chkPlatformQB, chkPlatformW, chkPlatformM})
+            box->setChecked(false);
+        for (QCheckBox* box : {chkPlatformQB, chkPlatformW, chkPlatformM})
+            box->setEnabled(true);
+        msLoadedAccountType.clear();
+    }
+    ed.blLoading = false;
+}
+
+bool fraAccount::LoadUserInfo(const QString& traderId) {
+    frmUserMgmt& ed = editor();
+    EmptyForNewTrader(false);
+    ado::Connection failing = cnBackup;
+    try {
+        ado::Recordset rs = cnBackup.call(QStringLiteral("UAD_GetTraderInfo_v8"), {Trim(traderId)});
+        if (rs.eof()) {
+            rs.close();
+            EmptyForNewTrader(true);
+            return false;
+        }
+        msLoadedAccountType = TextOf(rs, "AccountType");
+        txtUserType->setCurrentIndex(txtUserType->findText(msLoadedAccountType));
+        txtUserType->setEditText(msLoadedAccountType);
+        txtNyseVan->setText(TextOf(rs, "NYSE_VAN"));
+        txtShortRequestInputLimit->setText(TextOf(rs, "ShortRequestRateLimit"));
+        txtPrimaryEmail->setText(TextOf(rs, "Email"));
+        txtName->setText(Trim(TextOf(rs, "Name")));
+        txtOptLevelApproval->setText(Trim(TextOf(rs, "OptApprLevel")));
+        txtQBTOptLevel->setText(Trim(TextOf(rs, "QBTOptionsLevel")));
+        txtShares->setText(WholeOf(rs, "DefaultShares"));
+        txtBuyingPower->setText(WholeOf(rs, "BeginningBalance"));
+        txtManualShares->setText(WholeOf(rs, "SecondaryMaxShareQuantity"));
+        txtMaxContracts->setText(WholeOf(rs, "MaxContracts"));
+        txtRule80->setText(TextOf(rs, "Ordercapacity"));
+        ed.blLoading = true;
+        txtFirm->setCurrentIndex(txtFirm->findText(TextOf(rs, "Firm"), Qt::MatchExactly));
+        PaintFirmColour();
+        ed.blLoading = false;
+        if (ed.cmdDisableID)
+            ed.cmdDisableID->setEnabled(isAllowed(QStringLiteral("cmdDisableID")));
+        txtEquity->setText(WholeOf(rs, "equity", QStringLiteral("0")));
+        txtRequir->setText(WholeOf(rs, "requirement", QStringLiteral("0")));
+        txtTraderNotes->setPlainText(NotesFromStored(TextOf(rs, "Notes")));
+        txtMaxFloatBP->setText(WholeOf(rs, "SecondaryMaxFloatingBP"));
+        ed.blLoading = true;
+        cmbOffice->setCurrentIndex(
+            cmbOffice->findText(Trim(TextOf(rs, "OfficeName")), Qt::MatchExactly));
+        ed.blLoading = false;
+        rs.close();
+
+        ado::Recordset login = cnBackup.call(QStringLiteral("UAD_GetLastLoginTime"), {traderId});
+        if (!login.eof() && !login.field(QStringLiteral("LastLoginTime")).isNull())
+            lblLastLogin->setText(
+                LastLoginText(login.field(QStringLiteral("LastLoginTime")).toDateTime()));
+        login.close();
+
+        ed.blLoading = true;
+        LoadFloatingBPMultiple();
+        LoadAccountFormula(traderId);
+        failing = cnCurrent;
+        LoadAllowedPlatforms(traderId);
+        ed.blLoading = false;
+    } catch (const std::exception& error) {
+        ed.blLoading = false;
+        ShowDBError(error, failing);
+    }
+    return true;
+}
+
+void fraAccount::LoadAllowedPlatforms(const QString& traderId) {
+    for (QCheckBox* box : {chkPlatformQB, chkPlatformW, chkPlatformM, chkPlatformAll})
+        box->setChecked(false);
+    for (QCheckBox* box : {chkPlatformQB, chkPlatformW, chkPlatformM})
+        box->setEnabled(true);
+
+    ado::Command cmd(cnCurrent);
+    cmd.setCommandText(QStringLiteral("UA_GetAllowedPlatforms"));
+    cmd.setCommandType(ado::adCmdStoredProc);
+    cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+    cmd.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 6, traderId);
+    ado::Recordset rs = cmd.execute();
+    if (!rs.eof()) {
+        const Platforms platforms = ParsePlatforms(TextOf(rs, "AllowedPlatform"));
+        chkPlatformQB->setChecked(platforms.qb);
+        chkPlatformW->setChecked(platforms.w);
+        chkPlatformM->setChecked(platforms.m);
+        if (platforms.all()) {
+            chkPlatformAll->setChecked(true);
+            for (QCheckBox* box : {chkPlatformM, chkPlatformQB, chkPlatformW})
+                box->setEnabled(false);
+        }
+    }
+    rs.close();
+    ClearSectionMarks();
+}
+
+void fraAccount::ClearSectionMarks() {
+    for (QObject* control :
+         {static_cast<QObject*>(chkPlatformQB), static_cast<QObject*>(chkPlatformW),
+          static_cast<QObject*>(chkPlatformM), static_cast<QObject*>(chkPlatformAll),
+          static_cast<QObject*>(this)})
+        marks::SetTag(control, QStringLiteral("0"));
+    // Update stays enabled while another section holds unsaved edits.
+    editor().DisableUpdateUnlessMarked();
+}
+
+QString fraAccount::GetAllowedPlatformList() const {
+    return PlatformList(
+        {chkPlatformQB->isChecked(), chkPlatformW->isChecked(), chkPlatformM->isChecked()});
+}
+
+void fraAccount::LoadAccountFormula(const QString& traderId) {
+    txtBPDelta->clear();
+    txtBPMultiple->clear();
+    if (editor().msSubCategory.toLower() == QLatin1String("inv")) {
+        txtBPDelta->setEnabled(false);
+        txtBPMultiple->setEnabled(false);
+        return;
+    }
+    try {
+        ado::Command cmd(cnBackup);
+        cmd.setCommandText(QStringLiteral("UAD_GetTraderAccountInfo"));
+        cmd.setCommandType(ado::adCmdStoredProc);
+        cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
+                         traderId);
+        ado::Recordset rs = cmd.execute();
+        if (rs.eof()) {
+            chkSubAccount->setChecked(false);
+        } else {
+            txtBPDelta->setText(FormatWholeNumber(rs.field(QStringLiteral("Delta")).toDouble()));
+            txtBPMultiple->setText(rs.field(QStringLiteral("Formula")).text());
+            chkSubAccount->setChecked(TextOf(rs, "SubAccount") == QLatin1String("Y"));
+        }
+        rs.close();
+        txtBPDelta->setEnabled(isAllowed(QStringLiteral("txtBPDelta")));
+        txtBPMultiple->setEnabled(isAllowed(QStringLiteral("txtBPMultiple")));
+        chkSubAccount->setEnabled(isAllowed(QStringLiteral("chkSubAccount")));
+        txtTraderNotes->setEnabled(true);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+}
+
+void fraAccount::LoadFloatingBPMultiple() {
+    txtFloatBP->clear();
+    try {
+        ado::Recordset rs =
+            cnCurrent.call(QStringLiteral("usp_ConfigSelect"), {editor().msUser, kFloatingKey});
+        if (!rs.eof() && !rs.field(QStringLiteral("UserValue")).isNull())
+            txtFloatBP->setText(rs.field(QStringLiteral("UserValue")).text());
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+// ---------------------------------------------------------------- editing
+
+void fraAccount::PaintFirmColour() {
+    const QString firm = txtFirm->currentText();
+    QPalette pal = palette();
+    if (!firm.isEmpty() && dictMPIDColor.Exists(firm)) {
+        pal.setColor(QPalette::Window, WindowsColour(dictMPIDColor.Item(firm)));
+        setAutoFillBackground(true);
+    } else if (editor().colorAccountFrame.isValid()) {
+        pal.setColor(QPalette::Window, editor().colorAccountFrame);
+    }
+    setPalette(pal);
+}
+
+void fraAccount::OnPlatformClick(QCheckBox* box) {
+    markEdited(box);
+}
+
+void fraAccount::OnPlatformAllClick() {
+    const bool all = chkPlatformAll->isChecked();
+    for (QCheckBox* box : {chkPlatformQB, chkPlatformW, chkPlatformM}) {
+        box->setEnabled(!all);
+        if (all && !box->isChecked()) {
+            box->setChecked(true);
+            markEdited(box);
+        }
+    }
+    markEdited(chkPlatformAll);
+}
+
+bool fraAccount::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblMassBPUpdate) {
+        if (event->type() == QEvent::MouseButtonRelease && lblMassBPUpdate->isEnabled()) {
+            lblMassBPUpdate_Click(editor());
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress)
+        if (auto* box = qobject_cast<QWidget*>(watched))
+            return KeyPress(box, static_cast<QKeyEvent*>(event));
+    return false;
+}
+
+bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
+    const QChar typed = CharacterOf(key);
+    if (typed.isNull())
+        return false;
+    const KeyOutcome outcome = AccountKeyRule(box->objectName(), typed);
+    if (outcome.marked)
+        markEdited(box);
+    if (!outcome.accepted) {
+        Beep();
+        return true;
+    }
+    if (box == txtTraderNotes && typed.isPrint()) {
+        const QTextCursor cursor = txtTraderNotes->textCursor();
+        const qsizetype kept = txtTraderNotes->toPlainText().size() - cursor.selectedText().size();
+        if (kept >= MaxLengthOf(QStringLiteral("txtTraderNotes")))
+            return true;
+    }
+    if (outcome.character != typed) {
+        if (auto* line = qobject_cast<QLineEdit*>(box)) {
+            line->insert(QString(outcome.character));
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- saving
+
+void fraAccount::RefuseField(const QString& box, const QString& text) {
+    MsgBox(text, vbCritical, QStringLiteral("Invalid value"));
+    if (QWidget* control = findChild<QWidget*>(box))
+        if (control->isEnabled())
+            control->setFocus();
+}
+
+void fraAccount::WarnBuyingPowerNotSaved(const QString& amount) {
+    MsgBox(QStringLiteral("The servers now hold the new buying power ") +
+               WithoutSeparators(amount) + QStringLiteral(" for ") + editor().msUser +
+               QStringLiteral(", but the database does not: the account was not saved."),
+           vbCritical, QStringLiteral("Buying Power Not Saved"));
+}
+
+bool fraAccount::CheckMaxBPThreshold(double amount, const QString& bpType) {
+    try {
+        ado::Command cmd(cnBackup);
+        cmd.setCommandText(QStringLiteral("UA_CheckMaxBPThreshold"));
+        cmd.setCommandType(ado::adCmdStoredProc);
+        cmd.addParameter(QStringLiteral("@Firm"), ado::adVarChar, ado::adParamInput, 4,
+                         Trim(txtFirm->currentText()));
+        cmd.addParameter(QStringLiteral("@Traderid"), ado::adVarChar, ado::adParamInput, 6,
+                         editor().msUser);
+        cmd.addParameter(QStringLiteral("@BPType"), ado::adVarChar, ado::adParamInput, 1, bpType);
+        cmd.addParameter(QStringLiteral("@BPAmount"), ado::adDouble, ado::adParamInput, 0, amount);
+        cmd.addParameter(QStringLiteral("@BPStatus"), ado::adVarChar, ado::adParamOutput, 10);
+        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        if (cmd.parameter(QStringLiteral("@BPStatus")).value().toString().toUpper() ==
+            QLatin1String("ACCEPT"))
+            return true;
+        MsgBox(QStringLiteral("The amount entered exceeds the firm max buying power."), vbCritical,
+               QStringLiteral("Max Buying Power Exceeded"));
+        return false;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+        return false;
+    }
+}
+
+bool fraAccount::SaveAccountFormula() {
+    const QString user = editor().msUser;
+    if (editor().msSubCategory.toLower() == QLatin1String("inv")) {
+        MsgBox(
+            QStringLiteral("You cannot set buying power for accounts with subcategory type 'inv'"));
+        return false;
+    }
+    try {
+        const double formula = FormulaValue(WithoutSeparators(txtBPMultiple->text()));
+        const QString deltaText = WithoutSeparators(txtBPDelta->text());
+        int32_t delta = 0;
+        if (IsNumeric(deltaText)) {
+            if (!CheckMaxBPThreshold(NumberOf(deltaText), QStringLiteral("S")))
+                return false;
+            const auto whole = ToInt32(deltaText);
+            if (!whole)
+                Raise(vbErrOverflow);
+            delta = *whole;
+        }
+        const QString subacct =
+            chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+        const QString notes = NotesToStored(Trim(txtTraderNotes->toPlainText()));
+
+        ado::Command cmd(cnCurrent);
+        cmd.setCommandText(QStringLiteral("usp_UpdTblAllTraders"));
+        cmd.setCommandType(ado::adCmdStoredProc);
+        cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, user);
+        ado::Parameter multiple = cmd.createParameter(QStringLiteral("@formula"), ado::adNumeric,
+                                                      ado::adParamInput, 0, formula);
+        multiple.setPrecision(10);
+        multiple.setNumericScale(2);
+        cmd.appendParameter(multiple);
+        cmd.addParameter(QStringLiteral("@Delta"), ado::adInteger, ado::adParamInput, 0, delta);
+        cmd.addParameter(QStringLiteral("@subacct"), ado::adVarChar, ado::adParamInput, 1, subacct);
+        cmd.addParameter(QStringLiteral("@notes"), ado::adVarChar, ado::adParamInput, 500, notes);
+        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        WriteAudit(AuditTraderChange, FormulaAuditDetails(user, subacct, delta, formula));
+        return true;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+}
+
+void fraAccount::SaveFloatingBPMultiple() {
+    if (!Marked(txtFloatBP))
+        return;
+    const QString user = editor().msUser;
+    const QString value = txtFloatBP->text();
+    try {
+        cnCurrent.call(QStringLiteral("usp_ConfigUpdate"), {user, kFloatingKey, value});
+        WriteAudit(AuditTraderChange, FloatingMultipleAuditDetails(user, value));
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+void fraAccount::SaveAccountSettings() {
+    frmUserMgmt& ed = editor();
+    const QString user = ed.msUser;
+
+    if (Marked(chkSubAccount) || Marked(txtTraderNotes) || Marked(txtBPDelta) ||
+        Marked(txtBPMultiple)) {
+        if (!SaveAccountFormula()) {
+            LoadUserInfo(user);
+            return;
+        }
+    }
+
+    const double storedBalance = GetBeginningBalance(user);
+    const QString platformList = GetAllowedPlatformList();
+
+    // Every value is checked before anything is pushed or written.
+    AccountNumbers numbers;
+    numbers.shares = txtShares->text();
+    numbers.buyingPower = txtBuyingPower->text();
+    numbers.qbtOptLevel = txtQBTOptLevel->text();
+    numbers.maxContracts = txtMaxContracts->text();
+    numbers.manualShares = txtManualShares->text();
+    numbers.shortLimit = txtShortRequestInputLimit->text();
+    numbers.maxFloatBP = txtMaxFloatBP->text();
+    numbers.floatBP = txtFloatBP->text();
+    numbers.floatBPMarked = Marked(txtFloatBP);
+    std::optional<FieldRefusal> refusal = CheckAccountNumbers(numbers);
+    if (!refusal)
+        refusal = CheckAccountTexts({txtRule80->text(), txtNyseVan->text(), txtPrimaryEmail->text(),
+                                     txtUserType->currentText()});
+    if (refusal) {
+        RefuseField(refusal->box, refusal->text);
+        return;
+    }
+
+    if (const auto bounded = BoundedMaxQuantity(txtShares->text(), txtManualShares->text())) {
+        txtShares->setText(FormatWholeNumber(static_cast<double>(*bounded)));
+        markEdited(txtShares);
+    }
+
+    if (Marked(txtName) && Trim(txtName->text()).contains(QLatin1Char('@'))) {
+        MsgBox(QStringLiteral("@ sign cannot be used for Name"), vbExclamation);
+        txtName->setFocus();
+        return;
+    }
+    if (Marked(txtNyseVan) && Trim(txtNyseVan->text()).contains(QLatin1Char('@'))) {
+        MsgBox(QStringLiteral("@ sign cannot be used for NYSE VAN"), vbExclamation);
+        txtNyseVan->setFocus();
+        return;
+    }
+
+    bool bpAccepted = false;
+    bool bpPushed = false;
+    QString pushedAmount;
+    if (Marked(txtBuyingPower)) {
+        const double value = NumberOf(WithoutSeparators(txtBuyingPower->text()));
+        if (isAllowed(QStringLiteral("phRaiseBP")) || value < storedBalance) {
+            if (!CheckMaxBPThreshold(value, QStringLiteral("R"))) {
+                LoadUserInfo(user);
+                return;
+            }
+            bpAccepted = true;
+        } else {
+            MsgBox(QStringLiteral("You don't have the right to raise trader's buying power"));
+            txtBuyingPower->setText(FormatWholeNumber(storedBalance));
+        }
+    }
+
+    bool accountSaved = false;
+    try {
+        // The servers hear of the new buying power before the database is
+        // written; they may rely on that order.
+        if (bpAccepted) {
+            pushedAmount = txtBuyingPower->text();
+            bpPushed = true;
+            ModifyBuyingPowerOnTheFly(user, pushedAmount, false);
+        }
+
+        if (Marked(txtFloatBP)) {
+            const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
+            const QString floatBP = WithoutSeparators(txtFloatBP->text());
+            if (IsNumeric(maxFloat) && IsNumeric(floatBP) && *ToInt16(floatBP) > *ToInt16(maxFloat))
+                txtFloatBP->setText(txtMaxFloatBP->text());
+            SaveFloatingBPMultiple();
+        }
+
+        const bool platformsMarked = Marked(chkPlatformQB) || Marked(chkPlatformW) ||
+                                     Marked(chkPlatformM) || Marked(chkPlatformAll);
+        AccountEdits edits;
+        edits.name = {Marked(txtName), txtName->text()};
+        edits.shares = {Marked(txtShares), txtShares->text()};
+        edits.qbtOptLevel = {Marked(txtQBTOptLevel), txtQBTOptLevel->text()};
+        edits.firm = {Marked(txtFirm), txtFirm->currentText()};
+        edits.userType = {Marked(txtUserType), txtUserType->currentText()};
+        edits.rule80 = {Marked(txtRule80), txtRule80->text()};
+        edits.office = {Marked(cmbOffice), cmbOffice->currentText()};
+        edits.notes = {Marked(txtTraderNotes), txtTraderNotes->toPlainText()};
+        edits.nyseVan = {Marked(txtNyseVan), txtNyseVan->text()};
+        edits.platforms = {platformsMarked, platformList};
+        edits.shortLimit = {Marked(txtShortRequestInputLimit), txtShortRequestInputLimit->text()};
+        edits.email = {Marked(txtPrimaryEmail), txtPrimaryEmail->text()};
+        edits.buyingPower = {bpAccepted, txtBuyingPower->text()};
+        edits.maxFloatBP = {Marked(txtMaxFloatBP), txtMaxFloatBP->text()};
+        edits.manualShares = {Marked(txtManualShares), txtManualShares->text()};
+        edits.maxContracts = {Marked(txtMaxContracts), txtMaxContracts->text()};
+        const QString changeList = BuildChangeList(edits);
+
+        if (!changeList.isEmpty()) {
+            if (!txtPrimaryEmail->text().isEmpty()) {
+                int rc = 0;
+                if (frmUserMgmt::cnDBWeb.isOpen()) {
+                    ado::Command cmd(frmUserMgmt::cnDBWeb);
+                    cmd.setCommandText(QStringLiteral("usp_OfficeContactUpdate_V2"));
+                    cmd.setCommandType(ado::adCmdStoredProc);
+                    cmd.addParameter(QStringLiteral("RETURN_VALUE"), ado::adInteger,
+                                     ado::adParamReturnValue);
+                    cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput,
+                                     15, user);
+                    cmd.addParameter(QStringLiteral("@PrimaryEmail"), ado::adVarChar,
+                                     ado::adParamInput, 100, txtPrimaryEmail->text());
+                    cmd.execute();
+                    rc = cmd.returnValue().toInt();
+                }
+                if (rc == 0) {
+                    MsgBox(QStringLiteral("Primary Email update Failed."), vbExclamation);
+                    if (bpPushed)
+                        WarnBuyingPowerNotSaved(pushedAmount);
+                    return;
+                }
+            }
+            if (txtUserType->currentText() != msLoadedAccountType) {
+                ado::Command cmd(cnCurrent);
+                cmd.setCommandText(QStringLiteral("usp_UpdateAcctTypeinAddress70A_V2"));
+                cmd.setCommandType(ado::adCmdStoredProc);
+                cmd.addParameter(QStringLiteral("RETURN_VALUE"), ado::adInteger,
+                                 ado::adParamReturnValue);
+                cmd.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 15,
+                                 user);
+                cmd.addParameter(QStringLiteral("@Account"), ado::adVarChar, ado::adParamInput, 20,
+                                 QVariant());
+                cmd.addParameter(QStringLiteral("@AccountType"), ado::adVarChar, ado::adParamInput,
+                                 3, txtUserType->currentText());
+                cmd.execute();
+                const int rc = cmd.returnValue().toInt();
+                if (rc != 0) {
+                    MsgBox(QStringLiteral("Account Type update Failed: ") + QString::number(rc),
+                           vbExclamation);
+                    if (bpPushed)
+                        WarnBuyingPowerNotSaved(pushedAmount);
+                    return;
+                }
+            }
+            if (platformsMarked) {
+                ado::Command cmd(cnCurrent);
+                cmd.setCommandText(QStringLiteral("UA_SetAllowedPlatforms"));
+                cmd.setCommandType(ado::adCmdStoredProc);
+                cmd.addParameter(QStringLiteral("RETURN_VALUE"), ado::adInteger,
+                                 ado::adParamReturnValue);
+                cmd.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 15,
+                                 user);
+                cmd.addParameter(QStringLiteral("@AllowedPlatform"), ado::adVarChar,
+                                 ado::adParamInput, 50, platformList);
+                cmd.execute();
+                const int rc = cmd.returnValue().toInt();
+                if (rc != 0) {
+                    MsgBox(QStringLiteral("Allowed platform update Failed: ") + QString::number(rc),
+                           vbExclamation);
+                    if (bpPushed)
+                        WarnBuyingPowerNotSaved(pushedAmount);
+                    return;
+                }
+            }
+
+            const int office = cmbOffice->currentIndex();
+            const bool hasOffice = office >= 0 && office + 1 < aOffices.size();
+            auto whole32 = [](const QString& text) {
+                return QVariant(*ToInt32(WithoutSeparators(text)));
+            };
+            const QString shares = WithoutSeparators(txtShares->text());
+            const QString manual = WithoutSeparators(txtManualShares->text());
+            const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
+            const QString qbt = WithoutSeparators(txtQBTOptLevel->text());
+            const QString contracts = WithoutSeparators(txtMaxContracts->text());
+            const QString shortLimit = WithoutSeparators(txtShortRequestInputLimit->text());
+            const QString balance = WithoutSeparators(txtBuyingPower->text());
+
+            ado::Command cmd(cnCurrent);
+            cmd.setCommandText(QStringLiteral("UAD_UpdateTraderInfo_v8"));
+            cmd.setCommandType(ado::adCmdStoredProc);
+            cmd.setNamedParameters(true);
+            cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger,
+                             ado::adParamReturnValue);
+            cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
+                             user);
+            cmd.addParameter(QStringLiteral("@Name"), ado::adVarChar, ado::adParamInput, 50,
+                             Trim(txtName->text()));
+            cmd.addParameter(QStringLiteral("@DefaultShares"), ado::adInteger, ado::adParamInput, 0,
+                             Trim(shares).isEmpty() ? QVariant(0) : whole32(shares));
+            cmd.addParameter(QStringLiteral("@AccountCode"), ado::adVarChar, ado::adParamInput, 20,
+                             hasOffice ? QVariant(aOffices[office].AccountCode) : QVariant());
+            // The amount travels whole: a single-precision value loses the
+            // units of amounts above 16,777,216.
+            cmd.addParameter(QStringLiteral("@BeginningBalance"), ado::adDouble, ado::adParamInput,
+                             0, Trim(balance).isEmpty() ? 0.0 : NumberOf(balance));
+            cmd.addParameter(QStringLiteral("@BrSeq"), ado::adVarChar, ado::adParamInput, 4,
+                             hasOffice ? QVariant(aOffices[office].BrSeq) : QVariant());
+            cmd.addParameter(QStringLiteral("@Firm"), ado::adVarChar, ado::adParamInput, 4,
+                             txtFirm->currentText());
+            cmd.addParameter(QStringLiteral("@OrderCapacity"), ado::adVarChar, ado::adParamInput, 1,
+                             txtRule80->text());
+            cmd.addParameter(QStringLiteral("@Notes"), ado::adVarChar, ado::adParamInput, 255,
+                             NotesToStored(Trim(txtTraderNotes->toPlainText())).left(255));
+            cmd.addParameter(
+                QStringLiteral("@SecondaryMaxShareQuantity"), ado::adInteger, ado::adParamInput, 0,
+                !Trim(manual).isEmpty() && IsNumeric(manual) ? whole32(manual) : QVariant(0));
+            cmd.addParameter(QStringLiteral("@SecondaryMaxFloatingBP"), ado::adInteger,
+                             ado::adParamInput, 0,
+                             IsNumeric(maxFloat) ? QVariant(int(*ToInt16(maxFloat))) : QVariant(0));
+            cmd.addParameter(QStringLiteral("@QBTOptionsLevel"), ado::adInteger, ado::adParamInput,
+                             0, Trim(qbt).isEmpty() ? QVariant() : whole32(qbt));
+            cmd.addParameter(QStringLiteral("@MaxContracts"), ado::adInteger, ado::adParamInput, 0,
+                             IsNumeric(contracts) ? whole32(contracts) : QVariant(0));
+            cmd.addParameter(QStringLiteral("@ShortRequestInputLimit"), ado::adInteger,
+                             ado::adParamInput, 0,
+                             !Trim(shortLimit).isEmpty() && IsNumeric(shortLimit)
+                                 ? QVariant(int(*ToInt16(shortLimit)))
+                                 : QVariant(500));
+            cmd.addParameter(QStringLiteral("@NYSE_VAN"), ado::adVarChar, ado::adParamInput, 32,
+                             Trim(txtNyseVan->text()));
+            cmd.execute(nullptr, ado::adExecuteNoRecords);
+            if (cmd.returnValue().toInt() != 0) {
+                // The edits stay marked, so Update can try them again.
+                MsgBox(QStringLiteral("Unable to save new account information"), vbCritical,
+                       QStringLiteral("Update Failed"));
+                if (bpPushed)
+                    WarnBuyingPowerNotSaved(pushedAmount);
+                return;
+            }
+            WriteAudit(AuditTraderChange, AccountAuditDetails(user, changeList));
+            accountSaved = true;
+        }
+    } catch (...) {
+        if (bpPushed && !accountSaved)
+            WarnBuyingPowerNotSaved(pushedAmount);
+        throw;
+    }
+    if (bpPushed)
+        MsgBox(MakeBuyingPowerMessage(user, pushedAmount).confirmation, vbOKOnly,
+               QStringLiteral("Quellborne Trading"));
+
+    for (QObject* control : std::initializer_list<QObject*>{
+             txtName,         txtShares,       txtFirm,        txtUserType,
+             txtRule80,       cmbOffice,       txtTraderNotes, txtShortRequestInputLimit,
+             txtPrimaryEmail, txtBuyingPower,  txtFloatBP,     txtMaxFloatBP,
+             txtManualShares, txtMaxContracts, this,           txtNyseVan,
+             chkPlatformQB,   chkPlatformW,    chkPlatformM,   chkPlatformAll})
+        marks::SetTag(control, QStringLiteral("0"));
 }
 
 } // namespace qb

@@ -20,6 +20,6 @@ begin
     end if;
     insert into tblOfficeContact as c (TraderID, PrimaryEmail)
     values (TraderID, mail)
-    on conflict (TraderID) do update set PrimaryEmail = excluded.PrimaryEmail;
+    on conflict on constraint tblofficecontact_pkey do update set PrimaryEmail = excluded.PrimaryEmail;
     return_value := 1;
 end $$;

@@ -8,8 +8,7 @@
 
 using namespace qb::account;
 
-TEST(AccountNumbers, NumericTextsAndWholeNumbers)
-{
+TEST(AccountNumbers, NumericTextsAndWholeNumbers) {
     EXPECT_TRUE(IsNumeric("25000"));
     EXPECT_TRUE(IsNumeric(" -12.5 "));
     EXPECT_TRUE(IsNumeric(".5"));
@@ -32,23 +31,22 @@ TEST(AccountNumbers, NumericTextsAndWholeNumbers)
     EXPECT_EQ(ToInt32("2147483648"), std::nullopt);
 }
 
-TEST(AccountNotes, DoubleBlanksSurviveTheStoredForm)
-{
+TEST(AccountNotes, DoubleBlanksSurviveTheStoredForm) {
     EXPECT_EQ(NotesToStored("call  me later"), "call||me|later");
     EXPECT_EQ(NotesFromStored("call||me|later"), "call  me later");
     EXPECT_EQ(NotesFromStored("|padded|"), "padded");
     EXPECT_EQ(NotesFromStored(""), "");
 }
 
-TEST(AccountPlatforms, StoredTextsAndLists)
-{
+TEST(AccountPlatforms, StoredTextsAndLists) {
     struct Case {
         const char* stored;
         bool qb, w, m;
     };
     const Case cases[] = {
-        {"W|QB|M", true, true, true}, {"QB|W|M", true, true, true}, {"|W", false, true, false},
-        {"QB|X|qb", true, false, false}, {"", false, false, false},  {"M|M||", false, false, true},
+        {"W|QB|M", true, true, true}, {"QB|W|M", true, true, true},
+        {"|W", false, true, false},   {"QB|X|qb", true, false, false},
+        {"", false, false, false},    {"M|M||", false, false, true},
     };
     for (const Case& c : cases) {
         const Platforms p = ParsePlatforms(c.stored);
@@ -64,8 +62,7 @@ TEST(AccountPlatforms, StoredTextsAndLists)
     EXPECT_EQ(PlatformList({}), "");
 }
 
-TEST(AccountKeys, EveryBoxAndKeyKind)
-{
+TEST(AccountKeys, EveryBoxAndKeyKind) {
     struct Case {
         const char* box;
         char16_t key;
@@ -123,8 +120,7 @@ TEST(AccountKeys, EveryBoxAndKeyKind)
 }
 
 namespace {
-AccountNumbers Valid()
-{
+AccountNumbers Valid() {
     AccountNumbers n;
     n.shares = "1,000";
     n.buyingPower = "25,000";
@@ -133,8 +129,7 @@ AccountNumbers Valid()
 }
 } // namespace
 
-TEST(AccountChecks, RefusalsInOrderWithTheirBoxes)
-{
+TEST(AccountChecks, RefusalsInOrderWithTheirBoxes) {
     EXPECT_EQ(CheckAccountNumbers(Valid()), std::nullopt);
 
     struct Case {
@@ -143,9 +138,13 @@ TEST(AccountChecks, RefusalsInOrderWithTheirBoxes)
         const char* text;
     };
     const Case cases[] = {
-        {[](AccountNumbers& n) { n.shares = ""; n.buyingPower = "x"; }, "txtShares",
-         "Max Shares has to be a numeric value"},
-        {[](AccountNumbers& n) { n.buyingPower = ""; }, "txtBuyingPower", "Buying power has to be a numeric value"},
+        {[](AccountNumbers& n) {
+             n.shares = "";
+             n.buyingPower = "x";
+         },
+         "txtShares", "Max Shares has to be a numeric value"},
+        {[](AccountNumbers& n) { n.buyingPower = ""; }, "txtBuyingPower",
+         "Buying power has to be a numeric value"},
         {[](AccountNumbers& n) { n.qbtOptLevel = "1a"; }, "txtQBTOptLevel",
          "QBT Options Level has to be a numeric value"},
         {[](AccountNumbers& n) { n.maxContracts = ""; }, "txtMaxContracts",
@@ -160,10 +159,16 @@ TEST(AccountChecks, RefusalsInOrderWithTheirBoxes)
          "Short Request Input Limit has to be a value from -32768 to 32767"},
         {[](AccountNumbers& n) { n.maxFloatBP = "32768"; }, "txtMaxFloatBP",
          "Max Float BP has to be a value from -32768 to 32767"},
-        {[](AccountNumbers& n) { n.floatBP = "70000"; n.floatBPMarked = true; }, "txtFloatBP",
-         "Float BP has to be a value from -32768 to 32767"},
-        {[](AccountNumbers& n) { n.floatBP = "1..2"; n.floatBPMarked = true; }, "txtFloatBP",
-         "Float BP has to be a numeric value"},
+        {[](AccountNumbers& n) {
+             n.floatBP = "70000";
+             n.floatBPMarked = true;
+         },
+         "txtFloatBP", "Float BP has to be a value from -32768 to 32767"},
+        {[](AccountNumbers& n) {
+             n.floatBP = "1..2";
+             n.floatBPMarked = true;
+         },
+         "txtFloatBP", "Float BP has to be a numeric value"},
     };
     for (const Case& c : cases) {
         AccountNumbers n = Valid();
@@ -186,8 +191,21 @@ TEST(AccountChecks, RefusalsInOrderWithTheirBoxes)
     EXPECT_EQ(CheckAccountNumbers(n), std::nullopt);
 }
 
-TEST(AccountChecks, MaxOrderSizeBoundsMaxQuantity)
-{
+TEST(AccountChecks, TextsThatFitTheirColumns) {
+    EXPECT_EQ(CheckAccountTexts({"A", " " + QString(32, 'v') + " ", QString(100, 'e'), "mgn"}),
+              std::nullopt);
+    const auto capacity = CheckAccountTexts({"AB", "", "", ""});
+    ASSERT_TRUE(capacity);
+    EXPECT_EQ(capacity->box, "txtRule80");
+    EXPECT_EQ(capacity->text, "Capacity can hold at most 1 character");
+    EXPECT_EQ(CheckAccountTexts({"", QString(33, 'v'), "", ""})->text,
+              "NYSE VAN can hold at most 32 characters");
+    EXPECT_EQ(CheckAccountTexts({"", "", QString(101, 'e'), ""})->box, "txtPrimaryEmail");
+    EXPECT_EQ(CheckAccountTexts({"", "", "", "cash"})->text,
+              "Account Type can hold at most 3 characters");
+}
+
+TEST(AccountChecks, MaxOrderSizeBoundsMaxQuantity) {
     EXPECT_EQ(BoundedMaxQuantity("1,000", "500"), 500);
     EXPECT_EQ(BoundedMaxQuantity("1,000", "1,000"), std::nullopt);
     EXPECT_EQ(BoundedMaxQuantity("1,000", "2000"), std::nullopt);
@@ -196,8 +214,7 @@ TEST(AccountChecks, MaxOrderSizeBoundsMaxQuantity)
     EXPECT_EQ(BoundedMaxQuantity("1,000", "abc"), std::nullopt);
 }
 
-TEST(AccountChanges, LinesInTableOrderAndAuditDetails)
-{
+TEST(AccountChanges, LinesInTableOrderAndAuditDetails) {
     AccountEdits e;
     e.maxContracts = {true, "5"};
     e.buyingPower = {true, "1,000,000"};
@@ -215,17 +232,18 @@ TEST(AccountChanges, LinesInTableOrderAndAuditDetails)
     EXPECT_EQ(BuildChangeList(AccountEdits{}), "");
 }
 
-TEST(AccountFormula, AuditTexts)
-{
+TEST(AccountFormula, AuditTexts) {
     EXPECT_EQ(FormulaAuditDetails("ABC", "Y", 1501, 2.5),
-              "Trader ABC has subaccount set to Y. Delta has been set 1501 and multiple has been set to 2.5");
-    EXPECT_EQ(FormulaAuditDetails("ABC", "N", 0, FormulaValue("x")),
-              "Trader ABC has subaccount set to N. Delta has been set 0 and multiple has been set to 0");
-    EXPECT_EQ(FloatingMultipleAuditDetails("ABC", "1.5"), "ABC had Floating BP Multiple set to 1.5");
+              "Trader ABC has subaccount set to Y. Delta has been set 1501 and multiple has been "
+              "set to 2.5");
+    EXPECT_EQ(
+        FormulaAuditDetails("ABC", "N", 0, FormulaValue("x")),
+        "Trader ABC has subaccount set to N. Delta has been set 0 and multiple has been set to 0");
+    EXPECT_EQ(FloatingMultipleAuditDetails("ABC", "1.5"),
+              "ABC had Floating BP Multiple set to 1.5");
 }
 
-TEST(BuyingPowerTexts, EquityAndFuturesMessages)
-{
+TEST(BuyingPowerTexts, EquityAndFuturesMessages) {
     const BuyingPowerMessage bp = MakeBuyingPowerMessage("ABC123", "1,000,000");
     EXPECT_EQ(qb::WireBytes(bp.updateText), QByteArray("ABC123@|BP@1000000@|"));
     EXPECT_EQ(qb::WireBytes(bp.adminText), QByteArray("ABC123|%BP|1000000|ABC123@"));
@@ -242,8 +260,7 @@ TEST(BuyingPowerTexts, EquityAndFuturesMessages)
     EXPECT_THROW(MakeBuyingPowerMessage("A|B", "5"), qb::RuntimeError);
 }
 
-TEST(MassUpdateLines, LinesBeforeTheLastBreakAndListSpelling)
-{
+TEST(MassUpdateLines, LinesBeforeTheLastBreakAndListSpelling) {
     const QStringList data = {"abc\t 2,500 ", " DEF \t100\tx", "noTab", ""};
     const QList<MassUpdateLine> lines = MassUpdateLines(data);
     ASSERT_EQ(lines.size(), 3);

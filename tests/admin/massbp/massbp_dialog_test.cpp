@@ -14,41 +14,40 @@ namespace {
 
 class MassBPDialog : public CoreDbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         QB_REQUIRE_DATABASE();
         CoreDbTest::SetUp();
-        db().exec("insert into tblOffices (AccountCode, Name, BrSeq) values ('NYC01', 'New York', '001')");
+        db().exec("insert into tblOffices (AccountCode, Name, BrSeq) values ('NYC01', 'New York', "
+                  "'001')");
         db().exec("insert into tblMPID (MPID, ClearingFirm, ClearingCode) values "
                   "('QBTR', 'Apex', '0158'), ('NITE', 'Apex', '0158')");
         db().exec("insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance) values "
-                  "('ABC', 'NYC01', 'QBTR', 100), ('DEF', 'NYC01', 'NITE', 200), ('GHI', 'NYC01', 'QBTR', 300)");
-        db().exec("insert into tblTraderThreshold (MPID, MaxBP) values ('QBTR', 2000000), ('NITE', 50000)");
+                  "('ABC', 'NYC01', 'QBTR', 100), ('DEF', 'NYC01', 'NITE', 200), ('GHI', 'NYC01', "
+                  "'QBTR', 300)");
+        db().exec("insert into tblTraderThreshold (MPID, MaxBP) values ('QBTR', 2000000), ('NITE', "
+                  "50000)");
         aTraderIDs = {"ABC", "DEF", "GHI", ""};
         dialog_ = std::make_unique<frmBeginningBalances>();
         dialog_->show();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         dialog_.reset();
         CoreDbTest::TearDown();
     }
 
-    void paste(const QString& text)
-    {
+    void paste(const QString& text) {
         QGuiApplication::clipboard()->setText(text);
         dialog_->txtBeginningBalances->setFocus();
         QTest::keyClick(dialog_->txtBeginningBalances, Qt::Key_V, Qt::ControlModifier);
     }
     void update() { QTest::mouseClick(dialog_->cmdUpdate, Qt::LeftButton); }
 
-    double balance(const char* id)
-    {
-        ado::Recordset rs = cn().execute("select BeginningBalance from tblUser where TraderID = ?", {QString(id)});
+    double balance(const char* id) {
+        ado::Recordset rs =
+            cn().execute("select BeginningBalance from tblUser where TraderID = ?", {QString(id)});
         return rs.field("BeginningBalance").toDouble();
     }
-    void expectNothingWritten()
-    {
+    void expectNothingWritten() {
         EXPECT_EQ(balance("ABC"), 100);
         EXPECT_EQ(balance("DEF"), 200);
         EXPECT_EQ(balance("GHI"), 300);
@@ -59,8 +58,7 @@ protected:
 
 } // namespace
 
-TEST_F(MassBPDialog, PasteShowsTheLinesAndUpdateWritesThemAll)
-{
+TEST_F(MassBPDialog, PasteShowsTheLinesAndUpdateWritesThemAll) {
     EXPECT_EQ(dialog_->iResult, 2);
     EXPECT_TRUE(dialog_->Data.isEmpty());
     EXPECT_TRUE(dialog_->txtBeginningBalances->isVisible());
@@ -84,8 +82,7 @@ TEST_F(MassBPDialog, PasteShowsTheLinesAndUpdateWritesThemAll)
     EXPECT_EQ(balance("GHI"), 7.5);
 }
 
-TEST_F(MassBPDialog, TextAfterTheLastLineBreakIsNoLine)
-{
+TEST_F(MassBPDialog, TextAfterTheLastLineBreakIsNoLine) {
     paste("ABC\t10\nDEF\t20");
     EXPECT_EQ(dialog_->lvBeginningBalances->topLevelItemCount(), 1);
     dialogs.expect("Buying Power Updated!");
@@ -95,8 +92,7 @@ TEST_F(MassBPDialog, TextAfterTheLastLineBreakIsNoLine)
     EXPECT_EQ(dialog_->Data.size(), 2);
 }
 
-TEST_F(MassBPDialog, RefusedLinesReturnWithNothingWritten)
-{
+TEST_F(MassBPDialog, RefusedLinesReturnWithNothingWritten) {
     struct Case {
         const char* pasted;
         const char* box;
@@ -126,13 +122,14 @@ TEST_F(MassBPDialog, RefusedLinesReturnWithNothingWritten)
     }
 }
 
-TEST_F(MassBPDialog, FailuresKeepTheDialogOpen)
-{
+TEST_F(MassBPDialog, FailuresKeepTheDialogOpen) {
     const QString duplicate =
         errorBoxText(457, "This key is already associated with an element of this collection");
-    const QString noTab = errorBoxText(5, "Line 2 holds no TAB between the trader id and the buying power");
-    for (const auto& [pasted, box] : {std::pair<QString, QString>{"ABC\t5\r\nabc\t6\r\n", duplicate},
-                                      std::pair<QString, QString>{"ABC\t5\r\nDEF 6\r\n", noTab}}) {
+    const QString noTab =
+        errorBoxText(5, "Line 2 holds no TAB between the trader id and the buying power");
+    for (const auto& [pasted, box] :
+         {std::pair<QString, QString>{"ABC\t5\r\nabc\t6\r\n", duplicate},
+          std::pair<QString, QString>{"ABC\t5\r\nDEF 6\r\n", noTab}}) {
         dialog_ = std::make_unique<frmBeginningBalances>();
         dialog_->show();
         paste(pasted);
@@ -165,8 +162,7 @@ TEST_F(MassBPDialog, FailuresKeepTheDialogOpen)
     expectNothingWritten();
 }
 
-TEST_F(MassBPDialog, NothingPastedAndCancel)
-{
+TEST_F(MassBPDialog, NothingPastedAndCancel) {
     dialogs.expect("Buying Power Updated!");
     update();
     EXPECT_EQ(dialog_->iResult, 1);

@@ -4,8 +4,7 @@
 
 using namespace qb::massbp;
 
-TEST(MassBPRules, BalancesLinesAndTexts)
-{
+TEST(MassBPRules, BalancesLinesAndTexts) {
     for (const char* good : {"1,000,000", "5000", "1.2.3", "", ",."})
         EXPECT_TRUE(IsValidBalance(good)) << good;
     for (const char* bad : {"-5", "5 000", "100\tx", "1e5", "\xef\xbc\x95"})

@@ -53,8 +53,8 @@ QString PlatformList(const Platforms& platforms);
 struct KeyOutcome {
     bool accepted = true; // the character reaches the box
     bool beep = false;
-    bool marked = false;  // the box and the section get the dirty mark
-    QChar character;      // what the box receives (Capacity: upper case)
+    bool marked = false; // the box and the section get the dirty mark
+    QChar character;     // what the box receives (Capacity: upper case)
 };
 // Rules by box name (txtName, txtBuyingPower, ...); a box without rules takes
 // every key and marks nothing. Control keys come as their codes (Backspace 8,
@@ -69,14 +69,14 @@ int MaxLengthOf(const QString& box);
 
 // The texts the checks read, as the boxes hold them.
 struct AccountNumbers {
-    QString shares;        // txtShares
-    QString buyingPower;   // txtBuyingPower
-    QString qbtOptLevel;   // txtQBTOptLevel
-    QString maxContracts;  // txtMaxContracts
-    QString manualShares;  // txtManualShares
-    QString shortLimit;    // txtShortRequestInputLimit
-    QString maxFloatBP;    // txtMaxFloatBP
-    QString floatBP;       // txtFloatBP
+    QString shares;       // txtShares
+    QString buyingPower;  // txtBuyingPower
+    QString qbtOptLevel;  // txtQBTOptLevel
+    QString maxContracts; // txtMaxContracts
+    QString manualShares; // txtManualShares
+    QString shortLimit;   // txtShortRequestInputLimit
+    QString maxFloatBP;   // txtMaxFloatBP
+    QString floatBP;      // txtFloatBP
     bool floatBPMarked = false;
 };
 
@@ -89,6 +89,16 @@ struct FieldRefusal {
 // numeric checks, then every value that is converted to a fixed-size whole
 // number must fit it. nullopt when all pass.
 std::optional<FieldRefusal> CheckAccountNumbers(const AccountNumbers& numbers);
+
+// The texts sent in columns of a fixed size must fit them (an over-long text
+// would fail the save after the buying power was already pushed).
+struct AccountTexts {
+    QString rule80;   // txtRule80, one character
+    QString nyseVan;  // txtNyseVan, trimmed, 32
+    QString email;    // txtPrimaryEmail, 100
+    QString userType; // txtUserType, 3
+};
+std::optional<FieldRefusal> CheckAccountTexts(const AccountTexts& texts);
 
 // Max Order Size bounds Max Quantity: the lowered Max Quantity, or nullopt
 // when it stays (Max Order Size empty, not numeric, 0 or not below it).

@@ -9,9 +9,9 @@ namespace qb::account {
 
 // BuyingPowerMessage: the amount with every "," removed, nothing else changed.
 struct BuyingPowerMessage {
-    QString amount;      // A
-    QString updateText;  // update channel: T@|BP@A@|
-    QString adminText;   // admin channel and configuration servers: T|%BP|A|T@
+    QString amount;       // A
+    QString updateText;   // update channel: T@|BP@A@|
+    QString adminText;    // admin channel and configuration servers: T|%BP|A|T@
     QString auditDetails; // T, "Modi-flyed Buying Power = " A CR LF
     QString confirmation; // "Updated buying power for T to A"
 };
@@ -24,7 +24,8 @@ struct FuturesBuyingPowerMessage {
     QString auditDetails; // T, "Modi-flyed Futures Buying Power = " A CR LF
     QString confirmation; // "Updated futures buying power for T to A"
 };
-FuturesBuyingPowerMessage MakeFuturesBuyingPowerMessage(const QString& trader, const QString& amount);
+FuturesBuyingPowerMessage MakeFuturesBuyingPowerMessage(const QString& trader,
+                                                        const QString& amount);
 
 // One line of a mass update handed back by the dialog.
 struct MassUpdateLine {

@@ -1,23 +1,91 @@
 #pragma once
 #include "qb/EditorSection.h"
 
+#include <QString>
+
+class QCheckBox;
 class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 
 namespace qb {
 
-// Account Settings (frame id 1): the account record, buying power, limits
-// and platforms of the trader.
+// Account Settings (frame id 1): the account record, buying power, limits,
+// notes, platforms and the buying-power formula of the trader.
 class fraAccount : public EditorSection {
     Q_OBJECT
 public:
     explicit fraAccount(frmUserMgmt& editor);
 
-    // Filled by the window's load.
-    QComboBox* cmbOffice;
-    QComboBox* txtUserType;
-    QComboBox* txtFirm;
+    // ---- controls (names are the rights' names)
+    QLineEdit* txtName;
+    QLineEdit* txtOptLevelApproval;
+    QLineEdit* txtPrimaryEmail;
+    QComboBox* cmbOffice; // filled by the window's load
+    QComboBox* txtFirm;   // filled by the window's load
+    QLineEdit* txtQBTOptLevel;
+    QCheckBox* chkSubAccount;
+    QLineEdit* txtBuyingPower;
+    QLabel* lblMassBPUpdate; // "(Mass Update)"
+    QComboBox* txtUserType;  // filled by the window's load
+    QLineEdit* txtBPMultiple;
+    QLineEdit* txtNyseVan;
+    QLineEdit* txtEquity;
+    QLineEdit* txtBPDelta;
+    QLineEdit* txtShortRequestInputLimit;
+    QLineEdit* txtRequir;
+    QCheckBox* chkPlatformQB;
+    QCheckBox* chkPlatformW;
+    QCheckBox* chkPlatformM;
+    QCheckBox* chkPlatformAll;
+    QPlainTextEdit* txtTraderNotes;
+    QLineEdit* txtShares;
+    QLineEdit* txtMaxContracts;
+    QLineEdit* txtManualShares;
+    QLineEdit* txtFloatBP;
+    QLabel* lblLastLogin;
+    QLineEdit* txtMaxFloatBP;
+    QLineEdit* txtRule80;
+    QLabel* phRaiseBP; // never visible: carries the right "phRaiseBP"
+
+    // The account type as loaded; empty when the column is Null.
+    QString msLoadedAccountType;
 
     void RunLoaders() override;
+
+    // ---- loading
+    // False when the trader has no account row.
+    bool LoadUserInfo(const QString& traderId);
+    void LoadAllowedPlatforms(const QString& traderId);
+    // The checked platform boxes: QB|W|M, QB|M, |W, ...
+    QString GetAllowedPlatformList() const;
+    void LoadAccountFormula(const QString& traderId);
+    void LoadFloatingBPMultiple();
+
+    // ---- saving (the ordered save runs SaveAccountSettings when the section is marked)
+    void SaveAccountSettings();
+    bool SaveAccountFormula();
+    void SaveFloatingBPMultiple();
+    // The firm's maximum for an amount of type "R" (the account) or "S" (the
+    // formula's static buying power); shows its own box when it refuses.
+    bool CheckMaxBPThreshold(double amount, const QString& bpType);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void EmptyForNewTrader(bool everything);
+    void PaintFirmColour();
+    void OnPlatformClick(QCheckBox* box);
+    void OnPlatformAllClick();
+    void ClearSectionMarks(); // the section and the four platform boxes
+    bool KeyPress(QWidget* box, QKeyEvent* key);
+    // Stops the save with the "Invalid value" box on a control.
+    void RefuseField(const QString& box, const QString& text);
+    // Ends a save whose buying power reached the servers but not the database.
+    void WarnBuyingPowerNotSaved(const QString& amount);
 };
 
 } // namespace qb

@@ -1,0 +1,114 @@
+#include "qb/BuyingPowerOnTheFly.h"
+
+#include "qb/AccountRules.h"
+#include "qb/BuyingPowerTexts.h"
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/VbRuntime.h"
+#include "qb/frmBeginningBalances.h"
+#include "qb/frmMain.h"
+#include "qb/frmPrompt.h"
+#include "qb/frmUserMgmt.h"
+
+namespace qb {
+
+namespace {
+const QString kTradingTitle = QStringLiteral("Quellborne Trading");
+} // namespace
+
+void ModifyBuyingPowerOnTheFly(const QString& trader, const QString& amount, bool showMessage) {
+    const account::BuyingPowerMessage message = account::MakeBuyingPowerMessage(trader, amount);
+    frmMain& main = MainWindow();
+    main.wsUpdate.SendData(message.updateText);
+    main.wsAdminMsg.SendData(message.adminText);
+    main.SendToConfig(message.adminText);
+    DoEvents();
+    WriteAudit(AuditTraderChange, message.auditDetails);
+    if (showMessage)
+        MsgBox(message.confirmation, vbOKOnly, kTradingTitle);
+}
+
+void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount) {
+    const account::FuturesBuyingPowerMessage message =
+        account::MakeFuturesBuyingPowerMessage(trader, amount);
+    MainWindow().SendToConfig(message.configText);
+    DoEvents();
+    WriteAudit(AuditTraderChange, message.auditDetails);
+    MsgBox(message.confirmation, vbOKOnly, kTradingTitle);
+}
+
+double GetBeginningBalance(const QString& trader) {
+    try {
+        ado::Recordset rs = cnCurrent.execute(
+            QStringLiteral("select BeginningBalance from tblUser where TraderID = ?"),
+            {Trim(trader)});
+        return rs.eof() ? 0.0 : rs.field(QStringLiteral("BeginningBalance")).toDouble();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return 0.0;
+    }
+}
+
+double GetFuturesBuyingPower(const QString& trader) {
+    try {
+        ado::Recordset rs = cnCurrent.call(QStringLiteral("UA_Fut_SelTraders"), {Trim(trader)});
+        return rs.eof() ? 0.0 : rs.field(QStringLiteral("FutBP")).toDouble();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return 0.0;
+    }
+}
+
+void cmdFBPOnFly_Click(frmUserMgmt& editor) {
+    QString trader;
+    if (!PromptForValue(QStringLiteral("Enter trader id:"), QStringLiteral("Futures Buying Power"),
+                        trader))
+        return;
+    if (!IsAllowedTrader(trader)) {
+        MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, kTradingTitle);
+        return;
+    }
+    const double current = GetFuturesBuyingPower(trader);
+    QString amount;
+    if (!PromptForValue(QStringLiteral("Enter new buying power:"), QStringLiteral("Buying Power"),
+                        amount))
+        return;
+    if (!account::IsNumeric(account::WithoutSeparators(amount))) {
+        MsgBox(QStringLiteral("Bad buying power value"), vbOKOnly, kTradingTitle);
+        return;
+    }
+    if (!editor.isAllowed(QStringLiteral("phRaiseBP")) &&
+        account::NumberOf(account::WithoutSeparators(amount)) > current) {
+        MsgBox(QStringLiteral("You are not allowed to raise trader's futures buying power"));
+        return;
+    }
+    try {
+        ModifyFuturesBuyingPowerOnTheFly(trader, amount);
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+void lblMassBPUpdate_Click(frmUserMgmt& editor) {
+    if (!editor.isAllowed(QStringLiteral("cmdHookMeUp"))) {
+        MsgBox(QStringLiteral("Admin user, ") + sAdminUser + QStringLiteral(", has no permission"));
+        return;
+    }
+    MsgBox(
+        QStringLiteral("Please paste text from Excel:\r\n[Trader id] and [BuyingPower] values\r\n"
+                       "to the input form."),
+        vbInformation);
+    frmBeginningBalances dialog(&editor);
+    dialog.exec();
+    if (dialog.iResult != 1)
+        return;
+    try {
+        for (const account::MassUpdateLine& line : account::MassUpdateLines(dialog.Data))
+            ModifyBuyingPowerOnTheFly(account::ListSpelling(line.trader, aTraderIDs), line.amount,
+                                      false);
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+} // namespace qb

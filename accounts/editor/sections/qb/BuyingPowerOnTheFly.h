@@ -1,0 +1,33 @@
+#pragma once
+// The account editor's buying-power pushes: a trader's new buying power told
+// to the servers and front ends at once (through the main window's channels),
+// the futures button that does so without saving, the mass update, and the
+// readers the raise checks use.
+#include <QString>
+
+namespace qb {
+
+class frmUserMgmt;
+
+// BuyingPowerMessage on the update and admin channels and to every
+// configuration server, then its audit record; with showMessage the box
+// "Updated buying power for ...". Writes nothing to the database; errors
+// reach the caller.
+void ModifyBuyingPowerOnTheFly(const QString& trader, const QString& amount, bool showMessage);
+// FuturesBuyingPowerMessage to every configuration server, its audit record
+// and its box.
+void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount);
+
+// The trader's stored buying power on the current connection (the replica
+// may lag behind a change just made); 0 when there is none or on failure
+// (shown).
+double GetBeginningBalance(const QString& trader);
+// The trader's futures buying power; 0 when there is none or on failure.
+double GetFuturesBuyingPower(const QString& trader);
+
+// "Modify FBP On The Fly": asks for a trader and an amount and pushes it.
+void cmdFBPOnFly_Click(frmUserMgmt& editor);
+// "(Mass Update)": runs the mass update dialog, then pushes every line.
+void lblMassBPUpdate_Click(frmUserMgmt& editor);
+
+} // namespace qb

@@ -1,0 +1,203 @@
+// The Account section's load and the keys and clicks that mark it.
+#include "AccountFixture.h"
+
+#include "qb/Global.h"
+#include "qb/Marks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace qb;
+
+namespace {
+
+QList<bool> checks(fraAccount& a) {
+    return {a.chkPlatformQB->isChecked(), a.chkPlatformW->isChecked(), a.chkPlatformM->isChecked(),
+            a.chkPlatformAll->isChecked()};
+}
+QList<bool> enabled(fraAccount& a) {
+    return {a.chkPlatformQB->isEnabled(), a.chkPlatformW->isEnabled(), a.chkPlatformM->isEnabled()};
+}
+
+} // namespace
+
+TEST_F(AccountTest, LoadShowsTheAccountRecord) {
+    db().exec("update tblUser set BeginningBalance = 1234567.6 where TraderID = 'ALICE'");
+    showAccount("ALICE");
+    fraAccount& a = account();
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_EQ(a.txtName->text(), "Alice Smith");
+    EXPECT_EQ(a.txtBuyingPower->text(), "1,234,568");
+    EXPECT_EQ(a.txtShares->text(), "1,000");
+    EXPECT_EQ(a.txtEquity->text(), "262,500");
+    EXPECT_EQ(a.txtRequir->text(), "0"); // Null
+    EXPECT_EQ(a.txtOptLevelApproval->text(), "3");
+    EXPECT_EQ(a.txtQBTOptLevel->text(), "2");
+    EXPECT_EQ(a.txtPrimaryEmail->text(), "alice@example.com");
+    EXPECT_EQ(a.txtNyseVan->text(), "VAN1");
+    EXPECT_EQ(a.txtRule80->text(), "A");
+    EXPECT_EQ(a.txtUserType->currentText(), "mgn");
+    EXPECT_EQ(a.msLoadedAccountType, "mgn");
+    EXPECT_EQ(a.cmbOffice->currentText(), "New York");
+    EXPECT_EQ(a.txtFirm->currentText(), "QBTR");
+    EXPECT_EQ(a.txtTraderNotes->toPlainText(), "call  me later");
+    EXPECT_EQ(a.txtBPMultiple->text(), "2.5");
+    EXPECT_EQ(a.txtBPDelta->text(), "25,000");
+    EXPECT_EQ(a.txtFloatBP->text(), "2");
+    EXPECT_EQ(a.txtMaxFloatBP->text(), "4");
+    EXPECT_EQ(a.lblLastLogin->text(), "3/1/26 2:05:09 PM");
+    EXPECT_EQ(checks(a), (QList<bool>{true, true, true, true}));
+    EXPECT_EQ(enabled(a), (QList<bool>{false, false, false}));
+    EXPECT_EQ(a.GetAllowedPlatformList(), "QB|W|M");
+    // The firm's colour fills the frame; the load marks nothing.
+    EXPECT_EQ(a.palette().color(QPalette::Window), QColor(0, 0, 255));
+    EXPECT_EQ(tag("fraAccount"), "0");
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+}
+
+TEST_F(AccountTest, PlatformTextsAndTraderAfterTrader) {
+    db().exec(
+        "insert into tblAllowedPlatform (TraderID, AllowedPlatform) values ('ALI', 'QB|X|qb'), "
+        "('CAROL', '|W')");
+    showAccount("ALICE");
+    fraAccount& a = account();
+    loadTrader("ALI");
+    EXPECT_EQ(checks(a), (QList<bool>{true, false, false, false}));
+    EXPECT_EQ(enabled(a), (QList<bool>{true, true, true}));
+    loadTrader("CAROL");
+    EXPECT_EQ(checks(a), (QList<bool>{false, true, false, false}));
+    EXPECT_EQ(a.GetAllowedPlatformList(), "|W");
+    // CAROL: no firm, no formula row, no notes, no login, no balances.
+    EXPECT_EQ(a.txtFirm->currentIndex(), -1);
+    EXPECT_EQ(a.txtTraderNotes->toPlainText(), "");
+    EXPECT_EQ(a.txtEquity->text(), "0");
+    EXPECT_EQ(a.lblLastLogin->text(), "");
+    EXPECT_EQ(a.txtBPDelta->text(), "");
+    EXPECT_FALSE(a.chkSubAccount->isChecked());
+    EXPECT_EQ(a.txtUserType->currentText(), ""); // Null after "mgn"
+    EXPECT_EQ(a.msLoadedAccountType, "");
+    db().exec("delete from tblAllowedPlatform where TraderID = 'ALI'");
+    loadTrader("ALI");
+    EXPECT_EQ(checks(a), (QList<bool>{false, false, false, false}));
+    loadTrader("ALICE");
+    EXPECT_EQ(enabled(a), (QList<bool>{false, false, false}));
+}
+
+TEST_F(AccountTest, AllBoxChecksAndFreesTheOthers) {
+    db().exec("delete from tblAllowedPlatform");
+    showAccount("ALICE");
+    fraAccount& a = account();
+    QTest::mouseClick(a.chkPlatformW, Qt::LeftButton);
+    EXPECT_EQ(tag("chkPlatformW"), "1");
+    EXPECT_EQ(tag("fraAccount"), "1");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+    QTest::mouseClick(a.chkPlatformAll, Qt::LeftButton);
+    EXPECT_EQ(checks(a), (QList<bool>{true, true, true, true}));
+    EXPECT_EQ(enabled(a), (QList<bool>{false, false, false}));
+    QTest::mouseClick(a.chkPlatformAll, Qt::LeftButton);
+    EXPECT_EQ(checks(a), (QList<bool>{true, true, true, false}));
+    EXPECT_EQ(enabled(a), (QList<bool>{true, true, true}));
+    EXPECT_EQ(a.GetAllowedPlatformList(), "QB|W|M");
+}
+
+TEST_F(AccountTest, KeysOfTheBoxes) {
+    showAccount("ALICE");
+    fraAccount& a = account();
+
+    // A refused key in Buying Power beeps, changes nothing, and still marks.
+    QTest::keyClicks(a.txtBuyingPower, "x");
+    EXPECT_EQ(a.txtBuyingPower->text(), "250,000");
+    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_EQ(tag("txtBuyingPower"), "1");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+
+    loadTrader("ALICE");
+    QTest::keyClicks(a.txtBPMultiple, "a");
+    EXPECT_EQ(dialogs.beeps(), 2);
+    EXPECT_EQ(tag("txtBPMultiple"), "0");
+    EXPECT_EQ(tag("fraAccount"), "0");
+    QTest::keyClicks(a.txtBPDelta, "-1..2");
+    EXPECT_EQ(a.txtBPDelta->text(), "25,000-1..2");
+    a.txtFloatBP->clear();
+    QTest::keyClicks(a.txtFloatBP, "0.5-");
+    EXPECT_EQ(a.txtFloatBP->text(), "0.5");
+    EXPECT_EQ(dialogs.beeps(), 3);
+
+    // A letter in Capacity shows its capital.
+    a.txtRule80->clear();
+    QTest::keyClicks(a.txtRule80, "p");
+    EXPECT_EQ(a.txtRule80->text(), "P");
+
+    // Ctrl+V is a key like any other: refused by a number box, taken by Name.
+    QTest::keyClick(a.txtShares, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.beeps(), 4);
+    loadTrader("ALICE");
+    QTest::keyClick(a.txtName, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(a.txtName->text(), "Alice Smith");
+    EXPECT_EQ(tag("txtName"), "1");
+    EXPECT_EQ(tag("fraAccount"), "1");
+
+    // Backspace deletes and marks; Delete and the arrows mark nothing.
+    loadTrader("ALICE");
+    a.txtMaxContracts->setFocus();
+    a.txtMaxContracts->end(false);
+    QTest::keyClick(a.txtMaxContracts, Qt::Key_Left);
+    QTest::keyClick(a.txtMaxContracts, Qt::Key_Delete);
+    EXPECT_EQ(a.txtMaxContracts->text(), "1");
+    EXPECT_EQ(tag("txtMaxContracts"), "0");
+    QTest::keyClick(a.txtMaxContracts, Qt::Key_Backspace);
+    EXPECT_EQ(a.txtMaxContracts->text(), "");
+    EXPECT_EQ(tag("txtMaxContracts"), "1");
+
+    // The box limits: 50 characters of name, 255 of notes.
+    a.txtName->clear();
+    QTest::keyClicks(a.txtName, QString(51, 'n'));
+    EXPECT_EQ(a.txtName->text().size(), 50);
+    a.txtTraderNotes->clear();
+    QTest::keyClicks(a.txtTraderNotes, QString(260, 'w'));
+    EXPECT_EQ(a.txtTraderNotes->toPlainText().size(), 255);
+    EXPECT_EQ(tag("txtTraderNotes"), "1");
+}
+
+TEST_F(AccountTest, FirmAndComboClicks) {
+    showAccount("ALICE");
+    fraAccount& a = account();
+    a.txtFirm->setFocus();
+    QTest::keyClick(a.txtFirm, Qt::Key_Down); // QBTR -> VOZR
+    EXPECT_EQ(a.txtFirm->currentText(), "VOZR");
+    EXPECT_EQ(a.palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_EQ(tag("txtFirm"), "1");
+    EXPECT_EQ(tag("fraAccount"), "1");
+
+    loadTrader("CAROL"); // no firm: the design colour
+    EXPECT_EQ(a.palette().color(QPalette::Window), editor().colorAccountFrame);
+    EXPECT_EQ(tag("txtFirm"), "0");
+
+    EXPECT_EQ(a.cmbOffice->currentText(), "Chicago");
+    a.cmbOffice->setFocus();
+    QTest::keyClick(a.cmbOffice, Qt::Key_Down);
+    EXPECT_EQ(a.cmbOffice->currentText(), "New York");
+    EXPECT_EQ(tag("cmbOffice"), "1");
+}
+
+TEST_F(AccountTest, InvAccountsHaveNoFormula) {
+    showAccount("BOB"); // sub-category "inv"
+    fraAccount& a = account();
+    EXPECT_EQ(a.txtBPDelta->text(), "");
+    EXPECT_FALSE(a.txtBPDelta->isEnabled());
+    EXPECT_FALSE(a.txtBPMultiple->isEnabled());
+
+    // The notes travel with the formula, so they cannot be saved either.
+    QTest::keyClicks(a.txtTraderNotes, "x");
+    save({"You cannot set buying power for accounts with subcategory type 'inv'"});
+    EXPECT_EQ(scalar("select count(*) from tblAllTraders where TraderID = 'BOB'"), "0");
+    EXPECT_EQ(a.txtTraderNotes->toPlainText(), ""); // shown again as stored
+
+    loadTrader("ALICE");
+    EXPECT_TRUE(a.txtBPDelta->isEnabled());
+    EXPECT_EQ(a.txtBPDelta->text(), "25,000");
+}

@@ -1,0 +1,221 @@
+// Saving the Account section against the real procedures: checks, rights,
+// the firm's maximum, the four updates, the change list and its audit record.
+#include "AccountFixture.h"
+
+#include "qb/Global.h"
+#include "qb/Marks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+
+using namespace qb;
+
+namespace {
+const char* const kBoxInvalid = "Invalid value";
+} // namespace
+
+TEST_F(AccountTest, NameAndLimitsSaveWithTheirAuditRecord) {
+    startMainWindow();
+    showAccount("ALICE");
+    fraAccount& a = account();
+    retype(a.txtName, "Alice Jones");
+    retype(a.txtManualShares, "500"); // Max Order Size bounds Max Quantity (1,000)
+    a.txtTraderNotes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(a.txtTraderNotes, " soon");
+    save();
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_EQ(storedText("DefaultShares"), "500");
+    EXPECT_EQ(storedText("SecondaryMaxShareQuantity"), "500");
+    EXPECT_EQ(storedText("Notes"), "call||me|later|soon");
+    EXPECT_EQ(a.txtShares->text(), "500");
+    EXPECT_EQ(scalar("select Notes from tblAllTraders where TraderID = 'ALICE'"),
+              "call||me|later|soon");
+    EXPECT_EQ(
+        audits(AuditTraderChange),
+        (QStringList{
+            "Trader ALICE has subaccount set to N. Delta has been set 25000 and multiple has "
+            "been set to 2.5",
+            "ALICE, Name = Alice Jones\r\nDefaultShares = 500\r\nNotes = call||me|later|soon\r\n"
+            "Secondary Max Share Qty = 500\r\n"}));
+    // The e-mail goes to the web database whenever something changed.
+    EXPECT_EQ(web->connect().execute("select PrimaryEmail from tblOfficeContact").field(0).text(),
+              "alice@example.com");
+    EXPECT_EQ(tag("fraAccount"), "0");
+    EXPECT_EQ(tag("txtName"), "0");
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+    // Nothing about buying power went out.
+    test::PumpEvents(50);
+    EXPECT_TRUE(updateTexts().isEmpty());
+    EXPECT_TRUE(configServer->received().isEmpty());
+}
+
+TEST_F(AccountTest, RefusedValuesStopBeforeAnythingIsWritten) {
+    startMainWindow();
+    showAccount("ALICE");
+    fraAccount& a = account();
+    struct Case {
+        QLineEdit* box;
+        QString typed;
+        QString text;
+        QString title;
+    };
+    const Case cases[] = {
+        {a.txtName, "A@B", "@ sign cannot be used for Name", kAppTitle},
+        {a.txtNyseVan, "V@N", "@ sign cannot be used for NYSE VAN", kAppTitle},
+        {a.txtShares, "", "Max Shares has to be a numeric value", kBoxInvalid},
+        {a.txtMaxContracts, "", "Max Contracts has to be a numeric value", kBoxInvalid},
+        {a.txtShortRequestInputLimit, "40000",
+         "Short Request Input Limit has to be a value from -32768 to 32767", kBoxInvalid},
+        {a.txtMaxFloatBP, "99999", "Max Float BP has to be a value from -32768 to 32767",
+         kBoxInvalid},
+        {a.txtFloatBP, "1..2", "Float BP has to be a numeric value", kBoxInvalid},
+        {a.txtRule80, "AB", "Capacity can hold at most 1 character", kBoxInvalid},
+    };
+    for (const Case& c : cases) {
+        loadTrader("ALICE");
+        retype(c.box, c.typed);
+        retype(a.txtBuyingPower, "100000"); // a lower buying power waits behind the refusal
+        save({c.text});
+        EXPECT_EQ(dialogs.boxes().back().title, c.title) << c.text.toStdString();
+        EXPECT_EQ(editor().focusWidget(), c.box) << c.text.toStdString();
+        EXPECT_EQ(tag("fraAccount"), "1");
+        EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+    }
+    test::PumpEvents(50);
+    EXPECT_TRUE(updateTexts().isEmpty());
+    EXPECT_TRUE(configServer->received().isEmpty());
+    EXPECT_EQ(storedText("BeginningBalance"), "250000.0000");
+    EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
+}
+
+TEST_F(AccountTest, RaisingNeedsTheRightOtherChangesStillSave) {
+    revoke("phRaiseBP");
+    startMainWindow();
+    showAccount("ALICE");
+    fraAccount& a = account();
+    retype(a.txtBuyingPower, "250000"); // equal counts as raising
+    retype(a.txtName, "Alice Raised");
+    save({"You don't have the right to raise trader's buying power"});
+    EXPECT_EQ(dialogs.boxes().back().title, kAppTitle);
+    EXPECT_EQ(dialogs.boxes().back().style, vbOKOnly);
+    EXPECT_EQ(a.txtBuyingPower->text(), "250,000");
+    EXPECT_EQ(storedText("Name"), "Alice Raised");
+    EXPECT_EQ(storedText("BeginningBalance"), "250000.0000");
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Alice Raised\r\n"}));
+
+    // Lowering needs no right.
+    retype(a.txtBuyingPower, "1,000");
+    save({"Updated buying power for ALICE to 1000"});
+    EXPECT_EQ(storedText("BeginningBalance"), "1000.0000");
+    EXPECT_TRUE(updateChannel->waitForDatagrams(1));
+    EXPECT_EQ(updateTexts(), (QStringList{"ALICE@|BP@1000@|"}));
+}
+
+TEST_F(AccountTest, RaiseCheckReadsTheCurrentDatabase) {
+    revoke("phRaiseBP");
+    startMainWindow();
+    showAccount("ALICE");
+    // The replica still holds an older, higher buying power.
+    qbtest::TestDatabase replica("trading");
+    replica.exec(
+        "insert into tblOffices values ('NYC01', 'New York', '001');"
+        "insert into tblMPID (MPID, ClearingFirm, ClearingCode) values ('QBTR', 'Apex', '0158');"
+        "insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance) "
+        "values ('ALICE', 'NYC01', 'QBTR', 900000)");
+    cnBackup = replica.connect();
+    retype(account().txtBuyingPower, "500000");
+    save({"You don't have the right to raise trader's buying power"});
+    test::PumpEvents(50);
+    EXPECT_TRUE(updateTexts().isEmpty());
+    cnBackup = cnCurrent;
+}
+
+TEST_F(AccountTest, FirmMaximumRefusesAndReloads) {
+    startMainWindow();
+    showAccount("ALICE");
+    fraAccount& a = account();
+    retype(a.txtBuyingPower, "2000001");
+    retype(a.txtName, "Not Saved");
+    save({"The amount entered exceeds the firm max buying power."});
+    EXPECT_EQ(dialogs.boxes().back().title, "Max Buying Power Exceeded");
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbCritical);
+    EXPECT_EQ(a.txtBuyingPower->text(), "250,000");
+    EXPECT_EQ(a.txtName->text(), "Alice Smith");
+    EXPECT_EQ(storedText("Name"), "Alice Smith");
+    test::PumpEvents(50);
+    EXPECT_TRUE(updateTexts().isEmpty());
+}
+
+TEST_F(AccountTest, OnlyTheFloatingMultipleChanged) {
+    db().exec("update tblUser set SecondaryMaxFloatingBP = 3 where TraderID = 'ALICE'");
+    startMainWindow();
+    showAccount("ALICE");
+    fraAccount& a = account();
+    retype(a.txtFloatBP, "5"); // above Max Float BP: takes its value
+    save();
+    EXPECT_EQ(scalar("select UserValue from Configuration where UserID = 'ALICE'"), "3");
+    EXPECT_EQ(a.txtFloatBP->text(), "3");
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE had Floating BP Multiple set to 3"}));
+    // None of the four account updates ran (the e-mail update would have written here).
+    EXPECT_EQ(web->connect().execute("select count(*) from tblOfficeContact").field(0).toInt(), 0);
+    EXPECT_EQ(tag("txtFloatBP"), "0");
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+}
+
+TEST_F(AccountTest, AccountTypePlatformsAndEmail) {
+    startMainWindow();
+    db().exec("delete from tblAllowedPlatform");
+    showAccount("ALICE");
+    fraAccount& a = account();
+    QTest::mouseClick(a.chkPlatformW, Qt::LeftButton);
+    a.txtUserType->setFocus();
+    QTest::keyClick(a.txtUserType, Qt::Key_Up); // "mgn" -> "csh"
+    retype(a.txtPrimaryEmail, "alice.new@example.com");
+    save();
+    EXPECT_EQ(scalar("select AllowedPlatform from tblAllowedPlatform where TraderID = 'ALICE'"),
+              "|W");
+    EXPECT_EQ(scalar("select AccountType from tblAddress70A where TraderID = 'ALICE'"), "csh");
+    EXPECT_EQ(web->connect().execute("select PrimaryEmail from tblOfficeContact").field(0).text(),
+              "alice.new@example.com");
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"ALICE, Account Type = csh\r\nAllowed platform set to : |W\r\n"
+                           "Primary Email = alice.new@example.com\r\n"}));
+
+    // A refused e-mail stops the save; the edits stay for another try.
+    retype(a.txtPrimaryEmail, "not-an-address");
+    save({"Primary Email update Failed."});
+    EXPECT_EQ(tag("fraAccount"), "1");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+}
+
+TEST_F(AccountTest, FormulaRoundTrip) {
+    startMainWindow();
+    showAccount("ALICE");
+    fraAccount& a = account();
+    retype(a.txtBPDelta, "1500.6");
+    retype(a.txtBPMultiple, "3");
+    a.txtTraderNotes->clear();
+    QTest::keyClicks(a.txtTraderNotes, "call  me later");
+    QTest::mouseClick(a.chkSubAccount, Qt::LeftButton);
+    save();
+    EXPECT_EQ(
+        scalar("select Delta::text || ' ' || Formula::text || ' ' || SubAccount || ' ' || Notes "
+               "from tblAllTraders where TraderID = 'ALICE'"),
+        "1501 3.00 Y call||me|later");
+    EXPECT_EQ(audits(AuditTraderChange).value(0), "Trader ALICE has subaccount set to Y. Delta has "
+                                                  "been set 1501 and multiple has been set to 3");
+    loadTrader("ALICE");
+    EXPECT_EQ(a.txtTraderNotes->toPlainText(), "call  me later");
+    EXPECT_EQ(a.txtBPDelta->text(), "1,501");
+    EXPECT_TRUE(a.chkSubAccount->isChecked());
+
+    // The static buying power is held to the firm's maximum too.
+    retype(a.txtBPDelta, "2,000,001");
+    save({"The amount entered exceeds the firm max buying power."});
+    EXPECT_EQ(scalar("select Delta from tblAllTraders where TraderID = 'ALICE'"), "1501");
+}

@@ -1,0 +1,157 @@
+// The buying power pushed to the servers: by the account save, by the mass
+// update, and what the administrator is told when the save then fails.
+#include "AccountFixture.h"
+
+#include "qb/Global.h"
+#include "qb/Marks.h"
+#include "qb/frmBeginningBalances.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace qb;
+
+namespace {
+
+class BuyingPowerTest : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        db().exec("insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance, Name) "
+                  "values ('ABC123', 'NYC01', 'QBTR', 5000, 'Abe Cee')");
+        LoadTraderList();
+    }
+
+    // Pastes into the mass update dialog once it is up, then presses Update.
+    void pasteIntoMassUpdate(const QString& text) {
+        paste_ = text;
+        poll_.setInterval(5);
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<frmBeginningBalances*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll_.stop();
+            QGuiApplication::clipboard()->setText(paste_);
+            dialog->txtBeginningBalances->setFocus();
+            QTest::keyClick(dialog->txtBeginningBalances, Qt::Key_V, Qt::ControlModifier);
+            QTest::mouseClick(dialog->cmdUpdate, Qt::LeftButton);
+        });
+        poll_.start();
+    }
+
+    QString paste_;
+    QTimer poll_;
+};
+
+const QString kPasteInfo =
+    "Please paste text from Excel:\r\n[Trader id] and [BuyingPower] values\r\nto the input form.";
+
+} // namespace
+
+TEST_F(BuyingPowerTest, SavePushesTheAmountToEveryPeerBeforeWriting) {
+    startMainWindow();
+    showAccount("ABC123");
+    fraAccount& a = account();
+    retype(a.txtBuyingPower, "1000000");
+    a.txtBuyingPower->setText("1,000,000"); // as a reload would show it
+    save({"Updated buying power for ABC123 to 1000000"});
+    EXPECT_EQ(dialogs.boxes().back().title, "Quellborne Trading");
+
+    ASSERT_TRUE(updateChannel->waitForDatagrams(1));
+    ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+    EXPECT_EQ(updateChannel->datagrams(), (QList<QByteArray>{"ABC123@|BP@1000000@|"}));
+    EXPECT_EQ(adminChannel->datagrams(), (QList<QByteArray>{"ABC123|%BP|1000000|ABC123@"}));
+    EXPECT_TRUE(configServer->waitForReceived(0, "ABC123|%BP|1000000|ABC123@"));
+    // Stored exactly: the amount travels as a double.
+    EXPECT_EQ(storedText("BeginningBalance", "ABC123"), "1000000.0000");
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"ABC123, Modi-flyed Buying Power = 1000000\r\n",
+                           "ABC123, Buying Power = 1,000,000\r\n"}));
+
+    // Above what a single-precision number holds exactly.
+    db().exec("update tblTraderThreshold set MaxBP = null");
+    retype(a.txtBuyingPower, "16777217");
+    save({"Updated buying power for ABC123 to 16777217"});
+    EXPECT_EQ(storedText("BeginningBalance", "ABC123"), "16777217.0000");
+}
+
+TEST_F(BuyingPowerTest, FailedUpdateAfterThePushSaysSoAndKeepsTheEdits) {
+    startMainWindow();
+    showAccount("ABC123");
+    fraAccount& a = account();
+    retype(a.txtBuyingPower, "7000");
+    // The office's branch sequence changed since the list was read: the
+    // account update refuses.
+    db().exec("update tblOffices set BrSeq = '009' where AccountCode = 'NYC01'");
+    save({"Unable to save new account information",
+          "The servers now hold the new buying power 7000 for ABC123, but the database does not: "
+          "the account was not saved."});
+    EXPECT_EQ(dialogs.boxes().at(1).title, "Update Failed");
+    EXPECT_EQ(dialogs.boxes().at(2).title, "Buying Power Not Saved");
+    EXPECT_TRUE(updateChannel->waitForDatagrams(1));
+    EXPECT_EQ(storedText("BeginningBalance", "ABC123"), "5000.0000");
+    EXPECT_EQ(tag("fraAccount"), "1");
+    EXPECT_EQ(tag("txtBuyingPower"), "1");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"ABC123, Modi-flyed Buying Power = 7000\r\n"}));
+
+    // Put right, the next Update writes it.
+    db().exec("update tblOffices set BrSeq = '001' where AccountCode = 'NYC01'");
+    save({"Updated buying power for ABC123 to 7000"});
+    EXPECT_EQ(storedText("BeginningBalance", "ABC123"), "7000.0000");
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+}
+
+TEST_F(BuyingPowerTest, MassUpdatePushesEveryPastedLine) {
+    startMainWindow();
+    showAccount("ALICE");
+    dialogs.expect(kPasteInfo);
+    dialogs.expect("Buying Power Updated!");
+    pasteIntoMassUpdate("abc123\t 2,500 \r\nALI\t300\r\nALICE\t1,000\r\n");
+    QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
+    EXPECT_EQ(dialogs.boxes().at(0).icon(), vbInformation);
+
+    ASSERT_TRUE(updateChannel->waitForDatagrams(3));
+    ASSERT_TRUE(adminChannel->waitForDatagrams(3));
+    // Each id as the administrator's trader list spells it, the amount without ",".
+    EXPECT_EQ(updateChannel->datagrams(),
+              (QList<QByteArray>{"ABC123@|BP@2500@|", "ALI@|BP@300@|", "ALICE@|BP@1000@|"}));
+    EXPECT_EQ(adminChannel->datagrams().at(0), QByteArray("ABC123|%BP|2500|ABC123@"));
+    EXPECT_TRUE(configServer->waitForReceived(
+        0, "ABC123|%BP|2500|ABC123@ALI|%BP|300|ALI@ALICE|%BP|1000|ALICE@"));
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"ABC123, Modi-flyed Buying Power = 2500\r\n",
+                           "ALI, Modi-flyed Buying Power = 300\r\n",
+                           "ALICE, Modi-flyed Buying Power = 1000\r\n"}));
+    EXPECT_EQ(storedText("BeginningBalance", "ABC123"), "2500.0000");
+    EXPECT_EQ(storedText("BeginningBalance", "ALI"), "300.0000");
+}
+
+TEST_F(BuyingPowerTest, MassUpdateNeedsItsRightAndACompletedDialog) {
+    revoke("cmdHookMeUp");
+    startMainWindow();
+    showAccount("ALICE");
+    dialogs.expect("Admin user, ADMIN, has no permission");
+    QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    test::PumpEvents(50);
+    EXPECT_TRUE(updateChannel->datagrams().isEmpty());
+}
+
+TEST_F(BuyingPowerTest, MassUpdateRefusedInTheDialogSendsNothing) {
+    startMainWindow();
+    showAccount("ALICE");
+    dialogs.expect(kPasteInfo);
+    dialogs.expect("Trader Not Found!\r\nLine: 2\r\nData: IVAN");
+    pasteIntoMassUpdate("ALICE\t5\r\nivan\t6\r\n");
+    QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
+    test::PumpEvents(50);
+    EXPECT_TRUE(updateChannel->datagrams().isEmpty());
+    EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
+}
