@@ -101,6 +101,7 @@ QColor WindowsColour(int32_t value) {
 } // namespace
 
 fraAccount::fraAccount(frmUserMgmt& editor) : EditorSection(editor, 1) {
+    designWindowColour_ = palette().color(QPalette::Window);
     BuildLayout();
 
     for (const QString& name : KeyRuleBoxes())
@@ -427,8 +428,12 @@ void fraAccount::PaintFirmColour() {
     if (!firm.isEmpty() && dictMPIDColor.Exists(firm)) {
         pal.setColor(QPalette::Window, WindowsColour(dictMPIDColor.Item(firm)));
         setAutoFillBackground(true);
-    } else if (editor().colorAccountFrame.isValid()) {
-        pal.setColor(QPalette::Window, editor().colorAccountFrame);
+    } else {
+        // Before the window's load has saved the design colour (its firm
+        // list is filled first), the design palette stands in for it.
+        pal.setColor(QPalette::Window, editor().colorAccountFrame.isValid()
+                                           ? editor().colorAccountFrame
+                                           : designWindowColour_);
     }
     setPalette(pal);
 }

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -174,7 +175,9 @@ TEST_F(AccountTest, FirmAndComboClicks) {
     EXPECT_EQ(tag("fraAccount"), "1");
 
     loadTrader("CAROL"); // no firm: the design colour
-    EXPECT_EQ(a.palette().color(QPalette::Window), editor().colorAccountFrame);
+    const QColor design = QGroupBox().palette().color(QPalette::Window);
+    EXPECT_EQ(editor().colorAccountFrame, design);
+    EXPECT_EQ(a.palette().color(QPalette::Window), design);
     EXPECT_EQ(tag("txtFirm"), "0");
 
     EXPECT_EQ(a.cmbOffice->currentText(), "Chicago");

@@ -1,6 +1,7 @@
 #pragma once
 #include "qb/EditorSection.h"
 
+#include <QColor>
 #include <QString>
 
 class QCheckBox;
@@ -86,6 +87,8 @@ private:
     void RefuseField(const QString& box, const QString& text);
     // Ends a save whose buying power reached the servers but not the database.
     void WarnBuyingPowerNotSaved(const QString& amount);
+
+    QColor designWindowColour_;
 };
 
 } // namespace qb
