@@ -1,16 +1,580 @@
 #include "qb/fraFutures.h"
 
+#include "qb/Dialogs.h"
+#include "qb/AccountRules.h"
+#include "qb/BuyingPowerTexts.h"
+#include "qb/Global.h"
+#include "qb/Marks.h"
+#include "qb/ProcedureCall.h"
+#include "qb/VbRuntime.h"
+#include "qb/frmMain.h"
+#include "qb/frmPrompt.h"
+#include "qb/frmUserMgmt.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace qb {
 
-fraFutures::fraFutures(frmUserMgmt& editor) : EditorSection(editor, 9) {
-    new QVBoxLayout(this);
+namespace {
+
+const QString kNoFuturesAccountText =
+    QStringLiteral("Futures products cannot be set for the user with no futures account");
+const QString kNotAllowedToRaise = QStringLiteral("You are not allowed to raise trader's futures buying power");
+
+QLineEdit* box(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
 }
 
-void fraFutures::RunLoaders() {
-    //  the trader's futures account and products.:LoadUserFutures, then LoadFuturesBalances, come
-    //  with the futures section.
+QPushButton* button(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// A futures amount as the save reads its box: empty is 0, anything else must
+// be a number (the type-mismatch error otherwise).
+double AmountOf(const QString& text)
+{
+    const QString plain = Trim(account::WithoutSeparators(text));
+    if (plain.isEmpty())
+        return 0;
+    if (!account::IsNumeric(plain))
+        Raise(vbErrTypeMismatch);
+    return account::NumberOf(plain);
+}
+
+double TwoPlaces(double value)
+{
+    return std::round(value * 100) / 100;
+}
+
+// The futures buying-power push and its reader, until they join the Account
+// section's pushes.
+double GetFuturesBuyingPower(const QString& traderId)
+{
+    try {
+        ado::Recordset rs = cnCurrent.call(QStringLiteral("UA_Fut_SelTraders"), {Trim(traderId)});
+        return rs.eof() ? 0 : rs[QStringLiteral("FutBP")].toDouble();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return 0;
+    }
+}
+
+void ModifyFuturesBuyingPowerOnTheFly(const QString& traderId, const QString& amount)
+{
+    const account::FuturesBuyingPowerMessage message = account::MakeFuturesBuyingPowerMessage(traderId, amount);
+    MainWindow().SendToConfig(message.configText);
+    DoEvents();
+    WriteAudit(AuditTraderChange, message.auditDetails);
+    MsgBox(message.confirmation, vbOKOnly, QStringLiteral("Quellborne Trading"));
+}
+
+void cmdFBPOnFly_Click(frmUserMgmt& editor)
+{
+    QString trader;
+    if (!PromptForValue(QStringLiteral("Enter trader id:"), QStringLiteral("Futures Buying Power"), trader))
+        return;
+    if (!IsAllowedTrader(trader)) {
+        MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, QStringLiteral("Quellborne Trading"));
+        return;
+    }
+    const double current = GetFuturesBuyingPower(trader);
+    QString typed;
+    if (!PromptForValue(QStringLiteral("Enter new buying power:"), QStringLiteral("Buying Power"), typed))
+        return;
+    const QString plain = account::WithoutSeparators(typed);
+    if (!account::IsNumeric(plain)) {
+        MsgBox(QStringLiteral("Bad buying power value"), vbOKOnly, QStringLiteral("Quellborne Trading"));
+        return;
+    }
+    if (!editor.isAllowed(QStringLiteral("phRaiseBP")) && account::NumberOf(plain) > current) {
+        MsgBox(kNotAllowedToRaise);
+        return;
+    }
+    ModifyFuturesBuyingPowerOnTheFly(trader, typed);
+}
+
+} // namespace
+
+fraFutures::fraFutures(frmUserMgmt& editor)
+    : EditorSection(editor, 9)
+{
+    lvProducts = new QTreeWidget(this);
+    lvProducts->setObjectName(QStringLiteral("lvProducts"));
+    lvProducts->setHeaderLabels({QStringLiteral("Symbol"), QStringLiteral("Type"), QStringLiteral("Name")});
+    lvProducts->setRootIsDecorated(false);
+    lvProducts->setUniformRowHeights(true);
+    lvProducts->header()->setStretchLastSection(true);
+    cmdFutSelectAll = button(this, "cmdFutSelectAll", "Select All");
+    cmdFutDeselectAll = button(this, "cmdFutDeselectAll", "Deselect All");
+
+    txtFuturesAccount = box(this, "txtFuturesAccount");
+    txtFuturesAccount->setMaxLength(10);
+    cmbMember = new QComboBox(this);
+    cmbMember->setObjectName(QStringLiteral("cmbMember"));
+    cmbMember->setEditable(true);
+    cmbMember->setEditText(QStringLiteral("SPEC"));
+    txtFuturesBuyingPower = box(this, "txtFuturesBuyingPower");
+    txtFuturesBuyingPower->setMaxLength(32);
+    cmdFBPOnFly = button(this, "cmdFBPOnFly", "Modify FBP On The Fly");
+    QFont bold = cmdFBPOnFly->font();
+    bold.setBold(true);
+    cmdFBPOnFly->setFont(bold);
+    txtFuturesEquity = box(this, "txtFuturesEquity");
+    txtFuturesReq = box(this, "txtFuturesReq");
+    txtFBPMultiple = box(this, "txtFBPMultiple");
+    txtFBPDelta = box(this, "txtFBPDelta");
+
+    auto* products = new QVBoxLayout;
+    products->addWidget(new QLabel(QStringLiteral("Products"), this));
+    products->addWidget(lvProducts, 1);
+    auto* productButtons = new QHBoxLayout;
+    productButtons->addWidget(cmdFutSelectAll);
+    productButtons->addWidget(cmdFutDeselectAll);
+    productButtons->addStretch();
+    products->addLayout(productButtons);
+
+    auto* account = new QFormLayout;
+    account->addRow(QStringLiteral("Account #:"), txtFuturesAccount);
+    account->addRow(QStringLiteral("Member:"), cmbMember);
+    account->addRow(QStringLiteral("Futures BP:"), txtFuturesBuyingPower);
+    account->addRow(QString(), cmdFBPOnFly);
+    account->addRow(QStringLiteral("Equity:"), txtFuturesEquity);
+    account->addRow(QStringLiteral("Requirement:"), txtFuturesReq);
+    account->addRow(QStringLiteral("Multiple:"), txtFBPMultiple);
+    account->addRow(QStringLiteral("Delta:"), txtFBPDelta);
+
+    auto* columns = new QHBoxLayout(this);
+    columns->addLayout(products, 3);
+    columns->addLayout(account, 2);
+
+    for (QLineEdit* filtered : {txtFuturesAccount, txtFuturesBuyingPower, txtFBPMultiple, txtFBPDelta}) {
+        filtered->installEventFilter(this);
+        // Deletions and pastes change the text without a typed key.
+        connect(filtered, &QLineEdit::textEdited, this, [this, filtered] { markEdited(filtered); });
+    }
+    connect(lvProducts, &QTreeWidget::itemChanged, this, &fraFutures::OnItemChanged);
+    connect(cmdFutSelectAll, &QPushButton::clicked, this, &fraFutures::SelectAll);
+    connect(cmdFutDeselectAll, &QPushButton::clicked, this, [this] { SetAllChecks(false); });
+    connect(cmdFBPOnFly, &QPushButton::clicked, this, [this] {
+        try {
+            cmdFBPOnFly_Click(this->editor());
+        } catch (const std::exception& error) {
+            ShowDBError(error, cnCurrent);
+        }
+    });
+
+    editor.RegisterSaver(QStringLiteral("fraFutures"), [this] {
+        SaveFutures();
+        return true;
+    });
+}
+
+void fraFutures::RunLoaders()
+{
+    LoadUserFutures(editor().msUser);
+    LoadFuturesBalances();
+}
+
+// ---------------------------------------------------------------- loading
+
+void fraFutures::ClearProducts()
+{
+    settingChecks_ = true;
+    lvProducts->clear();
+    settingChecks_ = false;
+}
+
+void fraFutures::LoadUserFutures(const QString& traderId)
+{
+    try {
+        for (QLineEdit* edit : {txtFuturesAccount, txtFuturesBuyingPower, txtFuturesEquity, txtFuturesReq,
+                                txtFBPDelta, txtFBPMultiple})
+            edit->clear();
+        cmbMember->setEditText(QString());
+
+        ado::Command info = StoredProcedure(cnBackup, QStringLiteral("UAD_GetTraderFuturesInfo"));
+        info.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, traderId);
+        ado::Recordset row = info.execute();
+        if (!row.eof()) {
+            txtFuturesAccount->setText(Trim(row[QStringLiteral("FUTAccount")].text()));
+            cmbMember->setEditText(Trim(row[QStringLiteral("FutMember")].text()));
+            txtFuturesBuyingPower->setText(futures::ShortestDecimal(row[QStringLiteral("FutBP")].toDouble()));
+            txtFuturesEquity->setText(futures::ShortestDecimal(row[QStringLiteral("FutEquity")].toDouble()));
+            txtFuturesReq->setText(futures::ShortestDecimal(row[QStringLiteral("FutRequirment")].toDouble()));
+            txtFBPDelta->setText(futures::ShortestDecimal(row[QStringLiteral("Delta")].toDouble()));
+            txtFBPMultiple->setText(futures::ShortestDecimal(row[QStringLiteral("Multiple")].toDouble()));
+        }
+        row.close();
+
+        ClearProducts();
+        ado::Command byType = StoredProcedure(cnBackup, QStringLiteral("UAD_GetFutRequirementByType"));
+        byType.addParameter(QStringLiteral("@FutType"), ado::adVarChar, ado::adParamInput, 50, cmbMember->currentText());
+        QList<futures::Product> listed;
+        settingChecks_ = true;
+        for (ado::Recordset rs = byType.execute(); !rs.eof(); rs.moveNext()) {
+            const futures::Product product{Trim(rs[QStringLiteral("FutSymbol")].text()),
+                                           Trim(rs[QStringLiteral("FutType")].text())};
+            auto* item = new QTreeWidgetItem(
+                lvProducts, {product.symbol, product.type, Trim(rs[QStringLiteral("FutSymbolName")].text())});
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Unchecked);
+            listed.append(product);
+        }
+        settingChecks_ = false;
+
+        ado::Command stored = StoredProcedure(cnBackup, QStringLiteral("UAD_GetTraderProducts"));
+        stored.addParameter(QStringLiteral("@FutTraderID"), ado::adVarChar, ado::adParamInput, 15, traderId);
+        QList<futures::Product> held;
+        for (ado::Recordset rs = stored.execute(); !rs.eof(); rs.moveNext())
+            held.append({Trim(rs[QStringLiteral("FutSymbol")].text()), Trim(rs[QStringLiteral("FutType")].text())});
+        const QList<bool> checks = futures::StoredChecks(listed, held);
+        settingChecks_ = true;
+        for (int i = 0; i < checks.size(); ++i)
+            lvProducts->topLevelItem(i)->setCheckState(0, checks[i] ? Qt::Checked : Qt::Unchecked);
+        settingChecks_ = false;
+    } catch (const std::exception& error) {
+        settingChecks_ = false;
+        ShowDBError(error, cnBackup);
+    }
+}
+
+void fraFutures::LoadFuturesBalances()
+{
+    try {
+        txtFuturesBuyingPower->clear();
+        txtFuturesReq->clear();
+        txtFuturesEquity->clear();
+        ado::Recordset rs = cnCurrent.call(QStringLiteral("UA_Fut_SelTraders"), {editor().msUser});
+        if (!rs.eof()) {
+            const QList<QPair<QString, QLineEdit*>> columns = {{QStringLiteral("FutBP"), txtFuturesBuyingPower},
+                                                               {QStringLiteral("FutRequirment"), txtFuturesReq},
+                                                               {QStringLiteral("FutEquity"), txtFuturesEquity}};
+            for (const auto& [column, edit] : columns)
+                if (!rs[column].isNull())
+                    edit->setText(Trim(rs[column].text()));
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+QList<futures::ProductRow> fraFutures::ProductRows() const
+{
+    QList<futures::ProductRow> rows;
+    for (int i = 0; i < lvProducts->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvProducts->topLevelItem(i);
+        rows.append({{Trim(item->text(0)), Trim(item->text(1))}, item->checkState(0) == Qt::Checked});
+    }
+    return rows;
+}
+
+// ---------------------------------------------------------------- edits
+
+bool fraFutures::NoFuturesAccount()
+{
+    if (!Trim(txtFuturesAccount->text()).isEmpty())
+        return false;
+    MsgBox(kNoFuturesAccountText, vbOKOnly, QStringLiteral("No Futures Account"));
+    return true;
+}
+
+void fraFutures::OnItemChanged(QTreeWidgetItem* item, int column)
+{
+    if (settingChecks_ || column != 0)
+        return;
+    const Qt::CheckState now = item->checkState(0);
+    auto undo = [&](Qt::CheckState state) {
+        settingChecks_ = true;
+        item->setCheckState(0, state);
+        settingChecks_ = false;
+    };
+    if (Trim(txtFuturesAccount->text()).isEmpty()) {
+        undo(Qt::Unchecked);
+        NoFuturesAccount();
+    } else if (isAllowed(QStringLiteral("cmdFutSelectAll"))) {
+        markEdited(lvProducts);
+    } else {
+        undo(now == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+void fraFutures::SetAllChecks(bool checked)
+{
+    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
+    bool changed = false;
+    settingChecks_ = true;
+    for (int i = 0; i < lvProducts->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lvProducts->topLevelItem(i);
+        changed = changed || item->checkState(0) != state;
+        item->setCheckState(0, state);
+    }
+    settingChecks_ = false;
+    // The new checks are an edit like any other: unmarked, Update would not save them.
+    if (changed)
+        markEdited(lvProducts);
+}
+
+void fraFutures::SelectAll()
+{
+    if (NoFuturesAccount())
+        return;
+    SetAllChecks(true);
+}
+
+bool fraFutures::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return EditorSection::eventFilter(watched, event);
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    futures::Box which;
+    if (edit == txtFuturesAccount)
+        which = futures::Box::Account;
+    else if (edit == txtFuturesBuyingPower)
+        which = futures::Box::BuyingPower;
+    else if (edit == txtFBPMultiple)
+        which = futures::Box::Multiple;
+    else if (edit == txtFBPDelta)
+        which = futures::Box::Delta;
+    else
+        return EditorSection::eventFilter(watched, event);
+
+    try {
+        // Only keys that type a character are filtered (arrows, Delete and
+        // the like reach the box as they are).
+        const QString text = key->text();
+        if (text.size() != 1)
+            return false;
+        const QChar typed = key->key() == Qt::Key_Backspace ? QChar(8) : text.at(0);
+        if (which == futures::Box::Account && key->matches(QKeySequence::Copy)) {
+            QClipboard* clipboard = QApplication::clipboard();
+            clipboard->clear();
+            clipboard->setText(edit->text());
+            return false;
+        }
+        if (futures::KeyAccepted(which, typed)) {
+            markEdited(edit);
+            return false;
+        }
+        Beep();
+        if (futures::RefusedKeyMarks(which))
+            markEdited(edit);
+        return true;
+    } catch (...) {
+        return false; // the filter never stops the typing with an error
+    }
+}
+
+// ---------------------------------------------------------------- saving
+
+void fraFutures::SaveFutures()
+{
+    const QString trader = editor().msUser;
+    try {
+        if (Trim(txtFuturesAccount->text()).isEmpty()) {
+            MsgBox(QStringLiteral("Unable to save trader with no futures account #"), vbOKOnly + vbExclamation,
+                   QStringLiteral("Futures Account required"));
+            return;
+        }
+
+        // The creation is judged by its own call only: errors an earlier
+        // failure left on the connection are not this call's.
+        cnCurrent.clearErrors();
+        int32_t created = -1;
+        try {
+            ado::Command create = StoredProcedure(cnCurrent, QStringLiteral("usp_CreateFuturesTrader"));
+            create.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, Trim(trader));
+            create.addParameter(QStringLiteral("@FutAccount"), ado::adVarChar, ado::adParamInput, 10,
+                                Trim(txtFuturesAccount->text()));
+            create.execute(nullptr, ado::adExecuteNoRecords);
+            created = ReturnValueOf(create);
+        } catch (const std::exception&) {
+            cnCurrent.clearErrors(); // the box below stands for them
+            MsgBox(QStringLiteral("Unable to save futures account information"), vbOKOnly + vbCritical,
+                   QStringLiteral("Database Error"));
+            return;
+        }
+        if (!cnCurrent.errors().isEmpty()) {
+            cnCurrent.clearErrors();
+            MsgBox(QStringLiteral("Unable to save futures account information"), vbOKOnly + vbCritical,
+                   QStringLiteral("Database Error"));
+            return;
+        }
+        if (created != 0 && created != 1) {
+            MsgBox(QStringLiteral("Unable to save futures account information"), vbOKOnly + vbCritical,
+                   QStringLiteral("Save failed"));
+            return;
+        }
+
+        bool allSaved = true;
+        auto part = [&](QObject* holder, bool marked, const std::function<bool()>& save) {
+            if (!marked)
+                return;
+            if (save())
+                marks::ClearSavedMarks(holder);
+            else
+                allSaved = false;
+        };
+        part(lvProducts, marks::IsMarked(lvProducts), [&] { return SaveFuturesProducts(trader); });
+        part(txtFuturesAccount, marks::IsMarked(txtFuturesAccount), [&] { return SaveFuturesAccount(); });
+        part(txtFuturesBuyingPower, marks::IsMarked(txtFuturesBuyingPower), [&] { return SaveFuturesBuyingPower(); });
+        if (marks::IsMarked(txtFBPDelta) || marks::IsMarked(txtFBPMultiple)) {
+            if (SaveFuturesBPFormula()) {
+                marks::ClearSavedMarks(txtFBPDelta);
+                marks::ClearSavedMarks(txtFBPMultiple);
+            } else {
+                allSaved = false;
+            }
+        }
+        if (allSaved)
+            editor().ClearSavedMarks(this);
+    } catch (const std::exception& error) {
+        setCurrentErrorFrom(error);
+        MsgBox(QStringLiteral("Error ") + QString::number(currentError().number()) + QStringLiteral(" (")
+               + currentError().description() + QStringLiteral(") in procedure SaveFutures of Form frmUser"));
+    }
+}
+
+bool fraFutures::SaveFuturesProducts(const QString& traderId)
+{
+    QList<futures::Product> stored;
+    try {
+        ado::Command read = StoredProcedure(cnCurrent, QStringLiteral("UAD_GetTraderProducts"));
+        read.addParameter(QStringLiteral("@FutTraderID"), ado::adVarChar, ado::adParamInput, 15, traderId);
+        ado::Recordset rs;
+        rs.setCursorLocation(ado::adUseClient);
+        rs.open(read, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        rs.disconnect();
+        for (; !rs.eof(); rs.moveNext())
+            stored.append({Trim(rs[QStringLiteral("FutSymbol")].text()), Trim(rs[QStringLiteral("FutType")].text())});
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+    const futures::ProductChanges changes = futures::DiffProducts(ProductRows(), stored);
+    bool ok = true;
+    for (const futures::Product& p : changes.inserts)
+        ok = InsertTraderProduct(traderId, p.symbol, p.type) == 1 && ok;
+    for (const futures::Product& p : changes.deletes)
+        ok = DeleteTraderProduct(traderId, p.symbol, p.type) == 1 && ok;
+    return ok;
+}
+
+namespace {
+int writeProduct(const QString& procedure, const QString& traderId, const QString& symbol, const QString& type)
+{
+    try {
+        ado::Command cmd = StoredProcedure(cnCurrent, procedure);
+        cmd.addParameter(QStringLiteral("@FutSymbol"), ado::adVarChar, ado::adParamInput, 5, symbol);
+        cmd.addParameter(QStringLiteral("@FutType"), ado::adVarChar, ado::adParamInput, 50, type);
+        cmd.addParameter(QStringLiteral("@FutTrader"), ado::adVarChar, ado::adParamInput, 15, traderId);
+        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        return 1;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return -1;
+    }
+}
+} // namespace
+
+int fraFutures::InsertTraderProduct(const QString& traderId, const QString& symbol, const QString& type)
+{
+    return writeProduct(QStringLiteral("UAD_InsertTraderProducts"), traderId, symbol, type);
+}
+
+int fraFutures::DeleteTraderProduct(const QString& traderId, const QString& symbol, const QString& type)
+{
+    return writeProduct(QStringLiteral("UAD_DeleteTraderProduct"), traderId, symbol, type);
+}
+
+bool fraFutures::SaveFuturesAccount()
+{
+    const QString trader = editor().msUser;
+    const QString account = txtFuturesAccount->text();
+    try {
+        cnCurrent.call(QStringLiteral("UA_Fut_UpdateAccount"), {account, trader});
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+    WriteAudit(AuditTraderChange, trader + QStringLiteral(", New Futures Account = ") + account);
+    return true;
+}
+
+bool fraFutures::SaveFuturesBuyingPower()
+{
+    const QString trader = editor().msUser;
+    const double amount = AmountOf(txtFuturesBuyingPower->text()); // a bad text reaches SaveFutures
+    try {
+        const double current = GetFuturesBuyingPower(trader);
+        if (!isAllowed(QStringLiteral("phRaiseBP")) && amount > current) {
+            MsgBox(kNotAllowedToRaise);
+            txtFuturesBuyingPower->setText(futures::ShortestDecimal(current));
+            return true;
+        }
+        const QString amountText = futures::ShortestDecimal(amount);
+        ModifyFuturesBuyingPowerOnTheFly(trader, amountText);
+        long affected = -1;
+        cnCurrent.call(QStringLiteral("usp_FutSetBP"), {trader, amount}, &affected);
+        if (affected == 0) {
+            MsgBox(QStringLiteral("Trader '") + trader + QStringLiteral("' has not been permissioned for Futures trading"));
+            txtFuturesBuyingPower->clear();
+            return true;
+        }
+        WriteAudit(AuditTraderChange, trader + QStringLiteral(", New Futures Buying Power = ") + amountText);
+        return true;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+}
+
+bool fraFutures::SaveFuturesBPFormula()
+{
+    const QString trader = editor().msUser;
+    const double multiple = TwoPlaces(account::NumberOf(account::WithoutSeparators(txtFBPMultiple->text())));
+    const double delta = TwoPlaces(account::NumberOf(account::WithoutSeparators(txtFBPDelta->text())));
+    try {
+        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_Fut_UPD_FutTraders"));
+        cmd.addParameter(QStringLiteral("@FutAccount"), ado::adVarChar, ado::adParamInput, 10, txtFuturesAccount->text());
+        ado::Parameter m = cmd.createParameter(QStringLiteral("@multiple"), ado::adNumeric, ado::adParamInput, 0, multiple);
+        m.setPrecision(16);
+        m.setNumericScale(2);
+        cmd.appendParameter(m);
+        ado::Parameter d = cmd.createParameter(QStringLiteral("@delta"), ado::adNumeric, ado::adParamInput, 0, delta);
+        d.setPrecision(16);
+        d.setNumericScale(2);
+        cmd.appendParameter(d);
+        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6, trader);
+        cmd.execute(nullptr, ado::adExecuteNoRecords);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+    WriteAudit(AuditTraderChange, QStringLiteral("Trader ") + trader + QStringLiteral(" has FBP delta of ")
+                                      + futures::ShortestDecimal(delta) + QStringLiteral(" and FBP Multiple of ")
+                                      + futures::ShortestDecimal(multiple));
+    return true;
 }
 
 } // namespace qb

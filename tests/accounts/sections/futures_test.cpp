@@ -1,0 +1,377 @@
+// The Futures section against the real procedures, with the futures buying
+// power pushed to a loopback configuration server.
+#include "SectionsFixture.h"
+
+#include "qb/Marks.h"
+#include "qb/fraFutures.h"
+#include "qb/frmMain.h"
+#include "qb/frmPrompt.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace qb;
+
+namespace {
+
+class FuturesTest : public SectionsTest {
+protected:
+    fraFutures& futures() { return *editor().sectionOf<fraFutures>(); }
+
+    QTreeWidgetItem* row(const QString& symbol, const QString& type = "SPEC")
+    {
+        QTreeWidget* list = futures().lvProducts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == symbol && list->topLevelItem(i)->text(1) == type)
+                return list->topLevelItem(i);
+        ADD_FAILURE() << "no product row " << symbol.toStdString();
+        return nullptr;
+    }
+
+    // A click on the row's check box, as the administrator makes it.
+    void clickCheck(QTreeWidgetItem* item)
+    {
+        QTreeWidget* list = futures().lvProducts;
+        list->scrollToItem(item);
+        const QRect rect = list->visualItemRect(item);
+        const int indent = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 4;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + indent, rect.center().y()));
+    }
+
+    QStringList storedProducts(const QString& trader)
+    {
+        QStringList products;
+        for (ado::Recordset rs = cn().execute("select FutSymbol || '/' || FutType from tblFutTraderProducts "
+                                              "where FutTrader = ? order by 1", {trader});
+             !rs.eof(); rs.moveNext())
+            products << rs.field(0).text();
+        return products;
+    }
+
+    QList<bool> checks()
+    {
+        QList<bool> out;
+        for (int i = 0; i < futures().lvProducts->topLevelItemCount(); ++i)
+            out << (futures().lvProducts->topLevelItem(i)->checkState(0) == Qt::Checked);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(FuturesTest, LoadShowsTheAccountAndChecksTheStoredProducts)
+{
+    db().exec("insert into tblFutTraderProducts values ('ALICE', 'C', 'SPEC'), ('ALICE', 'A', 'SPEC')");
+    showSection("ALICE", 9);
+    fraFutures& f = futures();
+    EXPECT_EQ(f.txtFuturesAccount->text(), "F-100");
+    EXPECT_EQ(f.cmbMember->currentText(), "SPEC");
+    EXPECT_EQ(f.txtFuturesBuyingPower->text(), "5000");
+    EXPECT_EQ(f.txtFuturesEquity->text(), "2500");
+    EXPECT_EQ(f.txtFuturesReq->text(), "1200");
+    EXPECT_EQ(f.txtFBPDelta->text(), "-1.5");
+    EXPECT_EQ(f.txtFBPMultiple->text(), "2");
+    ASSERT_EQ(f.lvProducts->topLevelItemCount(), 3); // the SPEC products only
+    EXPECT_EQ(f.lvProducts->topLevelItem(2)->text(2), "Gamma");
+    EXPECT_EQ(checks(), (QList<bool>{true, false, true}));
+    EXPECT_EQ(tag("fraFutures"), "0");
+}
+
+TEST_F(FuturesTest, TraderWithoutFuturesAccountShowsEveryProductUnchecked)
+{
+    showSection("BOB", 9);
+    fraFutures& f = futures();
+    for (QLineEdit* box : {f.txtFuturesAccount, f.txtFuturesBuyingPower, f.txtFuturesEquity, f.txtFuturesReq,
+                           f.txtFBPDelta, f.txtFBPMultiple})
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+    EXPECT_TRUE(f.cmbMember->currentText().isEmpty());
+    EXPECT_EQ(f.lvProducts->topLevelItemCount(), 4);
+    EXPECT_EQ(checks(), (QList<bool>{false, false, false, false}));
+
+    // A check without an account number is taken back with its box.
+    dialogs.expect("Futures products cannot be set for the user with no futures account");
+    clickCheck(row("A"));
+    EXPECT_EQ(dialogs.boxes().back().title, "No Futures Account");
+    EXPECT_EQ(row("A")->checkState(0), Qt::Unchecked);
+    EXPECT_NE(tag("fraFutures"), "1");
+    dialogs.expect("Futures products cannot be set for the user with no futures account");
+    QTest::mouseClick(f.cmdFutSelectAll, Qt::LeftButton);
+    EXPECT_EQ(checks(), (QList<bool>{false, false, false, false}));
+
+    // An account number first: the check sticks and marks the section.
+    QTest::keyClicks(f.txtFuturesAccount, "F-9");
+    clickCheck(row("A"));
+    EXPECT_EQ(row("A")->checkState(0), Qt::Checked);
+    EXPECT_EQ(tag("lvProducts"), "1");
+    EXPECT_EQ(tag("fraFutures"), "1");
+}
+
+TEST_F(FuturesTest, ProductSaveInsertsAndDeletesExactlyTheDifferences)
+{
+    startMainWindow();
+    // A stored; A and C checked: one insert, C.
+    db().exec("insert into tblFutTraderProducts values ('ALICE', 'A', 'SPEC')");
+    showSection("ALICE", 9);
+    clickCheck(row("C"));
+    update();
+    EXPECT_EQ(storedProducts("ALICE"), (QStringList{"A/SPEC", "C/SPEC"}));
+    EXPECT_EQ(tag("fraFutures"), "0");
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+
+    // A and C stored; only A checked: one delete, C; B, unchecked, stays out.
+    clickCheck(row("C"));
+    update();
+    EXPECT_EQ(storedProducts("ALICE"), (QStringList{"A/SPEC"}));
+    // A product the list does not show is not touched.
+    db().exec("insert into tblFutTraderProducts values ('ALICE', 'ES', 'HEDGE')");
+    clickCheck(row("B"));
+    update();
+    EXPECT_EQ(storedProducts("ALICE"), (QStringList{"A/SPEC", "B/SPEC", "ES/HEDGE"}));
+}
+
+TEST_F(FuturesTest, SelectAllAndDeselectAllAreSaved)
+{
+    db().exec("insert into tblFutTraderProducts values ('ALICE', 'A', 'SPEC')");
+    showSection("ALICE", 9);
+    QTest::mouseClick(futures().cmdFutSelectAll, Qt::LeftButton);
+    EXPECT_EQ(checks(), (QList<bool>{true, true, true}));
+    EXPECT_EQ(tag("fraFutures"), "1");
+    update();
+    EXPECT_EQ(storedProducts("ALICE"), (QStringList{"A/SPEC", "B/SPEC", "C/SPEC"}));
+
+    QTest::mouseClick(futures().cmdFutDeselectAll, Qt::LeftButton);
+    update();
+    EXPECT_TRUE(storedProducts("ALICE").isEmpty());
+    // Nothing changes: nothing to save.
+    QTest::mouseClick(futures().cmdFutDeselectAll, Qt::LeftButton);
+    EXPECT_EQ(tag("fraFutures"), "0");
+}
+
+TEST_F(FuturesTest, ChecksByHandNeedTheRight)
+{
+    revoke("cmdFutSelectAll");
+    showSection("ALICE", 9);
+    clickCheck(row("B"));
+    EXPECT_EQ(row("B")->checkState(0), Qt::Unchecked);
+    EXPECT_NE(tag("fraFutures"), "1");
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(FuturesTest, BlankAccountRefusesTheSave)
+{
+    showSection("ALICE", 9);
+    fraFutures& f = futures();
+    f.txtFuturesAccount->selectAll();
+    QTest::keyClick(f.txtFuturesAccount, Qt::Key_Backspace);
+    QTest::keyClicks(f.txtFBPMultiple, "3");
+    dialogs.answer(vbYes).expect("Unable to save trader with no futures account #");
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(dialogs.boxes().back().title, "Futures Account required");
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+    EXPECT_EQ(scalar("select Multiple from tblFutTraders where TraderID = 'ALICE'"), "2");
+    EXPECT_EQ(tag("fraFutures"), "1");
+}
+
+TEST_F(FuturesTest, CreationRefusedStopsTheSave)
+{
+    db().exec("create or replace function usp_CreateFuturesTrader(TraderID varchar(8), FutAccount varchar(10), "
+              "out return_value integer) language sql as 'select 2'");
+    showSection("ALICE", 9);
+    QTest::keyClicks(futures().txtFBPMultiple, "5");
+    dialogs.answer(vbYes).expect("Unable to save futures account information");
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(dialogs.boxes().back().title, "Save failed");
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbCritical);
+    EXPECT_EQ(scalar("select Multiple from tblFutTraders where TraderID = 'ALICE'"), "2");
+    EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
+}
+
+TEST_F(FuturesTest, CreationJudgedByItsOwnCall)
+{
+    showSection("ALICE", 9);
+    // An earlier failure leaves its errors on the connection: not this save's.
+    EXPECT_THROW(cnCurrent.execute("select no_such_column from tblUser"), RuntimeError);
+    ASSERT_FALSE(cnCurrent.errors().isEmpty());
+    QTest::keyClicks(futures().txtFBPMultiple, "5"); // "25"
+    update();
+    EXPECT_EQ(scalar("select Multiple from tblFutTraders where TraderID = 'ALICE'"), "25");
+
+    // A message the creation itself raises stops the save.
+    db().exec("create or replace function usp_CreateFuturesTrader(TraderID varchar(8), FutAccount varchar(10), "
+              "out return_value integer) language plpgsql as "
+              "$$ begin raise warning 'futures desk offline'; return_value := 1; end $$");
+    QTest::keyClicks(futures().txtFBPMultiple, "1"); // "251"
+    dialogs.answer(vbYes).expect("Unable to save futures account information");
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(dialogs.boxes().back().title, "Database Error");
+    EXPECT_TRUE(cnCurrent.errors().isEmpty());
+    EXPECT_EQ(scalar("select Multiple from tblFutTraders where TraderID = 'ALICE'"), "25");
+}
+
+TEST_F(FuturesTest, NewFuturesTraderIsCreatedFirst)
+{
+    showSection("BOB", 9);
+    QTest::keyClicks(futures().txtFuturesAccount, "f-77");
+    futures().txtFuturesAccount->setText("  f-77 "); // blanks pasted around it
+    update();
+    EXPECT_EQ(scalar("select FUTAccount from tblFutTraders where TraderID = 'BOB'"), "f-77");
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"BOB, New Futures Account =   f-77 "}));
+}
+
+TEST_F(FuturesTest, LoweredBuyingPowerIsPushedThenWritten)
+{
+    revoke("phRaiseBP");
+    startMainWindow();
+    showSection("ALICE", 9);
+    fraFutures& f = futures();
+    f.txtFuturesBuyingPower->selectAll();
+    QTest::keyClicks(f.txtFuturesBuyingPower, "1000");
+    dialogs.answer(vbYes).expect("Updated futures buying power for ALICE to 1000");
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(configServer->waitForReceived(0, "ALICE|%FP|1000|ALICE@"));
+    EXPECT_EQ(dialogs.boxes().back().title, "Quellborne Trading");
+    EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "1000");
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"ALICE, Modi-flyed Futures Buying Power = 1000\r\n", "ALICE, New Futures Buying Power = 1000"}));
+    test::PumpEvents(50);
+    EXPECT_TRUE(updateChannel->datagrams().isEmpty());
+    EXPECT_TRUE(adminChannel->datagrams().isEmpty());
+}
+
+TEST_F(FuturesTest, RaiseWithoutRightIsRefused)
+{
+    revoke("phRaiseBP");
+    startMainWindow();
+    showSection("ALICE", 9);
+    fraFutures& f = futures();
+    f.txtFuturesBuyingPower->selectAll();
+    QTest::keyClicks(f.txtFuturesBuyingPower, "5000.01");
+    dialogs.answer(vbYes).expect("You are not allowed to raise trader's futures buying power");
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(f.txtFuturesBuyingPower->text(), "5000");
+    test::PumpEvents(50);
+    EXPECT_TRUE(configServer->received().isEmpty());
+    EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "5000");
+}
+
+TEST_F(FuturesTest, NoRowAffectedMeansNotPermissionedForFutures)
+{
+    startMainWindow();
+    db().exec("update tblFutTraders set Permissioned = false where TraderID = 'ALICE'");
+    showSection("ALICE", 9);
+    fraFutures& f = futures();
+    f.txtFuturesBuyingPower->selectAll();
+    QTest::keyClicks(f.txtFuturesBuyingPower, "4000");
+    dialogs.answer(vbYes)
+        .expect("Updated futures buying power for ALICE to 4000")
+        .expect("Trader 'ALICE' has not been permissioned for Futures trading");
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(configServer->waitForReceived(0, "ALICE|%FP|4000|ALICE@")); // pushed before the refusal
+    EXPECT_TRUE(f.txtFuturesBuyingPower->text().isEmpty());
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Modi-flyed Futures Buying Power = 4000\r\n"}));
+}
+
+TEST_F(FuturesTest, FormulaSendsNonNumbersAsZero)
+{
+    showSection("ALICE", 9);
+    fraFutures& f = futures();
+    f.txtFBPDelta->selectAll();
+    QTest::keyClicks(f.txtFBPDelta, "-");
+    f.txtFBPMultiple->selectAll();
+    QTest::keyClicks(f.txtFBPMultiple, "1.5");
+    update();
+    EXPECT_EQ(scalar("select Delta from tblFutTraders where TraderID = 'ALICE'"), "0");
+    EXPECT_EQ(scalar("select Multiple from tblFutTraders where TraderID = 'ALICE'"), "1.5");
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"Trader ALICE has FBP delta of 0 and FBP Multiple of 1.5"}));
+}
+
+TEST_F(FuturesTest, KeyFilters)
+{
+    showSection("ALICE", 9);
+    fraFutures& f = futures();
+    // A refused key beeps; in the buying-power box it still marks.
+    QTest::keyClicks(f.txtFuturesBuyingPower, "x");
+    EXPECT_EQ(f.txtFuturesBuyingPower->text(), "5000");
+    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_EQ(tag("txtFuturesBuyingPower"), "1");
+    EXPECT_EQ(tag("fraFutures"), "1");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+
+    loadTrader("ALICE"); // marks reset
+    QTest::keyClicks(f.txtFuturesAccount, "_");
+    QTest::keyClicks(f.txtFBPDelta, "a");
+    QTest::keyClicks(f.txtFBPMultiple, "-");
+    EXPECT_EQ(dialogs.beeps(), 4);
+    EXPECT_EQ(tag("fraFutures"), "0");
+    EXPECT_EQ(f.txtFuturesAccount->text(), "F-100");
+
+    QTest::keyClicks(f.txtFuturesAccount, "ab");
+    EXPECT_EQ(f.txtFuturesAccount->text(), "F-100ab");
+    EXPECT_EQ(tag("txtFuturesAccount"), "1");
+    EXPECT_EQ(tag("fraFutures"), "1");
+}
+
+// Answers the prompts that come up, one text each, as typed keys and OK.
+class PromptAnswers : public QObject {
+public:
+    explicit PromptAnswers(QStringList answers)
+        : answers_(std::move(answers))
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            frmPrompt& prompt = frmPrompt::instance();
+            if (!prompt.isVisible() || answers_.isEmpty())
+                return;
+            prompts_ << prompt.lblPrompt->text();
+            QTest::keyClicks(prompt.txtValue, answers_.takeFirst());
+            QTest::mouseClick(prompt.cmdOK, Qt::LeftButton);
+        });
+        timer_.start();
+    }
+    QStringList prompts_;
+
+private:
+    QStringList answers_;
+    QTimer timer_;
+};
+
+TEST_F(FuturesTest, PushOnTheFlyWritesNothing)
+{
+    revoke("phRaiseBP");
+    startMainWindow();
+    showSection("ALICE", 9);
+    {
+        // Equal to the stored value: no right needed; the amount goes as typed.
+        PromptAnswers answers({"alice", "5,000"});
+        dialogs.expect("Updated futures buying power for ALICE to 5,000");
+        QTest::mouseClick(futures().cmdFBPOnFly, Qt::LeftButton);
+        EXPECT_EQ(answers.prompts_, (QStringList{"Enter trader id:", "Enter new buying power:"}));
+    }
+    EXPECT_TRUE(configServer->waitForReceived(0, "ALICE|%FP|5,000|ALICE@"));
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Modi-flyed Futures Buying Power = 5,000\r\n"}));
+    EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "5000");
+    {
+        PromptAnswers answers({"alice", "5000.01"});
+        dialogs.expect("You are not allowed to raise trader's futures buying power");
+        QTest::mouseClick(futures().cmdFBPOnFly, Qt::LeftButton);
+    }
+    {
+        PromptAnswers answers({"ivan"}); // another office's trader
+        dialogs.expect("Unknown or unpermissioned user");
+        QTest::mouseClick(futures().cmdFBPOnFly, Qt::LeftButton);
+    }
+    {
+        PromptAnswers answers({"alice", "lots"});
+        dialogs.expect("Bad buying power value");
+        QTest::mouseClick(futures().cmdFBPOnFly, Qt::LeftButton);
+    }
+    test::PumpEvents(50);
+    EXPECT_EQ(configServer->received(), QByteArray("ALICE|%FP|5,000|ALICE@"));
+}
