@@ -94,6 +94,18 @@ QString WholeOf(const ado::Recordset& rs, const char* column, const QString& whe
     return field.isNull() ? whenNull : FormatWholeNumber(field.toDouble());
 }
 
+// A stored procedure command on a connection; with a return-value name, that
+// parameter comes first.
+ado::Command Procedure(const ado::Connection& cn, const char* name,
+                       const char* returnValue = nullptr) {
+    ado::Command cmd(cn);
+    cmd.setCommandText(QString::fromLatin1(name));
+    cmd.setCommandType(ado::adCmdStoredProc);
+    if (returnValue)
+        cmd.addParameter(QString::fromLatin1(returnValue), ado::adInteger, ado::adParamReturnValue);
+    return cmd;
+}
+
 QColor WindowsColour(int32_t value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
@@ -339,10 +351,7 @@ void fraAccount::LoadAllowedPlatforms(const QString& traderId) {
     for (QCheckBox* box : {chkPlatformQB, chkPlatformW, chkPlatformM})
         box->setEnabled(true);
 
-    ado::Command cmd(cnCurrent);
-    cmd.setCommandText(QStringLiteral("UA_GetAllowedPlatforms"));
-    cmd.setCommandType(ado::adCmdStoredProc);
-    cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+    ado::Command cmd = Procedure(cnCurrent, "UA_GetAllowedPlatforms", "@RETURN_VALUE");
     cmd.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 6, traderId);
     ado::Recordset rs = cmd.execute();
     if (!rs.eof()) {
@@ -384,10 +393,7 @@ void fraAccount::LoadAccountFormula(const QString& traderId) {
         return;
     }
     try {
-        ado::Command cmd(cnBackup);
-        cmd.setCommandText(QStringLiteral("UAD_GetTraderAccountInfo"));
-        cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+        ado::Command cmd = Procedure(cnBackup, "UAD_GetTraderAccountInfo", "@RETURN_VALUE");
         cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
                          traderId);
         ado::Recordset rs = cmd.execute();
@@ -512,9 +518,7 @@ void fraAccount::WarnBuyingPowerNotSaved(const QString& amount) {
 
 bool fraAccount::CheckMaxBPThreshold(double amount, const QString& bpType) {
     try {
-        ado::Command cmd(cnBackup);
-        cmd.setCommandText(QStringLiteral("UA_CheckMaxBPThreshold"));
-        cmd.setCommandType(ado::adCmdStoredProc);
+        ado::Command cmd = Procedure(cnBackup, "UA_CheckMaxBPThreshold");
         cmd.addParameter(QStringLiteral("@Firm"), ado::adVarChar, ado::adParamInput, 4,
                          Trim(txtFirm->currentText()));
         cmd.addParameter(QStringLiteral("@Traderid"), ado::adVarChar, ado::adParamInput, 6,
@@ -558,10 +562,7 @@ bool fraAccount::SaveAccountFormula() {
             chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         const QString notes = NotesToStored(Trim(txtTraderNotes->toPlainText()));
 
-        ado::Command cmd(cnCurrent);
-        cmd.setCommandText(QStringLiteral("usp_UpdTblAllTraders"));
-        cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+        ado::Command cmd = Procedure(cnCurrent, "usp_UpdTblAllTraders", "@RETURN_VALUE");
         cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, user);
         ado::Parameter multiple = cmd.createParameter(QStringLiteral("@formula"), ado::adNumeric,
                                                       ado::adParamInput, 0, formula);
@@ -699,16 +700,19 @@ void fraAccount::SaveAccountSettings() {
         edits.manualShares = {Marked(txtManualShares), txtManualShares->text()};
         edits.maxContracts = {Marked(txtMaxContracts), txtMaxContracts->text()};
         const QString changeList = BuildChangeList(edits);
+        // A write that fails ends the save; the edits stay marked.
+        auto stop = [&](const QString& text) {
+            MsgBox(text, vbExclamation);
+            if (bpPushed)
+                WarnBuyingPowerNotSaved(pushedAmount);
+        };
 
         if (!changeList.isEmpty()) {
             if (!txtPrimaryEmail->text().isEmpty()) {
                 int rc = 0;
                 if (frmUserMgmt::cnDBWeb.isOpen()) {
-                    ado::Command cmd(frmUserMgmt::cnDBWeb);
-                    cmd.setCommandText(QStringLiteral("usp_OfficeContactUpdate_V2"));
-                    cmd.setCommandType(ado::adCmdStoredProc);
-                    cmd.addParameter(QStringLiteral("RETURN_VALUE"), ado::adInteger,
-                                     ado::adParamReturnValue);
+                    ado::Command cmd = Procedure(frmUserMgmt::cnDBWeb, "usp_OfficeContactUpdate_V2",
+                                                 "RETURN_VALUE");
                     cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput,
                                      15, user);
                     cmd.addParameter(QStringLiteral("@PrimaryEmail"), ado::adVarChar,
@@ -716,19 +720,12 @@ void fraAccount::SaveAccountSettings() {
                     cmd.execute();
                     rc = cmd.returnValue().toInt();
                 }
-                if (rc == 0) {
-                    MsgBox(QStringLiteral("Primary Email update Failed."), vbExclamation);
-                    if (bpPushed)
-                        WarnBuyingPowerNotSaved(pushedAmount);
-                    return;
-                }
+                if (rc == 0)
+                    return stop(QStringLiteral("Primary Email update Failed."));
             }
             if (txtUserType->currentText() != msLoadedAccountType) {
-                ado::Command cmd(cnCurrent);
-                cmd.setCommandText(QStringLiteral("usp_UpdateAcctTypeinAddress70A_V2"));
-                cmd.setCommandType(ado::adCmdStoredProc);
-                cmd.addParameter(QStringLiteral("RETURN_VALUE"), ado::adInteger,
-                                 ado::adParamReturnValue);
+                ado::Command cmd =
+                    Procedure(cnCurrent, "usp_UpdateAcctTypeinAddress70A_V2", "RETURN_VALUE");
                 cmd.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 15,
                                  user);
                 cmd.addParameter(QStringLiteral("@Account"), ado::adVarChar, ado::adParamInput, 20,
@@ -737,33 +734,21 @@ void fraAccount::SaveAccountSettings() {
                                  3, txtUserType->currentText());
                 cmd.execute();
                 const int rc = cmd.returnValue().toInt();
-                if (rc != 0) {
-                    MsgBox(QStringLiteral("Account Type update Failed: ") + QString::number(rc),
-                           vbExclamation);
-                    if (bpPushed)
-                        WarnBuyingPowerNotSaved(pushedAmount);
-                    return;
-                }
+                if (rc != 0)
+                    return stop(QStringLiteral("Account Type update Failed: ") +
+                                QString::number(rc));
             }
             if (platformsMarked) {
-                ado::Command cmd(cnCurrent);
-                cmd.setCommandText(QStringLiteral("UA_SetAllowedPlatforms"));
-                cmd.setCommandType(ado::adCmdStoredProc);
-                cmd.addParameter(QStringLiteral("RETURN_VALUE"), ado::adInteger,
-                                 ado::adParamReturnValue);
+                ado::Command cmd = Procedure(cnCurrent, "UA_SetAllowedPlatforms", "RETURN_VALUE");
                 cmd.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 15,
                                  user);
                 cmd.addParameter(QStringLiteral("@AllowedPlatform"), ado::adVarChar,
                                  ado::adParamInput, 50, platformList);
                 cmd.execute();
                 const int rc = cmd.returnValue().toInt();
-                if (rc != 0) {
-                    MsgBox(QStringLiteral("Allowed platform update Failed: ") + QString::number(rc),
-                           vbExclamation);
-                    if (bpPushed)
-                        WarnBuyingPowerNotSaved(pushedAmount);
-                    return;
-                }
+                if (rc != 0)
+                    return stop(QStringLiteral("Allowed platform update Failed: ") +
+                                QString::number(rc));
             }
 
             const int office = cmbOffice->currentIndex();
@@ -779,12 +764,8 @@ void fraAccount::SaveAccountSettings() {
             const QString shortLimit = WithoutSeparators(txtShortRequestInputLimit->text());
             const QString balance = WithoutSeparators(txtBuyingPower->text());
 
-            ado::Command cmd(cnCurrent);
-            cmd.setCommandText(QStringLiteral("UAD_UpdateTraderInfo_v8"));
-            cmd.setCommandType(ado::adCmdStoredProc);
+            ado::Command cmd = Procedure(cnCurrent, "UAD_UpdateTraderInfo_v8", "@RETURN_VALUE");
             cmd.setNamedParameters(true);
-            cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger,
-                             ado::adParamReturnValue);
             cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
                              user);
             cmd.addParameter(QStringLiteral("@Name"), ado::adVarChar, ado::adParamInput, 50,
