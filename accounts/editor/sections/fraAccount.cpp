@@ -247,6 +247,16 @@ void fraAccount::BuildLayout() {
     pair(9, 4, "Capacity:", txtRule80);
     pair(10, 0, "Last Login:", lblLastLogin);
     grid->setRowStretch(11, 1);
+
+    // Captions keep their own background on a frame painted in a firm's colour.
+    for (QWidget* caption : findChildren<QWidget*>()) {
+        if (!qobject_cast<QLabel*>(caption) && !qobject_cast<QCheckBox*>(caption))
+            continue;
+        QPalette own = caption->palette();
+        own.setColor(QPalette::Window, designWindowColour_);
+        caption->setPalette(own);
+        caption->setAutoFillBackground(true);
+    }
 }
 
 void fraAccount::RunLoaders() {
