@@ -2,13 +2,11 @@
 
 #include "qb/Dialogs.h"
 #include "qb/AccountRules.h"
-#include "qb/BuyingPowerTexts.h"
+#include "qb/BuyingPowerOnTheFly.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
-#include "qb/frmMain.h"
-#include "qb/frmPrompt.h"
 #include "qb/frmUserMgmt.h"
 
 #include <QApplication>
@@ -64,53 +62,6 @@ double AmountOf(const QString& text)
 double TwoPlaces(double value)
 {
     return std::round(value * 100) / 100;
-}
-
-// The futures buying-power push and its reader, until they join the Account
-// section's pushes.
-double GetFuturesBuyingPower(const QString& traderId)
-{
-    try {
-        ado::Recordset rs = cnCurrent.call(QStringLiteral("UA_Fut_SelTraders"), {Trim(traderId)});
-        return rs.eof() ? 0 : rs[QStringLiteral("FutBP")].toDouble();
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
-        return 0;
-    }
-}
-
-void ModifyFuturesBuyingPowerOnTheFly(const QString& traderId, const QString& amount)
-{
-    const account::FuturesBuyingPowerMessage message = account::MakeFuturesBuyingPowerMessage(traderId, amount);
-    MainWindow().SendToConfig(message.configText);
-    DoEvents();
-    WriteAudit(AuditTraderChange, message.auditDetails);
-    MsgBox(message.confirmation, vbOKOnly, QStringLiteral("Quellborne Trading"));
-}
-
-void cmdFBPOnFly_Click(frmUserMgmt& editor)
-{
-    QString trader;
-    if (!PromptForValue(QStringLiteral("Enter trader id:"), QStringLiteral("Futures Buying Power"), trader))
-        return;
-    if (!IsAllowedTrader(trader)) {
-        MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, QStringLiteral("Quellborne Trading"));
-        return;
-    }
-    const double current = GetFuturesBuyingPower(trader);
-    QString typed;
-    if (!PromptForValue(QStringLiteral("Enter new buying power:"), QStringLiteral("Buying Power"), typed))
-        return;
-    const QString plain = account::WithoutSeparators(typed);
-    if (!account::IsNumeric(plain)) {
-        MsgBox(QStringLiteral("Bad buying power value"), vbOKOnly, QStringLiteral("Quellborne Trading"));
-        return;
-    }
-    if (!editor.isAllowed(QStringLiteral("phRaiseBP")) && account::NumberOf(plain) > current) {
-        MsgBox(kNotAllowedToRaise);
-        return;
-    }
-    ModifyFuturesBuyingPowerOnTheFly(trader, typed);
 }
 
 } // namespace
