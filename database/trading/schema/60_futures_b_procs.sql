@@ -136,3 +136,6 @@ begin
            FUTAccount = coalesce(nullif(btrim(FutAccount), ''), f.FUTAccount)
      where f.TraderID = btrim(TraderID)::qb_id;
 end $$;
+
+-- The member type box of the Futures section, with the section's other rights.
+select ua2_define_privilege('Trader Accounts', 'frmUserMgmt', array['cmbMember']);
