@@ -121,10 +121,11 @@ void frmUserMgmt::BuildLayout() {
             [this](QTreeWidgetItem* node, int) { OnNodeClicked(node); });
     // Moving through the tree with the keys shows the sections as clicks do
     // (a click changes the current node on its press and is handled on its release).
+    // The first current node comes with the focus, not from a choice: it loads nothing.
     treeUserSettings->viewport()->installEventFilter(this);
     connect(treeUserSettings, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node, QTreeWidgetItem*) {
-                if (!selectingNode_ && !treeMouseDown_ && node)
+            [this](QTreeWidgetItem* node, QTreeWidgetItem* previous) {
+                if (!selectingNode_ && !treeMouseDown_ && node && previous)
                     OnNodeClicked(node);
             });
     middle->addWidget(treeUserSettings);

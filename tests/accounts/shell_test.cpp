@@ -98,6 +98,12 @@ TEST_F(ShellTest, AfterTheFirstLoadOnlyTheStatusChanges) {
     EXPECT_EQ(e.lblAccStatus->text(), "Active");
     EXPECT_EQ(e.sectionOf<fraOverview>()->lvOverview->topLevelItemCount(), 0);
     EXPECT_FALSE(e.dictLoadedSections && e.dictLoadedSections->Exists("LoadUserOverview"));
+
+    // Shown and active, the tree takes the focus: still no section is chosen.
+    OpenTraderInEditor("BOB");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    EXPECT_EQ(e.currentFrame, 0);
+    EXPECT_EQ(e.sectionOf<fraOverview>()->lvOverview->topLevelItemCount(), 0);
 }
 
 TEST_F(ShellTest, RootClickShowsAndSelectsTheFirstSection) {
