@@ -152,6 +152,35 @@ TEST_F(ShellTest, ASectionLoadsOncePerTraderAndKeepsItsMarks) {
     EXPECT_EQ(valueOf(overview, "Trader Name"), "Ali Hassan");
 }
 
+TEST_F(ShellTest, FirstRatesVisitOpensTheFiltersAndTheCopyButtonsByRight) {
+    revoke("UpdateAdminRebates");
+    editor();
+    const QStringList filters = {"cmbMarketFilterRates",
+                                 "cmbLiquidityFilterRates",
+                                 "cmbListingFilterRates",
+                                 "cmbETFFilterRates",
+                                 "cmbChargeFilterRates",
+                                 "cmbChargeTypeFilterRates",
+                                 "cmbSlidingFilterRates",
+                                 "chargesReset",
+                                 "cmbMarketFilterRebates",
+                                 "cmbLiquidityFilterRebates",
+                                 "cmbListingFilterRebates",
+                                 "cmbETFFilterRebates",
+                                 "cmbRebateFilterRebates",
+                                 "cmbScheduleFilterRebates",
+                                 "rebatesReset"};
+    ASSERT_FALSE(widget("cmbMarketFilterRates")->isEnabled()); // no right of its own
+    loadTrader("ALICE");
+    clickNode(6);
+    for (const QString& name : filters) {
+        ASSERT_NE(widget(name), nullptr) << name.toStdString();
+        EXPECT_TRUE(widget(name)->isEnabled()) << name.toStdString();
+    }
+    EXPECT_TRUE(widget("cmdReplicateCharges")->isEnabled());
+    EXPECT_FALSE(widget("cmdReplicateRebates")->isEnabled());
+}
+
 TEST_F(ShellTest, LoadingTheCurrentSectionResetsItsMarks) {
     frmUserMgmt& e = editor();
     loadTrader("ALICE");
