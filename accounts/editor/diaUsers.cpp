@@ -22,6 +22,7 @@ diaUsers::diaUsers(frmUserMgmt& editor, QWidget* parent)
     setObjectName(QStringLiteral("diaUsers"));
     setWindowTitle(QStringLiteral("Pick a user"));
     auto* rows = new QVBoxLayout(this);
+    rows->setSizeConstraint(QLayout::SetFixedSize); // a fixed border: no resizing
     rows->addWidget(new QLabel(QStringLiteral("Click on the trader to load the details:"), this));
     lvTraders = new QTreeWidget(this);
     lvTraders->setObjectName(QStringLiteral("lvTraders"));
