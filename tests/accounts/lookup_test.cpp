@@ -187,6 +187,15 @@ TEST_F(LookupTest, RefreshAsksFirstAndReloads) {
     EXPECT_EQ(tag("fraAccount"), "0");
 }
 
+TEST_F(LookupTest, RefreshBeforeAnyTraderAsksTheStatusOfNoOne) {
+    frmUserMgmt& e = editor();
+    QTest::mouseClick(e.cmdRefresh, Qt::LeftButton);
+    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "");
+    EXPECT_EQ(e.lblAccStatus->text(), "Unavailable");
+    EXPECT_EQ(e.currentFrame, 0);
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
 TEST_F(LookupTest, OpenTraderInEditorChecksOfficesAndAsks) {
     frmUserMgmt& e = editor();
     dialogs.expect("Unknown or unpermissioned user");

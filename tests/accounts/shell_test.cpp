@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -245,6 +246,28 @@ TEST_F(ShellTest, CopySettingsNeedsATrader) {
     dialogs.expect("Please load trader information first");
     QTest::mouseClick(e.cmdCopySettings, Qt::LeftButton);
     EXPECT_EQ(dialogs.boxes().back().title, "Nothing to Copy");
+}
+
+TEST_F(ShellTest, ChangePasswordActsOnTheTypedIdOfTheAdministratorsTraders) {
+    frmUserMgmt& e = editor();
+    loadTrader("ALICE");
+    int opened = 0;
+    frmUserMgmt::SetTraderPasswordOpener([&](QWidget* owner) {
+        EXPECT_EQ(owner, &e);
+        ++opened;
+    });
+    const struct {
+        const char* typed;
+        int opens;
+    } cases[] = {{"bob", 1}, {" BOB ", 1}, {"IVAN", 0}, {"NOBODY", 0}, {"  ", 0}};
+    for (const auto& c : cases) {
+        opened = 0;
+        e.txtUser->setText(c.typed);
+        QTest::mouseClick(e.txtPassword, Qt::LeftButton);
+        EXPECT_EQ(opened, c.opens) << c.typed;
+    }
+    EXPECT_TRUE(dialogs.boxes().empty());
+    frmUserMgmt::SetTraderPasswordOpener({});
 }
 
 TEST_F(ShellTest, CloseAsksAndHides) {
