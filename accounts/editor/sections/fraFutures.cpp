@@ -311,12 +311,15 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event)
         return EditorSection::eventFilter(watched, event);
 
     try {
-        // Only keys that type a character are filtered (arrows, Delete and
-        // the like reach the box as they are).
+        // Only keys that type a character, or a control character such as
+        // Backspace or Ctrl+C, are filtered; Tab, Delete, arrows and the like
+        // reach the box as they are (some platforms give Tab and Delete a text).
         const QString text = key->text();
-        if (text.size() != 1)
+        if (text.size() != 1 || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             return false;
         const QChar typed = key->key() == Qt::Key_Backspace ? QChar(8) : text.at(0);
+        if (!typed.isPrint() && typed.unicode() >= 32)
+            return false;
         if (which == futures::Box::Account && key->matches(QKeySequence::Copy)) {
             QClipboard* clipboard = QApplication::clipboard();
             clipboard->clear();

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -316,6 +317,24 @@ TEST_F(FuturesTest, KeyFilters)
     EXPECT_EQ(f.txtFuturesAccount->text(), "F-100ab");
     EXPECT_EQ(tag("txtFuturesAccount"), "1");
     EXPECT_EQ(tag("fraFutures"), "1");
+}
+
+TEST_F(FuturesTest, TabAndDeleteAreNotFiltered)
+{
+    showSection("ALICE", 9);
+    fraFutures& f = futures();
+    for (QLineEdit* box : {f.txtFuturesAccount, f.txtFuturesBuyingPower, f.txtFBPMultiple, f.txtFBPDelta}) {
+        const QString before = box->text();
+        box->setFocus();
+        box->setCursorPosition(0);
+        // Delete as X11 reports it, with the text "\x7f".
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+        QApplication::sendEvent(box, &del);
+        EXPECT_EQ(box->text(), before.mid(1)) << box->objectName().toStdString();
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_NE(box->window()->focusWidget(), box) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(dialogs.beeps(), 0);
 }
 
 // Answers the prompts that come up, one text each, as typed keys and OK.
