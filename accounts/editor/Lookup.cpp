@@ -1,4 +1,5 @@
 // Trader lookup and loading of the account editor.
+#include "qb/Ansi.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorSection.h"
 #include "qb/Global.h"
@@ -53,8 +54,12 @@ bool frmUserMgmt::TxtUserEvent(QEvent* e) {
         OnUserKey(typed);
         return false; // the key still reaches the box
     }
+    // One key, one character: a letter whose capital is not one character of
+    // the code page (ß, µ) stays as typed.
     const QString upper = typed.toUpper();
-    if (!typed.isEmpty() && upper != typed && typed.at(0).isPrint()) {
+    if (typed.size() == 1 && typed[0].isLetter() && upper.size() == 1 && upper != typed &&
+        ThroughAnsi(upper) == upper &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         txtUser->insert(upper);
         return true;
     }

@@ -62,6 +62,19 @@ TEST_F(LookupTest, TypedLettersBecomeCapitalsAndSpaceLooksUp) {
     EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
     EXPECT_EQ(e.txtUser->text().trimmed(), "ALICE");
     EXPECT_FALSE(e.cmdUpdate->isEnabled());
+
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"xY1-", "XY1-"}, {"\u00e9\u00ff", "\u00c9\u0178"}, {"\u00df\u00b5", "\u00df\u00b5"}};
+    for (const auto& c : cases) {
+        e.txtUser->clear();
+        for (const QChar key : QString::fromUtf8(c.typed))
+            QTest::sendKeyEvent(QTest::Click, e.txtUser, Qt::Key_unknown, QString(key),
+                                Qt::NoModifier);
+        EXPECT_EQ(e.txtUser->text(), QString::fromUtf8(c.shown)) << c.typed;
+    }
 }
 
 TEST_F(LookupTest, ValueReachesTheProcedureAsTyped) {
