@@ -1,7 +1,7 @@
 #include "qb/LoginParts.h"
 
 #include "qb/Global.h"
-#include "qb/VbRuntime.h"
+#include "qb/ProcedureCall.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -59,21 +59,11 @@ void LayOut(QDialog* dialog, const QList<QLabel*>& labels, const QList<FieldRow>
 
 int32_t ReturnValueOf(const QString& procedure, const QList<InputParameter>& parameters)
 {
-    ado::Command cmd(cnCurrent);
-    cmd.setCommandText(procedure);
-    cmd.setCommandType(ado::adCmdStoredProc);
-    cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+    ado::Command cmd = StoredProcedure(cnCurrent, procedure);
     for (const InputParameter& parameter : parameters)
         cmd.addParameter(parameter.name, parameter.type, ado::adParamInput, parameter.size, parameter.value);
     cmd.execute(nullptr, ado::adExecuteNoRecords);
-    const QVariant value = cmd.parameter(QStringLiteral("@RETURN_VALUE")).value();
-    if (!value.isValid() || value.isNull())
-        Raise(vbErrInvalidNull);
-    bool number = false;
-    const int32_t result = value.toInt(&number);
-    if (!number)
-        Raise(vbErrTypeMismatch);
-    return result;
+    return qb::ReturnValueOf(cmd);
 }
 
 } // namespace qb::login

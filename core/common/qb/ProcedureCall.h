@@ -1,5 +1,6 @@
 #pragma once
-// Stored procedure commands as the account editor's sections build them.
+// Stored procedure commands with their integer return value, as the screens
+// build them.
 #include "ado/Ado.h"
 
 #include <cstdint>
