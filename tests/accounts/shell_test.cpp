@@ -4,7 +4,9 @@
 #include "qb/EditorSection.h"
 #include "qb/Forms.h"
 #include "qb/Marks.h"
+#include "qb/diaCopy.h"
 #include "qb/fraOverview.h"
+#include "qb/frmPosition.h"
 #include "qb/frmWebPermissionManager.h"
 
 #include <QApplication>
@@ -268,6 +270,32 @@ TEST_F(ShellTest, ChangePasswordActsOnTheTypedIdOfTheAdministratorsTraders) {
     }
     EXPECT_TRUE(dialogs.boxes().empty());
     frmUserMgmt::SetTraderPasswordOpener({});
+}
+
+TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {
+    frmUserMgmt& e = editor();
+    loadTrader("ALICE");
+    QTest::mouseClick(e.cmdPositions, Qt::LeftButton);
+    QTest::mouseClick(e.cmdPositions, Qt::LeftButton);
+    QList<frmPosition*> positions;
+    for (QWidget* window : forms::Loaded())
+        if (auto* p = qobject_cast<frmPosition*>(window))
+            positions << p;
+    ASSERT_EQ(positions.size(), 2); // a new window per click
+    for (frmPosition* p : positions) {
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_FALSE(p->isModal());
+        EXPECT_EQ(p->lstUsers->currentText(), "ALICE");
+        forms::Unload(p);
+    }
+
+    QTest::mouseClick(e.cmdCopySettings, Qt::LeftButton);
+    auto* copy = forms::Find<diaCopy>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->sourceTrader, "ALICE");
+    EXPECT_TRUE(copy->isVisible());
+    EXPECT_FALSE(copy->isModal());
+    forms::Unload(copy);
 }
 
 TEST_F(ShellTest, CloseAsksAndHides) {
