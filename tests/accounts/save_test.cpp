@@ -138,6 +138,16 @@ TEST_F(SaveTest, SaveChangesYesWithAFailedSaveKeepsTheEdits) {
     EXPECT_EQ(editor().txtUser->text(), "BOB");
     EXPECT_EQ(tag("fraAccount"), "1");
 
+    // Nor does Close, nor closing through the frame.
+    editor().show();
+    dialogs.expect("Save changes?", vbYes).expect(kConfirmBob, vbYes);
+    QTest::mouseClick(editor().cmdExit, Qt::LeftButton);
+    EXPECT_TRUE(editor().isVisible());
+    dialogs.expect("Save changes?", vbYes).expect(kConfirmBob, vbYes);
+    EXPECT_FALSE(editor().close());
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_TRUE(editor().isFormLoaded());
+
     // Saved this time: the lookup goes on.
     installSavers();
     dialogs.expect("Save changes?", vbYes).expect(kConfirmBob, vbYes);
