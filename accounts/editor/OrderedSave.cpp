@@ -76,7 +76,12 @@ void frmUserMgmt::SaveAll() {
         if (!HasUnsavedMarks())
             cmdUpdate->setEnabled(false);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        // A saver whose failure came from another connection has trapped it
+        // with that connection's errors already.
+        setCurrentErrorFrom(error);
+        if (CurrentProviderErrors().isEmpty())
+            TrapError(error, cnCurrent);
+        ShowDBError();
     }
 }
 

@@ -727,7 +727,13 @@ void fraAccount::SaveAccountSettings() {
                                      15, user);
                     cmd.addParameter(QStringLiteral("@PrimaryEmail"), ado::adVarChar,
                                      ado::adParamInput, 100, txtPrimaryEmail->text());
-                    cmd.execute();
+                    try {
+                        cmd.execute();
+                    } catch (const std::exception& error) {
+                        // The ordered save's error box shows the web database's errors.
+                        TrapError(error, frmUserMgmt::cnDBWeb);
+                        throw;
+                    }
                     rc = cmd.returnValue().toInt();
                 }
                 if (rc == 0)

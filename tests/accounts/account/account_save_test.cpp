@@ -219,3 +219,19 @@ TEST_F(AccountTest, FormulaRoundTrip) {
     save({"The amount entered exceeds the firm max buying power."});
     EXPECT_EQ(scalar("select Delta from tblAllTraders where TraderID = 'ALICE'"), "1501");
 }
+
+TEST_F(AccountTest, AWebDatabaseFailureShowsItsOwnErrors) {
+    startMainWindow();
+    showAccount("ALICE");
+    web->exec("drop function usp_OfficeContactUpdate_V2");
+    retype(account().txtName, "Not Saved");
+    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+    dialogs.answer();
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    const QList<ado::Error> errors = frmUserMgmt::cnDBWeb.errors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(dialogs.boxes().back().text,
+              errorBoxText(errors[0].number, errors[0].description, errors));
+    EXPECT_EQ(storedText("Name"), "Alice Smith");
+    EXPECT_EQ(tag("fraAccount"), "1");
+}
