@@ -719,24 +719,22 @@ void fraAccount::SaveAccountSettings() {
 
         if (!changeList.isEmpty()) {
             if (!txtPrimaryEmail->text().isEmpty()) {
-                int rc = 0;
-                if (frmUserMgmt::cnDBWeb.isOpen()) {
-                    ado::Command cmd = Procedure(frmUserMgmt::cnDBWeb, "usp_OfficeContactUpdate_V2",
-                                                 "RETURN_VALUE");
-                    cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput,
-                                     15, user);
-                    cmd.addParameter(QStringLiteral("@PrimaryEmail"), ado::adVarChar,
-                                     ado::adParamInput, 100, txtPrimaryEmail->text());
-                    try {
-                        cmd.execute();
-                    } catch (const std::exception& error) {
-                        // The ordered save's error box shows the web database's errors.
-                        TrapError(error, frmUserMgmt::cnDBWeb);
-                        throw;
-                    }
-                    rc = cmd.returnValue().toInt();
+                // A web connection that did not open fails here like any other
+                // run-time error.
+                ado::Command cmd = Procedure(frmUserMgmt::cnDBWeb, "usp_OfficeContactUpdate_V2",
+                                             "RETURN_VALUE");
+                cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput,
+                                 15, user);
+                cmd.addParameter(QStringLiteral("@PrimaryEmail"), ado::adVarChar,
+                                 ado::adParamInput, 100, txtPrimaryEmail->text());
+                try {
+                    cmd.execute();
+                } catch (const std::exception& error) {
+                    // The ordered save's error box shows the web database's errors.
+                    TrapError(error, frmUserMgmt::cnDBWeb);
+                    throw;
                 }
-                if (rc == 0)
+                if (cmd.returnValue().toInt() == 0)
                     return stop(QStringLiteral("Primary Email update Failed."));
             }
             if (txtUserType->currentText() != msLoadedAccountType) {

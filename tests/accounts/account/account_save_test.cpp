@@ -220,7 +220,7 @@ TEST_F(AccountTest, FormulaRoundTrip) {
     EXPECT_EQ(scalar("select Delta from tblAllTraders where TraderID = 'ALICE'"), "1501");
 }
 
-TEST_F(AccountTest, AWebDatabaseFailureShowsItsOwnErrors) {
+TEST_F(AccountTest, WebDatabaseFailuresEndTheSaveWithTheErrorBox) {
     startMainWindow();
     showAccount("ALICE");
     web->exec("drop function usp_OfficeContactUpdate_V2");
@@ -234,4 +234,15 @@ TEST_F(AccountTest, AWebDatabaseFailureShowsItsOwnErrors) {
               errorBoxText(errors[0].number, errors[0].description, errors));
     EXPECT_EQ(storedText("Name"), "Alice Smith");
     EXPECT_EQ(tag("fraAccount"), "1");
+
+    // A web database that could not be opened ends the save the same way.
+    frmUserMgmt::cnDBWeb.close();
+    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+    dialogs.answer();
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
+    EXPECT_TRUE(dialogs.boxes().back().text.endsWith(
+        "Number: " + QString::number(ado::err::InvalidConnection)));
+    EXPECT_EQ(storedText("Name"), "Alice Smith");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
 }
