@@ -244,14 +244,17 @@ std::optional<FieldRefusal> CheckAccountNumbers(const AccountNumbers& n) {
         return OutOfRange("txtManualShares", "Max Order Size", kMin32, kMax32);
     if (!Trim(n.shortLimit).isEmpty() && IsNumeric(shortLimit) && !ToInt16(shortLimit))
         return OutOfRange("txtShortRequestInputLimit", "Short Request Input Limit", kMin16, kMax16);
-    if (IsNumeric(maxFloat) && !ToInt16(maxFloat))
-        return OutOfRange("txtMaxFloatBP", "Max Float BP", kMin16, kMax16);
+    if (IsNumeric(maxFloat) && !ToInt32(maxFloat))
+        return OutOfRange("txtMaxFloatBP", "Max Float BP", kMin32, kMax32);
     const QString floatBP = WithoutSeparators(n.floatBP);
     if (n.floatBPMarked && !Trim(floatBP).isEmpty()) {
         if (!IsNumeric(floatBP))
             return NotNumeric("txtFloatBP", "Float BP");
         if (!ToInt16(floatBP))
             return OutOfRange("txtFloatBP", "Float BP", kMin16, kMax16);
+        // A marked Float BP is held to its maximum as 16-bit whole numbers.
+        if (IsNumeric(maxFloat) && !ToInt16(maxFloat))
+            return OutOfRange("txtMaxFloatBP", "Max Float BP", kMin16, kMax16);
     }
     return std::nullopt;
 }

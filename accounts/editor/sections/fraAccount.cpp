@@ -805,7 +805,7 @@ void fraAccount::SaveAccountSettings() {
                 !Trim(manual).isEmpty() && IsNumeric(manual) ? whole32(manual) : QVariant(0));
             cmd.addParameter(QStringLiteral("@SecondaryMaxFloatingBP"), ado::adInteger,
                              ado::adParamInput, 0,
-                             IsNumeric(maxFloat) ? QVariant(int(*ToInt16(maxFloat))) : QVariant(0));
+                             IsNumeric(maxFloat) ? whole32(maxFloat) : QVariant(0));
             cmd.addParameter(QStringLiteral("@QBTOptionsLevel"), ado::adInteger, ado::adParamInput,
                              0, Trim(qbt).isEmpty() ? QVariant() : whole32(qbt));
             cmd.addParameter(QStringLiteral("@MaxContracts"), ado::adInteger, ado::adParamInput, 0,

@@ -157,8 +157,14 @@ TEST(AccountChecks, RefusalsInOrderWithTheirBoxes) {
          "Max Order Size has to be a value from -2147483648 to 2147483647"},
         {[](AccountNumbers& n) { n.shortLimit = "40,000"; }, "txtShortRequestInputLimit",
          "Short Request Input Limit has to be a value from -32768 to 32767"},
-        {[](AccountNumbers& n) { n.maxFloatBP = "32768"; }, "txtMaxFloatBP",
-         "Max Float BP has to be a value from -32768 to 32767"},
+        {[](AccountNumbers& n) { n.maxFloatBP = "3,000,000,000"; }, "txtMaxFloatBP",
+         "Max Float BP has to be a value from -2147483648 to 2147483647"},
+        {[](AccountNumbers& n) {
+             n.maxFloatBP = "32768";
+             n.floatBP = "1";
+             n.floatBPMarked = true;
+         },
+         "txtMaxFloatBP", "Max Float BP has to be a value from -32768 to 32767"},
         {[](AccountNumbers& n) {
              n.floatBP = "70000";
              n.floatBPMarked = true;
@@ -185,6 +191,8 @@ TEST(AccountChecks, RefusalsInOrderWithTheirBoxes) {
     n.shortLimit = "abc"; // not numeric: stored as 500
     n.floatBP = "99999";  // not marked: not saved
     n.maxFloatBP = "x";
+    EXPECT_EQ(CheckAccountNumbers(n), std::nullopt);
+    n.maxFloatBP = "40,000"; // compared as a 16-bit number only with a marked Float BP
     EXPECT_EQ(CheckAccountNumbers(n), std::nullopt);
     n.floatBPMarked = true;
     n.floatBP = "";

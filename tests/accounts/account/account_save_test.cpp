@@ -71,8 +71,8 @@ TEST_F(AccountTest, RefusedValuesStopBeforeAnythingIsWritten) {
         {a.txtMaxContracts, "", "Max Contracts has to be a numeric value", kBoxInvalid},
         {a.txtShortRequestInputLimit, "40000",
          "Short Request Input Limit has to be a value from -32768 to 32767", kBoxInvalid},
-        {a.txtMaxFloatBP, "99999", "Max Float BP has to be a value from -32768 to 32767",
-         kBoxInvalid},
+        {a.txtMaxFloatBP, "9999999999",
+         "Max Float BP has to be a value from -2147483648 to 2147483647", kBoxInvalid},
         {a.txtFloatBP, "1..2", "Float BP has to be a numeric value", kBoxInvalid},
         {a.txtRule80, "AB", "Capacity can hold at most 1 character", kBoxInvalid},
     };
@@ -245,4 +245,38 @@ TEST_F(AccountTest, WebDatabaseFailuresEndTheSaveWithTheErrorBox) {
         "Number: " + QString::number(ado::err::InvalidConnection)));
     EXPECT_EQ(storedText("Name"), "Alice Smith");
     EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+}
+
+TEST_F(AccountTest, TheAccountUpdateWritesEveryColumn) {
+    db().exec("update tblUser set ShortRequestRateLimit = 300, SecondaryMaxShareQuantity = 250 "
+              "where TraderID = 'ALICE'");
+    startMainWindow();
+    showAccount("ALICE");
+    fraAccount& a = account();
+    retype(a.txtShares, "2000");
+    retype(a.txtManualShares, "");           // empty: 0, and no bound on Max Quantity
+    retype(a.txtShortRequestInputLimit, ""); // empty: 500
+    retype(a.txtQBTOptLevel, "");            // empty: Null
+    retype(a.txtMaxContracts, "7");
+    retype(a.txtMaxFloatBP, "40000"); // Float BP unchanged: a whole number of any size
+    retype(a.txtRule80, "p");
+    retype(a.txtNyseVan, " VAN2 ");
+    a.txtFirm->setFocus();
+    QTest::keyClick(a.txtFirm, Qt::Key_Down); // VOZR
+    a.cmbOffice->setFocus();
+    QTest::keyClick(a.cmbOffice, Qt::Key_Up); // Chicago
+    save();
+    const QList<std::pair<QString, QString>> stored = {
+        {"DefaultShares", "2000"},         {"SecondaryMaxShareQuantity", "0"},
+        {"ShortRequestRateLimit", "500"},  {"QBTOptionsLevel", ""},
+        {"MaxContracts", "7"},             {"SecondaryMaxFloatingBP", "40000"},
+        {"OrderCapacity", "P"},            {"NYSE_VAN", "VAN2"},
+        {"Firm", "VOZR"},                  {"AccountCode", "CHI01"},
+        {"BeginningBalance", "250000.0000"}, {"Name", "Alice Smith"},
+    };
+    for (const auto& [column, value] : stored)
+        EXPECT_EQ(storedText(column), value) << column.toStdString();
+    EXPECT_EQ(scalar("select count(*) from tblUser where TraderID = 'ALICE' and "
+                     "QBTOptionsLevel is null"),
+              "1");
 }
