@@ -4,6 +4,7 @@
 #include "qb/ProcedureCall.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,39 @@ void LayOut(QDialog* dialog, const QList<QLabel*>& labels, const QList<FieldRow>
     column->addLayout(fields);
     column->addLayout(buttons);
     dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(300, 0)));
+}
+
+namespace {
+// Selects a box's whole text when it is entered (also after a click, which
+// would otherwise place the caret).
+class SelectOnEntry : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto* box = qobject_cast<QLineEdit*>(watched))
+                QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+        return false;
+    }
+};
+} // namespace
+
+PasswordControls LayOutPasswordDialog(QDialog* dialog, const QList<QLabel*>& labels)
+{
+    PasswordControls c;
+    c.txtPassword = NewTextBox(dialog, QStringLiteral("txtPassword"), 32, true);
+    c.txtConfirm = NewTextBox(dialog, QStringLiteral("txtConfirm"), 32, true);
+    auto* selectOnEntry = new SelectOnEntry(dialog);
+    c.txtPassword->installEventFilter(selectOnEntry);
+    c.txtConfirm->installEventFilter(selectOnEntry);
+    c.cmdOK = NewButton(dialog, QStringLiteral("cmdOK"), QStringLiteral("OK"), true);
+    c.cmdExit = NewButton(dialog, QStringLiteral("cmdExit"), QStringLiteral("Cancel"), false);
+    LayOut(dialog, labels, {{QStringLiteral("Password:"), c.txtPassword}, {QStringLiteral("Confirm:"), c.txtConfirm}},
+           c.cmdOK, c.cmdExit);
+    return c;
 }
 
 int32_t ReturnValueOf(const QString& procedure, const QList<InputParameter>& parameters)

@@ -32,15 +32,11 @@ frmChangePassword::frmChangePassword(QWidget* parent)
     lblChangePassword = new QLabel(QStringLiteral("Please create a new password:"), this);
     lblChangePassword->setObjectName(QStringLiteral("lblChangePassword"));
 
-    txtPassword = login::NewTextBox(this, QStringLiteral("txtPassword"), 32, true);
-    txtConfirm = login::NewTextBox(this, QStringLiteral("txtConfirm"), 32, true);
-    txtPassword->installEventFilter(this);
-    txtConfirm->installEventFilter(this);
-    cmdOK = login::NewButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), true);
-    cmdExit = login::NewButton(this, QStringLiteral("cmdExit"), QStringLiteral("Cancel"), false);
-    login::LayOut(this, {lblPasswordExpired, lblChangePassword},
-                  {{QStringLiteral("Password:"), txtPassword}, {QStringLiteral("Confirm:"), txtConfirm}}, cmdOK,
-                  cmdExit);
+    const login::PasswordControls controls = login::LayOutPasswordDialog(this, {lblPasswordExpired, lblChangePassword});
+    txtPassword = controls.txtPassword;
+    txtConfirm = controls.txtConfirm;
+    cmdOK = controls.cmdOK;
+    cmdExit = controls.cmdExit;
 
     connect(cmdOK, &QPushButton::clicked, this, &frmChangePassword::cmdOK_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmChangePassword::cmdExit_Click);
@@ -51,15 +47,6 @@ frmChangePassword::~frmChangePassword() = default;
 frmChangePassword& ChangePasswordWindow()
 {
     return forms::Load<frmChangePassword>();
-}
-
-bool frmChangePassword::eventFilter(QObject* watched, QEvent* event)
-{
-    // Entering a box selects its text, so typing replaces it (also after a
-    // click, which would otherwise place the caret).
-    if (event->type() == QEvent::FocusIn && (watched == txtPassword || watched == txtConfirm))
-        QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll, Qt::QueuedConnection);
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmChangePassword::RefusePassword(const QString& title)

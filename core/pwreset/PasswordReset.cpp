@@ -7,7 +7,6 @@
 #include "qb/UAPerms.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,15 +39,11 @@ PasswordResetDialog::PasswordResetDialog(const QString& formName, const QString&
 
     lblChangePassword = new QLabel(QStringLiteral("Please enter a new password:"), this);
     lblChangePassword->setObjectName(QStringLiteral("lblChangePassword"));
-    txtPassword = login::NewTextBox(this, QStringLiteral("txtPassword"), 32, true);
-    txtConfirm = login::NewTextBox(this, QStringLiteral("txtConfirm"), 32, true);
-    txtPassword->installEventFilter(this);
-    txtConfirm->installEventFilter(this);
-    cmdOK = login::NewButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), true);
-    cmdExit = login::NewButton(this, QStringLiteral("cmdExit"), QStringLiteral("Cancel"), false);
-    login::LayOut(this, {lblChangePassword},
-                  {{QStringLiteral("Password:"), txtPassword}, {QStringLiteral("Confirm:"), txtConfirm}}, cmdOK,
-                  cmdExit);
+    const login::PasswordControls controls = login::LayOutPasswordDialog(this, {lblChangePassword});
+    txtPassword = controls.txtPassword;
+    txtConfirm = controls.txtConfirm;
+    cmdOK = controls.cmdOK;
+    cmdExit = controls.cmdExit;
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &PasswordResetDialog::CloseDialog);
@@ -60,14 +55,6 @@ void PasswordResetDialog::ShowModal(QWidget* owner)
         setParent(owner, windowFlags());
     txtPassword->setFocus();
     exec();
-}
-
-bool PasswordResetDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    // Entering a box selects its text, so typing replaces it.
-    if (event->type() == QEvent::FocusIn && (watched == txtPassword || watched == txtConfirm))
-        QMetaObject::invokeMethod(static_cast<QLineEdit*>(watched), &QLineEdit::selectAll, Qt::QueuedConnection);
-    return QDialog::eventFilter(watched, event);
 }
 
 void PasswordResetDialog::reject()

@@ -29,6 +29,18 @@ struct FieldRow {
 void LayOut(QDialog* dialog, const QList<QLabel*>& labels, const QList<FieldRow>& rows, QPushButton* ok,
             QPushButton* other);
 
+// The two boxes and buttons of the password dialogs: "Password:" and
+// "Confirm:" (at most 32 characters, shown as "*"; entering either selects its
+// whole text, so typing replaces it), OK (the default button) and Cancel, laid
+// out under `labels`.
+struct PasswordControls {
+    QLineEdit* txtPassword;
+    QLineEdit* txtConfirm;
+    QPushButton* cmdOK;
+    QPushButton* cmdExit;
+};
+PasswordControls LayOutPasswordDialog(QDialog* dialog, const QList<QLabel*>& labels);
+
 struct InputParameter {
     QString name; // "@UserID"
     ado::DataTypeEnum type;

@@ -26,7 +26,6 @@ public:
     void reject() override; // Escape is Cancel
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

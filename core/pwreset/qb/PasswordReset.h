@@ -36,7 +36,6 @@ public:
 
 protected:
     PasswordResetDialog(const QString& formName, const QString& caption, QWidget* parent);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     virtual void cmdOK_Click() = 0;
     // Empties both boxes, puts the focus into the password box, hides.

@@ -238,6 +238,21 @@ TEST_F(PasswordResetTest, CancelEmptiesBoxes)
     EXPECT_TRUE(dialog.txtConfirm->text().isEmpty());
 }
 
+TEST_F(PasswordResetTest, EnteringABoxSelectsItsText)
+{
+    frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
+    type(dialog, "Abc#1234", "Abc#1235");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // Each click moves the focus into the other box.
+    dialog.txtPassword->setFocus();
+    for (QLineEdit* box : {dialog.txtConfirm, dialog.txtPassword}) {
+        box->deselect();
+        QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([box] { return box->selectedText() == box->text(); }))
+            << box->objectName().toStdString();
+    }
+}
+
 TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds)
 {
     frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
