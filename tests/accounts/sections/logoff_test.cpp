@@ -33,6 +33,24 @@ TEST_F(LogoffTest, LogoffSendsOnBothChannelsAndToTheConfigurationServers)
     EXPECT_EQ(count("select count(*) from tblUser where IDDisabled"), 0);
 }
 
+TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer)
+{
+    configServer.reset(); // its connection is refused
+    frmMain& main = MainWindow();
+    ASSERT_TRUE(test::WaitUntil([&] { return main.oBroadcast.refusalReported(address); }));
+    test::PumpEvents(50);
+    updateChannel->clear();
+    adminChannel->clear();
+    loadTrader("ALICE");
+    dialogs.expect("Are you sure you want to log this trader off?", vbYes)
+        .expect("Unable to send message to config server at " + address)
+        .expect("User ALICE has been logged off.");
+    QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    ASSERT_TRUE(updateChannel->waitForDatagrams(1));
+    ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+    EXPECT_EQ(audits(AuditLogoff), (QStringList{"Logged off user ALICE"}));
+}
+
 TEST_F(LogoffTest, NoSendsNothing)
 {
     startMainWindow();

@@ -55,3 +55,16 @@ TEST_F(MarginTest, OnlyTheBoxesTheAdministratorMayRead)
     EXPECT_TRUE(calls().txtMargin->toPlainText().isEmpty());
     EXPECT_EQ(calls().txtFutureMargins->toPlainText(), "No outstanding future margin calls");
 }
+
+TEST_F(MarginTest, FailureShowsTheErrorBoxAndEmptiesTheEquityBox)
+{
+    db().exec("insert into tblMarginCalls (TraderID, Branch, Type, Amount, Description) "
+              "values ('ALICE', 'NY1', 'FED', 1, 'x'); "
+              "drop function UAd_FuturesMarginCallToday");
+    dialogs.answer(vbOK);
+    showSection("ALICE", 5);
+    ASSERT_FALSE(dialogs.boxes().empty());
+    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
+    EXPECT_TRUE(calls().txtMargin->toPlainText().isEmpty());
+    EXPECT_TRUE(calls().txtFutureMargins->toPlainText().isEmpty());
+}
