@@ -72,6 +72,22 @@ QString NotesFromStored(const QString& stored) {
     return Trim(shown);
 }
 
+QString NotesWithCrLf(const QString& boxText) {
+    QString text = boxText;
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+QString NotesFitting(const QString& boxText, int max) {
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < boxText.size(); ++i) {
+        length += boxText[i] == QLatin1Char('\n') ? 2 : 1;
+        if (length > max)
+            return boxText.left(i);
+    }
+    return boxText;
+}
+
 // ------------------------------------------------------------ platforms
 
 Platforms ParsePlatforms(const QString& stored) {

@@ -122,11 +122,12 @@ fraAccount::fraAccount(frmUserMgmt& editor) : EditorSection(editor, 1) {
     lblMassBPUpdate->installEventFilter(this);
 
     connect(txtTraderNotes, &QPlainTextEdit::textChanged, this, [this] {
-        // A paste may bring more than the box takes.
+        // A paste may bring more than the box takes; a line break counts two.
         const QString text = txtTraderNotes->toPlainText();
-        if (text.size() > MaxLengthOf(QStringLiteral("txtTraderNotes"))) {
+        const QString fitting = NotesFitting(text, MaxLengthOf(QStringLiteral("txtTraderNotes")));
+        if (fitting.size() < text.size()) {
             const QSignalBlocker blocker(txtTraderNotes);
-            txtTraderNotes->setPlainText(text.left(MaxLengthOf(QStringLiteral("txtTraderNotes"))));
+            txtTraderNotes->setPlainText(fitting);
             txtTraderNotes->moveCursor(QTextCursor::End);
         }
     });
@@ -495,10 +496,12 @@ bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
         Beep();
         return true;
     }
-    if (box == txtTraderNotes && typed.isPrint()) {
-        const QTextCursor cursor = txtTraderNotes->textCursor();
-        const qsizetype kept = txtTraderNotes->toPlainText().size() - cursor.selectedText().size();
-        if (kept >= MaxLengthOf(QStringLiteral("txtTraderNotes")))
+    if (box == txtTraderNotes && (typed.isPrint() || typed == QChar(char16_t(13)))) {
+        QString selected = txtTraderNotes->textCursor().selectedText();
+        selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        const qsizetype kept = NotesWithCrLf(txtTraderNotes->toPlainText()).size() -
+                               NotesWithCrLf(selected).size();
+        if (kept + (typed.isPrint() ? 1 : 2) > MaxLengthOf(QStringLiteral("txtTraderNotes")))
             return true;
     }
     if (outcome.character != typed) {
@@ -570,7 +573,7 @@ bool fraAccount::SaveAccountFormula() {
         }
         const QString subacct =
             chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-        const QString notes = NotesToStored(Trim(txtTraderNotes->toPlainText()));
+        const QString notes = NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText())));
 
         ado::Command cmd = Procedure(cnCurrent, "usp_UpdTblAllTraders", "@RETURN_VALUE");
         cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, user);
@@ -700,7 +703,7 @@ void fraAccount::SaveAccountSettings() {
         edits.userType = {Marked(txtUserType), txtUserType->currentText()};
         edits.rule80 = {Marked(txtRule80), txtRule80->text()};
         edits.office = {Marked(cmbOffice), cmbOffice->currentText()};
-        edits.notes = {Marked(txtTraderNotes), txtTraderNotes->toPlainText()};
+        edits.notes = {Marked(txtTraderNotes), NotesWithCrLf(txtTraderNotes->toPlainText())};
         edits.nyseVan = {Marked(txtNyseVan), txtNyseVan->text()};
         edits.platforms = {platformsMarked, platformList};
         edits.shortLimit = {Marked(txtShortRequestInputLimit), txtShortRequestInputLimit->text()};
@@ -799,7 +802,7 @@ void fraAccount::SaveAccountSettings() {
             cmd.addParameter(QStringLiteral("@OrderCapacity"), ado::adVarChar, ado::adParamInput, 1,
                              txtRule80->text());
             cmd.addParameter(QStringLiteral("@Notes"), ado::adVarChar, ado::adParamInput, 255,
-                             NotesToStored(Trim(txtTraderNotes->toPlainText())).left(255));
+                             NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText()))).left(255));
             cmd.addParameter(
                 QStringLiteral("@SecondaryMaxShareQuantity"), ado::adInteger, ado::adParamInput, 0,
                 !Trim(manual).isEmpty() && IsNumeric(manual) ? whole32(manual) : QVariant(0));

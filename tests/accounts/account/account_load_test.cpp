@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace qb;
 
@@ -162,6 +163,11 @@ TEST_F(AccountTest, KeysOfTheBoxes) {
     QTest::keyClicks(a.txtTraderNotes, QString(260, 'w'));
     EXPECT_EQ(a.txtTraderNotes->toPlainText().size(), 255);
     EXPECT_EQ(tag("txtTraderNotes"), "1");
+    // A line break takes two of the 255 characters.
+    a.txtTraderNotes->setPlainText(QString(254, 'w'));
+    a.txtTraderNotes->moveCursor(QTextCursor::End);
+    QTest::keyClick(a.txtTraderNotes, Qt::Key_Return);
+    EXPECT_EQ(a.txtTraderNotes->toPlainText(), QString(254, 'w'));
 }
 
 TEST_F(AccountTest, FirmAndComboClicks) {

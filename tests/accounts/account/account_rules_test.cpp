@@ -36,6 +36,12 @@ TEST(AccountNotes, DoubleBlanksSurviveTheStoredForm) {
     EXPECT_EQ(NotesFromStored("call||me|later"), "call  me later");
     EXPECT_EQ(NotesFromStored("|padded|"), "padded");
     EXPECT_EQ(NotesFromStored(""), "");
+
+    // The box holds LF; the record CR LF, which counts two towards the limit.
+    EXPECT_EQ(NotesWithCrLf("a\nb\n"), "a\r\nb\r\n");
+    EXPECT_EQ(NotesFitting("ab\ncd", 5), "ab\nc");
+    EXPECT_EQ(NotesFitting("abc\nd", 4), "abc"); // the break is not cut in two
+    EXPECT_EQ(NotesFitting("abc", 3), "abc");
 }
 
 TEST(AccountPlatforms, StoredTextsAndLists) {

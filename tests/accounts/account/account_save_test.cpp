@@ -200,17 +200,21 @@ TEST_F(AccountTest, FormulaRoundTrip) {
     retype(a.txtBPDelta, "1500.6");
     retype(a.txtBPMultiple, "3");
     a.txtTraderNotes->clear();
-    QTest::keyClicks(a.txtTraderNotes, "call  me later");
+    QTest::keyClicks(a.txtTraderNotes, "call  me");
+    QTest::keyClick(a.txtTraderNotes, Qt::Key_Return);
+    QTest::keyClicks(a.txtTraderNotes, "later");
     QTest::mouseClick(a.chkSubAccount, Qt::LeftButton);
     save();
+    // A line break is kept as CR LF, as the trader's record holds it.
     EXPECT_EQ(
         scalar("select Delta::text || ' ' || Formula::text || ' ' || SubAccount || ' ' || Notes "
                "from tblAllTraders where TraderID = 'ALICE'"),
-        "1501 3.00 Y call||me|later");
+        "1501 3.00 Y call||me\r\nlater");
+    EXPECT_EQ(storedText("Notes"), "call||me\r\nlater");
     EXPECT_EQ(audits(AuditTraderChange).value(0), "Trader ALICE has subaccount set to Y. Delta has "
                                                   "been set 1501 and multiple has been set to 3");
     loadTrader("ALICE");
-    EXPECT_EQ(a.txtTraderNotes->toPlainText(), "call  me later");
+    EXPECT_EQ(a.txtTraderNotes->toPlainText(), "call  me\nlater");
     EXPECT_EQ(a.txtBPDelta->text(), "1,501");
     EXPECT_TRUE(a.chkSubAccount->isChecked());
 

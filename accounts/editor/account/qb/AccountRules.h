@@ -33,6 +33,12 @@ double RoundHalfEven(double value);
 QString NotesToStored(const QString& text);
 // Shown form: every "|" becomes a blank, then trimmed.
 QString NotesFromStored(const QString& stored);
+// The notes box's text as the trader's record keeps it: line breaks CR LF
+// (the box itself holds LF only).
+QString NotesWithCrLf(const QString& boxText);
+// The box text cut so that, with CR LF breaks, it holds at most `max`
+// characters; a break is never cut in two.
+QString NotesFitting(const QString& boxText, int max);
 
 // ------------------------------------------------------------ platforms
 
