@@ -486,6 +486,9 @@ bool fraAccount::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
+    // Alt with a key is an access key that found no control: it types nothing.
+    if ((key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier))
+        return !key->text().isEmpty();
     const QChar typed = CharacterOf(key);
     if (typed.isNull())
         return false;

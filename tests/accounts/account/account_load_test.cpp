@@ -129,6 +129,13 @@ TEST_F(AccountTest, KeysOfTheBoxes) {
     EXPECT_EQ(a.txtFloatBP->text(), "0.5");
     EXPECT_EQ(dialogs.beeps(), 3);
 
+    // Alt with a letter is an access key, no character: no beep, no mark.
+    loadTrader("ALICE");
+    QTest::keyClick(a.txtShares, Qt::Key_Q, Qt::AltModifier);
+    EXPECT_EQ(dialogs.beeps(), 3);
+    EXPECT_EQ(tag("txtShares"), "0");
+    EXPECT_EQ(a.txtShares->text(), "1,000");
+
     // A letter in Capacity shows its capital.
     a.txtRule80->clear();
     QTest::keyClicks(a.txtRule80, "p");
