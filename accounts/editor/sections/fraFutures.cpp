@@ -315,6 +315,9 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event)
         // Backspace or Ctrl+C, are filtered; Tab, Delete, arrows and the like
         // reach the box as they are (some platforms give Tab and Delete a text).
         const QString text = key->text();
+        // Alt with a key is an access key that found no control: it types nothing.
+        if ((key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier))
+            return !text.isEmpty();
         if (text.size() != 1 || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             return false;
         const QChar typed = key->key() == Qt::Key_Backspace ? QChar(8) : text.at(0);

@@ -319,11 +319,14 @@ TEST_F(FuturesTest, KeyFilters)
     EXPECT_EQ(tag("fraFutures"), "1");
 }
 
-TEST_F(FuturesTest, TabAndDeleteAreNotFiltered)
+TEST_F(FuturesTest, TabDeleteAndAltAreNotFiltered)
 {
     showSection("ALICE", 9);
     fraFutures& f = futures();
     for (QLineEdit* box : {f.txtFuturesAccount, f.txtFuturesBuyingPower, f.txtFBPMultiple, f.txtFBPDelta}) {
+        QTest::keyClick(box, Qt::Key_A, Qt::AltModifier);
+        QTest::keyClick(box, Qt::Key_1, Qt::AltModifier);
+        EXPECT_NE(tag(box->objectName()), "1") << box->objectName().toStdString();
         const QString before = box->text();
         box->setFocus();
         box->setCursorPosition(0);
