@@ -200,21 +200,21 @@ frmMain::frmMain(QWidget* parent)
         grid->setHorizontalSpacing(7);
         grid->setVerticalSpacing(7);
     }
-    for (const ButtonSpec& spec : kButtons) {
+    for (const ButtonSpec& entry : kButtons) {
         auto* button =
-            new GraphicalButton(QString::fromUtf8(spec.caption), spec.back, twips(1935, 855), this);
-        button->setObjectName(QString::fromLatin1(spec.name));
+            new GraphicalButton(QString::fromUtf8(entry.caption), entry.back, twips(1935, 855), this);
+        button->setObjectName(QString::fromLatin1(entry.name));
         button->setFont(arial(12, true));
-        this->*spec.member = button;
-        QGridLayout* grid = spec.row <= 3 ? userGrid : systemGrid;
-        const int row = spec.row <= 3 ? spec.row - 1 : spec.row - 4;
+        this->*entry.member = button;
+        QGridLayout* grid = entry.row <= 3 ? userGrid : systemGrid;
+        const int row = entry.row <= 3 ? entry.row - 1 : entry.row - 4;
         // User Management sits 30 twips above the rest of its row.
         const Qt::Alignment align =
-            spec.row == 1 ? (spec.column == 1 ? Qt::AlignTop : Qt::AlignBottom) : Qt::Alignment();
-        grid->addWidget(button, row, spec.column - 1, align);
+            entry.row == 1 ? (entry.column == 1 ? Qt::AlignTop : Qt::AlignBottom) : Qt::Alignment();
+        grid->addWidget(button, row, entry.column - 1, align);
 
-        const QString form = QString::fromLatin1(spec.form);
-        const Mode mode = spec.mode;
+        const QString form = QString::fromLatin1(entry.form);
+        const Mode mode = entry.mode;
         const bool whoIsOn = button == cmdWho;
         connect(button, &QPushButton::clicked, this, [this, form, mode, whoIsOn] {
             try {
@@ -241,10 +241,10 @@ frmMain::frmMain(QWidget* parent)
 
     // A tab order by rows, then Exit.
     QWidget* previous = nullptr;
-    for (const ButtonSpec& spec : kButtons) {
+    for (const ButtonSpec& entry : kButtons) {
         if (previous)
-            setTabOrder(previous, this->*spec.member);
-        previous = this->*spec.member;
+            setTabOrder(previous, this->*entry.member);
+        previous = this->*entry.member;
     }
     setTabOrder(previous, cmdExit);
 }

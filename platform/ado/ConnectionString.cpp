@@ -10,7 +10,7 @@ namespace {
     throw qb::RuntimeError(
         err::BadInitString,
         QStringLiteral("Format of the initialization string does not conform to the OLE DB "
-                       "specification: %1")
+                       "standard: %1")
             .arg(why));
 }
 } // namespace

@@ -59,7 +59,7 @@ double numberOf(const QVariant& v, const QString& what)
             return *d;
     }
     conversion(err::CantConvertValue, "22018",
-               QStringLiteral("Invalid character value for cast specification (%1)").arg(what));
+               QStringLiteral("Invalid character value for cast (%1)").arg(what));
 }
 
 // Shortest decimal text of a double, without exponent where it is small.
