@@ -7,6 +7,7 @@
 #include "qb/EditorText.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
+#include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -92,18 +93,6 @@ QString TextOf(const ado::Recordset& rs, const char* column) {
 QString WholeOf(const ado::Recordset& rs, const char* column, const QString& whenNull = {}) {
     const ado::Field field = rs.field(QString::fromLatin1(column));
     return field.isNull() ? whenNull : FormatWholeNumber(field.toDouble());
-}
-
-// A stored procedure command on a connection; with a return-value name, that
-// parameter comes first.
-ado::Command Procedure(const ado::Connection& cn, const char* name,
-                       const char* returnValue = nullptr) {
-    ado::Command cmd(cn);
-    cmd.setCommandText(QString::fromLatin1(name));
-    cmd.setCommandType(ado::adCmdStoredProc);
-    if (returnValue)
-        cmd.addParameter(QString::fromLatin1(returnValue), ado::adInteger, ado::adParamReturnValue);
-    return cmd;
 }
 
 QColor WindowsColour(int32_t value) {
@@ -362,7 +351,7 @@ void fraAccount::LoadAllowedPlatforms(const QString& traderId) {
     for (QCheckBox* box : {chkPlatformQB, chkPlatformW, chkPlatformM})
         box->setEnabled(true);
 
-    ado::Command cmd = Procedure(cnCurrent, "UA_GetAllowedPlatforms", "@RETURN_VALUE");
+    ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_GetAllowedPlatforms"));
     cmd.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 6, traderId);
     ado::Recordset rs = cmd.execute();
     if (!rs.eof()) {
@@ -404,7 +393,7 @@ void fraAccount::LoadAccountFormula(const QString& traderId) {
         return;
     }
     try {
-        ado::Command cmd = Procedure(cnBackup, "UAD_GetTraderAccountInfo", "@RETURN_VALUE");
+        ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("UAD_GetTraderAccountInfo"));
         cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
                          traderId);
         ado::Recordset rs = cmd.execute();
@@ -534,7 +523,7 @@ void fraAccount::WarnBuyingPowerNotSaved(const QString& amount) {
 
 bool fraAccount::CheckMaxBPThreshold(double amount, const QString& bpType) {
     try {
-        ado::Command cmd = Procedure(cnBackup, "UA_CheckMaxBPThreshold");
+        ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("UA_CheckMaxBPThreshold"));
         cmd.addParameter(QStringLiteral("@Firm"), ado::adVarChar, ado::adParamInput, 4,
                          Trim(txtFirm->currentText()));
         cmd.addParameter(QStringLiteral("@Traderid"), ado::adVarChar, ado::adParamInput, 6,
@@ -578,7 +567,7 @@ bool fraAccount::SaveAccountFormula() {
             chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         const QString notes = NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText())));
 
-        ado::Command cmd = Procedure(cnCurrent, "usp_UpdTblAllTraders", "@RETURN_VALUE");
+        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("usp_UpdTblAllTraders"));
         cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, user);
         ado::Parameter multiple = cmd.createParameter(QStringLiteral("@formula"), ado::adNumeric,
                                                       ado::adParamInput, 0, formula);
@@ -727,8 +716,8 @@ void fraAccount::SaveAccountSettings() {
             if (!txtPrimaryEmail->text().isEmpty()) {
                 // A web connection that did not open fails here like any other
                 // run-time error.
-                ado::Command cmd = Procedure(frmUserMgmt::cnDBWeb, "usp_OfficeContactUpdate_V2",
-                                             "RETURN_VALUE");
+                ado::Command cmd = StoredProcedure(frmUserMgmt::cnDBWeb,
+                                                   QStringLiteral("usp_OfficeContactUpdate_V2"));
                 cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput,
                                  15, user);
                 cmd.addParameter(QStringLiteral("@PrimaryEmail"), ado::adVarChar,
@@ -745,7 +734,7 @@ void fraAccount::SaveAccountSettings() {
             }
             if (txtUserType->currentText() != msLoadedAccountType) {
                 ado::Command cmd =
-                    Procedure(cnCurrent, "usp_UpdateAcctTypeinAddress70A_V2", "RETURN_VALUE");
+                    StoredProcedure(cnCurrent, QStringLiteral("usp_UpdateAcctTypeinAddress70A_V2"));
                 cmd.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 15,
                                  user);
                 cmd.addParameter(QStringLiteral("@Account"), ado::adVarChar, ado::adParamInput, 20,
@@ -759,7 +748,8 @@ void fraAccount::SaveAccountSettings() {
                                 QString::number(rc));
             }
             if (platformsMarked) {
-                ado::Command cmd = Procedure(cnCurrent, "UA_SetAllowedPlatforms", "RETURN_VALUE");
+                ado::Command cmd =
+                    StoredProcedure(cnCurrent, QStringLiteral("UA_SetAllowedPlatforms"));
                 cmd.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 15,
                                  user);
                 cmd.addParameter(QStringLiteral("@AllowedPlatform"), ado::adVarChar,
@@ -784,7 +774,8 @@ void fraAccount::SaveAccountSettings() {
             const QString shortLimit = WithoutSeparators(txtShortRequestInputLimit->text());
             const QString balance = WithoutSeparators(txtBuyingPower->text());
 
-            ado::Command cmd = Procedure(cnCurrent, "UAD_UpdateTraderInfo_v8", "@RETURN_VALUE");
+            ado::Command cmd =
+                StoredProcedure(cnCurrent, QStringLiteral("UAD_UpdateTraderInfo_v8"));
             cmd.setNamedParameters(true);
             cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
                              user);
