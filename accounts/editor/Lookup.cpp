@@ -4,6 +4,7 @@
 #include "qb/EditorSection.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
+#include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 #include "qb/diaUsers.h"
 #include "qb/frmUserMgmt.h"
@@ -100,11 +101,7 @@ int frmUserMgmt::ConfirmSaveChanges() {
 
 QString frmUserMgmt::LookupTrader() {
     try {
-        ado::Command command(cnCurrent);
-        command.setCommandText(QStringLiteral("UAD_LookupTrader_V3"));
-        command.setCommandType(ado::adCmdStoredProc);
-        command.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger,
-                             ado::adParamReturnValue);
+        ado::Command command = StoredProcedure(cnCurrent, QStringLiteral("UAD_LookupTrader_V3"));
         command.addParameter(QStringLiteral("@LookUpValue"), ado::adVarChar, ado::adParamInput, 15,
                              txtUser->text());
         command.addParameter(QStringLiteral("@LookUpType"), ado::adInteger, ado::adParamInput, 0,

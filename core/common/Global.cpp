@@ -2,6 +2,7 @@
 
 #include "qb/Clock.h"
 #include "qb/Dialogs.h"
+#include "qb/ProcedureCall.h"
 #include "qb/Settings.h"
 #include "qb/VbRuntime.h"
 #include "qb/cRegistry.h"
@@ -154,10 +155,7 @@ QString AuditDateText(const QDateTime& moment)
 void WriteAudit(int32_t code, const QString& details)
 {
     try {
-        ado::Command command(cnCurrent);
-        command.setCommandText(QStringLiteral("usp_INStblAudit"));
-        command.setCommandType(ado::adCmdStoredProc);
-        command.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+        ado::Command command = StoredProcedure(cnCurrent, QStringLiteral("usp_INStblAudit"));
         command.addParameter(QStringLiteral("@auditSource"), ado::adVarChar, ado::adParamInput, 3,
                              QStringLiteral("ADM"));
         command.addParameter(QStringLiteral("@Date"), ado::adVarChar, ado::adParamInput, 20,

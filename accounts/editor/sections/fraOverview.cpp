@@ -2,6 +2,7 @@
 
 #include "qb/EditorText.h"
 #include "qb/Global.h"
+#include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -67,10 +68,7 @@ QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headings
 
 ado::Recordset runForTrader(ado::Command& command, const QString& procedure,
                             const QString& trader) {
-    command.setActiveConnection(cnBackup);
-    command.setCommandText(procedure);
-    command.setCommandType(ado::adCmdStoredProc);
-    command.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+    command = StoredProcedure(cnBackup, procedure);
     command.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6, trader);
     return command.execute();
 }
