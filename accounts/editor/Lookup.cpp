@@ -1,8 +1,8 @@
 // Trader lookup and loading of the account editor.
-#include "qb/Ansi.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorSection.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
@@ -55,12 +55,8 @@ bool frmUserMgmt::TxtUserEvent(QEvent* e) {
         OnUserKey(typed);
         return false; // the key still reaches the box
     }
-    // One key, one character: a letter whose capital is not one character of
-    // the code page (ß, µ) stays as typed.
-    const QString upper = typed.toUpper();
-    if (typed.size() == 1 && typed[0].isLetter() && upper.size() == 1 && upper != typed &&
-        ThroughAnsi(upper) == upper &&
-        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    const QString upper = AnsiCapitalOf(key);
+    if (!upper.isEmpty()) {
         txtUser->insert(upper);
         return true;
     }

@@ -1,6 +1,6 @@
 #include "qb/frmPrompt.h"
 
-#include "qb/Ansi.h"
+#include "qb/KeyTyping.h"
 #include "qb/VbRuntime.h"
 
 #include <QApplication>
@@ -61,13 +61,8 @@ frmPrompt& frmPrompt::instance()
 bool frmPrompt::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtValue && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString typed = key->text();
-        const QString capital = typed.toUpper();
-        // A letter whose capital is not one character of the code page (ß, µ) stays as typed.
-        if (typed.size() == 1 && typed[0].isLetter() && capital.size() == 1 && capital != typed &&
-            ThroughAnsi(capital) == capital &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
+        if (!capital.isEmpty()) {
             txtValue->insert(capital);
             return true;
         }

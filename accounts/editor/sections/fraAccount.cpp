@@ -6,6 +6,7 @@
 #include "qb/Dialogs.h"
 #include "qb/EditorText.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
@@ -475,8 +476,7 @@ bool fraAccount::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
-    // Alt with a key is an access key that found no control: it types nothing.
-    if ((key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier))
+    if (IsAccessKey(key))
         return !key->text().isEmpty();
     const QChar typed = CharacterOf(key);
     if (typed.isNull())

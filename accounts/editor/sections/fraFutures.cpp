@@ -1,9 +1,10 @@
 #include "qb/fraFutures.h"
 
-#include "qb/Dialogs.h"
 #include "qb/AccountRules.h"
 #include "qb/BuyingPowerOnTheFly.h"
+#include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
@@ -315,8 +316,7 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event)
         // Backspace or Ctrl+C, are filtered; Tab, Delete, arrows and the like
         // reach the box as they are (some platforms give Tab and Delete a text).
         const QString text = key->text();
-        // Alt with a key is an access key that found no control: it types nothing.
-        if ((key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier))
+        if (IsAccessKey(key))
             return !text.isEmpty();
         if (text.size() != 1 || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             return false;

@@ -1,0 +1,18 @@
+#pragma once
+// Rules of the text boxes that filter their own key presses.
+#include <QString>
+
+class QKeyEvent;
+
+namespace qb {
+
+// Alt with a key (Ctrl not held) is an access key that found no control; the
+// box types nothing for it.
+bool IsAccessKey(const QKeyEvent* key);
+
+// The capital a letter key types in a box that upper-cases: one key, one
+// character. Empty when the key stays as typed: not a small letter, Ctrl or
+// Alt held, or a capital that is not one character of the code page (ß, µ).
+QString AnsiCapitalOf(const QKeyEvent* key);
+
+} // namespace qb
