@@ -361,10 +361,7 @@ std::vector<uint8_t> externalData(const Value& value)
 {
     if (!isStringType(value.type))
         return value.data;
-    std::u16string units;
-    for (size_t i = 0; i + 1 < value.data.size(); i += 2)
-        units.push_back(static_cast<char16_t>(value.data[i] | value.data[i + 1] << 8));
-    const std::string text = utf8FromUtf16(units);
+    const std::string text = utf8FromUtf16(utf16FromLeBytes(value.data.data(), value.data.size()));
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -372,15 +369,7 @@ std::vector<uint8_t> internalData(DWORD type, const BYTE* data, DWORD size)
 {
     if (!isStringType(type))
         return std::vector<uint8_t>(data, data + size);
-    const std::u16string units =
-        utf16FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
-    std::vector<uint8_t> out;
-    out.reserve(units.size() * 2);
-    for (char16_t u : units) {
-        out.push_back(static_cast<uint8_t>(u & 0xFF));
-        out.push_back(static_cast<uint8_t>(u >> 8));
-    }
-    return out;
+    return utf16leBytes(utf16FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size)));
 }
 
 LONG copyOut(const std::vector<uint8_t>& bytes, BYTE* data, DWORD* cbData)

@@ -187,13 +187,7 @@ std::vector<uint8_t> stringData(std::string_view utf8)
 {
     std::u16string units = utf16FromUtf8(utf8);
     units.push_back(u'\0');
-    std::vector<uint8_t> data;
-    data.reserve(units.size() * 2);
-    for (char16_t u : units) {
-        data.push_back(static_cast<uint8_t>(u & 0xFF));
-        data.push_back(static_cast<uint8_t>(u >> 8));
-    }
-    return data;
+    return utf16leBytes(units);
 }
 
 std::vector<uint8_t> multiStringData(const std::vector<std::string>& items)
@@ -216,20 +210,9 @@ std::vector<uint8_t> dwordData(uint32_t value, bool bigEndian)
     return data;
 }
 
-namespace {
-std::u16string unitsOf(const std::vector<uint8_t>& data)
-{
-    std::u16string units;
-    units.reserve(data.size() / 2);
-    for (size_t i = 0; i + 1 < data.size(); i += 2)
-        units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
-    return units;
-}
-} // namespace
-
 std::string stringFromData(const std::vector<uint8_t>& data)
 {
-    std::u16string units = unitsOf(data);
+    std::u16string units = utf16FromLeBytes(data.data(), data.size());
     const size_t nul = units.find(u'\0');
     if (nul != std::u16string::npos)
         units.resize(nul);
@@ -258,7 +241,7 @@ bool plainString(const std::vector<uint8_t>& data)
 {
     if (data.size() < 2 || data.size() % 2 != 0)
         return false;
-    const std::u16string units = unitsOf(data);
+    const std::u16string units = utf16FromLeBytes(data.data(), data.size());
     if (units.back() != u'\0')
         return false;
     for (size_t i = 0; i + 1 < units.size(); ++i) {

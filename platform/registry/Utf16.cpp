@@ -87,4 +87,24 @@ std::string utf8FromUtf16(std::u16string_view text)
     return out;
 }
 
+std::vector<uint8_t> utf16leBytes(std::u16string_view units)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(units.size() * 2);
+    for (char16_t u : units) {
+        bytes.push_back(static_cast<uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(u >> 8));
+    }
+    return bytes;
+}
+
+std::u16string utf16FromLeBytes(const uint8_t* data, size_t size)
+{
+    std::u16string units;
+    units.reserve(size / 2);
+    for (size_t i = 0; i + 1 < size; i += 2)
+        units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    return units;
+}
+
 } // namespace qb
