@@ -1,4 +1,5 @@
 #include "qb/frmLogin.h"
+#include "qb/KeyTyping.h"
 
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -68,11 +69,9 @@ frmLogin& LoginWindow()
 bool frmLogin::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtUser && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString typed = key->text();
-        if (!typed.isEmpty() && typed.at(0).isPrint() && typed != typed.toUpper()
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            txtUser->insert(typed.toUpper());
+        const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
+        if (!capital.isEmpty()) {
+            txtUser->insert(capital);
             return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/LinkRules.h"
+#include "qb/KeyTyping.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
@@ -114,11 +115,9 @@ bool fraLinks::LoadUserLinks(const QString& sUser)
 bool fraLinks::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtAddNewLink && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (text.size() == 1 && text.at(0).isPrint() && text != text.toUpper()
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            txtAddNewLink->insert(text.toUpper());
+        const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
+        if (!capital.isEmpty()) {
+            txtAddNewLink->insert(capital);
             return true;
         }
     }

@@ -119,6 +119,9 @@ TEST_F(LinksTest, TypedLettersBecomeCapitalsAndRowClickFillsBoxes)
     links().txtAddNewLink->clear();
     QTest::keyClicks(links().txtAddNewLink, "ab-1z");
     EXPECT_EQ(links().txtAddNewLink->text(), "AB-1Z");
+    links().txtAddNewLink->clear();
+    QTest::keyClicks(links().txtAddNewLink, QString::fromUtf8("\u00dfa\u00b5"));
+    EXPECT_EQ(links().txtAddNewLink->text(), QString::fromUtf8("\u00dfA\u00b5"));
 
     QTreeWidgetItem* first = links().lvLinks->topLevelItem(0);
     QTest::mouseClick(links().lvLinks->viewport(), Qt::LeftButton, Qt::NoModifier,

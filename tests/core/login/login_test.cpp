@@ -106,6 +106,11 @@ TEST_F(LoginWindowTest, LoadsWithVersionMutexAndBoxes)
 
     QTest::keyClicks(window.txtUser, "ab1c-dEFG");
     EXPECT_EQ(window.txtUser->text(), "AB1C-D"); // capitals, six characters at most
+
+    // One key, one character: a capital outside the code page is not typed.
+    window.txtUser->clear();
+    QTest::keyClicks(window.txtUser, QString::fromUtf8("\u00dfa\u00b5"));
+    EXPECT_EQ(window.txtUser->text(), QString::fromUtf8("\u00dfA\u00b5"));
 }
 
 TEST_F(LoginWindowTest, EmptyBoxesAreRefusedFirst)
