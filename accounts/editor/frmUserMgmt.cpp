@@ -67,8 +67,12 @@ frmUserMgmt::frmUserMgmt(QWidget* parent)
     setWindowTitle(QStringLiteral("User Management"));
     BuildLayout();
     CreateSections();
-    for (EditorSection* frame : sections_)
+    // The frames share one place; each paints its background so that only
+    // the top one shows, captions included.
+    for (EditorSection* frame : sections_) {
+        frame->setAutoFillBackground(true);
         static_cast<QGridLayout*>(sectionArea_->layout())->addWidget(frame, 0, 0);
+    }
     // As laid out: the Account frame hidden, the others stacked.
     if (EditorSection* account = section(1))
         account->hide();
