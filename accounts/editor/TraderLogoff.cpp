@@ -16,15 +16,13 @@ namespace qb {
 
 namespace {
 // Nothing is sent or written for an empty id.
-bool TraderLoaded(const frmUserMgmt& editor, const QString& title)
-{
+bool TraderLoaded(const frmUserMgmt& editor, const QString& title) {
     if (!Trim(editor.msUser).isEmpty())
         return true;
     MsgBox(QStringLiteral("Please load trader information first"), vbOKOnly, title);
     return false;
 }
-void Paint(QPushButton* button, const QColor& back)
-{
+void Paint(QPushButton* button, const QColor& back) {
     QFont bold = button->font();
     bold.setBold(true);
     button->setFont(bold);
@@ -35,22 +33,21 @@ void Paint(QPushButton* button, const QColor& back)
 }
 } // namespace
 
-void SetUpTraderButtons(frmUserMgmt& editor)
-{
+void SetUpTraderButtons(frmUserMgmt& editor) {
     Paint(editor.cmdLogoff, QColor(255, 192, 192));
     Paint(editor.cmdDisableID, QColor(255, 128, 128));
-    QObject::connect(editor.cmdLogoff, &QPushButton::clicked, &editor, [&editor] { cmdLogoff_Click(editor); });
-    QObject::connect(editor.cmdDisableID, &QPushButton::clicked, &editor, [&editor] { cmdDisableID_Click(editor); });
+    QObject::connect(editor.cmdLogoff, &QPushButton::clicked, &editor,
+                     [&editor] { cmdLogoff_Click(editor); });
+    QObject::connect(editor.cmdDisableID, &QPushButton::clicked, &editor,
+                     [&editor] { cmdDisableID_Click(editor); });
 }
 
-void cmdLogoff_Click(frmUserMgmt& editor)
-{
+void cmdLogoff_Click(frmUserMgmt& editor) {
     const QString title = QStringLiteral("User Logoff");
     if (!TraderLoaded(editor, title))
         return;
     if (MsgBox(QStringLiteral("Are you sure you want to log this trader off?"), vbYesNo,
-               QStringLiteral("Logoff confirmation"))
-        != vbYes)
+               QStringLiteral("Logoff confirmation")) != vbYes)
         return;
     try {
         const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(editor.msUser);
@@ -64,17 +61,16 @@ void cmdLogoff_Click(frmUserMgmt& editor)
         return;
     }
     WriteAudit(AuditLogoff, QStringLiteral("Logged off user ") + editor.msUser);
-    MsgBox(QStringLiteral("User ") + editor.msUser + QStringLiteral(" has been logged off."), vbOKOnly, title);
+    MsgBox(QStringLiteral("User ") + editor.msUser + QStringLiteral(" has been logged off."),
+           vbOKOnly, title);
 }
 
-void cmdDisableID_Click(frmUserMgmt& editor)
-{
+void cmdDisableID_Click(frmUserMgmt& editor) {
     if (!TraderLoaded(editor, QStringLiteral("Confirmation")))
         return;
     const QString trader = editor.msUser;
-    if (MsgBox(QStringLiteral("Are you sure you want to disable ") + trader + QStringLiteral("?"), vbYesNo,
-               QStringLiteral("Confirmation"))
-        != vbYes)
+    if (MsgBox(QStringLiteral("Are you sure you want to disable ") + trader + QStringLiteral("?"),
+               vbYesNo, QStringLiteral("Confirmation")) != vbYes)
         return;
     int32_t result = -1;
     try {

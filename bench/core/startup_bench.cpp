@@ -26,8 +26,7 @@
 
 namespace {
 
-void setText(HKEY root, const char* section, const char* name, const QString& value)
-{
+void setText(HKEY root, const char* section, const char* name, const QString& value) {
     HKEY key = nullptr;
     if (RegCreateKeyEx(root, section, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
         ERROR_SUCCESS) {
@@ -40,8 +39,7 @@ void setText(HKEY root, const char* section, const char* name, const QString& va
     RegCloseKey(key);
 }
 
-int child(int argc, char** argv)
-{
+int child(int argc, char** argv) {
     QApplication app(argc, argv);
     qb::InstallQtDialogs();
     if (!qb::Main())
@@ -56,8 +54,7 @@ int child(int argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc > 1 && QByteArray(argv[1]) == "--child")
         return child(argc, argv);
 

@@ -19,8 +19,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // The boxes of a failed shared connection. Always stops start-up.
 void reportConnectionFailure(const QString& which, int32_t number, const QString& description,
-                             const QList<ado::Error>& errors)
-{
+                             const QList<ado::Error>& errors) {
     MsgBox(QStringLiteral("Connection error to ") + which + QStringLiteral(" database.") + kCrLf +
                QString::number(number) + kCrLf + description,
            vbOKOnly + vbCritical);
@@ -40,16 +39,14 @@ void reportConnectionFailure(const QString& which, int32_t number, const QString
 }
 
 void reportConnectionFailure(const QString& which, const std::exception& error,
-                             const ado::Connection& failing)
-{
+                             const ado::Connection& failing) {
     setCurrentErrorFrom(error);
     const RuntimeError current = currentError();
     reportConnectionFailure(which, current.number(), current.description(),
                             ProviderErrorsOf(current, failing));
 }
 
-bool openShared(ado::Connection& cn, const QString& connection, const QString& which)
-{
+bool openShared(ado::Connection& cn, const QString& connection, const QString& which) {
     try {
         cn.setProvider(QStringLiteral("SQLOLEDB"));
         cn.setConnectionTimeout(15);
@@ -63,15 +60,13 @@ bool openShared(ado::Connection& cn, const QString& connection, const QString& w
     return false;
 }
 
-QString firstUserValue(const QString& key)
-{
+QString firstUserValue(const QString& key) {
     ado::Recordset rs = cnBackup.execute(
         QStringLiteral("select UserValue from CommonData where UserKey = ?"), {key});
     return rs.eof() ? QString() : Trim(rs.field(QStringLiteral("UserValue")).text());
 }
 
-void readSettings()
-{
+void readSettings() {
     cRegistry registry;
     auto read = [&registry](const char* name, const QString& fallback) {
         registry.Default = fallback;
@@ -99,8 +94,7 @@ void readSettings()
 
 } // namespace
 
-bool Main()
-{
+bool Main() {
     try {
         readSettings();
     } catch (const std::exception& error) {
@@ -117,8 +111,8 @@ bool Main()
         return false;
     try {
         sConfigServers = firstUserValue(QStringLiteral("ConfigServers"));
-        aChartingDatabases = Split(firstUserValue(QStringLiteral("ChartingDatabases")),
-                                   QStringLiteral("|"));
+        aChartingDatabases =
+            Split(firstUserValue(QStringLiteral("ChartingDatabases")), QStringLiteral("|"));
     } catch (const std::exception& error) {
         reportConnectionFailure(QStringLiteral("backup"), error, cnBackup);
         return false;

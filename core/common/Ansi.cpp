@@ -13,8 +13,7 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char toByte(char16_t unit)
-{
+char toByte(char16_t unit) {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
         return static_cast<char>(unit);
     for (size_t i = 0; i < kHigh.size(); ++i)
@@ -25,16 +24,14 @@ char toByte(char16_t unit)
 
 } // namespace
 
-QByteArray ToAnsi(const QString& text)
-{
+QByteArray ToAnsi(const QString& text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
         bytes[i] = toByte(text[i].unicode());
     return bytes;
 }
 
-QString FromAnsi(const QByteArray& bytes)
-{
+QString FromAnsi(const QByteArray& bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
@@ -43,6 +40,8 @@ QString FromAnsi(const QByteArray& bytes)
     return text;
 }
 
-QString ThroughAnsi(const QString& text) { return FromAnsi(ToAnsi(text)); }
+QString ThroughAnsi(const QString& text) {
+    return FromAnsi(ToAnsi(text));
+}
 
 } // namespace qb

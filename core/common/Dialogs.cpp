@@ -9,8 +9,7 @@ namespace {
 
 class ConsoleDialogs final : public DialogService {
 public:
-    int messageBox(const MessageBoxRequest& box) override
-    {
+    int messageBox(const MessageBoxRequest& box) override {
         std::fprintf(stderr, "[%s] %s\n", qPrintable(box.title), qPrintable(box.text));
         return DefaultAnswer(box);
     }
@@ -25,31 +24,29 @@ private:
     MousePointerShape shape_ = vbDefault;
 };
 
-ConsoleDialogs& fallback()
-{
+ConsoleDialogs& fallback() {
     static ConsoleDialogs service;
     return service;
 }
 
-DialogService*& installed()
-{
+DialogService*& installed() {
     static DialogService* service = nullptr;
     return service;
 }
 
 } // namespace
 
-DialogService& dialogs() { return installed() ? *installed() : fallback(); }
+DialogService& dialogs() {
+    return installed() ? *installed() : fallback();
+}
 
-DialogService* setDialogs(DialogService* service)
-{
+DialogService* setDialogs(DialogService* service) {
     DialogService* previous = installed();
     installed() = service;
     return previous;
 }
 
-int MsgBox(const QString& prompt, int style, const QString& title)
-{
+int MsgBox(const QString& prompt, int style, const QString& title) {
     MessageBoxRequest box;
     box.text = prompt;
     box.style = style;
@@ -57,32 +54,43 @@ int MsgBox(const QString& prompt, int style, const QString& title)
     return dialogs().messageBox(box);
 }
 
-void Beep() { dialogs().beep(); }
-void SetMousePointer(MousePointerShape shape) { dialogs().setMousePointer(shape); }
-MousePointerShape MousePointer() { return dialogs().mousePointer(); }
-void DoEvents() { QCoreApplication::processEvents(); }
+void Beep() {
+    dialogs().beep();
+}
+void SetMousePointer(MousePointerShape shape) {
+    dialogs().setMousePointer(shape);
+}
+MousePointerShape MousePointer() {
+    return dialogs().mousePointer();
+}
+void DoEvents() {
+    QCoreApplication::processEvents();
+}
 
-QList<int> AnswersOf(int buttons)
-{
+QList<int> AnswersOf(int buttons) {
     switch (buttons) {
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {vbOK};
+    case vbOKCancel:
+        return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+        return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+        return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+        return {vbYes, vbNo};
+    case vbRetryCancel:
+        return {vbRetry, vbCancel};
+    default:
+        return {vbOK};
     }
 }
 
-int DefaultAnswer(const MessageBoxRequest& box)
-{
+int DefaultAnswer(const MessageBoxRequest& box) {
     const QList<int> answers = AnswersOf(box.buttons());
     const int index = box.defaultButton() - 1;
     return index < answers.size() ? answers[index] : answers.first();
 }
 
-QList<QPair<QString, QString>> ParseFileFilter(const QString& filter)
-{
+QList<QPair<QString, QString>> ParseFileFilter(const QString& filter) {
     QList<QPair<QString, QString>> entries;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)

@@ -40,14 +40,12 @@ struct TrappedErrors {
     QList<ado::Error> errors;
 };
 
-TrappedErrors& trapped()
-{
+TrappedErrors& trapped() {
     static TrappedErrors state;
     return state;
 }
 
-std::function<void(int)>& endHook()
-{
+std::function<void(int)>& endHook() {
     static std::function<void(int)> hook;
     return hook;
 }
@@ -56,8 +54,7 @@ std::function<void(int)>& endHook()
 
 // ---------------------------------------------------------------- errors
 
-QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const ado::Connection& failing)
-{
+QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const ado::Connection& failing) {
     // A failure that reached the provider replaced the list with its own
     // errors, this one among them; anything else (a type mismatch) left an
     // older list there, which does not belong to this failure. Most statement
@@ -69,23 +66,20 @@ QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const ado::Connect
     return {};
 }
 
-void TrapError(const std::exception& error, const ado::Connection& failing)
-{
+void TrapError(const std::exception& error, const ado::Connection& failing) {
     setCurrentErrorFrom(error);
     const RuntimeError& current = currentError();
     trapped() = {current.number(), current.description(), ProviderErrorsOf(current, failing)};
 }
 
-QList<ado::Error> CurrentProviderErrors()
-{
+QList<ado::Error> CurrentProviderErrors() {
     const RuntimeError& current = currentError();
     if (trapped().number != current.number() || trapped().description != current.description())
         return {};
     return trapped().errors;
 }
 
-void ShowDBError()
-{
+void ShowDBError() {
     SetMousePointer(vbDefault);
     const RuntimeError& error = currentError();
     QString text = QStringLiteral("The following Error occurred:") + kCrLf + kCrLf +
@@ -102,16 +96,14 @@ void ShowDBError()
     MsgBox(text, vbOKOnly);
 }
 
-void ShowDBError(const std::exception& error, const ado::Connection& failing)
-{
+void ShowDBError(const std::exception& error, const ado::Connection& failing) {
     TrapError(error, failing);
     ShowDBError();
 }
 
 // ---------------------------------------------------------------- services
 
-bool ExecuteSQL(const QString& statement, const QVariantList& values)
-{
+bool ExecuteSQL(const QString& statement, const QVariantList& values) {
     try {
         SetMousePointer(vbHourglass);
         cnCurrent.setCommandTimeout(600);
@@ -124,8 +116,7 @@ bool ExecuteSQL(const QString& statement, const QVariantList& values)
     }
 }
 
-void OpenWebDB(ado::Connection& cn)
-{
+void OpenWebDB(ado::Connection& cn) {
     int32_t number = 0;
     QString description;
     try {
@@ -147,13 +138,11 @@ void OpenWebDB(ado::Connection& cn)
            vbOKOnly + vbCritical);
 }
 
-QString AuditDateText(const QDateTime& moment)
-{
+QString AuditDateText(const QDateTime& moment) {
     return moment.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
 }
 
-void WriteAudit(int32_t code, const QString& details)
-{
+void WriteAudit(int32_t code, const QString& details) {
     try {
         ado::Command command = StoredProcedure(cnCurrent, QStringLiteral("usp_INStblAudit"));
         command.addParameter(QStringLiteral("@auditSource"), ado::adVarChar, ado::adParamInput, 3,
@@ -165,7 +154,8 @@ void WriteAudit(int32_t code, const QString& details)
         command.addParameter(QStringLiteral("@Code"), ado::adInteger, ado::adParamInput, 0, code);
         command.addParameter(QStringLiteral("@Details"), ado::adVarChar, ado::adParamInput, 3000,
                              details.left(2999));
-        command.addParameter(QStringLiteral("@IP"), ado::adVarChar, ado::adParamInput, 16, sLocalIP);
+        command.addParameter(QStringLiteral("@IP"), ado::adVarChar, ado::adParamInput, 16,
+                             sLocalIP);
         command.execute(nullptr, ado::adExecuteNoRecords);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
@@ -174,8 +164,7 @@ void WriteAudit(int32_t code, const QString& details)
 
 // ---------------------------------------------------------------- end
 
-void End(int exitCode)
-{
+void End(int exitCode) {
     if (endHook()) {
         endHook()(exitCode);
         return;
@@ -183,14 +172,15 @@ void End(int exitCode)
     std::exit(exitCode);
 }
 
-void SetEndHook(std::function<void(int)> hook) { endHook() = std::move(hook); }
+void SetEndHook(std::function<void(int)> hook) {
+    endHook() = std::move(hook);
+}
 
 } // namespace qb
 
 namespace qb {
 
-void InitAppVersion()
-{
+void InitAppVersion() {
     sAppVersion = QString::number(QB_VERSION_MAJOR) + QLatin1Char('.') +
                   QString::number(QB_VERSION_MINOR) + QLatin1Char('.') +
                   QString::number(QB_VERSION_REVISION);

@@ -22,21 +22,18 @@ namespace {
 // Lists other than the trader arrays count with a 16-bit index.
 constexpr qsizetype kMaxShortList = 32767;
 
-void checkShortIndex(qsizetype next)
-{
+void checkShortIndex(qsizetype next) {
     if (next > kMaxShortList)
         Raise(vbErrOverflow);
 }
 
-QString trimmed(const ado::Recordset& rs, const char* column)
-{
+QString trimmed(const ado::Recordset& rs, const char* column) {
     return Trim(rs.field(QString::fromLatin1(column)).text());
 }
 
 // Stores the trimmed column of every row from index i on, keeping one empty
 // element after the last entry.
-void fillList(QStringList& list, qsizetype i, ado::Recordset& rs, const char* column)
-{
+void fillList(QStringList& list, qsizetype i, ado::Recordset& rs, const char* column) {
     for (; !rs.eof(); rs.moveNext()) {
         list[i] = trimmed(rs, column);
         checkShortIndex(i + 1);
@@ -47,8 +44,7 @@ void fillList(QStringList& list, qsizetype i, ado::Recordset& rs, const char* co
 
 // A loader's report: its own box, then the common error box for the same error.
 void reportLoadFailure(const std::exception& error, const ado::Connection& failing,
-                       const QString& where)
-{
+                       const QString& where) {
     TrapError(error, failing);
     MsgBox(currentError().description() + where, vbOKOnly);
     ShowDBError();
@@ -56,15 +52,14 @@ void reportLoadFailure(const std::exception& error, const ado::Connection& faili
 
 } // namespace
 
-void LoadOfficeList()
-{
+void LoadOfficeList() {
     int ln = 0;
     try {
-        const QString sql = QStringLiteral(
-            "select o.AccountCode, o.Name, o.BrSeq from tblOffices o "
-            "where exists (select 1 from tblOfficePrivilege p "
-            "where p.AccountCode = o.AccountCode and p.adminUser = ?) "
-            "order by o.Name");
+        const QString sql =
+            QStringLiteral("select o.AccountCode, o.Name, o.BrSeq from tblOffices o "
+                           "where exists (select 1 from tblOfficePrivilege p "
+                           "where p.AccountCode = o.AccountCode and p.adminUser = ?) "
+                           "order by o.Name");
         ln = 1;
         ado::Recordset rs = cnCurrent.execute(sql, {sAdminUser});
         ln = 2;
@@ -90,16 +85,16 @@ void LoadOfficeList()
         }
         ln = 10;
         rs.close();
-        sOfficeTraderFilter = QStringLiteral(
-            " (select TraderID from tblUser where AccountCode in "
-            "(select AccountCode from tblOfficePrivilege where adminUser = ?))");
+        sOfficeTraderFilter =
+            QStringLiteral(" (select TraderID from tblUser where AccountCode in "
+                           "(select AccountCode from tblOfficePrivilege where adminUser = ?))");
     } catch (const std::exception& error) {
-        reportLoadFailure(error, cnCurrent, QStringLiteral(" in office list ln=") + QString::number(ln));
+        reportLoadFailure(error, cnCurrent,
+                          QStringLiteral(" in office list ln=") + QString::number(ln));
     }
 }
 
-void LoadFirmList()
-{
+void LoadFirmList() {
     try {
         ado::Recordset rs = cnBackup.execute(QStringLiteral("UAd_LoadFirmsfromOffices"));
         if (!rs.eof()) {
@@ -112,15 +107,14 @@ void LoadFirmList()
     }
 }
 
-void LoadTraderList()
-{
+void LoadTraderList() {
     int ln = 0;
     QString lastTrader;
     try {
-        const QString sql = QStringLiteral(
-            "select TraderId, AccountCode, Firm from tblUser where AccountCode in "
-            "(select AccountCode from tblOfficePrivilege where adminUser = ?) "
-            "order by TraderId");
+        const QString sql =
+            QStringLiteral("select TraderId, AccountCode, Firm from tblUser where AccountCode in "
+                           "(select AccountCode from tblOfficePrivilege where adminUser = ?) "
+                           "order by TraderId");
         ln = 1;
         ado::Recordset rs = cnCurrent.execute(sql, {sAdminUser});
         ln = 2;
@@ -182,11 +176,10 @@ void LoadTraderList()
     LoadAdminList();
 }
 
-void LoadAdminList()
-{
+void LoadAdminList() {
     try {
-        ado::Recordset rs =
-            cnCurrent.execute(QStringLiteral("SELECT adminUser FROM tblAdministrator ORDER BY adminUser "));
+        ado::Recordset rs = cnCurrent.execute(
+            QStringLiteral("SELECT adminUser FROM tblAdministrator ORDER BY adminUser "));
         if (!rs.eof()) {
             aAdministrators = QStringList(1);
             fillList(aAdministrators, 0, rs, "adminUser");
@@ -200,8 +193,7 @@ void LoadAdminList()
     }
 }
 
-void LoadMPIDList()
-{
+void LoadMPIDList() {
     try {
         ado::Command command(cnBackup);
         command.setCommandText(QStringLiteral("UA_GetValidMPIDList"));
@@ -243,24 +235,21 @@ void LoadMPIDList()
     SortDictionary(dictClearingFirmCode);
 }
 
-bool IsAllowedTrader(const QString& id)
-{
+bool IsAllowedTrader(const QString& id) {
     const QString trader = Trim(id);
     if (trader.isEmpty() || !colTraders)
         return false;
     return colTraders->Contains(trader);
 }
 
-bool TraderInList(const QString& id)
-{
+bool TraderInList(const QString& id) {
     for (qsizetype i = 0; i + 1 < aTraderIDs.size(); ++i)
         if (aTraderIDs[i] == id)
             return true;
     return false;
 }
 
-int32_t ParseRGB(const QString& text)
-{
+int32_t ParseRGB(const QString& text) {
     try {
         if (text.startsWith(QStringLiteral("RGB(")) && text.endsWith(QLatin1Char(')')) &&
             text.size() >= 5) {

@@ -4,8 +4,7 @@
 
 namespace qb {
 
-ado::Command StoredProcedure(const ado::Connection& cn, const QString& name)
-{
+ado::Command StoredProcedure(const ado::Connection& cn, const QString& name) {
     ado::Command cmd(cn);
     cmd.setCommandText(name);
     cmd.setCommandType(ado::adCmdStoredProc);
@@ -13,8 +12,7 @@ ado::Command StoredProcedure(const ado::Connection& cn, const QString& name)
     return cmd;
 }
 
-int32_t ReturnValueOf(const ado::Command& cmd)
-{
+int32_t ReturnValueOf(const ado::Command& cmd) {
     const QVariant value = cmd.returnValue();
     if (!value.isValid() || value.isNull())
         Raise(vbErrInvalidNull);

@@ -11,20 +11,18 @@ namespace {
 
 using qb::com::Bstr;
 
-Bstr toBstr(const QString& text)
-{
+Bstr toBstr(const QString& text) {
     return Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                     static_cast<size_t>(text.size())));
 }
 
-QString fromBstr(const Bstr& text)
-{
+QString fromBstr(const Bstr& text) {
     const std::u16string_view view = text.view();
-    return QString(reinterpret_cast<const QChar*>(view.data()), static_cast<qsizetype>(view.size()));
+    return QString(reinterpret_cast<const QChar*>(view.data()),
+                   static_cast<qsizetype>(view.size()));
 }
 
-[[noreturn]] void raiseCallError(HRESULT hr)
-{
+[[noreturn]] void raiseCallError(HRESULT hr) {
     if (hr == E_INVALIDARG)
         Raise(vbErrInvalidCall);
     throw RuntimeError(hr, QStringLiteral("Automation error"));
@@ -36,8 +34,7 @@ struct ScramblerClient::Impl {
     qb::com::ComPtr<IMaskweave> scrambler;
 };
 
-ScramblerClient::ScramblerClient() : impl_(std::make_unique<Impl>())
-{
+ScramblerClient::ScramblerClient() : impl_(std::make_unique<Impl>()) {
     const HRESULT hr = CoCreateInstance(CLSID_Scrambler, nullptr, CLSCTX_INPROC_SERVER,
                                         IID_IMaskweave, impl_->scrambler.outVoid());
     if (FAILED(hr) || !impl_->scrambler)
@@ -46,8 +43,7 @@ ScramblerClient::ScramblerClient() : impl_(std::make_unique<Impl>())
 
 ScramblerClient::~ScramblerClient() = default;
 
-QString ScramblerClient::UnscrambleConnectionString(const QString& connection)
-{
+QString ScramblerClient::UnscrambleConnectionString(const QString& connection) {
     Bstr in = toBstr(connection), out;
     const HRESULT hr = impl_->scrambler->UnscrambleConnectionString(in.get(), nullptr, out.out());
     if (FAILED(hr))
@@ -55,8 +51,7 @@ QString ScramblerClient::UnscrambleConnectionString(const QString& connection)
     return fromBstr(out);
 }
 
-QString ScramblerClient::Unscramble(const QString& scrambled, int32_t seed)
-{
+QString ScramblerClient::Unscramble(const QString& scrambled, int32_t seed) {
     Bstr in = toBstr(scrambled), out;
     VARIANT seedArg;
     VariantInit(&seedArg);
@@ -68,8 +63,7 @@ QString ScramblerClient::Unscramble(const QString& scrambled, int32_t seed)
     return fromBstr(out);
 }
 
-int32_t ScramblerClient::EffectiveSeed()
-{
+int32_t ScramblerClient::EffectiveSeed() {
     int32_t seed = 0;
     const HRESULT hr = MaskweaveEffectiveSeed(&seed);
     if (FAILED(hr))

@@ -4,8 +4,7 @@ namespace qb {
 
 Dictionary<QString> dictServerTypes;
 
-void InitServerTypes()
-{
+void InitServerTypes() {
     static const char* const pairs[][2] = {
         {"Quote", "Quote Server"},
         {"Order", "Executor"},
@@ -40,8 +39,7 @@ void InitServerTypes()
         dictServerTypes.Add(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
 }
 
-QString TranslateServerType(const QString& text)
-{
+QString TranslateServerType(const QString& text) {
     return dictServerTypes.Exists(text) ? dictServerTypes.Item(text) : text;
 }
 

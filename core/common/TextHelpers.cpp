@@ -4,10 +4,11 @@
 
 namespace qb {
 
-QString PadSpaces(int16_t n) { return n <= 0 ? QString() : QString(n, QLatin1Char(' ')); }
+QString PadSpaces(int16_t n) {
+    return n <= 0 ? QString() : QString(n, QLatin1Char(' '));
+}
 
-bool IsValidIP(const QString& text)
-{
+bool IsValidIP(const QString& text) {
     if (Trim(text).isEmpty())
         return false;
     const QStringList pieces = Split(text, QStringLiteral("."));

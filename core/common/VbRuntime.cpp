@@ -2,27 +2,40 @@
 
 namespace qb {
 
-RuntimeError VbRuntimeError(int32_t number)
-{
+RuntimeError VbRuntimeError(int32_t number) {
     QString description;
     switch (number) {
-    case vbErrInvalidCall: description = QStringLiteral("Invalid procedure call or argument"); break;
-    case vbErrOverflow: description = QStringLiteral("Overflow"); break;
-    case vbErrSubscript: description = QStringLiteral("Subscript out of range"); break;
-    case vbErrTypeMismatch: description = QStringLiteral("Type mismatch"); break;
-    case vbErrInvalidNull: description = QStringLiteral("Invalid use of Null"); break;
-    case vbErrDuplicateKey:
-        description = QStringLiteral("This key is already associated with an element of this collection");
+    case vbErrInvalidCall:
+        description = QStringLiteral("Invalid procedure call or argument");
         break;
-    default: description = QStringLiteral("Application-defined or object-defined error"); break;
+    case vbErrOverflow:
+        description = QStringLiteral("Overflow");
+        break;
+    case vbErrSubscript:
+        description = QStringLiteral("Subscript out of range");
+        break;
+    case vbErrTypeMismatch:
+        description = QStringLiteral("Type mismatch");
+        break;
+    case vbErrInvalidNull:
+        description = QStringLiteral("Invalid use of Null");
+        break;
+    case vbErrDuplicateKey:
+        description =
+            QStringLiteral("This key is already associated with an element of this collection");
+        break;
+    default:
+        description = QStringLiteral("Application-defined or object-defined error");
+        break;
     }
     return RuntimeError(number, description);
 }
 
-void Raise(int32_t number) { throw VbRuntimeError(number); }
+void Raise(int32_t number) {
+    throw VbRuntimeError(number);
+}
 
-QString Trim(const QString& text)
-{
+QString Trim(const QString& text) {
     qsizetype start = 0, end = text.size();
     while (start < end && text[start] == QLatin1Char(' '))
         ++start;
@@ -31,15 +44,13 @@ QString Trim(const QString& text)
     return text.mid(start, end - start);
 }
 
-QStringList Split(const QString& text, const QString& separator)
-{
+QStringList Split(const QString& text, const QString& separator) {
     if (text.isEmpty())
         return {};
     return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-int32_t CLng(const QString& text)
-{
+int32_t CLng(const QString& text) {
     const QString number = Trim(text);
     qsizetype i = 0;
     bool negative = false;

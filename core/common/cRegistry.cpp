@@ -15,16 +15,14 @@ struct KeyCloser {
 };
 
 // Texts pass the single-byte calls, so they come back through the ANSI code page.
-QString text(const QByteArray& data)
-{
+QString text(const QByteArray& data) {
     QByteArray bytes = data;
     if (!bytes.isEmpty())
         bytes.chop(1); // the terminating NUL
     return ThroughAnsi(QString::fromUtf8(bytes));
 }
 
-int32_t dword(const QByteArray& data, bool bigEndian)
-{
+int32_t dword(const QByteArray& data, bool bigEndian) {
     uint32_t value = 0;
     for (int i = 0; i < 4 && i < data.size(); ++i) {
         const uint32_t byte = static_cast<unsigned char>(data[i]);
@@ -35,8 +33,7 @@ int32_t dword(const QByteArray& data, bool bigEndian)
 
 } // namespace
 
-QVariant cRegistry::Value()
-{
+QVariant cRegistry::Value() {
     HKEY key = nullptr;
     const QByteArray section = SectionKey.toUtf8();
     if (RegOpenKeyEx(qbRegRootFromNumber(static_cast<uint32_t>(ClassKey)), section.constData(), 0,
@@ -62,20 +59,24 @@ QVariant cRegistry::Value()
 
     switch (type) {
     case REG_SZ:
-    case REG_MULTI_SZ: return text(data);
+    case REG_MULTI_SZ:
+        return text(data);
     case REG_EXPAND_SZ: {
         const QString raw = text(data);
         return ThroughAnsi(
             QString::fromStdString(reg::expandEnvironment(raw.toUtf8().toStdString())));
     }
-    case REG_DWORD: return dword(data, false);
-    case REG_DWORD_BIG_ENDIAN: return dword(data, true);
-    default: data.append('\0'); return data;
+    case REG_DWORD:
+        return dword(data, false);
+    case REG_DWORD_BIG_ENDIAN:
+        return dword(data, true);
+    default:
+        data.append('\0');
+        return data;
     }
 }
 
-QString ReadUserSetting(const QString& name, const QString& defaultValue)
-{
+QString ReadUserSetting(const QString& name, const QString& defaultValue) {
     cRegistry registry;
     registry.Default = defaultValue;
     registry.ClassKey = kHKEY_CURRENT_USER;

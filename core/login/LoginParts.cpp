@@ -14,8 +14,7 @@
 
 namespace qb::login {
 
-QLineEdit* NewTextBox(QWidget* parent, const QString& name, int maxLength, bool password)
-{
+QLineEdit* NewTextBox(QWidget* parent, const QString& name, int maxLength, bool password) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setMaxLength(maxLength);
@@ -26,8 +25,8 @@ QLineEdit* NewTextBox(QWidget* parent, const QString& name, int maxLength, bool 
     return box;
 }
 
-QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption, bool isDefault)
-{
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption,
+                       bool isDefault) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setDefault(isDefault);
@@ -35,9 +34,8 @@ QPushButton* NewButton(QWidget* parent, const QString& name, const QString& capt
     return button;
 }
 
-void LayOut(QDialog* dialog, const QList<QLabel*>& labels, const QList<FieldRow>& rows, QPushButton* ok,
-            QPushButton* other)
-{
+void LayOut(QDialog* dialog, const QList<QLabel*>& labels, const QList<FieldRow>& rows,
+            QPushButton* ok, QPushButton* other) {
     auto* fields = new QGridLayout;
     for (int i = 0; i < rows.size(); ++i) {
         auto* caption = new QLabel(rows[i].caption, dialog);
@@ -66,8 +64,7 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn)
             if (auto* box = qobject_cast<QLineEdit*>(watched))
                 QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
@@ -76,8 +73,7 @@ protected:
 };
 } // namespace
 
-PasswordControls LayOutPasswordDialog(QDialog* dialog, const QList<QLabel*>& labels)
-{
+PasswordControls LayOutPasswordDialog(QDialog* dialog, const QList<QLabel*>& labels) {
     PasswordControls c;
     c.txtPassword = NewTextBox(dialog, QStringLiteral("txtPassword"), 32, true);
     c.txtConfirm = NewTextBox(dialog, QStringLiteral("txtConfirm"), 32, true);
@@ -86,16 +82,18 @@ PasswordControls LayOutPasswordDialog(QDialog* dialog, const QList<QLabel*>& lab
     c.txtConfirm->installEventFilter(selectOnEntry);
     c.cmdOK = NewButton(dialog, QStringLiteral("cmdOK"), QStringLiteral("OK"), true);
     c.cmdExit = NewButton(dialog, QStringLiteral("cmdExit"), QStringLiteral("Cancel"), false);
-    LayOut(dialog, labels, {{QStringLiteral("Password:"), c.txtPassword}, {QStringLiteral("Confirm:"), c.txtConfirm}},
-           c.cmdOK, c.cmdExit);
+    LayOut(
+        dialog, labels,
+        {{QStringLiteral("Password:"), c.txtPassword}, {QStringLiteral("Confirm:"), c.txtConfirm}},
+        c.cmdOK, c.cmdExit);
     return c;
 }
 
-int32_t ReturnValueOf(const QString& procedure, const QList<InputParameter>& parameters)
-{
+int32_t ReturnValueOf(const QString& procedure, const QList<InputParameter>& parameters) {
     ado::Command cmd = StoredProcedure(cnCurrent, procedure);
     for (const InputParameter& parameter : parameters)
-        cmd.addParameter(parameter.name, parameter.type, ado::adParamInput, parameter.size, parameter.value);
+        cmd.addParameter(parameter.name, parameter.type, ado::adParamInput, parameter.size,
+                         parameter.value);
     cmd.execute(nullptr, ado::adExecuteNoRecords);
     return qb::ReturnValueOf(cmd);
 }

@@ -16,9 +16,8 @@
 namespace qb {
 
 frmChangePassword::frmChangePassword(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
-{
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmChangePassword"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Brisvane Professional Administrator"));
@@ -32,7 +31,8 @@ frmChangePassword::frmChangePassword(QWidget* parent)
     lblChangePassword = new QLabel(QStringLiteral("Please create a new password:"), this);
     lblChangePassword->setObjectName(QStringLiteral("lblChangePassword"));
 
-    const login::PasswordControls controls = login::LayOutPasswordDialog(this, {lblPasswordExpired, lblChangePassword});
+    const login::PasswordControls controls =
+        login::LayOutPasswordDialog(this, {lblPasswordExpired, lblChangePassword});
     txtPassword = controls.txtPassword;
     txtConfirm = controls.txtConfirm;
     cmdOK = controls.cmdOK;
@@ -44,29 +44,27 @@ frmChangePassword::frmChangePassword(QWidget* parent)
 
 frmChangePassword::~frmChangePassword() = default;
 
-frmChangePassword& ChangePasswordWindow()
-{
+frmChangePassword& ChangePasswordWindow() {
     return forms::Load<frmChangePassword>();
 }
 
-void frmChangePassword::RefusePassword(const QString& title)
-{
+void frmChangePassword::RefusePassword(const QString& title) {
     MsgBox(kForcedChangeText, vbOKOnly, title);
     txtPassword->setFocus();
     txtPassword->selectAll();
 }
 
-void frmChangePassword::cmdOK_Click()
-{
+void frmChangePassword::cmdOK_Click() {
     if (txtConfirm->text() != txtPassword->text() || txtPassword->text().isEmpty()) {
         RefusePassword(QStringLiteral("Login"));
         return;
     }
     int32_t result = 0;
     try {
-        result = login::ReturnValueOf(QStringLiteral("usp_UPDPasswordAdmin"),
-                                      {{QStringLiteral("@UserID"), ado::adVarChar, 15, sAdminUser},
-                                       {QStringLiteral("@newPassword"), ado::adVarChar, 32, txtPassword->text()}});
+        result = login::ReturnValueOf(
+            QStringLiteral("usp_UPDPasswordAdmin"),
+            {{QStringLiteral("@UserID"), ado::adVarChar, 15, sAdminUser},
+             {QStringLiteral("@newPassword"), ado::adVarChar, 32, txtPassword->text()}});
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         bEnding = true;
@@ -77,14 +75,14 @@ void frmChangePassword::cmdOK_Click()
         RefusePassword(QStringLiteral("Password Change"));
         return;
     }
-    MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly, QStringLiteral("Password Change"));
+    MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly,
+           QStringLiteral("Password Change"));
     bLoginAccepted = true;
     ShowMainWindow();
     close();
 }
 
-void frmChangePassword::cmdExit_Click()
-{
+void frmChangePassword::cmdExit_Click() {
     if (!bLoginAccepted) {
         bEnding = true;
         End();
@@ -94,13 +92,11 @@ void frmChangePassword::cmdExit_Click()
     close();
 }
 
-void frmChangePassword::reject()
-{
+void frmChangePassword::reject() {
     cmdExit_Click();
 }
 
-void frmChangePassword::closeEvent(QCloseEvent* event)
-{
+void frmChangePassword::closeEvent(QCloseEvent* event) {
     event->accept(); // QDialog's own handling would run Cancel
     if (bLoginAccepted)
         ShowMainWindow(); // nothing more when it is shown already

@@ -24,9 +24,8 @@ const QString kLogin = QStringLiteral("Login");
 } // namespace
 
 frmLogin::frmLogin(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
-{
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmLogin"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quellborne Admin"));
@@ -47,7 +46,8 @@ frmLogin::frmLogin(QWidget* parent)
     cmdOK = login::NewButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), true);
     cmdExit = login::NewButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"), false);
     login::LayOut(this, {lblVersion, lblTitle},
-                  {{QStringLiteral("User:"), txtUser}, {QStringLiteral("Password:"), txtPassword}}, cmdOK, cmdExit);
+                  {{QStringLiteral("User:"), txtUser}, {QStringLiteral("Password:"), txtPassword}},
+                  cmdOK, cmdExit);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmLogin::cmdExit_Click);
@@ -61,13 +61,11 @@ frmLogin::frmLogin(QWidget* parent)
 
 frmLogin::~frmLogin() = default;
 
-frmLogin& LoginWindow()
-{
+frmLogin& LoginWindow() {
     return forms::Load<frmLogin>();
 }
 
-bool frmLogin::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtUser && event->type() == QEvent::KeyPress) {
         const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
         if (!capital.isEmpty()) {
@@ -78,12 +76,9 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmLogin::reject()
-{
-}
+void frmLogin::reject() {}
 
-void frmLogin::closeEvent(QCloseEvent* event)
-{
+void frmLogin::closeEvent(QCloseEvent* event) {
     // The mutex is never owned, so releasing it at unload has nothing to do.
     // (QDialog's own handling would turn the close into a reject.)
     event->accept();
@@ -91,19 +86,16 @@ void frmLogin::closeEvent(QCloseEvent* event)
         End(); // no other window is open yet
 }
 
-void frmLogin::Unload()
-{
+void frmLogin::Unload() {
     bHandedOver = true;
     close();
 }
 
-void frmLogin::cmdExit_Click()
-{
+void frmLogin::cmdExit_Click() {
     close();
 }
 
-void frmLogin::cmdOK_Click()
-{
+void frmLogin::cmdOK_Click() {
     if (txtUser->text().isEmpty()) {
         MsgBox(QStringLiteral("Please enter your username"), vbOKOnly, kLogin);
         return;
@@ -117,23 +109,25 @@ void frmLogin::cmdOK_Click()
     const ado::Connection* failing = &cnBackup;
     try {
         QString locked = QStringLiteral("0.0.0");
-        ado::Recordset rs =
-            cnBackup.execute(QStringLiteral("select UserValue from CommonData where UserKey = 'UA_LockedVersion'"));
+        ado::Recordset rs = cnBackup.execute(
+            QStringLiteral("select UserValue from CommonData where UserKey = 'UA_LockedVersion'"));
         if (!rs.eof())
             locked = Trim(rs.field(QStringLiteral("UserValue")).text());
         rs.close();
         if (CompareVersionRunning(sAppVersion, locked) == -1) {
-            MsgBox(QStringLiteral("This version of user admin is obsolete.\r\nPlease upgrade to version ") + locked
-                       + QStringLiteral(" or higher."),
+            MsgBox(QStringLiteral(
+                       "This version of user admin is obsolete.\r\nPlease upgrade to version ") +
+                       locked + QStringLiteral(" or higher."),
                    vbOKOnly);
             End();
             return;
         }
 
         failing = &cnCurrent;
-        result = login::ReturnValueOf(QStringLiteral("usp_GetPasswordAdmin"),
-                                      {{QStringLiteral("@UserID"), ado::adVarChar, 15, txtUser->text()},
-                                       {QStringLiteral("@PassString"), ado::adVarChar, 32, txtPassword->text()}});
+        result = login::ReturnValueOf(
+            QStringLiteral("usp_GetPasswordAdmin"),
+            {{QStringLiteral("@UserID"), ado::adVarChar, 15, txtUser->text()},
+             {QStringLiteral("@PassString"), ado::adVarChar, 32, txtPassword->text()}});
     } catch (const std::exception& error) {
         ShowDBError(error, *failing);
         End();
@@ -154,9 +148,10 @@ void frmLogin::cmdOK_Click()
     case 5: {
         if (!CheckPrivileges())
             return;
-        const int answer = MsgBox(QStringLiteral("Your password will expire in ") + QString::number(result)
-                                      + QStringLiteral(" days.  Would you like to change your password now?"),
-                                  vbYesNo, kLogin);
+        const int answer =
+            MsgBox(QStringLiteral("Your password will expire in ") + QString::number(result) +
+                       QStringLiteral(" days.  Would you like to change your password now?"),
+                   vbYesNo, kLogin);
         Admit(true);
         if (answer == vbYes)
             ChangePasswordWindow().show();
@@ -166,35 +161,35 @@ void frmLogin::cmdOK_Click()
         break;
     }
     case -5:
-        MsgBox(QStringLiteral("Your account has been locked out.  Please contact your supervisor."), vbOKOnly,
-               kLogin);
+        MsgBox(QStringLiteral("Your account has been locked out.  Please contact your supervisor."),
+               vbOKOnly, kLogin);
         break;
     case -6:
     case -7:
         if (!CheckPrivileges())
             return;
-        MsgBox((result == -7 ? QStringLiteral("Your password has been set by an administrator.  ") : QString())
-                   + kForcedChangeText,
+        MsgBox((result == -7 ? QStringLiteral("Your password has been set by an administrator.  ")
+                             : QString()) +
+                   kForcedChangeText,
                vbOKOnly, kLogin);
         Admit(false);
         ChangePasswordWindow().show();
         Unload();
         break;
     default:
-        MsgBox(QStringLiteral("Invalid username or password.  Please try again."), vbOKOnly, kLogin);
+        MsgBox(QStringLiteral("Invalid username or password.  Please try again."), vbOKOnly,
+               kLogin);
         break;
     }
 }
 
-void frmLogin::Admit(bool accepted)
-{
+void frmLogin::Admit(bool accepted) {
     sAdminUser = Trim(txtUser->text());
     if (accepted)
         bLoginAccepted = true;
 }
 
-bool frmLogin::CheckPrivileges()
-{
+bool frmLogin::CheckPrivileges() {
     QStringList values;
     {
         UAPerms perms;
@@ -208,7 +203,8 @@ bool frmLogin::CheckPrivileges()
     // One privilege is enough; a read without rows leaves one empty element.
     const bool holdsOne = values.size() > 1 || !values.first().isEmpty();
     if (!holdsOne)
-        MsgBox(QStringLiteral("You do not have sufficient privileges to use this program."), vbOKOnly);
+        MsgBox(QStringLiteral("You do not have sufficient privileges to use this program."),
+               vbOKOnly);
     return holdsOne;
 }
 

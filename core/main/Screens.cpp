@@ -5,8 +5,8 @@
 #include "qb/frmAddTrade.h"
 #include "qb/frmAdminUser.h"
 #include "qb/frmAudit.h"
-#include "qb/frmChangeTraderPassword.h"
 #include "qb/frmAwayTrade.h"
+#include "qb/frmChangeTraderPassword.h"
 #include "qb/frmCommission.h"
 #include "qb/frmCommonData.h"
 #include "qb/frmContacts.h"
@@ -61,7 +61,8 @@ void RegisterScreens() {
     forms::Register<frmCommonData>();
     forms::Register<frmContacts>();
 
-    frmUserMgmt::SetTraderPasswordOpener([](QWidget* owner) { ChangeTraderPasswordWindow().ShowModal(owner); });
+    frmUserMgmt::SetTraderPasswordOpener(
+        [](QWidget* owner) { ChangeTraderPasswordWindow().ShowModal(owner); });
 }
 
 } // namespace qb

@@ -201,8 +201,8 @@ frmMain::frmMain(QWidget* parent)
         grid->setVerticalSpacing(7);
     }
     for (const ButtonSpec& entry : kButtons) {
-        auto* button =
-            new GraphicalButton(QString::fromUtf8(entry.caption), entry.back, twips(1935, 855), this);
+        auto* button = new GraphicalButton(QString::fromUtf8(entry.caption), entry.back,
+                                           twips(1935, 855), this);
         button->setObjectName(QString::fromLatin1(entry.name));
         button->setFont(arial(12, true));
         this->*entry.member = button;

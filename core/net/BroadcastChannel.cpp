@@ -17,8 +17,7 @@ namespace qb {
 
 namespace {
 
-QHostAddress resolveIPv4(const QString& host)
-{
+QHostAddress resolveIPv4(const QString& host) {
     QHostAddress address(host);
     if (!address.isNull())
         return address;
@@ -29,8 +28,7 @@ QHostAddress resolveIPv4(const QString& host)
     return {};
 }
 
-QString addressByRoute(const QHostAddress& target)
-{
+QString addressByRoute(const QHostAddress& target) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return {};
@@ -44,16 +42,15 @@ QString addressByRoute(const QHostAddress& target)
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0) {
         sockaddr_in local{};
         socklen_t size = sizeof local;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0
-            && local.sin_addr.s_addr != htonl(INADDR_ANY))
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0 &&
+            local.sin_addr.s_addr != htonl(INADDR_ANY))
             result = QHostAddress(ntohl(local.sin_addr.s_addr)).toString();
     }
     ::close(fd);
     return result;
 }
 
-QString firstInterfaceAddress()
-{
+QString firstInterfaceAddress() {
     for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
         const auto flags = interface.flags();
         if (!(flags & QNetworkInterface::IsUp) || (flags & QNetworkInterface::IsLoopBack))
@@ -67,31 +64,26 @@ QString firstInterfaceAddress()
 
 } // namespace
 
-QString BroadcastAddressSetting()
-{
-    return ReadUserSetting(QString::fromLatin1(kBroadcastAddressValue), QString::fromLatin1(kDefaultBroadcastAddress));
+QString BroadcastAddressSetting() {
+    return ReadUserSetting(QString::fromLatin1(kBroadcastAddressValue),
+                           QString::fromLatin1(kDefaultBroadcastAddress));
 }
 
 BroadcastChannel::BroadcastChannel(quint16 remotePort, QString remoteHost)
-    : remoteHost_(std::move(remoteHost)), remotePort_(remotePort)
-{
-}
+    : remoteHost_(std::move(remoteHost)), remotePort_(remotePort) {}
 
-void BroadcastChannel::SetRemoteHost(const QString& host)
-{
+void BroadcastChannel::SetRemoteHost(const QString& host) {
     remoteHost_ = host;
     address_.clear();
 }
 
-QHostAddress BroadcastChannel::resolved()
-{
+QHostAddress BroadcastChannel::resolved() {
     if (address_.isNull())
         address_ = resolveIPv4(remoteHost_);
     return address_;
 }
 
-void BroadcastChannel::SendData(const QString& text)
-{
+void BroadcastChannel::SendData(const QString& text) {
     const QHostAddress address = resolved();
     if (address.isNull())
         throw RuntimeError(SocketErrorNumber(QAbstractSocket::HostNotFoundError),
@@ -101,10 +93,11 @@ void BroadcastChannel::SendData(const QString& text)
         ThrowSocketError(socket_);
 }
 
-QString BroadcastChannel::LocalIP() const { return WorkstationAddress(remoteHost_); }
+QString BroadcastChannel::LocalIP() const {
+    return WorkstationAddress(remoteHost_);
+}
 
-QString WorkstationAddress(const QString& host)
-{
+QString WorkstationAddress(const QString& host) {
     const QHostAddress target = resolveIPv4(host);
     QString address;
     if (target.protocol() == QAbstractSocket::IPv4Protocol)
@@ -113,8 +106,7 @@ QString WorkstationAddress(const QString& host)
 }
 
 QString PrepareBroadcastChannels(BroadcastChannel& wsUpdate, BroadcastChannel& wsAdminMsg,
-                                 const QString& broadcastAddress)
-{
+                                 const QString& broadcastAddress) {
     wsUpdate.SetRemotePort(kUpdateBroadcastPort);
     wsUpdate.SetRemoteHost(broadcastAddress);
     wsUpdate.SendData(QString());

@@ -9,8 +9,7 @@
 
 namespace qb {
 
-QStringList ConfigHostList(const QString& hosts)
-{
+QStringList ConfigHostList(const QString& hosts) {
     QStringList list;
     for (const QString& host : hosts.split(u'|'))
         if (!host.isEmpty() && !list.contains(host))
@@ -18,8 +17,7 @@ QStringList ConfigHostList(const QString& hosts)
     return list;
 }
 
-QStringList ConfigAuditExemptHostsSetting()
-{
+QStringList ConfigAuditExemptHostsSetting() {
     return ConfigHostList(ReadUserSetting(QString::fromLatin1(kConfigAuditExemptHostsValue),
                                           QString::fromLatin1(kDefaultConfigAuditExemptHosts)));
 }
@@ -27,17 +25,17 @@ QStringList ConfigAuditExemptHostsSetting()
 ConfigServerLink::ConfigServerLink(QObject* parent) : ConfigServerLink(Wiring{}, parent) {}
 
 ConfigServerLink::ConfigServerLink(Wiring wiring, QObject* parent)
-    : QObject(parent), wiring_(std::move(wiring))
-{
+    : QObject(parent), wiring_(std::move(wiring)) {
     tmrConnect.setInterval(kConfigReconnectInterval);
     tmrConnect.setSingleShot(false);
     connect(&tmrConnect, &QTimer::timeout, this, &ConfigServerLink::ReconnectPass);
 }
 
-ConfigServerLink::~ConfigServerLink() { CloseConfigServers(); }
+ConfigServerLink::~ConfigServerLink() {
+    CloseConfigServers();
+}
 
-void ConfigServerLink::ConnectConfigServers(const QString& configServers)
-{
+void ConfigServerLink::ConnectConfigServers(const QString& configServers) {
     CloseConfigServers();
     dictConfigErrReported.clear();
     active_ = true;
@@ -48,7 +46,9 @@ void ConfigServerLink::ConnectConfigServers(const QString& configServers)
         connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
         connect(socket, &QTcpSocket::connected, this, [this, host] { onConnected(host); });
         connect(socket, &QTcpSocket::errorOccurred, this,
-                [this, host, socket](QAbstractSocket::SocketError error) { onError(host, socket, error); });
+                [this, host, socket](QAbstractSocket::SocketError error) {
+                    onError(host, socket, error);
+                });
         links_.push_back({host, socket});
         connectLink(links_.back());
         DoEvents();
@@ -58,8 +58,7 @@ void ConfigServerLink::ConnectConfigServers(const QString& configServers)
     tmrConnect.start();
 }
 
-void ConfigServerLink::CloseConfigServers()
-{
+void ConfigServerLink::CloseConfigServers() {
     tmrConnect.stop();
     active_ = false;
     std::vector<Link> links;
@@ -73,14 +72,12 @@ void ConfigServerLink::CloseConfigServers()
     }
 }
 
-void ConfigServerLink::connectLink(const Link& link)
-{
+void ConfigServerLink::connectLink(const Link& link) {
     if (link.socket)
         link.socket->connectToHost(link.host, kConfigServerPort);
 }
 
-void ConfigServerLink::SendToConfig(const QString& text)
-{
+void ConfigServerLink::SendToConfig(const QString& text) {
     const QByteArray bytes = WireBytes(text);
     // Events run between links and may close the links meanwhile: the list
     // is looked at afresh on every step.
@@ -91,14 +88,14 @@ void ConfigServerLink::SendToConfig(const QString& text)
                 ThrowSocketError(*link.socket);
             link.socket->flush();
         } else {
-            MsgBox(QStringLiteral("Unable to send message to config server at ") + link.host, vbOKOnly);
+            MsgBox(QStringLiteral("Unable to send message to config server at ") + link.host,
+                   vbOKOnly);
         }
         DoEvents();
     }
 }
 
-void ConfigServerLink::ReconnectPass()
-{
+void ConfigServerLink::ReconnectPass() {
     tmrConnect.stop();
     for (size_t i = 0; i < links_.size(); ++i) {
         const Link link = links_[i];
@@ -125,18 +122,20 @@ void ConfigServerLink::ReconnectPass()
         tmrConnect.start();
 }
 
-void ConfigServerLink::onConnected(const QString& host) { dictConfigErrReported.insert(host, false); }
+void ConfigServerLink::onConnected(const QString& host) {
+    dictConfigErrReported.insert(host, false);
+}
 
-void ConfigServerLink::onError(const QString& host, QTcpSocket* socket, QAbstractSocket::SocketError error)
-{
-    if (error == QAbstractSocket::ConnectionRefusedError && !wiring_.auditExemptHosts.contains(host)
-        && !dictConfigErrReported.value(host, false)) {
+void ConfigServerLink::onError(const QString& host, QTcpSocket* socket,
+                               QAbstractSocket::SocketError error) {
+    if (error == QAbstractSocket::ConnectionRefusedError &&
+        !wiring_.auditExemptHosts.contains(host) && !dictConfigErrReported.value(host, false)) {
         dictConfigErrReported.insert(host, true);
         if (wiring_.writeAudit) {
             const QString from = wiring_.localIP ? wiring_.localIP() : WorkstationAddress(host);
             wiring_.writeAudit(AuditMessaging,
-                               QStringLiteral("Unable to connect to config server ") + host
-                                   + QStringLiteral(" from ") + from);
+                               QStringLiteral("Unable to connect to config server ") + host +
+                                   QStringLiteral(" from ") + from);
         }
     }
     if (socket->state() != QAbstractSocket::UnconnectedState) {
@@ -145,16 +144,14 @@ void ConfigServerLink::onError(const QString& host, QTcpSocket* socket, QAbstrac
     }
 }
 
-QStringList ConfigServerLink::aConfigHosts() const
-{
+QStringList ConfigServerLink::aConfigHosts() const {
     QStringList list;
     for (const Link& link : links_)
         list.append(link.host);
     return list;
 }
 
-QAbstractSocket::SocketState ConfigServerLink::state(int index) const
-{
+QAbstractSocket::SocketState ConfigServerLink::state(int index) const {
     const Link& link = links_.at(static_cast<size_t>(index));
     return link.socket ? link.socket->state() : QAbstractSocket::UnconnectedState;
 }

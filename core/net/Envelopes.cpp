@@ -7,8 +7,7 @@ namespace qb {
 
 namespace {
 
-void refuseIfContains(const QString& text, QStringView reserved, const char* what)
-{
+void refuseIfContains(const QString& text, QStringView reserved, const char* what) {
     for (QChar c : reserved)
         if (text.contains(c))
             throw RuntimeError(vbErrInvalidCall,
@@ -16,16 +15,14 @@ void refuseIfContains(const QString& text, QStringView reserved, const char* wha
                                    .arg(QLatin1String(what), text, c));
 }
 
-void checkRecipients(const QStringList& recipients)
-{
+void checkRecipients(const QStringList& recipients) {
     for (const QString& id : recipients)
         refuseIfContains(id, u"|@", "Message recipient");
 }
 
 } // namespace
 
-QString RecipientListEnvelope(const QStringList& recipients, const QString& body)
-{
+QString RecipientListEnvelope(const QStringList& recipients, const QString& body) {
     checkRecipients(recipients);
     refuseIfContains(body, u"@", "Message body");
     QString text;
@@ -34,8 +31,7 @@ QString RecipientListEnvelope(const QStringList& recipients, const QString& body
     return text + body + u'@';
 }
 
-QString PerRecipientEnvelope(const QStringList& recipients, const QString& body)
-{
+QString PerRecipientEnvelope(const QStringList& recipients, const QString& body) {
     checkRecipients(recipients);
     refuseIfContains(body, u"@", "Message body");
     QString text;
@@ -45,8 +41,7 @@ QString PerRecipientEnvelope(const QStringList& recipients, const QString& body)
 }
 
 QString UpdateBroadcastEnvelope(const QStringList& recipients, const QString& code,
-                                const QStringList& arguments)
-{
+                                const QStringList& arguments) {
     checkRecipients(recipients);
     refuseIfContains(code, u"|@", "Message code");
     for (const QString& argument : arguments)
@@ -60,8 +55,7 @@ QString UpdateBroadcastEnvelope(const QStringList& recipients, const QString& co
     return text + u'|';
 }
 
-QString SplitMsg(const QString& destList, const QString& msgTrunk)
-{
+QString SplitMsg(const QString& destList, const QString& msgTrunk) {
     if (destList.isEmpty())
         return {};
     QStringList recipients = destList.split(u'|');
@@ -69,6 +63,8 @@ QString SplitMsg(const QString& destList, const QString& msgTrunk)
     return PerRecipientEnvelope(recipients, msgTrunk);
 }
 
-QByteArray WireBytes(const QString& text) { return ToAnsi(text); }
+QByteArray WireBytes(const QString& text) {
+    return ToAnsi(text);
+}
 
 } // namespace qb

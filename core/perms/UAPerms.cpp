@@ -9,8 +9,7 @@ namespace qb {
 namespace {
 const QString kPermissionError = QStringLiteral("Permission Error");
 
-void configure(ado::Connection& cn)
-{
+void configure(ado::Connection& cn) {
     cn.setConnectionString(sProductionDB);
     cn.setConnectionTimeout(UAPerms::kConnectTimeout);
     cn.setCommandTimeout(UAPerms::kCommandTimeout);
@@ -18,9 +17,7 @@ void configure(ado::Connection& cn)
 
 // One step of a transaction operation: a failure marks the result, and the
 // next step runs all the same.
-template <class Action>
-void step(int16_t& result, Action action)
-{
+template <class Action> void step(int16_t& result, Action action) {
     try {
         action();
     } catch (const std::exception&) {
@@ -28,8 +25,7 @@ void step(int16_t& result, Action action)
     }
 }
 
-ado::Command writeCommand(const ado::Connection& cn, const QString& procedure)
-{
+ado::Command writeCommand(const ado::Connection& cn, const QString& procedure) {
     ado::Command cmd(cn);
     cmd.setCommandText(procedure);
     cmd.setCommandType(ado::adCmdStoredProc);
@@ -39,45 +35,39 @@ ado::Command writeCommand(const ado::Connection& cn, const QString& procedure)
 }
 } // namespace
 
-UAPerms::UAPerms()
-{
+UAPerms::UAPerms() {
     configure(cnPermsRead);
     configure(cnPermsWrite);
 }
 
-UAPerms::~UAPerms()
-{
+UAPerms::~UAPerms() {
     cnPermsRead.close();
     cnPermsWrite.close();
 }
 
-QStringList UAPerms::Values() const
-{
+QStringList UAPerms::Values() const {
     return aValues;
 }
 
-void UAPerms::AddStaticPermission(const QString& ControlName, bool flag)
-{
+void UAPerms::AddStaticPermission(const QString& ControlName, bool flag) {
     if (!dictStaticPerms.Exists(ControlName))
         dictStaticPerms.Add(ControlName, flag);
 }
 
-void UAPerms::OpenRead()
-{
+void UAPerms::OpenRead() {
     cnPermsRead.open(sProductionDB);
 }
 
-void UAPerms::RetrieveAllPrivileges()
-{
+void UAPerms::RetrieveAllPrivileges() {
     ReadList(QStringLiteral("UA2_Perm_GetPrivilege"), {}, QStringLiteral("Privilege"));
 }
 
-void UAPerms::RetrieveFormObjects(const QString& formString)
-{
+void UAPerms::RetrieveFormObjects(const QString& formString) {
     try {
         OpenRead();
-        ado::Recordset rs = cnPermsRead.call(QStringLiteral("UA2_Perm_GetObjectPermissions"),
-                                             {sAdminUser, formString, QString::fromLatin1(kApplication)});
+        ado::Recordset rs =
+            cnPermsRead.call(QStringLiteral("UA2_Perm_GetObjectPermissions"),
+                             {sAdminUser, formString, QString::fromLatin1(kApplication)});
         for (; !rs.eof(); rs.moveNext()) {
             // A name stored twice stops the load at its second row.
             dictObjectRights.Add(Trim(rs.field(QStringLiteral("ObjectName")).text()),
@@ -90,8 +80,7 @@ void UAPerms::RetrieveFormObjects(const QString& formString)
     cnPermsRead.close();
 }
 
-bool UAPerms::ReadList(const QString& procedure, const QVariantList& args, const QString& column)
-{
+bool UAPerms::ReadList(const QString& procedure, const QVariantList& args, const QString& column) {
     bool ok = true;
     try {
         OpenRead();
@@ -110,13 +99,17 @@ bool UAPerms::ReadList(const QString& procedure, const QVariantList& args, const
     return ok;
 }
 
-int16_t UAPerms::UpdateObjectPermission(const QString& userLogin, int16_t objectId, const QString& rights)
-{
+int16_t UAPerms::UpdateObjectPermission(const QString& userLogin, int16_t objectId,
+                                        const QString& rights) {
     try {
-        ado::Command cmd = writeCommand(cnPermsWrite, QStringLiteral("UA2_Perm_InsertObjectPermission"));
-        cmd.addParameter(QStringLiteral("@Login"), ado::adVarChar, ado::adParamInput, 15, sAdminUser);
-        cmd.addParameter(QStringLiteral("@UserID"), ado::adVarChar, ado::adParamInput, 15, userLogin);
-        cmd.addParameter(QStringLiteral("@ObjectID"), ado::adInteger, ado::adParamInput, 0, int(objectId));
+        ado::Command cmd =
+            writeCommand(cnPermsWrite, QStringLiteral("UA2_Perm_InsertObjectPermission"));
+        cmd.addParameter(QStringLiteral("@Login"), ado::adVarChar, ado::adParamInput, 15,
+                         sAdminUser);
+        cmd.addParameter(QStringLiteral("@UserID"), ado::adVarChar, ado::adParamInput, 15,
+                         userLogin);
+        cmd.addParameter(QStringLiteral("@ObjectID"), ado::adInteger, ado::adParamInput, 0,
+                         int(objectId));
         cmd.addParameter(QStringLiteral("@Rights"), ado::adVarChar, ado::adParamInput, 15, rights);
         cmd.execute(nullptr, ado::adExecuteNoRecords);
         return 1;
@@ -125,38 +118,34 @@ int16_t UAPerms::UpdateObjectPermission(const QString& userLogin, int16_t object
     }
 }
 
-void UAPerms::RetrieveUserPrivileges(const QString& userLogin)
-{
+void UAPerms::RetrieveUserPrivileges(const QString& userLogin) {
     ReadList(QStringLiteral("UA2_GetPrivilegeByUser"), {userLogin}, QStringLiteral("Privilege"));
 }
 
-int16_t UAPerms::startTransaction()
-{
+int16_t UAPerms::startTransaction() {
     int16_t result = 1;
     step(result, [this] { cnPermsWrite.open(sProductionDB); });
     step(result, [this] { cnPermsWrite.beginTrans(); });
     return result;
 }
 
-int16_t UAPerms::rollbackTransaction()
-{
+int16_t UAPerms::rollbackTransaction() {
     int16_t result = 1;
     step(result, [this] { cnPermsWrite.rollbackTrans(); });
     step(result, [this] { cnPermsWrite.close(); });
     return result;
 }
 
-int16_t UAPerms::commitTransaction()
-{
+int16_t UAPerms::commitTransaction() {
     int16_t result = 1;
     step(result, [this] { cnPermsWrite.commitTrans(); });
     step(result, [this] { cnPermsWrite.close(); });
     return result;
 }
 
-void UAPerms::RetrievePrivilegeObjects(const QString& privilegeName)
-{
-    if (!ReadList(QStringLiteral("UA2_Perm_GetPrivilegeObject"), {privilegeName}, QStringLiteral("ObjectID"))) {
+void UAPerms::RetrievePrivilegeObjects(const QString& privilegeName) {
+    if (!ReadList(QStringLiteral("UA2_Perm_GetPrivilegeObject"), {privilegeName},
+                  QStringLiteral("ObjectID"))) {
         // Queuing what the last list happens to hold would grant the wrong
         // objects and drop this privilege's: the grant must not go ahead.
         bQueueIncomplete = true;
@@ -164,13 +153,11 @@ void UAPerms::RetrievePrivilegeObjects(const QString& privilegeName)
     }
 }
 
-void UAPerms::QueueGrantObject(int16_t objectId)
-{
+void UAPerms::QueueGrantObject(int16_t objectId) {
     colGrantQueue.append(objectId);
 }
 
-void UAPerms::grantUserPrivilege(const QString& privilegeName, const QString& /*Username*/)
-{
+void UAPerms::grantUserPrivilege(const QString& privilegeName, const QString& /*Username*/) {
     RetrievePrivilegeObjects(privilegeName);
     for (const QString& element : std::as_const(aValues)) {
         bool number = false;
@@ -183,11 +170,11 @@ void UAPerms::grantUserPrivilege(const QString& privilegeName, const QString& /*
     }
 }
 
-int16_t UAPerms::removeAllObjects(const QString& sUser)
-{
+int16_t UAPerms::removeAllObjects(const QString& sUser) {
     try {
         ado::Command cmd = writeCommand(cnPermsWrite, QStringLiteral("UA2_Perm_RemoveAllObjects"));
-        cmd.addParameter(QStringLiteral("@Login"), ado::adVarChar, ado::adParamInput, 15, sAdminUser);
+        cmd.addParameter(QStringLiteral("@Login"), ado::adVarChar, ado::adParamInput, 15,
+                         sAdminUser);
         cmd.addParameter(QStringLiteral("@UserID"), ado::adVarChar, ado::adParamInput, 15, sUser);
         cmd.addParameter(QStringLiteral("@Application"), ado::adVarChar, ado::adParamInput, 50,
                          QString::fromLatin1(kApplication));
@@ -198,8 +185,7 @@ int16_t UAPerms::removeAllObjects(const QString& sUser)
     }
 }
 
-bool UAPerms::isAllowed(const QString& sControlName) const
-{
+bool UAPerms::isAllowed(const QString& sControlName) const {
     if (sControlName == QLatin1String("fraRUXA"))
         return true;
     if (dictStaticPerms.Exists(sControlName))
@@ -212,36 +198,39 @@ bool UAPerms::isAllowed(const QString& sControlName) const
     return right.toString().toUpper() == QLatin1String("F");
 }
 
-void UAPerms::grantUserPrivileges(const QString& sUser)
-{
+void UAPerms::grantUserPrivileges(const QString& sUser) {
     const auto emptyQueue = [this] {
         colGrantQueue.clear();
         bQueueIncomplete = false;
     };
     try {
         if (bQueueIncomplete) {
-            MsgBox(QStringLiteral("Unable to grant the permission requested. Press OK to roll back all changes"),
-                   vbOKOnly, kPermissionError);
+            MsgBox(
+                QStringLiteral(
+                    "Unable to grant the permission requested. Press OK to roll back all changes"),
+                vbOKOnly, kPermissionError);
             emptyQueue();
             return;
         }
         if (startTransaction() != 1) {
-            MsgBox(QStringLiteral("Cannot start transaction to change permissions"), vbCritical | vbOKOnly,
-                   kPermissionError);
+            MsgBox(QStringLiteral("Cannot start transaction to change permissions"),
+                   vbCritical | vbOKOnly, kPermissionError);
             emptyQueue();
             cnPermsWrite.close();
             return;
         }
         if (removeAllObjects(sUser) != 1) {
-            MsgBox(QStringLiteral("Cannot drop all the object for the user. Nothing will be updated"),
-                   vbCritical | vbOKOnly, kPermissionError);
+            MsgBox(
+                QStringLiteral("Cannot drop all the object for the user. Nothing will be updated"),
+                vbCritical | vbOKOnly, kPermissionError);
             rollbackTransaction();
             emptyQueue();
             return;
         }
         for (const int16_t id : std::as_const(colGrantQueue)) {
             if (UpdateObjectPermission(sUser, id, QStringLiteral("F")) != 1) {
-                MsgBox(QStringLiteral("Unable to grant the permission requested. Press OK to roll back all changes"),
+                MsgBox(QStringLiteral("Unable to grant the permission requested. Press OK to roll "
+                                      "back all changes"),
                        vbOKOnly, kPermissionError);
                 emptyQueue();
                 rollbackTransaction();
@@ -250,8 +239,9 @@ void UAPerms::grantUserPrivileges(const QString& sUser)
         }
         emptyQueue();
         if (commitTransaction() != 1) {
-            MsgBox(QStringLiteral("Unable to commit the transaction. Press OK to roll back all changes"), vbOKOnly,
-                   kPermissionError);
+            MsgBox(QStringLiteral(
+                       "Unable to commit the transaction. Press OK to roll back all changes"),
+                   vbOKOnly, kPermissionError);
             emptyQueue();
             rollbackTransaction();
         }
@@ -263,8 +253,7 @@ void UAPerms::grantUserPrivileges(const QString& sUser)
     }
 }
 
-bool UAPerms::isPrivileged(const QString& privilegeName) const
-{
+bool UAPerms::isPrivileged(const QString& privilegeName) const {
     for (const QString& value : aValues)
         if (QString::compare(value, privilegeName, Qt::CaseInsensitive) == 0)
             return true;

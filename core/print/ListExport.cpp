@@ -12,8 +12,7 @@ namespace qb {
 
 namespace {
 
-int32_t columnTag(const QAbstractItemModel* model, int column)
-{
+int32_t columnTag(const QAbstractItemModel* model, int column) {
     const QVariant tag = model->headerData(column, Qt::Horizontal, ColumnTagRole);
     switch (tag.typeId()) {
     case QMetaType::Int:
@@ -33,19 +32,19 @@ int32_t columnTag(const QAbstractItemModel* model, int column)
     }
 }
 
-QString pad(qint64 blanks) { return PadSpaces(static_cast<int16_t>(std::clamp<qint64>(blanks, -1, 32767))); }
+QString pad(qint64 blanks) {
+    return PadSpaces(static_cast<int16_t>(std::clamp<qint64>(blanks, -1, 32767)));
+}
 
 } // namespace
 
-QString ListViewToText(const QAbstractItemView* list)
-{
+QString ListViewToText(const QAbstractItemView* list) {
     if (!list->model())
         throw RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
     return ListViewToText(list->model(), list->rootIndex());
 }
 
-QString ListViewToText(const QAbstractItemModel* model, const QModelIndex& root)
-{
+QString ListViewToText(const QAbstractItemModel* model, const QModelIndex& root) {
     const QString crlf = QStringLiteral("\r\n");
     const int columns = model->columnCount(root);
     QList<int32_t> widths;

@@ -28,21 +28,18 @@ constexpr double kTwipsPerInch = 1440;
 constexpr double kTwipsPerPixel = 15; // the screen's scale, as the list widths are given
 constexpr double kRichTextPoints = 7;
 
-QString& printFile()
-{
+QString& printFile() {
     static QString file;
     return file;
 }
 
-[[noreturn]] void printerError(const QString& detail)
-{
+[[noreturn]] void printerError(const QString& detail) {
     throw RuntimeError(482, QStringLiteral("Printer error: ") + detail, QStringLiteral("Printer"));
 }
 
 // The default printer (or the PDF file), landscape, drawing from the corner
 // of the printable area.
-std::unique_ptr<QPrinter> openPrinter()
-{
+std::unique_ptr<QPrinter> openPrinter() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!printFile().isEmpty()) {
         printer->setOutputFormat(QPrinter::PdfFormat);
@@ -51,14 +48,16 @@ std::unique_ptr<QPrinter> openPrinter()
     } else {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
-            throw RuntimeError(484, QStringLiteral("Problem getting printer information from the "
-                                                   "system. Make sure the printer is set up correctly."),
+            throw RuntimeError(484,
+                               QStringLiteral("Problem getting printer information from the "
+                                              "system. Make sure the printer is set up correctly."),
                                QStringLiteral("Printer"));
         printer->setPrinterName(info.printerName());
     }
     printer->setPageOrientation(QPageLayout::Landscape);
     printer->setFullPage(false);
-    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point); // raised to the device's least
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0),
+                            QPageLayout::Point); // raised to the device's least
     return printer;
 }
 
@@ -67,8 +66,7 @@ std::unique_ptr<QPrinter> openPrinter()
 // moves down, and a current font.
 class Canvas {
 public:
-    explicit Canvas(QPrinter& printer) : printer_(printer)
-    {
+    explicit Canvas(QPrinter& printer) : printer_(printer) {
         if (!painter_.begin(&printer_))
             printerError(QStringLiteral("the print job could not be started"));
         scale_ = printer_.resolution() / kTwipsPerInch;
@@ -80,8 +78,7 @@ public:
     double paperWidth() const { return paper_.width(); }
     double paperHeight() const { return paper_.height(); }
 
-    void setFont(const QString& family, double points, bool bold, bool italic)
-    {
+    void setFont(const QString& family, double points, bool bold, bool italic) {
         font_ = QFont(family);
         font_.setPointSizeF(points);
         font_.setBold(bold);
@@ -90,12 +87,13 @@ public:
     }
     const QFont& font() const { return font_; }
 
-    double textWidth(const QString& text) const { return metrics_->horizontalAdvance(text) / scale_; }
+    double textWidth(const QString& text) const {
+        return metrics_->horizontalAdvance(text) / scale_;
+    }
     double lineHeight() const { return metrics_->height() / scale_; }
 
     // Prints at the current position and moves to the start of the next line.
-    void printLine(const QString& text)
-    {
+    void printLine(const QString& text) {
         if (!text.isEmpty()) {
             painter_.setFont(font_);
             painter_.drawText(QPointF(x * scale_, y * scale_ + metrics_->ascent()), text);
@@ -104,22 +102,19 @@ public:
         x = 0;
     }
 
-    void line(double x1, double y1, double x2, double y2)
-    {
+    void line(double x1, double y1, double x2, double y2) {
         painter_.setPen(QPen(Qt::black, 0));
         painter_.drawLine(QPointF(x1 * scale_, y1 * scale_), QPointF(x2 * scale_, y2 * scale_));
     }
 
-    void newPage()
-    {
+    void newPage() {
         if (!printer_.newPage())
             printerError(QStringLiteral("a new page could not be started"));
         x = 0;
         y = 0;
     }
 
-    void endDoc()
-    {
+    void endDoc() {
         if (!painter_.end())
             printerError(QStringLiteral("the print job could not be finished"));
     }
@@ -145,8 +140,7 @@ struct Column {
     int logical;
 };
 
-const QHeaderView* headerOf(const QAbstractItemView* list)
-{
+const QHeaderView* headerOf(const QAbstractItemView* list) {
     if (const auto* table = qobject_cast<const QTableView*>(list))
         return table->horizontalHeader();
     if (const auto* tree = qobject_cast<const QTreeView*>(list))
@@ -154,8 +148,7 @@ const QHeaderView* headerOf(const QAbstractItemView* list)
     throw RuntimeError(438, QStringLiteral("Object doesn't support this property or method"));
 }
 
-QList<Column> columnsOf(const QAbstractItemView* list)
-{
+QList<Column> columnsOf(const QAbstractItemView* list) {
     if (!list->model())
         throw RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
     const QHeaderView* header = headerOf(list);
@@ -163,34 +156,38 @@ QList<Column> columnsOf(const QAbstractItemView* list)
     QList<Column> columns;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        const double width = header->isSectionHidden(logical) ? 0 : header->sectionSize(logical) * kTwipsPerPixel;
-        const int alignment = model->headerData(logical, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
-        const Align align = (alignment & Qt::AlignRight) ? Align::Right
-            : (alignment & Qt::AlignHCenter)             ? Align::Centre
-                                                         : Align::Left;
-        columns.append({model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString(), width, align, logical});
+        const double width =
+            header->isSectionHidden(logical) ? 0 : header->sectionSize(logical) * kTwipsPerPixel;
+        const int alignment =
+            model->headerData(logical, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
+        const Align align = (alignment & Qt::AlignRight)     ? Align::Right
+                            : (alignment & Qt::AlignHCenter) ? Align::Centre
+                                                             : Align::Left;
+        columns.append({model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString(),
+                        width, align, logical});
     }
     return columns;
 }
 
-double alignedX(const Column& column, double left, double textWidth)
-{
+double alignedX(const Column& column, double left, double textWidth) {
     switch (column.align) {
-    case Align::Right: return left + column.width - textWidth;
-    case Align::Centre: return left + (column.width - textWidth) / 2;
-    default: return left;
+    case Align::Right:
+        return left + column.width - textWidth;
+    case Align::Centre:
+        return left + (column.width - textWidth) / 2;
+    default:
+        return left;
     }
 }
 
-double listPoints(const QFont& font)
-{
+double listPoints(const QFont& font) {
     if (font.pointSizeF() > 0)
         return font.pointSizeF();
     return font.pixelSize() * 72.0 / 96.0;
 }
 
-void PrintListViewHeader(Canvas& printer, const QList<Column>& columns, const QFont& listFont, int32_t leftMargin)
-{
+void PrintListViewHeader(Canvas& printer, const QList<Column>& columns, const QFont& listFont,
+                         int32_t leftMargin) {
     const double y0 = printer.y;
     printer.setFont(printer.font().family(), listPoints(listFont), true, listFont.italic());
     double left = leftMargin;
@@ -209,8 +206,7 @@ void PrintListViewHeader(Canvas& printer, const QList<Column>& columns, const QF
     printer.y += printer.lineHeight();
 }
 
-void PrintPageNumber(Canvas& printer, int16_t& pageNumber, int32_t topMargin)
-{
+void PrintPageNumber(Canvas& printer, int16_t& pageNumber, int32_t topMargin) {
     printer.setFont(printer.font().family(), 10, false, false);
     ++pageNumber;
     printer.y = printer.paperHeight() - topMargin - 2 * printer.lineHeight();
@@ -219,19 +215,22 @@ void PrintPageNumber(Canvas& printer, int16_t& pageNumber, int32_t topMargin)
     printer.printLine(text);
 }
 
-void printCentred(Canvas& printer, const QString& text)
-{
+void printCentred(Canvas& printer, const QString& text) {
     printer.x = (printer.paperWidth() - printer.textWidth(text)) / 2;
     printer.printLine(text);
 }
 
 } // namespace
 
-void SetPrintToFile(const QString& pdfPath) { printFile() = pdfPath; }
-QString PrintToFile() { return printFile(); }
+void SetPrintToFile(const QString& pdfPath) {
+    printFile() = pdfPath;
+}
+QString PrintToFile() {
+    return printFile();
+}
 
-void PrintListView(const QString& title, const QAbstractItemView* list, int32_t leftMargin, int32_t topMargin)
-{
+void PrintListView(const QString& title, const QAbstractItemView* list, int32_t leftMargin,
+                   int32_t topMargin) {
     const QList<Column> columns = columnsOf(list);
     const QAbstractItemModel* model = list->model();
     const QModelIndex root = list->rootIndex();
@@ -271,7 +270,8 @@ void PrintListView(const QString& title, const QAbstractItemView* list, int32_t 
         for (const Column& column : columns) {
             if (column.width <= 0)
                 continue;
-            const QString cell = model->index(row, column.logical, root).data(Qt::DisplayRole).toString();
+            const QString cell =
+                model->index(row, column.logical, root).data(Qt::DisplayRole).toString();
             printer.x = alignedX(column, left, printer.textWidth(cell));
             printer.printLine(cell);
             printer.y = rowY;
@@ -284,8 +284,7 @@ void PrintListView(const QString& title, const QAbstractItemView* list, int32_t 
 }
 
 void PrintRTF(const QTextDocument& text, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin)
-{
+              double bottomMargin) {
     const auto device = openPrinter();
     QPrinter& printer = *device;
 
@@ -305,8 +304,9 @@ void PrintRTF(const QTextDocument& text, int32_t leftMargin, double topMargin, d
     const QPointF offset = layout.paintRectPoints().topLeft() * kTwipsPerPoint;
     const double scale = printer.resolution() / kTwipsPerInch;
     const QRectF area(QPointF(leftMargin - offset.x(), topMargin - offset.y()) * scale,
-                      QPointF(paper.width() - rightMargin - offset.x(), paper.height() - bottomMargin - offset.y())
-                          * scale);
+                      QPointF(paper.width() - rightMargin - offset.x(),
+                              paper.height() - bottomMargin - offset.y()) *
+                          scale);
     if (area.width() <= 0 || area.height() <= 0)
         printerError(QStringLiteral("the margins leave no room on the page"));
 
@@ -333,14 +333,13 @@ void PrintRTF(const QTextDocument& text, int32_t leftMargin, double topMargin, d
         printerError(QStringLiteral("the print job could not be finished"));
 }
 
-void PrintRTF(const QTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin, double bottomMargin)
-{
+void PrintRTF(const QTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin,
+              double bottomMargin) {
     PrintRTF(*box->document(), leftMargin, topMargin, rightMargin, bottomMargin);
 }
 
 void PrintRTF(const QPlainTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin)
-{
+              double bottomMargin) {
     PrintRTF(*box->document(), leftMargin, topMargin, rightMargin, bottomMargin);
 }
 

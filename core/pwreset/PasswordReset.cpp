@@ -13,13 +13,12 @@
 
 namespace qb {
 
-QString TraderPasswordRulesText()
-{
-    return QString(kPasswordRulesText).replace(QStringLiteral("(such as !,$,#,%)"), QStringLiteral("(such as !,$,#)"));
+QString TraderPasswordRulesText() {
+    return QString(kPasswordRulesText)
+        .replace(QStringLiteral("(such as !,$,#,%)"), QStringLiteral("(such as !,$,#)"));
 }
 
-std::optional<QString> OpenerBoxText(const QString& formName, const QString& boxName)
-{
+std::optional<QString> OpenerBoxText(const QString& formName, const QString& boxName) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->objectName() != formName)
             continue;
@@ -29,10 +28,10 @@ std::optional<QString> OpenerBoxText(const QString& formName, const QString& box
     return std::nullopt;
 }
 
-PasswordResetDialog::PasswordResetDialog(const QString& formName, const QString& caption, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
-{
+PasswordResetDialog::PasswordResetDialog(const QString& formName, const QString& caption,
+                                         QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName(formName);
     setWindowTitle(caption);
     setWindowModality(Qt::ApplicationModal);
@@ -49,53 +48,48 @@ PasswordResetDialog::PasswordResetDialog(const QString& formName, const QString&
     connect(cmdExit, &QPushButton::clicked, this, &PasswordResetDialog::CloseDialog);
 }
 
-void PasswordResetDialog::ShowModal(QWidget* owner)
-{
+void PasswordResetDialog::ShowModal(QWidget* owner) {
     if (owner && parentWidget() != owner)
         setParent(owner, windowFlags());
     txtPassword->setFocus();
     exec();
 }
 
-void PasswordResetDialog::reject()
-{
+void PasswordResetDialog::reject() {
     CloseDialog();
 }
 
-void PasswordResetDialog::CloseDialog()
-{
+void PasswordResetDialog::CloseDialog() {
     txtPassword->clear();
     txtConfirm->clear();
     txtPassword->setFocus();
     done(QDialog::Rejected);
 }
 
-void PasswordResetDialog::Refuse(const QString& text)
-{
+void PasswordResetDialog::Refuse(const QString& text) {
     MsgBox(text, vbOKOnly, windowTitle());
     txtPassword->setFocus();
     txtPassword->selectAll();
 }
 
-bool PasswordResetDialog::HoldsRight(const QString& openerForm, const QString& rightName)
-{
+bool PasswordResetDialog::HoldsRight(const QString& openerForm, const QString& rightName) {
     UAPerms perms;
     perms.RetrieveFormObjects(openerForm);
     if (perms.isAllowed(rightName))
         return true;
-    MsgBox(QStringLiteral("Admin user, ") + sAdminUser + QStringLiteral(", has no permission"), vbOKOnly,
-           windowTitle());
+    MsgBox(QStringLiteral("Admin user, ") + sAdminUser + QStringLiteral(", has no permission"),
+           vbOKOnly, windowTitle());
     return false;
 }
 
-void PasswordResetDialog::ResetPassword(const QString& procedure, const QString& userId, int32_t auditCode)
-{
+void PasswordResetDialog::ResetPassword(const QString& procedure, const QString& userId,
+                                        int32_t auditCode) {
     int32_t result = -1;
     try {
-        result = login::ReturnValueOf(procedure,
-                                      {{QStringLiteral("@UserID"), ado::adVarChar, 15, userId},
-                                       {QStringLiteral("@newPassword"), ado::adVarChar, 32, txtPassword->text()},
-                                       {QStringLiteral("@isAdminReset"), ado::adTinyInt, 0, 1}});
+        result = login::ReturnValueOf(
+            procedure, {{QStringLiteral("@UserID"), ado::adVarChar, 15, userId},
+                        {QStringLiteral("@newPassword"), ado::adVarChar, 32, txtPassword->text()},
+                        {QStringLiteral("@isAdminReset"), ado::adTinyInt, 0, 1}});
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         txtPassword->clear();

@@ -10,25 +10,23 @@
 namespace qb {
 
 frmChangeAdminPassword::frmChangeAdminPassword(QWidget* parent)
-    : PasswordResetDialog(QStringLiteral("frmChangeAdminPassword"), QStringLiteral("Change Admin Password"), parent)
-{
-}
+    : PasswordResetDialog(QStringLiteral("frmChangeAdminPassword"),
+                          QStringLiteral("Change Admin Password"), parent) {}
 
-frmChangeAdminPassword& ChangeAdminPasswordWindow()
-{
+frmChangeAdminPassword& ChangeAdminPasswordWindow() {
     static QPointer<frmChangeAdminPassword> window;
     if (!window)
         window = new frmChangeAdminPassword;
     return *window;
 }
 
-void frmChangeAdminPassword::cmdOK_Click()
-{
+void frmChangeAdminPassword::cmdOK_Click() {
     if (txtConfirm->text() != txtPassword->text() || txtPassword->text().isEmpty()) {
         Refuse(kPasswordRulesText);
         return;
     }
-    const QString user = OpenerBoxText(QStringLiteral("frmAdminUser"), QStringLiteral("txtUser")).value_or(QString());
+    const QString user = OpenerBoxText(QStringLiteral("frmAdminUser"), QStringLiteral("txtUser"))
+                             .value_or(QString());
     if (user.isEmpty()) {
         CloseDialog(); // no administrator chosen: nothing to reset
         return;

@@ -16,20 +16,18 @@ const QString kReservedCharacters = QStringLiteral("|@%");
 } // namespace
 
 frmChangeTraderPassword::frmChangeTraderPassword(QWidget* parent)
-    : PasswordResetDialog(QStringLiteral("frmChangeTraderPassword"), QStringLiteral("Change Trader Password"), parent)
-{
-}
+    : PasswordResetDialog(QStringLiteral("frmChangeTraderPassword"),
+                          QStringLiteral("Change Trader Password"), parent) {}
 
-frmChangeTraderPassword& ChangeTraderPasswordWindow()
-{
+frmChangeTraderPassword& ChangeTraderPasswordWindow() {
     static QPointer<frmChangeTraderPassword> window;
     if (!window)
         window = new frmChangeTraderPassword;
     return *window;
 }
 
-int32_t frmChangeTraderPassword::InstrTbl(int32_t Start, const QString& Source, const QString& Table, bool Include) const
-{
+int32_t frmChangeTraderPassword::InstrTbl(int32_t Start, const QString& Source,
+                                          const QString& Table, bool Include) const {
     if (Start < 1)
         Raise(vbErrInvalidCall);
     for (int32_t i = Start - 1; i < Source.size(); ++i) {
@@ -40,8 +38,7 @@ int32_t frmChangeTraderPassword::InstrTbl(int32_t Start, const QString& Source, 
     return 0;
 }
 
-void frmChangeTraderPassword::cmdOK_Click()
-{
+void frmChangeTraderPassword::cmdOK_Click() {
     const QString password = txtPassword->text();
     if (InstrTbl(1, password, kReservedCharacters, true) != 0) {
         Refuse(TraderPasswordRulesText());
@@ -51,7 +48,8 @@ void frmChangeTraderPassword::cmdOK_Click()
         Refuse(TraderPasswordRulesText());
         return;
     }
-    const QString user = OpenerBoxText(QStringLiteral("frmUserMgmt"), QStringLiteral("txtUser")).value_or(QString());
+    const QString user =
+        OpenerBoxText(QStringLiteral("frmUserMgmt"), QStringLiteral("txtUser")).value_or(QString());
     if (!IsAllowedTrader(user)) {
         MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, windowTitle());
         CloseDialog();

@@ -6,13 +6,11 @@
 
 namespace qb {
 
-bool IsAccessKey(const QKeyEvent* key)
-{
+bool IsAccessKey(const QKeyEvent* key) {
     return (key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier);
 }
 
-QString AnsiCapitalOf(const QKeyEvent* key)
-{
+QString AnsiCapitalOf(const QKeyEvent* key) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return {};
     const QString typed = key->text();

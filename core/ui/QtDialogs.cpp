@@ -12,33 +12,43 @@ namespace qb {
 
 namespace {
 
-QMessageBox::StandardButton standardButton(int answer)
-{
+QMessageBox::StandardButton standardButton(int answer) {
     switch (answer) {
-    case vbOK: return QMessageBox::Ok;
-    case vbCancel: return QMessageBox::Cancel;
-    case vbAbort: return QMessageBox::Abort;
-    case vbRetry: return QMessageBox::Retry;
-    case vbIgnore: return QMessageBox::Ignore;
-    case vbYes: return QMessageBox::Yes;
-    case vbNo: return QMessageBox::No;
-    default: return QMessageBox::NoButton;
+    case vbOK:
+        return QMessageBox::Ok;
+    case vbCancel:
+        return QMessageBox::Cancel;
+    case vbAbort:
+        return QMessageBox::Abort;
+    case vbRetry:
+        return QMessageBox::Retry;
+    case vbIgnore:
+        return QMessageBox::Ignore;
+    case vbYes:
+        return QMessageBox::Yes;
+    case vbNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::NoButton;
     }
 }
 
-QMessageBox::Icon iconOf(int icon)
-{
+QMessageBox::Icon iconOf(int icon) {
     switch (icon) {
-    case vbCritical: return QMessageBox::Critical;
-    case vbQuestion: return QMessageBox::Question;
-    case vbExclamation: return QMessageBox::Warning;
-    case vbInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
-QString qtFilter(const QString& filter)
-{
+QString qtFilter(const QString& filter) {
     QStringList entries;
     for (const auto& [description, pattern] : ParseFileFilter(filter)) {
         QString patterns = pattern;
@@ -48,8 +58,7 @@ QString qtFilter(const QString& filter)
     return entries.join(QStringLiteral(";;"));
 }
 
-void prepare(QFileDialog& dialog, const FileDialogRequest& request)
-{
+void prepare(QFileDialog& dialog, const FileDialogRequest& request) {
     dialog.setWindowTitle(request.title);
     if (!request.initialDir.isEmpty())
         dialog.setDirectory(request.initialDir);
@@ -67,8 +76,7 @@ void prepare(QFileDialog& dialog, const FileDialogRequest& request)
 
 } // namespace
 
-int QtDialogs::messageBox(const MessageBoxRequest& box)
-{
+int QtDialogs::messageBox(const MessageBoxRequest& box) {
     QMessageBox message(QApplication::activeWindow());
     message.setWindowTitle(box.title);
     QString text = box.text;
@@ -94,10 +102,11 @@ int QtDialogs::messageBox(const MessageBoxRequest& box)
     return answers[clicked];
 }
 
-void QtDialogs::beep() { QApplication::beep(); }
+void QtDialogs::beep() {
+    QApplication::beep();
+}
 
-std::optional<QString> QtDialogs::saveFileName(const FileDialogRequest& request)
-{
+std::optional<QString> QtDialogs::saveFileName(const FileDialogRequest& request) {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -109,8 +118,7 @@ std::optional<QString> QtDialogs::saveFileName(const FileDialogRequest& request)
     return dialog.selectedFiles().first();
 }
 
-std::optional<QString> QtDialogs::openFileName(const FileDialogRequest& request)
-{
+std::optional<QString> QtDialogs::openFileName(const FileDialogRequest& request) {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -120,8 +128,7 @@ std::optional<QString> QtDialogs::openFileName(const FileDialogRequest& request)
     return dialog.selectedFiles().first();
 }
 
-PrintDialogResult QtDialogs::printDialog(QPrinter& printer, const PrintDialogRequest& request)
-{
+PrintDialogResult QtDialogs::printDialog(QPrinter& printer, const PrintDialogRequest& request) {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
     options.setFlag(QAbstractPrintDialog::PrintPageRange, request.allowPageRanges);
@@ -135,8 +142,7 @@ PrintDialogResult QtDialogs::printDialog(QPrinter& printer, const PrintDialogReq
     return result;
 }
 
-void QtDialogs::setMousePointer(MousePointerShape shape)
-{
+void QtDialogs::setMousePointer(MousePointerShape shape) {
     // The console's pointer is one setting, not a stack: back to default
     // removes every hourglass that is still set.
     while (QGuiApplication::overrideCursor())
@@ -145,14 +151,12 @@ void QtDialogs::setMousePointer(MousePointerShape shape)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-MousePointerShape QtDialogs::mousePointer() const
-{
+MousePointerShape QtDialogs::mousePointer() const {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     return cursor && cursor->shape() == Qt::WaitCursor ? vbHourglass : vbDefault;
 }
 
-void InstallQtDialogs()
-{
+void InstallQtDialogs() {
     static QtDialogs service;
     setDialogs(&service);
 }

@@ -11,8 +11,7 @@
 namespace qb {
 
 frmKeyValueEditor::frmKeyValueEditor(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-{
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmKeyValueEditor"));
     setWindowTitle(QStringLiteral("Key / Value Editor"));
     resize(601, 136);
@@ -66,15 +65,13 @@ frmKeyValueEditor::frmKeyValueEditor(QWidget* parent)
     });
 }
 
-void frmKeyValueEditor::showEvent(QShowEvent* event)
-{
+void frmKeyValueEditor::showEvent(QShowEvent* event) {
     if (!loaded_)
         Form_Load();
     QDialog::showEvent(event);
 }
 
-void frmKeyValueEditor::Form_Load()
-{
+void frmKeyValueEditor::Form_Load() {
     loaded_ = true;
     txtKeyData->setText(sKey);
     txtValueData->setText(sValue);

@@ -13,8 +13,7 @@
 namespace qb {
 
 frmPleaseWait::frmPleaseWait(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
-{
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("frmPleaseWait"));
     setWindowTitle(QStringLiteral("Please wait..."));
     setFixedSize(269, 75);
@@ -30,8 +29,7 @@ frmPleaseWait::frmPleaseWait(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void frmPleaseWait::ExecuteCommand()
-{
+void frmPleaseWait::ExecuteCommand() {
     try {
         show();
         CommandCanceled = false;
@@ -48,8 +46,7 @@ void frmPleaseWait::ExecuteCommand()
     }
 }
 
-void frmPleaseWait::keyPressEvent(QKeyEvent* event)
-{
+void frmPleaseWait::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
         return;
@@ -57,8 +54,7 @@ void frmPleaseWait::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void frmPleaseWait::btnCancel_Click()
-{
+void frmPleaseWait::btnCancel_Click() {
     if (SQLCommand.state() & ado::adStateExecuting) {
         SQLCommand.cancel();
         CommandCanceled = true;

@@ -14,8 +14,7 @@
 
 namespace qb {
 
-frmPrompt::frmPrompt(QWidget* parent) : QDialog(parent)
-{
+frmPrompt::frmPrompt(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmPrompt"));
     setFont(QFont(QStringLiteral("Tahoma"), 9));
     resize(398, 71);
@@ -50,16 +49,14 @@ frmPrompt::frmPrompt(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmPrompt::cmdCancel_Click);
 }
 
-frmPrompt& frmPrompt::instance()
-{
+frmPrompt& frmPrompt::instance() {
     static QPointer<frmPrompt> shared;
     if (!shared)
         shared = new frmPrompt;
     return *shared;
 }
 
-bool frmPrompt::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmPrompt::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtValue && event->type() == QEvent::KeyPress) {
         const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
         if (!capital.isEmpty()) {
@@ -70,22 +67,21 @@ bool frmPrompt::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmPrompt::cmdOK_Click()
-{
+void frmPrompt::cmdOK_Click() {
     sValue = Trim(txtValue->text());
     done(QDialog::Accepted);
 }
 
-void frmPrompt::cmdCancel_Click()
-{
+void frmPrompt::cmdCancel_Click() {
     bCancel = false;
     done(QDialog::Rejected);
 }
 
-void frmPrompt::reject() { cmdCancel_Click(); }
+void frmPrompt::reject() {
+    cmdCancel_Click();
+}
 
-bool PromptForValue(const QString& prompt, const QString& caption, QString& value)
-{
+bool PromptForValue(const QString& prompt, const QString& caption, QString& value) {
     frmPrompt& dialog = frmPrompt::instance();
     dialog.setWindowTitle(caption);
     dialog.lblPrompt->setText(prompt);

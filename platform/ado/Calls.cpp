@@ -12,11 +12,14 @@ struct ProcArg {
     Bound value;
 };
 
-int commandTypeOf(int options) { return options < 0 ? 0 : (options & 0x0F); }
-bool noRecordsOf(int options) { return options >= 0 && (options & adExecuteNoRecords); }
+int commandTypeOf(int options) {
+    return options < 0 ? 0 : (options & 0x0F);
+}
+bool noRecordsOf(int options) {
+    return options >= 0 && (options & adExecuteNoRecords);
+}
 
-Call procedureCall(ConnectionImpl& c, const QString& name, const std::vector<ProcArg>& args)
-{
+Call procedureCall(ConnectionImpl& c, const QString& name, const std::vector<ProcArg>& args) {
     Call call;
     call.procedure = true;
     call.procName = name.trimmed();
@@ -28,15 +31,13 @@ Call procedureCall(ConnectionImpl& c, const QString& name, const std::vector<Pro
         list << a;
         call.values.push_back(args[i].value);
     }
-    call.sql = "SELECT * FROM " + procedureSqlName(call.procName, c.catalog) + '(' +
-               list.join(", ") + ')';
+    call.sql =
+        "SELECT * FROM " + procedureSqlName(call.procName, c.catalog) + '(' + list.join(", ") + ')';
     return call;
 }
 
 // Conversions fail like the provider would: the error list gets them.
-template <typename F>
-auto converting(ConnectionImpl& c, F&& f)
-{
+template <typename F> auto converting(ConnectionImpl& c, F&& f) {
     try {
         return f();
     } catch (const ConversionError& e) {
@@ -46,8 +47,7 @@ auto converting(ConnectionImpl& c, F&& f)
     }
 }
 
-[[noreturn]] void missingValues(int markers, int values)
-{
+[[noreturn]] void missingValues(int markers, int values) {
     throw ConversionError{err::ParamNotOptional, QStringLiteral("07002"),
                           QStringLiteral("No value given for one or more required parameters "
                                          "(%1 markers, %2 values)")
@@ -57,8 +57,7 @@ auto converting(ConnectionImpl& c, F&& f)
 
 // An exec text's arguments: literals as given, markers from `next`.
 template <typename NextMarker>
-std::vector<ProcArg> execArgs(const ExecText& ex, NextMarker&& next)
-{
+std::vector<ProcArg> execArgs(const ExecText& ex, NextMarker&& next) {
     std::vector<ProcArg> args;
     for (const ExecArg& a : ex.args) {
         ProcArg p;
@@ -71,8 +70,7 @@ std::vector<ProcArg> execArgs(const ExecText& ex, NextMarker&& next)
 
 } // namespace
 
-Call textCall(ConnectionImpl& c, const QString& text, const QVariantList& values, int options)
-{
+Call textCall(ConnectionImpl& c, const QString& text, const QVariantList& values, int options) {
     return converting(c, [&] {
         Call call;
         if (commandTypeOf(options) == adCmdStoredProc) {
@@ -103,8 +101,7 @@ Call textCall(ConnectionImpl& c, const QString& text, const QVariantList& values
     });
 }
 
-Call commandCall(ConnectionImpl& c, const CommandImpl& cmd, int options)
-{
+Call commandCall(ConnectionImpl& c, const CommandImpl& cmd, int options) {
     return converting(c, [&] {
         std::vector<std::shared_ptr<ParameterImpl>> inputs, outputs;
         for (const auto& p : cmd.parameters) {
@@ -137,9 +134,9 @@ Call commandCall(ConnectionImpl& c, const CommandImpl& cmd, int options)
                 markers += a.marker ? 1 : 0;
             if (size_t(markers) != inputs.size())
                 missingValues(markers, int(inputs.size()));
-            call = procedureCall(c, ex->procedure, execArgs(*ex, [&] {
-                                     return bindParameter(*inputs[used++], false);
-                                 }));
+            call =
+                procedureCall(c, ex->procedure,
+                              execArgs(*ex, [&] { return bindParameter(*inputs[used++], false); }));
             call.outputs = outputs;
         } else {
             int markers = 0;

@@ -10,8 +10,7 @@ Parameter::Parameter() : d(std::make_shared<ParameterImpl>()) {}
 
 Parameter::Parameter(const QString& name, DataTypeEnum type, ParameterDirectionEnum direction,
                      long size, const QVariant& value)
-    : d(std::make_shared<ParameterImpl>())
-{
+    : d(std::make_shared<ParameterImpl>()) {
     d->name = name;
     d->type = type;
     d->direction = direction;
@@ -23,58 +22,105 @@ Parameter::Parameter(const QString& name, DataTypeEnum type, ParameterDirectionE
     }
 }
 
-QString Parameter::name() const { return d->name; }
-DataTypeEnum Parameter::type() const { return d->type; }
-void Parameter::setType(DataTypeEnum type) { d->type = type; }
-ParameterDirectionEnum Parameter::direction() const { return d->direction; }
-void Parameter::setDirection(ParameterDirectionEnum direction) { d->direction = direction; }
-long Parameter::size() const { return d->size; }
-void Parameter::setSize(long size) { d->size = size; }
-int Parameter::precision() const { return d->precision; }
-void Parameter::setPrecision(int precision) { d->precision = precision; }
-int Parameter::numericScale() const { return d->scale; }
-void Parameter::setNumericScale(int scale) { d->scale = scale; }
-QVariant Parameter::value() const { return d->value; }
-void Parameter::setValue(const QVariant& value) { d->value = value; }
+QString Parameter::name() const {
+    return d->name;
+}
+DataTypeEnum Parameter::type() const {
+    return d->type;
+}
+void Parameter::setType(DataTypeEnum type) {
+    d->type = type;
+}
+ParameterDirectionEnum Parameter::direction() const {
+    return d->direction;
+}
+void Parameter::setDirection(ParameterDirectionEnum direction) {
+    d->direction = direction;
+}
+long Parameter::size() const {
+    return d->size;
+}
+void Parameter::setSize(long size) {
+    d->size = size;
+}
+int Parameter::precision() const {
+    return d->precision;
+}
+void Parameter::setPrecision(int precision) {
+    d->precision = precision;
+}
+int Parameter::numericScale() const {
+    return d->scale;
+}
+void Parameter::setNumericScale(int scale) {
+    d->scale = scale;
+}
+QVariant Parameter::value() const {
+    return d->value;
+}
+void Parameter::setValue(const QVariant& value) {
+    d->value = value;
+}
 
 Command::Command() : d(std::make_shared<CommandImpl>()) {}
-Command::Command(const Connection& connection) : Command() { d->connection = connection.d; }
+Command::Command(const Connection& connection) : Command() {
+    d->connection = connection.d;
+}
 
-void Command::setActiveConnection(const Connection& connection) { d->connection = connection.d; }
-Connection Command::activeConnection() const
-{
+void Command::setActiveConnection(const Connection& connection) {
+    d->connection = connection.d;
+}
+Connection Command::activeConnection() const {
     return d->connection ? Connection(d->connection) : Connection();
 }
-void Command::setCommandText(const QString& text) { d->text = text; }
-QString Command::commandText() const { return d->text; }
-void Command::setCommandType(CommandTypeEnum type) { d->type = type; }
-CommandTypeEnum Command::commandType() const { return d->type; }
-void Command::setCommandTimeout(int seconds) { d->timeout = std::max(0, seconds); }
-int Command::commandTimeout() const { return d->timeout; }
-void Command::setNamedParameters(bool byName) { d->named = byName; }
-bool Command::namedParameters() const { return d->named; }
+void Command::setCommandText(const QString& text) {
+    d->text = text;
+}
+QString Command::commandText() const {
+    return d->text;
+}
+void Command::setCommandType(CommandTypeEnum type) {
+    d->type = type;
+}
+CommandTypeEnum Command::commandType() const {
+    return d->type;
+}
+void Command::setCommandTimeout(int seconds) {
+    d->timeout = std::max(0, seconds);
+}
+int Command::commandTimeout() const {
+    return d->timeout;
+}
+void Command::setNamedParameters(bool byName) {
+    d->named = byName;
+}
+bool Command::namedParameters() const {
+    return d->named;
+}
 
 Parameter Command::createParameter(const QString& name, DataTypeEnum type,
                                    ParameterDirectionEnum direction, long size,
-                                   const QVariant& value) const
-{
+                                   const QVariant& value) const {
     return Parameter(name, type, direction, size, value);
 }
 
-void Command::appendParameter(const Parameter& parameter) { d->parameters.push_back(parameter.d); }
+void Command::appendParameter(const Parameter& parameter) {
+    d->parameters.push_back(parameter.d);
+}
 
 Parameter Command::addParameter(const QString& name, DataTypeEnum type,
-                                ParameterDirectionEnum direction, long size, const QVariant& value)
-{
+                                ParameterDirectionEnum direction, long size,
+                                const QVariant& value) {
     Parameter p(name, type, direction, size, value);
     appendParameter(p);
     return p;
 }
 
-int Command::parameterCount() const { return int(d->parameters.size()); }
+int Command::parameterCount() const {
+    return int(d->parameters.size());
+}
 
-Parameter Command::parameter(int index) const
-{
+Parameter Command::parameter(int index) const {
     if (index < 0 || index >= int(d->parameters.size()))
         throwLayer(err::ItemNotFound,
                    QStringLiteral("Item cannot be found in the collection corresponding to the "
@@ -85,8 +131,7 @@ Parameter Command::parameter(int index) const
     return p;
 }
 
-Parameter Command::parameter(const QString& name) const
-{
+Parameter Command::parameter(const QString& name) const {
     const QString wanted = bareParameterName(name);
     for (const auto& impl : d->parameters)
         if (bareParameterName(impl->name) == wanted) {
@@ -100,10 +145,11 @@ Parameter Command::parameter(const QString& name) const
                    .arg(name));
 }
 
-void Command::clearParameters() { d->parameters.clear(); }
+void Command::clearParameters() {
+    d->parameters.clear();
+}
 
-QVariant Command::returnValue() const
-{
+QVariant Command::returnValue() const {
     for (const auto& p : d->parameters)
         if (p->direction == adParamReturnValue)
             return p->value;
@@ -111,8 +157,7 @@ QVariant Command::returnValue() const
 }
 
 namespace {
-ConnectionImpl& usableConnection(const CommandImpl& c)
-{
+ConnectionImpl& usableConnection(const CommandImpl& c) {
     if (!c.connection || !c.connection->isOpen())
         throwLayer(err::InvalidConnection,
                    QStringLiteral("The connection cannot be used to perform this operation. It "
@@ -121,8 +166,7 @@ ConnectionImpl& usableConnection(const CommandImpl& c)
 }
 } // namespace
 
-Recordset Command::execute(long* recordsAffected, int options)
-{
+Recordset Command::execute(long* recordsAffected, int options) {
     if (options >= 0 && (options & adAsyncExecute))
         return executeAsync();
     ConnectionImpl& c = usableConnection(*d);
@@ -139,8 +183,7 @@ Recordset Command::execute(long* recordsAffected, int options)
     return Recordset(o->target);
 }
 
-Recordset Command::executeAsync(std::function<void()> onDone)
-{
+Recordset Command::executeAsync(std::function<void()> onDone) {
     ConnectionImpl& c = usableConnection(*d);
     c.requireIdle();
     auto o = c.prepare(commandCall(c, *d, adOptionUnspecified));
@@ -156,8 +199,7 @@ Recordset Command::executeAsync(std::function<void()> onDone)
     return Recordset(o->target);
 }
 
-ObjectStateEnum Command::state() const
-{
+ObjectStateEnum Command::state() const {
     auto c = d->connection;
     if (!c || !c->op)
         return adStateClosed;
@@ -165,15 +207,20 @@ ObjectStateEnum Command::state() const
     return c->op && c->op->command == d ? adStateExecuting : adStateClosed;
 }
 
-void Command::cancel()
-{
+void Command::cancel() {
     auto c = d->connection;
     if (c && c->op && c->op->command == d)
         c->cancel();
 }
 
-bool Command::wasCanceled() const { return d->canceled; }
-std::optional<qb::RuntimeError> Command::asyncError() const { return d->asyncError; }
-long Command::recordsAffected() const { return d->recordsAffected; }
+bool Command::wasCanceled() const {
+    return d->canceled;
+}
+std::optional<qb::RuntimeError> Command::asyncError() const {
+    return d->asyncError;
+}
+long Command::recordsAffected() const {
+    return d->recordsAffected;
+}
 
 } // namespace ado

@@ -10,18 +10,33 @@ using namespace detail;
 Connection::Connection() : d(std::make_shared<ConnectionImpl>()) {}
 Connection::Connection(std::shared_ptr<ConnectionImpl> impl) : d(std::move(impl)) {}
 
-void Connection::setConnectionString(const QString& text) { d->connectionString = text; }
-QString Connection::connectionString() const { return d->connectionString; }
-void Connection::setProvider(const QString& provider) { d->provider = provider; }
-QString Connection::provider() const { return d->provider; }
-void Connection::setConnectionTimeout(int seconds) { d->connectionTimeout = std::max(0, seconds); }
-int Connection::connectionTimeout() const { return d->connectionTimeout; }
-void Connection::setCommandTimeout(int seconds) { d->commandTimeout = std::max(0, seconds); }
-int Connection::commandTimeout() const { return d->commandTimeout; }
+void Connection::setConnectionString(const QString& text) {
+    d->connectionString = text;
+}
+QString Connection::connectionString() const {
+    return d->connectionString;
+}
+void Connection::setProvider(const QString& provider) {
+    d->provider = provider;
+}
+QString Connection::provider() const {
+    return d->provider;
+}
+void Connection::setConnectionTimeout(int seconds) {
+    d->connectionTimeout = std::max(0, seconds);
+}
+int Connection::connectionTimeout() const {
+    return d->connectionTimeout;
+}
+void Connection::setCommandTimeout(int seconds) {
+    d->commandTimeout = std::max(0, seconds);
+}
+int Connection::commandTimeout() const {
+    return d->commandTimeout;
+}
 
 namespace {
-void describeConnectFailure(const QString& message, int32_t* number, QString* sqlState)
-{
+void describeConnectFailure(const QString& message, int32_t* number, QString* sqlState) {
     const QString m = message.toLower();
     if (m.contains("password authentication failed") || m.contains("no password supplied") ||
         m.contains("authentication failed")) {
@@ -41,13 +56,13 @@ void describeConnectFailure(const QString& message, int32_t* number, QString* sq
 } // namespace
 
 void Connection::open(const QString& connectionString, const QString& userId,
-                      const QString& password)
-{
+                      const QString& password) {
     if (d->op)
         throwLayer(err::StillExecuting,
                    QStringLiteral("Operation cannot be performed while executing asynchronously."));
     if (d->pg)
-        throwLayer(err::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+        throwLayer(err::ObjectOpen,
+                   QStringLiteral("Operation is not allowed when the object is open."));
     if (!connectionString.isEmpty())
         d->connectionString = connectionString;
     d->pendingWarnings.clear();
@@ -115,22 +130,26 @@ void Connection::open(const QString& connectionString, const QString& userId,
     d->sessionTimeoutMs = 0;
 }
 
-void Connection::close() { d->closeNow(); }
+void Connection::close() {
+    d->closeNow();
+}
 
-ObjectStateEnum Connection::state() const
-{
+ObjectStateEnum Connection::state() const {
     if (!d->pg)
         return adStateClosed;
     d->pump();
     return d->op ? ObjectStateEnum(adStateOpen | adStateExecuting) : adStateOpen;
 }
 
-bool Connection::isOpen() const { return d->pg != nullptr; }
-QString Connection::catalog() const { return d->catalog; }
+bool Connection::isOpen() const {
+    return d->pg != nullptr;
+}
+QString Connection::catalog() const {
+    return d->catalog;
+}
 
 Recordset Connection::execute(const QString& text, const QVariantList& values,
-                              long* recordsAffected, int options)
-{
+                              long* recordsAffected, int options) {
     d->requireIdle();
     Call call = textCall(*d, text, values, options);
     call.timeout = d->commandTimeout;
@@ -144,14 +163,12 @@ Recordset Connection::execute(const QString& text, const QVariantList& values,
 }
 
 Recordset Connection::call(const QString& procedure, const QVariantList& args,
-                           long* recordsAffected)
-{
+                           long* recordsAffected) {
     return execute(procedure, args, recordsAffected, adCmdStoredProc);
 }
 
 namespace {
-void runControl(ConnectionImpl& c, const char* sql, long* affectedOrStatus = nullptr)
-{
+void runControl(ConnectionImpl& c, const char* sql, long* affectedOrStatus = nullptr) {
     Call call;
     call.sql = QString::fromLatin1(sql);
     call.simple = true;
@@ -163,8 +180,7 @@ void runControl(ConnectionImpl& c, const char* sql, long* affectedOrStatus = nul
 }
 } // namespace
 
-void Connection::beginTrans()
-{
+void Connection::beginTrans() {
     d->requireIdle();
     if (d->inTransaction)
         throwLayer(err::InvalidArgument,
@@ -178,8 +194,7 @@ void Connection::beginTrans()
     }
 }
 
-void Connection::commitTrans()
-{
+void Connection::commitTrans() {
     d->requireIdle();
     if (!d->inTransaction)
         throwLayer(err::InvalidArgument, QStringLiteral("No transaction is active."));
@@ -197,8 +212,7 @@ void Connection::commitTrans()
     runControl(*d, "COMMIT");
 }
 
-void Connection::rollbackTrans()
-{
+void Connection::rollbackTrans() {
     d->requireIdle();
     if (!d->inTransaction)
         throwLayer(err::InvalidArgument, QStringLiteral("No transaction is active."));
@@ -207,9 +221,17 @@ void Connection::rollbackTrans()
     runControl(*d, "ROLLBACK");
 }
 
-bool Connection::inTransaction() const { return d->inTransaction; }
-const QList<Error>& Connection::errors() const { return d->errors; }
-void Connection::clearErrors() { d->errors.clear(); }
-int Connection::backendProcessId() const { return d->pg ? PQbackendPID(d->pg) : 0; }
+bool Connection::inTransaction() const {
+    return d->inTransaction;
+}
+const QList<Error>& Connection::errors() const {
+    return d->errors;
+}
+void Connection::clearErrors() {
+    d->errors.clear();
+}
+int Connection::backendProcessId() const {
+    return d->pg ? PQbackendPID(d->pg) : 0;
+}
 
 } // namespace ado

@@ -5,8 +5,7 @@
 namespace ado {
 
 namespace {
-[[noreturn]] void malformed(const QString& why)
-{
+[[noreturn]] void malformed(const QString& why) {
     throw qb::RuntimeError(
         err::BadInitString,
         QStringLiteral("Format of the initialization string does not conform to the OLE DB "
@@ -15,8 +14,7 @@ namespace {
 }
 } // namespace
 
-ConnectionString ConnectionString::parse(const QString& text)
-{
+ConnectionString ConnectionString::parse(const QString& text) {
     ConnectionString cs;
     int i = 0;
     const int len = text.size();
@@ -86,7 +84,8 @@ ConnectionString ConnectionString::parse(const QString& text)
         bool ok = false;
         cs.connectTimeout = t->trimmed().toInt(&ok);
         if (!ok || cs.connectTimeout < 0)
-            malformed(QStringLiteral("the connect timeout \"%1\" is not a number of seconds").arg(*t));
+            malformed(
+                QStringLiteral("the connect timeout \"%1\" is not a number of seconds").arg(*t));
     }
 
     QString host = cs.dataSource.trimmed();
@@ -107,21 +106,21 @@ ConnectionString ConnectionString::parse(const QString& text)
         if (slash >= 0)
             host.truncate(slash);
     }
-    if (host == QLatin1String(".") || host.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
+    if (host == QLatin1String(".") ||
+        host.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
         host = QStringLiteral("127.0.0.1");
     cs.host = host;
     return cs;
 }
 
-bool ConnectionString::isSupportedProvider(const QString& provider)
-{
+bool ConnectionString::isSupportedProvider(const QString& provider) {
     QString p = provider.trimmed().toLower();
     if (p.isEmpty())
         return true;
     const int dot = p.indexOf('.');
     if (dot >= 0)
         p.truncate(dot);
-    static const QStringList known = {"sqloledb", "sqlncli", "sqlncli10", "sqlncli11",
+    static const QStringList known = {"sqloledb",   "sqlncli",      "sqlncli10", "sqlncli11",
                                       "msoledbsql", "msoledbsql19", "postgresql"};
     return known.contains(p);
 }

@@ -15,14 +15,12 @@ const QString kLayerSource = QStringLiteral("QuellborneAdmin data layer");
 constexpr Oid kRefcursor = 1790;
 constexpr Oid kVoid = 2278;
 
-QString field(const PGresult* r, int code)
-{
+QString field(const PGresult* r, int code) {
     const char* v = PQresultErrorField(r, code);
     return v ? QString::fromUtf8(v) : QString();
 }
 
-std::shared_ptr<ResultSet> toResultSet(const PGresult* r)
-{
+std::shared_ptr<ResultSet> toResultSet(const PGresult* r) {
     auto set = std::make_shared<ResultSet>();
     const int cols = PQnfields(r);
     const int rows = PQntuples(r);
@@ -37,30 +35,27 @@ std::shared_ptr<ResultSet> toResultSet(const PGresult* r)
             if (PQgetisnull(r, i, c))
                 row.emplace_back();
             else
-                row.push_back(parseCell(PQgetvalue(r, i, c), PQgetlength(r, i, c),
-                                        set->columns[c].oid));
+                row.push_back(
+                    parseCell(PQgetvalue(r, i, c), PQgetlength(r, i, c), set->columns[c].oid));
         }
     }
     return set;
 }
 
-int findColumn(const PGresult* r, const QString& lowerName)
-{
+int findColumn(const PGresult* r, const QString& lowerName) {
     for (int c = 0; c < PQnfields(r); ++c)
         if (QString::fromUtf8(PQfname(r, c)).toLower() == lowerName)
             return c;
     return -1;
 }
 
-QVariant cellOf(const PGresult* r, int row, int col)
-{
+QVariant cellOf(const PGresult* r, int row, int col) {
     if (row < 0 || PQgetisnull(r, row, col))
         return {};
     return parseCell(PQgetvalue(r, row, col), PQgetlength(r, row, col), PQftype(r, col));
 }
 
-void onNotice(void* arg, const PGresult* r)
-{
+void onNotice(void* arg, const PGresult* r) {
     auto* c = static_cast<ConnectionImpl*>(arg);
     if (field(r, PG_DIAG_SEVERITY_NONLOCALIZED) != QLatin1String("WARNING"))
         return;
@@ -75,16 +70,15 @@ void onNotice(void* arg, const PGresult* r)
 
 } // namespace
 
-int32_t numberForSqlState(const QString& s)
-{
+int32_t numberForSqlState(const QString& s) {
     if (s == QLatin1String("57014"))
         return err::Timeout;
     if (s.startsWith(QLatin1String("23")))
         return err::IntegrityViolation;
     if (s == QLatin1String("22001") || s == QLatin1String("22003"))
         return err::DataOverflow;
-    if (s == QLatin1String("22007") || s == QLatin1String("22008") ||
-        s == QLatin1String("22018") || s == QLatin1String("22P02"))
+    if (s == QLatin1String("22007") || s == QLatin1String("22008") || s == QLatin1String("22018") ||
+        s == QLatin1String("22P02"))
         return err::CantConvertValue;
     if (s.startsWith(QLatin1String("28")))
         return err::AuthFailed;
@@ -93,8 +87,7 @@ int32_t numberForSqlState(const QString& s)
     return err::ErrorsInCommand;
 }
 
-int32_t nativeForSqlState(const QString& s)
-{
+int32_t nativeForSqlState(const QString& s) {
     // The server's own packing of the five characters, six bits each.
     if (s.size() != 5)
         return 0;
@@ -104,18 +97,20 @@ int32_t nativeForSqlState(const QString& s)
     return n;
 }
 
-void throwLayer(int32_t number, const QString& description)
-{
+void throwLayer(int32_t number, const QString& description) {
     throw qb::RuntimeError(number, description, kLayerSource);
 }
 
-void installNoticeReceiver(PGconn* pg, ConnectionImpl* c) { PQsetNoticeReceiver(pg, onNotice, c); }
+void installNoticeReceiver(PGconn* pg, ConnectionImpl* c) {
+    PQsetNoticeReceiver(pg, onNotice, c);
+}
 
-ConnectionImpl::~ConnectionImpl() { closeNow(); }
+ConnectionImpl::~ConnectionImpl() {
+    closeNow();
+}
 
 qb::RuntimeError ConnectionImpl::fail(int32_t number, const QString& description,
-                                      const QString& sqlState, bool provider)
-{
+                                      const QString& sqlState, bool provider) {
     const QString source = provider ? kServerSource : kLayerSource;
     errors = pendingWarnings;
     pendingWarnings.clear();
@@ -129,17 +124,16 @@ qb::RuntimeError ConnectionImpl::fail(int32_t number, const QString& description
     return qb::RuntimeError(number, description, source);
 }
 
-void ConnectionImpl::requireIdle() const
-{
+void ConnectionImpl::requireIdle() const {
     if (!pg)
-        throwLayer(err::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+        throwLayer(err::ObjectClosed,
+                   QStringLiteral("Operation is not allowed when the object is closed."));
     if (op)
         throwLayer(err::StillExecuting,
                    QStringLiteral("Operation cannot be performed while executing asynchronously."));
 }
 
-std::shared_ptr<Operation> ConnectionImpl::prepare(Call call)
-{
+std::shared_ptr<Operation> ConnectionImpl::prepare(Call call) {
     auto o = std::make_shared<Operation>();
     if (call.timeout >= 0) {
         const long long ms = (long long)call.timeout * 1000;
@@ -160,8 +154,7 @@ std::shared_ptr<Operation> ConnectionImpl::prepare(Call call)
     return o;
 }
 
-bool ConnectionImpl::sendStep(Operation& o)
-{
+bool ConnectionImpl::sendStep(Operation& o) {
     const Operation::Step step = o.steps.front();
     o.steps.pop_front();
     o.current = step.kind;
@@ -199,8 +192,7 @@ bool ConnectionImpl::sendStep(Operation& o)
     return false;
 }
 
-void ConnectionImpl::setFailure(Operation& o, PGresult* r)
-{
+void ConnectionImpl::setFailure(Operation& o, PGresult* r) {
     if (o.failure)
         return;
     const QString state = field(r, PG_DIAG_SQLSTATE);
@@ -226,10 +218,10 @@ void ConnectionImpl::setFailure(Operation& o, PGresult* r)
     o.failureErrors = errors;
 }
 
-void ConnectionImpl::handleResult(Operation& o, PGresult* r)
-{
+void ConnectionImpl::handleResult(Operation& o, PGresult* r) {
     const ExecStatusType status = PQresultStatus(r);
-    if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR || status == PGRES_BAD_RESPONSE) {
+    if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR ||
+        status == PGRES_BAD_RESPONSE) {
         if (o.current != Operation::Rollback)
             setFailure(o, r);
         return;
@@ -275,8 +267,7 @@ void ConnectionImpl::handleResult(Operation& o, PGresult* r)
     }
 }
 
-void ConnectionImpl::readProcedureResult(Operation& o, PGresult* r)
-{
+void ConnectionImpl::readProcedureResult(Operation& o, PGresult* r) {
     const int cols = PQnfields(r);
     const int rv = findColumn(r, QStringLiteral("return_value"));
     std::vector<QByteArray> cursors;
@@ -288,7 +279,8 @@ void ConnectionImpl::readProcedureResult(Operation& o, PGresult* r)
         const int row = PQntuples(r) > 0 ? 0 : -1;
         for (auto& p : o.call.outputs) {
             if (p->direction == adParamReturnValue) {
-                p->value = toDeclaredType(cellOf(r, row, rv), p->type == adEmpty ? adInteger : p->type);
+                p->value =
+                    toDeclaredType(cellOf(r, row, rv), p->type == adEmpty ? adInteger : p->type);
                 continue;
             }
             const int col = findColumn(r, bareParameterName(p->name));
@@ -340,15 +332,14 @@ void ConnectionImpl::readProcedureResult(Operation& o, PGresult* r)
         if (!quoted)
             continue;
         const QByteArray q(quoted);
-        at = o.steps.insert(at, Operation::Step{Operation::Fetch,
-                                                "FETCH ALL FROM " + q + "; CLOSE " + q});
+        at = o.steps.insert(
+            at, Operation::Step{Operation::Fetch, "FETCH ALL FROM " + q + "; CLOSE " + q});
         ++at;
         PQfreemem(quoted);
     }
 }
 
-void ConnectionImpl::abortOperation(Operation& o)
-{
+void ConnectionImpl::abortOperation(Operation& o) {
     if (o.aborted)
         return;
     o.aborted = true;
@@ -358,14 +349,12 @@ void ConnectionImpl::abortOperation(Operation& o)
         o.steps.push_back({Operation::Rollback, "ROLLBACK"});
 }
 
-void ConnectionImpl::stepDone(Operation& o)
-{
+void ConnectionImpl::stepDone(Operation& o) {
     if (o.failure || o.canceled)
         abortOperation(o);
 }
 
-void ConnectionImpl::finish(Operation& o)
-{
+void ConnectionImpl::finish(Operation& o) {
     if (o.failure)
         errors = o.failureErrors;
     else if (!pendingWarnings.isEmpty())
@@ -391,8 +380,7 @@ void ConnectionImpl::finish(Operation& o)
     }
 }
 
-void ConnectionImpl::runBlocking(std::shared_ptr<Operation> o)
-{
+void ConnectionImpl::runBlocking(std::shared_ptr<Operation> o) {
     requireIdle();
     pendingWarnings.clear();
     while (!o->steps.empty()) {
@@ -409,8 +397,7 @@ void ConnectionImpl::runBlocking(std::shared_ptr<Operation> o)
         throw *o->failure;
 }
 
-void ConnectionImpl::startAsync(std::shared_ptr<Operation> o)
-{
+void ConnectionImpl::startAsync(std::shared_ptr<Operation> o) {
     requireIdle();
     pendingWarnings.clear();
     op = o;
@@ -428,8 +415,7 @@ void ConnectionImpl::startAsync(std::shared_ptr<Operation> o)
         throw *o->failure;
 }
 
-void ConnectionImpl::advanceAsync()
-{
+void ConnectionImpl::advanceAsync() {
     auto o = op;
     while (o && !o->steps.empty())
         if (sendStep(*o))
@@ -446,8 +432,7 @@ void ConnectionImpl::advanceAsync()
     }
 }
 
-void ConnectionImpl::pump()
-{
+void ConnectionImpl::pump() {
     auto o = op;
     if (!o || pumping)
         return;
@@ -466,8 +451,7 @@ void ConnectionImpl::pump()
     pumping = false;
 }
 
-void ConnectionImpl::cancel()
-{
+void ConnectionImpl::cancel() {
     auto o = op;
     if (!o)
         return;
@@ -482,8 +466,7 @@ void ConnectionImpl::cancel()
     }
 }
 
-void ConnectionImpl::closeNow()
-{
+void ConnectionImpl::closeNow() {
     if (auto o = op) {
         o->canceled = true;
         o->steps.clear();

@@ -10,13 +10,21 @@ namespace {
 
 enum class Kind { Text, Number, Date, Bool };
 
-Kind kindOf(DataTypeEnum t)
-{
+Kind kindOf(DataTypeEnum t) {
     switch (t) {
-    case adSmallInt: case adInteger: case adSingle: case adDouble: case adCurrency:
-    case adDecimal: case adTinyInt: case adBigInt: case adNumeric:
+    case adSmallInt:
+    case adInteger:
+    case adSingle:
+    case adDouble:
+    case adCurrency:
+    case adDecimal:
+    case adTinyInt:
+    case adBigInt:
+    case adNumeric:
         return Kind::Number;
-    case adDate: case adDBDate: case adDBTimeStamp:
+    case adDate:
+    case adDBDate:
+    case adDBTimeStamp:
         return Kind::Date;
     case adBoolean:
         return Kind::Bool;
@@ -25,8 +33,7 @@ Kind kindOf(DataTypeEnum t)
     }
 }
 
-QString trimEnd(QString s)
-{
+QString trimEnd(QString s) {
     int n = s.size();
     while (n > 0 && s[n - 1] == ' ')
         --n;
@@ -34,15 +41,13 @@ QString trimEnd(QString s)
     return s;
 }
 
-QString textForm(const QVariant& v)
-{
+QString textForm(const QVariant& v) {
     if (v.metaType().id() == QMetaType::QString)
         return v.toString();
     return vbText(v);
 }
 
-[[noreturn]] void bad(const QString& text, const QString& why)
-{
+[[noreturn]] void bad(const QString& text, const QString& why) {
     throwLayer(err::InvalidArgument,
                QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or "
                               "are in conflict with one another (filter \"%1\": %2).")
@@ -54,8 +59,7 @@ struct Token {
     QString text;
 };
 
-std::vector<Token> tokenize(const QString& s)
-{
+std::vector<Token> tokenize(const QString& s) {
     std::vector<Token> out;
     int i = 0;
     const int n = s.size();
@@ -110,8 +114,9 @@ std::vector<Token> tokenize(const QString& s)
         } else if (c.isDigit() || ((c == '-' || c == '+' || c == '.') && i + 1 < n &&
                                    (s[i + 1].isDigit() || s[i + 1] == '.'))) {
             int j = i + 1;
-            while (j < n && (s[j].isDigit() || s[j] == '.' || s[j] == 'e' || s[j] == 'E' ||
-                             ((s[j] == '-' || s[j] == '+') && (s[j - 1] == 'e' || s[j - 1] == 'E'))))
+            while (j < n &&
+                   (s[j].isDigit() || s[j] == '.' || s[j] == 'e' || s[j] == 'E' ||
+                    ((s[j] == '-' || s[j] == '+') && (s[j - 1] == 'e' || s[j - 1] == 'E'))))
                 ++j;
             out.push_back({Token::Number, s.mid(i, j - i)});
             i = j;
@@ -132,10 +137,10 @@ std::vector<Token> tokenize(const QString& s)
 
 class Parser {
 public:
-    Parser(const QString& text, const ResultSet& set) : text_(text), set_(set), t_(tokenize(text)) {}
+    Parser(const QString& text, const ResultSet& set)
+        : text_(text), set_(set), t_(tokenize(text)) {}
 
-    std::shared_ptr<FilterNode> parse()
-    {
+    std::shared_ptr<FilterNode> parse() {
         auto node = orExpr();
         if (peek().type != Token::End)
             bad(text_, QStringLiteral("unexpected \"%1\"").arg(peek().text));
@@ -145,30 +150,28 @@ public:
 private:
     const Token& peek() const { return t_[pos_]; }
     const Token& next() { return t_[pos_++]; }
-    bool word(const char* w)
-    {
-        if (peek().type == Token::Word && peek().text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) {
+    bool word(const char* w) {
+        if (peek().type == Token::Word &&
+            peek().text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) {
             ++pos_;
             return true;
         }
         return false;
     }
 
-    std::shared_ptr<FilterNode> orExpr()
-    {
+    std::shared_ptr<FilterNode> orExpr() {
         return chain("or", FilterNode::Or, [this] { return andExpr(); });
     }
-    std::shared_ptr<FilterNode> andExpr()
-    {
+    std::shared_ptr<FilterNode> andExpr() {
         return chain("and", FilterNode::And, [this] { return factor(); });
     }
 
     // operand (joiner operand)*, one node for the whole run.
     template <typename Operand>
-    std::shared_ptr<FilterNode> chain(const char* joiner, FilterNode::Kind kind, Operand operand)
-    {
+    std::shared_ptr<FilterNode> chain(const char* joiner, FilterNode::Kind kind, Operand operand) {
         auto first = operand();
-        if (peek().type != Token::Word || peek().text.compare(QLatin1String(joiner), Qt::CaseInsensitive) != 0)
+        if (peek().type != Token::Word ||
+            peek().text.compare(QLatin1String(joiner), Qt::CaseInsensitive) != 0)
             return first;
         auto node = std::make_shared<FilterNode>();
         node->kind = kind;
@@ -178,8 +181,7 @@ private:
         return node;
     }
 
-    std::shared_ptr<FilterNode> factor()
-    {
+    std::shared_ptr<FilterNode> factor() {
         if (peek().type == Token::LParen) {
             next();
             auto node = orExpr();
@@ -215,8 +217,9 @@ private:
                 re += (ch == '*' || ch == '%') ? QStringLiteral(".*")
                                                : QRegularExpression::escape(QString(ch));
             node->op = FilterNode::Like;
-            node->like = QRegularExpression("^" + re + "$", QRegularExpression::CaseInsensitiveOption |
-                                                             QRegularExpression::DotMatchesEverythingOption);
+            node->like = QRegularExpression("^" + re + "$",
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
             node->negated = notLike;
             return node;
         }
@@ -244,16 +247,14 @@ private:
         return node;
     }
 
-    int columnOf(const QString& name)
-    {
+    int columnOf(const QString& name) {
         for (size_t i = 0; i < set_.columns.size(); ++i)
             if (set_.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
                 return int(i);
         bad(text_, QStringLiteral("no column %1").arg(name));
     }
 
-    QVariant convert(const Token& v, Kind kind)
-    {
+    QVariant convert(const Token& v, Kind kind) {
         switch (kind) {
         case Kind::Text:
             return trimEnd(v.text);
@@ -286,13 +287,11 @@ private:
     size_t pos_ = 0;
 };
 
-int compareTexts(const QString& a, const QString& b)
-{
+int compareTexts(const QString& a, const QString& b) {
     return trimEnd(a).compare(trimEnd(b), Qt::CaseInsensitive);
 }
 
-int compareValues(const QVariant& row, const QVariant& literal)
-{
+int compareValues(const QVariant& row, const QVariant& literal) {
     switch (literal.metaType().id()) {
     case QMetaType::Double: {
         const double a = vbDouble(row), b = literal.toDouble();
@@ -309,17 +308,17 @@ int compareValues(const QVariant& row, const QVariant& literal)
     }
 }
 
-bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 } // namespace
 
-std::shared_ptr<FilterNode> parseFilter(const QString& text, const ResultSet& set)
-{
+std::shared_ptr<FilterNode> parseFilter(const QString& text, const ResultSet& set) {
     return Parser(text, set).parse();
 }
 
-bool passes(const FilterNode& node, const std::vector<QVariant>& row)
-{
+bool passes(const FilterNode& node, const std::vector<QVariant>& row) {
     switch (node.kind) {
     case FilterNode::And:
         for (const auto& c : node.children)
@@ -352,23 +351,30 @@ bool passes(const FilterNode& node, const std::vector<QVariant>& row)
         return false; // a cell that cannot be read as the column's kind matches nothing
     }
     switch (node.op) {
-    case FilterNode::Eq: return c == 0;
-    case FilterNode::Ne: return c != 0;
-    case FilterNode::Lt: return c < 0;
-    case FilterNode::Gt: return c > 0;
-    case FilterNode::Le: return c <= 0;
-    case FilterNode::Ge: return c >= 0;
-    default: return false;
+    case FilterNode::Eq:
+        return c == 0;
+    case FilterNode::Ne:
+        return c != 0;
+    case FilterNode::Lt:
+        return c < 0;
+    case FilterNode::Gt:
+        return c > 0;
+    case FilterNode::Le:
+        return c <= 0;
+    case FilterNode::Ge:
+        return c >= 0;
+    default:
+        return false;
     }
 }
 
-std::vector<std::pair<int, bool>> parseSort(const QString& text, const ResultSet& set)
-{
+std::vector<std::pair<int, bool>> parseSort(const QString& text, const ResultSet& set) {
     std::vector<std::pair<int, bool>> keys;
     for (QString part : text.split(',', Qt::SkipEmptyParts)) {
         part = part.trimmed();
         bool desc = false;
-        static const QRegularExpression dir("\\s+(ASC|DESC)$", QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression dir("\\s+(ASC|DESC)$",
+                                            QRegularExpression::CaseInsensitiveOption);
         const auto m = dir.match(part);
         if (m.hasMatch()) {
             desc = m.captured(1).compare("desc", Qt::CaseInsensitive) == 0;
@@ -393,8 +399,7 @@ std::vector<std::pair<int, bool>> parseSort(const QString& text, const ResultSet
     return keys;
 }
 
-int compareForSort(const QVariant& a, const QVariant& b)
-{
+int compareForSort(const QVariant& a, const QVariant& b) {
     const bool an = isNull(a), bn = isNull(b);
     if (an || bn)
         return an == bn ? 0 : (an ? -1 : 1);

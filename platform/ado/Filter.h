@@ -12,7 +12,7 @@ struct FilterNode {
     // Compare
     int column = -1;
     enum Op { Eq, Ne, Lt, Gt, Le, Ge, Like, IsNull, NotNull } op = Eq;
-    QVariant value; // converted to the column's kind
+    QVariant value;       // converted to the column's kind
     bool negated = false; // NOT LIKE
     QRegularExpression like;
 };

@@ -51,7 +51,7 @@ struct RecordsetImpl {
     void load(std::shared_ptr<ResultSet> set, std::deque<std::shared_ptr<ResultSet>> rest,
               long affected);
     void rebuildView();
-    void reset(); // closed, no rows
+    void reset();                               // closed, no rows
     int columnIndex(const QString& name) const; // -1 when absent
     void requireOpen() const;
     const QVariant& cell(int column) const; // throws at BOF/EOF
@@ -90,10 +90,10 @@ struct Bound {
 // What one operation runs.
 struct Call {
     bool procedure = false;
-    QString sql;          // with $n markers (texts), or the generated call
-    QString procName;     // for messages
+    QString sql;      // with $n markers (texts), or the generated call
+    QString procName; // for messages
     std::vector<Bound> values;
-    bool simple = false;  // no values: simple protocol, several statements allowed
+    bool simple = false; // no values: simple protocol, several statements allowed
     bool noRecords = false;
     int timeout = 30;
     // procedure outputs to fill (output, input-output, return value)
@@ -141,11 +141,11 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     bool pumping = false;
 
     bool isOpen() const { return pg != nullptr; }
-    void requireIdle() const;           // open and not executing asynchronously
+    void requireIdle() const; // open and not executing asynchronously
     // Runs an operation to its end; throws its failure.
     void runBlocking(std::shared_ptr<Operation> op);
     void startAsync(std::shared_ptr<Operation> op);
-    void pump();                         // progress of the asynchronous operation
+    void pump(); // progress of the asynchronous operation
     void cancel();
     void closeNow();
     // Records a failure in the error list (server message) and returns the error to throw.

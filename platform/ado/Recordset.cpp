@@ -12,9 +12,8 @@ using namespace detail;
 
 namespace detail {
 
-void RecordsetImpl::load(std::shared_ptr<ResultSet> set, std::deque<std::shared_ptr<ResultSet>> rest,
-                         long affected)
-{
+void RecordsetImpl::load(std::shared_ptr<ResultSet> set,
+                         std::deque<std::shared_ptr<ResultSet>> rest, long affected) {
     open = true;
     data = std::move(set);
     following = std::move(rest);
@@ -26,8 +25,7 @@ void RecordsetImpl::load(std::shared_ptr<ResultSet> set, std::deque<std::shared_
     rebuildView();
 }
 
-void RecordsetImpl::reset()
-{
+void RecordsetImpl::reset() {
     open = false;
     data.reset();
     following.clear();
@@ -39,8 +37,7 @@ void RecordsetImpl::reset()
     sortKeys.clear();
 }
 
-void RecordsetImpl::rebuildView()
-{
+void RecordsetImpl::rebuildView() {
     view.resize(data->rows.size());
     std::iota(view.begin(), view.end(), 0);
     if (!sortKeys.empty()) {
@@ -60,8 +57,7 @@ void RecordsetImpl::rebuildView()
     pos = 0;
 }
 
-int RecordsetImpl::columnIndex(const QString& name) const
-{
+int RecordsetImpl::columnIndex(const QString& name) const {
     if (!data)
         return -1;
     for (size_t i = 0; i < data->columns.size(); ++i)
@@ -70,15 +66,13 @@ int RecordsetImpl::columnIndex(const QString& name) const
     return -1;
 }
 
-void RecordsetImpl::requireOpen() const
-{
+void RecordsetImpl::requireOpen() const {
     if (!open)
         throwLayer(err::ObjectClosed,
                    QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-const QVariant& RecordsetImpl::cell(int column) const
-{
+const QVariant& RecordsetImpl::cell(int column) const {
     requireOpen();
     if (pos < 0 || pos >= long(view.size()))
         throwLayer(err::NoCurrentRecord,
@@ -93,34 +87,58 @@ const QVariant& RecordsetImpl::cell(int column) const
 
 Field::Field(std::shared_ptr<RecordsetImpl> rs, int column) : rs_(std::move(rs)), column_(column) {}
 
-QString Field::name() const { return rs_->data->columns[column_].name; }
-DataTypeEnum Field::type() const { return rs_->data->columns[column_].type; }
-long Field::definedSize() const { return rs_->data->columns[column_].definedSize; }
-int Field::precision() const { return rs_->data->columns[column_].precision; }
-int Field::numericScale() const { return rs_->data->columns[column_].scale; }
-QVariant Field::value() const { return rs_->cell(column_); }
-bool Field::isNull() const
-{
+QString Field::name() const {
+    return rs_->data->columns[column_].name;
+}
+DataTypeEnum Field::type() const {
+    return rs_->data->columns[column_].type;
+}
+long Field::definedSize() const {
+    return rs_->data->columns[column_].definedSize;
+}
+int Field::precision() const {
+    return rs_->data->columns[column_].precision;
+}
+int Field::numericScale() const {
+    return rs_->data->columns[column_].scale;
+}
+QVariant Field::value() const {
+    return rs_->cell(column_);
+}
+bool Field::isNull() const {
     const QVariant& v = rs_->cell(column_);
     return !v.isValid() || v.isNull();
 }
-QString Field::text() const { return vbText(rs_->cell(column_)); }
-int Field::toInt() const { return vbInt(rs_->cell(column_)); }
-double Field::toDouble() const { return vbDouble(rs_->cell(column_)); }
-bool Field::toBool() const { return vbBool(rs_->cell(column_)); }
-QDateTime Field::toDateTime() const { return vbDateTime(rs_->cell(column_)); }
+QString Field::text() const {
+    return vbText(rs_->cell(column_));
+}
+int Field::toInt() const {
+    return vbInt(rs_->cell(column_));
+}
+double Field::toDouble() const {
+    return vbDouble(rs_->cell(column_));
+}
+bool Field::toBool() const {
+    return vbBool(rs_->cell(column_));
+}
+QDateTime Field::toDateTime() const {
+    return vbDateTime(rs_->cell(column_));
+}
 
 // ---- Recordset
 
 Recordset::Recordset() : d(std::make_shared<RecordsetImpl>()) {}
 Recordset::Recordset(std::shared_ptr<RecordsetImpl> impl) : d(std::move(impl)) {}
 
-void Recordset::setCursorLocation(CursorLocationEnum location) { d->cursorLocation = location; }
-CursorLocationEnum Recordset::cursorLocation() const { return d->cursorLocation; }
+void Recordset::setCursorLocation(CursorLocationEnum location) {
+    d->cursorLocation = location;
+}
+CursorLocationEnum Recordset::cursorLocation() const {
+    return d->cursorLocation;
+}
 
 namespace {
-void takeResult(RecordsetImpl& into, const RecordsetImpl& from)
-{
+void takeResult(RecordsetImpl& into, const RecordsetImpl& from) {
     if (from.open)
         into.load(from.data, from.following, from.recordsAffected);
     else
@@ -129,11 +147,11 @@ void takeResult(RecordsetImpl& into, const RecordsetImpl& from)
 }
 } // namespace
 
-void Recordset::open(const QString& source, const Connection& connection,
-                     CursorTypeEnum cursorType, LockTypeEnum lockType, int options)
-{
+void Recordset::open(const QString& source, const Connection& connection, CursorTypeEnum cursorType,
+                     LockTypeEnum lockType, int options) {
     if (d->open)
-        throwLayer(err::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+        throwLayer(err::ObjectOpen,
+                   QStringLiteral("Operation is not allowed when the object is open."));
     Connection cn = connection;
     Recordset result = cn.execute(source, {}, nullptr, options);
     takeResult(*d, *result.d);
@@ -141,10 +159,10 @@ void Recordset::open(const QString& source, const Connection& connection,
     d->lockType = lockType;
 }
 
-void Recordset::open(const Command& command, CursorTypeEnum cursorType, LockTypeEnum lockType)
-{
+void Recordset::open(const Command& command, CursorTypeEnum cursorType, LockTypeEnum lockType) {
     if (d->open)
-        throwLayer(err::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+        throwLayer(err::ObjectOpen,
+                   QStringLiteral("Operation is not allowed when the object is open."));
     Command cmd = command;
     Recordset result = cmd.execute();
     takeResult(*d, *result.d);
@@ -152,16 +170,18 @@ void Recordset::open(const Command& command, CursorTypeEnum cursorType, LockType
     d->lockType = lockType;
 }
 
-void Recordset::disconnect() { d->connection.reset(); }
-void Recordset::close()
-{
+void Recordset::disconnect() {
+    d->connection.reset();
+}
+void Recordset::close() {
     d->requireOpen();
     d->reset();
 }
-bool Recordset::isOpen() const { return d->open; }
+bool Recordset::isOpen() const {
+    return d->open;
+}
 
-ObjectStateEnum Recordset::state() const
-{
+ObjectStateEnum Recordset::state() const {
     if (d->pending) {
         if (auto c = d->connection.lock())
             c->pump();
@@ -171,61 +191,52 @@ ObjectStateEnum Recordset::state() const
     return d->open ? adStateOpen : adStateClosed;
 }
 
-bool Recordset::bof() const
-{
+bool Recordset::bof() const {
     d->requireOpen();
     return d->view.empty() || d->pos < 0;
 }
 
-bool Recordset::eof() const
-{
+bool Recordset::eof() const {
     d->requireOpen();
     return d->view.empty() || d->pos >= long(d->view.size());
 }
 
 namespace {
-[[noreturn]] void noCurrentRecord()
-{
+[[noreturn]] void noCurrentRecord() {
     throwLayer(err::NoCurrentRecord,
                QStringLiteral("Either BOF or EOF is True, or the current record has been "
                               "deleted. Requested operation requires a current record."));
 }
 } // namespace
 
-void Recordset::moveFirst()
-{
+void Recordset::moveFirst() {
     d->requireOpen();
     d->pos = 0;
 }
 
-void Recordset::moveLast()
-{
+void Recordset::moveLast() {
     d->requireOpen();
     d->pos = d->view.empty() ? 0 : long(d->view.size()) - 1;
 }
 
-void Recordset::moveNext()
-{
+void Recordset::moveNext() {
     if (eof())
         noCurrentRecord();
     ++d->pos;
 }
 
-void Recordset::movePrevious()
-{
+void Recordset::movePrevious() {
     if (bof())
         noCurrentRecord();
     --d->pos;
 }
 
-long Recordset::recordCount() const
-{
+long Recordset::recordCount() const {
     d->requireOpen();
     return long(d->view.size());
 }
 
-long Recordset::absolutePosition() const
-{
+long Recordset::absolutePosition() const {
     if (bof())
         return adPosBOF;
     if (eof())
@@ -233,14 +244,12 @@ long Recordset::absolutePosition() const
     return d->pos + 1;
 }
 
-int Recordset::fieldCount() const
-{
+int Recordset::fieldCount() const {
     d->requireOpen();
     return int(d->data->columns.size());
 }
 
-Field Recordset::field(int index) const
-{
+Field Recordset::field(int index) const {
     d->requireOpen();
     if (index < 0 || index >= int(d->data->columns.size()))
         throwLayer(err::ItemNotFound,
@@ -250,8 +259,7 @@ Field Recordset::field(int index) const
     return Field(d, index);
 }
 
-Field Recordset::field(const QString& name) const
-{
+Field Recordset::field(const QString& name) const {
     d->requireOpen();
     const int index = d->columnIndex(name);
     if (index < 0)
@@ -262,8 +270,7 @@ Field Recordset::field(const QString& name) const
     return Field(d, index);
 }
 
-void Recordset::setFilter(const QString& filter)
-{
+void Recordset::setFilter(const QString& filter) {
     d->requireOpen();
     if (filter.trimmed().isEmpty()) {
         d->filter.reset();
@@ -275,20 +282,22 @@ void Recordset::setFilter(const QString& filter)
     d->rebuildView();
 }
 
-QString Recordset::filter() const { return d->filterText; }
+QString Recordset::filter() const {
+    return d->filterText;
+}
 
-void Recordset::setSort(const QString& sort)
-{
+void Recordset::setSort(const QString& sort) {
     d->requireOpen();
     d->sortKeys = parseSort(sort, *d->data);
     d->sortText = sort.trimmed();
     d->rebuildView();
 }
 
-QString Recordset::sort() const { return d->sortText; }
+QString Recordset::sort() const {
+    return d->sortText;
+}
 
-Recordset Recordset::nextRecordset(long* recordsAffected)
-{
+Recordset Recordset::nextRecordset(long* recordsAffected) {
     d->requireOpen();
     auto next = std::make_shared<RecordsetImpl>();
     next->connection = d->connection;

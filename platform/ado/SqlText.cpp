@@ -6,8 +6,7 @@
 
 namespace ado::detail {
 
-QString numberMarkers(const QString& text, int* count)
-{
+QString numberMarkers(const QString& text, int* count) {
     QString out;
     out.reserve(text.size() + 16);
     int n = 0;
@@ -79,8 +78,7 @@ QString numberMarkers(const QString& text, int* count)
 
 namespace {
 
-[[noreturn]] void badExec(const QString& text, const QString& why)
-{
+[[noreturn]] void badExec(const QString& text, const QString& why) {
     throwLayer(err::InvalidArgument,
                QStringLiteral("Cannot read the procedure call \"%1\": %2").arg(text, why));
 }
@@ -88,18 +86,15 @@ namespace {
 struct Cursor {
     const QString& s;
     int i = 0;
-    void skipBlanks()
-    {
+    void skipBlanks() {
         while (i < s.size() && s[i].isSpace())
             ++i;
     }
-    bool atEnd()
-    {
+    bool atEnd() {
         skipBlanks();
         return i >= s.size();
     }
-    bool take(QChar c)
-    {
+    bool take(QChar c) {
         skipBlanks();
         if (i < s.size() && s[i] == c) {
             ++i;
@@ -110,8 +105,7 @@ struct Cursor {
 };
 
 // A possibly multi-part name: parts of [bracketed], "quoted" or plain words.
-std::optional<QString> readName(Cursor& c)
-{
+std::optional<QString> readName(Cursor& c) {
     c.skipBlanks();
     const int start = c.i;
     const QString& s = c.s;
@@ -127,8 +121,8 @@ std::optional<QString> readName(Cursor& c)
                 return std::nullopt;
             c.i = end + 1;
         } else {
-            while (c.i < s.size() && (s[c.i].isLetterOrNumber() || s[c.i] == '_' ||
-                                      s[c.i] == '$' || s[c.i] == '#'))
+            while (c.i < s.size() &&
+                   (s[c.i].isLetterOrNumber() || s[c.i] == '_' || s[c.i] == '$' || s[c.i] == '#'))
                 ++c.i;
         }
         if (c.i < s.size() && s[c.i] == '.') {
@@ -142,19 +136,17 @@ std::optional<QString> readName(Cursor& c)
     return s.mid(start, c.i - start);
 }
 
-bool isStatementWord(const QString& word)
-{
-    static const QStringList words = {"begin", "commit", "rollback", "end", "abort", "start",
-                                      "checkpoint", "vacuum", "analyze", "analyse", "discard",
-                                      "reindex", "cluster", "load", "listen", "reset", "show",
-                                      "table", "values", "select", "fetch", "close"};
+bool isStatementWord(const QString& word) {
+    static const QStringList words = {
+        "begin",   "commit",  "rollback", "end",     "abort",   "start", "checkpoint", "vacuum",
+        "analyze", "analyse", "discard",  "reindex", "cluster", "load",  "listen",     "reset",
+        "show",    "table",   "values",   "select",  "fetch",   "close"};
     return words.contains(word.toLower());
 }
 
 } // namespace
 
-std::optional<ExecText> parseExecText(const QString& text)
-{
+std::optional<ExecText> parseExecText(const QString& text) {
     Cursor c{text};
     c.skipBlanks();
     static const QRegularExpression execWord("\\G(?i)(exec|execute)\\b");
@@ -199,8 +191,8 @@ std::optional<ExecText> parseExecText(const QString& text)
         if (ch == '?') {
             arg.marker = true;
             ++c.i;
-        } else if (ch == '\'' || ((ch == 'N' || ch == 'n') && c.i + 1 < text.size() &&
-                                  text[c.i + 1] == '\'')) {
+        } else if (ch == '\'' ||
+                   ((ch == 'N' || ch == 'n') && c.i + 1 < text.size() && text[c.i + 1] == '\'')) {
             if (ch != '\'')
                 ++c.i;
             QString value;
@@ -221,7 +213,8 @@ std::optional<ExecText> parseExecText(const QString& text)
             c.i = j + 1;
             arg.literal = value;
         } else {
-            static const QRegularExpression number("\\G[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?");
+            static const QRegularExpression number(
+                "\\G[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?");
             static const QRegularExpression null("\\G(?i)null\\b");
             const auto nm = number.match(text, c.i);
             const auto nl = null.match(text, c.i);
@@ -245,8 +238,7 @@ std::optional<ExecText> parseExecText(const QString& text)
 }
 
 namespace {
-QString unquotePart(QString part)
-{
+QString unquotePart(QString part) {
     part = part.trimmed();
     if ((part.startsWith('[') && part.endsWith(']')) ||
         (part.startsWith('"') && part.endsWith('"') && part.size() >= 2))
@@ -254,8 +246,7 @@ QString unquotePart(QString part)
     return part;
 }
 
-QString sqlIdentifier(const QString& part, const QString& whole)
-{
+QString sqlIdentifier(const QString& part, const QString& whole) {
     static const QRegularExpression ident("^[a-z_][a-z0-9_$]*$");
     const QString lower = part.toLower();
     if (!ident.match(lower).hasMatch())
@@ -265,8 +256,7 @@ QString sqlIdentifier(const QString& part, const QString& whole)
 }
 } // namespace
 
-QString procedureSqlName(const QString& name, const QString& ownCatalog)
-{
+QString procedureSqlName(const QString& name, const QString& ownCatalog) {
     QStringList parts;
     {
         // Split at dots outside brackets and quotes.
@@ -315,14 +305,15 @@ QString procedureSqlName(const QString& name, const QString& ownCatalog)
     return out;
 }
 
-QString bareParameterName(const QString& name)
-{
+QString bareParameterName(const QString& name) {
     QString n = name.trimmed();
     if (n.startsWith('@'))
         n.remove(0, 1);
     return n.toLower();
 }
 
-QString parameterSqlName(const QString& name) { return sqlIdentifier(bareParameterName(name), name); }
+QString parameterSqlName(const QString& name) {
+    return sqlIdentifier(bareParameterName(name), name);
+}
 
 } // namespace ado::detail

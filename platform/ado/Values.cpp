@@ -14,42 +14,48 @@ constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4
               kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083,
               kTimestamp = 1114, kTimestamptz = 1184, kNumeric = 1700, kText = 25;
 
-[[noreturn]] void conversion(int32_t number, const char* state, const QString& text)
-{
+[[noreturn]] void conversion(int32_t number, const char* state, const QString& text) {
     throw ConversionError{number, QString::fromLatin1(state), text};
 }
 
-bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool isNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
-bool isNumericType(const QVariant& v)
-{
+bool isNumericType(const QVariant& v) {
     switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long:
-    case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         return true;
     default:
         return false;
     }
 }
 
-bool isDateType(const QVariant& v)
-{
+bool isDateType(const QVariant& v) {
     const int id = v.metaType().id();
     return id == QMetaType::QDate || id == QMetaType::QDateTime;
 }
 
-QDateTime asDateTime(const QVariant& v)
-{
+QDateTime asDateTime(const QVariant& v) {
     if (v.metaType().id() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
     return v.toDateTime();
 }
 
 // A value as a number for a numeric parameter.
-double numberOf(const QVariant& v, const QString& what)
-{
+double numberOf(const QVariant& v, const QString& what) {
     if (v.metaType().id() == QMetaType::Bool)
         return v.toBool() ? -1 : 0;
     if (isNumericType(v))
@@ -63,12 +69,13 @@ double numberOf(const QVariant& v, const QString& what)
 }
 
 // Shortest decimal text of a double, without exponent where it is small.
-QString shortest(double d) { return QString::number(d, 'g', QLocale::FloatingPointShortest); }
+QString shortest(double d) {
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
+}
 
 // A plain decimal text ("-12.5", "3") rounded half away from zero to `scale`
 // decimals; checks precision (0: unchecked).
-QString decimalText(QString digits, int precision, int scale, const QString& what)
-{
+QString decimalText(QString digits, int precision, int scale, const QString& what) {
     bool negative = digits.startsWith('-');
     if (negative || digits.startsWith('+'))
         digits.remove(0, 1);
@@ -109,8 +116,7 @@ QString decimalText(QString digits, int precision, int scale, const QString& wha
     return (negative && !zero ? "-" : "") + out;
 }
 
-QString decimalOf(const QVariant& v, int precision, int scale, const QString& what)
-{
+QString decimalOf(const QVariant& v, int precision, int scale, const QString& what) {
     static const QRegularExpression plain("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$");
     QString text;
     if (v.metaType().id() == QMetaType::QString && plain.match(v.toString()).hasMatch())
@@ -129,8 +135,7 @@ QString decimalOf(const QVariant& v, int precision, int scale, const QString& wh
     return decimalText(text, precision, scale, what);
 }
 
-qlonglong integerOf(const QVariant& v, qlonglong lo, qlonglong hi, const QString& what)
-{
+qlonglong integerOf(const QVariant& v, qlonglong lo, qlonglong hi, const QString& what) {
     double d;
     if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Int) {
         const qlonglong n = v.toLongLong();
@@ -146,8 +151,7 @@ qlonglong integerOf(const QVariant& v, qlonglong lo, qlonglong hi, const QString
     return qlonglong(d);
 }
 
-QDateTime dateOf(const QVariant& v, const QString& what)
-{
+QDateTime dateOf(const QVariant& v, const QString& what) {
     if (isDateType(v))
         return asDateTime(v);
     if (v.metaType().id() == QMetaType::QString) {
@@ -158,16 +162,14 @@ QDateTime dateOf(const QVariant& v, const QString& what)
                QStringLiteral("Invalid datetime format (%1)").arg(what));
 }
 
-QByteArray textOf(const QString& s, const QString& what)
-{
+QByteArray textOf(const QString& s, const QString& what) {
     if (s.contains(QChar(0)))
         conversion(err::CantConvertValue, "22021",
                    QStringLiteral("A text with a NUL character cannot be sent (%1)").arg(what));
     return s.toUtf8();
 }
 
-QString generalDate(const QDateTime& dt)
-{
+QString generalDate(const QDateTime& dt) {
     const QLocale c = QLocale::c();
     QString out;
     if (dt.date() != QDate(1899, 12, 30))
@@ -182,8 +184,7 @@ QString generalDate(const QDateTime& dt)
 
 } // namespace
 
-std::optional<double> parseNumberText(const QString& text)
-{
+std::optional<double> parseNumberText(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
@@ -196,15 +197,15 @@ std::optional<double> parseNumberText(const QString& text)
     return d;
 }
 
-std::optional<QDateTime> parseDateText(const QString& text)
-{
+std::optional<QDateTime> parseDateText(const QString& text) {
     QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    static const char* const dateTimes[] = {
-        "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm",
-        "M/d/yyyy H:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
-        "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss"};
+    static const char* const dateTimes[] = {"M/d/yyyy h:mm:ss AP",     "M/d/yyyy h:mm AP",
+                                            "M/d/yyyy H:mm:ss",        "M/d/yyyy H:mm",
+                                            "M/d/yyyy H:mm:ss.zzz",    "yyyy-MM-dd HH:mm:ss.zzz",
+                                            "yyyy-MM-dd HH:mm:ss",     "yyyy-MM-dd HH:mm",
+                                            "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss"};
     for (const char* f : dateTimes) {
         const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));
         if (dt.isValid())
@@ -227,24 +228,48 @@ std::optional<QDateTime> parseDateText(const QString& text)
     return std::nullopt;
 }
 
-Bound bindParameter(const ParameterImpl& p, bool typedOid)
-{
+Bound bindParameter(const ParameterImpl& p, bool typedOid) {
     Bound b;
     if (isNullValue(p.value)) {
         b.null = true;
         if (typedOid) {
             switch (p.type) {
-            case adInteger: b.oid = kInt4; break;
-            case adSmallInt: case adTinyInt: b.oid = kInt2; break;
-            case adBigInt: b.oid = kInt8; break;
-            case adBoolean: b.oid = kBool; break;
-            case adDouble: b.oid = kFloat8; break;
-            case adSingle: b.oid = kFloat4; break;
-            case adNumeric: case adDecimal: case adCurrency: b.oid = kNumeric; break;
-            case adDBTimeStamp: case adDate: b.oid = kTimestamp; break;
-            case adDBDate: b.oid = kDate; break;
-            case adDBTime: b.oid = kTime; break;
-            default: break;
+            case adInteger:
+                b.oid = kInt4;
+                break;
+            case adSmallInt:
+            case adTinyInt:
+                b.oid = kInt2;
+                break;
+            case adBigInt:
+                b.oid = kInt8;
+                break;
+            case adBoolean:
+                b.oid = kBool;
+                break;
+            case adDouble:
+                b.oid = kFloat8;
+                break;
+            case adSingle:
+                b.oid = kFloat4;
+                break;
+            case adNumeric:
+            case adDecimal:
+            case adCurrency:
+                b.oid = kNumeric;
+                break;
+            case adDBTimeStamp:
+            case adDate:
+                b.oid = kTimestamp;
+                break;
+            case adDBDate:
+                b.oid = kDate;
+                break;
+            case adDBTime:
+                b.oid = kTime;
+                break;
+            default:
+                break;
             }
         }
         return b;
@@ -346,26 +371,46 @@ Bound bindParameter(const ParameterImpl& p, bool typedOid)
     return b;
 }
 
-Bound bindValue(const QVariant& v, bool typedOid)
-{
+Bound bindValue(const QVariant& v, bool typedOid) {
     ParameterImpl p;
     p.value = v;
     switch (v.metaType().id()) {
-    case QMetaType::Bool: p.type = adBoolean; break;
-    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char:
-    case QMetaType::SChar: case QMetaType::UChar:
+    case QMetaType::Bool:
+        p.type = adBoolean;
+        break;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         p.type = adInteger;
         break;
-    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         p.type = adBigInt;
         break;
-    case QMetaType::Double: p.type = adDouble; break;
-    case QMetaType::Float: p.type = adSingle; break;
-    case QMetaType::QDate: p.type = adDBDate; break;
-    case QMetaType::QDateTime: p.type = adDBTimeStamp; break;
-    case QMetaType::QTime: p.type = adDBTime; break;
-    default: p.type = adVarChar; break;
+    case QMetaType::Double:
+        p.type = adDouble;
+        break;
+    case QMetaType::Float:
+        p.type = adSingle;
+        break;
+    case QMetaType::QDate:
+        p.type = adDBDate;
+        break;
+    case QMetaType::QDateTime:
+        p.type = adDBTimeStamp;
+        break;
+    case QMetaType::QTime:
+        p.type = adDBTime;
+        break;
+    default:
+        p.type = adVarChar;
+        break;
     }
     if (isNullValue(v)) {
         Bound b;
@@ -375,19 +420,31 @@ Bound bindValue(const QVariant& v, bool typedOid)
     return bindParameter(p, typedOid);
 }
 
-ColumnInfo columnInfo(const PGresult* r, int column)
-{
+ColumnInfo columnInfo(const PGresult* r, int column) {
     ColumnInfo c;
     c.name = QString::fromUtf8(PQfname(r, column));
     c.oid = PQftype(r, column);
     const int mod = PQfmod(r, column);
     switch (c.oid) {
-    case kBool: c.type = adBoolean; break;
-    case kInt2: c.type = adSmallInt; break;
-    case kInt4: c.type = adInteger; break;
-    case kInt8: case kOid: c.type = adBigInt; break;
-    case kFloat4: c.type = adSingle; break;
-    case kFloat8: c.type = adDouble; break;
+    case kBool:
+        c.type = adBoolean;
+        break;
+    case kInt2:
+        c.type = adSmallInt;
+        break;
+    case kInt4:
+        c.type = adInteger;
+        break;
+    case kInt8:
+    case kOid:
+        c.type = adBigInt;
+        break;
+    case kFloat4:
+        c.type = adSingle;
+        break;
+    case kFloat8:
+        c.type = adDouble;
+        break;
     case kNumeric:
         c.type = adNumeric;
         if (mod >= 4) {
@@ -395,9 +452,16 @@ ColumnInfo columnInfo(const PGresult* r, int column)
             c.scale = (mod - 4) & 0xffff;
         }
         break;
-    case kDate: c.type = adDBDate; break;
-    case kTime: c.type = adDBTime; break;
-    case kTimestamp: case kTimestamptz: c.type = adDBTimeStamp; break;
+    case kDate:
+        c.type = adDBDate;
+        break;
+    case kTime:
+        c.type = adDBTime;
+        break;
+    case kTimestamp:
+    case kTimestamptz:
+        c.type = adDBTimeStamp;
+        break;
     case kBpchar:
         c.type = adChar;
         c.definedSize = mod >= 4 ? mod - 4 : 0;
@@ -406,15 +470,18 @@ ColumnInfo columnInfo(const PGresult* r, int column)
         c.type = adVarChar;
         c.definedSize = mod >= 4 ? mod - 4 : 0;
         break;
-    case kText: c.type = adLongVarChar; break;
-    default: c.type = adVarChar; break;
+    case kText:
+        c.type = adLongVarChar;
+        break;
+    default:
+        c.type = adVarChar;
+        break;
     }
     return c;
 }
 
 namespace {
-QDateTime parseTimestamp(const QString& s, bool withZone)
-{
+QDateTime parseTimestamp(const QString& s, bool withZone) {
     // "2026-03-01 09:30:00[.123456][+01[:30]]"
     QString body = s;
     int offsetSeconds = 0;
@@ -423,8 +490,8 @@ QDateTime parseTimestamp(const QString& s, bool withZone)
         static const QRegularExpression zone("([+-])(\\d{2})(?::?(\\d{2}))?(?::?(\\d{2}))?$");
         const auto m = zone.match(body);
         if (m.hasMatch() && m.capturedStart() > 10) {
-            offsetSeconds = m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60 +
-                            m.captured(4).toInt();
+            offsetSeconds =
+                m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60 + m.captured(4).toInt();
             if (m.captured(1) == "-")
                 offsetSeconds = -offsetSeconds;
             hasOffset = true;
@@ -453,15 +520,21 @@ QDateTime parseTimestamp(const QString& s, bool withZone)
 }
 } // namespace
 
-QVariant parseCell(const char* text, int length, Oid oid)
-{
+QVariant parseCell(const char* text, int length, Oid oid) {
     const QByteArray raw = QByteArray::fromRawData(text, length);
     switch (oid) {
-    case kBool: return QVariant(raw == "t");
-    case kInt2: case kInt4: return QVariant(raw.toInt());
-    case kInt8: case kOid: return QVariant(raw.toLongLong());
-    case kFloat4: return QVariant(raw.toFloat());
-    case kFloat8: case kNumeric: {
+    case kBool:
+        return QVariant(raw == "t");
+    case kInt2:
+    case kInt4:
+        return QVariant(raw.toInt());
+    case kInt8:
+    case kOid:
+        return QVariant(raw.toLongLong());
+    case kFloat4:
+        return QVariant(raw.toFloat());
+    case kFloat8:
+    case kNumeric: {
         if (raw == "NaN")
             return QVariant(std::numeric_limits<double>::quiet_NaN());
         if (raw == "Infinity")
@@ -481,30 +554,49 @@ QVariant parseCell(const char* text, int length, Oid oid)
             tm = tm.addMSecs((t.mid(9) + "000").left(3).toInt());
         return tm.isValid() ? QVariant(tm) : QVariant(t);
     }
-    case kTimestamp: case kTimestamptz: {
+    case kTimestamp:
+    case kTimestamptz: {
         const QDateTime dt = parseTimestamp(QString::fromLatin1(raw), oid == kTimestamptz);
         return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(raw));
     }
-    default: return QVariant(QString::fromUtf8(text, length));
+    default:
+        return QVariant(QString::fromUtf8(text, length));
     }
 }
 
-QVariant toDeclaredType(const QVariant& v, DataTypeEnum type)
-{
+QVariant toDeclaredType(const QVariant& v, DataTypeEnum type) {
     if (isNullValue(v))
         return {};
     try {
         switch (type) {
-        case adInteger: case adSmallInt: case adTinyInt: return vbInt(v);
-        case adBigInt: return QVariant(qlonglong(std::nearbyint(vbDouble(v))));
-        case adDouble: case adNumeric: case adDecimal: case adCurrency: return vbDouble(v);
-        case adSingle: return QVariant(float(vbDouble(v)));
-        case adBoolean: return vbBool(v);
-        case adDBTimeStamp: case adDate: return vbDateTime(v);
-        case adDBDate: return vbDateTime(v).date();
-        case adChar: case adVarChar: case adLongVarChar: case adWChar: case adVarWChar:
+        case adInteger:
+        case adSmallInt:
+        case adTinyInt:
+            return vbInt(v);
+        case adBigInt:
+            return QVariant(qlonglong(std::nearbyint(vbDouble(v))));
+        case adDouble:
+        case adNumeric:
+        case adDecimal:
+        case adCurrency:
+            return vbDouble(v);
+        case adSingle:
+            return QVariant(float(vbDouble(v)));
+        case adBoolean:
+            return vbBool(v);
+        case adDBTimeStamp:
+        case adDate:
+            return vbDateTime(v);
+        case adDBDate:
+            return vbDateTime(v).date();
+        case adChar:
+        case adVarChar:
+        case adLongVarChar:
+        case adWChar:
+        case adVarWChar:
             return vbText(v);
-        default: return v;
+        default:
+            return v;
         }
     } catch (const qb::RuntimeError&) {
         return v;
@@ -512,37 +604,43 @@ QVariant toDeclaredType(const QVariant& v, DataTypeEnum type)
 }
 
 namespace {
-[[noreturn]] void vbError(int32_t number)
-{
+[[noreturn]] void vbError(int32_t number) {
     switch (number) {
-    case err::InvalidUseOfNull: throw qb::RuntimeError(number, "Invalid use of Null");
-    case err::Overflow: throw qb::RuntimeError(number, "Overflow");
-    default: throw qb::RuntimeError(err::TypeMismatch, "Type mismatch");
+    case err::InvalidUseOfNull:
+        throw qb::RuntimeError(number, "Invalid use of Null");
+    case err::Overflow:
+        throw qb::RuntimeError(number, "Overflow");
+    default:
+        throw qb::RuntimeError(err::TypeMismatch, "Type mismatch");
     }
 }
 } // namespace
 
-QString vbText(const QVariant& v)
-{
+QString vbText(const QVariant& v) {
     if (isNullValue(v))
         vbError(err::InvalidUseOfNull);
     switch (v.metaType().id()) {
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double: {
         const double d = v.toDouble();
         QString s = QString::number(d, 'g', 15);
         return s.replace("e+", "E+").replace("e-", "E-");
     }
-    case QMetaType::Float: return QString::number(double(v.toFloat()), 'g', 7);
-    case QMetaType::QDate: return generalDate(QDateTime(v.toDate(), QTime(0, 0)));
-    case QMetaType::QDateTime: return generalDate(v.toDateTime());
-    case QMetaType::QTime: return QLocale::c().toString(v.toTime(), "h:mm:ss AP");
-    default: return v.toString();
+    case QMetaType::Float:
+        return QString::number(double(v.toFloat()), 'g', 7);
+    case QMetaType::QDate:
+        return generalDate(QDateTime(v.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime:
+        return generalDate(v.toDateTime());
+    case QMetaType::QTime:
+        return QLocale::c().toString(v.toTime(), "h:mm:ss AP");
+    default:
+        return v.toString();
     }
 }
 
-double vbDouble(const QVariant& v)
-{
+double vbDouble(const QVariant& v) {
     if (isNullValue(v))
         vbError(err::InvalidUseOfNull);
     if (v.metaType().id() == QMetaType::Bool)
@@ -556,16 +654,14 @@ double vbDouble(const QVariant& v)
     vbError(err::TypeMismatch);
 }
 
-int vbInt(const QVariant& v)
-{
+int vbInt(const QVariant& v) {
     const double d = std::nearbyint(vbDouble(v));
     if (!(d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max()))
         vbError(err::Overflow);
     return int(d);
 }
 
-bool vbBool(const QVariant& v)
-{
+bool vbBool(const QVariant& v) {
     if (isNullValue(v))
         vbError(err::InvalidUseOfNull);
     if (v.metaType().id() == QMetaType::Bool)
@@ -580,8 +676,7 @@ bool vbBool(const QVariant& v)
     return vbDouble(v) != 0;
 }
 
-QDateTime vbDateTime(const QVariant& v)
-{
+QDateTime vbDateTime(const QVariant& v) {
     if (isNullValue(v))
         vbError(err::InvalidUseOfNull);
     if (isDateType(v))

@@ -4,23 +4,23 @@ namespace qb {
 
 RuntimeError::RuntimeError(int32_t number, QString description, QString source)
     : number_(number), description_(std::move(description)), source_(std::move(source)),
-      what_(description_.toUtf8())
-{
-}
+      what_(description_.toUtf8()) {}
 
 namespace {
-RuntimeError& current()
-{
+RuntimeError& current() {
     static RuntimeError error(0, {});
     return error;
 }
 } // namespace
 
-const RuntimeError& currentError() { return current(); }
-void setCurrentError(const RuntimeError& error) { current() = error; }
+const RuntimeError& currentError() {
+    return current();
+}
+void setCurrentError(const RuntimeError& error) {
+    current() = error;
+}
 
-void setCurrentErrorFrom(const std::exception& error)
-{
+void setCurrentErrorFrom(const std::exception& error) {
     if (auto* known = dynamic_cast<const RuntimeError*>(&error)) {
         current() = *known;
         return;
@@ -29,6 +29,8 @@ void setCurrentErrorFrom(const std::exception& error)
     current() = RuntimeError(-2147467259, QString::fromUtf8(error.what()));
 }
 
-void clearCurrentError() { current() = RuntimeError(0, {}); }
+void clearCurrentError() {
+    current() = RuntimeError(0, {});
+}
 
 } // namespace qb

@@ -16,18 +16,16 @@ namespace {
 thread_local std::string tLastError;
 
 std::mutex gLibrariesMutex;
-std::map<std::string, void*> gLibraries;  // path -> dlopen handle, kept loaded
+std::map<std::string, void*> gLibraries; // path -> dlopen handle, kept loaded
 
-HRESULT fail(HRESULT hr, std::string text)
-{
+HRESULT fail(HRESULT hr, std::string text) {
     tLastError = std::move(text);
     return hr;
 }
 
 // Default or named text value of a key under HKEY_CLASSES_ROOT.
 // ERROR_FILE_NOT_FOUND when the key or value is missing.
-LONG readClassesText(const std::string& path, const char* name, std::string& out)
-{
+LONG readClassesText(const std::string& path, const char* name, std::string& out) {
     HKEY key = nullptr;
     LONG rc = RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE, &key);
     if (rc != ERROR_SUCCESS)
@@ -38,7 +36,8 @@ LONG readClassesText(const std::string& path, const char* name, std::string& out
         rc = ERROR_FILE_NOT_FOUND;
     std::string text(size, '\0');
     if (rc == ERROR_SUCCESS)
-        rc = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+        rc =
+            RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
     RegCloseKey(key);
     if (rc != ERROR_SUCCESS)
         return rc;
@@ -49,8 +48,7 @@ LONG readClassesText(const std::string& path, const char* name, std::string& out
     return ERROR_SUCCESS;
 }
 
-HRESULT registryFailure(LONG rc, const std::string& what)
-{
+HRESULT registryFailure(LONG rc, const std::string& what) {
     if (rc == ERROR_FILE_NOT_FOUND)
         return fail(REGDB_E_CLASSNOTREG, what + " is not registered");
     return fail(REGDB_E_READREGDB, std::string("cannot read the registry: ") + QbRegLastError());
@@ -60,14 +58,17 @@ HRESULT registryFailure(LONG rc, const std::string& what)
 
 extern "C" {
 
-HRESULT CoInitialize(void*) { return S_OK; }
+HRESULT CoInitialize(void*) {
+    return S_OK;
+}
 
-HRESULT CoInitializeEx(void*, DWORD) { return S_OK; }
+HRESULT CoInitializeEx(void*, DWORD) {
+    return S_OK;
+}
 
 void CoUninitialize() {}
 
-HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, void*, REFIID riid, void** ppv)
-{
+HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, void*, REFIID riid, void** ppv) {
     if (!ppv)
         return fail(E_POINTER, "no place for the class object");
     *ppv = nullptr;
@@ -92,13 +93,14 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, void*, REFIID riid
             library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (!library) {
                 const char* why = dlerror();
-                return fail(CO_E_DLLNOTFOUND, "class " + id + ": cannot load " + path + ": "
-                                                  + (why ? why : "unknown reason"));
+                return fail(CO_E_DLLNOTFOUND, "class " + id + ": cannot load " + path + ": " +
+                                                  (why ? why : "unknown reason"));
             }
             gLibraries.emplace(path, library);
         }
     }
-    auto getClassObject = reinterpret_cast<PFN_DllGetClassObject>(dlsym(library, "DllGetClassObject"));
+    auto getClassObject =
+        reinterpret_cast<PFN_DllGetClassObject>(dlsym(library, "DllGetClassObject"));
     if (!getClassObject)
         return fail(CO_E_ERRORINDLL, "class " + id + ": " + path + " has no DllGetClassObject");
     const HRESULT hr = getClassObject(rclsid, riid, ppv);
@@ -110,8 +112,8 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, void*, REFIID riid
     return hr;
 }
 
-HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, void** ppv)
-{
+HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid,
+                         void** ppv) {
     if (!ppv)
         return fail(E_POINTER, "no place for the object");
     *ppv = nullptr;
@@ -129,11 +131,11 @@ HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContex
     return hr;
 }
 
-void CoFreeUnusedLibraries()
-{
+void CoFreeUnusedLibraries() {
     std::lock_guard<std::mutex> lock(gLibrariesMutex);
     for (auto it = gLibraries.begin(); it != gLibraries.end();) {
-        auto canUnload = reinterpret_cast<PFN_DllCanUnloadNow>(dlsym(it->second, "DllCanUnloadNow"));
+        auto canUnload =
+            reinterpret_cast<PFN_DllCanUnloadNow>(dlsym(it->second, "DllCanUnloadNow"));
         if (canUnload && canUnload() == S_OK) {
             dlclose(it->second);
             it = gLibraries.erase(it);
@@ -143,8 +145,7 @@ void CoFreeUnusedLibraries()
     }
 }
 
-HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, CLSID* lpclsid)
-{
+HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, CLSID* lpclsid) {
     if (!lpszProgID || !lpclsid)
         return E_INVALIDARG;
     *lpclsid = GUID_NULL;
@@ -168,27 +169,28 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, CLSID* lpclsid)
         return registryFailure(rc, progId);
     const auto id = qb::com::parseGuid(text);
     if (!id)
-        return fail(CO_E_CLASSSTRING, "\"" + progId + "\" names a malformed class id \"" + text + "\"");
+        return fail(CO_E_CLASSSTRING,
+                    "\"" + progId + "\" names a malformed class id \"" + text + "\"");
     *lpclsid = *id;
     tLastError.clear();
     return S_OK;
 }
 
-HRESULT LoadRegTypeLib(REFGUID, WORD, WORD, LCID, ITypeLib** pptlib)
-{
+HRESULT LoadRegTypeLib(REFGUID, WORD, WORD, LCID, ITypeLib** pptlib) {
     if (pptlib)
         *pptlib = nullptr;
     return TYPE_E_LIBNOTREGISTERED;
 }
 
-const char* QbComLastError() { return tLastError.c_str(); }
+const char* QbComLastError() {
+    return tLastError.c_str();
+}
 
 } // extern "C"
 
 namespace qb::com {
 
-std::string modulePath(const void* address)
-{
+std::string modulePath(const void* address) {
     Dl_info info{};
     if (!dladdr(address, &info) || !info.dli_fname)
         return {};

@@ -22,24 +22,47 @@ constexpr USHORT FADF_VARIANT = 0x0800;
 constexpr USHORT VARIANT_ALPHABOOL = 0x02;
 
 // Element size of a type an array may hold; 0 for any other.
-ULONG elementSize(VARTYPE vt)
-{
+ULONG elementSize(VARTYPE vt) {
     switch (vt) {
-    case VT_I1: case VT_UI1: return 1;
-    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_R4: case VT_ERROR: return 4;
-    case VT_I8: case VT_UI8: case VT_R8: case VT_CY: case VT_DATE: return 8;
-    case VT_BSTR: return sizeof(BSTR);
-    case VT_UNKNOWN: case VT_DISPATCH: return sizeof(void*);
-    case VT_VARIANT: return sizeof(VARIANT);
-    default: return 0;
+    case VT_I1:
+    case VT_UI1:
+        return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+        return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR:
+        return 4;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+        return 8;
+    case VT_BSTR:
+        return sizeof(BSTR);
+    case VT_UNKNOWN:
+    case VT_DISPATCH:
+        return sizeof(void*);
+    case VT_VARIANT:
+        return sizeof(VARIANT);
+    default:
+        return 0;
     }
 }
 
-bool plainType(VARTYPE vt)
-{
+bool plainType(VARTYPE vt) {
     switch (vt) {
-    case VT_EMPTY: case VT_NULL: case VT_BSTR: case VT_DISPATCH: case VT_UNKNOWN:
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
         return true;
     default:
         return vt != VT_VARIANT && elementSize(vt) != 0;
@@ -52,13 +75,11 @@ struct ArrayBlock {
     SAFEARRAY sa;
 };
 
-ArrayBlock* blockOf(SAFEARRAY* psa)
-{
+ArrayBlock* blockOf(SAFEARRAY* psa) {
     return reinterpret_cast<ArrayBlock*>(reinterpret_cast<char*>(psa) - offsetof(ArrayBlock, sa));
 }
 
-void releaseElements(SAFEARRAY* psa)
-{
+void releaseElements(SAFEARRAY* psa) {
     const ULONG n = psa->rgsabound[0].cElements;
     if (psa->fFeatures & FADF_BSTR) {
         auto* items = static_cast<BSTR*>(psa->pvData);
@@ -86,8 +107,7 @@ struct Scalar {
     bool isBool = false;
 };
 
-HRESULT readScalar(const VARIANT& v, Scalar& out)
-{
+HRESULT readScalar(const VARIANT& v, Scalar& out) {
     const VARTYPE vt = v.vt;
     if (vt & VT_BYREF) {
         if (!v.byref)
@@ -107,31 +127,74 @@ HRESULT readScalar(const VARIANT& v, Scalar& out)
         return readScalar(copy, out);
     }
     switch (vt) {
-    case VT_EMPTY: out.kind = Scalar::Empty; return S_OK;
-    case VT_I1: out.kind = Scalar::Signed; out.s = v.cVal; return S_OK;
-    case VT_I2: out.kind = Scalar::Signed; out.s = v.iVal; return S_OK;
-    case VT_I4: case VT_INT: out.kind = Scalar::Signed; out.s = v.lVal; return S_OK;
-    case VT_I8: out.kind = Scalar::Signed; out.s = v.llVal; return S_OK;
-    case VT_UI1: out.kind = Scalar::Unsigned; out.u = v.bVal; return S_OK;
-    case VT_UI2: out.kind = Scalar::Unsigned; out.u = v.uiVal; return S_OK;
-    case VT_UI4: case VT_UINT: out.kind = Scalar::Unsigned; out.u = v.ulVal; return S_OK;
-    case VT_UI8: out.kind = Scalar::Unsigned; out.u = v.ullVal; return S_OK;
-    case VT_R4: out.kind = Scalar::Floating; out.d = v.fltVal; return S_OK;
-    case VT_R8: out.kind = Scalar::Floating; out.d = v.dblVal; return S_OK;
-    case VT_BOOL: out.kind = Scalar::Signed; out.s = v.boolVal ? -1 : 0; out.isBool = true; return S_OK;
-    case VT_BSTR: out.kind = Scalar::Text; out.text = std::u16string(qb::com::view(v.bstrVal)); return S_OK;
-    default: return DISP_E_TYPEMISMATCH;
+    case VT_EMPTY:
+        out.kind = Scalar::Empty;
+        return S_OK;
+    case VT_I1:
+        out.kind = Scalar::Signed;
+        out.s = v.cVal;
+        return S_OK;
+    case VT_I2:
+        out.kind = Scalar::Signed;
+        out.s = v.iVal;
+        return S_OK;
+    case VT_I4:
+    case VT_INT:
+        out.kind = Scalar::Signed;
+        out.s = v.lVal;
+        return S_OK;
+    case VT_I8:
+        out.kind = Scalar::Signed;
+        out.s = v.llVal;
+        return S_OK;
+    case VT_UI1:
+        out.kind = Scalar::Unsigned;
+        out.u = v.bVal;
+        return S_OK;
+    case VT_UI2:
+        out.kind = Scalar::Unsigned;
+        out.u = v.uiVal;
+        return S_OK;
+    case VT_UI4:
+    case VT_UINT:
+        out.kind = Scalar::Unsigned;
+        out.u = v.ulVal;
+        return S_OK;
+    case VT_UI8:
+        out.kind = Scalar::Unsigned;
+        out.u = v.ullVal;
+        return S_OK;
+    case VT_R4:
+        out.kind = Scalar::Floating;
+        out.d = v.fltVal;
+        return S_OK;
+    case VT_R8:
+        out.kind = Scalar::Floating;
+        out.d = v.dblVal;
+        return S_OK;
+    case VT_BOOL:
+        out.kind = Scalar::Signed;
+        out.s = v.boolVal ? -1 : 0;
+        out.isBool = true;
+        return S_OK;
+    case VT_BSTR:
+        out.kind = Scalar::Text;
+        out.text = std::u16string(qb::com::view(v.bstrVal));
+        return S_OK;
+    default:
+        return DISP_E_TYPEMISMATCH;
     }
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
+bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = char(x - 32);
-        if (y >= 'a' && y <= 'z') y = char(y - 32);
+        if (x >= 'a' && x <= 'z')
+            x = char(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = char(y - 32);
         if (x != y)
             return false;
     }
@@ -139,8 +202,7 @@ bool equalsNoCase(std::string_view a, std::string_view b)
 }
 
 // Text -> number in the C locale's form (blanks around allowed).
-HRESULT parseText(const std::u16string& text, Scalar& out)
-{
+HRESULT parseText(const std::u16string& text, Scalar& out) {
     std::string s = qb::utf8FromUtf16(text);
     const size_t first = s.find_first_not_of(" \t");
     const size_t last = s.find_last_not_of(" \t");
@@ -173,8 +235,7 @@ HRESULT parseText(const std::u16string& text, Scalar& out)
     return S_OK;
 }
 
-std::u16string textOf(const Scalar& v, USHORT flags)
-{
+std::u16string textOf(const Scalar& v, USHORT flags) {
     std::string s;
     if (v.isBool && (flags & VARIANT_ALPHABOOL))
         s = v.s ? "True" : "False";
@@ -191,9 +252,7 @@ std::u16string textOf(const Scalar& v, USHORT flags)
 }
 
 // Whole number in [min, max] (floats rounded half to even), else overflow.
-template <class T>
-HRESULT toInteger(const Scalar& v, T& out)
-{
+template <class T> HRESULT toInteger(const Scalar& v, T& out) {
     using L = std::numeric_limits<T>;
     switch (v.kind) {
     case Scalar::Empty:
@@ -227,13 +286,16 @@ HRESULT toInteger(const Scalar& v, T& out)
     return DISP_E_TYPEMISMATCH;
 }
 
-double toDouble(const Scalar& v)
-{
+double toDouble(const Scalar& v) {
     switch (v.kind) {
-    case Scalar::Signed: return double(v.s);
-    case Scalar::Unsigned: return double(v.u);
-    case Scalar::Floating: return v.d;
-    default: return 0;
+    case Scalar::Signed:
+        return double(v.s);
+    case Scalar::Unsigned:
+        return double(v.u);
+    case Scalar::Floating:
+        return v.d;
+    default:
+        return 0;
     }
 }
 
@@ -241,8 +303,7 @@ double toDouble(const Scalar& v)
 
 extern "C" {
 
-void VariantInit(VARIANTARG* pvarg)
-{
+void VariantInit(VARIANTARG* pvarg) {
     if (!pvarg)
         return;
     pvarg->vt = VT_EMPTY;
@@ -250,8 +311,7 @@ void VariantInit(VARIANTARG* pvarg)
     pvarg->llVal = 0;
 }
 
-HRESULT VariantClear(VARIANTARG* pvarg)
-{
+HRESULT VariantClear(VARIANTARG* pvarg) {
     if (!pvarg)
         return E_INVALIDARG;
     const VARTYPE vt = pvarg->vt;
@@ -275,8 +335,7 @@ HRESULT VariantClear(VARIANTARG* pvarg)
     return S_OK;
 }
 
-HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc)
-{
+HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
     if (!pvargDest || !pvargSrc)
         return E_INVALIDARG;
     if (pvargDest == pvargSrc)
@@ -310,8 +369,8 @@ HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc)
     return S_OK;
 }
 
-HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt)
-{
+HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags,
+                          VARTYPE vt) {
     if (!pvargDest || !pvarSrc)
         return E_INVALIDARG;
     if (pvarSrc->vt == vt)
@@ -333,16 +392,37 @@ HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHO
     VariantInit(&result);
     result.vt = vt;
     switch (vt) {
-    case VT_EMPTY: break;
-    case VT_I1: hr = toInteger(value, result.cVal); break;
-    case VT_I2: hr = toInteger(value, result.iVal); break;
-    case VT_I4: case VT_INT: hr = toInteger(value, result.lVal); break;
-    case VT_I8: hr = toInteger(value, result.llVal); break;
-    case VT_UI1: hr = toInteger(value, result.bVal); break;
-    case VT_UI2: hr = toInteger(value, result.uiVal); break;
-    case VT_UI4: case VT_UINT: hr = toInteger(value, result.ulVal); break;
-    case VT_UI8: hr = toInteger(value, result.ullVal); break;
-    case VT_R8: result.dblVal = toDouble(value); break;
+    case VT_EMPTY:
+        break;
+    case VT_I1:
+        hr = toInteger(value, result.cVal);
+        break;
+    case VT_I2:
+        hr = toInteger(value, result.iVal);
+        break;
+    case VT_I4:
+    case VT_INT:
+        hr = toInteger(value, result.lVal);
+        break;
+    case VT_I8:
+        hr = toInteger(value, result.llVal);
+        break;
+    case VT_UI1:
+        hr = toInteger(value, result.bVal);
+        break;
+    case VT_UI2:
+        hr = toInteger(value, result.uiVal);
+        break;
+    case VT_UI4:
+    case VT_UINT:
+        hr = toInteger(value, result.ulVal);
+        break;
+    case VT_UI8:
+        hr = toInteger(value, result.ullVal);
+        break;
+    case VT_R8:
+        result.dblVal = toDouble(value);
+        break;
     case VT_R4: {
         const double d = toDouble(value);
         if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
@@ -351,9 +431,10 @@ HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHO
         break;
     }
     case VT_BOOL:
-        result.boolVal = (value.kind == Scalar::Floating ? value.d != 0 : (value.s != 0 || value.u != 0))
-                             ? VARIANT_TRUE
-                             : VARIANT_FALSE;
+        result.boolVal =
+            (value.kind == Scalar::Floating ? value.d != 0 : (value.s != 0 || value.u != 0))
+                ? VARIANT_TRUE
+                : VARIANT_FALSE;
         break;
     case VT_BSTR: {
         const std::u16string text = value.kind == Scalar::Text ? value.text : textOf(value, wFlags);
@@ -376,8 +457,7 @@ HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHO
     return S_OK;
 }
 
-SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements)
-{
+SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements) {
     const ULONG size = elementSize(vt);
     if (size == 0 || cElements > 0x7FFFFFFFu / size)
         return nullptr;
@@ -393,10 +473,14 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements)
     SAFEARRAY* psa = &block->sa;
     psa->cDims = 1;
     psa->fFeatures = FADF_HAVEVARTYPE;
-    if (vt == VT_BSTR) psa->fFeatures |= FADF_BSTR;
-    if (vt == VT_VARIANT) psa->fFeatures |= FADF_VARIANT;
-    if (vt == VT_UNKNOWN) psa->fFeatures |= FADF_UNKNOWN;
-    if (vt == VT_DISPATCH) psa->fFeatures |= FADF_DISPATCH;
+    if (vt == VT_BSTR)
+        psa->fFeatures |= FADF_BSTR;
+    if (vt == VT_VARIANT)
+        psa->fFeatures |= FADF_VARIANT;
+    if (vt == VT_UNKNOWN)
+        psa->fFeatures |= FADF_UNKNOWN;
+    if (vt == VT_DISPATCH)
+        psa->fFeatures |= FADF_DISPATCH;
     psa->cbElements = size;
     psa->pvData = data;
     psa->rgsabound[0].cElements = cElements;
@@ -404,8 +488,7 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements)
     return psa;
 }
 
-HRESULT SafeArrayDestroy(SAFEARRAY* psa)
-{
+HRESULT SafeArrayDestroy(SAFEARRAY* psa) {
     if (!psa)
         return S_OK;
     if (psa->cLocks > 0)
@@ -416,23 +499,22 @@ HRESULT SafeArrayDestroy(SAFEARRAY* psa)
     return S_OK;
 }
 
-HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt)
-{
+HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt) {
     if (!psa || !pvt)
         return E_INVALIDARG;
     *pvt = blockOf(psa)->vt;
     return S_OK;
 }
 
-HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut)
-{
+HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut) {
     if (!ppsaOut)
         return E_INVALIDARG;
     *ppsaOut = nullptr;
     if (!psa)
         return S_OK;
     const VARTYPE vt = blockOf(psa)->vt;
-    SAFEARRAY* out = SafeArrayCreateVector(vt, psa->rgsabound[0].lLbound, psa->rgsabound[0].cElements);
+    SAFEARRAY* out =
+        SafeArrayCreateVector(vt, psa->rgsabound[0].lLbound, psa->rgsabound[0].cElements);
     if (!out)
         return E_OUTOFMEMORY;
     const ULONG n = psa->rgsabound[0].cElements;
@@ -441,7 +523,7 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut)
         auto* to = static_cast<BSTR*>(out->pvData);
         for (ULONG i = 0; i < n; ++i) {
             if (from[i] && !(to[i] = SysAllocStringByteLen(reinterpret_cast<const char*>(from[i]),
-                                                            SysStringByteLen(from[i])))) {
+                                                           SysStringByteLen(from[i])))) {
                 SafeArrayDestroy(out);
                 return E_OUTOFMEMORY;
             }
@@ -467,8 +549,7 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut)
     return S_OK;
 }
 
-HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT nDim, LONG* plLbound)
-{
+HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT nDim, LONG* plLbound) {
     if (!psa || !plLbound)
         return E_INVALIDARG;
     if (nDim != 1)
@@ -477,8 +558,7 @@ HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT nDim, LONG* plLbound)
     return S_OK;
 }
 
-HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound)
-{
+HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound) {
     if (!psa || !plUbound)
         return E_INVALIDARG;
     if (nDim != 1)
@@ -487,8 +567,7 @@ HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound)
     return S_OK;
 }
 
-HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData)
-{
+HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData) {
     if (!psa || !ppvData)
         return E_INVALIDARG;
     ++psa->cLocks;
@@ -496,8 +575,7 @@ HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData)
     return S_OK;
 }
 
-HRESULT SafeArrayUnaccessData(SAFEARRAY* psa)
-{
+HRESULT SafeArrayUnaccessData(SAFEARRAY* psa) {
     if (!psa)
         return E_INVALIDARG;
     if (psa->cLocks == 0)

@@ -32,15 +32,13 @@ struct FileIdentity {
     ino_t ino = 0;
     off_t size = 0;
     timespec mtime{};
-    bool operator==(const FileIdentity& o) const
-    {
-        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec
-               && mtime.tv_nsec == o.mtime.tv_nsec;
+    bool operator==(const FileIdentity& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec;
     }
 };
 
-FileIdentity identityOf(const struct stat& st)
-{
+FileIdentity identityOf(const struct stat& st) {
     return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
@@ -62,20 +60,19 @@ struct Failure {
     std::string text;
 };
 
-std::string errnoText(const std::string& what, const std::string& path, int err)
-{
+std::string errnoText(const std::string& what, const std::string& path, int err) {
     return what + " " + path + ": " + std::strerror(err);
 }
 
-Hive hiveOf(Root root) { return root == Root::User ? Hive::CurrentUser : Hive::LocalMachine; }
+Hive hiveOf(Root root) {
+    return root == Root::User ? Hive::CurrentUser : Hive::LocalMachine;
+}
 
-std::string filePath(Hive hive)
-{
+std::string filePath(Hive hive) {
     return registryFolder() + "/" + std::string(hiveName(hive)) + ".reg";
 }
 
-bool makeFolders(const std::string& folder)
-{
+bool makeFolders(const std::string& folder) {
     struct stat st;
     if (::stat(folder.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
@@ -86,8 +83,7 @@ bool makeFolders(const std::string& folder)
 }
 
 // The hive as its file holds it now (cached while the file is unchanged).
-std::shared_ptr<Key> loadHive(Hive hive)
-{
+std::shared_ptr<Key> loadHive(Hive hive) {
     const std::string path = filePath(hive);
     CachedHive& cached = gCache[path];
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -133,8 +129,7 @@ std::shared_ptr<Key> loadHive(Hive hive)
     }
 }
 
-void writeAll(int fd, const std::string& text, const std::string& path)
-{
+void writeAll(int fd, const std::string& text, const std::string& path) {
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -147,13 +142,13 @@ void writeAll(int fd, const std::string& text, const std::string& path)
 }
 
 // Replaces the hive file by the new text: temporary file, flushed, renamed.
-void replaceFile(Hive hive, const std::string& text)
-{
+void replaceFile(Hive hive, const std::string& text) {
     const std::string path = filePath(hive);
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
-        throw Failure{ERROR_CANTWRITE, errnoText("cannot create a temporary file for", path, errno)};
+        throw Failure{ERROR_CANTWRITE,
+                      errnoText("cannot create a temporary file for", path, errno)};
     try {
         if (::fchmod(fd, 0600) != 0)
             throw Failure{ERROR_CANTWRITE, errnoText("cannot set the mode of", temp, errno)};
@@ -182,9 +177,7 @@ void replaceFile(Hive hive, const std::string& text)
 // Read-modify-write of one hive under an exclusive lock on its lock file, so
 // writers in other processes serialise. `change` edits a private copy and
 // returns true when it changed something; only then is the file replaced.
-template <class Change>
-void modifyHive(Hive hive, Change change)
-{
+template <class Change> void modifyHive(Hive hive, Change change) {
     const std::string folder = registryFolder();
     if (!makeFolders(folder))
         throw Failure{ERROR_CANTWRITE, errnoText("cannot create registry folder", folder, errno)};
@@ -228,8 +221,7 @@ struct QbRegKey {
 namespace qb::reg {
 namespace {
 
-std::string joinPath(const std::vector<std::string>& parts, size_t from = 0)
-{
+std::string joinPath(const std::vector<std::string>& parts, size_t from = 0) {
     std::string out;
     for (size_t i = from; i < parts.size(); ++i) {
         if (!out.empty())
@@ -239,8 +231,7 @@ std::string joinPath(const std::vector<std::string>& parts, size_t from = 0)
     return out;
 }
 
-std::vector<std::string> splitSubKey(const char* subKey)
-{
+std::vector<std::string> splitSubKey(const char* subKey) {
     std::vector<std::string> parts;
     if (subKey)
         for (std::string_view part : splitKeyPath(subKey))
@@ -250,21 +241,22 @@ std::vector<std::string> splitSubKey(const char* subKey)
 
 struct Location {
     Root root;
-    std::vector<std::string> path;  // under the root (for Classes: under Software\Classes)
+    std::vector<std::string> path; // under the root (for Classes: under Software\Classes)
     REGSAM access;
     bool predefined;
 };
 
-std::optional<Root> predefinedRoot(HKEY h)
-{
-    if (h == HKEY_CLASSES_ROOT) return Root::Classes;
-    if (h == HKEY_CURRENT_USER) return Root::User;
-    if (h == HKEY_LOCAL_MACHINE) return Root::Machine;
+std::optional<Root> predefinedRoot(HKEY h) {
+    if (h == HKEY_CLASSES_ROOT)
+        return Root::Classes;
+    if (h == HKEY_CURRENT_USER)
+        return Root::User;
+    if (h == HKEY_LOCAL_MACHINE)
+        return Root::Machine;
     return std::nullopt;
 }
 
-Location locate(HKEY h)
-{
+Location locate(HKEY h) {
     if (auto root = predefinedRoot(h))
         return Location{*root, {}, KEY_ALL_ACCESS, true};
     if (!h || !gHandles.count(h))
@@ -274,8 +266,7 @@ Location locate(HKEY h)
 
 const std::vector<std::string> kClasses = {"Software", "Classes"};
 
-std::vector<std::string> withClasses(const std::vector<std::string>& path)
-{
+std::vector<std::string> withClasses(const std::vector<std::string>& path) {
     std::vector<std::string> out = kClasses;
     out.insert(out.end(), path.begin(), path.end());
     return out;
@@ -284,13 +275,12 @@ std::vector<std::string> withClasses(const std::vector<std::string>& path)
 // The key a location names now, read-only; null when it does not exist.
 // Classes resolve to the user's key when it exists, else the machine's.
 struct Resolved {
-    std::shared_ptr<Key> hive;  // keeps the tree alive
+    std::shared_ptr<Key> hive; // keeps the tree alive
     const Key* key = nullptr;
     Root hiveRoot = Root::User;
 };
 
-Resolved resolve(Root root, const std::vector<std::string>& path)
-{
+Resolved resolve(Root root, const std::vector<std::string>& path) {
     if (root == Root::Classes) {
         Resolved user = resolve(Root::User, withClasses(path));
         Resolved machine = resolve(Root::Machine, withClasses(path));
@@ -305,19 +295,17 @@ Resolved resolve(Root root, const std::vector<std::string>& path)
 
 // Where writes for a location go: Classes writes go to the machine's classes,
 // except to a key that only the user's classes hold.
-std::pair<Hive, std::string> writeTarget(Root root, const std::vector<std::string>& path)
-{
+std::pair<Hive, std::string> writeTarget(Root root, const std::vector<std::string>& path) {
     if (root == Root::Classes) {
         const std::string target = joinPath(withClasses(path));
-        const bool userOnly = !loadHive(Hive::LocalMachine)->findPath(target)
-                              && loadHive(Hive::CurrentUser)->findPath(target);
+        const bool userOnly = !loadHive(Hive::LocalMachine)->findPath(target) &&
+                              loadHive(Hive::CurrentUser)->findPath(target);
         return {userOnly ? Hive::CurrentUser : Hive::LocalMachine, target};
     }
     return {hiveOf(root), joinPath(path)};
 }
 
-DWORD normaliseAccess(REGSAM sam)
-{
+DWORD normaliseAccess(REGSAM sam) {
     constexpr REGSAM kGenericRead = 0x80000000, kGenericWrite = 0x40000000,
                      kGenericAll = 0x10000000, kMaximumAllowed = 0x02000000;
     if (sam & (kGenericAll | kMaximumAllowed))
@@ -329,51 +317,44 @@ DWORD normaliseAccess(REGSAM sam)
     return sam;
 }
 
-HKEY newHandle(Root root, std::vector<std::string> path, REGSAM access)
-{
+HKEY newHandle(Root root, std::vector<std::string> path, REGSAM access) {
     auto* key = new QbRegKey{root, std::move(path), normaliseAccess(access)};
     gHandles.insert(key);
     return key;
 }
 
-void requireAccess(const Location& loc, REGSAM needed)
-{
+void requireAccess(const Location& loc, REGSAM needed) {
     if ((loc.access & needed) != needed)
         throw Failure{ERROR_ACCESS_DENIED, "key was not opened with the access this call needs"};
 }
 
 // Existing key of an opened handle (ERROR_KEY_DELETED when it went away).
-Resolved existing(const Location& loc)
-{
+Resolved existing(const Location& loc) {
     Resolved r = resolve(loc.root, loc.path);
     if (!r.key && !loc.predefined)
         throw Failure{ERROR_KEY_DELETED, "key " + joinPath(loc.path) + " was deleted"};
     return r;
 }
 
-bool isStringType(DWORD type)
-{
+bool isStringType(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
 // Stored data in the single-byte form the calls hand out.
-std::vector<uint8_t> externalData(const Value& value)
-{
+std::vector<uint8_t> externalData(const Value& value) {
     if (!isStringType(value.type))
         return value.data;
     const std::string text = utf8FromUtf16(utf16FromLeBytes(value.data.data(), value.data.size()));
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-std::vector<uint8_t> internalData(DWORD type, const BYTE* data, DWORD size)
-{
+std::vector<uint8_t> internalData(DWORD type, const BYTE* data, DWORD size) {
     if (!isStringType(type))
         return std::vector<uint8_t>(data, data + size);
     return utf16leBytes(utf16FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size)));
 }
 
-LONG copyOut(const std::vector<uint8_t>& bytes, BYTE* data, DWORD* cbData)
-{
+LONG copyOut(const std::vector<uint8_t>& bytes, BYTE* data, DWORD* cbData) {
     const DWORD size = DWORD(bytes.size());
     if (!cbData)
         return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
@@ -389,8 +370,7 @@ LONG copyOut(const std::vector<uint8_t>& bytes, BYTE* data, DWORD* cbData)
     return ERROR_SUCCESS;
 }
 
-LONG copyName(const std::string& name, char* out, DWORD* cch)
-{
+LONG copyName(const std::string& name, char* out, DWORD* cch) {
     if (!out || !cch)
         return ERROR_INVALID_PARAMETER;
     if (*cch < name.size() + 1)
@@ -402,9 +382,7 @@ LONG copyName(const std::string& name, char* out, DWORD* cch)
 
 // Runs one call: takes the lock, turns failures into result codes and keeps
 // the text for QbRegLastError().
-template <class Body>
-LONG guarded(Body body)
-{
+template <class Body> LONG guarded(Body body) {
     std::lock_guard<std::recursive_mutex> lock(gMutex);
     try {
         const LONG rc = body();
@@ -423,8 +401,7 @@ LONG guarded(Body body)
     }
 }
 
-std::vector<std::string> subkeyNames(const Location& loc)
-{
+std::vector<std::string> subkeyNames(const Location& loc) {
     std::vector<std::string> names;
     auto add = [&](const Key* key) {
         if (!key)
@@ -444,28 +421,27 @@ std::vector<std::string> subkeyNames(const Location& loc)
             throw Failure{ERROR_KEY_DELETED, "key " + joinPath(loc.path) + " was deleted"};
         add(user.key);
         add(machine.key);
-        std::sort(names.begin(), names.end(),
-                  [](const std::string& a, const std::string& b) { return compareNames(a, b) < 0; });
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return compareNames(a, b) < 0;
+        });
     } else {
         add(existing(loc).key);
     }
     return names;
 }
 
-FILETIME fileTimeOf(Root root)
-{
+FILETIME fileTimeOf(Root root) {
     struct stat st;
     const Hive hive = root == Root::Classes ? Hive::LocalMachine : hiveOf(root);
     if (::stat(filePath(hive).c_str(), &st) != 0)
         return FILETIME{0, 0};
-    constexpr uint64_t kEpochDelta = 11644473600ULL;  // 1601 -> 1970, seconds
-    const uint64_t t = (uint64_t(st.st_mtim.tv_sec) + kEpochDelta) * 10000000ULL
-                       + uint64_t(st.st_mtim.tv_nsec) / 100;
+    constexpr uint64_t kEpochDelta = 11644473600ULL; // 1601 -> 1970, seconds
+    const uint64_t t = (uint64_t(st.st_mtim.tv_sec) + kEpochDelta) * 10000000ULL +
+                       uint64_t(st.st_mtim.tv_nsec) / 100;
     return FILETIME{DWORD(t & 0xFFFFFFFF), DWORD(t >> 32)};
 }
 
-const char* envValue(const std::string& name)
-{
+const char* envValue(const std::string& name) {
     if (const char* v = std::getenv(name.c_str()))
         return v;
     for (char** e = environ; e && *e; ++e) {
@@ -478,8 +454,7 @@ const char* envValue(const std::string& name)
 
 } // namespace
 
-std::string registryFolder()
-{
+std::string registryFolder() {
     if (const char* own = std::getenv("QUELLBORNE_REGISTRY"); own && *own)
         return own;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
@@ -492,8 +467,7 @@ std::string registryFolder()
     return home + "/.config/QuellborneAdmin";
 }
 
-std::string hiveFilePath(HKEY root)
-{
+std::string hiveFilePath(HKEY root) {
     if (root == HKEY_CURRENT_USER)
         return filePath(Hive::CurrentUser);
     if (root == HKEY_LOCAL_MACHINE)
@@ -501,8 +475,7 @@ std::string hiveFilePath(HKEY root)
     return {};
 }
 
-std::string expandEnvironment(std::string_view text)
-{
+std::string expandEnvironment(std::string_view text) {
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
@@ -535,15 +508,13 @@ std::string expandEnvironment(std::string_view text)
 
 using namespace qb::reg;
 
-HKEY qbRegRootFromNumber(uint32_t number)
-{
+HKEY qbRegRootFromNumber(uint32_t number) {
     return reinterpret_cast<HKEY>(static_cast<intptr_t>(static_cast<int32_t>(number)));
 }
 
 extern "C" {
 
-LONG RegOpenKeyEx(HKEY hKey, LPCSTR subKey, DWORD, REGSAM samDesired, PHKEY result)
-{
+LONG RegOpenKeyEx(HKEY hKey, LPCSTR subKey, DWORD, REGSAM samDesired, PHKEY result) {
     return guarded([&]() -> LONG {
         if (!result)
             return ERROR_INVALID_PARAMETER;
@@ -561,9 +532,8 @@ LONG RegOpenKeyEx(HKEY hKey, LPCSTR subKey, DWORD, REGSAM samDesired, PHKEY resu
     });
 }
 
-LONG RegCreateKeyEx(HKEY hKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM samDesired,
-                    const void*, PHKEY result, DWORD* disposition)
-{
+LONG RegCreateKeyEx(HKEY hKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM samDesired, const void*,
+                    PHKEY result, DWORD* disposition) {
     return guarded([&]() -> LONG {
         if (!result)
             return ERROR_INVALID_PARAMETER;
@@ -594,8 +564,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM samDes
     });
 }
 
-LONG RegQueryValueEx(HKEY hKey, LPCSTR valueName, DWORD*, DWORD* type, BYTE* data, DWORD* cbData)
-{
+LONG RegQueryValueEx(HKEY hKey, LPCSTR valueName, DWORD*, DWORD* type, BYTE* data, DWORD* cbData) {
     return guarded([&]() -> LONG {
         const Location loc = locate(hKey);
         requireAccess(loc, KEY_QUERY_VALUE);
@@ -611,8 +580,7 @@ LONG RegQueryValueEx(HKEY hKey, LPCSTR valueName, DWORD*, DWORD* type, BYTE* dat
     });
 }
 
-LONG RegSetValueEx(HKEY hKey, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD cbData)
-{
+LONG RegSetValueEx(HKEY hKey, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD cbData) {
     return guarded([&]() -> LONG {
         if (!data && cbData > 0)
             return ERROR_INVALID_PARAMETER;
@@ -640,8 +608,7 @@ LONG RegSetValueEx(HKEY hKey, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     });
 }
 
-LONG RegDeleteValue(HKEY hKey, LPCSTR valueName)
-{
+LONG RegDeleteValue(HKEY hKey, LPCSTR valueName) {
     return guarded([&]() -> LONG {
         const Location loc = locate(hKey);
         requireAccess(loc, KEY_SET_VALUE);
@@ -661,8 +628,7 @@ LONG RegDeleteValue(HKEY hKey, LPCSTR valueName)
 }
 
 namespace {
-LONG deleteKey(HKEY hKey, LPCSTR subKey, bool tree)
-{
+LONG deleteKey(HKEY hKey, LPCSTR subKey, bool tree) {
     return guarded([&]() -> LONG {
         const Location loc = locate(hKey);
         std::vector<std::string> path = loc.path;
@@ -670,7 +636,7 @@ LONG deleteKey(HKEY hKey, LPCSTR subKey, bool tree)
         path.insert(path.end(), parts.begin(), parts.end());
         const bool contentsOnly = tree && parts.empty();
         if (path.empty() && !contentsOnly)
-            return ERROR_ACCESS_DENIED;  // a root key cannot be deleted
+            return ERROR_ACCESS_DENIED; // a root key cannot be deleted
         const auto [hive, target] = writeTarget(loc.root, path);
         LONG rc = ERROR_SUCCESS;
         modifyHive(hive, [&, target = target](Key& root) {
@@ -702,13 +668,16 @@ LONG deleteKey(HKEY hKey, LPCSTR subKey, bool tree)
 }
 } // namespace
 
-LONG RegDeleteKey(HKEY hKey, LPCSTR subKey) { return deleteKey(hKey, subKey, false); }
+LONG RegDeleteKey(HKEY hKey, LPCSTR subKey) {
+    return deleteKey(hKey, subKey, false);
+}
 
-LONG RegDeleteTree(HKEY hKey, LPCSTR subKey) { return deleteKey(hKey, subKey, true); }
+LONG RegDeleteTree(HKEY hKey, LPCSTR subKey) {
+    return deleteKey(hKey, subKey, true);
+}
 
 LONG RegEnumKeyEx(HKEY hKey, DWORD index, LPSTR name, DWORD* cchName, DWORD*, LPSTR cls,
-                  DWORD* cchClass, FILETIME* lastWrite)
-{
+                  DWORD* cchClass, FILETIME* lastWrite) {
     return guarded([&]() -> LONG {
         const Location loc = locate(hKey);
         requireAccess(loc, KEY_ENUMERATE_SUB_KEYS);
@@ -728,9 +697,8 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD index, LPSTR name, DWORD* cchName, DWORD*, LP
     });
 }
 
-LONG RegEnumValue(HKEY hKey, DWORD index, LPSTR valueName, DWORD* cchValueName, DWORD*,
-                  DWORD* type, BYTE* data, DWORD* cbData)
-{
+LONG RegEnumValue(HKEY hKey, DWORD index, LPSTR valueName, DWORD* cchValueName, DWORD*, DWORD* type,
+                  BYTE* data, DWORD* cbData) {
     return guarded([&]() -> LONG {
         const Location loc = locate(hKey);
         requireAccess(loc, KEY_QUERY_VALUE);
@@ -748,8 +716,7 @@ LONG RegEnumValue(HKEY hKey, DWORD index, LPSTR valueName, DWORD* cchValueName, 
 }
 
 LONG RegQueryInfoKey(HKEY hKey, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* values,
-                     DWORD* maxValueNameLen, DWORD* maxValueLen)
-{
+                     DWORD* maxValueNameLen, DWORD* maxValueLen) {
     return guarded([&]() -> LONG {
         const Location loc = locate(hKey);
         const std::vector<std::string> names = subkeyNames(loc);
@@ -764,17 +731,21 @@ LONG RegQueryInfoKey(HKEY hKey, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* valu
                 longestData = std::max(longestData, DWORD(externalData(v).size()));
             }
         }
-        if (subKeys) *subKeys = DWORD(names.size());
-        if (maxSubKeyLen) *maxSubKeyLen = longestKey;
-        if (values) *values = count;
-        if (maxValueNameLen) *maxValueNameLen = longestName;
-        if (maxValueLen) *maxValueLen = longestData;
+        if (subKeys)
+            *subKeys = DWORD(names.size());
+        if (maxSubKeyLen)
+            *maxSubKeyLen = longestKey;
+        if (values)
+            *values = count;
+        if (maxValueNameLen)
+            *maxValueNameLen = longestName;
+        if (maxValueLen)
+            *maxValueLen = longestData;
         return ERROR_SUCCESS;
     });
 }
 
-LONG RegCloseKey(HKEY hKey)
-{
+LONG RegCloseKey(HKEY hKey) {
     std::lock_guard<std::recursive_mutex> lock(gMutex);
     if (predefinedRoot(hKey))
         return ERROR_SUCCESS;
@@ -784,8 +755,7 @@ LONG RegCloseKey(HKEY hKey)
     return ERROR_SUCCESS;
 }
 
-DWORD ExpandEnvironmentStrings(LPCSTR src, LPSTR dst, DWORD size)
-{
+DWORD ExpandEnvironmentStrings(LPCSTR src, LPSTR dst, DWORD size) {
     if (!src)
         return 0;
     const std::string out = expandEnvironment(src);
@@ -795,8 +765,7 @@ DWORD ExpandEnvironmentStrings(LPCSTR src, LPSTR dst, DWORD size)
     return needed;
 }
 
-const char* QbRegLastError()
-{
+const char* QbRegLastError() {
     return tLastError.c_str();
 }
 

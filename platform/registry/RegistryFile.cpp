@@ -12,12 +12,13 @@ namespace {
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr size_t kLineLimit = 80;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 } // namespace
 
-std::vector<std::string_view> splitKeyPath(std::string_view path)
-{
+std::vector<std::string_view> splitKeyPath(std::string_view path) {
     std::vector<std::string_view> parts;
     size_t start = 0;
     while (start <= path.size()) {
@@ -31,13 +32,11 @@ std::vector<std::string_view> splitKeyPath(std::string_view path)
     return parts;
 }
 
-std::string_view hiveName(Hive hive)
-{
+std::string_view hiveName(Hive hive) {
     return hive == Hive::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
 }
 
-int compareNames(std::string_view a, std::string_view b)
-{
+int compareNames(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         const auto ca = static_cast<unsigned char>(upper(a[i]));
@@ -48,16 +47,14 @@ int compareNames(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool namesEqual(std::string_view a, std::string_view b)
-{
+bool namesEqual(std::string_view a, std::string_view b) {
     return a.size() == b.size() && compareNames(a, b) == 0;
 }
 
 // ------------------------------------------------------------------ Key
 
 namespace {
-auto childPosition(const std::vector<std::unique_ptr<Key>>& subkeys, std::string_view name)
-{
+auto childPosition(const std::vector<std::unique_ptr<Key>>& subkeys, std::string_view name) {
     return std::lower_bound(subkeys.begin(), subkeys.end(), name,
                             [](const std::unique_ptr<Key>& k, std::string_view n) {
                                 return compareNames(k->name(), n) < 0;
@@ -65,15 +62,13 @@ auto childPosition(const std::vector<std::unique_ptr<Key>>& subkeys, std::string
 }
 } // namespace
 
-Key::Key(const Key& other) : name_(other.name_), values_(other.values_)
-{
+Key::Key(const Key& other) : name_(other.name_), values_(other.values_) {
     subkeys_.reserve(other.subkeys_.size());
     for (const auto& child : other.subkeys_)
         subkeys_.push_back(std::make_unique<Key>(*child));
 }
 
-Key& Key::operator=(const Key& other)
-{
+Key& Key::operator=(const Key& other) {
     if (this != &other) {
         Key copy(other);
         *this = std::move(copy);
@@ -81,14 +76,12 @@ Key& Key::operator=(const Key& other)
     return *this;
 }
 
-Key* Key::child(std::string_view name) const
-{
+Key* Key::child(std::string_view name) const {
     auto it = childPosition(subkeys_, name);
     return (it != subkeys_.end() && namesEqual((*it)->name(), name)) ? it->get() : nullptr;
 }
 
-Key& Key::ensureChild(std::string_view name, bool* created)
-{
+Key& Key::ensureChild(std::string_view name, bool* created) {
     auto it = childPosition(subkeys_, name);
     if (it != subkeys_.end() && namesEqual((*it)->name(), name)) {
         if (created)
@@ -100,8 +93,7 @@ Key& Key::ensureChild(std::string_view name, bool* created)
     return **subkeys_.insert(it, std::make_unique<Key>(std::string(name)));
 }
 
-bool Key::removeChild(std::string_view name)
-{
+bool Key::removeChild(std::string_view name) {
     auto it = childPosition(subkeys_, name);
     if (it == subkeys_.end() || !namesEqual((*it)->name(), name))
         return false;
@@ -109,8 +101,7 @@ bool Key::removeChild(std::string_view name)
     return true;
 }
 
-Key* Key::findPath(std::string_view path) const
-{
+Key* Key::findPath(std::string_view path) const {
     const Key* key = this;
     for (std::string_view part : splitKeyPath(path)) {
         key = key->child(part);
@@ -120,8 +111,7 @@ Key* Key::findPath(std::string_view path) const
     return const_cast<Key*>(key);
 }
 
-Key& Key::ensurePath(std::string_view path, bool* created)
-{
+Key& Key::ensurePath(std::string_view path, bool* created) {
     Key* key = this;
     bool any = false;
     for (std::string_view part : splitKeyPath(path)) {
@@ -134,16 +124,14 @@ Key& Key::ensurePath(std::string_view path, bool* created)
     return *key;
 }
 
-const Value* Key::value(std::string_view name) const
-{
+const Value* Key::value(std::string_view name) const {
     for (const Value& v : values_)
         if (namesEqual(v.name, name))
             return &v;
     return nullptr;
 }
 
-Key& Key::setValue(std::string_view name, DWORD type, std::vector<uint8_t> data)
-{
+Key& Key::setValue(std::string_view name, DWORD type, std::vector<uint8_t> data) {
     for (Value& v : values_) {
         if (namesEqual(v.name, name)) {
             v.type = type;
@@ -155,8 +143,7 @@ Key& Key::setValue(std::string_view name, DWORD type, std::vector<uint8_t> data)
     return *this;
 }
 
-bool Key::removeValue(std::string_view name)
-{
+bool Key::removeValue(std::string_view name) {
     auto it = std::find_if(values_.begin(), values_.end(),
                            [&](const Value& v) { return namesEqual(v.name, name); });
     if (it == values_.end())
@@ -165,8 +152,7 @@ bool Key::removeValue(std::string_view name)
     return true;
 }
 
-void Key::clear()
-{
+void Key::clear() {
     values_.clear();
     subkeys_.clear();
 }
@@ -174,24 +160,20 @@ void Key::clear()
 // ---------------------------------------------------------------- errors
 
 DamagedFileError::DamagedFileError(std::string file, int line, std::string reason)
-    : std::runtime_error("damaged registry file " + file
-                         + (line > 0 ? ", line " + std::to_string(line) : std::string())
-                         + ": " + reason),
-      file_(std::move(file)), line_(line), reason_(std::move(reason))
-{
-}
+    : std::runtime_error("damaged registry file " + file +
+                         (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " +
+                         reason),
+      file_(std::move(file)), line_(line), reason_(std::move(reason)) {}
 
 // ------------------------------------------------------------ data helpers
 
-std::vector<uint8_t> stringData(std::string_view utf8)
-{
+std::vector<uint8_t> stringData(std::string_view utf8) {
     std::u16string units = utf16FromUtf8(utf8);
     units.push_back(u'\0');
     return utf16leBytes(units);
 }
 
-std::vector<uint8_t> multiStringData(const std::vector<std::string>& items)
-{
+std::vector<uint8_t> multiStringData(const std::vector<std::string>& items) {
     std::vector<uint8_t> data;
     for (const std::string& item : items) {
         std::vector<uint8_t> one = stringData(item);
@@ -202,16 +184,14 @@ std::vector<uint8_t> multiStringData(const std::vector<std::string>& items)
     return data;
 }
 
-std::vector<uint8_t> dwordData(uint32_t value, bool bigEndian)
-{
+std::vector<uint8_t> dwordData(uint32_t value, bool bigEndian) {
     std::vector<uint8_t> data(4);
     for (int i = 0; i < 4; ++i)
         data[bigEndian ? 3 - i : i] = static_cast<uint8_t>(value >> (8 * i));
     return data;
 }
 
-std::string stringFromData(const std::vector<uint8_t>& data)
-{
+std::string stringFromData(const std::vector<uint8_t>& data) {
     std::u16string units = utf16FromLeBytes(data.data(), data.size());
     const size_t nul = units.find(u'\0');
     if (nul != std::u16string::npos)
@@ -223,8 +203,7 @@ std::string stringFromData(const std::vector<uint8_t>& data)
 
 namespace {
 
-void appendQuoted(std::string& out, std::string_view text)
-{
+void appendQuoted(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
         if (c == '\\' || c == '"')
@@ -237,8 +216,7 @@ void appendQuoted(std::string& out, std::string_view text)
 // A REG_SZ that survives the quoted form unchanged: whole UTF-16 code units,
 // one NUL at the end only, no line breaks or other control characters, no
 // unpaired surrogates.
-bool plainString(const std::vector<uint8_t>& data)
-{
+bool plainString(const std::vector<uint8_t>& data) {
     if (data.size() < 2 || data.size() % 2 != 0)
         return false;
     const std::u16string units = utf16FromLeBytes(data.data(), data.size());
@@ -260,8 +238,7 @@ bool plainString(const std::vector<uint8_t>& data)
 }
 
 void appendHex(std::string& out, size_t lineStart, std::string_view prefix,
-               const std::vector<uint8_t>& data)
-{
+               const std::vector<uint8_t>& data) {
     static const char digits[] = "0123456789abcdef";
     out += prefix;
     size_t column = out.size() - lineStart;
@@ -281,8 +258,7 @@ void appendHex(std::string& out, size_t lineStart, std::string_view prefix,
     }
 }
 
-void appendValue(std::string& out, const Value& value)
-{
+void appendValue(std::string& out, const Value& value) {
     const size_t lineStart = out.size();
     if (value.name.empty())
         out += '@';
@@ -293,8 +269,8 @@ void appendValue(std::string& out, const Value& value)
         appendQuoted(out, stringFromData(value.data));
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
         char buf[16];
-        const uint32_t v = uint32_t(value.data[0]) | uint32_t(value.data[1]) << 8
-                           | uint32_t(value.data[2]) << 16 | uint32_t(value.data[3]) << 24;
+        const uint32_t v = uint32_t(value.data[0]) | uint32_t(value.data[1]) << 8 |
+                           uint32_t(value.data[2]) << 16 | uint32_t(value.data[3]) << 24;
         std::snprintf(buf, sizeof buf, "dword:%08x", v);
         out += buf;
     } else if (value.type == REG_BINARY) {
@@ -307,8 +283,7 @@ void appendValue(std::string& out, const Value& value)
     out += "\r\n";
 }
 
-void appendKey(std::string& out, const Key& key, const std::string& path, bool isRoot)
-{
+void appendKey(std::string& out, const Key& key, const std::string& path, bool isRoot) {
     if (!isRoot || !key.values().empty()) {
         out += '[';
         out += path;
@@ -323,8 +298,7 @@ void appendKey(std::string& out, const Key& key, const std::string& path, bool i
 
 } // namespace
 
-std::string formatExport(const Key& root, Hive hive)
-{
+std::string formatExport(const Key& root, Hive hive) {
     std::string out(kHeader);
     out += "\r\n\r\n";
     appendKey(out, root, std::string(hiveName(hive)), true);
@@ -335,8 +309,7 @@ std::string formatExport(const Key& root, Hive hive)
 
 namespace {
 
-std::string decodeText(std::string_view bytes, const std::string& fileName)
-{
+std::string decodeText(std::string_view bytes, const std::string& fileName) {
     auto fromUtf16 = [&](bool little) {
         if ((bytes.size() - 2) % 2 != 0)
             throw DamagedFileError(fileName, 0, "odd number of bytes in a UTF-16 file");
@@ -357,13 +330,11 @@ std::string decodeText(std::string_view bytes, const std::string& fileName)
     return std::string(bytes);
 }
 
-bool validUtf8(std::string_view text)
-{
+bool validUtf8(std::string_view text) {
     return utf8FromUtf16(utf16FromUtf8(text)) == text;
 }
 
-std::string_view trim(std::string_view s)
-{
+std::string_view trim(std::string_view s) {
     const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!s.empty() && ws(s.front()))
         s.remove_prefix(1);
@@ -372,15 +343,13 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix)
-{
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && namesEqual(s.substr(0, prefix.size()), prefix);
 }
 
 // Reads a quoted text from just after its opening quote to just after its
 // closing one; a backslash takes the next character as it is.
-bool scanQuoted(std::string_view line, size_t& pos, std::string& out)
-{
+bool scanQuoted(std::string_view line, size_t& pos, std::string& out) {
     while (pos < line.size()) {
         const char c = line[pos++];
         if (c == '\\' && pos < line.size())
@@ -393,19 +362,20 @@ bool scanQuoted(std::string_view line, size_t& pos, std::string& out)
     return false;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 class Parser {
 public:
     Parser(std::string text, Hive hive, const std::string& fileName)
-        : text_(std::move(text)), hive_(hive), file_(fileName)
-    {
+        : text_(std::move(text)), hive_(hive), file_(fileName) {
         size_t start = 0;
         while (start <= text_.size()) {
             size_t end = text_.find('\n', start);
@@ -416,8 +386,7 @@ public:
         }
     }
 
-    Key run()
-    {
+    Key run() {
         Key root;
         size_t i = 0;
         while (i < lines_.size() && trim(lines_[i]).empty())
@@ -463,26 +432,25 @@ public:
             if (line.front() != '"' && line.front() != '@')
                 fail(lineNo, "expected a key in brackets or a value");
             if (!current)
-                fail(lineNo, removedKey ? "value under a removed key" : "value before the first key");
+                fail(lineNo,
+                     removedKey ? "value under a removed key" : "value before the first key");
             i = parseValue(i, *current);
         }
         return root;
     }
 
 private:
-    [[noreturn]] void fail(int line, const std::string& reason) const
-    {
+    [[noreturn]] void fail(int line, const std::string& reason) const {
         throw DamagedFileError(file_, line, reason);
     }
 
-    std::vector<std::string> keyParts(std::string_view path, int lineNo) const
-    {
+    std::vector<std::string> keyParts(std::string_view path, int lineNo) const {
         std::vector<std::string> parts;
         size_t start = 0;
         while (true) {
             size_t end = path.find('\\', start);
-            const std::string_view part =
-                path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+            const std::string_view part = path.substr(
+                start, end == std::string_view::npos ? std::string_view::npos : end - start);
             if (part.empty())
                 fail(lineNo, "empty key name in \"" + std::string(path) + "\"");
             parts.emplace_back(part);
@@ -493,8 +461,10 @@ private:
         const std::string rootName = parts.front();
         parts.erase(parts.begin());
         const bool user = namesEqual(rootName, "HKEY_CURRENT_USER") || namesEqual(rootName, "HKCU");
-        const bool machine = namesEqual(rootName, "HKEY_LOCAL_MACHINE") || namesEqual(rootName, "HKLM");
-        const bool classes = namesEqual(rootName, "HKEY_CLASSES_ROOT") || namesEqual(rootName, "HKCR");
+        const bool machine =
+            namesEqual(rootName, "HKEY_LOCAL_MACHINE") || namesEqual(rootName, "HKLM");
+        const bool classes =
+            namesEqual(rootName, "HKEY_CLASSES_ROOT") || namesEqual(rootName, "HKCR");
         if (hive_ == Hive::CurrentUser && user)
             return parts;
         if (hive_ == Hive::LocalMachine && machine)
@@ -503,12 +473,12 @@ private:
             parts.insert(parts.begin(), {"Software", "Classes"});
             return parts;
         }
-        fail(lineNo, "key \"" + std::string(path) + "\" does not belong to " + std::string(hiveName(hive_)));
+        fail(lineNo, "key \"" + std::string(path) + "\" does not belong to " +
+                         std::string(hiveName(hive_)));
     }
 
     // Parses the value starting at line `first`; returns the index of its last line.
-    size_t parseValue(size_t first, Key& key)
-    {
+    size_t parseValue(size_t first, Key& key) {
         const int lineNo = int(first) + 1;
         std::string_view line = trim(lines_[first]);
         std::string name;
@@ -584,13 +554,14 @@ private:
                 size_t s = 0;
                 while (true) {
                     size_t e = list.find(',', s);
-                    const std::string_view item =
-                        trim(list.substr(s, e == std::string_view::npos ? std::string_view::npos : e - s));
-                    if (item.empty() || item.size() > 2 || hexDigit(item[0]) < 0
-                        || (item.size() == 2 && hexDigit(item[1]) < 0))
+                    const std::string_view item = trim(list.substr(
+                        s, e == std::string_view::npos ? std::string_view::npos : e - s));
+                    if (item.empty() || item.size() > 2 || hexDigit(item[0]) < 0 ||
+                        (item.size() == 2 && hexDigit(item[1]) < 0))
                         fail(lineNo, "bad byte \"" + std::string(item) + "\" in hex value");
-                    data.push_back(static_cast<uint8_t>(
-                        item.size() == 1 ? hexDigit(item[0]) : hexDigit(item[0]) * 16 + hexDigit(item[1])));
+                    data.push_back(static_cast<uint8_t>(item.size() == 1 ? hexDigit(item[0])
+                                                                         : hexDigit(item[0]) * 16 +
+                                                                               hexDigit(item[1])));
                     if (e == std::string_view::npos)
                         break;
                     s = e + 1;
@@ -610,8 +581,7 @@ private:
 
 } // namespace
 
-Key parseExport(std::string_view bytes, Hive hive, const std::string& fileName)
-{
+Key parseExport(std::string_view bytes, Hive hive, const std::string& fileName) {
     return Parser(decodeText(bytes, fileName), hive, fileName).run();
 }
 

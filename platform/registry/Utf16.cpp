@@ -5,8 +5,7 @@ namespace qb {
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
-void appendUtf8(std::string& out, char32_t c)
-{
+void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -25,8 +24,7 @@ void appendUtf8(std::string& out, char32_t c)
 }
 } // namespace
 
-std::u16string utf16FromUtf8(std::string_view text)
-{
+std::u16string utf16FromUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -39,14 +37,27 @@ std::u16string utf16FromUtf8(std::string_view text)
         } else {
             int extra = 0;
             char32_t min = 0;
-            if ((b & 0xE0) == 0xC0) { extra = 1; c = b & 0x1F; min = 0x80; }
-            else if ((b & 0xF0) == 0xE0) { extra = 2; c = b & 0x0F; min = 0x800; }
-            else if ((b & 0xF8) == 0xF0) { extra = 3; c = b & 0x07; min = 0x10000; }
+            if ((b & 0xE0) == 0xC0) {
+                extra = 1;
+                c = b & 0x1F;
+                min = 0x80;
+            } else if ((b & 0xF0) == 0xE0) {
+                extra = 2;
+                c = b & 0x0F;
+                min = 0x800;
+            } else if ((b & 0xF8) == 0xF0) {
+                extra = 3;
+                c = b & 0x07;
+                min = 0x10000;
+            }
             bool ok = extra > 0 && i + extra < text.size();
             if (ok) {
                 for (int k = 1; k <= extra; ++k) {
                     const auto cb = static_cast<unsigned char>(text[i + k]);
-                    if ((cb & 0xC0) != 0x80) { ok = false; break; }
+                    if ((cb & 0xC0) != 0x80) {
+                        ok = false;
+                        break;
+                    }
                     c = (c << 6) | (cb & 0x3F);
                 }
             }
@@ -69,14 +80,13 @@ std::u16string utf16FromUtf8(std::string_view text)
     return out;
 }
 
-std::string utf8FromUtf16(std::u16string_view text)
-{
+std::string utf8FromUtf16(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
-            && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -87,8 +97,7 @@ std::string utf8FromUtf16(std::u16string_view text)
     return out;
 }
 
-std::vector<uint8_t> utf16leBytes(std::u16string_view units)
-{
+std::vector<uint8_t> utf16leBytes(std::u16string_view units) {
     std::vector<uint8_t> bytes;
     bytes.reserve(units.size() * 2);
     for (char16_t u : units) {
@@ -98,8 +107,7 @@ std::vector<uint8_t> utf16leBytes(std::u16string_view units)
     return bytes;
 }
 
-std::u16string utf16FromLeBytes(const uint8_t* data, size_t size)
-{
+std::u16string utf16FromLeBytes(const uint8_t* data, size_t size) {
     std::u16string units;
     units.reserve(size / 2);
     for (size_t i = 0; i + 1 < size; i += 2)

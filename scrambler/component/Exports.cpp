@@ -12,19 +12,23 @@ using maskweave::_Module;
 
 extern "C" {
 
-HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
-{
+HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
     return _Module.GetClassObject(rclsid, riid, ppv);
 }
 
-HRESULT DllCanUnloadNow() { return _Module.GetLockCount() == 0 ? S_OK : S_FALSE; }
+HRESULT DllCanUnloadNow() {
+    return _Module.GetLockCount() == 0 ? S_OK : S_FALSE;
+}
 
-HRESULT DllRegisterServer() { return maskweave::RegisterServer(); }
+HRESULT DllRegisterServer() {
+    return maskweave::RegisterServer();
+}
 
-HRESULT DllUnregisterServer() { return maskweave::UnregisterServer(); }
+HRESULT DllUnregisterServer() {
+    return maskweave::UnregisterServer();
+}
 
-HRESULT DllInstall(BOOL bInstall, LPCWSTR pszCmdLine)
-{
+HRESULT DllInstall(BOOL bInstall, LPCWSTR pszCmdLine) {
     if (pszCmdLine != nullptr) {
         std::u16string_view command(pszCmdLine);
         constexpr std::u16string_view user = u"user";

@@ -14,8 +14,7 @@ namespace {
 // The class object lives as long as the module; its references do not lock it.
 class CScramblerFactory final : public IClassFactory {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override
-    {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
         if (ppvObject == nullptr)
             return E_POINTER;
         if (riid == IID_IUnknown || riid == IID_IClassFactory) {
@@ -29,8 +28,7 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid,
-                                             void** ppvObject) override
-    {
+                                             void** ppvObject) override {
         if (ppvObject == nullptr)
             return E_POINTER;
         *ppvObject = nullptr;
@@ -45,8 +43,7 @@ public:
         return hr;
     }
 
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) override
-    {
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) override {
         if (fLock)
             _Module.Lock();
         else
@@ -57,8 +54,7 @@ public:
 
 } // namespace
 
-HRESULT CMaskweaveModule::GetClassObject(REFCLSID clsid, REFIID iid, void** out)
-{
+HRESULT CMaskweaveModule::GetClassObject(REFCLSID clsid, REFIID iid, void** out) {
     if (out == nullptr)
         return E_POINTER;
     *out = nullptr;

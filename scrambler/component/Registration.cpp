@@ -14,7 +14,9 @@ std::atomic<bool> perUserRegistration{false};
 
 constexpr char kDescription[] = "Scrambler Class";
 
-HRESULT FromRegistry(LONG rc) { return HRESULT_FROM_WIN32(static_cast<uint32_t>(rc)); }
+HRESULT FromRegistry(LONG rc) {
+    return HRESULT_FROM_WIN32(static_cast<uint32_t>(rc));
+}
 
 // Closes the key when it goes out of scope.
 class Key {
@@ -22,21 +24,18 @@ public:
     Key() = default;
     Key(const Key&) = delete;
     Key& operator=(const Key&) = delete;
-    ~Key()
-    {
+    ~Key() {
         if (handle_ != nullptr)
             RegCloseKey(handle_);
     }
     HKEY get() const { return handle_; }
     HKEY* out() { return &handle_; }
 
-    LONG Create(HKEY parent, const char* name)
-    {
+    LONG Create(HKEY parent, const char* name) {
         return RegCreateKeyEx(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                               nullptr, &handle_, nullptr);
     }
-    LONG Open(HKEY parent, const char* name)
-    {
+    LONG Open(HKEY parent, const char* name) {
         return RegOpenKeyEx(parent, name, 0, KEY_ALL_ACCESS, &handle_);
     }
 
@@ -44,44 +43,40 @@ private:
     HKEY handle_ = nullptr;
 };
 
-HKEY MachineOrUserRoot() { return perUserRegistration ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
+HKEY MachineOrUserRoot() {
+    return perUserRegistration ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
 
 constexpr char kClassesPath[] = "Software\\Classes";
 
-LONG SetText(HKEY key, const char* name, const std::string& text)
-{
+LONG SetText(HKEY key, const char* name, const std::string& text) {
     return RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                          static_cast<DWORD>(text.size() + 1));
 }
 
 // A key with its default value, created or opened.
-LONG WriteKey(HKEY parent, const char* name, const std::string& defaultValue, Key& key)
-{
+LONG WriteKey(HKEY parent, const char* name, const std::string& defaultValue, Key& key) {
     LONG rc = key.Create(parent, name);
     if (rc == ERROR_SUCCESS)
         rc = SetText(key.get(), nullptr, defaultValue);
     return rc;
 }
 
-LONG WriteKey(HKEY parent, const char* name, const std::string& defaultValue)
-{
+LONG WriteKey(HKEY parent, const char* name, const std::string& defaultValue) {
     Key key;
     return WriteKey(parent, name, defaultValue, key);
 }
 
-LONG RemoveTree(HKEY parent, const char* name)
-{
+LONG RemoveTree(HKEY parent, const char* name) {
     const LONG rc = RegDeleteTree(parent, name);
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 }
 
-std::string ModuleFile()
-{
+std::string ModuleFile() {
     return qb::com::modulePath(reinterpret_cast<const void*>(&RegisterServer));
 }
 
-HRESULT WriteClassKeys(HKEY classes)
-{
+HRESULT WriteClassKeys(HKEY classes) {
     const std::string clsid = qb::com::guidToString(CLSID_Scrambler);
     {
         Key progId;
@@ -93,8 +88,8 @@ HRESULT WriteClassKeys(HKEY classes)
     }
     {
         Key versionIndependent;
-        LONG rc = WriteKey(classes, kMaskweaveVersionIndependentProgId, kDescription,
-                           versionIndependent);
+        LONG rc =
+            WriteKey(classes, kMaskweaveVersionIndependentProgId, kDescription, versionIndependent);
         if (rc == ERROR_SUCCESS)
             rc = WriteKey(versionIndependent.get(), "CurVer", kMaskweaveProgId);
         if (rc != ERROR_SUCCESS)
@@ -134,12 +129,15 @@ HRESULT WriteClassKeys(HKEY classes)
 
 } // namespace
 
-void SetPerUserRegistration(bool perUser) { perUserRegistration = perUser; }
+void SetPerUserRegistration(bool perUser) {
+    perUserRegistration = perUser;
+}
 
-bool IsPerUserRegistration() { return perUserRegistration; }
+bool IsPerUserRegistration() {
+    return perUserRegistration;
+}
 
-HRESULT RegisterServer()
-{
+HRESULT RegisterServer() {
     try {
         Key classes;
         if (const LONG rc = classes.Create(MachineOrUserRoot(), kClassesPath); rc != ERROR_SUCCESS)
@@ -150,8 +148,7 @@ HRESULT RegisterServer()
     }
 }
 
-HRESULT UnregisterServer()
-{
+HRESULT UnregisterServer() {
     try {
         Key classes;
         LONG rc = classes.Open(MachineOrUserRoot(), kClassesPath);
@@ -165,8 +162,7 @@ HRESULT UnregisterServer()
             Key clsidRoot;
             rc = clsidRoot.Open(classes.get(), "CLSID");
             if (rc == ERROR_SUCCESS)
-                rc = RemoveTree(clsidRoot.get(),
-                                qb::com::guidToString(CLSID_Scrambler).c_str());
+                rc = RemoveTree(clsidRoot.get(), qb::com::guidToString(CLSID_Scrambler).c_str());
             else if (rc == ERROR_FILE_NOT_FOUND)
                 rc = ERROR_SUCCESS;
         }

@@ -12,13 +12,12 @@ namespace maskweave {
 
 namespace {
 
-bool IsOmitted(const VARIANT* argument)
-{
-    return argument == nullptr || (argument->vt == VT_ERROR && argument->scode == DISP_E_PARAMNOTFOUND);
+bool IsOmitted(const VARIANT* argument) {
+    return argument == nullptr ||
+           (argument->vt == VT_ERROR && argument->scode == DISP_E_PARAMNOTFOUND);
 }
 
-HRESULT ResolveSeed(const VARIANT* argument, int32_t* seed)
-{
+HRESULT ResolveSeed(const VARIANT* argument, int32_t* seed) {
     if (IsOmitted(argument))
         return MaskweaveEffectiveSeed(seed);
     if (argument->vt != VT_I4)
@@ -27,24 +26,20 @@ HRESULT ResolveSeed(const VARIANT* argument, int32_t* seed)
     return S_OK;
 }
 
-std::u16string_view UpToNul(std::u16string_view text)
-{
+std::u16string_view UpToNul(std::u16string_view text) {
     return text.substr(0, text.find(u'\0'));
 }
 
 // Type information would come from a registered type library; there is none
 // on this platform, so late binding reports why.
-HRESULT TypeLibraryMissing()
-{
+HRESULT TypeLibraryMissing() {
     ITypeLib* library = nullptr;
     const HRESULT hr = LoadRegTypeLib(LIBID_MaskweaveLib, 1, 0, LOCALE_USER_DEFAULT, &library);
     return FAILED(hr) ? hr : TYPE_E_LIBNOTREGISTERED;
 }
 
 // Resolves the seed, then makes the result; nothing is produced on failure.
-template <class Make>
-HRESULT ProduceText(const VARIANT* seed, BSTR* result, Make make)
-{
+template <class Make> HRESULT ProduceText(const VARIANT* seed, BSTR* result, Make make) {
     if (result == nullptr)
         return E_POINTER;
     *result = nullptr;
@@ -61,12 +56,15 @@ HRESULT ProduceText(const VARIANT* seed, BSTR* result, Make make)
 
 } // namespace
 
-CScrambler::CScrambler() { _Module.Lock(); }
+CScrambler::CScrambler() {
+    _Module.Lock();
+}
 
-CScrambler::~CScrambler() { _Module.Unlock(); }
+CScrambler::~CScrambler() {
+    _Module.Unlock();
+}
 
-HRESULT CScrambler::QueryInterface(REFIID riid, void** ppvObject)
-{
+HRESULT CScrambler::QueryInterface(REFIID riid, void** ppvObject) {
     if (ppvObject == nullptr)
         return E_POINTER;
     if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IMaskweave) {
@@ -78,26 +76,25 @@ HRESULT CScrambler::QueryInterface(REFIID riid, void** ppvObject)
     return E_NOINTERFACE;
 }
 
-ULONG CScrambler::AddRef() { return ++refCount_; }
+ULONG CScrambler::AddRef() {
+    return ++refCount_;
+}
 
-ULONG CScrambler::Release()
-{
+ULONG CScrambler::Release() {
     const ULONG count = --refCount_;
     if (count == 0)
         delete this;
     return count;
 }
 
-HRESULT CScrambler::GetTypeInfoCount(UINT* pctinfo)
-{
+HRESULT CScrambler::GetTypeInfoCount(UINT* pctinfo) {
     if (pctinfo == nullptr)
         return E_POINTER;
     *pctinfo = 1;
     return S_OK;
 }
 
-HRESULT CScrambler::GetTypeInfo(UINT iTInfo, LCID, ITypeInfo** ppTInfo)
-{
+HRESULT CScrambler::GetTypeInfo(UINT iTInfo, LCID, ITypeInfo** ppTInfo) {
     if (ppTInfo == nullptr)
         return E_POINTER;
     *ppTInfo = nullptr;
@@ -106,18 +103,15 @@ HRESULT CScrambler::GetTypeInfo(UINT iTInfo, LCID, ITypeInfo** ppTInfo)
     return TypeLibraryMissing();
 }
 
-HRESULT CScrambler::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
-{
+HRESULT CScrambler::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
     return TypeLibraryMissing();
 }
 
-HRESULT CScrambler::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
-{
+HRESULT CScrambler::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
     return TypeLibraryMissing();
 }
 
-HRESULT CScrambler::Scramble(BSTR text, VARIANT* seed, BSTR* result)
-{
+HRESULT CScrambler::Scramble(BSTR text, VARIANT* seed, BSTR* result) {
     return ProduceText(seed, result, [text](int32_t value) {
         const std::string scrambled = ScrambleText(text, SysStringLen(text), value);
         const std::u16string wide(scrambled.begin(), scrambled.end());
@@ -125,8 +119,7 @@ HRESULT CScrambler::Scramble(BSTR text, VARIANT* seed, BSTR* result)
     });
 }
 
-HRESULT CScrambler::Unscramble(BSTR scrambled, VARIANT* seed, BSTR* result)
-{
+HRESULT CScrambler::Unscramble(BSTR scrambled, VARIANT* seed, BSTR* result) {
     return ProduceText(seed, result, [scrambled](int32_t value) {
         const auto bytes = UnscrambleText(scrambled, SysStringLen(scrambled), value);
         // An odd byte count keeps its last byte, which is no whole code unit.
@@ -135,19 +128,16 @@ HRESULT CScrambler::Unscramble(BSTR scrambled, VARIANT* seed, BSTR* result)
     });
 }
 
-HRESULT CScrambler::ScrambleConnectionString(BSTR connection, VARIANT* keyName, BSTR* result)
-{
+HRESULT CScrambler::ScrambleConnectionString(BSTR connection, VARIANT* keyName, BSTR* result) {
     return RewriteConnectionString(connection, keyName, true, result);
 }
 
-HRESULT CScrambler::UnscrambleConnectionString(BSTR connection, VARIANT* keyName, BSTR* result)
-{
+HRESULT CScrambler::UnscrambleConnectionString(BSTR connection, VARIANT* keyName, BSTR* result) {
     return RewriteConnectionString(connection, keyName, false, result);
 }
 
 HRESULT CScrambler::RewriteConnectionString(BSTR connection, VARIANT* keyName, bool scramble,
-                                            BSTR* result)
-{
+                                            BSTR* result) {
     if (result == nullptr)
         return E_POINTER;
     *result = nullptr;
@@ -176,8 +166,9 @@ HRESULT CScrambler::RewriteConnectionString(BSTR connection, VARIANT* keyName, b
             seedArgument.lVal = seed;
             qb::com::Bstr changed;
             IMaskweave* self = this;
-            const HRESULT hr = scramble ? self->Scramble(value.get(), &seedArgument, changed.out())
-                                        : self->Unscramble(value.get(), &seedArgument, changed.out());
+            const HRESULT hr = scramble
+                                   ? self->Scramble(value.get(), &seedArgument, changed.out())
+                                   : self->Unscramble(value.get(), &seedArgument, changed.out());
             if (FAILED(hr))
                 return hr;
             rebuilt = BuildConnectionString(items.kept, key, changed.view());

@@ -31,8 +31,7 @@ public:
 
 private:
     ~CScrambler();
-    HRESULT RewriteConnectionString(BSTR connection, VARIANT* keyName, bool scramble,
-                                    BSTR* result);
+    HRESULT RewriteConnectionString(BSTR connection, VARIANT* keyName, bool scramble, BSTR* result);
 
     ULONG refCount_ = 0;
 };

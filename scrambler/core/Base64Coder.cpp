@@ -12,12 +12,13 @@ constexpr size_t kBlock = 4096;
 constexpr uint8_t kOther = 254;
 constexpr uint8_t kPad = 255;
 
-size_t EncodedLength(size_t count) { return (count + 2) / 3 * 4; }
+size_t EncodedLength(size_t count) {
+    return (count + 2) / 3 * 4;
+}
 
 } // namespace
 
-const std::array<uint8_t, 256>& Base64Coder::DecodeTable()
-{
+const std::array<uint8_t, 256>& Base64Coder::DecodeTable() {
     // Built on first use; the eighth bit is ignored, so each entry appears twice.
     static const std::array<uint8_t, 256> table = [] {
         std::array<uint8_t, 256> t;
@@ -34,8 +35,7 @@ const std::array<uint8_t, 256>& Base64Coder::DecodeTable()
     return table;
 }
 
-void Base64Coder::Reserve(Buffer& buffer, size_t need)
-{
+void Base64Coder::Reserve(Buffer& buffer, size_t need) {
     // Always strictly larger than the need, so the content stays zero-terminated.
     if (buffer.capacity <= need) {
         buffer.block.reset();
@@ -48,20 +48,22 @@ void Base64Coder::Reserve(Buffer& buffer, size_t need)
     buffer.count = 0;
 }
 
-void Base64Coder::ReserveEncodeBuffer(size_t need) { Reserve(text_, need); }
+void Base64Coder::ReserveEncodeBuffer(size_t need) {
+    Reserve(text_, need);
+}
 
-void Base64Coder::ReserveDecodeBuffer(size_t need) { Reserve(bytes_, need); }
+void Base64Coder::ReserveDecodeBuffer(size_t need) {
+    Reserve(bytes_, need);
+}
 
-void Base64Coder::LoadRawInput(const uint8_t* bytes, size_t count)
-{
+void Base64Coder::LoadRawInput(const uint8_t* bytes, size_t count) {
     ReserveDecodeBuffer(count);
     if (count > 0)
         std::memcpy(bytes_.block.get(), bytes, count);
     bytes_.count = count;
 }
 
-void Base64Coder::LoadEncodedInput(const char* chars, size_t count)
-{
+void Base64Coder::LoadEncodedInput(const char* chars, size_t count) {
     ReserveEncodeBuffer(count);
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -71,25 +73,24 @@ void Base64Coder::LoadEncodedInput(const char* chars, size_t count)
     text_.count = kept;
 }
 
-bool Base64Coder::IsSkippableChar(unsigned code) { return (code >= 7 && code <= 13) || code == 32; }
+bool Base64Coder::IsSkippableChar(unsigned code) {
+    return (code >= 7 && code <= 13) || code == 32;
+}
 
-std::array<uint8_t, 4> Base64Coder::SplitToSextets(const uint8_t* bytes)
-{
+std::array<uint8_t, 4> Base64Coder::SplitToSextets(const uint8_t* bytes) {
     const uint32_t bits = (uint32_t{bytes[0]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[2];
     return {static_cast<uint8_t>((bits >> 18) & 63), static_cast<uint8_t>((bits >> 12) & 63),
             static_cast<uint8_t>((bits >> 6) & 63), static_cast<uint8_t>(bits & 63)};
 }
 
-std::array<uint8_t, 3> Base64Coder::JoinSextets(const std::array<uint8_t, 4>& values)
-{
+std::array<uint8_t, 3> Base64Coder::JoinSextets(const std::array<uint8_t, 4>& values) {
     const uint32_t bits = (uint32_t{values[0] & 63u} << 18) | (uint32_t{values[1] & 63u} << 12) |
                           (uint32_t{values[2] & 63u} << 6) | (values[3] & 63u);
     return {static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8),
             static_cast<uint8_t>(bits)};
 }
 
-void Base64Coder::EncodeGroup(const uint8_t* group, int count, char* dest)
-{
+void Base64Coder::EncodeGroup(const uint8_t* group, int count, char* dest) {
     uint8_t padded[3] = {0, 0, 0};
     std::memcpy(padded, group, static_cast<size_t>(count));
     const auto values = SplitToSextets(padded);
@@ -101,14 +102,12 @@ void Base64Coder::EncodeGroup(const uint8_t* group, int count, char* dest)
         dest[2] = '=';
 }
 
-void Base64Coder::DecodeGroup(const std::array<uint8_t, 4>& values, uint8_t* dest)
-{
+void Base64Coder::DecodeGroup(const std::array<uint8_t, 4>& values, uint8_t* dest) {
     const auto bytes = JoinSextets(values);
     std::memcpy(dest, bytes.data(), bytes.size());
 }
 
-void Base64Coder::EncodeBytes(const uint8_t* bytes, size_t count)
-{
+void Base64Coder::EncodeBytes(const uint8_t* bytes, size_t count) {
     LoadRawInput(bytes, count);
     const size_t length = EncodedLength(count);
     ReserveEncodeBuffer(std::max(2 * count, length));
@@ -122,8 +121,7 @@ void Base64Coder::EncodeBytes(const uint8_t* bytes, size_t count)
     text_.count = length;
 }
 
-void Base64Coder::DecodeString(const char16_t* text, size_t length)
-{
+void Base64Coder::DecodeString(const char16_t* text, size_t length) {
     if (length == 0)
         return;
     // One byte per code unit, as the single-byte code page gives them; a code unit
@@ -137,8 +135,7 @@ void Base64Coder::DecodeString(const char16_t* text, size_t length)
     DecodeBytes(chars.get(), count);
 }
 
-void Base64Coder::DecodeBytes(const char* chars, size_t count)
-{
+void Base64Coder::DecodeBytes(const char* chars, size_t count) {
     const auto& table = DecodeTable();
     LoadEncodedInput(chars, count);
     const size_t kept = text_.count;
@@ -179,10 +176,11 @@ void Base64Coder::DecodeBytes(const char* chars, size_t count)
     bytes_.count = lastStart / 4 * 3 + dataChars * 6 / 8;
 }
 
-const uint8_t* Base64Coder::GetDecodedBytes() const { return bytes_.block.get(); }
+const uint8_t* Base64Coder::GetDecodedBytes() const {
+    return bytes_.block.get();
+}
 
-const char* Base64Coder::GetEncodedText() const
-{
+const char* Base64Coder::GetEncodedText() const {
     return reinterpret_cast<const char*>(text_.block.get());
 }
 

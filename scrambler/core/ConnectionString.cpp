@@ -4,12 +4,13 @@ namespace maskweave {
 
 namespace {
 
-char16_t FoldAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') ? c - u'a' + u'A' : c; }
+char16_t FoldAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? c - u'a' + u'A' : c;
+}
 
 } // namespace
 
-bool IsPasswordItem(std::u16string_view item, std::u16string_view key)
-{
+bool IsPasswordItem(std::u16string_view item, std::u16string_view key) {
     if (item.size() <= key.size())
         return false;
     for (size_t i = 0; i < key.size(); ++i) {
@@ -19,8 +20,7 @@ bool IsPasswordItem(std::u16string_view item, std::u16string_view key)
     return true;
 }
 
-ConnectionStringItems SplitConnectionString(std::u16string_view text, std::u16string_view key)
-{
+ConnectionStringItems SplitConnectionString(std::u16string_view text, std::u16string_view key) {
     ConnectionStringItems result;
     size_t start = 0;
     while (start <= text.size()) {
@@ -43,8 +43,7 @@ ConnectionStringItems SplitConnectionString(std::u16string_view text, std::u16st
 }
 
 std::u16string BuildConnectionString(const std::vector<std::u16string_view>& kept,
-                                     std::u16string_view key, std::u16string_view value)
-{
+                                     std::u16string_view key, std::u16string_view value) {
     std::u16string text;
     for (const auto item : kept) {
         text += item;

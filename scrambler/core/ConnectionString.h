@@ -14,7 +14,7 @@ bool IsPasswordItem(std::u16string_view item, std::u16string_view key);
 struct ConnectionStringItems {
     std::vector<std::u16string_view> kept; // the non-password items, in order
     bool found = false;
-    std::u16string_view value;             // of the last password item
+    std::u16string_view value; // of the last password item
 };
 
 // Splits at ";" (empty pieces are no items). Views point into the given text.

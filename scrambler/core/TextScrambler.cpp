@@ -5,8 +5,7 @@
 
 namespace maskweave {
 
-std::string ScrambleText(const char16_t* text, size_t units, int32_t seed)
-{
+std::string ScrambleText(const char16_t* text, size_t units, int32_t seed) {
     if (text == nullptr || units == 0)
         return {};
     std::vector<uint8_t> bytes(units * 2);
@@ -20,8 +19,7 @@ std::string ScrambleText(const char16_t* text, size_t units, int32_t seed)
     return std::string(coder.GetEncodedText(), coder.GetEncodedCount());
 }
 
-std::vector<uint8_t> UnscrambleText(const char16_t* scrambled, size_t units, int32_t seed)
-{
+std::vector<uint8_t> UnscrambleText(const char16_t* scrambled, size_t units, int32_t seed) {
     if (scrambled == nullptr || units == 0)
         return {};
     Base64Coder coder;

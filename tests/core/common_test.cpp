@@ -8,8 +8,7 @@
 
 using namespace qb;
 
-TEST(CString, GrowsToTheNextMultipleOf256AndReadsBackWhole)
-{
+TEST(CString, GrowsToTheNextMultipleOf256AndReadsBackWhole) {
     CString builder;
     EXPECT_EQ(builder.Value(), "");
     EXPECT_EQ(builder.capacity(), 512);
@@ -28,8 +27,7 @@ TEST(CString, GrowsToTheNextMultipleOf256AndReadsBackWhole)
     EXPECT_EQ(builder.Value(), "ab");
 }
 
-TEST(CString, AppendsBuildersItselfIncludedAndRefusesNull)
-{
+TEST(CString, AppendsBuildersItselfIncludedAndRefusesNull) {
     CString first, second;
     first.Append("one ");
     second.Append("two");
@@ -49,8 +47,7 @@ TEST(CString, AppendsBuildersItselfIncludedAndRefusesNull)
     EXPECT_EQ(first.Value(), "one twoone two42");
 }
 
-TEST(CString, KeepsTextsInTheAnsiCodePage)
-{
+TEST(CString, KeepsTextsInTheAnsiCodePage) {
     CString builder;
     builder.Append(QString::fromUtf8("€ café – ✓"));
     EXPECT_EQ(builder.length(), 10);
@@ -59,20 +56,18 @@ TEST(CString, KeepsTextsInTheAnsiCodePage)
     EXPECT_EQ(FromAnsi(QByteArray("\x81\xe9")), QString::fromUtf8("\u0081é"));
 }
 
-TEST(TextHelpers, PadSpaces)
-{
+TEST(TextHelpers, PadSpaces) {
     EXPECT_EQ(PadSpaces(0), "");
     EXPECT_EQ(PadSpaces(-3), "");
     EXPECT_EQ(PadSpaces(5), "     ");
 }
 
-TEST(TextHelpers, IsValidIP)
-{
+TEST(TextHelpers, IsValidIP) {
     const struct {
         const char* text;
         bool valid;
     } cases[] = {
-        {"192.168.0.1", true}, {"0.0.0.0", true},      {"255.255.255.255", true},
+        {"192.168.0.1", true},   {"0.0.0.0", true},     {"255.255.255.255", true},
         {" 10 . 0.0. 1 ", true}, {"010.001.0.1", true}, {"", false},
         {"   ", false},          {"1.2.3", false},      {"1.2.3.4.5", false},
         {"1.2.3.256", false},    {"1.2.3.-1", false},   {"1.2.abc.4", false},
@@ -83,8 +78,7 @@ TEST(TextHelpers, IsValidIP)
         EXPECT_EQ(IsValidIP(QString::fromLatin1(c.text)), c.valid) << c.text;
 }
 
-TEST(ServerTypes, TranslatesBothWaysAndListsKeysInOrder)
-{
+TEST(ServerTypes, TranslatesBothWaysAndListsKeysInOrder) {
     InitServerTypes();
     ASSERT_EQ(dictServerTypes.Count(), 27);
     EXPECT_EQ(TranslateServerType("Order"), "Executor");
@@ -100,16 +94,16 @@ TEST(ServerTypes, TranslatesBothWaysAndListsKeysInOrder)
     for (const QString& key : dictServerTypes.Keys())
         if (!key.contains(QLatin1Char(' ')))
             translated.append(TranslateServerType(key));
-    EXPECT_EQ(translated, QStringList({"Quote Server", "Executor", "News Server", "Ticker Alert",
-                                       "RandF", "History Chart", "Market", "Market|VPN",
-                                       "Scanner", "Scanner|VPN", "PortfolioMargin",
-                                       "HistChart|SSL", "News|SSL", "Order|SSL",
-                                       "PortfolioMargin|SSL", "Quote|SSL", "RandF|SSL",
-                                       "Scanner|SSL", "TickerAlert|SSL", "Quote|VPN", "Order"}));
+    EXPECT_EQ(translated, QStringList({"Quote Server",    "Executor",        "News Server",
+                                       "Ticker Alert",    "RandF",           "History Chart",
+                                       "Market",          "Market|VPN",      "Scanner",
+                                       "Scanner|VPN",     "PortfolioMargin", "HistChart|SSL",
+                                       "News|SSL",        "Order|SSL",       "PortfolioMargin|SSL",
+                                       "Quote|SSL",       "RandF|SSL",       "Scanner|SSL",
+                                       "TickerAlert|SSL", "Quote|VPN",       "Order"}));
 }
 
-TEST(Collections, SortDictionaryIgnoresCaseForOrderButLookupsRespectIt)
-{
+TEST(Collections, SortDictionaryIgnoresCaseForOrderButLookupsRespectIt) {
     Dictionary<int> dict;
     dict.Add("NITE", 3);
     dict.Add("arca", 1);

@@ -14,8 +14,7 @@ using namespace qb;
 namespace {
 
 // Runs `act` on the message box once it is shown.
-void whenBoxShows(std::function<void(QMessageBox*)> act)
-{
+void whenBoxShows(std::function<void(QMessageBox*)> act) {
     QTimer::singleShot(0, [act] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
@@ -31,8 +30,7 @@ struct UseQtDialogs {
 
 } // namespace
 
-TEST(QtDialogs, BoxShowsTitleTextIconAndAnswersWithTheDefaultButton)
-{
+TEST(QtDialogs, BoxShowsTitleTextIconAndAnswersWithTheDefaultButton) {
     UseQtDialogs use;
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -54,8 +52,7 @@ TEST(QtDialogs, BoxShowsTitleTextIconAndAnswersWithTheDefaultButton)
     EXPECT_EQ(MsgBox("Done", vbOKOnly + vbCritical), vbOK);
 }
 
-TEST(QtDialogs, DefaultPointerRemovesEveryHourglass)
-{
+TEST(QtDialogs, DefaultPointerRemovesEveryHourglass) {
     UseQtDialogs use;
     SetMousePointer(vbHourglass);
     SetMousePointer(vbHourglass);
@@ -65,8 +62,7 @@ TEST(QtDialogs, DefaultPointerRemovesEveryHourglass)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST(ScriptedDialogs, RecordsBoxesAndAnswersInOrder)
-{
+TEST(ScriptedDialogs, RecordsBoxesAndAnswersInOrder) {
     test::ScriptedDialogs script;
     script.expect("Delete it?", vbYes).answer(vbNo);
     EXPECT_EQ(MsgBox("Delete it?", vbYesNo + vbQuestion), vbYes);
@@ -78,8 +74,7 @@ TEST(ScriptedDialogs, RecordsBoxesAndAnswersInOrder)
     EXPECT_EQ(script.boxes()[1].buttons(), vbYesNo);
 }
 
-TEST(ScriptedDialogs, AnUnexpectedBoxFailsTheTestWithItsText)
-{
+TEST(ScriptedDialogs, AnUnexpectedBoxFailsTheTestWithItsText) {
     EXPECT_NONFATAL_FAILURE(
         {
             test::ScriptedDialogs script;

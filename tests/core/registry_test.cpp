@@ -11,27 +11,24 @@ namespace {
 
 class cRegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         qputenv("QUELLBORNE_REGISTRY", folder_.path().toUtf8());
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kUserAdminSection, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                 nullptr, &key_, nullptr),
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kUserAdminSection, 0, nullptr, 0,
+                                 KEY_ALL_ACCESS, nullptr, &key_, nullptr),
                   ERROR_SUCCESS);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         RegCloseKey(key_);
         RegDeleteTree(HKEY_CURRENT_USER, "Software\\Quellborne Trading");
     }
-    void set(const char* name, DWORD type, const QByteArray& data)
-    {
-        ASSERT_EQ(RegSetValueEx(key_, name, 0, type, reinterpret_cast<const BYTE*>(data.constData()),
+    void set(const char* name, DWORD type, const QByteArray& data) {
+        ASSERT_EQ(RegSetValueEx(key_, name, 0, type,
+                                reinterpret_cast<const BYTE*>(data.constData()),
                                 static_cast<DWORD>(data.size())),
                   ERROR_SUCCESS);
     }
-    static cRegistry reader(const char* section, const char* name, QVariant fallback = {})
-    {
+    static cRegistry reader(const char* section, const char* name, QVariant fallback = {}) {
         cRegistry registry;
         registry.Default = fallback;
         registry.ClassKey = kHKEY_CURRENT_USER;
@@ -47,8 +44,7 @@ protected:
 
 } // namespace
 
-TEST_F(cRegistryTest, MissingSectionOrValueGivesTheDefaultAndKeepsTheType)
-{
+TEST_F(cRegistryTest, MissingSectionOrValueGivesTheDefaultAndKeepsTheType) {
     cRegistry missingValue = reader(kUserAdminSection, "Nothing", "fallback");
     EXPECT_EQ(missingValue.Value(), QVariant("fallback"));
     EXPECT_EQ(missingValue.ValueType, REG_SZ);
@@ -72,8 +68,7 @@ TEST_F(cRegistryTest, MissingSectionOrValueGivesTheDefaultAndKeepsTheType)
     EXPECT_EQ(unreadable.ValueType, REG_SZ);
 }
 
-TEST_F(cRegistryTest, ValuesComeBackByTheTypeFound)
-{
+TEST_F(cRegistryTest, ValuesComeBackByTheTypeFound) {
     set("Text", REG_SZ, QByteArray("Data Source=h1;\0", 16));
     set("Multi", REG_MULTI_SZ, QByteArray("a\0b\0\0", 5));
     set("Number", REG_DWORD, QByteArray("\x2a\x00\x00\x00", 4));
@@ -84,13 +79,15 @@ TEST_F(cRegistryTest, ValuesComeBackByTheTypeFound)
     set("Expand", REG_EXPAND_SZ, QByteArray("%QB_TEST_ROOT%/bin\0", 19));
 
     EXPECT_EQ(reader(kUserAdminSection, "Text").Value(), QVariant("Data Source=h1;"));
-    EXPECT_EQ(reader(kUserAdminSection, "Multi").Value().toString(), QString::fromLatin1("a\0b\0", 4));
+    EXPECT_EQ(reader(kUserAdminSection, "Multi").Value().toString(),
+              QString::fromLatin1("a\0b\0", 4));
     cRegistry number = reader(kUserAdminSection, "Number");
     EXPECT_EQ(number.Value(), QVariant(int32_t(42)));
     EXPECT_EQ(number.ValueType, REG_DWORD);
     EXPECT_EQ(ReadUserSetting("Number", ""), "42");
     EXPECT_EQ(reader(kUserAdminSection, "Big").Value(), QVariant(int32_t(258)));
-    EXPECT_EQ(reader(kUserAdminSection, "Bytes").Value(), QVariant(QByteArray("\x01\x02\x03\x00", 4)));
+    EXPECT_EQ(reader(kUserAdminSection, "Bytes").Value(),
+              QVariant(QByteArray("\x01\x02\x03\x00", 4)));
     EXPECT_EQ(reader(kUserAdminSection, "Euro").Value(), QVariant(QString::fromUtf8("€ ?")));
     EXPECT_EQ(reader(kUserAdminSection, "Expand").Value(), QVariant("/opt/qb/bin"));
 }

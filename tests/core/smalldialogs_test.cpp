@@ -13,9 +13,7 @@
 using namespace qb;
 
 namespace {
-template <typename Dialog>
-void whenShown(std::function<void(Dialog*)> act)
-{
+template <typename Dialog> void whenShown(std::function<void(Dialog*)> act) {
     QTimer::singleShot(0, [act] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -24,8 +22,7 @@ void whenShown(std::function<void(Dialog*)> act)
 }
 } // namespace
 
-TEST(frmPrompt, TypedLettersBecomeCapitalsAndOkReturnsTheTrimmedText)
-{
+TEST(frmPrompt, TypedLettersBecomeCapitalsAndOkReturnsTheTrimmedText) {
     QString shownText, caption, prompt;
     whenShown<frmPrompt>([&](frmPrompt* dialog) {
         caption = dialog->windowTitle();
@@ -51,12 +48,12 @@ TEST(frmPrompt, TypedLettersBecomeCapitalsAndOkReturnsTheTrimmedText)
     EXPECT_EQ(value, "");
 }
 
-TEST(frmPrompt, KeysWithoutASingleCapitalInTheCodePageStayAsTyped)
-{
+TEST(frmPrompt, KeysWithoutASingleCapitalInTheCodePageStayAsTyped) {
     const struct {
         const char* typed;
         const char* shown;
-    } cases[] = {{"xY1-", "XY1-"}, {"\u00e9\u00ff", "\u00c9\u0178"}, {"\u00df\u00b5", "\u00df\u00b5"}};
+    } cases[] = {
+        {"xY1-", "XY1-"}, {"\u00e9\u00ff", "\u00c9\u0178"}, {"\u00df\u00b5", "\u00df\u00b5"}};
     for (const auto& c : cases) {
         QString shown;
         whenShown<frmPrompt>([&](frmPrompt* dialog) {
@@ -72,8 +69,7 @@ TEST(frmPrompt, KeysWithoutASingleCapitalInTheCodePageStayAsTyped)
     }
 }
 
-TEST(frmPrompt, CancelAndTheCloseBoxLeaveTheValueUntouched)
-{
+TEST(frmPrompt, CancelAndTheCloseBoxLeaveTheValueUntouched) {
     QString value = "KEEP";
     whenShown<frmPrompt>([](frmPrompt* dialog) {
         QTest::keyClicks(dialog->txtValue, "xyz");
@@ -90,8 +86,7 @@ TEST(frmPrompt, CancelAndTheCloseBoxLeaveTheValueUntouched)
     EXPECT_EQ(value, "KEEP");
 }
 
-TEST(frmKeyValueEditor, OkGivesTrimmedTextsAndLockedKeyWhenChangingAValue)
-{
+TEST(frmKeyValueEditor, OkGivesTrimmedTextsAndLockedKeyWhenChangingAValue) {
     frmKeyValueEditor editor;
     editor.iFlag = 2;
     editor.sKey = "ConfigServers";
@@ -113,8 +108,7 @@ TEST(frmKeyValueEditor, OkGivesTrimmedTextsAndLockedKeyWhenChangingAValue)
     EXPECT_EQ(editor.sValue, "h1|h2");
 }
 
-TEST(frmKeyValueEditor, CancelGivesTwoAndTheCloseBoxZero)
-{
+TEST(frmKeyValueEditor, CancelGivesTwoAndTheCloseBoxZero) {
     frmKeyValueEditor adding;
     adding.iFlag = 1;
     bool keyEnabled = false;

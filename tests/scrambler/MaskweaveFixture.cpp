@@ -8,9 +8,7 @@
 
 namespace {
 
-template <class F>
-F Export(void* library, const char* name)
-{
+template <class F> F Export(void* library, const char* name) {
     void* symbol = dlsym(library, name);
     if (symbol == nullptr)
         throw std::runtime_error(std::string("missing export ") + name);
@@ -19,10 +17,11 @@ F Export(void* library, const char* name)
 
 } // namespace
 
-std::string MaskweaveLibraryPath() { return MASKWEAVE_LIBRARY; }
+std::string MaskweaveLibraryPath() {
+    return MASKWEAVE_LIBRARY;
+}
 
-const MaskweaveExports& Maskweave()
-{
+const MaskweaveExports& Maskweave() {
     static const MaskweaveExports exports = [] {
         void* library = dlopen(MASKWEAVE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr)
@@ -38,22 +37,19 @@ const MaskweaveExports& Maskweave()
     return exports;
 }
 
-void MaskweaveTest::SetUp()
-{
+void MaskweaveTest::SetUp() {
     char pattern[] = "/tmp/maskweave-test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
     setenv("QUELLBORNE_REGISTRY", folder_.c_str(), 1);
 }
 
-void MaskweaveTest::TearDown()
-{
+void MaskweaveTest::TearDown() {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
 
-qb::com::ComPtr<IMaskweave> MaskweaveTest::CreateScrambler()
-{
+qb::com::ComPtr<IMaskweave> MaskweaveTest::CreateScrambler() {
     qb::com::ComPtr<IClassFactory> factory;
     qb::com::ComPtr<IMaskweave> scrambler;
     EXPECT_EQ(Maskweave().getClassObject(CLSID_Scrambler, IID_IClassFactory, factory.outVoid()),
@@ -65,8 +61,7 @@ qb::com::ComPtr<IMaskweave> MaskweaveTest::CreateScrambler()
 }
 
 std::optional<std::string> MaskweaveTest::ReadText(HKEY root, const std::string& key,
-                                                   const char* name)
-{
+                                                   const char* name) {
     HKEY handle = nullptr;
     if (RegOpenKeyEx(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
         return std::nullopt;
@@ -83,8 +78,7 @@ std::optional<std::string> MaskweaveTest::ReadText(HKEY root, const std::string&
     return text;
 }
 
-bool MaskweaveTest::KeyExists(HKEY root, const std::string& key)
-{
+bool MaskweaveTest::KeyExists(HKEY root, const std::string& key) {
     HKEY handle = nullptr;
     if (RegOpenKeyEx(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
         return false;
@@ -96,8 +90,7 @@ namespace {
 
 // Names listed by RegEnumKeyEx or RegEnumValue, in the registry's order.
 template <class Enumerate>
-std::vector<std::string> Names(HKEY root, const std::string& key, Enumerate enumerate)
-{
+std::vector<std::string> Names(HKEY root, const std::string& key, Enumerate enumerate) {
     std::vector<std::string> names;
     HKEY handle = nullptr;
     if (RegOpenKeyEx(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
@@ -115,15 +108,13 @@ std::vector<std::string> Names(HKEY root, const std::string& key, Enumerate enum
 
 } // namespace
 
-std::vector<std::string> MaskweaveTest::SubKeys(HKEY root, const std::string& key)
-{
+std::vector<std::string> MaskweaveTest::SubKeys(HKEY root, const std::string& key) {
     return Names(root, key, [](HKEY handle, DWORD i, char* name, DWORD* length) {
         return RegEnumKeyEx(handle, i, name, length, nullptr, nullptr, nullptr, nullptr);
     });
 }
 
-std::vector<std::string> MaskweaveTest::ValueNames(HKEY root, const std::string& key)
-{
+std::vector<std::string> MaskweaveTest::ValueNames(HKEY root, const std::string& key) {
     return Names(root, key, [](HKEY handle, DWORD i, char* name, DWORD* length) {
         return RegEnumValue(handle, i, name, length, nullptr, nullptr, nullptr, nullptr);
     });

@@ -10,8 +10,7 @@ namespace {
 const std::string kClasses = "Software\\Classes\\";
 const std::string kClassKey = kClasses + "CLSID\\" + qb::com::guidToString(CLSID_Scrambler);
 
-void WriteStale(const std::string& key, const char* value)
-{
+void WriteStale(const std::string& key, const char* value) {
     HKEY handle = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                              nullptr, &handle, nullptr),
@@ -27,8 +26,7 @@ void WriteStale(const std::string& key, const char* value)
 
 using MaskweaveComponentTest = MaskweaveTest;
 
-TEST_F(MaskweaveComponentTest, ObjectAnswersItsThreeInterfaces)
-{
+TEST_F(MaskweaveComponentTest, ObjectAnswersItsThreeInterfaces) {
     ComPtr<IMaskweave> object = CreateScrambler();
     ASSERT_TRUE(object);
     ComPtr<IUnknown> unknown;
@@ -54,8 +52,7 @@ TEST_F(MaskweaveComponentTest, ObjectAnswersItsThreeInterfaces)
               TYPE_E_LIBNOTREGISTERED);
 }
 
-TEST_F(MaskweaveComponentTest, ClassObjectAndUnloading)
-{
+TEST_F(MaskweaveComponentTest, ClassObjectAndUnloading) {
     const auto& dll = Maskweave();
     void* out = &out;
     EXPECT_EQ(dll.getClassObject(CLSID_Scrambler, IID_IClassFactory, nullptr), E_POINTER);
@@ -94,8 +91,7 @@ TEST_F(MaskweaveComponentTest, ClassObjectAndUnloading)
     EXPECT_EQ(dll.canUnloadNow(), S_OK);
 }
 
-TEST_F(MaskweaveComponentTest, RegistersForTheMachine)
-{
+TEST_F(MaskweaveComponentTest, RegistersForTheMachine) {
     ASSERT_EQ(Maskweave().registerServer(), S_OK);
     const std::string clsid = qb::com::guidToString(CLSID_Scrambler);
     const HKEY m = HKEY_LOCAL_MACHINE;
@@ -106,8 +102,7 @@ TEST_F(MaskweaveComponentTest, RegistersForTheMachine)
               "QuellborneTrading.Maskweave.1");
     EXPECT_EQ(ReadText(m, kClassKey), "Scrambler Class");
     EXPECT_EQ(ReadText(m, kClassKey + "\\ProgID"), "QuellborneTrading.Maskweave.1");
-    EXPECT_EQ(ReadText(m, kClassKey + "\\VersionIndependentProgID"),
-              "QuellborneTrading.Maskweave");
+    EXPECT_EQ(ReadText(m, kClassKey + "\\VersionIndependentProgID"), "QuellborneTrading.Maskweave");
     EXPECT_EQ(ReadText(m, kClassKey + "\\TypeLib"), qb::com::guidToString(LIBID_MaskweaveLib));
     EXPECT_EQ(ReadText(m, kClassKey + "\\Version"), "1.0");
     EXPECT_EQ(ReadText(m, kClassKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
@@ -126,8 +121,7 @@ TEST_F(MaskweaveComponentTest, RegistersForTheMachine)
     EXPECT_EQ(found, CLSID_Scrambler);
 }
 
-TEST_F(MaskweaveComponentTest, RegisteringAgainRemovesStaleEntries)
-{
+TEST_F(MaskweaveComponentTest, RegisteringAgainRemovesStaleEntries) {
     ASSERT_EQ(Maskweave().registerServer(), S_OK);
     WriteStale(kClassKey, "Stale");
     WriteStale(kClassKey + "\\Programmable\\Leftover", "Stale");
@@ -144,8 +138,7 @@ TEST_F(MaskweaveComponentTest, RegisteringAgainRemovesStaleEntries)
     EXPECT_EQ(SubKeys(HKEY_LOCAL_MACHINE, kClasses + "CLSID").size(), 1u);
 }
 
-TEST_F(MaskweaveComponentTest, UnregisteringKeepsTheClsidKey)
-{
+TEST_F(MaskweaveComponentTest, UnregisteringKeepsTheClsidKey) {
     WriteStale(kClasses + "CLSID\\{00000000-1111-2222-3333-444444444444}", nullptr);
     ASSERT_EQ(Maskweave().registerServer(), S_OK);
     ASSERT_EQ(Maskweave().unregisterServer(), S_OK);
@@ -158,8 +151,7 @@ TEST_F(MaskweaveComponentTest, UnregisteringKeepsTheClsidKey)
     EXPECT_EQ(Maskweave().unregisterServer(), S_OK);
 }
 
-TEST_F(MaskweaveComponentTest, DamagedHiveFailsRegistration)
-{
+TEST_F(MaskweaveComponentTest, DamagedHiveFailsRegistration) {
     {
         FILE* hive = fopen((folder_ + "/HKEY_LOCAL_MACHINE.reg").c_str(), "w");
         ASSERT_NE(hive, nullptr);

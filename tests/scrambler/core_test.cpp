@@ -13,44 +13,38 @@ using namespace maskweave;
 
 namespace {
 
-std::string Encode(std::string_view raw)
-{
+std::string Encode(std::string_view raw) {
     Base64Coder coder;
     coder.EncodeBytes(reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
     return std::string(coder.GetEncodedText(), coder.GetEncodedCount());
 }
 
-std::string Decode(std::string_view text)
-{
+std::string Decode(std::string_view text) {
     Base64Coder coder;
     coder.DecodeBytes(text.data(), text.size());
     return std::string(reinterpret_cast<const char*>(coder.GetDecodedBytes()),
                        coder.GetDecodedCount());
 }
 
-std::u16string FromBytes(const std::vector<uint8_t>& bytes)
-{
+std::u16string FromBytes(const std::vector<uint8_t>& bytes) {
     std::u16string text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
         text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
     return text;
 }
 
-std::string Scramble(std::u16string_view text, int32_t seed)
-{
+std::string Scramble(std::u16string_view text, int32_t seed) {
     return ScrambleText(text.data(), text.size(), seed);
 }
 
-std::u16string Unscramble(std::string_view scrambled, int32_t seed)
-{
+std::u16string Unscramble(std::string_view scrambled, int32_t seed) {
     const std::u16string wide(scrambled.begin(), scrambled.end());
     return FromBytes(UnscrambleText(wide.data(), wide.size(), seed));
 }
 
 } // namespace
 
-TEST(MaskweaveKeystream, FollowsTheRunTimeRecurrence)
-{
+TEST(MaskweaveKeystream, FollowsTheRunTimeRecurrence) {
     // The documented first draws of that run time after srand(1).
     Keystream stream(1);
     for (uint32_t expected : {41u, 18467u, 6334u, 26500u, 19169u, 15724u})
@@ -63,31 +57,33 @@ TEST(MaskweaveKeystream, FollowsTheRunTimeRecurrence)
     EXPECT_EQ(negative.NextRand(), ((0xFFFFFFFFu * 214013u + 2531011u) >> 16) & 0x7FFFu);
 }
 
-TEST(MaskweaveBase64Coder, EncodesStandardVectors)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"f", "Zg=="},     {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
-        {"\xff\xfe\x00", "//4A"}};
+TEST(MaskweaveBase64Coder, EncodesStandardVectors) {
+    const std::pair<const char*, const char*> cases[] = {{"", ""},
+                                                         {"f", "Zg=="},
+                                                         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="},
+                                                         {"fooba", "Zm9vYmE="},
+                                                         {"foobar", "Zm9vYmFy"},
+                                                         {"\xff\xfe\x00", "//4A"}};
     for (const auto& [raw, text] : cases) {
         EXPECT_EQ(Encode(std::string_view(raw, std::strlen(raw) + (raw[0] == '\xff'))), text);
         EXPECT_EQ(Decode(text), std::string_view(raw, std::strlen(raw) + (raw[0] == '\xff')));
     }
 }
 
-TEST(MaskweaveBase64Coder, DecodesLeniently)
-{
+TEST(MaskweaveBase64Coder, DecodesLeniently) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"Zm9v\r\nYmFy", "foobar"},
         {" Zm 9v\tYm\vFy\f\a\b", "foobar"},
-        {"Zm9vYg", "foob"},                        // padding missing
+        {"Zm9vYg", "foob"}, // padding missing
         {"Zm9vYmE", "fooba"},
-        {"QQ=", "A"},                              // padding cut short
-        {"Q", ""},                                 // six bits make no byte
-        {"AAAA", std::string_view("\0\0\0", 3)},   // zero bytes count too
+        {"QQ=", "A"},                            // padding cut short
+        {"Q", ""},                               // six bits make no byte
+        {"AAAA", std::string_view("\0\0\0", 3)}, // zero bytes count too
         {"AAAAQQ==", std::string_view("\0\0\0A", 4)},
-        {"\xda\xed\xb9\xf6", "foo"},               // eighth bit ignored
-        {"????", "\xfb\xef\xbe"},                  // outside the alphabet: 62
+        {"\xda\xed\xb9\xf6", "foo"},                 // eighth bit ignored
+        {"????", "\xfb\xef\xbe"},                    // outside the alphabet: 62
         {"==AA", std::string_view("\xff\xf0\0", 3)}, // leading "=": 63
     };
     for (const auto& [text, raw] : cases)
@@ -98,8 +94,7 @@ TEST(MaskweaveBase64Coder, DecodesLeniently)
     EXPECT_EQ(Decode("\xa0QUE"), Decode("+QUE"));
 }
 
-TEST(MaskweaveBase64Coder, BuffersGrowInBlocksAndStayTerminated)
-{
+TEST(MaskweaveBase64Coder, BuffersGrowInBlocksAndStayTerminated) {
     Base64Coder coder;
     EXPECT_EQ(coder.GetDecodedBytes(), nullptr);
     const std::vector<uint8_t> raw(2048, 0x41);
@@ -123,8 +118,7 @@ TEST(MaskweaveBase64Coder, BuffersGrowInBlocksAndStayTerminated)
     EXPECT_EQ(coder.GetDecodedBytes()[coder.GetDecodedCount()], 0);
 }
 
-TEST(MaskweaveBase64Coder, DecodeStringStopsAtNulAndMapsWideUnits)
-{
+TEST(MaskweaveBase64Coder, DecodeStringStopsAtNulAndMapsWideUnits) {
     Base64Coder empty;
     empty.DecodeString(u"", 0);
     EXPECT_EQ(empty.GetDecodedBytes(), nullptr);
@@ -143,8 +137,7 @@ TEST(MaskweaveBase64Coder, DecodeStringStopsAtNulAndMapsWideUnits)
     EXPECT_EQ(0, std::memcmp(wide.GetDecodedBytes(), ascii.GetDecodedBytes(), 3));
 }
 
-TEST(MaskweaveTextScrambling, KnownAnswerAndSizes)
-{
+TEST(MaskweaveTextScrambling, KnownAnswerAndSizes) {
     // "A" is 41 00; with the seed 1 the keystream is 00 48.
     EXPECT_EQ(Scramble(u"A", 1), "QUg=");
     EXPECT_EQ(Unscramble("QUg=", 1), u"A");
@@ -164,8 +157,7 @@ TEST(MaskweaveTextScrambling, KnownAnswerAndSizes)
     EXPECT_NE(Scramble(u"secret", 7), Scramble(u"secret", 8));
 }
 
-TEST(MaskweaveTextScrambling, ScrambledZeroBytesDoNotCutTheText)
-{
+TEST(MaskweaveTextScrambling, ScrambledZeroBytesDoNotCutTheText) {
     // Find a seed whose second keystream byte is 0: the high byte of an ASCII
     // first character then scrambles to 0.
     int32_t seed = 0;
@@ -180,8 +172,7 @@ TEST(MaskweaveTextScrambling, ScrambledZeroBytesDoNotCutTheText)
     EXPECT_EQ(Unscramble(scrambled, seed), text);
 }
 
-TEST(MaskweaveTextScrambling, RoundTripsRandomTextsAndSeeds)
-{
+TEST(MaskweaveTextScrambling, RoundTripsRandomTextsAndSeeds) {
     std::mt19937 random(20240501);
     int withZeroByte = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -216,8 +207,7 @@ TEST(MaskweaveTextScrambling, RoundTripsRandomTextsAndSeeds)
     EXPECT_GT(withZeroByte, 100); // the case that used to lose the tail is common
 }
 
-TEST(MaskweaveTextScrambling, DamagedInputGivesSomethingWithoutFailing)
-{
+TEST(MaskweaveTextScrambling, DamagedInputGivesSomethingWithoutFailing) {
     std::mt19937 random(7);
     const std::string scrambled = Scramble(u"Top secret password", 99);
     for (size_t cut = 0; cut <= scrambled.size(); ++cut) {
@@ -249,8 +239,7 @@ struct ConnectionCase {
     const char16_t* rebuilt; // with the value replaced by "<v>" followed by the value
 };
 
-std::u16string Rewrite(std::u16string_view input, std::u16string_view key, bool* found)
-{
+std::u16string Rewrite(std::u16string_view input, std::u16string_view key, bool* found) {
     const auto items = SplitConnectionString(input, key);
     *found = items.found;
     if (!items.found)
@@ -260,8 +249,7 @@ std::u16string Rewrite(std::u16string_view input, std::u16string_view key, bool*
 
 } // namespace
 
-TEST(MaskweaveConnectionString, FindsAndMovesThePasswordItem)
-{
+TEST(MaskweaveConnectionString, FindsAndMovesThePasswordItem) {
     const ConnectionCase cases[] = {
         {u"Provider=SQLOLEDB;Password=abc;User Id=sa", u"Password", true,
          u"Provider=SQLOLEDB;User Id=sa;Password=<abc>;"},
@@ -270,8 +258,7 @@ TEST(MaskweaveConnectionString, FindsAndMovesThePasswordItem)
         {u"PasswordHint=x=y;a=1", u"Password", true, u"a=1;Password=<x=y>;"},
         {u"a=1;Pwd = s p ;", u"Pwd", true, u"a=1;Pwd=< s p >;"},
         {u"Passwordless", u"Password", true, u"Password=<Passwordless>;"},
-        {u";;a=1;;Password=p1;b=2;Password=p2;", u"Password", true,
-         u"a=1;b=2;Password=<p2>;"},
+        {u";;a=1;;Password=p1;b=2;Password=p2;", u"Password", true, u"a=1;b=2;Password=<p2>;"},
         {u"a=1;Password=;b=2", u"Password", true, u"a=1;b=2;Password=<>;"},
         {u"Password;a=1", u"Password", false, u"Password;a=1"},
         {u" Password=x;Pass=y;;", u"Password", false, u" Password=x;Pass=y;;"},
@@ -287,8 +274,7 @@ TEST(MaskweaveConnectionString, FindsAndMovesThePasswordItem)
     }
 }
 
-TEST(MaskweaveConnectionString, RandomInputKeepsEveryItem)
-{
+TEST(MaskweaveConnectionString, RandomInputKeepsEveryItem) {
     std::mt19937 random(11);
     const char16_t alphabet[] = u"Pasword=;xX ;=\0";
     for (int round = 0; round < 20000; ++round) {
@@ -304,7 +290,8 @@ TEST(MaskweaveConnectionString, RandomInputKeepsEveryItem)
             length += item.size() + 1;
         }
         if (items.found) {
-            const auto rebuilt = BuildConnectionString(items.kept, kDefaultPasswordKey, items.value);
+            const auto rebuilt =
+                BuildConnectionString(items.kept, kDefaultPasswordKey, items.value);
             ASSERT_EQ(rebuilt.size(), length + 10 + items.value.size());
         }
     }

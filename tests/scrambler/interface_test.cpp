@@ -15,10 +15,14 @@ namespace {
 using Operation = HRESULT (*)(void* self, BSTR text, VARIANT* argument, BSTR* result);
 
 // Positions after the three IUnknown and four IDispatch entries.
-enum Position { kScramble = 7, kUnscramble, kScrambleConnectionString, kUnscrambleConnectionString };
+enum Position {
+    kScramble = 7,
+    kUnscramble,
+    kScrambleConnectionString,
+    kUnscrambleConnectionString
+};
 
-VARIANT I4(int32_t value)
-{
+VARIANT I4(int32_t value) {
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_I4;
@@ -26,8 +30,7 @@ VARIANT I4(int32_t value)
     return v;
 }
 
-VARIANT Omitted()
-{
+VARIANT Omitted() {
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_ERROR;
@@ -35,27 +38,25 @@ VARIANT Omitted()
     return v;
 }
 
-std::u16string Scrambled(std::u16string_view text, int32_t seed)
-{
+std::u16string Scrambled(std::u16string_view text, int32_t seed) {
     const std::string ascii = maskweave::ScrambleText(text.data(), text.size(), seed);
     return std::u16string(ascii.begin(), ascii.end());
 }
 
-void SetMachineSeed(DWORD type, const void* data, DWORD size)
-{
+void SetMachineSeed(DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kMaskweaveSettingsKey, 0, nullptr, 0,
                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, kMaskweaveSeedValue, 0, type, static_cast<const BYTE*>(data), size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueEx(key, kMaskweaveSeedValue, 0, type, static_cast<const BYTE*>(data), size),
+        ERROR_SUCCESS);
     RegCloseKey(key);
 }
 
 class MaskweaveInterfaceTest : public MaskweaveTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         MaskweaveTest::SetUp();
         object_ = CreateScrambler();
         ASSERT_TRUE(object_);
@@ -67,8 +68,7 @@ protected:
         std::u16string text() const { return std::u16string(value.view()); }
     };
 
-    Result Call(Position position, std::optional<std::u16string_view> text, VARIANT* argument)
-    {
+    Result Call(Position position, std::optional<std::u16string_view> text, VARIANT* argument) {
         void* self = object_.get();
         const auto table = *static_cast<Operation* const*>(self);
         Bstr input = text ? Bstr(*text) : Bstr();
@@ -82,8 +82,7 @@ protected:
 
 } // namespace
 
-TEST_F(MaskweaveInterfaceTest, SeedArgument)
-{
+TEST_F(MaskweaveInterfaceTest, SeedArgument) {
     int32_t builtIn = 0;
     ASSERT_EQ(MaskweaveEffectiveSeed(&builtIn), S_OK);
     EXPECT_EQ(builtIn, kMaskweaveBuiltInSeed);
@@ -103,8 +102,8 @@ TEST_F(MaskweaveInterfaceTest, SeedArgument)
         VARIANT* argument;
         HRESULT hr;
         int32_t seed;
-    } cases[] = {{&seed, S_OK, -123456789}, {&omitted, S_OK, builtIn}, {nullptr, S_OK, builtIn},
-                 {&empty, E_INVALIDARG, 0},  {&i2, E_INVALIDARG, 0},     {&text, E_INVALIDARG, 0},
+    } cases[] = {{&seed, S_OK, -123456789},     {&omitted, S_OK, builtIn}, {nullptr, S_OK, builtIn},
+                 {&empty, E_INVALIDARG, 0},     {&i2, E_INVALIDARG, 0},    {&text, E_INVALIDARG, 0},
                  {&otherError, E_INVALIDARG, 0}};
     for (const auto& c : cases) {
         const Result scrambled = Call(kScramble, plain, c.argument);
@@ -127,8 +126,7 @@ TEST_F(MaskweaveInterfaceTest, SeedArgument)
     EXPECT_EQ(table[kScramble](self, input.get(), &seed, nullptr), E_POINTER);
 }
 
-TEST_F(MaskweaveInterfaceTest, ScrambledSizes)
-{
+TEST_F(MaskweaveInterfaceTest, ScrambledSizes) {
     VARIANT seed = I4(31);
     const struct {
         std::u16string_view text;
@@ -149,8 +147,7 @@ TEST_F(MaskweaveInterfaceTest, ScrambledSizes)
     EXPECT_EQ(absent.text(), u"");
 }
 
-TEST_F(MaskweaveInterfaceTest, UnscrambleIgnoresWhitespaceAndSurvivesDamage)
-{
+TEST_F(MaskweaveInterfaceTest, UnscrambleIgnoresWhitespaceAndSurvivesDamage) {
     VARIANT seed = I4(2024);
     const std::u16string scrambled = Scrambled(u"Tr4d1ng!", 2024);
     std::u16string spread;
@@ -163,7 +160,8 @@ TEST_F(MaskweaveInterfaceTest, UnscrambleIgnoresWhitespaceAndSurvivesDamage)
         EXPECT_EQ(r.hr, S_OK);
         EXPECT_LE(r.text().size(), cut * 3 / 8);
     }
-    const Result garbage = Call(kUnscramble, std::u16string_view(u"\u00ff\u20ac*%$\0==AB", 10), &seed);
+    const Result garbage =
+        Call(kUnscramble, std::u16string_view(u"\u00ff\u20ac*%$\0==AB", 10), &seed);
     EXPECT_EQ(garbage.hr, S_OK);
 
     // One whole byte and no code unit: the byte is kept, the text is empty.
@@ -173,8 +171,7 @@ TEST_F(MaskweaveInterfaceTest, UnscrambleIgnoresWhitespaceAndSurvivesDamage)
     EXPECT_EQ(SysStringLen(odd.value.get()), 0u);
 }
 
-TEST_F(MaskweaveInterfaceTest, RoundTripsRandomTextsAndSeeds)
-{
+TEST_F(MaskweaveInterfaceTest, RoundTripsRandomTextsAndSeeds) {
     std::mt19937 random(99);
     int withZeroByte = 0;
     for (int round = 0; round < 500; ++round) {
@@ -197,8 +194,7 @@ TEST_F(MaskweaveInterfaceTest, RoundTripsRandomTextsAndSeeds)
     EXPECT_GT(withZeroByte, 50);
 }
 
-TEST_F(MaskweaveInterfaceTest, ConnectionStrings)
-{
+TEST_F(MaskweaveInterfaceTest, ConnectionStrings) {
     VARIANT omitted = Omitted(), key, number = I4(1);
     VariantInit(&key);
     key.vt = VT_BSTR;
@@ -218,13 +214,13 @@ TEST_F(MaskweaveInterfaceTest, ConnectionStrings)
          &omitted, u"Provider=SQLOLEDB;User Id=sa;Password=s3cret;"},
         {kUnscrambleConnectionString, u";;PASSWORDHINT=" + secret + u";a=1;;", nullptr,
          u"a=1;Password=s3cret;"},
-        {kUnscrambleConnectionString, u"PWD=x;a=1;Pwd =" + blankSecret, &key,
-         u"a=1;pwd= s p ;"},
+        {kUnscrambleConnectionString, u"PWD=x;a=1;Pwd =" + blankSecret, &key, u"a=1;pwd= s p ;"},
         {kScrambleConnectionString, u"a=1;Password=;", nullptr, u"a=1;Password=;"},
         {kUnscrambleConnectionString, u"Password=", nullptr, u"Password=;"},
         {kScrambleConnectionString, u";Data Source=h;;Password;", nullptr,
          u";Data Source=h;;Password;"},
-        {kUnscrambleConnectionString, std::u16string(u"Data Source=h\0Password=x", 24), nullptr, u"Data Source=h"},
+        {kUnscrambleConnectionString, std::u16string(u"Data Source=h\0Password=x", 24), nullptr,
+         u"Data Source=h"},
     };
     for (const auto& c : cases) {
         const Result r = Call(c.position, c.input, c.key);
@@ -255,8 +251,7 @@ TEST_F(MaskweaveInterfaceTest, ConnectionStrings)
     VariantClear(&key);
 }
 
-TEST_F(MaskweaveInterfaceTest, MachineSeedSettingReplacesTheBuiltInSeed)
-{
+TEST_F(MaskweaveInterfaceTest, MachineSeedSettingReplacesTheBuiltInSeed) {
     const DWORD machineSeed = 4242;
     SetMachineSeed(REG_DWORD, &machineSeed, sizeof machineSeed);
     int32_t effective = 0;

@@ -9,8 +9,7 @@
 #include <cstring>
 #include <string>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s OPERATION TEXT [SEED|KEYNAME]\n", argv[0]);
         return 2;

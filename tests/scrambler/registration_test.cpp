@@ -15,11 +15,12 @@ namespace {
 const std::string kClasses = "Software\\Classes\\";
 const std::string kClassKey = kClasses + "CLSID\\" + qb::com::guidToString(CLSID_Scrambler);
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
 
 // Runs a command line; its exit code, and what it printed on standard output.
-int Run(const std::string& command, std::string* output = nullptr)
-{
+int Run(const std::string& command, std::string* output = nullptr) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr)
         return -1;
@@ -33,18 +34,15 @@ int Run(const std::string& command, std::string* output = nullptr)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int RegistrationTool(const std::string& options)
-{
+int RegistrationTool(const std::string& options) {
     std::string output;
-    const int rc = Run(Quoted(REGSVR_TOOL) + " /s " + options + " " +
-                           Quoted(MaskweaveLibraryPath()),
-                       &output);
+    const int rc =
+        Run(Quoted(REGSVR_TOOL) + " /s " + options + " " + Quoted(MaskweaveLibraryPath()), &output);
     EXPECT_TRUE(rc == 0 || !output.empty());
     return rc;
 }
 
-std::string Client(const std::string& arguments, int* rc = nullptr)
-{
+std::string Client(const std::string& arguments, int* rc = nullptr) {
     std::string output;
     const int code = Run(Quoted(MASKWEAVE_CLIENT) + " " + arguments, &output);
     if (rc)
@@ -60,8 +58,7 @@ std::string Client(const std::string& arguments, int* rc = nullptr)
 
 using MaskweaveRegistrationTest = MaskweaveTest;
 
-TEST_F(MaskweaveRegistrationTest, PerUserInstallServesAClientProcess)
-{
+TEST_F(MaskweaveRegistrationTest, PerUserInstallServesAClientProcess) {
     int rc = 0;
     EXPECT_NE((Client("unscramble QUg= 1", &rc), rc), 0); // not registered yet
 
@@ -71,10 +68,9 @@ TEST_F(MaskweaveRegistrationTest, PerUserInstallServesAClientProcess)
               "QuellborneTrading.Maskweave.1");
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClassKey));
 
-    const std::string secret =
-        maskweave::ScrambleText(u"p@ss w0rd", 9, kMaskweaveBuiltInSeed);
-    EXPECT_EQ(Client("unscramble-cs " + Quoted("Provider=SQLOLEDB;Password=" + secret +
-                                               ";Initial Catalog=t")),
+    const std::string secret = maskweave::ScrambleText(u"p@ss w0rd", 9, kMaskweaveBuiltInSeed);
+    EXPECT_EQ(Client("unscramble-cs " +
+                     Quoted("Provider=SQLOLEDB;Password=" + secret + ";Initial Catalog=t")),
               "Provider=SQLOLEDB;Initial Catalog=t;Password=p@ss w0rd;");
     EXPECT_EQ(Client("unscramble QUg= 1"), "A");
     EXPECT_EQ(Client("scramble A 1"), "QUg=");
@@ -86,8 +82,7 @@ TEST_F(MaskweaveRegistrationTest, PerUserInstallServesAClientProcess)
     EXPECT_NE((Client("unscramble QUg= 1", &rc), rc), 0);
 }
 
-TEST_F(MaskweaveRegistrationTest, OtherCommandLinesInstallForTheMachine)
-{
+TEST_F(MaskweaveRegistrationTest, OtherCommandLinesInstallForTheMachine) {
     const std::string secret = maskweave::ScrambleText(u"machine", 7, kMaskweaveBuiltInSeed);
     for (const char* options : {"/n /i:users", "/n /i:", "/n /i", "/n /i:user2", ""}) {
         SCOPED_TRACE(options);

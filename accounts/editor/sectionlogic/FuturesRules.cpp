@@ -8,28 +8,24 @@
 namespace qb::futures {
 
 namespace {
-QString keyOf(const Product& p)
-{
+QString keyOf(const Product& p) {
     // A unit separator cannot occur in a symbol or a type typed in a box.
     return Trim(p.symbol) + QChar(0x1F) + Trim(p.type);
 }
 
-QSet<QString> keysOf(const QList<Product>& products)
-{
+QSet<QString> keysOf(const QList<Product>& products) {
     QSet<QString> keys;
     for (const Product& p : products)
         keys.insert(keyOf(p));
     return keys;
 }
 
-Product trimmed(const Product& p)
-{
+Product trimmed(const Product& p) {
     return {Trim(p.symbol), Trim(p.type)};
 }
 } // namespace
 
-ProductChanges DiffProducts(const QList<ProductRow>& rows, const QList<Product>& stored)
-{
+ProductChanges DiffProducts(const QList<ProductRow>& rows, const QList<Product>& stored) {
     const QSet<QString> storedKeys = keysOf(stored);
     ProductChanges changes;
     QSet<QString> seen;
@@ -47,8 +43,7 @@ ProductChanges DiffProducts(const QList<ProductRow>& rows, const QList<Product>&
     return changes;
 }
 
-QList<bool> StoredChecks(const QList<Product>& rows, const QList<Product>& stored)
-{
+QList<bool> StoredChecks(const QList<Product>& rows, const QList<Product>& stored) {
     const QSet<QString> storedKeys = keysOf(stored);
     QList<bool> checks;
     checks.reserve(rows.size());
@@ -57,8 +52,7 @@ QList<bool> StoredChecks(const QList<Product>& rows, const QList<Product>& store
     return checks;
 }
 
-bool KeyAccepted(Box box, QChar key)
-{
+bool KeyAccepted(Box box, QChar key) {
     const char16_t c = key.unicode();
     if (c == 8)
         return true;
@@ -75,13 +69,11 @@ bool KeyAccepted(Box box, QChar key)
     return false;
 }
 
-bool RefusedKeyMarks(Box box)
-{
+bool RefusedKeyMarks(Box box) {
     return box == Box::BuyingPower;
 }
 
-QString ShortestDecimal(double value)
-{
+QString ShortestDecimal(double value) {
     if (value == 0)
         return QStringLiteral("0"); // also for -0
     return QString::number(value, 'f', QLocale::FloatingPointShortest);

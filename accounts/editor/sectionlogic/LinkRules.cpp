@@ -5,28 +5,28 @@
 
 namespace qb::links {
 
-QString LinkDescription(const QString& typed)
-{
+QString LinkDescription(const QString& typed) {
     return Trim(typed).left(kMaxDescription);
 }
 
-QString AddLinkQuestion(const QString& source, const QString& account, const QString& description)
-{
-    return QStringLiteral("Process new Link with Source ID: ") + source + QStringLiteral(", Account ID: ")
-        + account + QStringLiteral(", description : ") + description + QStringLiteral("?");
+QString AddLinkQuestion(const QString& source, const QString& account, const QString& description) {
+    return QStringLiteral("Process new Link with Source ID: ") + source +
+           QStringLiteral(", Account ID: ") + account + QStringLiteral(", description : ") +
+           description + QStringLiteral("?");
 }
 
-Outcome AddLinkOutcome(int returnValue, const QString& source, const QString& account)
-{
+Outcome AddLinkOutcome(int returnValue, const QString& source, const QString& account) {
     switch (returnValue) {
     case -10:
-        return {false, QStringLiteral("Source ID: ") + source + QStringLiteral(" is invalid"), vbExclamation};
+        return {false, QStringLiteral("Source ID: ") + source + QStringLiteral(" is invalid"),
+                vbExclamation};
     case -11:
-        return {false, QStringLiteral("Account ID: ") + account + QStringLiteral(" is invalid"), vbExclamation};
+        return {false, QStringLiteral("Account ID: ") + account + QStringLiteral(" is invalid"),
+                vbExclamation};
     case -12:
         return {false,
-                QStringLiteral("Source ID: ") + source + QStringLiteral(" and Account ID: ") + account
-                    + QStringLiteral(" relationship already exists"),
+                QStringLiteral("Source ID: ") + source + QStringLiteral(" and Account ID: ") +
+                    account + QStringLiteral(" relationship already exists"),
                 vbExclamation};
     case -1:
         return {false, QStringLiteral("Inserting a new link failed"), vbExclamation};

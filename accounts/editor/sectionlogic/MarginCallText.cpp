@@ -9,8 +9,7 @@ namespace qb::margin {
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString dateSeparator()
-{
+QString dateSeparator() {
     const QString format = QLocale().dateFormat(QLocale::ShortFormat);
     for (const QChar c : format)
         if (!c.isLetter())
@@ -19,29 +18,26 @@ QString dateSeparator()
 }
 } // namespace
 
-QString MonthDayYear(const QDate& date)
-{
+QString MonthDayYear(const QDate& date) {
     const QString sep = dateSeparator();
-    return date.toString(QStringLiteral("MM") + sep + QStringLiteral("dd") + sep + QStringLiteral("yyyy"));
+    return date.toString(QStringLiteral("MM") + sep + QStringLiteral("dd") + sep +
+                         QStringLiteral("yyyy"));
 }
 
-QString ShortDate(const QDate& date)
-{
+QString ShortDate(const QDate& date) {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return QLocale().toString(date, format);
 }
 
-QString TwoDecimals(double value)
-{
+QString TwoDecimals(double value) {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', 2);
 }
 
-QString EquityCallsText(const QList<EquityCall>& calls)
-{
+QString EquityCallsText(const QList<EquityCall>& calls) {
     if (calls.isEmpty())
         return QString::fromLatin1(kNoEquityCalls);
     QString text;
@@ -56,8 +52,7 @@ QString EquityCallsText(const QList<EquityCall>& calls)
     return text;
 }
 
-QString FuturesCallsText(const QList<FuturesCall>& calls)
-{
+QString FuturesCallsText(const QList<FuturesCall>& calls) {
     if (calls.isEmpty())
         return QString::fromLatin1(kNoFuturesCalls);
     QString text;

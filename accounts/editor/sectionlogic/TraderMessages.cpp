@@ -5,17 +5,16 @@
 
 namespace qb::logoff {
 
-QString LogoffMessage(int frontEndCode)
-{
+QString LogoffMessage(int frontEndCode) {
     return QStringLiteral("%LO|") + QString::number(frontEndCode);
 }
 
-LogoffTexts TraderLogoffTexts(const QString& traderId)
-{
+LogoffTexts TraderLogoffTexts(const QString& traderId) {
     const QString id = Trim(traderId);
     if (id.isEmpty())
         throw RuntimeError(vbErrInvalidCall, QStringLiteral("No trader to log off"));
-    return {UpdateBroadcastEnvelope({id}, QStringLiteral("LO")), PerRecipientEnvelope({id}, LogoffMessage(0))};
+    return {UpdateBroadcastEnvelope({id}, QStringLiteral("LO")),
+            PerRecipientEnvelope({id}, LogoffMessage(0))};
 }
 
 } // namespace qb::logoff

@@ -491,8 +491,8 @@ bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
     if (box == txtTraderNotes && (typed.isPrint() || typed == QChar(char16_t(13)))) {
         QString selected = txtTraderNotes->textCursor().selectedText();
         selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        const qsizetype kept = NotesWithCrLf(txtTraderNotes->toPlainText()).size() -
-                               NotesWithCrLf(selected).size();
+        const qsizetype kept =
+            NotesWithCrLf(txtTraderNotes->toPlainText()).size() - NotesWithCrLf(selected).size();
         if (kept + (typed.isPrint() ? 1 : 2) > MaxLengthOf(QStringLiteral("txtTraderNotes")))
             return true;
     }
@@ -718,10 +718,10 @@ void fraAccount::SaveAccountSettings() {
                 // run-time error.
                 ado::Command cmd = StoredProcedure(frmUserMgmt::cnDBWeb,
                                                    QStringLiteral("usp_OfficeContactUpdate_V2"));
-                cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput,
-                                 15, user);
-                cmd.addParameter(QStringLiteral("@PrimaryEmail"), ado::adVarChar,
-                                 ado::adParamInput, 100, txtPrimaryEmail->text());
+                cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 15,
+                                 user);
+                cmd.addParameter(QStringLiteral("@PrimaryEmail"), ado::adVarChar, ado::adParamInput,
+                                 100, txtPrimaryEmail->text());
                 try {
                     cmd.execute();
                 } catch (const std::exception& error) {
@@ -795,8 +795,9 @@ void fraAccount::SaveAccountSettings() {
                              txtFirm->currentText());
             cmd.addParameter(QStringLiteral("@OrderCapacity"), ado::adVarChar, ado::adParamInput, 1,
                              txtRule80->text());
-            cmd.addParameter(QStringLiteral("@Notes"), ado::adVarChar, ado::adParamInput, 255,
-                             NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText()))).left(255));
+            cmd.addParameter(
+                QStringLiteral("@Notes"), ado::adVarChar, ado::adParamInput, 255,
+                NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText()))).left(255));
             cmd.addParameter(
                 QStringLiteral("@SecondaryMaxShareQuantity"), ado::adInteger, ado::adParamInput, 0,
                 !Trim(manual).isEmpty() && IsNumeric(manual) ? whole32(manual) : QVariant(0));

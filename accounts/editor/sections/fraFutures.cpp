@@ -32,17 +32,16 @@ namespace {
 
 const QString kNoFuturesAccountText =
     QStringLiteral("Futures products cannot be set for the user with no futures account");
-const QString kNotAllowedToRaise = QStringLiteral("You are not allowed to raise trader's futures buying power");
+const QString kNotAllowedToRaise =
+    QStringLiteral("You are not allowed to raise trader's futures buying power");
 
-QLineEdit* box(QWidget* parent, const char* name)
-{
+QLineEdit* box(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     return edit;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
+QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
@@ -50,8 +49,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
 
 // A futures amount as the save reads its box: empty is 0, anything else must
 // be a number (the type-mismatch error otherwise).
-double AmountOf(const QString& text)
-{
+double AmountOf(const QString& text) {
     const QString plain = Trim(account::WithoutSeparators(text));
     if (plain.isEmpty())
         return 0;
@@ -60,19 +58,17 @@ double AmountOf(const QString& text)
     return account::NumberOf(plain);
 }
 
-double TwoPlaces(double value)
-{
+double TwoPlaces(double value) {
     return std::round(value * 100) / 100;
 }
 
 } // namespace
 
-fraFutures::fraFutures(frmUserMgmt& editor)
-    : EditorSection(editor, 9)
-{
+fraFutures::fraFutures(frmUserMgmt& editor) : EditorSection(editor, 9) {
     lvProducts = new QTreeWidget(this);
     lvProducts->setObjectName(QStringLiteral("lvProducts"));
-    lvProducts->setHeaderLabels({QStringLiteral("Symbol"), QStringLiteral("Type"), QStringLiteral("Name")});
+    lvProducts->setHeaderLabels(
+        {QStringLiteral("Symbol"), QStringLiteral("Type"), QStringLiteral("Name")});
     lvProducts->setRootIsDecorated(false);
     lvProducts->setUniformRowHeights(true);
     lvProducts->header()->setStretchLastSection(true);
@@ -119,7 +115,8 @@ fraFutures::fraFutures(frmUserMgmt& editor)
     columns->addLayout(products, 3);
     columns->addLayout(account, 2);
 
-    for (QLineEdit* filtered : {txtFuturesAccount, txtFuturesBuyingPower, txtFBPMultiple, txtFBPDelta}) {
+    for (QLineEdit* filtered :
+         {txtFuturesAccount, txtFuturesBuyingPower, txtFBPMultiple, txtFBPDelta}) {
         filtered->installEventFilter(this);
         // Deletions and pastes change the text without a typed key.
         connect(filtered, &QLineEdit::textEdited, this, [this, filtered] { markEdited(filtered); });
@@ -141,53 +138,58 @@ fraFutures::fraFutures(frmUserMgmt& editor)
     });
 }
 
-void fraFutures::RunLoaders()
-{
+void fraFutures::RunLoaders() {
     LoadUserFutures(editor().msUser);
     LoadFuturesBalances();
 }
 
 // ---------------------------------------------------------------- loading
 
-void fraFutures::ClearProducts()
-{
+void fraFutures::ClearProducts() {
     settingChecks_ = true;
     lvProducts->clear();
     settingChecks_ = false;
 }
 
-void fraFutures::LoadUserFutures(const QString& traderId)
-{
+void fraFutures::LoadUserFutures(const QString& traderId) {
     try {
-        for (QLineEdit* edit : {txtFuturesAccount, txtFuturesBuyingPower, txtFuturesEquity, txtFuturesReq,
-                                txtFBPDelta, txtFBPMultiple})
+        for (QLineEdit* edit : {txtFuturesAccount, txtFuturesBuyingPower, txtFuturesEquity,
+                                txtFuturesReq, txtFBPDelta, txtFBPMultiple})
             edit->clear();
         cmbMember->setEditText(QString());
 
         ado::Command info = StoredProcedure(cnBackup, QStringLiteral("UAD_GetTraderFuturesInfo"));
-        info.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, traderId);
+        info.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
+                          traderId);
         ado::Recordset row = info.execute();
         if (!row.eof()) {
             txtFuturesAccount->setText(Trim(row[QStringLiteral("FUTAccount")].text()));
             cmbMember->setEditText(Trim(row[QStringLiteral("FutMember")].text()));
-            txtFuturesBuyingPower->setText(futures::ShortestDecimal(row[QStringLiteral("FutBP")].toDouble()));
-            txtFuturesEquity->setText(futures::ShortestDecimal(row[QStringLiteral("FutEquity")].toDouble()));
-            txtFuturesReq->setText(futures::ShortestDecimal(row[QStringLiteral("FutRequirment")].toDouble()));
+            txtFuturesBuyingPower->setText(
+                futures::ShortestDecimal(row[QStringLiteral("FutBP")].toDouble()));
+            txtFuturesEquity->setText(
+                futures::ShortestDecimal(row[QStringLiteral("FutEquity")].toDouble()));
+            txtFuturesReq->setText(
+                futures::ShortestDecimal(row[QStringLiteral("FutRequirment")].toDouble()));
             txtFBPDelta->setText(futures::ShortestDecimal(row[QStringLiteral("Delta")].toDouble()));
-            txtFBPMultiple->setText(futures::ShortestDecimal(row[QStringLiteral("Multiple")].toDouble()));
+            txtFBPMultiple->setText(
+                futures::ShortestDecimal(row[QStringLiteral("Multiple")].toDouble()));
         }
         row.close();
 
         ClearProducts();
-        ado::Command byType = StoredProcedure(cnBackup, QStringLiteral("UAD_GetFutRequirementByType"));
-        byType.addParameter(QStringLiteral("@FutType"), ado::adVarChar, ado::adParamInput, 50, cmbMember->currentText());
+        ado::Command byType =
+            StoredProcedure(cnBackup, QStringLiteral("UAD_GetFutRequirementByType"));
+        byType.addParameter(QStringLiteral("@FutType"), ado::adVarChar, ado::adParamInput, 50,
+                            cmbMember->currentText());
         QList<futures::Product> listed;
         settingChecks_ = true;
         for (ado::Recordset rs = byType.execute(); !rs.eof(); rs.moveNext()) {
             const futures::Product product{Trim(rs[QStringLiteral("FutSymbol")].text()),
                                            Trim(rs[QStringLiteral("FutType")].text())};
-            auto* item = new QTreeWidgetItem(
-                lvProducts, {product.symbol, product.type, Trim(rs[QStringLiteral("FutSymbolName")].text())});
+            auto* item =
+                new QTreeWidgetItem(lvProducts, {product.symbol, product.type,
+                                                 Trim(rs[QStringLiteral("FutSymbolName")].text())});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
             listed.append(product);
@@ -195,10 +197,12 @@ void fraFutures::LoadUserFutures(const QString& traderId)
         settingChecks_ = false;
 
         ado::Command stored = StoredProcedure(cnBackup, QStringLiteral("UAD_GetTraderProducts"));
-        stored.addParameter(QStringLiteral("@FutTraderID"), ado::adVarChar, ado::adParamInput, 15, traderId);
+        stored.addParameter(QStringLiteral("@FutTraderID"), ado::adVarChar, ado::adParamInput, 15,
+                            traderId);
         QList<futures::Product> held;
         for (ado::Recordset rs = stored.execute(); !rs.eof(); rs.moveNext())
-            held.append({Trim(rs[QStringLiteral("FutSymbol")].text()), Trim(rs[QStringLiteral("FutType")].text())});
+            held.append({Trim(rs[QStringLiteral("FutSymbol")].text()),
+                         Trim(rs[QStringLiteral("FutType")].text())});
         const QList<bool> checks = futures::StoredChecks(listed, held);
         settingChecks_ = true;
         for (int i = 0; i < checks.size(); ++i)
@@ -210,17 +214,17 @@ void fraFutures::LoadUserFutures(const QString& traderId)
     }
 }
 
-void fraFutures::LoadFuturesBalances()
-{
+void fraFutures::LoadFuturesBalances() {
     try {
         txtFuturesBuyingPower->clear();
         txtFuturesReq->clear();
         txtFuturesEquity->clear();
         ado::Recordset rs = cnCurrent.call(QStringLiteral("UA_Fut_SelTraders"), {editor().msUser});
         if (!rs.eof()) {
-            const QList<QPair<QString, QLineEdit*>> columns = {{QStringLiteral("FutBP"), txtFuturesBuyingPower},
-                                                               {QStringLiteral("FutRequirment"), txtFuturesReq},
-                                                               {QStringLiteral("FutEquity"), txtFuturesEquity}};
+            const QList<QPair<QString, QLineEdit*>> columns = {
+                {QStringLiteral("FutBP"), txtFuturesBuyingPower},
+                {QStringLiteral("FutRequirment"), txtFuturesReq},
+                {QStringLiteral("FutEquity"), txtFuturesEquity}};
             for (const auto& [column, edit] : columns)
                 if (!rs[column].isNull())
                     edit->setText(Trim(rs[column].text()));
@@ -230,28 +234,26 @@ void fraFutures::LoadFuturesBalances()
     }
 }
 
-QList<futures::ProductRow> fraFutures::ProductRows() const
-{
+QList<futures::ProductRow> fraFutures::ProductRows() const {
     QList<futures::ProductRow> rows;
     for (int i = 0; i < lvProducts->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = lvProducts->topLevelItem(i);
-        rows.append({{Trim(item->text(0)), Trim(item->text(1))}, item->checkState(0) == Qt::Checked});
+        rows.append(
+            {{Trim(item->text(0)), Trim(item->text(1))}, item->checkState(0) == Qt::Checked});
     }
     return rows;
 }
 
 // ---------------------------------------------------------------- edits
 
-bool fraFutures::NoFuturesAccount()
-{
+bool fraFutures::NoFuturesAccount() {
     if (!Trim(txtFuturesAccount->text()).isEmpty())
         return false;
     MsgBox(kNoFuturesAccountText, vbOKOnly, QStringLiteral("No Futures Account"));
     return true;
 }
 
-void fraFutures::OnItemChanged(QTreeWidgetItem* item, int column)
-{
+void fraFutures::OnItemChanged(QTreeWidgetItem* item, int column) {
     if (settingChecks_ || column != 0)
         return;
     const Qt::CheckState now = item->checkState(0);
@@ -270,8 +272,7 @@ void fraFutures::OnItemChanged(QTreeWidgetItem* item, int column)
     }
 }
 
-void fraFutures::SetAllChecks(bool checked)
-{
+void fraFutures::SetAllChecks(bool checked) {
     const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
     bool changed = false;
     settingChecks_ = true;
@@ -286,15 +287,13 @@ void fraFutures::SetAllChecks(bool checked)
         markEdited(lvProducts);
 }
 
-void fraFutures::SelectAll()
-{
+void fraFutures::SelectAll() {
     if (NoFuturesAccount())
         return;
     SetAllChecks(true);
 }
 
-bool fraFutures::eventFilter(QObject* watched, QEvent* event)
-{
+bool fraFutures::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return EditorSection::eventFilter(watched, event);
     auto* edit = qobject_cast<QLineEdit*>(watched);
@@ -344,13 +343,12 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------- saving
 
-void fraFutures::SaveFutures()
-{
+void fraFutures::SaveFutures() {
     const QString trader = editor().msUser;
     try {
         if (Trim(txtFuturesAccount->text()).isEmpty()) {
-            MsgBox(QStringLiteral("Unable to save trader with no futures account #"), vbOKOnly + vbExclamation,
-                   QStringLiteral("Futures Account required"));
+            MsgBox(QStringLiteral("Unable to save trader with no futures account #"),
+                   vbOKOnly + vbExclamation, QStringLiteral("Futures Account required"));
             return;
         }
 
@@ -359,27 +357,29 @@ void fraFutures::SaveFutures()
         cnCurrent.clearErrors();
         int32_t created = -1;
         try {
-            ado::Command create = StoredProcedure(cnCurrent, QStringLiteral("usp_CreateFuturesTrader"));
-            create.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, Trim(trader));
-            create.addParameter(QStringLiteral("@FutAccount"), ado::adVarChar, ado::adParamInput, 10,
-                                Trim(txtFuturesAccount->text()));
+            ado::Command create =
+                StoredProcedure(cnCurrent, QStringLiteral("usp_CreateFuturesTrader"));
+            create.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
+                                Trim(trader));
+            create.addParameter(QStringLiteral("@FutAccount"), ado::adVarChar, ado::adParamInput,
+                                10, Trim(txtFuturesAccount->text()));
             create.execute(nullptr, ado::adExecuteNoRecords);
             created = ReturnValueOf(create);
         } catch (const std::exception&) {
             cnCurrent.clearErrors(); // the box below stands for them
-            MsgBox(QStringLiteral("Unable to save futures account information"), vbOKOnly + vbCritical,
-                   QStringLiteral("Database Error"));
+            MsgBox(QStringLiteral("Unable to save futures account information"),
+                   vbOKOnly + vbCritical, QStringLiteral("Database Error"));
             return;
         }
         if (!cnCurrent.errors().isEmpty()) {
             cnCurrent.clearErrors();
-            MsgBox(QStringLiteral("Unable to save futures account information"), vbOKOnly + vbCritical,
-                   QStringLiteral("Database Error"));
+            MsgBox(QStringLiteral("Unable to save futures account information"),
+                   vbOKOnly + vbCritical, QStringLiteral("Database Error"));
             return;
         }
         if (created != 0 && created != 1) {
-            MsgBox(QStringLiteral("Unable to save futures account information"), vbOKOnly + vbCritical,
-                   QStringLiteral("Save failed"));
+            MsgBox(QStringLiteral("Unable to save futures account information"),
+                   vbOKOnly + vbCritical, QStringLiteral("Save failed"));
             return;
         }
 
@@ -393,8 +393,10 @@ void fraFutures::SaveFutures()
                 allSaved = false;
         };
         part(lvProducts, marks::IsMarked(lvProducts), [&] { return SaveFuturesProducts(trader); });
-        part(txtFuturesAccount, marks::IsMarked(txtFuturesAccount), [&] { return SaveFuturesAccount(); });
-        part(txtFuturesBuyingPower, marks::IsMarked(txtFuturesBuyingPower), [&] { return SaveFuturesBuyingPower(); });
+        part(txtFuturesAccount, marks::IsMarked(txtFuturesAccount),
+             [&] { return SaveFuturesAccount(); });
+        part(txtFuturesBuyingPower, marks::IsMarked(txtFuturesBuyingPower),
+             [&] { return SaveFuturesBuyingPower(); });
         if (marks::IsMarked(txtFBPDelta) || marks::IsMarked(txtFBPMultiple)) {
             if (SaveFuturesBPFormula()) {
                 marks::ClearSavedMarks(txtFBPDelta);
@@ -407,23 +409,25 @@ void fraFutures::SaveFutures()
             editor().ClearSavedMarks(this);
     } catch (const std::exception& error) {
         setCurrentErrorFrom(error);
-        MsgBox(QStringLiteral("Error ") + QString::number(currentError().number()) + QStringLiteral(" (")
-               + currentError().description() + QStringLiteral(") in procedure SaveFutures of Form frmUser"));
+        MsgBox(QStringLiteral("Error ") + QString::number(currentError().number()) +
+               QStringLiteral(" (") + currentError().description() +
+               QStringLiteral(") in procedure SaveFutures of Form frmUser"));
     }
 }
 
-bool fraFutures::SaveFuturesProducts(const QString& traderId)
-{
+bool fraFutures::SaveFuturesProducts(const QString& traderId) {
     QList<futures::Product> stored;
     try {
         ado::Command read = StoredProcedure(cnCurrent, QStringLiteral("UAD_GetTraderProducts"));
-        read.addParameter(QStringLiteral("@FutTraderID"), ado::adVarChar, ado::adParamInput, 15, traderId);
+        read.addParameter(QStringLiteral("@FutTraderID"), ado::adVarChar, ado::adParamInput, 15,
+                          traderId);
         ado::Recordset rs;
         rs.setCursorLocation(ado::adUseClient);
         rs.open(read, ado::adOpenForwardOnly, ado::adLockReadOnly);
         rs.disconnect();
         for (; !rs.eof(); rs.moveNext())
-            stored.append({Trim(rs[QStringLiteral("FutSymbol")].text()), Trim(rs[QStringLiteral("FutType")].text())});
+            stored.append({Trim(rs[QStringLiteral("FutSymbol")].text()),
+                           Trim(rs[QStringLiteral("FutType")].text())});
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return false;
@@ -438,13 +442,15 @@ bool fraFutures::SaveFuturesProducts(const QString& traderId)
 }
 
 namespace {
-int writeProduct(const QString& procedure, const QString& traderId, const QString& symbol, const QString& type)
-{
+int writeProduct(const QString& procedure, const QString& traderId, const QString& symbol,
+                 const QString& type) {
     try {
         ado::Command cmd = StoredProcedure(cnCurrent, procedure);
-        cmd.addParameter(QStringLiteral("@FutSymbol"), ado::adVarChar, ado::adParamInput, 5, symbol);
+        cmd.addParameter(QStringLiteral("@FutSymbol"), ado::adVarChar, ado::adParamInput, 5,
+                         symbol);
         cmd.addParameter(QStringLiteral("@FutType"), ado::adVarChar, ado::adParamInput, 50, type);
-        cmd.addParameter(QStringLiteral("@FutTrader"), ado::adVarChar, ado::adParamInput, 15, traderId);
+        cmd.addParameter(QStringLiteral("@FutTrader"), ado::adVarChar, ado::adParamInput, 15,
+                         traderId);
         cmd.execute(nullptr, ado::adExecuteNoRecords);
         return 1;
     } catch (const std::exception& error) {
@@ -454,18 +460,17 @@ int writeProduct(const QString& procedure, const QString& traderId, const QStrin
 }
 } // namespace
 
-int fraFutures::InsertTraderProduct(const QString& traderId, const QString& symbol, const QString& type)
-{
+int fraFutures::InsertTraderProduct(const QString& traderId, const QString& symbol,
+                                    const QString& type) {
     return writeProduct(QStringLiteral("UAD_InsertTraderProducts"), traderId, symbol, type);
 }
 
-int fraFutures::DeleteTraderProduct(const QString& traderId, const QString& symbol, const QString& type)
-{
+int fraFutures::DeleteTraderProduct(const QString& traderId, const QString& symbol,
+                                    const QString& type) {
     return writeProduct(QStringLiteral("UAD_DeleteTraderProduct"), traderId, symbol, type);
 }
 
-bool fraFutures::SaveFuturesAccount()
-{
+bool fraFutures::SaveFuturesAccount() {
     const QString trader = editor().msUser;
     const QString account = txtFuturesAccount->text();
     try {
@@ -478,8 +483,7 @@ bool fraFutures::SaveFuturesAccount()
     return true;
 }
 
-bool fraFutures::SaveFuturesBuyingPower()
-{
+bool fraFutures::SaveFuturesBuyingPower() {
     const QString trader = editor().msUser;
     const double amount = AmountOf(txtFuturesBuyingPower->text()); // a bad text reaches SaveFutures
     try {
@@ -494,11 +498,13 @@ bool fraFutures::SaveFuturesBuyingPower()
         long affected = -1;
         cnCurrent.call(QStringLiteral("usp_FutSetBP"), {trader, amount}, &affected);
         if (affected == 0) {
-            MsgBox(QStringLiteral("Trader '") + trader + QStringLiteral("' has not been permissioned for Futures trading"));
+            MsgBox(QStringLiteral("Trader '") + trader +
+                   QStringLiteral("' has not been permissioned for Futures trading"));
             txtFuturesBuyingPower->clear();
             return true;
         }
-        WriteAudit(AuditTraderChange, trader + QStringLiteral(", New Futures Buying Power = ") + amountText);
+        WriteAudit(AuditTraderChange,
+                   trader + QStringLiteral(", New Futures Buying Power = ") + amountText);
         return true;
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
@@ -506,19 +512,23 @@ bool fraFutures::SaveFuturesBuyingPower()
     }
 }
 
-bool fraFutures::SaveFuturesBPFormula()
-{
+bool fraFutures::SaveFuturesBPFormula() {
     const QString trader = editor().msUser;
-    const double multiple = TwoPlaces(account::NumberOf(account::WithoutSeparators(txtFBPMultiple->text())));
-    const double delta = TwoPlaces(account::NumberOf(account::WithoutSeparators(txtFBPDelta->text())));
+    const double multiple =
+        TwoPlaces(account::NumberOf(account::WithoutSeparators(txtFBPMultiple->text())));
+    const double delta =
+        TwoPlaces(account::NumberOf(account::WithoutSeparators(txtFBPDelta->text())));
     try {
         ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_Fut_UPD_FutTraders"));
-        cmd.addParameter(QStringLiteral("@FutAccount"), ado::adVarChar, ado::adParamInput, 10, txtFuturesAccount->text());
-        ado::Parameter m = cmd.createParameter(QStringLiteral("@multiple"), ado::adNumeric, ado::adParamInput, 0, multiple);
+        cmd.addParameter(QStringLiteral("@FutAccount"), ado::adVarChar, ado::adParamInput, 10,
+                         txtFuturesAccount->text());
+        ado::Parameter m = cmd.createParameter(QStringLiteral("@multiple"), ado::adNumeric,
+                                               ado::adParamInput, 0, multiple);
         m.setPrecision(16);
         m.setNumericScale(2);
         cmd.appendParameter(m);
-        ado::Parameter d = cmd.createParameter(QStringLiteral("@delta"), ado::adNumeric, ado::adParamInput, 0, delta);
+        ado::Parameter d = cmd.createParameter(QStringLiteral("@delta"), ado::adNumeric,
+                                               ado::adParamInput, 0, delta);
         d.setPrecision(16);
         d.setNumericScale(2);
         cmd.appendParameter(d);
@@ -528,9 +538,10 @@ bool fraFutures::SaveFuturesBPFormula()
         ShowDBError(error, cnCurrent);
         return false;
     }
-    WriteAudit(AuditTraderChange, QStringLiteral("Trader ") + trader + QStringLiteral(" has FBP delta of ")
-                                      + futures::ShortestDecimal(delta) + QStringLiteral(" and FBP Multiple of ")
-                                      + futures::ShortestDecimal(multiple));
+    WriteAudit(AuditTraderChange,
+               QStringLiteral("Trader ") + trader + QStringLiteral(" has FBP delta of ") +
+                   futures::ShortestDecimal(delta) + QStringLiteral(" and FBP Multiple of ") +
+                   futures::ShortestDecimal(multiple));
     return true;
 }
 

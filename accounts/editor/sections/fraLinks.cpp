@@ -2,8 +2,8 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
-#include "qb/LinkRules.h"
 #include "qb/KeyTyping.h"
+#include "qb/LinkRules.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
@@ -20,15 +20,12 @@
 namespace qb {
 
 namespace {
-QString textOf(const ado::Field& field)
-{
+QString textOf(const ado::Field& field) {
     return field.isNull() ? QString() : field.text();
 }
 } // namespace
 
-fraLinks::fraLinks(frmUserMgmt& editor)
-    : EditorSection(editor, 15)
-{
+fraLinks::fraLinks(frmUserMgmt& editor) : EditorSection(editor, 15) {
     lblSourceTraderId = new QLabel(this);
     lblSourceTraderId->setObjectName(QStringLiteral("lblSourceTraderId"));
     QFont bold = lblSourceTraderId->font();
@@ -36,8 +33,8 @@ fraLinks::fraLinks(frmUserMgmt& editor)
     lblSourceTraderId->setFont(bold);
     lvLinks = new QTreeWidget(this);
     lvLinks->setObjectName(QStringLiteral("lvLinks"));
-    lvLinks->setHeaderLabels({QStringLiteral("Link ID"), QStringLiteral("Source ID"), QStringLiteral("Account ID"),
-                              QStringLiteral("Description")});
+    lvLinks->setHeaderLabels({QStringLiteral("Link ID"), QStringLiteral("Source ID"),
+                              QStringLiteral("Account ID"), QStringLiteral("Description")});
     lvLinks->setRootIsDecorated(false);
     lvLinks->setFrameShape(QFrame::Box);
     txtAddNewLink = new QLineEdit(this);
@@ -51,9 +48,10 @@ fraLinks::fraLinks(frmUserMgmt& editor)
     cmdDeleteLink->setObjectName(QStringLiteral("cmdDeleteLink"));
 
     auto* fields = new QHBoxLayout;
-    for (auto [caption, field] : {std::pair<const char*, QWidget*>{"Source ID :", lblSourceTraderId},
-                                  {"Account ID :", txtAddNewLink},
-                                  {"Description :", txtLinkDescr}}) {
+    for (auto [caption, field] :
+         {std::pair<const char*, QWidget*>{"Source ID :", lblSourceTraderId},
+          {"Account ID :", txtAddNewLink},
+          {"Description :", txtLinkDescr}}) {
         auto* column = new QVBoxLayout;
         column->addWidget(new QLabel(QString::fromLatin1(caption), this));
         column->addWidget(field);
@@ -76,21 +74,21 @@ fraLinks::fraLinks(frmUserMgmt& editor)
         txtAddNewLink->setText(row->text(2));
         txtLinkDescr->setText(row->text(3));
     };
-    connect(lvLinks, &QTreeWidget::itemClicked, this, [showRow](QTreeWidgetItem* row, int) { showRow(row); });
+    connect(lvLinks, &QTreeWidget::itemClicked, this,
+            [showRow](QTreeWidgetItem* row, int) { showRow(row); });
     // Moving through the rows with the keys shows them as clicks do.
-    connect(lvLinks, &QTreeWidget::currentItemChanged, this, [this, showRow](QTreeWidgetItem* row, QTreeWidgetItem*) {
-        if (lvLinks->hasFocus())
-            showRow(row);
-    });
+    connect(lvLinks, &QTreeWidget::currentItemChanged, this,
+            [this, showRow](QTreeWidgetItem* row, QTreeWidgetItem*) {
+                if (lvLinks->hasFocus())
+                    showRow(row);
+            });
 }
 
-void fraLinks::RunLoaders()
-{
+void fraLinks::RunLoaders() {
     LoadUserLinks(editor().msUser);
 }
 
-bool fraLinks::LoadUserLinks(const QString& sUser)
-{
+bool fraLinks::LoadUserLinks(const QString& sUser) {
     try {
         lvLinks->clear();
         txtAddNewLink->clear();
@@ -101,8 +99,10 @@ bool fraLinks::LoadUserLinks(const QString& sUser)
         if (ReturnValueOf(read) != 0)
             return false;
         for (; !rs.eof(); rs.moveNext())
-            new QTreeWidgetItem(lvLinks, {textOf(rs[QStringLiteral("linkId")]), textOf(rs[QStringLiteral("SourceTraderId")]),
-                                          textOf(rs[QStringLiteral("TraderId")]), textOf(rs[QStringLiteral("Description")])});
+            new QTreeWidgetItem(lvLinks, {textOf(rs[QStringLiteral("linkId")]),
+                                          textOf(rs[QStringLiteral("SourceTraderId")]),
+                                          textOf(rs[QStringLiteral("TraderId")]),
+                                          textOf(rs[QStringLiteral("Description")])});
         rs.close();
         return true;
     } catch (const std::exception& error) {
@@ -112,8 +112,7 @@ bool fraLinks::LoadUserLinks(const QString& sUser)
     }
 }
 
-bool fraLinks::eventFilter(QObject* watched, QEvent* event)
-{
+bool fraLinks::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtAddNewLink && event->type() == QEvent::KeyPress) {
         const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
         if (!capital.isEmpty()) {
@@ -124,8 +123,7 @@ bool fraLinks::eventFilter(QObject* watched, QEvent* event)
     return EditorSection::eventFilter(watched, event);
 }
 
-void fraLinks::cmdAddNewLink_Click()
-{
+void fraLinks::cmdAddNewLink_Click() {
     const QString source = Trim(editor().msUser);
     const QString account = Trim(txtAddNewLink->text());
     if (source.isEmpty()) {
@@ -139,16 +137,21 @@ void fraLinks::cmdAddNewLink_Click()
         return;
     }
     const QString description = links::LinkDescription(txtLinkDescr->text());
-    if (MsgBox(links::AddLinkQuestion(source, account, description), vbYesNoCancel, QStringLiteral("Add New Link"))
-        != vbYes)
+    if (MsgBox(links::AddLinkQuestion(source, account, description), vbYesNoCancel,
+               QStringLiteral("Add New Link")) != vbYes)
         return;
     try {
-        ado::Command create = StoredProcedure(cnCurrent, QStringLiteral("usp_MultiAccountCreate_V2"));
-        create.addParameter(QStringLiteral("@sourcetraderid"), ado::adVarChar, ado::adParamInput, 8, source);
-        create.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 8, account);
-        create.addParameter(QStringLiteral("@description"), ado::adVarChar, ado::adParamInput, 50, description);
+        ado::Command create =
+            StoredProcedure(cnCurrent, QStringLiteral("usp_MultiAccountCreate_V2"));
+        create.addParameter(QStringLiteral("@sourcetraderid"), ado::adVarChar, ado::adParamInput, 8,
+                            source);
+        create.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 8,
+                            account);
+        create.addParameter(QStringLiteral("@description"), ado::adVarChar, ado::adParamInput, 50,
+                            description);
         create.execute(nullptr, ado::adExecuteNoRecords);
-        const links::Outcome outcome = links::AddLinkOutcome(ReturnValueOf(create), source, account);
+        const links::Outcome outcome =
+            links::AddLinkOutcome(ReturnValueOf(create), source, account);
         MsgBox(outcome.text, outcome.style);
         if (outcome.done) {
             txtAddNewLink->clear();
@@ -160,8 +163,7 @@ void fraLinks::cmdAddNewLink_Click()
     }
 }
 
-void fraLinks::cmdDeleteLink_Click()
-{
+void fraLinks::cmdDeleteLink_Click() {
     QTreeWidgetItem* row = lvLinks->currentItem();
     if (!row) {
         MsgBox(QStringLiteral("Please select a link to delete"), vbExclamation);
@@ -171,14 +173,14 @@ void fraLinks::cmdDeleteLink_Click()
     const int linkId = Trim(row->text(0)).toInt(&isNumber);
     if (!isNumber)
         return;
-    if (MsgBox(QStringLiteral("Are you sure you want to delete link id: ") + QString::number(linkId)
-                   + QStringLiteral(" ?"),
-               vbYesNo)
-        != vbYes)
+    if (MsgBox(QStringLiteral("Are you sure you want to delete link id: ") +
+                   QString::number(linkId) + QStringLiteral(" ?"),
+               vbYesNo) != vbYes)
         return;
     try {
         ado::Command remove = StoredProcedure(cnCurrent, QStringLiteral("usp_MultiAccountDelete"));
-        remove.addParameter(QStringLiteral("@LinkId"), ado::adInteger, ado::adParamInput, 0, linkId);
+        remove.addParameter(QStringLiteral("@LinkId"), ado::adInteger, ado::adParamInput, 0,
+                            linkId);
         remove.execute(nullptr, ado::adExecuteNoRecords);
         if (ReturnValueOf(remove) != 0) {
             MsgBox(QStringLiteral("Deletion failed."), vbExclamation);

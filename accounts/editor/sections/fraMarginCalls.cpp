@@ -12,8 +12,7 @@
 namespace qb {
 
 namespace {
-QPlainTextEdit* callsBox(QWidget* parent, const char* name)
-{
+QPlainTextEdit* callsBox(QWidget* parent, const char* name) {
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setReadOnly(true);
@@ -24,9 +23,7 @@ QPlainTextEdit* callsBox(QWidget* parent, const char* name)
 }
 } // namespace
 
-fraMarginCalls::fraMarginCalls(frmUserMgmt& editor)
-    : EditorSection(editor, 5)
-{
+fraMarginCalls::fraMarginCalls(frmUserMgmt& editor) : EditorSection(editor, 5) {
     txtMargin = callsBox(this, "txtMargin");
     txtFutureMargins = callsBox(this, "txtFutureMargins");
     auto* rows = new QVBoxLayout(this);
@@ -36,30 +33,30 @@ fraMarginCalls::fraMarginCalls(frmUserMgmt& editor)
     rows->addWidget(txtFutureMargins, 1);
 }
 
-void fraMarginCalls::RunLoaders()
-{
+void fraMarginCalls::RunLoaders() {
     MarginCallToday();
 }
 
-void fraMarginCalls::MarginCallToday()
-{
+void fraMarginCalls::MarginCallToday() {
     const QString trader = editor().msUser;
     try {
         txtMargin->clear();
         txtFutureMargins->clear();
         if (isAllowed(QStringLiteral("txtMargin"))) {
             QList<margin::EquityCall> calls;
-            for (ado::Recordset rs = cnBackup.call(QStringLiteral("UAd_MarginCallToday"), {trader}); !rs.eof();
-                 rs.moveNext())
+            for (ado::Recordset rs = cnBackup.call(QStringLiteral("UAd_MarginCallToday"), {trader});
+                 !rs.eof(); rs.moveNext())
                 calls.append({rs.field(0).text(), rs.field(1).text(), rs.field(2).text(),
                               rs.field(3).toDateTime().date(), rs.field(4).text()});
             txtMargin->setPlainText(margin::EquityCallsText(calls));
         }
         if (isAllowed(QStringLiteral("txtFutureMargins"))) {
             QList<margin::FuturesCall> calls;
-            for (ado::Recordset rs = cnBackup.call(QStringLiteral("UAd_FuturesMarginCallToday"), {trader});
+            for (ado::Recordset rs =
+                     cnBackup.call(QStringLiteral("UAd_FuturesMarginCallToday"), {trader});
                  !rs.eof(); rs.moveNext())
-                calls.append({rs[QStringLiteral("FUTAccount")].text(), rs[QStringLiteral("FuturesCallAmount")].toDouble(),
+                calls.append({rs[QStringLiteral("FUTAccount")].text(),
+                              rs[QStringLiteral("FuturesCallAmount")].toDouble(),
                               rs[QStringLiteral("Date")].toDateTime().date()});
             txtFutureMargins->setPlainText(margin::FuturesCallsText(calls));
         }

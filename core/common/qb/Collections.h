@@ -10,34 +10,29 @@ namespace qb {
 
 // A dictionary that enumerates its keys in the order they were added; keys
 // compare exactly (letter case counts).
-template <typename V>
-class Dictionary {
+template <typename V> class Dictionary {
 public:
     using Entry = std::pair<QString, V>;
 
     bool Exists(const QString& key) const { return index_.contains(key); }
     int Count() const { return static_cast<int>(entries_.size()); }
     // Adding a key that is already there raises the duplicate-key error.
-    void Add(const QString& key, V value)
-    {
+    void Add(const QString& key, V value) {
         if (Exists(key))
             Raise(vbErrDuplicateKey);
         index_.insert(key, entries_.size());
         entries_.emplace_back(key, std::move(value));
     }
     // The value of a key; a missing key gives the default value.
-    V Item(const QString& key) const
-    {
+    V Item(const QString& key) const {
         const auto found = index_.constFind(key);
         return found == index_.cend() ? V{} : entries_[*found].second;
     }
-    void RemoveAll()
-    {
+    void RemoveAll() {
         entries_.clear();
         index_.clear();
     }
-    QStringList Keys() const
-    {
+    QStringList Keys() const {
         QStringList keys;
         for (const Entry& entry : entries_)
             keys.append(entry.first);
@@ -51,9 +46,7 @@ private:
 };
 
 // Reorders the dictionary by key, letters compared without regard to case.
-template <typename V>
-void SortDictionary(Dictionary<V>& dict)
-{
+template <typename V> void SortDictionary(Dictionary<V>& dict) {
     if (dict.Count() <= 1)
         return;
     std::vector<typename Dictionary<V>::Entry> table = dict.entries();
@@ -70,8 +63,7 @@ void SortDictionary(Dictionary<V>& dict)
 class Collection {
 public:
     // Adding a key that is already there (in any letter case) raises the duplicate-key error.
-    void Add(const QString& item, const QString& key)
-    {
+    void Add(const QString& item, const QString& key) {
         const QString folded = key.toCaseFolded();
         if (keys_.contains(folded))
             Raise(vbErrDuplicateKey);

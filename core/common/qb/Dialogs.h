@@ -43,7 +43,7 @@ enum MousePointerShape : int { vbDefault = 0, vbHourglass = 11 };
 inline constexpr const char* kAppTitle = "QuellborneAdmin";
 
 struct MessageBoxRequest {
-    QString text;  // line breaks are CR LF
+    QString text; // line breaks are CR LF
     int style = vbOKOnly;
     QString title; // never empty here: MsgBox fills in the program's title
 
@@ -56,10 +56,10 @@ struct MessageBoxRequest {
 // "CSV file (.csv)|*.csv|All files (*.*)|*.*".
 struct FileDialogRequest {
     QString title;
-    QString fileName;      // proposed name
+    QString fileName; // proposed name
     QString initialDir;
     QString filter;
-    int filterIndex = 1;   // 1-based entry of the filter chosen at the start
+    int filterIndex = 1;         // 1-based entry of the filter chosen at the start
     bool overwritePrompt = true; // save: ask before replacing a file
     bool pathMustExist = true;
 };

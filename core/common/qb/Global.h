@@ -32,9 +32,9 @@ extern QString sChartingDBName;
 extern QString sChartingDBUsername;
 extern QString sChartingDBPassword;
 
-extern QString sConfigServers;       // hosts joined by "|", not split
+extern QString sConfigServers;         // hosts joined by "|", not split
 extern QStringList aChartingDatabases; // no element when none
-extern QString sAppVersion;          // "5.6.91"
+extern QString sAppVersion;            // "5.6.91"
 // Sets sAppVersion from the program's version: major.minor.revision.
 void InitAppVersion();
 
@@ -58,16 +58,16 @@ extern QList<OfficeRecord> aOffices;
 // " (select TraderID from tblUser where ...)": embed after "TraderID in" and
 // bind its one "?" marker to sAdminUser.
 extern QString sOfficeTraderFilter;
-extern QStringList aFirms;          // "All Firms", the firms, ""
-extern QStringList aTraderIDs;      // parallel to the next two
+extern QStringList aFirms;     // "All Firms", the firms, ""
+extern QStringList aTraderIDs; // parallel to the next two
 extern QStringList aTraderAccounts;
 extern QStringList aTraderFirms;
 extern std::optional<Collection> colTraders; // unset until traders were loaded
 extern QStringList aAdministrators;
 extern QStringList aMPIDs;
-extern Dictionary<int32_t> dictMPIDColor;         // sorted by key (case ignored)
-extern Dictionary<QString> dictClearingFirmCode;  // clearing firm -> code, sorted
-extern Dictionary<QString> dictClearingCodeFirm;  // code -> clearing firm
+extern Dictionary<int32_t> dictMPIDColor;        // sorted by key (case ignored)
+extern Dictionary<QString> dictClearingFirmCode; // clearing firm -> code, sorted
+extern Dictionary<QString> dictClearingCodeFirm; // code -> clearing firm
 
 void LoadOfficeList();
 void LoadFirmList();

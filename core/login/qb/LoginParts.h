@@ -18,7 +18,8 @@ namespace qb::login {
 // A text box of at most `maxLength` characters; a password box shows "*".
 QLineEdit* NewTextBox(QWidget* parent, const QString& name, int maxLength, bool password);
 // OK (the default button) and its partner.
-QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption, bool isDefault);
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption,
+                       bool isDefault);
 
 struct FieldRow {
     QString caption; // "User:"
@@ -26,8 +27,8 @@ struct FieldRow {
 };
 // From top to bottom: the labels, the captioned boxes, the two buttons side
 // by side; then the dialog takes its fixed size.
-void LayOut(QDialog* dialog, const QList<QLabel*>& labels, const QList<FieldRow>& rows, QPushButton* ok,
-            QPushButton* other);
+void LayOut(QDialog* dialog, const QList<QLabel*>& labels, const QList<FieldRow>& rows,
+            QPushButton* ok, QPushButton* other);
 
 // The two boxes and buttons of the password dialogs: "Password:" and
 // "Confirm:" (at most 32 characters, shown as "*"; entering either selects its

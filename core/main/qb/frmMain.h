@@ -40,8 +40,8 @@ public:
     QString fullMsg;
     // The message screens call it when they close; nothing to do.
     void TerminateWinsock() {}
-    BroadcastChannel wsUpdate;    // port 11103
-    BroadcastChannel wsAdminMsg;  // port 13182
+    BroadcastChannel wsUpdate;   // port 11103
+    BroadcastChannel wsAdminMsg; // port 13182
     ConfigServerLink oBroadcast; // the configuration-server links with tmrConnect
 
     std::unique_ptr<UAPerms> mPerms;

@@ -17,7 +17,8 @@ QString BroadcastAddressSetting();
 // ever read from it.
 class BroadcastChannel {
 public:
-    explicit BroadcastChannel(quint16 remotePort, QString remoteHost = QString::fromLatin1(kDefaultBroadcastAddress));
+    explicit BroadcastChannel(quint16 remotePort,
+                              QString remoteHost = QString::fromLatin1(kDefaultBroadcastAddress));
     BroadcastChannel(const BroadcastChannel&) = delete;
     BroadcastChannel& operator=(const BroadcastChannel&) = delete;
 

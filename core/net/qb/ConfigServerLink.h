@@ -45,7 +45,8 @@ public:
         // address the system picks to reach the host.
         std::function<QString()> localIP;
         // Hosts never audited (ConfigHostList of the setting).
-        QStringList auditExemptHosts = ConfigHostList(QString::fromLatin1(kDefaultConfigAuditExemptHosts));
+        QStringList auditExemptHosts =
+            ConfigHostList(QString::fromLatin1(kDefaultConfigAuditExemptHosts));
     };
 
     explicit ConfigServerLink(QObject* parent = nullptr);
@@ -68,7 +69,9 @@ public:
     QStringList aConfigHosts() const; // the hosts linked, in link order
     int count() const { return static_cast<int>(links_.size()); }
     QAbstractSocket::SocketState state(int index) const; // 0-based
-    bool refusalReported(const QString& host) const { return dictConfigErrReported.value(host, false); }
+    bool refusalReported(const QString& host) const {
+        return dictConfigErrReported.value(host, false);
+    }
     const QTimer& reconnectTimer() const { return tmrConnect; }
 
 private:

@@ -28,7 +28,8 @@ public:
     // Adds the logged-in administrator's rights on the objects of one form.
     void RetrieveFormObjects(const QString& formString);
     // One right for a user, inside the open transaction: 1 done, -1 failed.
-    int16_t UpdateObjectPermission(const QString& userLogin, int16_t objectId, const QString& rights);
+    int16_t UpdateObjectPermission(const QString& userLogin, int16_t objectId,
+                                   const QString& rights);
     void RetrieveUserPrivileges(const QString& userLogin);
     int16_t startTransaction();
     int16_t rollbackTransaction();

@@ -15,7 +15,8 @@ public:
     // The position (from 1) of the first character of Source at Start or
     // after it that is (Include) or is not (!Include) one of the characters
     // of Table, letter case ignored; 0 when there is none.
-    int32_t InstrTbl(int32_t Start, const QString& Source, const QString& Table, bool Include) const;
+    int32_t InstrTbl(int32_t Start, const QString& Source, const QString& Table,
+                     bool Include) const;
 
 protected:
     void cmdOK_Click() override;

@@ -16,7 +16,7 @@ public:
 
     QString sKey;
     QString sValue;
-    int16_t iFlag = 0;   // 1: the key may be edited
+    int16_t iFlag = 0; // 1: the key may be edited
     int16_t iResult = 0;
 
     QLineEdit* txtKeyData;

@@ -17,8 +17,8 @@ public:
     // The shared instance, created at the first prompt.
     static frmPrompt& instance();
 
-    bool bCancel = true;  // false once the dialog was left with Cancel
-    QString sValue;       // the trimmed text confirmed with OK
+    bool bCancel = true; // false once the dialog was left with Cancel
+    QString sValue;      // the trimmed text confirmed with OK
 
     QLabel* lblPrompt;
     QLineEdit* txtValue;

@@ -74,10 +74,10 @@ class Command;
 
 // One entry of a connection's provider error list.
 struct Error {
-    int32_t number = 0;      // as in ado::err, e.g. err::ErrorsInCommand; 0 for a warning
-    QString description;     // the server's message
-    QString source;          // "PostgreSQL" for server messages, "QuellborneAdmin data layer" otherwise
-    QString sqlState;        // five characters, e.g. "23505"
+    int32_t number = 0;  // as in ado::err, e.g. err::ErrorsInCommand; 0 for a warning
+    QString description; // the server's message
+    QString source;      // "PostgreSQL" for server messages, "QuellborneAdmin data layer" otherwise
+    QString sqlState;    // five characters, e.g. "23505"
     int32_t nativeError = 0; // the server's numeric code for sqlState (its packed form)
     QString helpFile;        // always empty
     int32_t helpContext = 0; // always 0
@@ -280,13 +280,13 @@ public:
     bool eof() const;
     void moveFirst();
     void moveLast();
-    void moveNext();     // throws err::NoCurrentRecord at EOF
-    void movePrevious(); // throws err::NoCurrentRecord at BOF
-    long recordCount() const; // records passing the filter
+    void moveNext();               // throws err::NoCurrentRecord at EOF
+    void movePrevious();           // throws err::NoCurrentRecord at BOF
+    long recordCount() const;      // records passing the filter
     long absolutePosition() const; // 1-based, or adPosBOF/adPosEOF
 
     int fieldCount() const;
-    Field field(int index) const;         // throws err::ItemNotFound
+    Field field(int index) const;           // throws err::ItemNotFound
     Field field(const QString& name) const; // letter case ignored; throws err::ItemNotFound
     Field operator[](const QString& name) const { return field(name); }
     QVariant value(const QString& name) const { return field(name).value(); }

@@ -19,7 +19,7 @@ struct ConnectionString {
     QString initialCatalog; // the database
     QString userId;
     QString password;
-    int connectTimeout = -1; // seconds; -1 when absent
+    int connectTimeout = -1;      // seconds; -1 when absent
     QMap<QString, QString> items; // every item, names lower-cased
 
     // Throws qb::RuntimeError(err::BadInitString) for a malformed text: an item

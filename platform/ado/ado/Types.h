@@ -91,15 +91,15 @@ constexpr int32_t AuthFailed = -2147217843;         // 80040E4D: login refused
 constexpr int32_t BadInitString = -2147217805;      // 80040E73: malformed connection string
 constexpr int32_t ParamNotOptional = -2147217904;   // 80040E10: a marker without a value
 // The layer's own errors: the error list is left alone.
-constexpr int32_t NoCurrentRecord = -2146825267;    // 3021: BOF or EOF
-constexpr int32_t InvalidArgument = -2146825287;    // 3001: bad argument (a filter, a sort)
-constexpr int32_t ItemNotFound = -2146825023;       // 3265: no such field or parameter
-constexpr int32_t WrongType = -2146824867;          // 3421: a value of the wrong type
-constexpr int32_t ObjectClosed = -2146824584;       // 3704: object closed
-constexpr int32_t ObjectOpen = -2146824583;         // 3705: object already open
-constexpr int32_t ProviderNotFound = -2146824582;   // 3706: provider not supported
-constexpr int32_t InvalidConnection = -2146824579;  // 3709: no usable connection
-constexpr int32_t StillExecuting = -2146824577;     // 3711: busy with an asynchronous command
+constexpr int32_t NoCurrentRecord = -2146825267;   // 3021: BOF or EOF
+constexpr int32_t InvalidArgument = -2146825287;   // 3001: bad argument (a filter, a sort)
+constexpr int32_t ItemNotFound = -2146825023;      // 3265: no such field or parameter
+constexpr int32_t WrongType = -2146824867;         // 3421: a value of the wrong type
+constexpr int32_t ObjectClosed = -2146824584;      // 3704: object closed
+constexpr int32_t ObjectOpen = -2146824583;        // 3705: object already open
+constexpr int32_t ProviderNotFound = -2146824582;  // 3706: provider not supported
+constexpr int32_t InvalidConnection = -2146824579; // 3709: no usable connection
+constexpr int32_t StillExecuting = -2146824577;    // 3711: busy with an asynchronous command
 // Conversions of field values (the run time's numbers).
 constexpr int32_t Overflow = 6;
 constexpr int32_t TypeMismatch = 13;

@@ -41,12 +41,17 @@
 
 // ---------------------------------------------------------------- HRESULT
 
-inline constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
-inline constexpr HRESULT qbHr(uint32_t code) { return static_cast<HRESULT>(code); }
+inline constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+inline constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
+inline constexpr HRESULT qbHr(uint32_t code) {
+    return static_cast<HRESULT>(code);
+}
 // Win32 error code -> HRESULT (facility 7), 0 stays S_OK.
-inline constexpr HRESULT HRESULT_FROM_WIN32(uint32_t error)
-{
+inline constexpr HRESULT HRESULT_FROM_WIN32(uint32_t error) {
     return static_cast<HRESULT>(error) <= 0 ? static_cast<HRESULT>(error)
                                             : qbHr((error & 0x0000FFFFu) | 0x80070000u);
 }
@@ -115,8 +120,7 @@ using REFGUID = const GUID&;
 using REFIID = const IID&;
 using REFCLSID = const CLSID&;
 
-inline constexpr bool operator==(const GUID& a, const GUID& b)
-{
+inline constexpr bool operator==(const GUID& a, const GUID& b) {
     if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
         return false;
     for (int i = 0; i < 8; ++i)
@@ -124,22 +128,30 @@ inline constexpr bool operator==(const GUID& a, const GUID& b)
             return false;
     return true;
 }
-inline constexpr bool IsEqualGUID(REFGUID a, REFGUID b) { return a == b; }
-inline constexpr bool IsEqualIID(REFIID a, REFIID b) { return a == b; }
-inline constexpr bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return a == b; }
+inline constexpr bool IsEqualGUID(REFGUID a, REFGUID b) {
+    return a == b;
+}
+inline constexpr bool IsEqualIID(REFIID a, REFIID b) {
+    return a == b;
+}
+inline constexpr bool IsEqualCLSID(REFCLSID a, REFCLSID b) {
+    return a == b;
+}
 
 namespace qb::com {
 
 // "{6B29FC40-CA47-1067-B31D-00DD010662DA}" (braces required, hex digits of
 // either case) -> GUID; nullopt for anything else.
-constexpr std::optional<GUID> parseGuid(std::string_view text)
-{
+constexpr std::optional<GUID> parseGuid(std::string_view text) {
     if (text.size() != 38 || text.front() != '{' || text.back() != '}')
         return std::nullopt;
     auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return -1;
     };
     uint8_t bytes[16] = {};
@@ -158,7 +170,8 @@ constexpr std::optional<GUID> parseGuid(std::string_view text)
         i += 2;
     }
     GUID g{};
-    g.Data1 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+    g.Data1 =
+        uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
     g.Data2 = static_cast<uint16_t>(bytes[4] << 8 | bytes[5]);
     g.Data3 = static_cast<uint16_t>(bytes[6] << 8 | bytes[7]);
     for (int i = 0; i < 8; ++i)
@@ -167,8 +180,7 @@ constexpr std::optional<GUID> parseGuid(std::string_view text)
 }
 
 // Compile-time GUID constant: inline constexpr CLSID CLSID_X = qb::com::guid("{...}");
-consteval GUID guid(std::string_view text)
-{
+consteval GUID guid(std::string_view text) {
     const auto g = parseGuid(text);
     if (!g)
         throw "malformed GUID literal";
@@ -312,7 +324,7 @@ struct SAFEARRAY {
 static_assert(sizeof(SAFEARRAY) == 32);
 
 struct DISPPARAMS {
-    VARIANTARG* rgvarg;  // arguments in reverse order
+    VARIANTARG* rgvarg; // arguments in reverse order
     DISPID* rgdispidNamedArgs;
     UINT cArgs;
     UINT cNamedArgs;
@@ -340,7 +352,7 @@ inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 
 // ------------------------------------------------------------- interfaces
 
-struct ITypeInfo;  // no type information on this platform
+struct ITypeInfo; // no type information on this platform
 struct ITypeLib;
 
 struct IUnknown {
@@ -389,19 +401,19 @@ using PFN_DllInstall = HRESULT(STDAPICALLTYPE*)(BOOL bInstall, LPCWSTR pszCmdLin
 extern "C" {
 
 // BSTR allocation. Lengths are in code units (UINT) or bytes (ByteLen).
-BSTR SysAllocString(const OLECHAR* psz);                // null psz -> null
-BSTR SysAllocStringLen(const OLECHAR* pch, UINT cch);   // null pch: cch units uninitialised
-BSTR SysAllocStringByteLen(const char* psz, UINT len);  // len bytes + one NUL code unit
+BSTR SysAllocString(const OLECHAR* psz);               // null psz -> null
+BSTR SysAllocStringLen(const OLECHAR* pch, UINT cch);  // null pch: cch units uninitialised
+BSTR SysAllocStringByteLen(const char* psz, UINT len); // len bytes + one NUL code unit
 INT SysReAllocString(BSTR* pbstr, const OLECHAR* psz);
 INT SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT cch);
-void SysFreeString(BSTR bstr);  // null is fine
-UINT SysStringLen(BSTR bstr);       // code units, 0 for null
-UINT SysStringByteLen(BSTR bstr);   // bytes, 0 for null
+void SysFreeString(BSTR bstr);    // null is fine
+UINT SysStringLen(BSTR bstr);     // code units, 0 for null
+UINT SysStringByteLen(BSTR bstr); // bytes, 0 for null
 
 // VARIANT handling.
 void VariantInit(VARIANTARG* pvarg);
-HRESULT VariantClear(VARIANTARG* pvarg);  // frees BSTR, releases interfaces, destroys arrays
-HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);  // deep copy
+HRESULT VariantClear(VARIANTARG* pvarg); // frees BSTR, releases interfaces, destroys arrays
+HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc); // deep copy
 // Converts between VT_EMPTY, VT_I1/I2/I4/I8, VT_UI1/UI2/UI4/UI8, VT_INT/UINT,
 // VT_R4/R8, VT_BOOL, VT_BSTR (numbers in C-locale decimal form) and VT_ERROR;
 // dest may be src. DISP_E_TYPEMISMATCH / DISP_E_OVERFLOW on failure.
@@ -424,7 +436,7 @@ HRESULT SafeArrayUnaccessData(SAFEARRAY* psa);
 int StringFromGUID2(REFGUID rguid, LPOLESTR lpsz, int cchMax);
 // Braced GUID text, or a programmatic identifier (as CLSIDFromProgID).
 HRESULT CLSIDFromString(LPCOLESTR lpsz, CLSID* pclsid);
-HRESULT IIDFromString(LPCOLESTR lpsz, IID* lpiid);  // braced text only
+HRESULT IIDFromString(LPCOLESTR lpsz, IID* lpiid); // braced text only
 // HKEY_CLASSES_ROOT\<progid>\CLSID, following <progid>\CurVer once when the
 // key has no CLSID of its own. CO_E_CLASSSTRING when not registered.
 HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, CLSID* lpclsid);
@@ -443,8 +455,7 @@ HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContex
 void CoFreeUnusedLibraries();
 
 // No type libraries are registered here: TYPE_E_LIBNOTREGISTERED.
-HRESULT LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid,
-                       ITypeLib** pptlib);
+HRESULT LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid, ITypeLib** pptlib);
 
 // Text describing the last failure of CoCreateInstance, CoGetClassObject or
 // CLSIDFromProgID on this thread (library path, dlopen's message); empty when none.
@@ -457,22 +468,44 @@ namespace qb::com {
 // UTF-8 <-> BSTR.
 BSTR bstrFromUtf8(std::string_view text);
 std::string utf8FromBstr(BSTR bstr);
-inline std::u16string_view view(BSTR bstr) { return {bstr ? bstr : u"", SysStringLen(bstr)}; }
+inline std::u16string_view view(BSTR bstr) {
+    return {bstr ? bstr : u"", SysStringLen(bstr)};
+}
 
 // Owns one BSTR.
 class Bstr {
 public:
     Bstr() = default;
-    explicit Bstr(std::u16string_view text) : p_(SysAllocStringLen(text.data(), UINT(text.size()))) {}
-    static Bstr attach(BSTR p) { Bstr b; b.p_ = p; return b; }
+    explicit Bstr(std::u16string_view text)
+        : p_(SysAllocStringLen(text.data(), UINT(text.size()))) {}
+    static Bstr attach(BSTR p) {
+        Bstr b;
+        b.p_ = p;
+        return b;
+    }
     Bstr(const Bstr&) = delete;
     Bstr& operator=(const Bstr&) = delete;
     Bstr(Bstr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    Bstr& operator=(Bstr&& o) noexcept { if (this != &o) { SysFreeString(p_); p_ = o.p_; o.p_ = nullptr; } return *this; }
+    Bstr& operator=(Bstr&& o) noexcept {
+        if (this != &o) {
+            SysFreeString(p_);
+            p_ = o.p_;
+            o.p_ = nullptr;
+        }
+        return *this;
+    }
     ~Bstr() { SysFreeString(p_); }
     BSTR get() const { return p_; }
-    BSTR* out() { SysFreeString(p_); p_ = nullptr; return &p_; }  // for [out] arguments
-    BSTR detach() { BSTR p = p_; p_ = nullptr; return p; }
+    BSTR* out() {
+        SysFreeString(p_);
+        p_ = nullptr;
+        return &p_;
+    } // for [out] arguments
+    BSTR detach() {
+        BSTR p = p_;
+        p_ = nullptr;
+        return p;
+    }
     std::u16string_view view() const { return qb::com::view(p_); }
 
 private:
@@ -480,20 +513,39 @@ private:
 };
 
 // Holds one reference to an interface.
-template <class T>
-class ComPtr {
+template <class T> class ComPtr {
 public:
     ComPtr() = default;
-    ComPtr(const ComPtr& o) : p_(o.p_) { if (p_) p_->AddRef(); }
+    ComPtr(const ComPtr& o) : p_(o.p_) {
+        if (p_)
+            p_->AddRef();
+    }
     ComPtr(ComPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    ComPtr& operator=(ComPtr o) noexcept { std::swap(p_, o.p_); return *this; }
-    ~ComPtr() { if (p_) p_->Release(); }
+    ComPtr& operator=(ComPtr o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~ComPtr() {
+        if (p_)
+            p_->Release();
+    }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
-    void** outVoid() { reset(); return reinterpret_cast<void**>(&p_); }
-    T** out() { reset(); return &p_; }
-    void reset() { if (p_) { p_->Release(); p_ = nullptr; } }
+    void** outVoid() {
+        reset();
+        return reinterpret_cast<void**>(&p_);
+    }
+    T** out() {
+        reset();
+        return &p_;
+    }
+    void reset() {
+        if (p_) {
+            p_->Release();
+            p_ = nullptr;
+        }
+    }
 
 private:
     T* p_ = nullptr;

@@ -28,26 +28,23 @@ struct Options {
     std::vector<std::string> libraries;
 };
 
-void usage()
-{
-    std::fprintf(stderr,
-                 "Usage: regsvr [/u] [/i[:cmdline]] [/n] [/s] <library>...\n"
-                 "  /u  unregister (DllUnregisterServer)\n"
-                 "  /i  also call DllInstall, passing the optional cmdline\n"
-                 "      (with /u: DllInstall to uninstall)\n"
-                 "  /n  do not call DllRegisterServer / DllUnregisterServer (needs /i)\n"
-                 "  /s  print nothing on success\n");
+void usage() {
+    std::fprintf(stderr, "Usage: regsvr [/u] [/i[:cmdline]] [/n] [/s] <library>...\n"
+                         "  /u  unregister (DllUnregisterServer)\n"
+                         "  /i  also call DllInstall, passing the optional cmdline\n"
+                         "      (with /u: DllInstall to uninstall)\n"
+                         "  /n  do not call DllRegisterServer / DllUnregisterServer (needs /i)\n"
+                         "  /s  print nothing on success\n");
 }
 
-bool parse(int argc, char** argv, Options& o)
-{
+bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        const bool installWithLine = arg.size() >= 3 && (arg[0] == '/' || arg[0] == '-')
-                                     && (arg[1] == 'i' || arg[1] == 'I') && arg[2] == ':';
+        const bool installWithLine = arg.size() >= 3 && (arg[0] == '/' || arg[0] == '-') &&
+                                     (arg[1] == 'i' || arg[1] == 'I') && arg[2] == ':';
         // "/usr/lib/x.so" is a library, "/u" an option.
-        if (installWithLine
-            || (arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-') && arg.find('/', 1) == std::string::npos)) {
+        if (installWithLine || (arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-') &&
+                                arg.find('/', 1) == std::string::npos)) {
             std::string flag = arg.substr(1);
             for (char& c : flag)
                 if (c >= 'A' && c <= 'Z')
@@ -63,7 +60,7 @@ bool parse(int argc, char** argv, Options& o)
             } else if (flag.rfind("i:", 0) == 0) {
                 o.install = true;
                 o.hasCommandLine = true;
-                o.commandLine = arg.substr(3);  // as typed, letter case kept
+                o.commandLine = arg.substr(3); // as typed, letter case kept
             } else if (flag == "?" || flag == "h" || flag == "-help") {
                 return false;
             } else {
@@ -86,15 +83,13 @@ bool parse(int argc, char** argv, Options& o)
 }
 
 // The path the library will know itself by: absolute when the file exists.
-std::string libraryPath(const std::string& given)
-{
+std::string libraryPath(const std::string& given) {
     char resolved[PATH_MAX];
     return realpath(given.c_str(), resolved) ? std::string(resolved) : given;
 }
 
 int callEntry(void* library, const char* entry, const std::string& path, const Options& o,
-              HRESULT (*call)(void*, const Options&))
-{
+              HRESULT (*call)(void*, const Options&)) {
     void* symbol = dlsym(library, entry);
     if (!symbol) {
         std::fprintf(stderr, "The module \"%s\" was loaded but the entry point %s was not found.\n",
@@ -112,25 +107,23 @@ int callEntry(void* library, const char* entry, const std::string& path, const O
     return Ok;
 }
 
-HRESULT callRegister(void* symbol, const Options&)
-{
+HRESULT callRegister(void* symbol, const Options&) {
     return reinterpret_cast<PFN_DllRegisterServer>(symbol)();
 }
 
-HRESULT callInstall(void* symbol, const Options& o)
-{
+HRESULT callInstall(void* symbol, const Options& o) {
     const std::u16string commandLine = qb::utf16FromUtf8(o.commandLine);
-    return reinterpret_cast<PFN_DllInstall>(symbol)(o.unregister ? FALSE : TRUE,
-                                                     o.hasCommandLine ? commandLine.c_str() : nullptr);
+    return reinterpret_cast<PFN_DllInstall>(symbol)(
+        o.unregister ? FALSE : TRUE, o.hasCommandLine ? commandLine.c_str() : nullptr);
 }
 
-int run(const std::string& given, const Options& o)
-{
+int run(const std::string& given, const Options& o) {
     const std::string path = libraryPath(given);
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* why = dlerror();
-        std::fprintf(stderr, "The module \"%s\" failed to load.\n%s\n", path.c_str(), why ? why : "");
+        std::fprintf(stderr, "The module \"%s\" failed to load.\n%s\n", path.c_str(),
+                     why ? why : "");
         return LoadFailed;
     }
     int rc = Ok;
@@ -153,8 +146,7 @@ int run(const std::string& given, const Options& o)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         usage();

@@ -50,9 +50,12 @@ using REGSAM = DWORD;
 // Predefined root handles, with the values (sign-extended) Windows gives them,
 // so a root stored as the 32-bit number 0x80000001 converts back to
 // HKEY_CURRENT_USER via qbRegRootFromNumber().
-inline HKEY const HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(static_cast<intptr_t>(INT32_C(-2147483647) - 1));
-inline HKEY const HKEY_CURRENT_USER = reinterpret_cast<HKEY>(static_cast<intptr_t>(INT32_C(-2147483647)));
-inline HKEY const HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(static_cast<intptr_t>(INT32_C(-2147483646)));
+inline HKEY const HKEY_CLASSES_ROOT =
+    reinterpret_cast<HKEY>(static_cast<intptr_t>(INT32_C(-2147483647) - 1));
+inline HKEY const HKEY_CURRENT_USER =
+    reinterpret_cast<HKEY>(static_cast<intptr_t>(INT32_C(-2147483647)));
+inline HKEY const HKEY_LOCAL_MACHINE =
+    reinterpret_cast<HKEY>(static_cast<intptr_t>(INT32_C(-2147483646)));
 inline HKEY const HKEY_USERS = reinterpret_cast<HKEY>(static_cast<intptr_t>(INT32_C(-2147483645)));
 
 // Result codes (LONG).
@@ -68,12 +71,12 @@ inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 inline constexpr LONG ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr LONG ERROR_MORE_DATA = 234;
 inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
-inline constexpr LONG ERROR_BADDB = 1009;        // hive file damaged (see QbRegLastError)
-inline constexpr LONG ERROR_BADKEY = 1010;       // bad key name
-inline constexpr LONG ERROR_CANTOPEN = 1011;     // hive file or folder cannot be opened
+inline constexpr LONG ERROR_BADDB = 1009;    // hive file damaged (see QbRegLastError)
+inline constexpr LONG ERROR_BADKEY = 1010;   // bad key name
+inline constexpr LONG ERROR_CANTOPEN = 1011; // hive file or folder cannot be opened
 inline constexpr LONG ERROR_CANTREAD = 1012;
-inline constexpr LONG ERROR_CANTWRITE = 1013;    // hive file cannot be written
-inline constexpr LONG ERROR_KEY_DELETED = 1018;  // the open key was deleted meanwhile
+inline constexpr LONG ERROR_CANTWRITE = 1013;   // hive file cannot be written
+inline constexpr LONG ERROR_KEY_DELETED = 1018; // the open key was deleted meanwhile
 
 // Value types.
 inline constexpr DWORD REG_NONE = 0;
@@ -93,8 +96,8 @@ inline constexpr REGSAM KEY_SET_VALUE = 0x0002;
 inline constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
 inline constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
 inline constexpr REGSAM KEY_NOTIFY = 0x0010;
-inline constexpr REGSAM KEY_WOW64_64KEY = 0x0100;  // accepted, no effect
-inline constexpr REGSAM KEY_WOW64_32KEY = 0x0200;  // accepted, no effect
+inline constexpr REGSAM KEY_WOW64_64KEY = 0x0100; // accepted, no effect
+inline constexpr REGSAM KEY_WOW64_32KEY = 0x0200; // accepted, no effect
 inline constexpr REGSAM DELETE_ACCESS = 0x00010000;
 inline constexpr REGSAM KEY_READ = 0x00020019;
 inline constexpr REGSAM KEY_WRITE = 0x00020006;
@@ -140,12 +143,12 @@ LONG RegDeleteTree(HKEY hKey, LPCSTR subKey);
 // Enumerates subkeys in case-insensitive name order; ERROR_NO_MORE_ITEMS past
 // the end. *cchName is the buffer size in chars on entry, the name length
 // without its NUL on return. `cls`, `cchClass` and `lastWrite` may be null.
-LONG RegEnumKeyEx(HKEY hKey, DWORD index, LPSTR name, DWORD* cchName, DWORD* reserved,
-                  LPSTR cls, DWORD* cchClass, FILETIME* lastWrite);
+LONG RegEnumKeyEx(HKEY hKey, DWORD index, LPSTR name, DWORD* cchName, DWORD* reserved, LPSTR cls,
+                  DWORD* cchClass, FILETIME* lastWrite);
 
 // Enumerates values in the order they were first written.
-LONG RegEnumValue(HKEY hKey, DWORD index, LPSTR valueName, DWORD* cchValueName,
-                  DWORD* reserved, DWORD* type, BYTE* data, DWORD* cbData);
+LONG RegEnumValue(HKEY hKey, DWORD index, LPSTR valueName, DWORD* cchValueName, DWORD* reserved,
+                  DWORD* type, BYTE* data, DWORD* cbData);
 
 // Number of subkeys and values and the longest names; any pointer may be null.
 LONG RegQueryInfoKey(HKEY hKey, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* values,

@@ -32,7 +32,7 @@ bool namesEqual(std::string_view a, std::string_view b);
 int compareNames(std::string_view a, std::string_view b);
 
 struct Value {
-    std::string name;  // "" is the default value ("@" in the file)
+    std::string name; // "" is the default value ("@" in the file)
     DWORD type = REG_NONE;
     std::vector<uint8_t> data;
 };
@@ -40,14 +40,14 @@ struct Value {
 class Key {
 public:
     explicit Key(std::string name = {}) : name_(std::move(name)) {}
-    Key(const Key& other);  // deep copy
+    Key(const Key& other); // deep copy
     Key& operator=(const Key& other);
     Key(Key&&) noexcept = default;
     Key& operator=(Key&&) noexcept = default;
 
     const std::string& name() const { return name_; }
-    const std::vector<Value>& values() const { return values_; }  // first-written order
-    const std::vector<std::unique_ptr<Key>>& subkeys() const { return subkeys_; }  // name order
+    const std::vector<Value>& values() const { return values_; } // first-written order
+    const std::vector<std::unique_ptr<Key>>& subkeys() const { return subkeys_; } // name order
 
     Key* child(std::string_view name) const;
     Key& ensureChild(std::string_view name, bool* created = nullptr);
@@ -59,7 +59,7 @@ public:
     const Value* value(std::string_view name) const;
     Key& setValue(std::string_view name, DWORD type, std::vector<uint8_t> data);
     bool removeValue(std::string_view name);
-    void clear();  // removes all values and subkeys
+    void clear(); // removes all values and subkeys
 
 private:
     std::string name_;
@@ -71,7 +71,7 @@ class DamagedFileError : public std::runtime_error {
 public:
     DamagedFileError(std::string file, int line, std::string reason);
     const std::string& file() const { return file_; }
-    int line() const { return line_; }  // 1-based; 0 when the whole file is unreadable
+    int line() const { return line_; } // 1-based; 0 when the whole file is unreadable
     const std::string& reason() const { return reason_; }
 
 private:
@@ -92,7 +92,7 @@ Key parseExport(std::string_view bytes, Hive hive, const std::string& fileName);
 std::string formatExport(const Key& root, Hive hive);
 
 // Data builders for values.
-std::vector<uint8_t> stringData(std::string_view utf8);  // UTF-16LE + NUL
+std::vector<uint8_t> stringData(std::string_view utf8); // UTF-16LE + NUL
 std::vector<uint8_t> multiStringData(const std::vector<std::string>& items);
 std::vector<uint8_t> dwordData(uint32_t value, bool bigEndian = false);
 // UTF-8 text of string data (stops at the first NUL).

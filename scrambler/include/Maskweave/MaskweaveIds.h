@@ -20,7 +20,6 @@ struct IMaskweave : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Unscramble(BSTR scrambled, VARIANT* seed, BSTR* result) = 0;
     virtual HRESULT STDMETHODCALLTYPE ScrambleConnectionString(BSTR connection, VARIANT* keyName,
                                                                BSTR* result) = 0;
-    virtual HRESULT STDMETHODCALLTYPE UnscrambleConnectionString(BSTR connection,
-                                                                 VARIANT* keyName,
+    virtual HRESULT STDMETHODCALLTYPE UnscrambleConnectionString(BSTR connection, VARIANT* keyName,
                                                                  BSTR* result) = 0;
 };

@@ -15,8 +15,7 @@ inline constexpr char kMaskweaveSeedValue[] = "Seed";
 // S_OK with the effective seed; a failure when the setting exists but cannot be
 // used (damaged hive: the registry's error; not a REG_DWORD: REGDB_E_INVALIDVALUE).
 // QbRegLastError() tells which file is damaged.
-inline HRESULT MaskweaveEffectiveSeed(int32_t* seed)
-{
+inline HRESULT MaskweaveEffectiveSeed(int32_t* seed) {
     if (seed == nullptr)
         return E_POINTER;
     *seed = kMaskweaveBuiltInSeed;
@@ -29,8 +28,8 @@ inline HRESULT MaskweaveEffectiveSeed(int32_t* seed)
     DWORD type = 0;
     uint32_t value = 0;
     DWORD size = sizeof value;
-    rc = RegQueryValueEx(key, kMaskweaveSeedValue, nullptr, &type,
-                         reinterpret_cast<BYTE*>(&value), &size);
+    rc = RegQueryValueEx(key, kMaskweaveSeedValue, nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                         &size);
     RegCloseKey(key);
     if (rc == ERROR_FILE_NOT_FOUND)
         return S_OK;

@@ -245,8 +245,8 @@ TEST_F(AccountTest, WebDatabaseFailuresEndTheSaveWithTheErrorBox) {
     dialogs.answer();
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
-    EXPECT_TRUE(dialogs.boxes().back().text.endsWith(
-        "Number: " + QString::number(ado::err::InvalidConnection)));
+    EXPECT_TRUE(dialogs.boxes().back().text.endsWith("Number: " +
+                                                     QString::number(ado::err::InvalidConnection)));
     EXPECT_EQ(storedText("Name"), "Alice Smith");
     EXPECT_TRUE(editor().cmdUpdate->isEnabled());
 }
@@ -271,12 +271,18 @@ TEST_F(AccountTest, TheAccountUpdateWritesEveryColumn) {
     QTest::keyClick(a.cmbOffice, Qt::Key_Up); // Chicago
     save();
     const QList<std::pair<QString, QString>> stored = {
-        {"DefaultShares", "2000"},         {"SecondaryMaxShareQuantity", "0"},
-        {"ShortRequestRateLimit", "500"},  {"QBTOptionsLevel", ""},
-        {"MaxContracts", "7"},             {"SecondaryMaxFloatingBP", "40000"},
-        {"OrderCapacity", "P"},            {"NYSE_VAN", "VAN2"},
-        {"Firm", "VOZR"},                  {"AccountCode", "CHI01"},
-        {"BeginningBalance", "250000.0000"}, {"Name", "Alice Smith"},
+        {"DefaultShares", "2000"},
+        {"SecondaryMaxShareQuantity", "0"},
+        {"ShortRequestRateLimit", "500"},
+        {"QBTOptionsLevel", ""},
+        {"MaxContracts", "7"},
+        {"SecondaryMaxFloatingBP", "40000"},
+        {"OrderCapacity", "P"},
+        {"NYSE_VAN", "VAN2"},
+        {"Firm", "VOZR"},
+        {"AccountCode", "CHI01"},
+        {"BeginningBalance", "250000.0000"},
+        {"Name", "Alice Smith"},
     };
     for (const auto& [column, value] : stored)
         EXPECT_EQ(storedText(column), value) << column.toStdString();

@@ -7,8 +7,7 @@ using namespace qb::futures;
 namespace {
 const Product A{"A", "SPEC"}, B{"B", "SPEC"}, C{"C", "SPEC"};
 
-QList<ProductRow> rows(std::initializer_list<std::pair<Product, bool>> list)
-{
+QList<ProductRow> rows(std::initializer_list<std::pair<Product, bool>> list) {
     QList<ProductRow> out;
     for (const auto& [p, checked] : list)
         out.append({p, checked});
@@ -16,8 +15,7 @@ QList<ProductRow> rows(std::initializer_list<std::pair<Product, bool>> list)
 }
 } // namespace
 
-TEST(FuturesProducts, InsertsCheckedNotStoredAndDeletesStoredUnchecked)
-{
+TEST(FuturesProducts, InsertsCheckedNotStoredAndDeletesStoredUnchecked) {
     // A, B, C listed, A stored, A and C checked: C inserted, nothing deleted.
     ProductChanges one = DiffProducts(rows({{A, true}, {B, false}, {C, true}}), {A});
     EXPECT_EQ(one.inserts, (QList<Product>{C}));
@@ -29,8 +27,7 @@ TEST(FuturesProducts, InsertsCheckedNotStoredAndDeletesStoredUnchecked)
     EXPECT_EQ(two.deletes, (QList<Product>{B}));
 }
 
-TEST(FuturesProducts, RowOrderDoesNotMatter)
-{
+TEST(FuturesProducts, RowOrderDoesNotMatter) {
     // The stored rows come in another order than the list: a walk in step
     // would insert A again and miss the deletion of B.
     ProductChanges changes = DiffProducts(rows({{A, true}, {B, false}, {C, true}}), {C, B, A});
@@ -40,25 +37,23 @@ TEST(FuturesProducts, RowOrderDoesNotMatter)
     EXPECT_EQ(StoredChecks({A, B, C}, {C, A}), (QList<bool>{true, false, true}));
 }
 
-TEST(FuturesProducts, SymbolAndTypeTogetherIdentifyAProduct)
-{
+TEST(FuturesProducts, SymbolAndTypeTogetherIdentifyAProduct) {
     const Product esSpec{"ES", "SPEC"}, esHedge{"ES", "HEDGE"};
     ProductChanges changes = DiffProducts(rows({{esSpec, false}, {esHedge, true}}), {esSpec});
     EXPECT_EQ(changes.inserts, (QList<Product>{esHedge}));
     EXPECT_EQ(changes.deletes, (QList<Product>{esSpec}));
     // Blanks do not count, letter case does.
-    EXPECT_EQ(StoredChecks({{" ES ", "SPEC "}, {"es", "SPEC"}}, {esSpec}), (QList<bool>{true, false}));
+    EXPECT_EQ(StoredChecks({{" ES ", "SPEC "}, {"es", "SPEC"}}, {esSpec}),
+              (QList<bool>{true, false}));
 }
 
-TEST(FuturesProducts, StoredProductsTheListDoesNotShowStay)
-{
+TEST(FuturesProducts, StoredProductsTheListDoesNotShowStay) {
     ProductChanges changes = DiffProducts(rows({{A, false}}), {A, {"GC", "HEDGE"}});
     EXPECT_EQ(changes.deletes, (QList<Product>{A}));
     EXPECT_TRUE(changes.inserts.isEmpty());
 }
 
-TEST(FuturesKeys, FiltersPerBox)
-{
+TEST(FuturesKeys, FiltersPerBox) {
     struct Case {
         Box box;
         QString accepted;
@@ -81,8 +76,7 @@ TEST(FuturesKeys, FiltersPerBox)
     EXPECT_FALSE(RefusedKeyMarks(Box::Delta));
 }
 
-TEST(FuturesNumbers, ShortestForm)
-{
+TEST(FuturesNumbers, ShortestForm) {
     EXPECT_EQ(ShortestDecimal(25000), "25000");
     EXPECT_EQ(ShortestDecimal(0.1), "0.1");
     EXPECT_EQ(ShortestDecimal(-2.25), "-2.25");

@@ -10,8 +10,7 @@
 
 using namespace qb;
 
-void SectionsTest::SetUp()
-{
+void SectionsTest::SetUp() {
     EditorTest::SetUp();
     ASSERT_TRUE(registry.isValid());
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
@@ -39,8 +38,7 @@ void SectionsTest::SetUp()
     )");
 }
 
-void SectionsTest::TearDown()
-{
+void SectionsTest::TearDown() {
     if (MainWindowLoaded())
         delete &MainWindow();
     updateChannel.reset();
@@ -53,40 +51,37 @@ void SectionsTest::TearDown()
     EditorTest::TearDown();
 }
 
-void SectionsTest::startMainWindow()
-{
+void SectionsTest::startMainWindow() {
     frmMain& main = MainWindow();
     ASSERT_TRUE(main.bFormLoaded);
     ASSERT_TRUE(configServer->waitForConnections(1));
-    ASSERT_TRUE(test::WaitUntil([&] { return main.oBroadcast.state(0) == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return main.oBroadcast.state(0) == QAbstractSocket::ConnectedState; }));
     // The empty datagrams of the main window's load are not the tests' business.
     test::PumpEvents(50);
     updateChannel->clear();
     adminChannel->clear();
 }
 
-void SectionsTest::update()
-{
+void SectionsTest::update() {
     dialogs.answer(vbYes);
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
 }
 
-void SectionsTest::showSection(const QString& trader, int frameId)
-{
+void SectionsTest::showSection(const QString& trader, int frameId) {
     loadTrader(trader);
     clickNode(frameId);
 }
 
-QString SectionsTest::scalar(const QString& sql, const QVariantList& values)
-{
+QString SectionsTest::scalar(const QString& sql, const QVariantList& values) {
     ado::Recordset rs = cn().execute(sql, values);
     return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
 }
 
-QStringList SectionsTest::audits(int code)
-{
+QStringList SectionsTest::audits(int code) {
     QStringList details;
-    for (ado::Recordset rs = cn().execute("select auditDetails from tblAudit where auditCode = ? order by auditID", {code});
+    for (ado::Recordset rs = cn().execute(
+             "select auditDetails from tblAudit where auditCode = ? order by auditID", {code});
          !rs.eof(); rs.moveNext())
         details << rs.field(0).text();
     return details;

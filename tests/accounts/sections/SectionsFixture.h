@@ -22,7 +22,9 @@ protected:
     void showSection(const QString& trader, int frameId);
 
     QString scalar(const QString& sql, const QVariantList& values = {});
-    int count(const QString& sql, const QVariantList& values = {}) { return scalar(sql, values).toInt(); }
+    int count(const QString& sql, const QVariantList& values = {}) {
+        return scalar(sql, values).toInt();
+    }
     // The audit details of one code, oldest first.
     QStringList audits(int code);
 

@@ -26,8 +26,7 @@ class FuturesTest : public SectionsTest {
 protected:
     fraFutures& futures() { return *editor().sectionOf<fraFutures>(); }
 
-    QTreeWidgetItem* row(const QString& symbol, const QString& type = "SPEC")
-    {
+    QTreeWidgetItem* row(const QString& symbol, const QString& type = "SPEC") {
         QTreeWidget* list = futures().lvProducts;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             if (list->topLevelItem(i)->text(0) == symbol && list->topLevelItem(i)->text(1) == type)
@@ -37,27 +36,27 @@ protected:
     }
 
     // A click on the row's check box, as the administrator makes it.
-    void clickCheck(QTreeWidgetItem* item)
-    {
+    void clickCheck(QTreeWidgetItem* item) {
         QTreeWidget* list = futures().lvProducts;
         list->scrollToItem(item);
         const QRect rect = list->visualItemRect(item);
         const int indent = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 4;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + indent, rect.center().y()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(rect.left() + indent, rect.center().y()));
     }
 
-    QStringList storedProducts(const QString& trader)
-    {
+    QStringList storedProducts(const QString& trader) {
         QStringList products;
-        for (ado::Recordset rs = cn().execute("select FutSymbol || '/' || FutType from tblFutTraderProducts "
-                                              "where FutTrader = ? order by 1", {trader});
+        for (ado::Recordset rs =
+                 cn().execute("select FutSymbol || '/' || FutType from tblFutTraderProducts "
+                              "where FutTrader = ? order by 1",
+                              {trader});
              !rs.eof(); rs.moveNext())
             products << rs.field(0).text();
         return products;
     }
 
-    QList<bool> checks()
-    {
+    QList<bool> checks() {
         QList<bool> out;
         for (int i = 0; i < futures().lvProducts->topLevelItemCount(); ++i)
             out << (futures().lvProducts->topLevelItem(i)->checkState(0) == Qt::Checked);
@@ -67,9 +66,9 @@ protected:
 
 } // namespace
 
-TEST_F(FuturesTest, LoadShowsTheAccountAndChecksTheStoredProducts)
-{
-    db().exec("insert into tblFutTraderProducts values ('ALICE', 'C', 'SPEC'), ('ALICE', 'A', 'SPEC')");
+TEST_F(FuturesTest, LoadShowsTheAccountAndChecksTheStoredProducts) {
+    db().exec(
+        "insert into tblFutTraderProducts values ('ALICE', 'C', 'SPEC'), ('ALICE', 'A', 'SPEC')");
     showSection("ALICE", 9);
     fraFutures& f = futures();
     EXPECT_EQ(f.txtFuturesAccount->text(), "F-100");
@@ -85,12 +84,11 @@ TEST_F(FuturesTest, LoadShowsTheAccountAndChecksTheStoredProducts)
     EXPECT_EQ(tag("fraFutures"), "0");
 }
 
-TEST_F(FuturesTest, TraderWithoutFuturesAccountShowsEveryProductUnchecked)
-{
+TEST_F(FuturesTest, TraderWithoutFuturesAccountShowsEveryProductUnchecked) {
     showSection("BOB", 9);
     fraFutures& f = futures();
-    for (QLineEdit* box : {f.txtFuturesAccount, f.txtFuturesBuyingPower, f.txtFuturesEquity, f.txtFuturesReq,
-                           f.txtFBPDelta, f.txtFBPMultiple})
+    for (QLineEdit* box : {f.txtFuturesAccount, f.txtFuturesBuyingPower, f.txtFuturesEquity,
+                           f.txtFuturesReq, f.txtFBPDelta, f.txtFBPMultiple})
         EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
     EXPECT_TRUE(f.cmbMember->currentText().isEmpty());
     EXPECT_EQ(f.lvProducts->topLevelItemCount(), 4);
@@ -114,8 +112,7 @@ TEST_F(FuturesTest, TraderWithoutFuturesAccountShowsEveryProductUnchecked)
     EXPECT_EQ(tag("fraFutures"), "1");
 }
 
-TEST_F(FuturesTest, ProductSaveInsertsAndDeletesExactlyTheDifferences)
-{
+TEST_F(FuturesTest, ProductSaveInsertsAndDeletesExactlyTheDifferences) {
     startMainWindow();
     // A stored; A and C checked: one insert, C.
     db().exec("insert into tblFutTraderProducts values ('ALICE', 'A', 'SPEC')");
@@ -137,8 +134,7 @@ TEST_F(FuturesTest, ProductSaveInsertsAndDeletesExactlyTheDifferences)
     EXPECT_EQ(storedProducts("ALICE"), (QStringList{"A/SPEC", "B/SPEC", "ES/HEDGE"}));
 }
 
-TEST_F(FuturesTest, SelectAllAndDeselectAllAreSaved)
-{
+TEST_F(FuturesTest, SelectAllAndDeselectAllAreSaved) {
     db().exec("insert into tblFutTraderProducts values ('ALICE', 'A', 'SPEC')");
     showSection("ALICE", 9);
     QTest::mouseClick(futures().cmdFutSelectAll, Qt::LeftButton);
@@ -155,8 +151,7 @@ TEST_F(FuturesTest, SelectAllAndDeselectAllAreSaved)
     EXPECT_EQ(tag("fraFutures"), "0");
 }
 
-TEST_F(FuturesTest, ChecksByHandNeedTheRight)
-{
+TEST_F(FuturesTest, ChecksByHandNeedTheRight) {
     revoke("cmdFutSelectAll");
     showSection("ALICE", 9);
     clickCheck(row("B"));
@@ -165,8 +160,7 @@ TEST_F(FuturesTest, ChecksByHandNeedTheRight)
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
-TEST_F(FuturesTest, BlankAccountRefusesTheSave)
-{
+TEST_F(FuturesTest, BlankAccountRefusesTheSave) {
     showSection("ALICE", 9);
     fraFutures& f = futures();
     f.txtFuturesAccount->selectAll();
@@ -180,9 +174,9 @@ TEST_F(FuturesTest, BlankAccountRefusesTheSave)
     EXPECT_EQ(tag("fraFutures"), "1");
 }
 
-TEST_F(FuturesTest, CreationRefusedStopsTheSave)
-{
-    db().exec("create or replace function usp_CreateFuturesTrader(TraderID varchar(8), FutAccount varchar(10), "
+TEST_F(FuturesTest, CreationRefusedStopsTheSave) {
+    db().exec("create or replace function usp_CreateFuturesTrader(TraderID varchar(8), FutAccount "
+              "varchar(10), "
               "out return_value integer) language sql as 'select 2'");
     showSection("ALICE", 9);
     QTest::keyClicks(futures().txtFBPMultiple, "5");
@@ -194,8 +188,7 @@ TEST_F(FuturesTest, CreationRefusedStopsTheSave)
     EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
 }
 
-TEST_F(FuturesTest, CreationJudgedByItsOwnCall)
-{
+TEST_F(FuturesTest, CreationJudgedByItsOwnCall) {
     showSection("ALICE", 9);
     // An earlier failure leaves its errors on the connection: not this save's.
     EXPECT_THROW(cnCurrent.execute("select no_such_column from tblUser"), RuntimeError);
@@ -205,7 +198,8 @@ TEST_F(FuturesTest, CreationJudgedByItsOwnCall)
     EXPECT_EQ(scalar("select Multiple from tblFutTraders where TraderID = 'ALICE'"), "25");
 
     // A message the creation itself raises stops the save.
-    db().exec("create or replace function usp_CreateFuturesTrader(TraderID varchar(8), FutAccount varchar(10), "
+    db().exec("create or replace function usp_CreateFuturesTrader(TraderID varchar(8), FutAccount "
+              "varchar(10), "
               "out return_value integer) language plpgsql as "
               "$$ begin raise warning 'futures desk offline'; return_value := 1; end $$");
     QTest::keyClicks(futures().txtFBPMultiple, "1"); // "251"
@@ -216,8 +210,7 @@ TEST_F(FuturesTest, CreationJudgedByItsOwnCall)
     EXPECT_EQ(scalar("select Multiple from tblFutTraders where TraderID = 'ALICE'"), "25");
 }
 
-TEST_F(FuturesTest, NewFuturesTraderIsCreatedFirst)
-{
+TEST_F(FuturesTest, NewFuturesTraderIsCreatedFirst) {
     showSection("BOB", 9);
     QTest::keyClicks(futures().txtFuturesAccount, "f-77");
     futures().txtFuturesAccount->setText("  f-77 "); // blanks pasted around it
@@ -226,8 +219,7 @@ TEST_F(FuturesTest, NewFuturesTraderIsCreatedFirst)
     EXPECT_EQ(audits(AuditTraderChange), (QStringList{"BOB, New Futures Account =   f-77 "}));
 }
 
-TEST_F(FuturesTest, LoweredBuyingPowerIsPushedThenWritten)
-{
+TEST_F(FuturesTest, LoweredBuyingPowerIsPushedThenWritten) {
     revoke("phRaiseBP");
     startMainWindow();
     showSection("ALICE", 9);
@@ -240,14 +232,14 @@ TEST_F(FuturesTest, LoweredBuyingPowerIsPushedThenWritten)
     EXPECT_EQ(dialogs.boxes().back().title, "Quellborne Trading");
     EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "1000");
     EXPECT_EQ(audits(AuditTraderChange),
-              (QStringList{"ALICE, Modi-flyed Futures Buying Power = 1000\r\n", "ALICE, New Futures Buying Power = 1000"}));
+              (QStringList{"ALICE, Modi-flyed Futures Buying Power = 1000\r\n",
+                           "ALICE, New Futures Buying Power = 1000"}));
     test::PumpEvents(50);
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(adminChannel->datagrams().isEmpty());
 }
 
-TEST_F(FuturesTest, RaiseWithoutRightIsRefused)
-{
+TEST_F(FuturesTest, RaiseWithoutRightIsRefused) {
     revoke("phRaiseBP");
     startMainWindow();
     showSection("ALICE", 9);
@@ -262,8 +254,7 @@ TEST_F(FuturesTest, RaiseWithoutRightIsRefused)
     EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "5000");
 }
 
-TEST_F(FuturesTest, NoRowAffectedMeansNotPermissionedForFutures)
-{
+TEST_F(FuturesTest, NoRowAffectedMeansNotPermissionedForFutures) {
     startMainWindow();
     db().exec("update tblFutTraders set Permissioned = false where TraderID = 'ALICE'");
     showSection("ALICE", 9);
@@ -274,13 +265,14 @@ TEST_F(FuturesTest, NoRowAffectedMeansNotPermissionedForFutures)
         .expect("Updated futures buying power for ALICE to 4000")
         .expect("Trader 'ALICE' has not been permissioned for Futures trading");
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
-    EXPECT_TRUE(configServer->waitForReceived(0, "ALICE|%FP|4000|ALICE@")); // pushed before the refusal
+    EXPECT_TRUE(
+        configServer->waitForReceived(0, "ALICE|%FP|4000|ALICE@")); // pushed before the refusal
     EXPECT_TRUE(f.txtFuturesBuyingPower->text().isEmpty());
-    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Modi-flyed Futures Buying Power = 4000\r\n"}));
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"ALICE, Modi-flyed Futures Buying Power = 4000\r\n"}));
 }
 
-TEST_F(FuturesTest, FormulaSendsNonNumbersAsZero)
-{
+TEST_F(FuturesTest, FormulaSendsNonNumbersAsZero) {
     showSection("ALICE", 9);
     fraFutures& f = futures();
     f.txtFBPDelta->selectAll();
@@ -290,11 +282,11 @@ TEST_F(FuturesTest, FormulaSendsNonNumbersAsZero)
     update();
     EXPECT_EQ(scalar("select Delta from tblFutTraders where TraderID = 'ALICE'"), "0");
     EXPECT_EQ(scalar("select Multiple from tblFutTraders where TraderID = 'ALICE'"), "1.5");
-    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"Trader ALICE has FBP delta of 0 and FBP Multiple of 1.5"}));
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"Trader ALICE has FBP delta of 0 and FBP Multiple of 1.5"}));
 }
 
-TEST_F(FuturesTest, KeyFilters)
-{
+TEST_F(FuturesTest, KeyFilters) {
     showSection("ALICE", 9);
     fraFutures& f = futures();
     // A refused key beeps; in the buying-power box it still marks.
@@ -319,11 +311,11 @@ TEST_F(FuturesTest, KeyFilters)
     EXPECT_EQ(tag("fraFutures"), "1");
 }
 
-TEST_F(FuturesTest, TabDeleteAndAltAreNotFiltered)
-{
+TEST_F(FuturesTest, TabDeleteAndAltAreNotFiltered) {
     showSection("ALICE", 9);
     fraFutures& f = futures();
-    for (QLineEdit* box : {f.txtFuturesAccount, f.txtFuturesBuyingPower, f.txtFBPMultiple, f.txtFBPDelta}) {
+    for (QLineEdit* box :
+         {f.txtFuturesAccount, f.txtFuturesBuyingPower, f.txtFBPMultiple, f.txtFBPDelta}) {
         QTest::keyClick(box, Qt::Key_A, Qt::AltModifier);
         QTest::keyClick(box, Qt::Key_1, Qt::AltModifier);
         EXPECT_NE(tag(box->objectName()), "1") << box->objectName().toStdString();
@@ -343,9 +335,7 @@ TEST_F(FuturesTest, TabDeleteAndAltAreNotFiltered)
 // Answers the prompts that come up, one text each, as typed keys and OK.
 class PromptAnswers : public QObject {
 public:
-    explicit PromptAnswers(QStringList answers)
-        : answers_(std::move(answers))
-    {
+    explicit PromptAnswers(QStringList answers) : answers_(std::move(answers)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             frmPrompt& prompt = frmPrompt::instance();
@@ -364,8 +354,7 @@ private:
     QTimer timer_;
 };
 
-TEST_F(FuturesTest, PushOnTheFlyWritesNothing)
-{
+TEST_F(FuturesTest, PushOnTheFlyWritesNothing) {
     revoke("phRaiseBP");
     startMainWindow();
     showSection("ALICE", 9);
@@ -377,7 +366,8 @@ TEST_F(FuturesTest, PushOnTheFlyWritesNothing)
         EXPECT_EQ(answers.prompts_, (QStringList{"Enter trader id:", "Enter new buying power:"}));
     }
     EXPECT_TRUE(configServer->waitForReceived(0, "ALICE|%FP|5,000|ALICE@"));
-    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Modi-flyed Futures Buying Power = 5,000\r\n"}));
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"ALICE, Modi-flyed Futures Buying Power = 5,000\r\n"}));
     EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "5000");
     {
         PromptAnswers answers({"alice", "5000.01"});

@@ -14,16 +14,15 @@ namespace {
 
 class LinksTest : public SectionsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SectionsTest::SetUp();
-        db().exec("insert into tblMultiAccount (SourceTraderId, TraderId, Description) values "
-                  "('ALICE', 'ALI', 'Household'), ('CAROL', 'ALICE', ''), ('BOB', 'CAROL', 'Not hers')");
+        db().exec(
+            "insert into tblMultiAccount (SourceTraderId, TraderId, Description) values "
+            "('ALICE', 'ALI', 'Household'), ('CAROL', 'ALICE', ''), ('BOB', 'CAROL', 'Not hers')");
     }
     fraLinks& links() { return *editor().sectionOf<fraLinks>(); }
 
-    QStringList shown()
-    {
+    QStringList shown() {
         QStringList rows;
         QTreeWidget* list = links().lvLinks;
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -33,8 +32,7 @@ protected:
         return rows;
     }
 
-    void add(const QString& account, const QString& description)
-    {
+    void add(const QString& account, const QString& description) {
         links().txtAddNewLink->setText(account);
         links().txtLinkDescr->setText(description);
         QTest::mouseClick(links().cmdAddNewLink, Qt::LeftButton);
@@ -43,46 +41,49 @@ protected:
 
 } // namespace
 
-TEST_F(LinksTest, ListsTheTradersLinksEitherWay)
-{
+TEST_F(LinksTest, ListsTheTradersLinksEitherWay) {
     showSection("ALICE", 15);
     EXPECT_EQ(shown(), (QStringList{"ALICE>ALI:Household", "CAROL>ALICE:"}));
-    EXPECT_EQ(links().lvLinks->topLevelItem(0)->text(0), scalar("select min(linkId) from tblMultiAccount"));
+    EXPECT_EQ(links().lvLinks->topLevelItem(0)->text(0),
+              scalar("select min(linkId) from tblMultiAccount"));
 }
 
-TEST_F(LinksTest, AddThenUpdateTheDescription)
-{
+TEST_F(LinksTest, AddThenUpdateTheDescription) {
     showSection("ALICE", 15);
     const QString sixty = QString(55, 'd') + "12345";
-    dialogs.expect("Process new Link with Source ID: ALICE, Account ID: BOB, description : " + sixty.left(50) + "?",
+    dialogs.expect("Process new Link with Source ID: ALICE, Account ID: BOB, description : " +
+                       sixty.left(50) + "?",
                    vbYes);
     dialogs.expect("New link inserted successfully");
     add("  BOB ", "  " + sixty);
     EXPECT_EQ(dialogs.boxes().front().title, "Add New Link");
-    EXPECT_EQ(scalar("select Description from tblMultiAccount where TraderId = 'BOB'"), sixty.left(50));
+    EXPECT_EQ(scalar("select Description from tblMultiAccount where TraderId = 'BOB'"),
+              sixty.left(50));
     EXPECT_EQ(shown().size(), 3);
     EXPECT_TRUE(links().txtAddNewLink->text().isEmpty());
 
     // The same pair with another description updates it; unchanged, it is refused.
     dialogs.answer(vbYes).expect("New link inserted successfully");
     add("BOB", "Trading partner");
-    EXPECT_EQ(scalar("select Description from tblMultiAccount where TraderId = 'BOB'"), "Trading partner");
+    EXPECT_EQ(scalar("select Description from tblMultiAccount where TraderId = 'BOB'"),
+              "Trading partner");
     EXPECT_EQ(count("select count(*) from tblMultiAccount where TraderId = 'BOB'"), 1);
-    dialogs.answer(vbYes).expect("Source ID: ALICE and Account ID: BOB relationship already exists");
+    dialogs.answer(vbYes).expect(
+        "Source ID: ALICE and Account ID: BOB relationship already exists");
     add("BOB", "Trading partner");
     EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
     EXPECT_EQ(links().txtAddNewLink->text(), "BOB"); // kept after a refusal
 }
 
-TEST_F(LinksTest, RefusalsByReturnCode)
-{
+TEST_F(LinksTest, RefusalsByReturnCode) {
     showSection("ALICE", 15);
     dialogs.answer(vbYes).expect("Account ID: NOBODY is invalid");
     add("NOBODY", "x");
     // A failing write answers -1.
     db().exec("create function fail_link() returns trigger language plpgsql as "
               "$$ begin raise exception 'no links today'; end $$; "
-              "create trigger no_links before insert on tblMultiAccount for each row execute function fail_link()");
+              "create trigger no_links before insert on tblMultiAccount for each row execute "
+              "function fail_link()");
     dialogs.answer(vbYes).expect("Inserting a new link failed");
     add("BOB", "x");
     db().exec("drop trigger no_links on tblMultiAccount");
@@ -98,12 +99,12 @@ TEST_F(LinksTest, RefusalsByReturnCode)
     EXPECT_EQ(count("select count(*) from tblMultiAccount where TraderId = 'BOB'"), 0);
 }
 
-TEST_F(LinksTest, NothingWithoutTraderOrAccountOrYes)
-{
+TEST_F(LinksTest, NothingWithoutTraderOrAccountOrYes) {
     showSection("ALICE", 15);
     dialogs.expect("Please enter a valid Trader ID");
     add("   ", "x");
-    dialogs.expect("Process new Link with Source ID: ALICE, Account ID: BOB, description : x?", vbNo);
+    dialogs.expect("Process new Link with Source ID: ALICE, Account ID: BOB, description : x?",
+                   vbNo);
     add("BOB", "x");
     dialogs.answer(vbCancel);
     add("BOB", "x");
@@ -113,8 +114,7 @@ TEST_F(LinksTest, NothingWithoutTraderOrAccountOrYes)
     EXPECT_EQ(count("select count(*) from tblMultiAccount"), 3);
 }
 
-TEST_F(LinksTest, TypedLettersBecomeCapitalsAndRowClickFillsBoxes)
-{
+TEST_F(LinksTest, TypedLettersBecomeCapitalsAndRowClickFillsBoxes) {
     showSection("ALICE", 15);
     links().txtAddNewLink->clear();
     QTest::keyClicks(links().txtAddNewLink, "ab-1z");
@@ -130,8 +130,7 @@ TEST_F(LinksTest, TypedLettersBecomeCapitalsAndRowClickFillsBoxes)
     EXPECT_EQ(links().txtLinkDescr->text(), "Household");
 }
 
-TEST_F(LinksTest, DeleteAsksAndReloads)
-{
+TEST_F(LinksTest, DeleteAsksAndReloads) {
     showSection("ALICE", 15);
     QTreeWidget* list = links().lvLinks;
     list->setCurrentItem(list->topLevelItem(0));
@@ -140,7 +139,8 @@ TEST_F(LinksTest, DeleteAsksAndReloads)
     QTest::mouseClick(links().cmdDeleteLink, Qt::LeftButton);
     EXPECT_EQ(count("select count(*) from tblMultiAccount"), 3);
 
-    dialogs.expect("Are you sure you want to delete link id: " + id + " ?", vbYes).expect("Deletion succeeded.");
+    dialogs.expect("Are you sure you want to delete link id: " + id + " ?", vbYes)
+        .expect("Deletion succeeded.");
     QTest::mouseClick(links().cmdDeleteLink, Qt::LeftButton);
     EXPECT_EQ(dialogs.boxes().back().icon(), vbInformation);
     EXPECT_EQ(shown(), (QStringList{"CAROL>ALICE:"}));

@@ -16,11 +16,11 @@ namespace {
 class LogoffTest : public SectionsTest {};
 } // namespace
 
-TEST_F(LogoffTest, LogoffSendsOnBothChannelsAndToTheConfigurationServers)
-{
+TEST_F(LogoffTest, LogoffSendsOnBothChannelsAndToTheConfigurationServers) {
     startMainWindow();
     loadTrader("ALICE");
-    dialogs.expect("Are you sure you want to log this trader off?", vbYes).expect("User ALICE has been logged off.");
+    dialogs.expect("Are you sure you want to log this trader off?", vbYes)
+        .expect("User ALICE has been logged off.");
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
     EXPECT_EQ(dialogs.boxes().front().title, "Logoff confirmation");
     EXPECT_EQ(dialogs.boxes().back().title, "User Logoff");
@@ -33,8 +33,7 @@ TEST_F(LogoffTest, LogoffSendsOnBothChannelsAndToTheConfigurationServers)
     EXPECT_EQ(count("select count(*) from tblUser where IDDisabled"), 0);
 }
 
-TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer)
-{
+TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
     configServer.reset(); // its connection is refused
     frmMain& main = MainWindow();
     ASSERT_TRUE(test::WaitUntil([&] { return main.oBroadcast.refusalReported(address); }));
@@ -51,8 +50,7 @@ TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer)
     EXPECT_EQ(audits(AuditLogoff), (QStringList{"Logged off user ALICE"}));
 }
 
-TEST_F(LogoffTest, NoSendsNothing)
-{
+TEST_F(LogoffTest, NoSendsNothing) {
     startMainWindow();
     loadTrader("ALICE");
     dialogs.expect("Are you sure you want to log this trader off?", vbNo);
@@ -64,8 +62,7 @@ TEST_F(LogoffTest, NoSendsNothing)
     EXPECT_TRUE(audits(AuditLogoff).isEmpty());
 }
 
-TEST_F(LogoffTest, NoTraderLoadedNoLogoff)
-{
+TEST_F(LogoffTest, NoTraderLoadedNoLogoff) {
     startMainWindow();
     editor();
     dialogs.expect("Please load trader information first");
@@ -76,15 +73,15 @@ TEST_F(LogoffTest, NoTraderLoadedNoLogoff)
     EXPECT_TRUE(audits(AuditLogoff).isEmpty());
 }
 
-TEST_F(LogoffTest, DisableID)
-{
+TEST_F(LogoffTest, DisableID) {
     loadTrader("ALICE");
     editor().cmdDisableID->setEnabled(true);
     dialogs.expect("Are you sure you want to disable ALICE?", vbNo);
     QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
     EXPECT_EQ(count("select count(*) from tblUser where IDDisabled"), 0);
 
-    dialogs.expect("Are you sure you want to disable ALICE?", vbYes).expect("ALICE has been disabled");
+    dialogs.expect("Are you sure you want to disable ALICE?", vbYes)
+        .expect("ALICE has been disabled");
     QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
     EXPECT_EQ(dialogs.boxes().front().title, "Confirmation");
     EXPECT_EQ(dialogs.boxes().back().icon(), vbInformation);
@@ -95,15 +92,15 @@ TEST_F(LogoffTest, DisableID)
     // -1: the id is not there any more.
     db().exec("delete from tblUser where TraderID = 'ALICE'");
     editor().cmdDisableID->setEnabled(true);
-    dialogs.expect("Are you sure you want to disable ALICE?", vbYes).expect("Unable to disable ALICE");
+    dialogs.expect("Are you sure you want to disable ALICE?", vbYes)
+        .expect("Unable to disable ALICE");
     QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
     EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
     EXPECT_TRUE(editor().cmdDisableID->isEnabled());
     EXPECT_EQ(audits(AuditTraderChange).size(), 1);
 }
 
-TEST_F(LogoffTest, ChangePasswordOpensTheTraderReset)
-{
+TEST_F(LogoffTest, ChangePasswordOpensTheTraderReset) {
     RegisterScreens(); // installs the editor's opener of the reset dialog
     loadTrader("ALICE");
     bool shown = false;

@@ -17,8 +17,7 @@ protected:
 
 } // namespace
 
-TEST_F(MarginTest, TodaysCallsInTheirBlocks)
-{
+TEST_F(MarginTest, TodaysCallsInTheirBlocks) {
     db().exec(R"(
         insert into tblMarginCalls (TraderID, Branch, Type, Amount, TradeDate, Description) values
             ('ALICE', ' NY1 ', 'FED', 12500, current_date, 'Reg T call'),
@@ -33,21 +32,20 @@ TEST_F(MarginTest, TodaysCallsInTheirBlocks)
     EXPECT_EQ(calls().txtMargin->toPlainText(),
               boxText("BRANCH - NY1\r\nTYPE       - FED\r\nAMOUNT - 12500\r\nDATE       - " + date +
                       "\r\nDESCR    - Reg T call\r\n\r\n"
-                      "BRANCH - NY1\r\nTYPE       - HOUSE\r\nAMOUNT - 3250.75\r\nDATE       - " + date +
-                      "\r\nDESCR    - House call\r\n\r\n"));
+                      "BRANCH - NY1\r\nTYPE       - HOUSE\r\nAMOUNT - 3250.75\r\nDATE       - " +
+                      date + "\r\nDESCR    - House call\r\n\r\n"));
     EXPECT_EQ(calls().txtFutureMargins->toPlainText(),
-              boxText("Account #: F-100\r\nAmount: 1,234.50\r\nDate: " + today.toString("M/d/yyyy") + "\r\n\r\n"));
+              boxText("Account #: F-100\r\nAmount: 1,234.50\r\nDate: " +
+                      today.toString("M/d/yyyy") + "\r\n\r\n"));
 }
 
-TEST_F(MarginTest, NoCalls)
-{
+TEST_F(MarginTest, NoCalls) {
     showSection("ALICE", 5);
     EXPECT_EQ(calls().txtMargin->toPlainText(), "No outstanding margin calls");
     EXPECT_EQ(calls().txtFutureMargins->toPlainText(), "No outstanding future margin calls");
 }
 
-TEST_F(MarginTest, OnlyTheBoxesTheAdministratorMayRead)
-{
+TEST_F(MarginTest, OnlyTheBoxesTheAdministratorMayRead) {
     db().exec("insert into tblMarginCalls (TraderID, Branch, Type, Amount, Description) "
               "values ('ALICE', 'NY1', 'FED', 1, 'x')");
     revoke("txtMargin");
@@ -56,8 +54,7 @@ TEST_F(MarginTest, OnlyTheBoxesTheAdministratorMayRead)
     EXPECT_EQ(calls().txtFutureMargins->toPlainText(), "No outstanding future margin calls");
 }
 
-TEST_F(MarginTest, FailureShowsTheErrorBoxAndEmptiesTheEquityBox)
-{
+TEST_F(MarginTest, FailureShowsTheErrorBoxAndEmptiesTheEquityBox) {
     db().exec("insert into tblMarginCalls (TraderID, Branch, Type, Amount, Description) "
               "values ('ALICE', 'NY1', 'FED', 1, 'x'); "
               "drop function UAd_FuturesMarginCallToday");

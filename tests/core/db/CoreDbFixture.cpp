@@ -1,7 +1,6 @@
 #include "CoreDbFixture.h"
 
-void ResetSharedState()
-{
+void ResetSharedState() {
     using namespace qb;
     cnCurrent = ado::Connection();
     cnBackup = ado::Connection();
@@ -23,8 +22,7 @@ void ResetSharedState()
     clearCurrentError();
 }
 
-void CoreDbTest::SetUp()
-{
+void CoreDbTest::SetUp() {
     qbtest::DatabaseTest::SetUp();
     ResetSharedState();
     qb::cnCurrent = cn();
@@ -33,27 +31,25 @@ void CoreDbTest::SetUp()
     qb::sLocalIP = "127.0.0.1";
 }
 
-void CoreDbTest::TearDown()
-{
+void CoreDbTest::TearDown() {
     ResetSharedState();
     qbtest::DatabaseTest::TearDown();
 }
 
 QString CoreDbTest::errorBoxText(int32_t number, const QString& description,
-                                 const QList<ado::Error>& errors)
-{
-    QString text = "The following Error occurred:\r\n\r\n" + description + "\r\nNumber: " +
-                   QString::number(number);
+                                 const QList<ado::Error>& errors) {
+    QString text = "The following Error occurred:\r\n\r\n" + description +
+                   "\r\nNumber: " + QString::number(number);
     if (!errors.isEmpty()) {
         text += "\r\n\r\nDatabase Errors\r\n\r\n";
         for (const ado::Error& error : errors)
-            text += "Number: " + QString::number(error.number) + "\r\nSource: " + error.source + "\r\n";
+            text +=
+                "Number: " + QString::number(error.number) + "\r\nSource: " + error.source + "\r\n";
     }
     return text;
 }
 
-void SetRegistryText(HKEY root, const char* section, const char* name, const QString& value)
-{
+void SetRegistryText(HKEY root, const char* section, const char* name, const QString& value) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyEx(root, section, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);

@@ -27,4 +27,6 @@ void ResetSharedState();
 void SetRegistryText(HKEY root, const char* section, const char* name, const QString& value);
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}

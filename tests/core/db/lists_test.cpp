@@ -8,13 +8,13 @@ namespace {
 
 class ListsTest : public CoreDbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CoreDbTest::SetUp();
         db().exec("insert into tblOffices (AccountCode, Name, BrSeq) values "
                   "('NYC01', 'New York', '001 '), ('CHI01', 'Chicago', '002'), "
                   "('BOS01', 'Boston', '003'), ('MIA01', 'Miami', '004')");
-        db().exec("insert into tblAdministrator (adminUser) values ('ADMIN'), ('SUPER'), ('NOBODY')");
+        db().exec(
+            "insert into tblAdministrator (adminUser) values ('ADMIN'), ('SUPER'), ('NOBODY')");
         db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values "
                   "('ADMIN', 'NYC01'), ('ADMIN', 'CHI01'), ('ADMIN', 'BOS01'), ('SUPER', 'MIA01')");
         db().exec("insert into tblUser (TraderID, AccountCode, Firm) values "
@@ -25,8 +25,7 @@ protected:
 
 } // namespace
 
-TEST_F(ListsTest, OfficesOfTheAdministratorByNameWithTrailingEmptyElement)
-{
+TEST_F(ListsTest, OfficesOfTheAdministratorByNameWithTrailingEmptyElement) {
     LoadOfficeList();
     ASSERT_EQ(aOffices.size(), 4);
     EXPECT_EQ(aOffices[0].Name, "Boston");
@@ -37,17 +36,16 @@ TEST_F(ListsTest, OfficesOfTheAdministratorByNameWithTrailingEmptyElement)
     EXPECT_TRUE(aOffices[3].AccountCode.isEmpty() && aOffices[3].Name.isEmpty());
 
     // The filter restricts a statement to the administrator's traders.
-    ado::Recordset rs = cnCurrent.execute(
-        "select TraderID from tblUser where TraderID in" + sOfficeTraderFilter + " order by 1",
-        {sAdminUser});
+    ado::Recordset rs = cnCurrent.execute("select TraderID from tblUser where TraderID in" +
+                                              sOfficeTraderFilter + " order by 1",
+                                          {sAdminUser});
     QStringList traders;
     for (; !rs.eof(); rs.moveNext())
         traders << rs.field("TraderID").text().trimmed();
     EXPECT_EQ(traders, QStringList({"ABC", "DEF", "GHI"}));
 }
 
-TEST_F(ListsTest, AdministratorWithoutOfficesKeepsEveryListAsItWas)
-{
+TEST_F(ListsTest, AdministratorWithoutOfficesKeepsEveryListAsItWas) {
     sAdminUser = "NOBODY";
     LoadOfficeList();
     LoadTraderList();
@@ -61,8 +59,7 @@ TEST_F(ListsTest, AdministratorWithoutOfficesKeepsEveryListAsItWas)
     EXPECT_EQ(aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER", ""}));
 }
 
-TEST_F(ListsTest, FirmsStartWithAllFirmsAndNoRowLeavesTheListUnset)
-{
+TEST_F(ListsTest, FirmsStartWithAllFirmsAndNoRowLeavesTheListUnset) {
     LoadFirmList();
     EXPECT_EQ(aFirms, QStringList({"All Firms", "ARCA", "NITE", "QBTR", ""}));
 
@@ -72,8 +69,7 @@ TEST_F(ListsTest, FirmsStartWithAllFirmsAndNoRowLeavesTheListUnset)
     EXPECT_TRUE(aFirms.isEmpty());
 }
 
-TEST_F(ListsTest, TradersWithOfficeAndFirmAndTheirLookups)
-{
+TEST_F(ListsTest, TradersWithOfficeAndFirmAndTheirLookups) {
     LoadTraderList();
     EXPECT_EQ(aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
     EXPECT_EQ(aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
@@ -89,8 +85,7 @@ TEST_F(ListsTest, TradersWithOfficeAndFirmAndTheirLookups)
     EXPECT_FALSE(TraderInList(""));
 }
 
-TEST_F(ListsTest, TraderIdDifferingOnlyInLetterCaseIsSkippedWithOneReport)
-{
+TEST_F(ListsTest, TraderIdDifferingOnlyInLetterCaseIsSkippedWithOneReport) {
     // Ids that the database keeps apart although the console cannot.
     db().exec("alter table tblUser drop constraint tbluser_pkey cascade");
     db().exec("alter table tblUser alter column TraderID type varchar(20) collate \"C\"");
@@ -107,8 +102,7 @@ TEST_F(ListsTest, TraderIdDifferingOnlyInLetterCaseIsSkippedWithOneReport)
     EXPECT_EQ(aAdministrators.size(), 4);
 }
 
-TEST_F(ListsTest, FailingLoaderShowsItsBoxThenTheErrorBoxWithTheProviderErrors)
-{
+TEST_F(ListsTest, FailingLoaderShowsItsBoxThenTheErrorBoxWithTheProviderErrors) {
     db().exec("drop table tblOfficePrivilege");
     QList<ado::Error> providerErrors;
     dialogs.onBox = [&](const test::RecordedBox&) { providerErrors = cnCurrent.errors(); };
@@ -119,13 +113,13 @@ TEST_F(ListsTest, FailingLoaderShowsItsBoxThenTheErrorBoxWithTheProviderErrors)
     const ado::Error& first = providerErrors.first();
     EXPECT_EQ(dialogs.boxes()[0].text, first.description + " in office list ln=1");
     EXPECT_EQ(dialogs.boxes()[0].icon(), 0);
-    EXPECT_EQ(dialogs.boxes()[1].text, errorBoxText(first.number, first.description, providerErrors));
+    EXPECT_EQ(dialogs.boxes()[1].text,
+              errorBoxText(first.number, first.description, providerErrors));
     EXPECT_EQ(dialogs.beeps(), 1);
     EXPECT_TRUE(sOfficeTraderFilter.isEmpty());
 }
 
-TEST_F(ListsTest, EachLoaderNamesItselfInItsFailureBox)
-{
+TEST_F(ListsTest, EachLoaderNamesItselfInItsFailureBox) {
     const struct {
         const char* breakIt;
         void (*load)();
@@ -155,8 +149,7 @@ TEST_F(ListsTest, EachLoaderNamesItselfInItsFailureBox)
     EXPECT_TRUE(aAdministrators.isEmpty());
 }
 
-TEST_F(ListsTest, AdministratorListFailureShowsWrong)
-{
+TEST_F(ListsTest, AdministratorListFailureShowsWrong) {
     db().exec("alter table tblAdministrator rename to tblAdministratorGone");
     dialogs.answer();
     LoadAdminList();
@@ -167,15 +160,15 @@ TEST_F(ListsTest, AdministratorListFailureShowsWrong)
     EXPECT_EQ(dialogs.boxes()[0].icon(), vbCritical);
 }
 
-TEST_F(ListsTest, MPIDsKeepTheirFirstColourAndSortIgnoringCase)
-{
-    db().exec("create or replace function UA_GetValidMPIDList() "
-              "returns table (\"MPID\" varchar, \"ClearingFirm\" varchar, \"ClearingCode\" varchar, "
-              "\"Color\" varchar) language sql as $$ values "
-              "('ZETA', 'Zeta Clearing', '9', 'RGB(0,0,255)'), "
-              "('abc', 'Apex', '1', '255'), "
-              "('ZETA', 'Other', '7', 'RGB(1,1,1)'), "
-              "('MID', ' Apex ', '1', 'RGB(300,0,0)') $$");
+TEST_F(ListsTest, MPIDsKeepTheirFirstColourAndSortIgnoringCase) {
+    db().exec(
+        "create or replace function UA_GetValidMPIDList() "
+        "returns table (\"MPID\" varchar, \"ClearingFirm\" varchar, \"ClearingCode\" varchar, "
+        "\"Color\" varchar) language sql as $$ values "
+        "('ZETA', 'Zeta Clearing', '9', 'RGB(0,0,255)'), "
+        "('abc', 'Apex', '1', '255'), "
+        "('ZETA', 'Other', '7', 'RGB(1,1,1)'), "
+        "('MID', ' Apex ', '1', 'RGB(300,0,0)') $$");
     LoadMPIDList();
     EXPECT_EQ(aMPIDs, QStringList({"ZETA", "abc", "MID", ""}));
     EXPECT_EQ(dictMPIDColor.Keys(), QStringList({"abc", "MID", "ZETA"}));
@@ -187,8 +180,7 @@ TEST_F(ListsTest, MPIDsKeepTheirFirstColourAndSortIgnoringCase)
     EXPECT_EQ(dictClearingCodeFirm.Item("1"), "Apex");
 }
 
-TEST_F(ListsTest, SecondFirmWithTheSameClearingCodeIsReportedOnceAndTheLoadGoesOn)
-{
+TEST_F(ListsTest, SecondFirmWithTheSameClearingCodeIsReportedOnceAndTheLoadGoesOn) {
     db().exec("insert into tblMPID (MPID, ClearingFirm, ClearingCode, Color) values "
               "('ONE', 'Apex', '0158', 'RGB(1,0,0)'), ('TWO', 'Bravo', '0158', 'RGB(2,0,0)'), "
               "('THREE', 'Charlie', '0200', 'rgb(3,0,0)')");
@@ -203,8 +195,7 @@ TEST_F(ListsTest, SecondFirmWithTheSameClearingCodeIsReportedOnceAndTheLoadGoesO
     EXPECT_EQ(dictClearingCodeFirm.Item("0200"), "Charlie");
 }
 
-TEST(ParseRGB, ColourTextsAndNumbers)
-{
+TEST(ParseRGB, ColourTextsAndNumbers) {
     test::ScriptedDialogs dialogs;
     EXPECT_EQ(ParseRGB("RGB(255,0,0)"), 255);
     EXPECT_EQ(ParseRGB("RGB(0,0,255)"), 16711680);

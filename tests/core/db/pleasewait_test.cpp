@@ -14,8 +14,7 @@ class PleaseWaitTest : public CoreDbTest {};
 
 } // namespace
 
-TEST_F(PleaseWaitTest, CancelStopsALongStatementWhileTheInterfaceKeepsRunning)
-{
+TEST_F(PleaseWaitTest, CancelStopsALongStatementWhileTheInterfaceKeepsRunning) {
     frmPleaseWait wait;
     wait.SQLCommand.setActiveConnection(cn());
     wait.SQLCommand.setCommandText("select pg_sleep(60) as slept");
@@ -45,8 +44,7 @@ TEST_F(PleaseWaitTest, CancelStopsALongStatementWhileTheInterfaceKeepsRunning)
     EXPECT_EQ(cn().execute("select 7 as n").field("n").toInt(), 7);
 }
 
-TEST_F(PleaseWaitTest, QueryThatEndsGivesItsRowsAndALaterCancelOnlySetsTheFlag)
-{
+TEST_F(PleaseWaitTest, QueryThatEndsGivesItsRowsAndALaterCancelOnlySetsTheFlag) {
     frmPleaseWait wait;
     wait.SQLCommand.setActiveConnection(cn());
     wait.SQLCommand.setCommandText("select g as n from generate_series(1, 3) g");
@@ -58,8 +56,7 @@ TEST_F(PleaseWaitTest, QueryThatEndsGivesItsRowsAndALaterCancelOnlySetsTheFlag)
     EXPECT_TRUE(wait.CommandCanceled);
 }
 
-TEST_F(PleaseWaitTest, FailingCommandShowsTheQueryClassBox)
-{
+TEST_F(PleaseWaitTest, FailingCommandShowsTheQueryClassBox) {
     frmPleaseWait wait;
     wait.SQLCommand.setActiveConnection(cn());
     wait.SQLCommand.setCommandText("select * from NoSuchTable");
@@ -69,8 +66,8 @@ TEST_F(PleaseWaitTest, FailingCommandShowsTheQueryClassBox)
     wait.ExecuteCommand();
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     ASSERT_FALSE(errors.isEmpty());
-    EXPECT_EQ(dialogs.boxes()[0].text, "GetTickets class\r\nError : " +
-                                           QString::number(errors[0].number) + "\r\nDescr : " +
-                                           errors[0].description);
+    EXPECT_EQ(dialogs.boxes()[0].text,
+              "GetTickets class\r\nError : " + QString::number(errors[0].number) +
+                  "\r\nDescr : " + errors[0].description);
     EXPECT_FALSE(wait.Result.isOpen());
 }

@@ -15,8 +15,7 @@ class ServicesTest : public CoreDbTest {};
 
 } // namespace
 
-TEST_F(ServicesTest, ExecuteSqlBindsItsValuesAndKeepsTheLongTimeout)
-{
+TEST_F(ServicesTest, ExecuteSqlBindsItsValuesAndKeepsTheLongTimeout) {
     EXPECT_FALSE(ExecuteSQL("insert into CommonData (UserKey, UserValue) values (?, ?)",
                             {QString("Motto"), QString("O'Brien'); drop table tblUser; --")}));
     ado::Recordset rs = cn().execute("select UserValue from CommonData where UserKey = 'Motto'");
@@ -25,8 +24,7 @@ TEST_F(ServicesTest, ExecuteSqlBindsItsValuesAndKeepsTheLongTimeout)
     EXPECT_EQ(MousePointer(), vbDefault);
 }
 
-TEST_F(ServicesTest, ExecuteSqlFailureShowsTheErrorBoxWithTheDatabaseErrors)
-{
+TEST_F(ServicesTest, ExecuteSqlFailureShowsTheErrorBoxWithTheDatabaseErrors) {
     QList<ado::Error> errors;
     dialogs.onBox = [&](const test::RecordedBox&) { errors = cnCurrent.errors(); };
     dialogs.answer();
@@ -42,8 +40,7 @@ TEST_F(ServicesTest, ExecuteSqlFailureShowsTheErrorBoxWithTheDatabaseErrors)
     EXPECT_EQ(MousePointer(), vbDefault);
 }
 
-TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure)
-{
+TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure) {
     dialogs.answer();
     ExecuteSQL("update NoSuchTable set x = 1");
     ASSERT_FALSE(cnCurrent.errors().isEmpty());
@@ -75,8 +72,7 @@ TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure)
     }
 }
 
-TEST_F(ServicesTest, AuditRecordCarriesSourceDateUserCodeCutDetailsAndAddress)
-{
+TEST_F(ServicesTest, AuditRecordCarriesSourceDateUserCodeCutDetailsAndAddress) {
     setFixedNow(QDateTime(QDate(2026, 3, 7), QTime(21, 5, 3)));
     sAdminUser = "ADM1";
     sLocalIP = "10.1.2.3";
@@ -97,8 +93,7 @@ TEST_F(ServicesTest, AuditRecordCarriesSourceDateUserCodeCutDetailsAndAddress)
     EXPECT_EQ(AuditDateText(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3))), "03/07/2026 09:05:03");
 }
 
-TEST_F(ServicesTest, FailingAuditInsertIsReportedOnceAndTheCallerGoesOn)
-{
+TEST_F(ServicesTest, FailingAuditInsertIsReportedOnceAndTheCallerGoesOn) {
     db().exec("drop function usp_INStblAudit");
     dialogs.answer();
     WriteAudit(AuditTraderChange, "changed");
@@ -113,14 +108,12 @@ namespace {
 
 class WebDbTest : public CoreDbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CoreDbTest::SetUp();
         ASSERT_TRUE(folder_.isValid());
         qputenv("QUELLBORNE_REGISTRY", folder_.path().toUtf8());
     }
-    void setWebDB(const QString& text)
-    {
+    void setWebDB(const QString& text) {
         SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, "WebDB", text);
     }
     QTemporaryDir folder_;
@@ -128,8 +121,7 @@ protected:
 
 } // namespace
 
-TEST_F(WebDbTest, OpensTheSettingAsStored)
-{
+TEST_F(WebDbTest, OpensTheSettingAsStored) {
     setWebDB(db().connectionString());
     ado::Connection web;
     OpenWebDB(web);
@@ -137,8 +129,7 @@ TEST_F(WebDbTest, OpensTheSettingAsStored)
     EXPECT_EQ(web.catalog(), db().name());
 }
 
-TEST_F(WebDbTest, UnreachableServerShowsTheWebDatabaseBoxAndLeavesItClosed)
-{
+TEST_F(WebDbTest, UnreachableServerShowsTheWebDatabaseBoxAndLeavesItClosed) {
     setWebDB("Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Web;User Id=x;Password=y;");
     ado::Connection web;
     QList<ado::Error> errors;
@@ -154,13 +145,14 @@ TEST_F(WebDbTest, UnreachableServerShowsTheWebDatabaseBoxAndLeavesItClosed)
     EXPECT_EQ(dialogs.boxes()[0].icon(), vbCritical);
 }
 
-TEST(Settings, DefaultWebDatabaseHasThePortAndTheMachinePassword)
-{
+TEST(Settings, DefaultWebDatabaseHasThePortAndTheMachinePassword) {
     QTemporaryDir folder;
     qputenv("QUELLBORNE_REGISTRY", folder.path().toUtf8());
-    EXPECT_TRUE(DefaultWebDB().endsWith(",1433;Initial Catalog=BackOffice;User Id=UserAdmin;Password=;"))
+    EXPECT_TRUE(
+        DefaultWebDB().endsWith(",1433;Initial Catalog=BackOffice;User Id=UserAdmin;Password=;"))
         << DefaultWebDB().toStdString();
     SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "WebDBPassword", "se;cret");
     EXPECT_TRUE(DefaultWebDB().endsWith("Password=\"se;cret\";")) << DefaultWebDB().toStdString();
-    EXPECT_TRUE(DefaultWebDB().startsWith("Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source="));
+    EXPECT_TRUE(
+        DefaultWebDB().startsWith("Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source="));
 }

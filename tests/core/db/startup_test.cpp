@@ -15,51 +15,44 @@ using namespace qb;
 
 namespace {
 
-QString scrambled(const QString& text, int32_t seed = kMaskweaveBuiltInSeed)
-{
+QString scrambled(const QString& text, int32_t seed = kMaskweaveBuiltInSeed) {
     return QString::fromStdString(maskweave::ScrambleText(
         reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()), seed));
 }
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         qputenv("QUELLBORNE_REGISTRY", folder_.path().toUtf8());
         ResetSharedState();
         SetEndHook([this](int code) { endCodes_.push_back(code); });
         registerScrambler();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         LoginWindow().hide();
         SetEndHook({});
         ResetSharedState();
     }
 
-    void registerScrambler()
-    {
-        const std::string key =
-            "Software\\Classes\\CLSID\\" + qb::com::guidToString(CLSID_Scrambler) + "\\InprocServer32";
+    void registerScrambler() {
+        const std::string key = "Software\\Classes\\CLSID\\" +
+                                qb::com::guidToString(CLSID_Scrambler) + "\\InprocServer32";
         SetRegistryText(HKEY_CURRENT_USER, key.c_str(), "", QStringLiteral(QB_MASKWEAVE_PATH));
     }
-    void setUserSetting(const char* name, const QString& value)
-    {
+    void setUserSetting(const char* name, const QString& value) {
         SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, name, value);
     }
     // The test database with a scrambled password item spelled "PASSWORD" first.
-    QString storedString(const QString& password = "secret") const
-    {
-        return "Provider=SQLOLEDB;PASSWORD=" + scrambled(password) + ";Data Source=" + dataSource() +
-               ";Initial Catalog=" + db_.name() + ";User Id=" + db_.cluster().user + ";";
+    QString storedString(const QString& password = "secret") const {
+        return "Provider=SQLOLEDB;PASSWORD=" + scrambled(password) +
+               ";Data Source=" + dataSource() + ";Initial Catalog=" + db_.name() +
+               ";User Id=" + db_.cluster().user + ";";
     }
-    QString dataSource() const
-    {
+    QString dataSource() const {
         return db_.cluster().host + "," + QString::number(db_.cluster().port);
     }
-    void setAllThree(const QString& text)
-    {
+    void setAllThree(const QString& text) {
         setUserSetting("ProductionDB", text);
         setUserSetting("ReplicationDB", text);
         setUserSetting("HistoricDB", text);
@@ -74,13 +67,13 @@ protected:
 const QString kRefused = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Marrowvale;"
                          "User Id=x;Password=;";
 
-QString errorListText(const QList<ado::Error>& errors)
-{
+QString errorListText(const QList<ado::Error>& errors) {
     QString text;
     for (const ado::Error& e : errors)
         text += "Error #" + QString::number(e.number) + " " + e.description +
-                "\r\nNativeError: " + QString::number(e.nativeError) + "\r\nSQLState: " +
-                e.sqlState + "\r\nReported by: " + e.source + "\r\nHelp file: " + e.helpFile +
+                "\r\nNativeError: " + QString::number(e.nativeError) +
+                "\r\nSQLState: " + e.sqlState + "\r\nReported by: " + e.source +
+                "\r\nHelp file: " + e.helpFile +
                 "\r\nHelp Context ID: " + QString::number(e.helpContext) +
                 "\r\nApplication will be shutdown";
     return text;
@@ -88,11 +81,11 @@ QString errorListText(const QList<ado::Error>& errors)
 
 } // namespace
 
-TEST_F(StartupTest, OpensTheConnectionsReadsTheRowsAndShowsTheLogin)
-{
+TEST_F(StartupTest, OpensTheConnectionsReadsTheRowsAndShowsTheLogin) {
     QB_REQUIRE_DATABASE();
     setAllThree(storedString());
-    setUserSetting("CorpActionsDB", "Provider=SQLOLEDB;Data Source=ca;Initial Catalog=CorporateActions;");
+    setUserSetting("CorpActionsDB",
+                   "Provider=SQLOLEDB;Data Source=ca;Initial Catalog=CorporateActions;");
     setUserSetting("ChartingDBName", "ChartDB");
     setUserSetting("ChartingDBUsername", "charter");
     setUserSetting("ChartingDBPassword", scrambled("chartpw"));
@@ -101,8 +94,9 @@ TEST_F(StartupTest, OpensTheConnectionsReadsTheRowsAndShowsTheLogin)
 
     ASSERT_TRUE(Main());
     EXPECT_TRUE(dialogs_.boxes().empty());
-    const QString expected = "Provider=SQLOLEDB;Data Source=" + dataSource() + ";Initial Catalog=" +
-                             db_.name() + ";User Id=" + db_.cluster().user + ";Password=secret;";
+    const QString expected = "Provider=SQLOLEDB;Data Source=" + dataSource() +
+                             ";Initial Catalog=" + db_.name() + ";User Id=" + db_.cluster().user +
+                             ";Password=secret;";
     EXPECT_EQ(sProductionDB, expected);
     EXPECT_EQ(sReplicationDB, expected);
     EXPECT_EQ(sHistoricDB, expected);
@@ -123,8 +117,7 @@ TEST_F(StartupTest, OpensTheConnectionsReadsTheRowsAndShowsTheLogin)
     EXPECT_TRUE(endCodes_.empty());
 }
 
-TEST_F(StartupTest, ChartingPasswordUsesTheSeedOfTheScramblersSetting)
-{
+TEST_F(StartupTest, ChartingPasswordUsesTheSeedOfTheScramblersSetting) {
     QB_REQUIRE_DATABASE();
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kMaskweaveSettingsKey, 0, nullptr, 0,
@@ -141,8 +134,7 @@ TEST_F(StartupTest, ChartingPasswordUsesTheSeedOfTheScramblersSetting)
     EXPECT_TRUE(sProductionDB.endsWith(";Password=pw;"));
 }
 
-TEST_F(StartupTest, MissingRowsGiveNoServersAndNoChartingHosts)
-{
+TEST_F(StartupTest, MissingRowsGiveNoServersAndNoChartingHosts) {
     QB_REQUIRE_DATABASE();
     setAllThree(storedString());
     db_.exec("insert into CommonData (UserKey, UserValue) values ('ChartingDatabases', '   ')");
@@ -151,11 +143,11 @@ TEST_F(StartupTest, MissingRowsGiveNoServersAndNoChartingHosts)
     EXPECT_TRUE(aChartingDatabases.isEmpty());
 }
 
-TEST_F(StartupTest, EmptySectionUsesTheDefaultsWithTheMachinesPasswords)
-{
+TEST_F(StartupTest, EmptySectionUsesTheDefaultsWithTheMachinesPasswords) {
     QB_REQUIRE_DATABASE();
     SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ProductionDBPassword", scrambled("p1"));
-    SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ReplicationDBPassword", scrambled("p2"));
+    SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ReplicationDBPassword",
+                    scrambled("p2"));
     SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "HistoricDBPassword", scrambled("p3"));
     SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ChartingDBPassword", scrambled("p5"));
     dialogs_.onBox = [](const test::RecordedBox& box) {
@@ -181,13 +173,13 @@ TEST_F(StartupTest, EmptySectionUsesTheDefaultsWithTheMachinesPasswords)
     EXPECT_FALSE(cnBackup.isOpen());
 }
 
-TEST_F(StartupTest, EachUnreachableConnectionGivesItsTwoBoxesAndEndsTheProgram)
-{
+TEST_F(StartupTest, EachUnreachableConnectionGivesItsTwoBoxesAndEndsTheProgram) {
     QB_REQUIRE_DATABASE();
     const struct {
         const char* setting;
         const char* name;
-    } cases[] = {{"ProductionDB", "current"}, {"ReplicationDB", "backup"}, {"HistoricDB", "historic"}};
+    } cases[] = {
+        {"ProductionDB", "current"}, {"ReplicationDB", "backup"}, {"HistoricDB", "historic"}};
     db_.exec("insert into CommonData (UserKey, UserValue) values ('ConfigServers', '127.0.0.2')");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +188,7 @@ TEST_F(StartupTest, EachUnreachableConnectionGivesItsTwoBoxesAndEndsTheProgram)
         dialogs_.clearRecords();
         setAllThree(storedString());
         setUserSetting(c.setting, kRefused);
-        ado::Connection* failing = c.name == QString("current") ? &cnCurrent
+        ado::Connection* failing = c.name == QString("current")  ? &cnCurrent
                                    : c.name == QString("backup") ? &cnBackup
                                                                  : &cnHistoric;
         QList<ado::Error> errors;
@@ -205,9 +197,9 @@ TEST_F(StartupTest, EachUnreachableConnectionGivesItsTwoBoxesAndEndsTheProgram)
         EXPECT_FALSE(Main());
         ASSERT_EQ(dialogs_.boxes().size(), 2u);
         ASSERT_FALSE(errors.isEmpty());
-        EXPECT_EQ(dialogs_.boxes()[0].text, "Connection error to " + QString(c.name) +
-                                                " database.\r\n" + QString::number(errors[0].number) +
-                                                "\r\n" + errors[0].description);
+        EXPECT_EQ(dialogs_.boxes()[0].text,
+                  "Connection error to " + QString(c.name) + " database.\r\n" +
+                      QString::number(errors[0].number) + "\r\n" + errors[0].description);
         EXPECT_EQ(dialogs_.boxes()[0].style, vbOKOnly + vbCritical);
         EXPECT_EQ(dialogs_.boxes()[0].title, "QuellborneAdmin");
         EXPECT_EQ(dialogs_.boxes()[1].text, errorListText(errors));
@@ -227,8 +219,7 @@ TEST_F(StartupTest, EachUnreachableConnectionGivesItsTwoBoxesAndEndsTheProgram)
     }
 }
 
-TEST_F(StartupTest, ConnectionRefusedWithoutProviderErrorsGivesOneBox)
-{
+TEST_F(StartupTest, ConnectionRefusedWithoutProviderErrorsGivesOneBox) {
     QB_REQUIRE_DATABASE();
     setAllThree(storedString());
     setUserSetting("ProductionDB", "Provider=MSDASQL;Data Source=127.0.0.1;");
@@ -241,22 +232,21 @@ TEST_F(StartupTest, ConnectionRefusedWithoutProviderErrorsGivesOneBox)
     EXPECT_FALSE(cnBackup.isOpen());
 }
 
-TEST_F(StartupTest, NullUserValueIsAFailureOfTheBackupDatabase)
-{
+TEST_F(StartupTest, NullUserValueIsAFailureOfTheBackupDatabase) {
     QB_REQUIRE_DATABASE();
     setAllThree(storedString());
     db_.exec("insert into CommonData (UserKey, UserValue) values ('ChartingDatabases', null)");
     dialogs_.answer();
     EXPECT_FALSE(Main());
     ASSERT_EQ(dialogs_.boxes().size(), 1u);
-    EXPECT_TRUE(dialogs_.boxes()[0].text.startsWith("Connection error to backup database.\r\n94\r\n"))
+    EXPECT_TRUE(
+        dialogs_.boxes()[0].text.startsWith("Connection error to backup database.\r\n94\r\n"))
         << dialogs_.boxes()[0].text.toStdString();
     EXPECT_TRUE(endCodes_.empty());
     EXPECT_FALSE(cnHistoric.isOpen());
 }
 
-TEST_F(StartupTest, UnregisteredScramblerEndsTheProgramWithTheRunTimeError)
-{
+TEST_F(StartupTest, UnregisteredScramblerEndsTheProgramWithTheRunTimeError) {
     RegDeleteTree(HKEY_CURRENT_USER, "Software\\Classes");
     dialogs_.expect("Run-time error '429':\r\n\r\nActiveX component can't create object");
     EXPECT_FALSE(Main());

@@ -6,17 +6,17 @@
 #include <QApplication>
 #include <QWidget>
 
-void LoginTest::SetUp()
-{
+void LoginTest::SetUp() {
     qbtest::DatabaseTest::SetUp();
     ASSERT_TRUE(registry_.isValid());
     qputenv("QUELLBORNE_REGISTRY", registry_.path().toUtf8());
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Quellborne Trading\\UserAdmin", 0, nullptr, 0,
-                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Quellborne Trading\\UserAdmin", 0,
+                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const QByteArray loopback("127.0.0.1");
-    ASSERT_EQ(RegSetValueEx(key, "BroadcastAddress", 0, REG_SZ, reinterpret_cast<const BYTE*>(loopback.constData()),
+    ASSERT_EQ(RegSetValueEx(key, "BroadcastAddress", 0, REG_SZ,
+                            reinterpret_cast<const BYTE*>(loopback.constData()),
                             static_cast<DWORD>(loopback.size() + 1)),
               ERROR_SUCCESS);
     RegCloseKey(key);
@@ -37,8 +37,7 @@ void LoginTest::SetUp()
     qb::SetEndHook([this](int) { ++ends; });
 }
 
-void LoginTest::TearDown()
-{
+void LoginTest::TearDown() {
     for (QWidget* window : QApplication::topLevelWidgets())
         window->hide();
     flushDeletes();
@@ -55,25 +54,24 @@ void LoginTest::TearDown()
     qbtest::DatabaseTest::TearDown();
 }
 
-void LoginTest::addAdmin(const QString& login, const QString& password, const QStringList& privileges)
-{
+void LoginTest::addAdmin(const QString& login, const QString& password,
+                         const QStringList& privileges) {
     db().exec("insert into tblAdministrator (adminUser) values (?)", {login});
     db().exec("select ua_set_admin_password(?, ?, 1, 0)", {login, password});
     for (const QString& privilege : privileges)
         db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) "
-                  "select ?, ObjectID, 'F' from UA2_PrivilegeObject where Privilege = ? on conflict do nothing",
+                  "select ?, ObjectID, 'F' from UA2_PrivilegeObject where Privilege = ? on "
+                  "conflict do nothing",
                   {login, privilege});
 }
 
-QWidget* LoginTest::shownWindow(const QString& objectName)
-{
+QWidget* LoginTest::shownWindow(const QString& objectName) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == objectName && window->isVisible())
             return window;
     return nullptr;
 }
 
-void LoginTest::flushDeletes()
-{
+void LoginTest::flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -27,5 +27,4 @@ protected:
 
 private:
     QTemporaryDir registry_; // the main window's broadcast address: loopback
-
 };

@@ -20,15 +20,13 @@ const QString kNew = QStringLiteral("Fresh#pw2");
 
 class ChangePasswordTest : public LoginTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         LoginTest::SetUp();
         addAdmin("ADM1", kOld, {"Trader Accounts"});
         sAdminUser = QStringLiteral("ADM1");
     }
 
-    frmChangePassword& open(bool offered)
-    {
+    frmChangePassword& open(bool offered) {
         bLoginAccepted = offered;
         frmChangePassword& window = ChangePasswordWindow();
         window.show();
@@ -36,8 +34,7 @@ protected:
         return window;
     }
 
-    void enter(const QString& password, const QString& confirm)
-    {
+    void enter(const QString& password, const QString& confirm) {
         dialog->txtPassword->clear();
         dialog->txtConfirm->clear();
         QTest::keyClicks(dialog->txtPassword, password);
@@ -46,17 +43,16 @@ protected:
         flushDeletes();
     }
 
-    int check(const QString& password)
-    {
-        ado::Recordset rs = cn().execute("select ua_check_admin_password('ADM1', ?) as r", {password});
+    int check(const QString& password) {
+        ado::Recordset rs =
+            cn().execute("select ua_check_admin_password('ADM1', ?) as r", {password});
         return rs["r"].toInt();
     }
 
     QPointer<frmChangePassword> dialog;
 };
 
-TEST_F(ChangePasswordTest, Layout)
-{
+TEST_F(ChangePasswordTest, Layout) {
     frmChangePassword& window = open(false);
     EXPECT_EQ(window.windowTitle(), "Brisvane Professional Administrator");
     EXPECT_EQ(window.lblPasswordExpired->text(), "Password Expired!");
@@ -70,10 +66,10 @@ TEST_F(ChangePasswordTest, Layout)
     }
 }
 
-TEST_F(ChangePasswordTest, DifferingOrEmptyBoxesAreRefusedWithoutTheDatabase)
-{
+TEST_F(ChangePasswordTest, DifferingOrEmptyBoxesAreRefusedWithoutTheDatabase) {
     open(false);
-    db().exec("alter function usp_UPDPasswordAdmin(varchar, varchar, smallint) rename to test_hidden");
+    db().exec(
+        "alter function usp_UPDPasswordAdmin(varchar, varchar, smallint) rename to test_hidden");
     dialogs.expect(kForcedChangeText);
     enter(kNew, "Fresh#pw3");
     dialogs.expect(kForcedChangeText);
@@ -88,10 +84,10 @@ TEST_F(ChangePasswordTest, DifferingOrEmptyBoxesAreRefusedWithoutTheDatabase)
     EXPECT_EQ(ends, 0); // no procedure ran, so no database failure either
 }
 
-TEST_F(ChangePasswordTest, DatabaseRefusalKeepsTheDialog)
-{
+TEST_F(ChangePasswordTest, DatabaseRefusalKeepsTheDialog) {
     open(false);
-    for (const QString& refused : {QStringLiteral("abc"), QStringLiteral("abcdefgh"), QStringLiteral("Ab1!"), kOld}) {
+    for (const QString& refused :
+         {QStringLiteral("abc"), QStringLiteral("abcdefgh"), QStringLiteral("Ab1!"), kOld}) {
         dialogs.expect(kForcedChangeText);
         enter(refused, refused);
         EXPECT_EQ(dialogs.boxes().back().title, "Password Change") << refused.toStdString();
@@ -105,8 +101,7 @@ TEST_F(ChangePasswordTest, DatabaseRefusalKeepsTheDialog)
     EXPECT_EQ(check(kOld), 0);
 }
 
-TEST_F(ChangePasswordTest, ForcedChangeOpensTheMainWindowAfterSuccess)
-{
+TEST_F(ChangePasswordTest, ForcedChangeOpensTheMainWindowAfterSuccess) {
     db().exec("select ua_set_admin_password('ADM1', ?, 1)", {kOld});
     open(false);
     dialogs.expect("Password Successfully Changed.");
@@ -121,8 +116,7 @@ TEST_F(ChangePasswordTest, ForcedChangeOpensTheMainWindowAfterSuccess)
     EXPECT_FALSE(stored["PassHash"].text().contains(kNew));
 }
 
-TEST_F(ChangePasswordTest, ForcedCancelAndCloseEndTheProgram)
-{
+TEST_F(ChangePasswordTest, ForcedCancelAndCloseEndTheProgram) {
     QTest::mouseClick(open(false).cmdExit, Qt::LeftButton);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(shownWindow("frmMain"), nullptr);
@@ -133,8 +127,7 @@ TEST_F(ChangePasswordTest, ForcedCancelAndCloseEndTheProgram)
     EXPECT_EQ(shownWindow("frmMain"), nullptr);
 }
 
-TEST_F(ChangePasswordTest, OfferedCancelAndCloseOpenTheMainWindow)
-{
+TEST_F(ChangePasswordTest, OfferedCancelAndCloseOpenTheMainWindow) {
     QTest::mouseClick(open(true).cmdExit, Qt::LeftButton);
     flushDeletes();
     EXPECT_TRUE(dialog.isNull());
@@ -148,8 +141,7 @@ TEST_F(ChangePasswordTest, OfferedCancelAndCloseOpenTheMainWindow)
     EXPECT_EQ(check(kOld), 0); // the old password stays valid
 }
 
-TEST_F(ChangePasswordTest, DatabaseFailureShowsTheErrorBoxAndEnds)
-{
+TEST_F(ChangePasswordTest, DatabaseFailureShowsTheErrorBoxAndEnds) {
     open(true);
     db().exec("drop function usp_UPDPasswordAdmin(varchar, varchar, smallint)");
     dialogs.answer();

@@ -17,27 +17,30 @@ using namespace qb;
 
 namespace {
 
-const QString kRules = QStringLiteral(
-    "The password must meet the following criteria: Is at least 6 characters; contains at least 3 of the "
-    "following 4 character groups: English uppercase characters (A-Z); English lower-case characters (a-z); "
-    "numerals (0-9); non alphabetic characters (such as !,$,#,%).  Type a password which meets these "
-    "requirements in both text boxes.");
+const QString kRules = QStringLiteral("The password must meet the following criteria: Is at least "
+                                      "6 characters; contains at least 3 of the "
+                                      "following 4 character groups: English uppercase characters "
+                                      "(A-Z); English lower-case characters (a-z); "
+                                      "numerals (0-9); non alphabetic characters (such as "
+                                      "!,$,#,%).  Type a password which meets these "
+                                      "requirements in both text boxes.");
 const QString kForced =
-    QStringLiteral("Security requires you to enter a new password.  Please create your password now.  ") + kRules;
+    QStringLiteral(
+        "Security requires you to enter a new password.  Please create your password now.  ") +
+    kRules;
 const QString kInvalid = QStringLiteral("Invalid username or password.  Please try again.");
-const QString kNoPrivileges = QStringLiteral("You do not have sufficient privileges to use this program.");
+const QString kNoPrivileges =
+    QStringLiteral("You do not have sufficient privileges to use this program.");
 const QString kPassword = QStringLiteral("Good#pw1");
 
 class LoginWindowTest : public LoginTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         LoginTest::SetUp();
         addAdmin("ADM1", kPassword, {"Trader Accounts", "Administration"});
     }
 
-    frmLogin& open()
-    {
+    frmLogin& open() {
         frmLogin& window = LoginWindow();
         window.show();
         login = &window;
@@ -45,8 +48,7 @@ protected:
     }
 
     // Types both boxes and presses OK.
-    void tryLogin(const QString& user, const QString& password)
-    {
+    void tryLogin(const QString& user, const QString& password) {
         frmLogin& window = login ? *login : open();
         window.txtUser->clear();
         window.txtPassword->clear();
@@ -56,21 +58,20 @@ protected:
         flushDeletes();
     }
 
-    void setLockedVersion(const QVariant& value)
-    {
-        db().exec("insert into CommonData (UserKey, UserValue) values ('UA_LockedVersion', ?)", {value});
+    void setLockedVersion(const QVariant& value) {
+        db().exec("insert into CommonData (UserKey, UserValue) values ('UA_LockedVersion', ?)",
+                  {value});
     }
 
     // The procedure answers `code` whatever it is given.
-    void passwordProcedureAnswers(int code)
-    {
-        db().exec(QString("create or replace function usp_GetPasswordAdmin(UserID varchar(15), "
-                          "PassString varchar(32), out return_value integer) language sql as 'select %1'")
-                      .arg(code));
+    void passwordProcedureAnswers(int code) {
+        db().exec(
+            QString("create or replace function usp_GetPasswordAdmin(UserID varchar(15), "
+                    "PassString varchar(32), out return_value integer) language sql as 'select %1'")
+                .arg(code));
     }
 
-    void expectAdmittedTo(const char* window, bool accepted)
-    {
+    void expectAdmittedTo(const char* window, bool accepted) {
         EXPECT_TRUE(login.isNull()) << "the login window is unloaded";
         EXPECT_NE(shownWindow(window), nullptr) << window;
         EXPECT_EQ(bLoginAccepted, accepted);
@@ -78,8 +79,7 @@ protected:
         EXPECT_EQ(ends, 0);
     }
 
-    void expectStillOpen()
-    {
+    void expectStillOpen() {
         ASSERT_FALSE(login.isNull());
         EXPECT_TRUE(login->isVisible());
         EXPECT_EQ(shownWindow("frmMain"), nullptr);
@@ -92,8 +92,7 @@ protected:
     QPointer<frmLogin> login;
 };
 
-TEST_F(LoginWindowTest, LoadsWithVersionMutexAndBoxes)
-{
+TEST_F(LoginWindowTest, LoadsWithVersionMutexAndBoxes) {
     frmLogin& window = open();
     EXPECT_EQ(window.windowTitle(), "Quellborne Admin");
     EXPECT_EQ(window.lblVersion->text(), "1.2.3");
@@ -113,8 +112,7 @@ TEST_F(LoginWindowTest, LoadsWithVersionMutexAndBoxes)
     EXPECT_EQ(window.txtUser->text(), QString::fromUtf8("\u00dfA\u00b5"));
 }
 
-TEST_F(LoginWindowTest, EmptyBoxesAreRefusedFirst)
-{
+TEST_F(LoginWindowTest, EmptyBoxesAreRefusedFirst) {
     dialogs.expect("Please enter your username");
     tryLogin("", kPassword);
     dialogs.expect("Please enter your password");
@@ -129,28 +127,26 @@ TEST_F(LoginWindowTest, EmptyBoxesAreRefusedFirst)
     expectStillOpen();
 }
 
-TEST_F(LoginWindowTest, ResultZeroOpensTheMainWindow)
-{
+TEST_F(LoginWindowTest, ResultZeroOpensTheMainWindow) {
     tryLogin("adm1", kPassword);
     EXPECT_TRUE(dialogs.boxes().empty());
     expectAdmittedTo("frmMain", true);
 }
 
-TEST_F(LoginWindowTest, LoginIsTrimmedForTheSessionButPassedAsTyped)
-{
+TEST_F(LoginWindowTest, LoginIsTrimmedForTheSessionButPassedAsTyped) {
     db().exec("create table test_seen (login text)");
     db().exec("alter function usp_GetPasswordAdmin(varchar, varchar) rename to test_real_check");
     db().exec("create function usp_GetPasswordAdmin(UserID varchar(15), PassString varchar(32), "
               "out return_value integer) language plpgsql as $$ begin "
-              "insert into test_seen values (UserID); return_value := test_real_check(UserID, PassString); end $$");
+              "insert into test_seen values (UserID); return_value := test_real_check(UserID, "
+              "PassString); end $$");
     tryLogin("ADM1 ", kPassword);
     expectAdmittedTo("frmMain", true);
     ado::Recordset seen = cn().execute("select '[' || login || ']' as v from test_seen");
     EXPECT_EQ(seen["v"].text(), "[ADM1 ]");
 }
 
-TEST_F(LoginWindowTest, VersionLock)
-{
+TEST_F(LoginWindowTest, VersionLock) {
     struct Case {
         const char* locked; // nullptr: no row
         const char* running;
@@ -191,22 +187,24 @@ TEST_F(LoginWindowTest, VersionLock)
     }
 }
 
-TEST_F(LoginWindowTest, VersionLockComesBeforeThePassword)
-{
+TEST_F(LoginWindowTest, VersionLockComesBeforeThePassword) {
     setLockedVersion("9.0.0");
-    dialogs.expect("This version of user admin is obsolete.\r\nPlease upgrade to version 9.0.0 or higher.");
+    dialogs.expect(
+        "This version of user admin is obsolete.\r\nPlease upgrade to version 9.0.0 or higher.");
     tryLogin("ADM1", "wrong");
     EXPECT_EQ(ends, 1);
-    ado::Recordset failures = cn().execute("select FailedLogins from UA_AdminPassword where adminUser = 'ADM1'");
+    ado::Recordset failures =
+        cn().execute("select FailedLogins from UA_AdminPassword where adminUser = 'ADM1'");
     EXPECT_EQ(failures["FailedLogins"].toInt(), 0); // the password was never checked
 }
 
-TEST_F(LoginWindowTest, ExpiringPasswordOffersAChange)
-{
+TEST_F(LoginWindowTest, ExpiringPasswordOffersAChange) {
     for (const int days : {1, 2, 3, 5}) {
         for (const int answer : {vbYes, vbNo}) {
             SCOPED_TRACE(days * 10 + answer);
-            db().exec("update UA_AdminPassword set PassChanged = now() - make_interval(days => 90 - ?)", {days});
+            db().exec(
+                "update UA_AdminPassword set PassChanged = now() - make_interval(days => 90 - ?)",
+                {days});
             sAdminUser.clear();
             bLoginAccepted = false;
             dialogs.expect("Your password will expire in " + QString::number(days) +
@@ -224,8 +222,7 @@ TEST_F(LoginWindowTest, ExpiringPasswordOffersAChange)
     }
 }
 
-TEST_F(LoginWindowTest, FourDaysIsNoWarningFromTheDatabaseAndARefusalInTheWindow)
-{
+TEST_F(LoginWindowTest, FourDaysIsNoWarningFromTheDatabaseAndARefusalInTheWindow) {
     db().exec("update UA_AdminPassword set PassChanged = now() - interval '86 days'");
     tryLogin("ADM1", kPassword);
     EXPECT_TRUE(dialogs.boxes().empty());
@@ -242,8 +239,7 @@ TEST_F(LoginWindowTest, FourDaysIsNoWarningFromTheDatabaseAndARefusalInTheWindow
     expectStillOpen();
 }
 
-TEST_F(LoginWindowTest, RepeatedFailuresLockTheLoginOut)
-{
+TEST_F(LoginWindowTest, RepeatedFailuresLockTheLoginOut) {
     for (int i = 0; i < 4; ++i) {
         dialogs.expect(kInvalid);
         tryLogin("ADM1", "Wrong#pw" + QString::number(i));
@@ -257,8 +253,7 @@ TEST_F(LoginWindowTest, RepeatedFailuresLockTheLoginOut)
     expectStillOpen();
 }
 
-TEST_F(LoginWindowTest, LockOutNeedsNoPrivileges)
-{
+TEST_F(LoginWindowTest, LockOutNeedsNoPrivileges) {
     addAdmin("ADM2", kPassword, {});
     db().exec("update UA_AdminPassword set LockedOut = true where adminUser = 'ADM2'");
     dialogs.expect("Your account has been locked out.  Please contact your supervisor.");
@@ -267,8 +262,7 @@ TEST_F(LoginWindowTest, LockOutNeedsNoPrivileges)
     expectStillOpen();
 }
 
-TEST_F(LoginWindowTest, NewPasswordRequiredForcesTheChange)
-{
+TEST_F(LoginWindowTest, NewPasswordRequiredForcesTheChange) {
     db().exec("update UA_AdminPassword set MustChange = 1");
     dialogs.expect(kForced);
     tryLogin("ADM1", kPassword);
@@ -276,16 +270,14 @@ TEST_F(LoginWindowTest, NewPasswordRequiredForcesTheChange)
     expectAdmittedTo("frmChangePassword", false);
 }
 
-TEST_F(LoginWindowTest, ExpiredPasswordForcesTheChange)
-{
+TEST_F(LoginWindowTest, ExpiredPasswordForcesTheChange) {
     db().exec("update UA_AdminPassword set PassChanged = now() - interval '120 days'");
     dialogs.expect(kForced);
     tryLogin("ADM1", kPassword);
     expectAdmittedTo("frmChangePassword", false);
 }
 
-TEST_F(LoginWindowTest, PasswordSetByAnAdministratorForcesTheChange)
-{
+TEST_F(LoginWindowTest, PasswordSetByAnAdministratorForcesTheChange) {
     db().exec("select ua_set_admin_password('ADM1', ?, 1)", {kPassword});
     dialogs.expect("Your password has been set by an administrator.  " + kForced);
     tryLogin("ADM1", kPassword);
@@ -293,8 +285,7 @@ TEST_F(LoginWindowTest, PasswordSetByAnAdministratorForcesTheChange)
     expectAdmittedTo("frmChangePassword", false);
 }
 
-TEST_F(LoginWindowTest, PrivilegeCheckAdmitsOnePrivilegeAndRefusesNone)
-{
+TEST_F(LoginWindowTest, PrivilegeCheckAdmitsOnePrivilegeAndRefusesNone) {
     addAdmin("ONE", kPassword, {"Trades and Reports"});
     addAdmin("NONE", kPassword, {});
     dialogs.expect(kNoPrivileges);
@@ -307,8 +298,7 @@ TEST_F(LoginWindowTest, PrivilegeCheckAdmitsOnePrivilegeAndRefusesNone)
     EXPECT_EQ(sAdminUser, "ONE");
 }
 
-TEST_F(LoginWindowTest, ForcedChangeWithoutPrivilegesStays)
-{
+TEST_F(LoginWindowTest, ForcedChangeWithoutPrivilegesStays) {
     addAdmin("NONE", kPassword, {});
     db().exec("update UA_AdminPassword set MustChange = 1 where adminUser = 'NONE'");
     dialogs.expect(kNoPrivileges);
@@ -317,8 +307,7 @@ TEST_F(LoginWindowTest, ForcedChangeWithoutPrivilegesStays)
     expectStillOpen();
 }
 
-TEST_F(LoginWindowTest, InjectionTextsChangeNothingAndAreRefused)
-{
+TEST_F(LoginWindowTest, InjectionTextsChangeNothingAndAreRefused) {
     const std::pair<QString, QString> tries[] = {
         {"'--", kPassword},
         {"A'OR'1", "x' or '1'='1"},
@@ -331,12 +320,12 @@ TEST_F(LoginWindowTest, InjectionTextsChangeNothingAndAreRefused)
     expectStillOpen();
     ado::Recordset admins = cn().execute("select count(*) as n from tblAdministrator");
     EXPECT_EQ(admins["n"].toInt(), 1);
-    ado::Recordset stored = cn().execute("select ua_check_admin_password('ADM1', ?) as r", {kPassword});
+    ado::Recordset stored =
+        cn().execute("select ua_check_admin_password('ADM1', ?) as r", {kPassword});
     EXPECT_EQ(stored["r"].toInt(), 0);
 }
 
-TEST_F(LoginWindowTest, DatabaseFailureShowsTheErrorBoxAndEnds)
-{
+TEST_F(LoginWindowTest, DatabaseFailureShowsTheErrorBoxAndEnds) {
     db().exec("drop function usp_GetPasswordAdmin(varchar, varchar)");
     dialogs.answer();
     tryLogin("ADM1", kPassword);
@@ -345,8 +334,7 @@ TEST_F(LoginWindowTest, DatabaseFailureShowsTheErrorBoxAndEnds)
     EXPECT_EQ(ends, 1);
 }
 
-TEST_F(LoginWindowTest, ExitAndTheCloseBoxEndTheProgram)
-{
+TEST_F(LoginWindowTest, ExitAndTheCloseBoxEndTheProgram) {
     frmLogin& window = open();
     QTest::mouseClick(window.cmdExit, Qt::LeftButton);
     EXPECT_EQ(ends, 1);
@@ -357,12 +345,14 @@ TEST_F(LoginWindowTest, ExitAndTheCloseBoxEndTheProgram)
     EXPECT_EQ(ends, 2);
 }
 
-TEST(VersionCompare, ComparesPartByPart)
-{
+TEST(VersionCompare, ComparesPartByPart) {
     const std::tuple<const char*, const char*, int> cases[] = {
-        {"1.2.2", "1.2.3", -1}, {"1.2.3", "1.2.3", 0}, {"1.3.0", "1.2.3", 0},  {"2", "1.9.9", 0},
-        {"1.10.0", "1.9.0", 0}, {"1.2", "1.2.0", 0},   {"1.1.9", "1.2", -1},   {"5.6.91", "x.y.z", 0},
-        {"0.0.0", "", 0},       {" 1 . 2 . 3 ", "1.2.4", -1}, {"1.2.3.9", "1.2.4", -1},
+        {"1.2.2", "1.2.3", -1},   {"1.2.3", "1.2.3", 0},
+        {"1.3.0", "1.2.3", 0},    {"2", "1.9.9", 0},
+        {"1.10.0", "1.9.0", 0},   {"1.2", "1.2.0", 0},
+        {"1.1.9", "1.2", -1},     {"5.6.91", "x.y.z", 0},
+        {"0.0.0", "", 0},         {" 1 . 2 . 3 ", "1.2.4", -1},
+        {"1.2.3.9", "1.2.4", -1},
     };
     for (const auto& [running, locked, expected] : cases)
         EXPECT_EQ(CompareVersionRunning(running, locked), expected) << running << " vs " << locked;

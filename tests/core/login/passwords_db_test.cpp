@@ -8,21 +8,19 @@ namespace {
 
 class PasswordProceduresTest : public qbtest::DatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         qbtest::DatabaseTest::SetUp();
         db().exec("insert into tblAdministrator (adminUser) values ('ADM1'), ('ADM2')");
         db().exec("select ua_set_admin_password('ADM1', 'Good#pw1', 1, 0)");
     }
 
-    int login(const QString& user, const QString& password)
-    {
+    int login(const QString& user, const QString& password) {
         return call("usp_GetPasswordAdmin", {{"@UserID", 15, user}, {"@PassString", 32, password}});
     }
 
-    int change(const QString& user, const QString& password, std::optional<int> adminReset = {})
-    {
-        return call("usp_UPDPasswordAdmin", {{"@UserID", 15, user}, {"@newPassword", 32, password}}, adminReset);
+    int change(const QString& user, const QString& password, std::optional<int> adminReset = {}) {
+        return call("usp_UPDPasswordAdmin", {{"@UserID", 15, user}, {"@newPassword", 32, password}},
+                    adminReset);
     }
 
 private:
@@ -31,8 +29,8 @@ private:
         long size;
         QString value;
     };
-    int call(const char* procedure, std::initializer_list<Text> texts, std::optional<int> adminReset = {})
-    {
+    int call(const char* procedure, std::initializer_list<Text> texts,
+             std::optional<int> adminReset = {}) {
         ado::Command cmd(cn());
         cmd.setCommandText(procedure);
         cmd.setCommandType(ado::adCmdStoredProc);
@@ -46,16 +44,15 @@ private:
     }
 };
 
-TEST_F(PasswordProceduresTest, RulesOfTheRuleText)
-{
+TEST_F(PasswordProceduresTest, RulesOfTheRuleText) {
     const std::pair<const char*, bool> cases[] = {
-        {"Abc12", false},        // five characters
-        {"abcdef1", false},      // two groups
-        {"ABCDEF!", false},      // two groups
-        {"Abcdef1", true},       // upper, lower, digit
-        {"abcde1!", true},       // lower, digit, other
-        {"ABC 12x", true},       // a blank is a non-alphabetic character
-        {"Ab1!Ab", true},        // six characters, four groups
+        {"Abc12", false},   // five characters
+        {"abcdef1", false}, // two groups
+        {"ABCDEF!", false}, // two groups
+        {"Abcdef1", true},  // upper, lower, digit
+        {"abcde1!", true},  // lower, digit, other
+        {"ABC 12x", true},  // a blank is a non-alphabetic character
+        {"Ab1!Ab", true},   // six characters, four groups
         {"", false},
     };
     for (const auto& [password, accepted] : cases) {
@@ -63,17 +60,16 @@ TEST_F(PasswordProceduresTest, RulesOfTheRuleText)
     }
 }
 
-TEST_F(PasswordProceduresTest, OwnChangeMustDifferAndUnknownLoginsAreRefused)
-{
+TEST_F(PasswordProceduresTest, OwnChangeMustDifferAndUnknownLoginsAreRefused) {
     EXPECT_EQ(change("ADM1", "Good#pw1"), -3);
     EXPECT_EQ(change("NOBODY", "Good#pw2"), -1);
-    EXPECT_EQ(change("ADM2", "Good#pw2"), -1); // no password yet: only an administrator sets the first
+    EXPECT_EQ(change("ADM2", "Good#pw2"),
+              -1); // no password yet: only an administrator sets the first
     EXPECT_EQ(change("ADM2", "Good#pw2", 1), 0);
     EXPECT_EQ(login("ADM2", "Good#pw2"), -7);
 }
 
-TEST_F(PasswordProceduresTest, StoredAsSaltedHashes)
-{
+TEST_F(PasswordProceduresTest, StoredAsSaltedHashes) {
     EXPECT_EQ(change("ADM2", "Good#pw1", 1), 0); // the same password as ADM1
     ado::Recordset rs = cn().execute("select PassHash from UA_AdminPassword order by adminUser");
     const QString first = rs["PassHash"].text();
@@ -84,21 +80,20 @@ TEST_F(PasswordProceduresTest, StoredAsSaltedHashes)
     EXPECT_FALSE(first.contains("Good#pw1"));
 }
 
-TEST_F(PasswordProceduresTest, ExpiryWarningsAndForcedChange)
-{
+TEST_F(PasswordProceduresTest, ExpiryWarningsAndForcedChange) {
     const std::pair<int, int> cases[] = {
         {0, 0}, {84, 0}, {85, 5}, {86, 0}, {87, 3}, {88, 2}, {89, 1}, {90, -6}, {200, -6},
     };
     for (const auto& [age, expected] : cases) {
-        db().exec("update UA_AdminPassword set PassChanged = now() - make_interval(days => ?)", {age});
+        db().exec("update UA_AdminPassword set PassChanged = now() - make_interval(days => ?)",
+                  {age});
         EXPECT_EQ(login("ADM1", "Good#pw1"), expected) << age << " days old";
     }
     db().exec("update UA_PasswordPolicy set ExpiryDays = 0");
     EXPECT_EQ(login("ADM1", "Good#pw1"), 0);
 }
 
-TEST_F(PasswordProceduresTest, LockOutAndAdministratorsReset)
-{
+TEST_F(PasswordProceduresTest, LockOutAndAdministratorsReset) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(login("ADM1", "Wrong#1"), -1);
     EXPECT_EQ(login("ADM1", "Good#pw1"), 0); // a success clears the count
@@ -115,8 +110,7 @@ TEST_F(PasswordProceduresTest, LockOutAndAdministratorsReset)
     EXPECT_EQ(login("ADM1", "Mine#pw22"), 0);
 }
 
-TEST_F(PasswordProceduresTest, UnknownLoginsAndNullsAreInvalid)
-{
+TEST_F(PasswordProceduresTest, UnknownLoginsAndNullsAreInvalid) {
     EXPECT_EQ(login("NOBODY", "Good#pw1"), -1);
     EXPECT_EQ(login("ADM2", "Good#pw1"), -1); // an administrator without a password
     EXPECT_EQ(login(" ADM1", "Good#pw1"), -1);

@@ -1,6 +1,6 @@
 #include "qb/BroadcastChannel.h"
-#include "qb/CurrentError.h"
 #include "qb/ConfigServerLink.h"
+#include "qb/CurrentError.h"
 #include "qb/Envelopes.h"
 #include "qb/NetListeners.h"
 #include "qb/Registry.h"
@@ -19,12 +19,13 @@ using qb::test::WaitUntil;
 
 namespace {
 
-QString str(const char* text) { return QString::fromUtf8(text); }
+QString str(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // ---------------------------------------------------------------- envelopes
 
-TEST(Envelopes, BuildTheThreeFormsAndTheSplitList)
-{
+TEST(Envelopes, BuildTheThreeFormsAndTheSplitList) {
     const QStringList both{"T1", "T2"};
     struct Case {
         const char* name;
@@ -36,8 +37,10 @@ TEST(Envelopes, BuildTheThreeFormsAndTheSplitList)
         {"per recipient", PerRecipientEnvelope(both, "%LO|1"), "T1|%LO|1|T1@T2|%LO|1|T2@"},
         {"per recipient, nobody", PerRecipientEnvelope({}, "%LO|1"), ""},
         {"update, no argument", UpdateBroadcastEnvelope(both, "LO"), "T1@T2@|LO@|"},
-        {"update, one argument", UpdateBroadcastEnvelope({"T1"}, "BP", {"25000"}), "T1@|BP@25000@|"},
-        {"update, two arguments", UpdateBroadcastEnvelope({"T1"}, "XC", {"a", "b"}), "T1@|XC@a@b@|"},
+        {"update, one argument", UpdateBroadcastEnvelope({"T1"}, "BP", {"25000"}),
+         "T1@|BP@25000@|"},
+        {"update, two arguments", UpdateBroadcastEnvelope({"T1"}, "XC", {"a", "b"}),
+         "T1@|XC@a@b@|"},
         {"split: every id ends with |", SplitMsg("T1|T2|", "%LO|1"), "T1|%LO|1|T1@T2|%LO|1|T2@"},
         {"split: empty element skipped", SplitMsg("T1||T2|", "%LO|1"), "T1|%LO|1|T1@T2|%LO|1|T2@"},
         {"split: last id without |", SplitMsg("T1|T2", "%LO|1"), "T1|%LO|1|T1@T2|%LO|1|T2@"},
@@ -51,8 +54,7 @@ TEST(Envelopes, BuildTheThreeFormsAndTheSplitList)
         EXPECT_EQ(c.built, str(c.expected)) << c.name;
 }
 
-TEST(Envelopes, ReservedCharactersAreRefusedNotSent)
-{
+TEST(Envelopes, ReservedCharactersAreRefusedNotSent) {
     const auto refused = [](const std::function<void()>& build) {
         try {
             build();
@@ -71,23 +73,21 @@ TEST(Envelopes, ReservedCharactersAreRefusedNotSent)
     EXPECT_FALSE(refused([] { SplitMsg("", "%LO|0@"); })) << "nobody to address, nothing built";
 }
 
-TEST(Envelopes, WireBytesAreWindows1252WithNothingAdded)
-{
-    EXPECT_EQ(WireBytes(str("T1|%SM|caf\u00e9 \u20ac5|T1@")), QByteArray("T1|%SM|caf\xe9 \x80" "5|T1@"));
+TEST(Envelopes, WireBytesAreWindows1252WithNothingAdded) {
+    EXPECT_EQ(WireBytes(str("T1|%SM|caf\u00e9 \u20ac5|T1@")), QByteArray("T1|%SM|caf\xe9 \x80"
+                                                                         "5|T1@"));
     EXPECT_EQ(WireBytes(str("\u03a9")), QByteArray("?"));
     EXPECT_EQ(WireBytes(QString()), QByteArray());
 }
 
-TEST(ConfigHostList, KeepsOrderAndDropsEmptyAndRepeatedHosts)
-{
+TEST(ConfigHostList, KeepsOrderAndDropsEmptyAndRepeatedHosts) {
     EXPECT_EQ(ConfigHostList("a|b|a||c|"), QStringList({"a", "b", "c"}));
     EXPECT_EQ(ConfigHostList("A|a"), QStringList({"A", "a"}));
     EXPECT_TRUE(ConfigHostList("").isEmpty());
     EXPECT_EQ(ConfigHostList(kDefaultConfigAuditExemptHosts).size(), 2);
 }
 
-TEST(NetSettings, BroadcastAddressAndExemptHostsComeFromTheUsersSectionWithDefaults)
-{
+TEST(NetSettings, BroadcastAddressAndExemptHostsComeFromTheUsersSectionWithDefaults) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     qputenv("QUELLBORNE_REGISTRY", folder.path().toUtf8());
@@ -95,11 +95,12 @@ TEST(NetSettings, BroadcastAddressAndExemptHostsComeFromTheUsersSectionWithDefau
     EXPECT_EQ(ConfigAuditExemptHostsSetting(), QStringList({"127.0.0.1", "localhost"}));
 
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Quellborne Trading\\UserAdmin", 0, nullptr, 0,
-                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Quellborne Trading\\UserAdmin", 0,
+                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const auto set = [&](const char* name, const QByteArray& text) {
-        ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.constData()),
+        ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(text.constData()),
                                 static_cast<DWORD>(text.size() + 1)),
                   ERROR_SUCCESS);
     };
@@ -113,8 +114,7 @@ TEST(NetSettings, BroadcastAddressAndExemptHostsComeFromTheUsersSectionWithDefau
 
 // ------------------------------------------------------- broadcast channels
 
-TEST(BroadcastChannels, LoadSendsOneEmptyDatagramOnEachAndFindsTheWorkstationAddress)
-{
+TEST(BroadcastChannels, LoadSendsOneEmptyDatagramOnEachAndFindsTheWorkstationAddress) {
     UdpListener update(kUpdateBroadcastPort);
     UdpListener admin(kAdminMessageBroadcastPort, update.address());
     ASSERT_TRUE(update.isBound() && admin.isBound());
@@ -135,8 +135,7 @@ TEST(BroadcastChannels, LoadSendsOneEmptyDatagramOnEachAndFindsTheWorkstationAdd
     EXPECT_EQ(wsAdminMsg.LocalIP(), localIP);
 }
 
-TEST(BroadcastChannels, EverySendIsOneDatagramOfTheTextAlone)
-{
+TEST(BroadcastChannels, EverySendIsOneDatagramOfTheTextAlone) {
     UdpListener update(kUpdateBroadcastPort);
     UdpListener admin(kAdminMessageBroadcastPort, update.address());
     BroadcastChannel wsUpdate(kUpdateBroadcastPort, update.address());
@@ -153,8 +152,7 @@ TEST(BroadcastChannels, EverySendIsOneDatagramOfTheTextAlone)
     EXPECT_EQ(admin.datagrams(), QList<QByteArray>{"ABC123|%SM|R\xe9sum\xe9|ABC123@"});
 }
 
-TEST(BroadcastChannels, AHostThatCannotBeResolvedRaisesForTheCaller)
-{
+TEST(BroadcastChannels, AHostThatCannotBeResolvedRaisesForTheCaller) {
     BroadcastChannel channel(kUpdateBroadcastPort, QString());
     try {
         channel.SendData("x");
@@ -176,23 +174,22 @@ struct RecordingLinks {
     std::vector<Audit> audits;
     ConfigServerLink links;
 
-    explicit RecordingLinks(QStringList exempt = {}, bool wireLocalIP = true)
-    {
+    explicit RecordingLinks(QStringList exempt = {}, bool wireLocalIP = true) {
         ConfigServerLink::Wiring wiring;
-        wiring.writeAudit = [this](int32_t code, const QString& details) { audits.push_back({code, details}); };
+        wiring.writeAudit = [this](int32_t code, const QString& details) {
+            audits.push_back({code, details});
+        };
         if (wireLocalIP)
             wiring.localIP = [] { return QStringLiteral("10.9.8.7"); };
         wiring.auditExemptHosts = std::move(exempt);
         links.setWiring(std::move(wiring));
     }
-    bool settled(int index, QAbstractSocket::SocketState state)
-    {
+    bool settled(int index, QAbstractSocket::SocketState state) {
         return WaitUntil([&] { return links.state(index) == state; });
     }
 };
 
-TEST(ConfigServerLink, SendGoesToEveryConnectedServerAndADownOneCostsOneBox)
-{
+TEST(ConfigServerLink, SendGoesToEveryConnectedServerAndADownOneCostsOneBox) {
     TcpListener first, third;
     const QString down = OwnLoopbackAddress();
     ASSERT_TRUE(first.isListening() && third.isListening());
@@ -225,8 +222,7 @@ TEST(ConfigServerLink, SendGoesToEveryConnectedServerAndADownOneCostsOneBox)
     EXPECT_EQ(first.connectionCount(), 1);
 }
 
-TEST(ConfigServerLink, NoServersMeansNoLinkNoBoxAndAnIdlePass)
-{
+TEST(ConfigServerLink, NoServersMeansNoLinkNoBoxAndAnIdlePass) {
     ScriptedDialogs dialogs; // any box would fail the test
     RecordingLinks r;
     r.links.ConnectConfigServers("");
@@ -237,11 +233,11 @@ TEST(ConfigServerLink, NoServersMeansNoLinkNoBoxAndAnIdlePass)
     EXPECT_TRUE(r.audits.empty());
 }
 
-TEST(ConfigServerLink, AHostListedTwiceIsLinkedOnceAndEmptyElementsAreSkipped)
-{
+TEST(ConfigServerLink, AHostListedTwiceIsLinkedOnceAndEmptyElementsAreSkipped) {
     TcpListener server, other;
     RecordingLinks r;
-    r.links.ConnectConfigServers("|" + server.address() + "||" + server.address() + "|" + other.address() + "|");
+    r.links.ConnectConfigServers("|" + server.address() + "||" + server.address() + "|" +
+                                 other.address() + "|");
     EXPECT_EQ(r.links.aConfigHosts(), QStringList({server.address(), other.address()}));
     ASSERT_TRUE(other.waitForConnections(1));
     ASSERT_TRUE(server.waitForConnections(1));
@@ -250,8 +246,7 @@ TEST(ConfigServerLink, AHostListedTwiceIsLinkedOnceAndEmptyElementsAreSkipped)
     EXPECT_TRUE(r.audits.empty());
 }
 
-TEST(ConfigServerLink, ARefusingHostIsAuditedOnceUntilItHasConnectedAgain)
-{
+TEST(ConfigServerLink, ARefusingHostIsAuditedOnceUntilItHasConnectedAgain) {
     TcpListener server;
     server.stopListening();
     const QString host = server.address();
@@ -288,8 +283,7 @@ TEST(ConfigServerLink, ARefusingHostIsAuditedOnceUntilItHasConnectedAgain)
     EXPECT_EQ(r.audits.size(), 2u);
 }
 
-TEST(ConfigServerLink, AnExemptHostIsNeverAuditedButStillRetried)
-{
+TEST(ConfigServerLink, AnExemptHostIsNeverAuditedButStillRetried) {
     TcpListener server;
     server.stopListening();
     const QString host = server.address();
@@ -309,8 +303,7 @@ TEST(ConfigServerLink, AnExemptHostIsNeverAuditedButStillRetried)
     EXPECT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
 }
 
-TEST(ConfigServerLink, APassRelinksAServerThatClosedAndLeavesLiveLinksAlone)
-{
+TEST(ConfigServerLink, APassRelinksAServerThatClosedAndLeavesLiveLinksAlone) {
     TcpListener steady, flaky;
     RecordingLinks r;
     r.links.ConnectConfigServers(steady.address() + "|" + flaky.address());
@@ -333,8 +326,7 @@ TEST(ConfigServerLink, APassRelinksAServerThatClosedAndLeavesLiveLinksAlone)
     EXPECT_TRUE(r.audits.empty());
 }
 
-TEST(ConfigServerLink, TheTimerRunsEveryFiveSecondsFromLoadToClose)
-{
+TEST(ConfigServerLink, TheTimerRunsEveryFiveSecondsFromLoadToClose) {
     TcpListener server;
     RecordingLinks r;
     EXPECT_FALSE(r.links.reconnectTimer().isActive());

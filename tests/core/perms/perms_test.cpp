@@ -15,16 +15,14 @@ const QString kGrantFailed =
 
 class PermsTest : public qbtest::DatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         qbtest::DatabaseTest::SetUp();
         cnCurrent = cn();
         sProductionDB = db().connectionString();
         sAdminUser = QStringLiteral("ADM1");
         db().exec("insert into tblAdministrator (adminUser) values ('ADM1'), ('ADM2')");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         cnCurrent = ado::Connection();
         sProductionDB.clear();
         sAdminUser.clear();
@@ -33,23 +31,23 @@ protected:
 
     // Stores one object of the form "frmTest" with a right for a user.
     void right(const QString& object, const QVariant& rights, const QString& user = "ADM1",
-               const QString& form = "frmTest", const QString& application = "User Admin")
-    {
+               const QString& form = "frmTest", const QString& application = "User Admin") {
         db().exec("insert into UA2_Object (Application, FormName, ObjectName) values (?, ?, ?) "
                   "on conflict do nothing",
                   {application, form, object});
-        db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) select ?, ObjectID, ? from UA2_Object "
+        db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) select ?, ObjectID, ? "
+                  "from UA2_Object "
                   "where Application = ? and FormName = ? and ObjectName = ?",
                   {user, rights, application, form, object});
     }
 
     // "id:right" of every right a user holds, in object order.
-    QStringList rightsOf(const QString& user)
-    {
+    QStringList rightsOf(const QString& user) {
         QStringList out;
-        ado::Recordset rs = cn().execute("select ObjectID, Rights from UA2_UserObject where UserID = ? "
-                                         "order by ObjectID",
-                                         {user});
+        ado::Recordset rs =
+            cn().execute("select ObjectID, Rights from UA2_UserObject where UserID = ? "
+                         "order by ObjectID",
+                         {user});
         for (; !rs.eof(); rs.moveNext())
             out << rs["ObjectID"].text() + ":" + rs["Rights"].text();
         return out;
@@ -58,8 +56,7 @@ protected:
     test::ScriptedDialogs dialogs;
 };
 
-TEST_F(PermsTest, IsAllowedDecidesEachName)
-{
+TEST_F(PermsTest, IsAllowedDecidesEachName) {
     right("cmdF", "F");
     right("cmdSmall", "f");
     right("cmdBlank", "F ");
@@ -84,19 +81,33 @@ TEST_F(PermsTest, IsAllowedDecidesEachName)
     perms.AddStaticPermission("fraRUXA", false);
 
     const std::pair<const char*, bool> cases[] = {
-        {"fraRUXA", true},     {"FRARUXA", false},     {"cmdF", false},         {"cmdSmall", true},
-        {"cmdBlank", false},   {"cmdI", false},        {"cmdR", false},         {"cmdEmpty", false},
-        {"cmdNull", false},    {"cmdMissing", false},  {"", false},             {"cmdPadded", true},
-        {"  cmdPadded  ", false}, {"CaseName", true},  {"casename", false},     {"fixedOff", false},
-        {"fixedOn", true},     {"cmdOtherUser", false}, {"cmdOtherForm", false}, {"cmdOtherApp", false},
+        {"fraRUXA", true},
+        {"FRARUXA", false},
+        {"cmdF", false},
+        {"cmdSmall", true},
+        {"cmdBlank", false},
+        {"cmdI", false},
+        {"cmdR", false},
+        {"cmdEmpty", false},
+        {"cmdNull", false},
+        {"cmdMissing", false},
+        {"", false},
+        {"cmdPadded", true},
+        {"  cmdPadded  ", false},
+        {"CaseName", true},
+        {"casename", false},
+        {"fixedOff", false},
+        {"fixedOn", true},
+        {"cmdOtherUser", false},
+        {"cmdOtherForm", false},
+        {"cmdOtherApp", false},
     };
     for (const auto& [name, allowed] : cases)
         EXPECT_EQ(perms.isAllowed(name), allowed) << name;
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
-TEST_F(PermsTest, FraRuxaIsAllowedWithNothingLoaded)
-{
+TEST_F(PermsTest, FraRuxaIsAllowedWithNothingLoaded) {
     UAPerms perms;
     EXPECT_TRUE(perms.isAllowed("fraRUXA"));
     EXPECT_FALSE(perms.isAllowed("FRARUXA"));
@@ -105,8 +116,7 @@ TEST_F(PermsTest, FraRuxaIsAllowedWithNothingLoaded)
     EXPECT_TRUE(perms.isAllowed("fraRUXA"));
 }
 
-TEST_F(PermsTest, NameStoredTwiceStopsTheLoadAtItsSecondRow)
-{
+TEST_F(PermsTest, NameStoredTwiceStopsTheLoadAtItsSecondRow) {
     right(" cmdDup", "F"); // rows come ordered by name: " cmdDup", "cmdDup", "cmdZ"
     right("cmdDup", "F");
     right("cmdZ", "F");
@@ -119,8 +129,7 @@ TEST_F(PermsTest, NameStoredTwiceStopsTheLoadAtItsSecondRow)
     EXPECT_FALSE(perms.isAllowed("cmdZ"));
 }
 
-TEST_F(PermsTest, FailedReadShowsTheErrorBoxAndKeepsTheLastList)
-{
+TEST_F(PermsTest, FailedReadShowsTheErrorBoxAndKeepsTheLastList) {
     db().exec("insert into UA2_Privilege (Privilege) values ('P1')");
     UAPerms perms;
     perms.RetrieveAllPrivileges();
@@ -135,8 +144,7 @@ TEST_F(PermsTest, FailedReadShowsTheErrorBoxAndKeepsTheLastList)
     EXPECT_EQ(before, perms.Values());
 }
 
-TEST_F(PermsTest, ValuesHoldTheLastListRead)
-{
+TEST_F(PermsTest, ValuesHoldTheLastListRead) {
     db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1', 'shared'])");
     db().exec("select ua2_define_privilege('beta', 'frmTest', array['b1', 'shared'])");
     db().exec("insert into UA2_Privilege (Privilege) values ('Empty')");
@@ -170,8 +178,7 @@ TEST_F(PermsTest, ValuesHoldTheLastListRead)
 }
 
 // Counts every insert the grant asks for, also the ones that meet an existing row.
-void countInserts(qbtest::TestDatabase& db)
-{
+void countInserts(qbtest::TestDatabase& db) {
     db.exec("create table test_inserts (ObjectID integer)");
     db.exec("create function test_count_insert() returns trigger language plpgsql as $$ "
             "begin insert into test_inserts values (new.ObjectID); return new; end $$");
@@ -179,8 +186,7 @@ void countInserts(qbtest::TestDatabase& db)
             "execute function test_count_insert()");
 }
 
-TEST_F(PermsTest, GrantOfTwoPrivilegesSharingAnObjectCommits)
-{
+TEST_F(PermsTest, GrantOfTwoPrivilegesSharingAnObjectCommits) {
     db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1', 'shared'])");
     db().exec("select ua2_define_privilege('Beta', 'frmTest', array['b1', 'shared'])");
     right("old", "F", "ADM2");
@@ -193,24 +199,26 @@ TEST_F(PermsTest, GrantOfTwoPrivilegesSharingAnObjectCommits)
     perms.grantUserPrivileges("ADM2");
 
     EXPECT_TRUE(dialogs.boxes().empty());
-    ado::Recordset shared = cn().execute("select count(*) as n from test_inserts t join UA2_Object o using (ObjectID) "
-                                         "where o.ObjectName = 'shared'");
+    ado::Recordset shared =
+        cn().execute("select count(*) as n from test_inserts t join UA2_Object o using (ObjectID) "
+                     "where o.ObjectName = 'shared'");
     EXPECT_EQ(shared["n"].toInt(), 2);
     perms.RetrieveUserPrivileges("ADM2");
     EXPECT_EQ(perms.Values(), (QStringList{"Alpha", "Beta"}));
     EXPECT_EQ(rightsOf("ADM2").size(), 4); // a1, shared, b1 and the other application's
 }
 
-TEST_F(PermsTest, FailingInsertRollsTheWholeGrantBack)
-{
+TEST_F(PermsTest, FailingInsertRollsTheWholeGrantBack) {
     db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1', 'a2', 'a3'])");
     right("old1", "F", "ADM2");
     right("old2", "R", "ADM2");
     const QStringList before = rightsOf("ADM2");
-    db().exec("create function test_refuse() returns trigger language plpgsql as $$ "
-              "begin if (select ObjectName from UA2_Object where ObjectID = new.ObjectID) = 'a2' then "
-              "raise exception 'refused for the test'; end if; return new; end $$");
-    db().exec("create trigger test_refuse before insert on UA2_UserObject for each row execute function test_refuse()");
+    db().exec(
+        "create function test_refuse() returns trigger language plpgsql as $$ "
+        "begin if (select ObjectName from UA2_Object where ObjectID = new.ObjectID) = 'a2' then "
+        "raise exception 'refused for the test'; end if; return new; end $$");
+    db().exec("create trigger test_refuse before insert on UA2_UserObject for each row execute "
+              "function test_refuse()");
 
     UAPerms perms;
     perms.grantUserPrivilege("Alpha", "ADM2");
@@ -228,8 +236,7 @@ TEST_F(PermsTest, FailingInsertRollsTheWholeGrantBack)
     EXPECT_TRUE(rightsOf("ADM2").isEmpty());
 }
 
-TEST_F(PermsTest, EmptyGrantRemovesEveryRightAndCommits)
-{
+TEST_F(PermsTest, EmptyGrantRemovesEveryRightAndCommits) {
     right("old1", "F", "ADM2");
     right("old2", "I", "ADM2");
     right("mine", "F", "ADM1");
@@ -240,8 +247,7 @@ TEST_F(PermsTest, EmptyGrantRemovesEveryRightAndCommits)
     EXPECT_EQ(rightsOf("ADM1").size(), 1);
 }
 
-TEST_F(PermsTest, GrantBySomeoneWhoIsNotAnAdministratorChangesNothing)
-{
+TEST_F(PermsTest, GrantBySomeoneWhoIsNotAnAdministratorChangesNothing) {
     db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1'])");
     right("old1", "F", "ADM2");
     const QStringList before = rightsOf("ADM2");
@@ -256,8 +262,7 @@ TEST_F(PermsTest, GrantBySomeoneWhoIsNotAnAdministratorChangesNothing)
     EXPECT_EQ(rightsOf("ADM2"), before);
 }
 
-TEST_F(PermsTest, GrantWithoutAWriteConnectionSaysSo)
-{
+TEST_F(PermsTest, GrantWithoutAWriteConnectionSaysSo) {
     db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1'])");
     right("old1", "F", "ADM2");
     const QStringList before = rightsOf("ADM2");
@@ -272,8 +277,7 @@ TEST_F(PermsTest, GrantWithoutAWriteConnectionSaysSo)
     EXPECT_EQ(rightsOf("ADM2"), before);
 }
 
-TEST_F(PermsTest, FailedCommitRollsBack)
-{
+TEST_F(PermsTest, FailedCommitRollsBack) {
     db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1'])");
     right("old1", "F", "ADM2");
     const QStringList before = rightsOf("ADM2");
@@ -290,8 +294,7 @@ TEST_F(PermsTest, FailedCommitRollsBack)
     EXPECT_EQ(rightsOf("ADM2"), before);
 }
 
-TEST_F(PermsTest, UnreadablePrivilegeStopsTheGrant)
-{
+TEST_F(PermsTest, UnreadablePrivilegeStopsTheGrant) {
     db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1'])");
     db().exec("select ua2_define_privilege('Beta', 'frmTest', array['b1'])");
     right("old1", "F", "ADM2");
@@ -308,8 +311,7 @@ TEST_F(PermsTest, UnreadablePrivilegeStopsTheGrant)
     EXPECT_EQ(rightsOf("ADM2"), before);
 }
 
-TEST_F(PermsTest, WriteProceduresRefuseALoginThatIsNoAdministrator)
-{
+TEST_F(PermsTest, WriteProceduresRefuseALoginThatIsNoAdministrator) {
     db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1'])");
     for (const char* text : {"select UA2_Perm_InsertObjectPermission('NOBODY', 'ADM2', "
                              "(select min(ObjectID) from UA2_Object), 'F')",
@@ -323,16 +325,19 @@ TEST_F(PermsTest, WriteProceduresRefuseALoginThatIsNoAdministrator)
     }
 }
 
-TEST_F(PermsTest, CatalogueHoldsTheMainWindowButtons)
-{
-    const char* buttons[] = {"cmdUser", "cmdTrade", "cmdPosition", "cmdAdd", "cmdLogoff", "cmdWho", "cmdOffice",
-                             "cmdAddAwayTrade", "cmdContacts", "cmdAdmin", "cmdAccountMgmt", "cmdMessage",
-                             "cmdStockList", "cmdStockSplit", "cmdCorporateActions", "cmdFutures", "cmdExecMaint",
-                             "cmdServer", "cmdCommonData", "cmdWebPermissionManager", "Label1"};
+TEST_F(PermsTest, CatalogueHoldsTheMainWindowButtons) {
+    const char* buttons[] = {
+        "cmdUser",      "cmdTrade",      "cmdPosition",         "cmdAdd",
+        "cmdLogoff",    "cmdWho",        "cmdOffice",           "cmdAddAwayTrade",
+        "cmdContacts",  "cmdAdmin",      "cmdAccountMgmt",      "cmdMessage",
+        "cmdStockList", "cmdStockSplit", "cmdCorporateActions", "cmdFutures",
+        "cmdExecMaint", "cmdServer",     "cmdCommonData",       "cmdWebPermissionManager",
+        "Label1"};
     for (const char* button : buttons) {
-        ado::Recordset rs = cn().execute("select count(*) as n from UA2_Object o join UA2_PrivilegeObject p "
-                                         "using (ObjectID) where o.FormName = 'frmMain' and o.ObjectName = ?",
-                                         {QString(button)});
+        ado::Recordset rs =
+            cn().execute("select count(*) as n from UA2_Object o join UA2_PrivilegeObject p "
+                         "using (ObjectID) where o.FormName = 'frmMain' and o.ObjectName = ?",
+                         {QString(button)});
         EXPECT_GE(rs["n"].toInt(), 1) << button;
     }
 }

@@ -19,7 +19,9 @@
 using namespace qb;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -37,8 +39,7 @@ struct Page {
     QStringList lines; // the page's text lines, blanks squeezed
 
     bool hasLine(const QString& line) const { return lines.contains(line); }
-    const Word* find(const QString& text) const
-    {
+    const Word* find(const QString& text) const {
         for (const Word& word : words)
             if (word.text == text)
                 return &word;
@@ -46,8 +47,7 @@ struct Page {
     }
 };
 
-QByteArray run(const QStringList& arguments)
-{
+QByteArray run(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), arguments);
     EXPECT_TRUE(process.waitForFinished(60000)) << "pdftotext did not finish";
@@ -55,14 +55,15 @@ QByteArray run(const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
-QString unescape(QString text)
-{
-    return text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+QString unescape(QString text) {
+    return text.replace("&lt;", "<")
+        .replace("&gt;", ">")
+        .replace("&quot;", "\"")
+        .replace("&amp;", "&");
 }
 
 // Every page of a PDF with its lines of text and the boxes of its words.
-QList<Page> readPdf(const QString& file)
-{
+QList<Page> readPdf(const QString& file) {
     QList<Page> pages;
     const QStringList texts = QString::fromUtf8(run({"-layout", file, "-"})).split(u'\f');
     const QString html = QString::fromUtf8(run({"-bbox", file, "-"}));
@@ -77,8 +78,9 @@ QList<Page> readPdf(const QString& file)
         page.height = size.captured(2).toDouble();
         for (auto it = wordRx.globalMatch(chunks[i]); it.hasNext();) {
             const auto m = it.next();
-            page.words.append({unescape(m.captured(5)), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                               m.captured(3).toDouble(), m.captured(4).toDouble()});
+            page.words.append({unescape(m.captured(5)), m.captured(1).toDouble(),
+                               m.captured(2).toDouble(), m.captured(3).toDouble(),
+                               m.captured(4).toDouble()});
         }
         for (const QString& line : texts.value(i).split(u'\n')) {
             const QString squeezed = line.simplified();
@@ -92,15 +94,13 @@ QList<Page> readPdf(const QString& file)
 
 class Printing : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         pdf = dir.filePath("job.pdf");
         SetPrintToFile(pdf);
         setFixedNow(QDateTime(QDate(2026, 3, 10), QTime(9, 5, 3)));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetPrintToFile(QString());
         setFixedNow(std::nullopt);
     }
@@ -115,16 +115,18 @@ struct TradeList {
     QStandardItemModel model{0, 4};
     QTableView view;
 
-    explicit TradeList(int rows)
-    {
+    explicit TradeList(int rows) {
         const char* captions[] = {"Trader", "Secret", "Qty", "Note"};
         for (int c = 0; c < 4; ++c)
             model.setHeaderData(c, Qt::Horizontal, captions[c]);
-        model.setHeaderData(2, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
-        model.setHeaderData(3, Qt::Horizontal, int(Qt::AlignHCenter | Qt::AlignVCenter), Qt::TextAlignmentRole);
+        model.setHeaderData(2, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter),
+                            Qt::TextAlignmentRole);
+        model.setHeaderData(3, Qt::Horizontal, int(Qt::AlignHCenter | Qt::AlignVCenter),
+                            Qt::TextAlignmentRole);
         for (int r = 1; r <= rows; ++r)
             model.appendRow({new QStandardItem(QStringLiteral("R%1").arg(r, 3, 10, QChar('0'))),
-                             new QStandardItem("hush"), new QStandardItem(QString::number(r * 1000 + 7)),
+                             new QStandardItem("hush"),
+                             new QStandardItem(QString::number(r * 1000 + 7)),
                              new QStandardItem("ok")});
         view.setModel(&model);
         view.setColumnWidth(0, 100);
@@ -137,8 +139,7 @@ struct TradeList {
     }
 };
 
-QStringList rowsOn(const Page& page)
-{
+QStringList rowsOn(const Page& page) {
     QStringList rows;
     for (const QString& line : page.lines)
         if (line.startsWith(u'R') && line.size() > 1 && line[1].isDigit())
@@ -146,8 +147,7 @@ QStringList rowsOn(const Page& page)
     return rows;
 }
 
-TEST_F(Printing, ListOfThreePagesCarriesTitleDateHeadersContinuationsAndPageNumbers)
-{
+TEST_F(Printing, ListOfThreePagesCarriesTitleDateHeadersContinuationsAndPageNumbers) {
     // How many rows the first two pages take, from a long list.
     TradeList probe(200);
     PrintListView("Margin Calls", &probe.view, 400, 400);
@@ -181,8 +181,7 @@ TEST_F(Printing, ListOfThreePagesCarriesTitleDateHeadersContinuationsAndPageNumb
         EXPECT_EQ(printed[r], list.model.item(r, 0)->text());
 }
 
-TEST_F(Printing, AFullFirstPageLeavesNoEmptyPageAndOneRowMoreStartsTheNext)
-{
+TEST_F(Printing, AFullFirstPageLeavesNoEmptyPageAndOneRowMoreStartsTheNext) {
     TradeList probe(200);
     PrintListView("Open Rebates", &probe.view, 400, 400);
     const auto fit = rowsOn(readPdf(pdf).first()).size();
@@ -202,18 +201,17 @@ TEST_F(Printing, AFullFirstPageLeavesNoEmptyPageAndOneRowMoreStartsTheNext)
     EXPECT_EQ(pages[1].lines.last(), "Page 2");
 }
 
-TEST_F(Printing, AnEmptyListPrintsOnePageWithTitleDateAndHeader)
-{
+TEST_F(Printing, AnEmptyListPrintsOnePageWithTitleDateAndHeader) {
     TradeList list(0);
     PrintListView("Overnight Shorts", &list.view, 360, 360);
     const QList<Page> pages = readPdf(pdf);
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_EQ(pages[0].lines, QStringList({"Overnight Shorts", "(Printed on Tuesday, March 10, 2026)",
-                                            "Trader Qty Note", "Page 1"}));
+    EXPECT_EQ(pages[0].lines,
+              QStringList({"Overnight Shorts", "(Printed on Tuesday, March 10, 2026)",
+                           "Trader Qty Note", "Page 1"}));
 }
 
-TEST_F(Printing, ColumnsSitAtTheMarginHiddenOnesCloseUpAndAlignmentHolds)
-{
+TEST_F(Printing, ColumnsSitAtTheMarginHiddenOnesCloseUpAndAlignmentHolds) {
     TradeList list(2);
     PrintListView("Positions", &list.view, 400, 400);
     const Page page = readPdf(pdf).first();
@@ -239,8 +237,7 @@ TEST_F(Printing, ColumnsSitAtTheMarginHiddenOnesCloseUpAndAlignmentHolds)
     EXPECT_LT(trader->yMax, row->yMin) << "rows below the header";
 }
 
-TEST_F(Printing, ATreeViewPrintsLikeATable)
-{
+TEST_F(Printing, ATreeViewPrintsLikeATable) {
     QStandardItemModel model(0, 2);
     model.setHeaderData(0, Qt::Horizontal, "Server");
     model.setHeaderData(1, Qt::Horizontal, "Port");
@@ -256,15 +253,16 @@ TEST_F(Printing, ATreeViewPrintsLikeATable)
 
 // --------------------------------------------------------------- rich text
 
-TEST_F(Printing, RichTextPrintsEveryLineOnAsManyPagesAsNeededAndLeavesTheBoxAlone)
-{
+TEST_F(Printing, RichTextPrintsEveryLineOnAsManyPagesAsNeededAndLeavesTheBoxAlone) {
     QTextEdit box;
     QFont mono("DejaVu Sans Mono");
     mono.setPointSize(10);
     box.setFont(mono);
     QStringList lines;
     for (int i = 1; i <= 300; ++i)
-        lines.append(QStringLiteral("L%1 Trader T%1    Shares %2").arg(i, 3, 10, QChar('0')).arg(i * 100, 8));
+        lines.append(QStringLiteral("L%1 Trader T%1    Shares %2")
+                         .arg(i, 3, 10, QChar('0'))
+                         .arg(i * 100, 8));
     box.setPlainText(lines.join(u'\n'));
     QTextCursor cursor = box.textCursor();
     cursor.setPosition(5);
@@ -306,8 +304,7 @@ TEST_F(Printing, RichTextPrintsEveryLineOnAsManyPagesAsNeededAndLeavesTheBoxAlon
     EXPECT_NEAR(second->yMin - first->yMin, 8.2, 1.0);
 }
 
-TEST_F(Printing, AnEmptyBoxPrintsOneBlankPage)
-{
+TEST_F(Printing, AnEmptyBoxPrintsOneBlankPage) {
     QTextEdit box;
     PrintRTF(&box, 360, 360, 360, 360);
     const QList<Page> pages = readPdf(pdf);
@@ -315,8 +312,7 @@ TEST_F(Printing, AnEmptyBoxPrintsOneBlankPage)
     EXPECT_TRUE(pages[0].words.isEmpty());
 }
 
-TEST(PrintingWithoutPrinter, FailsWithAnErrorForTheCaller)
-{
+TEST(PrintingWithoutPrinter, FailsWithAnErrorForTheCaller) {
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "this machine has a printer, and tests print only to files";
     SetPrintToFile(QString());
@@ -337,8 +333,7 @@ TEST(PrintingWithoutPrinter, FailsWithAnErrorForTheCaller)
 struct TaggedList {
     QStandardItemModel model;
     TaggedList(QList<QPair<QString, QVariant>> columns, QList<QStringList> rows)
-        : model(0, int(columns.size()))
-    {
+        : model(0, int(columns.size())) {
         for (int c = 0; c < columns.size(); ++c) {
             model.setHeaderData(c, Qt::Horizontal, columns[c].first);
             model.setHeaderData(c, Qt::Horizontal, columns[c].second, ColumnTagRole);
@@ -352,19 +347,24 @@ struct TaggedList {
     }
 };
 
-TEST(ListViewToText, PadsEveryColumnToItsTag)
-{
+TEST(ListViewToText, PadsEveryColumnToItsTag) {
     struct Case {
         const char* name;
         QList<QPair<QString, QVariant>> columns;
         QList<QStringList> rows;
         QString expected;
     } cases[] = {
-        {"two columns", {{"Trader", 6}, {"Qty", 5}}, {{"T1", "100"}},
+        {"two columns",
+         {{"Trader", 6}, {"Qty", 5}},
+         {{"T1", "100"}},
          "Trader  Qty    \r\n---------------\r\nT1      100    \r\n"},
-        {"caption longer than tag + 2", {{"Symbol", 3}, {"Px", "2"}}, {{"A", "1"}},
+        {"caption longer than tag + 2",
+         {{"Symbol", 3}, {"Px", "2"}},
+         {{"A", "1"}},
          "SymbolPx  \r\n----------\r\nA    1   \r\n"},
-        {"cell three longer than its width", {{"Id", 2}, {"N", 1}}, {{"ABCDE", "7"}},
+        {"cell three longer than its width",
+         {{"Id", 2}, {"N", 1}},
+         {{"ABCDE", "7"}},
          "Id  N  \r\n-------\r\nABCDE     7  \r\n"},
         {"empty list", {{"Trader", 6}}, {}, "Trader  \r\n--------\r\n"},
         {"tag as text with blanks", {{"A", " 3 "}}, {{"x"}}, "A    \r\n-----\r\nx    \r\n"},
@@ -375,8 +375,7 @@ TEST(ListViewToText, PadsEveryColumnToItsTag)
     }
 }
 
-TEST(ListViewToText, HiddenColumnsAreWrittenAndTheViewIsReadThroughItsModel)
-{
+TEST(ListViewToText, HiddenColumnsAreWrittenAndTheViewIsReadThroughItsModel) {
     TaggedList list({{"Trader", 6}, {"Secret", 6}, {"Qty", 5}}, {{"T1", "hush", "100"}});
     QTableView view;
     view.setModel(&list.model);
@@ -385,8 +384,7 @@ TEST(ListViewToText, HiddenColumnsAreWrittenAndTheViewIsReadThroughItsModel)
               "Trader  Secret  Qty    \r\n-----------------------\r\nT1      hush    100    \r\n");
 }
 
-TEST(ListViewToText, AMissingOrWrongTagIsTypeMismatch)
-{
+TEST(ListViewToText, AMissingOrWrongTagIsTypeMismatch) {
     for (const QVariant& tag : {QVariant(), QVariant(""), QVariant("wide")}) {
         TaggedList list({{"Trader", 6}, {"Qty", tag}}, {{"T1", "1"}});
         try {

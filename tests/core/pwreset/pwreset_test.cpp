@@ -20,15 +20,17 @@ namespace {
 
 class PasswordResetTest : public CoreDbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CoreDbTest::SetUp();
         sProductionDB = db().connectionString();
         SetEndHook([this](int) { ++ends; });
-        db().exec("insert into tblOffices (AccountCode, Name) values ('NYC01', 'New York'), ('CHI01', 'Chicago')");
+        db().exec("insert into tblOffices (AccountCode, Name) values ('NYC01', 'New York'), "
+                  "('CHI01', 'Chicago')");
         db().exec("insert into tblAdministrator (adminUser) values ('ADMIN'), ('SUPER')");
-        db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'NYC01')");
-        db().exec("insert into tblUser (TraderID, AccountCode) values ('ABC123', 'NYC01'), ('OTHER', 'CHI01')");
+        db().exec(
+            "insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'NYC01')");
+        db().exec("insert into tblUser (TraderID, AccountCode) values ('ABC123', 'NYC01'), "
+                  "('OTHER', 'CHI01')");
         db().exec("select ua_set_admin_password('SUPER', 'Super#2026', 1, 0)");
         grant("frmUserMgmt", "txtPassword");
         grant("frmAdminUser", "cmdChangePassword");
@@ -43,8 +45,7 @@ protected:
         editorUser->setObjectName("txtUser");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ChangeAdminPasswordWindow().hide();
         ChangeTraderPasswordWindow().hide();
         adminScreen.reset();
@@ -54,21 +55,19 @@ protected:
         CoreDbTest::TearDown();
     }
 
-    void grant(const QString& form, const QString& object)
-    {
-        db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) "
-                  "select 'ADMIN', ObjectID, 'F' from UA2_Object where FormName = ? and ObjectName = ?",
-                  {form, object});
+    void grant(const QString& form, const QString& object) {
+        db().exec(
+            "insert into UA2_UserObject (UserID, ObjectID, Rights) "
+            "select 'ADMIN', ObjectID, 'F' from UA2_Object where FormName = ? and ObjectName = ?",
+            {form, object});
     }
-    void revoke(const QString& form, const QString& object)
-    {
+    void revoke(const QString& form, const QString& object) {
         db().exec("delete from UA2_UserObject where ObjectID in "
                   "(select ObjectID from UA2_Object where FormName = ? and ObjectName = ?)",
                   {form, object});
     }
 
-    static void type(PasswordResetDialog& dialog, const QString& password, const QString& confirm)
-    {
+    static void type(PasswordResetDialog& dialog, const QString& password, const QString& confirm) {
         dialog.show();
         dialog.txtPassword->clear();
         dialog.txtConfirm->clear();
@@ -76,12 +75,13 @@ protected:
         QTest::keyClicks(dialog.txtConfirm, confirm);
     }
 
-    QString scalar(const QString& sql, const QVariantList& values = {})
-    {
+    QString scalar(const QString& sql, const QVariantList& values = {}) {
         ado::Recordset rs = cn().execute(sql, values);
         return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
     }
-    int audits(int code) { return scalar("select count(*) from tblAudit where auditCode = ?", {code}).toInt(); }
+    int audits(int code) {
+        return scalar("select count(*) from tblAudit where auditCode = ?", {code}).toInt();
+    }
 
     std::unique_ptr<frmAdminUser> adminScreen;
     std::unique_ptr<QWidget> editor;
@@ -91,8 +91,7 @@ protected:
 
 } // namespace
 
-TEST(InstrTbl, FindsFirstCharacterInOrOutOfTable)
-{
+TEST(InstrTbl, FindsFirstCharacterInOrOutOfTable) {
     frmChangeTraderPassword dialog;
     struct Case {
         int start;
@@ -102,16 +101,16 @@ TEST(InstrTbl, FindsFirstCharacterInOrOutOfTable)
         int expected;
     };
     const Case cases[] = {
-        {1, "abc@d", "|@%", true, 4},  {5, "abc@d", "|@%", true, 0},  {1, "abc", "|@%", true, 0},
-        {1, "xYz", "Y", true, 2},      {1, "xyz", "Y", true, 2},      {1, "aab", "A", false, 3},
-        {2, "%a%", "%", true, 3},      {1, "", "%", true, 0},         {9, "abc", "a", false, 0},
+        {1, "abc@d", "|@%", true, 4}, {5, "abc@d", "|@%", true, 0}, {1, "abc", "|@%", true, 0},
+        {1, "xYz", "Y", true, 2},     {1, "xyz", "Y", true, 2},     {1, "aab", "A", false, 3},
+        {2, "%a%", "%", true, 3},     {1, "", "%", true, 0},        {9, "abc", "a", false, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dialog.InstrTbl(c.start, c.source, c.table, c.include), c.expected) << c.source.toStdString();
+        EXPECT_EQ(dialog.InstrTbl(c.start, c.source, c.table, c.include), c.expected)
+            << c.source.toStdString();
 }
 
-TEST_F(PasswordResetTest, TraderPasswordWithReservedCharacterRefusedBeforeBoxesCompared)
-{
+TEST_F(PasswordResetTest, TraderPasswordWithReservedCharacterRefusedBeforeBoxesCompared) {
     frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
     editorUser->setText("ABC123");
     for (const QString reserved : {"|", "@", "%"}) {
@@ -127,8 +126,7 @@ TEST_F(PasswordResetTest, TraderPasswordWithReservedCharacterRefusedBeforeBoxesC
     EXPECT_EQ(audits(AuditTraderChange), 0);
 }
 
-TEST_F(PasswordResetTest, TraderRefusalsUseTheirRulesTexts)
-{
+TEST_F(PasswordResetTest, TraderRefusalsUseTheirRulesTexts) {
     frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
     editorUser->setText("ABC123");
     EXPECT_NE(TraderPasswordRulesText(), kPasswordRulesText);
@@ -151,8 +149,7 @@ TEST_F(PasswordResetTest, TraderRefusalsUseTheirRulesTexts)
     EXPECT_EQ(ends, 0);
 }
 
-TEST_F(PasswordResetTest, TraderResetStoresHashAuditsAndClears)
-{
+TEST_F(PasswordResetTest, TraderResetStoresHashAuditsAndClears) {
     frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
     editorUser->setText("abc123"); // the id as typed is passed on and audited
     type(dialog, "Trade#2026", "Trade#2026");
@@ -165,12 +162,12 @@ TEST_F(PasswordResetTest, TraderResetStoresHashAuditsAndClears)
     EXPECT_TRUE(dialog.txtConfirm->text().isEmpty());
     EXPECT_EQ(scalar("select auditDetails from tblAudit where auditCode = 10"), "Modified abc123");
     EXPECT_EQ(scalar("select ua_trader_password_matches('ABC123', 'Trade#2026')"), "True");
-    EXPECT_EQ(scalar("select count(*) from tblTraderPassword where PassHash like '%Trade#2026%'"), "0");
+    EXPECT_EQ(scalar("select count(*) from tblTraderPassword where PassHash like '%Trade#2026%'"),
+              "0");
     EXPECT_EQ(scalar("select count(*) from tblAudit where auditDetails like '%Trade#2026%'"), "0");
 }
 
-TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler)
-{
+TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler) {
     frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
     editorUser->setText("OTHER"); // not one of ADMIN's offices
     type(dialog, "Trade#2026", "Trade#2026");
@@ -188,8 +185,7 @@ TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler)
     EXPECT_EQ(audits(AuditTraderChange), 0);
 }
 
-TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPassword)
-{
+TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPassword) {
     frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
     adminScreen->txtUser->setText("SUPER");
     // "@" and "%" are the database's business for administrators.
@@ -206,8 +202,7 @@ TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPasswor
     EXPECT_EQ(scalar("select return_value from usp_GetPasswordAdmin('SUPER', 'Super#2026')"), "-1");
 }
 
-TEST_F(PasswordResetTest, AdminRefusals)
-{
+TEST_F(PasswordResetTest, AdminRefusals) {
     frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
     adminScreen->txtUser->setText("SUPER");
     type(dialog, "Abc#1234", "abc#1234");
@@ -228,8 +223,7 @@ TEST_F(PasswordResetTest, AdminRefusals)
     EXPECT_EQ(audits(AuditAdminModify), 0);
 }
 
-TEST_F(PasswordResetTest, CancelEmptiesBoxes)
-{
+TEST_F(PasswordResetTest, CancelEmptiesBoxes) {
     frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
     type(dialog, "Abc#1234", "Abc#1234");
     QTest::mouseClick(dialog.cmdExit, Qt::LeftButton);
@@ -238,8 +232,7 @@ TEST_F(PasswordResetTest, CancelEmptiesBoxes)
     EXPECT_TRUE(dialog.txtConfirm->text().isEmpty());
 }
 
-TEST_F(PasswordResetTest, EnteringABoxSelectsItsText)
-{
+TEST_F(PasswordResetTest, EnteringABoxSelectsItsText) {
     frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
     type(dialog, "Abc#1234", "Abc#1235");
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -253,8 +246,7 @@ TEST_F(PasswordResetTest, EnteringABoxSelectsItsText)
     }
 }
 
-TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds)
-{
+TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds) {
     frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
     editorUser->setText("ABC123");
     db().exec("drop function usp_UPDPasswordTrader");
@@ -266,8 +258,7 @@ TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds)
     EXPECT_EQ(audits(AuditTraderChange), 0);
 }
 
-TEST_F(PasswordResetTest, AdministratorsScreenOpensTheResetOnlyForAnAdministrator)
-{
+TEST_F(PasswordResetTest, AdministratorsScreenOpensTheResetOnlyForAnAdministrator) {
     bool shown = false;
     auto watchAndCancel = [&shown] {
         QTimer::singleShot(50, [&shown] {

@@ -2,8 +2,8 @@
 #include "qbtest/TestDatabase.h"
 
 #include <QTcpServer>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace ado;
 
@@ -12,8 +12,7 @@ namespace {
 class Ado : public qbtest::DatabaseTest {};
 
 // Runs f and returns the error it throws (fails the test when it throws none).
-qb::RuntimeError failure(const std::function<void()>& f)
-{
+qb::RuntimeError failure(const std::function<void()>& f) {
     try {
         f();
     } catch (const qb::RuntimeError& e) {
@@ -23,16 +22,14 @@ qb::RuntimeError failure(const std::function<void()>& f)
     return qb::RuntimeError(0, {});
 }
 
-long count(Connection& cn, const QString& sql, const QVariantList& values = {})
-{
+long count(Connection& cn, const QString& sql, const QVariantList& values = {}) {
     Recordset rs = cn.execute(sql, values);
     return rs.field(0).toInt();
 }
 
 } // namespace
 
-TEST_F(Ado, EveryParameterTypeRoundTripsThroughAProcedureAndAText)
-{
+TEST_F(Ado, EveryParameterTypeRoundTripsThroughAProcedureAndAText) {
     cn().execute(R"(create function qb_t_echo(
         p_varchar varchar(10), p_char char(3), p_int integer, p_small smallint, p_tiny smallint,
         p_bool boolean, p_double double precision, p_single real, p_numeric numeric(16, 2),
@@ -118,8 +115,7 @@ TEST_F(Ado, EveryParameterTypeRoundTripsThroughAProcedureAndAText)
     EXPECT_TRUE(rs["v_text"].isNull());
 }
 
-TEST_F(Ado, ValuesThatDoNotFitTheirTypeAreRefused)
-{
+TEST_F(Ado, ValuesThatDoNotFitTheirTypeAreRefused) {
     struct Case {
         DataTypeEnum type;
         long size;
@@ -150,8 +146,7 @@ TEST_F(Ado, ValuesThatDoNotFitTheirTypeAreRefused)
     EXPECT_EQ(count(cn(), "select count(*) from qb_t_sink"), 0) << "nothing was cut and stored";
 }
 
-TEST_F(Ado, ProcedureConventionGivesReturnValueOutputsRowsAffectedAndTwoResultSets)
-{
+TEST_F(Ado, ProcedureConventionGivesReturnValueOutputsRowsAffectedAndTwoResultSets) {
     db().exec("insert into CommonData values ('ConfigServers', '127.0.0.2|127.0.0.3')");
     Command cmd(cn());
     cmd.setCommandText("dbo.QB_TEST_CONVENTION");
@@ -207,8 +202,7 @@ TEST_F(Ado, ProcedureConventionGivesReturnValueOutputsRowsAffectedAndTwoResultSe
     EXPECT_EQ(rs["Product"].toInt(), 9);
 }
 
-TEST_F(Ado, PositionalCallsExecTextsAndBareNamesReachTheSameProcedure)
-{
+TEST_F(Ado, PositionalCallsExecTextsAndBareNamesReachTheSameProcedure) {
     db().exec("insert into CommonData values ('K1', 'v1'), ('K2', NULL)");
     cn().execute("create function qb_t_keys() returns table (UserKey qb_id) language sql "
                  "as $$ select UserKey from CommonData order by 1 $$");
@@ -246,9 +240,9 @@ TEST_F(Ado, PositionalCallsExecTextsAndBareNamesReachTheSameProcedure)
     EXPECT_EQ(cn().errors()[0].sqlState, "42883");
 }
 
-TEST_F(Ado, OutputParametersNeedTheProcedureRecord)
-{
-    cn().execute("create function qb_t_rows() returns table (a int) language sql as $$ select 1 $$");
+TEST_F(Ado, OutputParametersNeedTheProcedureRecord) {
+    cn().execute(
+        "create function qb_t_rows() returns table (a int) language sql as $$ select 1 $$");
     Command cmd(cn());
     cmd.setCommandText("qb_t_rows");
     cmd.setCommandType(adCmdStoredProc);
@@ -258,8 +252,7 @@ TEST_F(Ado, OutputParametersNeedTheProcedureRecord)
     EXPECT_TRUE(e.description().contains("return_value")) << e.description().toStdString();
 }
 
-TEST_F(Ado, TextsBindMarkersAndCountRowsAffected)
-{
+TEST_F(Ado, TextsBindMarkersAndCountRowsAffected) {
     db().exec("insert into CommonData values ('A', '1'), ('B', '2'), ('C', '3')");
     long affected = 0;
     cn().execute("update CommonData set UserValue = ? where UserKey <> ? and UserValue <> '?'",
@@ -280,8 +273,7 @@ TEST_F(Ado, TextsBindMarkersAndCountRowsAffected)
     EXPECT_EQ(rs.recordCount(), 3);
 }
 
-TEST_F(Ado, ValuesAreStoredAsTextAndNeverChangeTheStatement)
-{
+TEST_F(Ado, ValuesAreStoredAsTextAndNeverChangeTheStatement) {
     db().exec("insert into CommonData values ('Keep', 'me')");
     const QString evil = "x'); delete from CommonData; --";
     cn().execute("insert into CommonData (UserKey, UserValue) values (?, ?)", {"Evil1", evil});
@@ -298,8 +290,7 @@ TEST_F(Ado, ValuesAreStoredAsTextAndNeverChangeTheStatement)
     EXPECT_EQ(rs["UserValue"].text(), evil);
 }
 
-TEST_F(Ado, ProviderErrorsStayUntilTheNextFailure)
-{
+TEST_F(Ado, ProviderErrorsStayUntilTheNextFailure) {
     db().exec("insert into CommonData values ('ConfigServers', 'a')");
     const auto dup = failure(
         [&] { cn().execute("insert into CommonData values (?, 'b')", {"CONFIGSERVERS "}); });
@@ -336,8 +327,7 @@ TEST_F(Ado, ProviderErrorsStayUntilTheNextFailure)
     EXPECT_TRUE(cn().errors().isEmpty());
 }
 
-TEST_F(Ado, CommandTimeoutOfTheConnectionAndOfCommands)
-{
+TEST_F(Ado, CommandTimeoutOfTheConnectionAndOfCommands) {
     Command own(cn());
     own.setCommandText("select pg_sleep(1.5)");
     own.setCommandTimeout(1);
@@ -358,8 +348,7 @@ TEST_F(Ado, CommandTimeoutOfTheConnectionAndOfCommands)
     EXPECT_EQ(e.number(), err::Timeout);
 }
 
-TEST_F(Ado, TransactionsCommitRollBackAndRefuseACommitAfterAFailure)
-{
+TEST_F(Ado, TransactionsCommitRollBackAndRefuseACommitAfterAFailure) {
     cn().beginTrans();
     cn().execute("insert into CommonData values ('T1', 'x')");
     cn().rollbackTrans();
@@ -381,8 +370,7 @@ TEST_F(Ado, TransactionsCommitRollBackAndRefuseACommitAfterAFailure)
     EXPECT_EQ(count(cn(), "select count(*) from CommonData"), 1);
 }
 
-TEST_F(Ado, ALostSessionGivesErrorsNotACrash)
-{
+TEST_F(Ado, ALostSessionGivesErrorsNotACrash) {
     const int pid = cn().backendProcessId();
     db().cluster().adminExec("select pg_terminate_backend(?, 10000)", {pid});
     const auto e = failure([&] { cn().execute("select 1"); });
@@ -395,8 +383,7 @@ TEST_F(Ado, ALostSessionGivesErrorsNotACrash)
     EXPECT_EQ(count(cn(), "select 1"), 1);
 }
 
-TEST_F(Ado, OpeningFailsClearly)
-{
+TEST_F(Ado, OpeningFailsClearly) {
     // A malformed string, an unknown provider, a closed port, a server that never answers.
     Connection a;
     auto e = failure([&] { a.open("Provider=SQLOLEDB;Data Source;"); });
@@ -421,7 +408,8 @@ TEST_F(Ado, OpeningFailsClearly)
     probe.close();
     Connection c;
     e = failure([&] {
-        c.open(QString("Provider=SQLOLEDB;Data Source=127.0.0.1,%1;Initial Catalog=x;").arg(closedPort));
+        c.open(QString("Provider=SQLOLEDB;Data Source=127.0.0.1,%1;Initial Catalog=x;")
+                   .arg(closedPort));
     });
     EXPECT_EQ(e.number(), err::Fail);
     ASSERT_EQ(c.errors().size(), 1);
@@ -440,14 +428,11 @@ TEST_F(Ado, OpeningFailsClearly)
     EXPECT_EQ(d.errors()[0].sqlState, "HYT00") << e.description().toStdString();
 
     Connection wrongDb;
-    e = failure([&] {
-        wrongDb.open(db().cluster().connectionString("qb_no_such_database"));
-    });
+    e = failure([&] { wrongDb.open(db().cluster().connectionString("qb_no_such_database")); });
     EXPECT_EQ(wrongDb.errors()[0].sqlState, "3D000");
 }
 
-TEST_F(Ado, FieldsConvertAsTheConsoleExpects)
-{
+TEST_F(Ado, FieldsConvertAsTheConsoleExpects) {
     Recordset rs = cn().execute(
         "select 2.5::float8 as half, 3.5::float8 as half2, '12'::text as t, null::int as n,"
         " timestamp '2026-03-01 21:05:09' as ts, date '2026-03-01' as d, true as b,"
@@ -464,10 +449,10 @@ TEST_F(Ado, FieldsConvertAsTheConsoleExpects)
     EXPECT_EQ(failure([&] { rs.field(8); }).number(), err::ItemNotFound);
 }
 
-TEST_F(Ado, IdsCompareWithoutCaseAndTrailingBlanks)
-{
+TEST_F(Ado, IdsCompareWithoutCaseAndTrailingBlanks) {
     db().exec("insert into CommonData values ('ConfigServers', 'h1'), ('ChartingDatabases', 'h2')");
-    EXPECT_EQ(count(cn(), "select count(*) from CommonData where UserKey = ?", {"CONFIGSERVERS   "}), 1);
+    EXPECT_EQ(
+        count(cn(), "select count(*) from CommonData where UserKey = ?", {"CONFIGSERVERS   "}), 1);
     EXPECT_EQ(count(cn(), "select count(*) from CommonData where qb_like(UserKey, ?)", {"c%"}), 2);
     EXPECT_EQ(count(cn(), "select count(*) from CommonData where UserKey in (?, ?)",
                     {"chartingdatabases", "x"}),

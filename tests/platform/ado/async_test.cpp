@@ -12,8 +12,7 @@ namespace {
 class AsyncCommand : public qbtest::DatabaseTest {
 protected:
     // The wait window's loop: keep the interface's events running while executing.
-    static void waitWhileExecuting(Command& cmd)
-    {
+    static void waitWhileExecuting(Command& cmd) {
         while (cmd.state() & adStateExecuting)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
@@ -21,8 +20,7 @@ protected:
 
 } // namespace
 
-TEST_F(AsyncCommand, CancelStopsTheCommandWhileTheEventLoopRuns)
-{
+TEST_F(AsyncCommand, CancelStopsTheCommandWhileTheEventLoopRuns) {
     cn().execute("create function qb_t_slow(out return_value int, out rs refcursor) "
                  "language plpgsql as $$ begin perform pg_sleep(60); open rs for select 1 as a; "
                  "return_value := 0; end $$");
@@ -62,8 +60,7 @@ TEST_F(AsyncCommand, CancelStopsTheCommandWhileTheEventLoopRuns)
     EXPECT_EQ(after["n"].toInt(), 42);
 }
 
-TEST_F(AsyncCommand, FinishedAndFailedRunsReportThroughTheCommand)
-{
+TEST_F(AsyncCommand, FinishedAndFailedRunsReportThroughTheCommand) {
     db().exec("insert into CommonData values ('K', 'v')");
     Command cmd(cn());
     cmd.setCommandText("select UserValue from CommonData where UserKey = ?");

@@ -4,11 +4,10 @@
 
 using ado::ConnectionString;
 
-TEST(ConnectionString, ReadsTheConsolesForm)
-{
-    const auto cs = ConnectionString::parse(
-        "Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source=db1,1433;"
-        "Initial Catalog=Marrowvale;User Id=admin;Password=s3cret;");
+TEST(ConnectionString, ReadsTheConsolesForm) {
+    const auto cs =
+        ConnectionString::parse("Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source=db1,1433;"
+                                "Initial Catalog=Marrowvale;User Id=admin;Password=s3cret;");
     EXPECT_EQ(cs.provider, "SQLOLEDB");
     EXPECT_EQ(cs.host, "db1");
     EXPECT_EQ(cs.port, 1433);
@@ -19,8 +18,7 @@ TEST(ConnectionString, ReadsTheConsolesForm)
     EXPECT_EQ(cs.connectTimeout, -1);
 }
 
-TEST(ConnectionString, NamesIgnoreCaseAndSynonymsAndQuotesWork)
-{
+TEST(ConnectionString, NamesIgnoreCaseAndSynonymsAndQuotesWork) {
     const auto cs = ConnectionString::parse(
         "  SERVER = (local) ; database=BackOffice;UID=u; PWD=\"a;b\"\"c\"; connect timeout=7;"
         "Persist Security Info=False;;");
@@ -36,10 +34,9 @@ TEST(ConnectionString, NamesIgnoreCaseAndSynonymsAndQuotesWork)
     EXPECT_EQ(ConnectionString::parse("Password='it''s'").password, "it's");
 }
 
-TEST(ConnectionString, MalformedTextsAreRefused)
-{
-    for (const char* text : {"Provider=SQLOLEDB;garbage;Data Source=x",
-                             "=value", "Data Source=host,notaport", "Data Source=host,70000",
+TEST(ConnectionString, MalformedTextsAreRefused) {
+    for (const char* text : {"Provider=SQLOLEDB;garbage;Data Source=x", "=value",
+                             "Data Source=host,notaport", "Data Source=host,70000",
                              "Password=\"open", "Password=\"a\"b;", "Connect Timeout=soon"}) {
         SCOPED_TRACE(text);
         try {
@@ -52,8 +49,7 @@ TEST(ConnectionString, MalformedTextsAreRefused)
     }
 }
 
-TEST(ConnectionString, KnowsItsProviders)
-{
+TEST(ConnectionString, KnowsItsProviders) {
     for (const char* p : {"", "SQLOLEDB", "sqloledb.1", "SQLNCLI11", "MSOLEDBSQL"})
         EXPECT_TRUE(ConnectionString::isSupportedProvider(p)) << p;
     for (const char* p : {"Microsoft.Jet.OLEDB.4.0", "MSDASQL", "OraOLEDB.Oracle"})

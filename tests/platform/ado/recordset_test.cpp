@@ -9,8 +9,7 @@ namespace {
 
 class ClientRecordset : public qbtest::DatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         qbtest::DatabaseTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -25,8 +24,7 @@ protected:
         cn().close(); // the rows stay readable
     }
 
-    QStringList traders()
-    {
+    QStringList traders() {
         QStringList out;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             out << rs["traderid"].text().trimmed() + "/" + QString::number(rs["qty"].toInt());
@@ -38,8 +36,7 @@ protected:
 
 } // namespace
 
-TEST_F(ClientRecordset, FiltersAsTheConsoleWritesThem)
-{
+TEST_F(ClientRecordset, FiltersAsTheConsoleWritesThem) {
     struct Case {
         const char* filter;
         QStringList expected;
@@ -72,8 +69,7 @@ TEST_F(ClientRecordset, FiltersAsTheConsoleWritesThem)
     }
 }
 
-TEST_F(ClientRecordset, AMalformedFilterIsRefusedAndTheOldOneStays)
-{
+TEST_F(ClientRecordset, AMalformedFilterIsRefusedAndTheOldOneStays) {
     rs.setFilter("Branch = 'LA'");
     for (const char* bad : {"TraderID='O'Brien'", "Nope = 1", "Qty = 'many'", "Qty >",
                             "TradeDate = #soon#", "(Qty = 1", "Qty < NULL"}) {
@@ -89,8 +85,7 @@ TEST_F(ClientRecordset, AMalformedFilterIsRefusedAndTheOldOneStays)
     EXPECT_EQ(rs.recordCount(), 2);
 }
 
-TEST_F(ClientRecordset, SortsAndMovesWithinTheFilteredRows)
-{
+TEST_F(ClientRecordset, SortsAndMovesWithinTheFilteredRows) {
     rs.setSort("Qty DESC, [TraderID] ASC");
     EXPECT_EQ(traders(), (QStringList{"XYZ/20", "ABC/10", "ABC/7", "Axe/7", "abd/5"}));
     rs.setSort("Name");

@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-TEST(Clock, FixedMomentIsSeenUntilReleased)
-{
+TEST(Clock, FixedMomentIsSeenUntilReleased) {
     const QDateTime moment(QDate(2026, 3, 1), QTime(9, 30));
     qb::setFixedNow(moment);
     EXPECT_EQ(qb::now(), moment);
@@ -16,8 +15,7 @@ TEST(Clock, FixedMomentIsSeenUntilReleased)
     EXPECT_GT(qb::now().date().year(), 2000);
 }
 
-TEST(CurrentError, KeepsNumberAndDescriptionOfTheLastTrappedError)
-{
+TEST(CurrentError, KeepsNumberAndDescriptionOfTheLastTrappedError) {
     qb::setCurrentErrorFrom(qb::RuntimeError(13, "Type mismatch"));
     EXPECT_EQ(qb::currentError().number(), 13);
     EXPECT_EQ(qb::currentError().description(), "Type mismatch");
@@ -30,8 +28,7 @@ TEST(CurrentError, KeepsNumberAndDescriptionOfTheLastTrappedError)
     EXPECT_EQ(qb::currentError().number(), 0);
 }
 
-TEST(NamedMutex, CreatesItsFileAndAllowsASecondHandle)
-{
+TEST(NamedMutex, CreatesItsFileAndAllowsASecondHandle) {
     qb::NamedMutex first("QuellborneAdminTest");
     qb::NamedMutex second("QuellborneAdminTest");
     EXPECT_TRUE(first.isValid());

@@ -52,12 +52,12 @@ void SysFreeString(BSTR);
 uint32_t SysStringLen(BSTR);
 uint32_t SysStringByteLen(BSTR);
 
-static const GUID IID_ITestThing = {0x8F3C2A11, 0x5B7E, 0x4C1D, {0x9A, 0x2B, 0x3E, 0x4F, 0x5A, 0x6B, 0x7C, 0x8D}};
+static const GUID IID_ITestThing = {
+    0x8F3C2A11, 0x5B7E, 0x4C1D, {0x9A, 0x2B, 0x3E, 0x4F, 0x5A, 0x6B, 0x7C, 0x8D}};
 static const GUID IID_IDispatch = {0x00020400, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 static const GUID IID_Other = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
 
-static void printBstr(const char* label, BSTR s)
-{
+static void printBstr(const char* label, BSTR s) {
     uint32_t i, n = SysStringLen(s);
     printf("%s ", label);
     for (i = 0; i < n; ++i)
@@ -65,8 +65,7 @@ static void printBstr(const char* label, BSTR s)
     printf(" (%u bytes)\n", SysStringByteLen(s));
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     OLECHAR name[128];
     GUID clsid;
     ITestThing* thing = NULL;
@@ -89,7 +88,8 @@ int main(int argc, char** argv)
         printf("CLSIDFromString 0x%08X\n", (unsigned)hr);
         return 2;
     }
-    hr = CoCreateInstance(&clsid, NULL, 1 /* CLSCTX_INPROC_SERVER */, &IID_ITestThing, (void**)&thing);
+    hr = CoCreateInstance(&clsid, NULL, 1 /* CLSCTX_INPROC_SERVER */, &IID_ITestThing,
+                          (void**)&thing);
     if (hr < 0) {
         printf("CoCreateInstance 0x%08X\n", (unsigned)hr);
         return 2;
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
 
     text = SysAllocString((const OLECHAR*)u"hello");
     memset(&suffix, 0, sizeof suffix);
-    suffix.vt = 10; /* VT_ERROR: argument omitted */
+    suffix.vt = 10;                       /* VT_ERROR: argument omitted */
     suffix.u.scode = (int32_t)0x80020004; /* DISP_E_PARAMNOTFOUND */
     hr = thing->lpVtbl->Shout(thing, text, &suffix, &out);
     printBstr("Shout", out);

@@ -5,8 +5,7 @@
 
 namespace {
 
-uint32_t lengthPrefix(BSTR s)
-{
+uint32_t lengthPrefix(BSTR s) {
     uint32_t n = 0;
     std::memcpy(&n, reinterpret_cast<const char*>(s) - 4, 4);
     return n;
@@ -15,8 +14,7 @@ uint32_t lengthPrefix(BSTR s)
 // Counts references so VariantCopy/Clear of interfaces can be seen.
 struct Counted final : IUnknown {
     ULONG refs = 1;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override
-    {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
@@ -26,8 +24,7 @@ struct Counted final : IUnknown {
 
 } // namespace
 
-TEST(Guid, ParsesAndFormatsInBraces)
-{
+TEST(Guid, ParsesAndFormatsInBraces) {
     const GUID g = qb::com::guid("{6b29fc40-CA47-1067-b31d-00DD010662da}");
     EXPECT_EQ(g.Data1, 0x6B29FC40u);
     EXPECT_EQ(g.Data2, 0xCA47u);
@@ -50,17 +47,17 @@ TEST(Guid, ParsesAndFormatsInBraces)
     EXPECT_EQ(back, g);
     EXPECT_EQ(IIDFromString(u"{6B29FC40-CA47-1067-B31D-00DD010662DA}", &back), S_OK);
 
-    for (const char* bad : {"6B29FC40-CA47-1067-B31D-00DD010662DA", "{6B29FC40-CA47-1067-B31D-00DD010662D}",
-                            "{6B29FC40-CA47-1067-B31D-00DD010662DAA}", "{6B29FC40ECA47-1067-B31D-00DD010662DA}",
-                            "{6B29FC40-CA47-1067-B31D-00DD010662DG}", "{}", ""})
+    for (const char* bad :
+         {"6B29FC40-CA47-1067-B31D-00DD010662DA", "{6B29FC40-CA47-1067-B31D-00DD010662D}",
+          "{6B29FC40-CA47-1067-B31D-00DD010662DAA}", "{6B29FC40ECA47-1067-B31D-00DD010662DA}",
+          "{6B29FC40-CA47-1067-B31D-00DD010662DG}", "{}", ""})
         EXPECT_FALSE(qb::com::parseGuid(bad)) << bad;
     EXPECT_EQ(CLSIDFromString(u"{6B29FC40-CA47-1067-B31D-00DD01066}", &back), CO_E_CLASSSTRING);
     EXPECT_EQ(IIDFromString(u"nonsense", &back), E_INVALIDARG);
     EXPECT_EQ(qb::com::guidToString(IID_IDispatch), "{00020400-0000-0000-C000-000000000046}");
 }
 
-TEST(Bstr, CarriesItsByteLengthBeforeTheText)
-{
+TEST(Bstr, CarriesItsByteLengthBeforeTheText) {
     BSTR s = SysAllocString(u"abc");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SysStringLen(s), 3u);
@@ -90,7 +87,7 @@ TEST(Bstr, CarriesItsByteLengthBeforeTheText)
     EXPECT_EQ(SysStringLen(s), 4u);
     EXPECT_TRUE(SysReAllocString(&s, u"longer text"));
     EXPECT_EQ(qb::com::view(s), u"longer text");
-    EXPECT_TRUE(SysReAllocStringLen(&s, s + 7, 4));  // source inside the old string
+    EXPECT_TRUE(SysReAllocStringLen(&s, s + 7, 4)); // source inside the old string
     EXPECT_EQ(qb::com::view(s), u"text");
     SysFreeString(s);
 
@@ -100,13 +97,12 @@ TEST(Bstr, CarriesItsByteLengthBeforeTheText)
     SysFreeString(nullptr);
 
     BSTR u = qb::com::bstrFromUtf8("Z\xC3\xBCrich \xF0\x9F\x98\x80");
-    EXPECT_EQ(SysStringLen(u), 9u);  // the emoji is two code units
+    EXPECT_EQ(SysStringLen(u), 9u); // the emoji is two code units
     EXPECT_EQ(qb::com::utf8FromBstr(u), "Z\xC3\xBCrich \xF0\x9F\x98\x80");
     SysFreeString(u);
 }
 
-TEST(Variant, LayoutIsTagThreeWordsAndEightByteValue)
-{
+TEST(Variant, LayoutIsTagThreeWordsAndEightByteValue) {
     static_assert(sizeof(VARIANT) == 16);
     static_assert(offsetof(VARIANT, vt) == 0);
     static_assert(offsetof(VARIANT, wReserved1) == 2);
@@ -124,15 +120,14 @@ TEST(Variant, LayoutIsTagThreeWordsAndEightByteValue)
     EXPECT_EQ(raw[11], 0x01);
 }
 
-TEST(Variant, CopyAndClearOwnTheirContents)
-{
+TEST(Variant, CopyAndClearOwnTheirContents) {
     VARIANT a, b;
     VariantInit(&a);
     VariantInit(&b);
     a.vt = VT_BSTR;
     a.bstrVal = SysAllocString(u"text");
     ASSERT_EQ(VariantCopy(&b, &a), S_OK);
-    EXPECT_NE(b.bstrVal, a.bstrVal);  // a copy of its own
+    EXPECT_NE(b.bstrVal, a.bstrVal); // a copy of its own
     EXPECT_EQ(qb::com::view(b.bstrVal), u"text");
     EXPECT_EQ(VariantClear(&a), S_OK);
     EXPECT_EQ(a.vt, VT_EMPTY);
@@ -142,7 +137,7 @@ TEST(Variant, CopyAndClearOwnTheirContents)
     a.vt = VT_UNKNOWN;
     a.punkVal = &object;
     object.refs = 1;
-    ASSERT_EQ(VariantCopy(&b, &a), S_OK);  // b's old text is freed first
+    ASSERT_EQ(VariantCopy(&b, &a), S_OK); // b's old text is freed first
     EXPECT_EQ(object.refs, 2u);
     VariantClear(&b);
     VariantClear(&a);
@@ -160,20 +155,49 @@ TEST(Variant, CopyAndClearOwnTheirContents)
     EXPECT_EQ(VariantCopy(&b, &a), DISP_E_BADVARTYPE);
 }
 
-TEST(Variant, ChangeTypeConvertsTheTypesCallersPass)
-{
-    auto i4 = [](int32_t n) { VARIANT v; VariantInit(&v); v.vt = VT_I4; v.lVal = n; return v; };
-    auto i2 = [](int16_t n) { VARIANT v; VariantInit(&v); v.vt = VT_I2; v.iVal = n; return v; };
-    auto r8 = [](double d) { VARIANT v; VariantInit(&v); v.vt = VT_R8; v.dblVal = d; return v; };
-    auto text = [](const char16_t* s) { VARIANT v; VariantInit(&v); v.vt = VT_BSTR; v.bstrVal = SysAllocString(s); return v; };
-    auto boolean = [](bool b) { VARIANT v; VariantInit(&v); v.vt = VT_BOOL; v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE; return v; };
+TEST(Variant, ChangeTypeConvertsTheTypesCallersPass) {
+    auto i4 = [](int32_t n) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = n;
+        return v;
+    };
+    auto i2 = [](int16_t n) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I2;
+        v.iVal = n;
+        return v;
+    };
+    auto r8 = [](double d) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_R8;
+        v.dblVal = d;
+        return v;
+    };
+    auto text = [](const char16_t* s) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BSTR;
+        v.bstrVal = SysAllocString(s);
+        return v;
+    };
+    auto boolean = [](bool b) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BOOL;
+        v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+        return v;
+    };
 
     struct ToText {
         VARIANT in;
         std::u16string out;
     };
-    ToText toText[] = {{i4(-42), u"-42"}, {i2(7), u"7"}, {r8(1.5), u"1.5"}, {r8(0.1), u"0.1"},
-                       {boolean(true), u"-1"}, {VARIANT{}, u""}};
+    ToText toText[] = {{i4(-42), u"-42"}, {i2(7), u"7"},          {r8(1.5), u"1.5"},
+                       {r8(0.1), u"0.1"}, {boolean(true), u"-1"}, {VARIANT{}, u""}};
     for (ToText& c : toText) {
         VARIANT out;
         VariantInit(&out);
@@ -188,11 +212,19 @@ TEST(Variant, ChangeTypeConvertsTheTypesCallersPass)
         int32_t out;
     };
     ToI4 toI4[] = {
-        {text(u" 123 "), S_OK, 123}, {text(u"-7"), S_OK, -7}, {text(u"2.5"), S_OK, 2}, {text(u"3.5"), S_OK, 4},
-        {text(u"abc"), DISP_E_TYPEMISMATCH, 0}, {text(u""), DISP_E_TYPEMISMATCH, 0},
-        {text(u"99999999999"), DISP_E_OVERFLOW, 0}, {r8(2147483647.0), S_OK, 2147483647},
-        {r8(2147483648.0), DISP_E_OVERFLOW, 0}, {i2(-5), S_OK, -5}, {boolean(true), S_OK, -1},
-        {text(u"True"), S_OK, -1}, {VARIANT{}, S_OK, 0},
+        {text(u" 123 "), S_OK, 123},
+        {text(u"-7"), S_OK, -7},
+        {text(u"2.5"), S_OK, 2},
+        {text(u"3.5"), S_OK, 4},
+        {text(u"abc"), DISP_E_TYPEMISMATCH, 0},
+        {text(u""), DISP_E_TYPEMISMATCH, 0},
+        {text(u"99999999999"), DISP_E_OVERFLOW, 0},
+        {r8(2147483647.0), S_OK, 2147483647},
+        {r8(2147483648.0), DISP_E_OVERFLOW, 0},
+        {i2(-5), S_OK, -5},
+        {boolean(true), S_OK, -1},
+        {text(u"True"), S_OK, -1},
+        {VARIANT{}, S_OK, 0},
     };
     for (ToI4& c : toI4) {
         VARIANT out;
@@ -202,7 +234,7 @@ TEST(Variant, ChangeTypeConvertsTheTypesCallersPass)
             EXPECT_EQ(out.vt, VT_I4);
             EXPECT_EQ(out.lVal, c.out);
         } else {
-            EXPECT_EQ(out.vt, VT_EMPTY);  // untouched on failure
+            EXPECT_EQ(out.vt, VT_EMPTY); // untouched on failure
         }
         VariantClear(&c.in);
     }
@@ -232,8 +264,7 @@ TEST(Variant, ChangeTypeConvertsTheTypesCallersPass)
     VariantClear(&out);
 }
 
-TEST(SafeArray, HoldsTheBytesOfABinaryValue)
-{
+TEST(SafeArray, HoldsTheBytesOfABinaryValue) {
     SAFEARRAY* bytes = SafeArrayCreateVector(VT_UI1, 0, 5);
     ASSERT_NE(bytes, nullptr);
     LONG low = -1, high = -1;
@@ -272,8 +303,7 @@ TEST(SafeArray, HoldsTheBytesOfABinaryValue)
     EXPECT_EQ(SafeArrayDestroy(copy), S_OK);
 }
 
-TEST(Hresult, SuccessFailureAndWin32Codes)
-{
+TEST(Hresult, SuccessFailureAndWin32Codes) {
     EXPECT_TRUE(SUCCEEDED(S_FALSE));
     EXPECT_TRUE(FAILED(E_FAIL));
     EXPECT_EQ(HRESULT_FROM_WIN32(5), E_ACCESSDENIED);

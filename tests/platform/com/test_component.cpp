@@ -13,8 +13,7 @@ bool gPerUser = false;
 class TestThing final : public ITestThing {
 public:
     TestThing() { ++gLocks; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
         if (!ppv)
             return E_POINTER;
         if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ITestThing) {
@@ -26,8 +25,7 @@ public:
         return E_NOINTERFACE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
+    ULONG STDMETHODCALLTYPE Release() override {
         const ULONG left = --refs_;
         if (left == 0) {
             --gLocks;
@@ -35,37 +33,31 @@ public:
         }
         return left;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
-    {
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (!count)
             return E_POINTER;
         *count = 0;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override
-    {
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
         if (info)
             *info = nullptr;
         return DISP_E_BADINDEX;
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
-    {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
         return DISP_E_UNKNOWNNAME;
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                     UINT*) override
-    {
+                                     UINT*) override {
         return DISP_E_MEMBERNOTFOUND;
     }
-    HRESULT STDMETHODCALLTYPE Add(LONG a, LONG b, LONG* sum) override
-    {
+    HRESULT STDMETHODCALLTYPE Add(LONG a, LONG b, LONG* sum) override {
         if (!sum)
             return E_POINTER;
         *sum = a + b;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Shout(BSTR text, VARIANT* suffix, BSTR* result) override
-    {
+    HRESULT STDMETHODCALLTYPE Shout(BSTR text, VARIANT* suffix, BSTR* result) override {
         if (!result)
             return E_POINTER;
         std::u16string out(qb::com::view(text));
@@ -86,8 +78,7 @@ public:
         *result = SysAllocStringLen(out.data(), UINT(out.size()));
         return *result ? S_OK : E_OUTOFMEMORY;
     }
-    HRESULT STDMETHODCALLTYPE get_Locks(LONG* count) override
-    {
+    HRESULT STDMETHODCALLTYPE get_Locks(LONG* count) override {
         if (!count)
             return E_POINTER;
         *count = gLocks;
@@ -100,8 +91,7 @@ private:
 
 class Factory final : public IClassFactory {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
         if (!ppv)
             return E_POINTER;
         if (riid == IID_IUnknown || riid == IID_IClassFactory) {
@@ -113,8 +103,7 @@ public:
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
-    {
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
         if (!ppv)
             return E_POINTER;
         *ppv = nullptr;
@@ -126,8 +115,7 @@ public:
         thing->Release();
         return hr;
     }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override
-    {
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
         lock ? ++gLocks : --gLocks;
         return S_OK;
     }
@@ -135,29 +123,28 @@ public:
 
 Factory gFactory;
 
-HKEY classesRoot(HKEY* opened)
-{
+HKEY classesRoot(HKEY* opened) {
     *opened = nullptr;
     if (!gPerUser)
         return HKEY_CLASSES_ROOT;
-    RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, opened,
-                   nullptr);
+    RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                   opened, nullptr);
     return *opened;
 }
 
-bool setText(HKEY root, const std::string& path, const char* name, const std::string& value)
-{
+bool setText(HKEY root, const std::string& path, const char* name, const std::string& value) {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         return false;
-    const LONG rc = RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                  DWORD(value.size() + 1));
+    const LONG rc =
+        RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                      DWORD(value.size() + 1));
     RegCloseKey(key);
     return rc == ERROR_SUCCESS;
 }
 
-HRESULT registerAll()
-{
+HRESULT registerAll() {
     HKEY opened = nullptr;
     const HKEY root = classesRoot(&opened);
     if (!root)
@@ -165,29 +152,29 @@ HRESULT registerAll()
     const std::string id = qb::com::guidToString(CLSID_TestThing);
     const std::string clsidKey = "CLSID\\" + id;
     RegDeleteTree(root, clsidKey.c_str());
-    const bool ok = setText(root, clsidKey, nullptr, "Test Thing")
-                    && setText(root, clsidKey + "\\InprocServer32", nullptr,
-                               qb::com::modulePath(reinterpret_cast<const void*>(&registerAll)))
-                    && setText(root, clsidKey + "\\InprocServer32", "ThreadingModel", "Apartment")
-                    && setText(root, clsidKey + "\\ProgID", nullptr, "QbTest.Thing.1")
-                    && setText(root, "QbTest.Thing.1", nullptr, "Test Thing")
-                    && setText(root, "QbTest.Thing.1\\CLSID", nullptr, id)
-                    && setText(root, "QbTest.Thing", nullptr, "Test Thing")
-                    && setText(root, "QbTest.Thing\\CurVer", nullptr, "QbTest.Thing.1");
+    const bool ok = setText(root, clsidKey, nullptr, "Test Thing") &&
+                    setText(root, clsidKey + "\\InprocServer32", nullptr,
+                            qb::com::modulePath(reinterpret_cast<const void*>(&registerAll))) &&
+                    setText(root, clsidKey + "\\InprocServer32", "ThreadingModel", "Apartment") &&
+                    setText(root, clsidKey + "\\ProgID", nullptr, "QbTest.Thing.1") &&
+                    setText(root, "QbTest.Thing.1", nullptr, "Test Thing") &&
+                    setText(root, "QbTest.Thing.1\\CLSID", nullptr, id) &&
+                    setText(root, "QbTest.Thing", nullptr, "Test Thing") &&
+                    setText(root, "QbTest.Thing\\CurVer", nullptr, "QbTest.Thing.1");
     if (opened)
         RegCloseKey(opened);
     return ok ? S_OK : SELFREG_E_CLASS;
 }
 
-HRESULT unregisterAll()
-{
+HRESULT unregisterAll() {
     HKEY opened = nullptr;
     const HKEY root = classesRoot(&opened);
     if (!root)
         return SELFREG_E_CLASS;
     const std::string clsidKey = "CLSID\\" + qb::com::guidToString(CLSID_TestThing);
     HRESULT hr = S_OK;
-    for (const std::string& key : {clsidKey, std::string("QbTest.Thing.1"), std::string("QbTest.Thing")}) {
+    for (const std::string& key :
+         {clsidKey, std::string("QbTest.Thing.1"), std::string("QbTest.Thing")}) {
         const LONG rc = RegDeleteTree(root, key.c_str());
         if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND && hr == S_OK)
             hr = SELFREG_E_CLASS;
@@ -201,8 +188,7 @@ HRESULT unregisterAll()
 
 extern "C" {
 
-HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
-{
+HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
@@ -211,19 +197,24 @@ HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
     return gFactory.QueryInterface(riid, ppv);
 }
 
-HRESULT DllCanUnloadNow() { return gLocks == 0 ? S_OK : S_FALSE; }
+HRESULT DllCanUnloadNow() {
+    return gLocks == 0 ? S_OK : S_FALSE;
+}
 
-HRESULT DllRegisterServer() { return registerAll(); }
+HRESULT DllRegisterServer() {
+    return registerAll();
+}
 
-HRESULT DllUnregisterServer() { return unregisterAll(); }
+HRESULT DllUnregisterServer() {
+    return unregisterAll();
+}
 
-HRESULT DllInstall(BOOL install, LPCWSTR cmdLine)
-{
+HRESULT DllInstall(BOOL install, LPCWSTR cmdLine) {
     const std::u16string line = cmdLine ? cmdLine : u"";
     if (line == u"fail")
         return SELFREG_E_CLASS;
-    gPerUser = line.size() == 4 && (line[0] | 0x20) == u'u' && (line[1] | 0x20) == u's'
-               && (line[2] | 0x20) == u'e' && (line[3] | 0x20) == u'r';
+    gPerUser = line.size() == 4 && (line[0] | 0x20) == u'u' && (line[1] | 0x20) == u's' &&
+               (line[2] | 0x20) == u'e' && (line[3] | 0x20) == u'r';
     HRESULT hr = S_OK;
     if (install) {
         hr = registerAll();

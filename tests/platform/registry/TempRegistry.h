@@ -9,8 +9,7 @@
 
 class TempRegistry : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         folder_ = dir_.path().toStdString() + "/registry";
         setenv("QUELLBORNE_REGISTRY", folder_.c_str(), 1);

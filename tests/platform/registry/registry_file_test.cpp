@@ -7,8 +7,7 @@ using namespace qb::reg;
 
 namespace {
 
-std::string crlf(const std::string& lf)
-{
+std::string crlf(const std::string& lf) {
     std::string out;
     for (char c : lf) {
         if (c == '\n')
@@ -19,8 +18,7 @@ std::string crlf(const std::string& lf)
 }
 
 // UTF-16LE with byte order mark, as regedit saves an export.
-std::string asRegeditFile(const std::string& text)
-{
+std::string asRegeditFile(const std::string& text) {
     std::string out = "\xFF\xFE";
     for (char16_t u : qb::utf16FromUtf8(text)) {
         out += static_cast<char>(u & 0xFF);
@@ -32,8 +30,7 @@ std::string asRegeditFile(const std::string& text)
 } // namespace
 
 // The text regedit would write for every value type, byte for byte.
-TEST(RegistryFile, FormatsEveryValueTypeAsRegeditDoes)
-{
+TEST(RegistryFile, FormatsEveryValueTypeAsRegeditDoes) {
     Key root;
     Key& k = root.ensurePath("Software\\Quellborne Trading\\UserAdmin");
     k.setValue("", REG_SZ, stringData("default"));
@@ -50,28 +47,28 @@ TEST(RegistryFile, FormatsEveryValueTypeAsRegeditDoes)
     k.setValue("Odd", REG_SZ, {0x41, 0x00});
     root.ensurePath("Software\\Empty");
 
-    const std::string expected = crlf(
-        "Windows Registry Editor Version 5.00\n"
-        "\n"
-        "[HKEY_CURRENT_USER\\Software]\n"
-        "\n"
-        "[HKEY_CURRENT_USER\\Software\\Empty]\n"
-        "\n"
-        "[HKEY_CURRENT_USER\\Software\\Quellborne Trading]\n"
-        "\n"
-        "[HKEY_CURRENT_USER\\Software\\Quellborne Trading\\UserAdmin]\n"
-        "@=\"default\"\n"
-        "\"Text\"=\"say \\\"hi\\\" C:\\\\dir \xC3\xBC\"\n"
-        "\"Path\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\n"
-        "\"List\"=hex(7):61,00,00,00,62,00,00,00,00,00\n"
-        "\"Count\"=dword:1234abcd\n"
-        "\"Big\"=hex(5):00,00,00,0a\n"
-        "\"Bytes\"=hex:00,ff,10\n"
-        "\"Nothing\"=hex(0):\n"
-        "\"Wide\"=hex(b):01,00,00,00,00,00,00,00\n"
-        "\"Lines\"=hex(1):61,00,0a,00,62,00,00,00\n"
-        "\"Odd\"=hex(1):41,00\n"
-        "\n");
+    const std::string expected =
+        crlf("Windows Registry Editor Version 5.00\n"
+             "\n"
+             "[HKEY_CURRENT_USER\\Software]\n"
+             "\n"
+             "[HKEY_CURRENT_USER\\Software\\Empty]\n"
+             "\n"
+             "[HKEY_CURRENT_USER\\Software\\Quellborne Trading]\n"
+             "\n"
+             "[HKEY_CURRENT_USER\\Software\\Quellborne Trading\\UserAdmin]\n"
+             "@=\"default\"\n"
+             "\"Text\"=\"say \\\"hi\\\" C:\\\\dir \xC3\xBC\"\n"
+             "\"Path\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\n"
+             "\"List\"=hex(7):61,00,00,00,62,00,00,00,00,00\n"
+             "\"Count\"=dword:1234abcd\n"
+             "\"Big\"=hex(5):00,00,00,0a\n"
+             "\"Bytes\"=hex:00,ff,10\n"
+             "\"Nothing\"=hex(0):\n"
+             "\"Wide\"=hex(b):01,00,00,00,00,00,00,00\n"
+             "\"Lines\"=hex(1):61,00,0a,00,62,00,00,00\n"
+             "\"Odd\"=hex(1):41,00\n"
+             "\n");
     const std::string text = formatExport(root, Hive::CurrentUser);
     EXPECT_EQ(text, expected);
 
@@ -88,8 +85,7 @@ TEST(RegistryFile, FormatsEveryValueTypeAsRegeditDoes)
     }
 }
 
-TEST(RegistryFile, LongHexDataWrapsAt80ColumnsAndReadsBack)
-{
+TEST(RegistryFile, LongHexDataWrapsAt80ColumnsAndReadsBack) {
     Key root;
     std::vector<uint8_t> bytes(200);
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -113,25 +109,23 @@ TEST(RegistryFile, LongHexDataWrapsAt80ColumnsAndReadsBack)
 
 // What a Windows machine hands over: UTF-16 with BOM, abbreviations, classes
 // root, removals, comments, blank lines and wrapped hex in odd spacing.
-TEST(RegistryFile, ReadsARegeditExportFromWindows)
-{
-    const std::string text = crlf(
-        "Windows Registry Editor Version 5.00\n"
-        "\n"
-        "; settings of the console\n"
-        "[HKEY_CLASSES_ROOT\\QuellborneTrading.Maskweave.1\\CLSID]\n"
-        "@=\"{6B29FC40-CA47-1067-B31D-00DD010662DA}\"\n"
-        "\n"
-        "[HKLM\\Software\\Quellborne Trading\\UserAdmin]\n"
-        "\"Old\"=\"gone\"\n"
-        "\"Dw\"=dword:0000002A\n"
-        "\"Exp\"=hex(2):25,00,54,00,4d,00,\\\n"
-        "    50,00, 25,00,00,00\n"
-        "\"Old\"=-\n"
-        "\n"
-        "[HKEY_LOCAL_MACHINE\\Software\\Removed]\n"
-        "\"x\"=\"y\"\n"
-        "[-HKEY_LOCAL_MACHINE\\Software\\Removed]\n");
+TEST(RegistryFile, ReadsARegeditExportFromWindows) {
+    const std::string text = crlf("Windows Registry Editor Version 5.00\n"
+                                  "\n"
+                                  "; settings of the console\n"
+                                  "[HKEY_CLASSES_ROOT\\QuellborneTrading.Maskweave.1\\CLSID]\n"
+                                  "@=\"{6B29FC40-CA47-1067-B31D-00DD010662DA}\"\n"
+                                  "\n"
+                                  "[HKLM\\Software\\Quellborne Trading\\UserAdmin]\n"
+                                  "\"Old\"=\"gone\"\n"
+                                  "\"Dw\"=dword:0000002A\n"
+                                  "\"Exp\"=hex(2):25,00,54,00,4d,00,\\\n"
+                                  "    50,00, 25,00,00,00\n"
+                                  "\"Old\"=-\n"
+                                  "\n"
+                                  "[HKEY_LOCAL_MACHINE\\Software\\Removed]\n"
+                                  "\"x\"=\"y\"\n"
+                                  "[-HKEY_LOCAL_MACHINE\\Software\\Removed]\n");
     const Key root = parseExport(asRegeditFile(text), Hive::LocalMachine, "machine.reg");
 
     const Key* clsid = root.findPath("Software\\Classes\\QuellborneTrading.Maskweave.1\\CLSID");
@@ -146,8 +140,7 @@ TEST(RegistryFile, ReadsARegeditExportFromWindows)
     EXPECT_EQ(root.findPath("Software\\Removed"), nullptr);
 }
 
-TEST(RegistryFile, DamageIsReportedWithFileAndLine)
-{
+TEST(RegistryFile, DamageIsReportedWithFileAndLine) {
     struct Case {
         const char* text;
         int line;
@@ -159,14 +152,21 @@ TEST(RegistryFile, DamageIsReportedWithFileAndLine)
         {"Windows Registry Editor Version 5.00\n\n\"a\"=\"b\"\n", 3, "before the first key"},
         {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A\n", 2, "']'"},
         {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\A]\n", 2, "does not belong"},
-        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A\\\\B]\n", 2, "empty key name"},
-        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=\"b\n", 3, "closing quote"},
-        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=dword:123456789\n", 3, "dword"},
-        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\n\"a\"=hex:01,zz\n", 4, "bad byte"},
-        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=hex:01,\\\n", 3, "continues"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A\\\\B]\n", 2,
+         "empty key name"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=\"b\n", 3,
+         "closing quote"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=dword:123456789\n", 3,
+         "dword"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\n\"a\"=hex:01,zz\n", 4,
+         "bad byte"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=hex:01,\\\n", 3,
+         "continues"},
         {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\" \"b\"\n", 3, "'='"},
-        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=word:1\n", 3, "unknown value"},
-        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"\xE9t\xE9\"=\"x\"\n", 3, "UTF-8"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"a\"=word:1\n", 3,
+         "unknown value"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"\xE9t\xE9\"=\"x\"\n", 3,
+         "UTF-8"},
         {"Windows Registry Editor Version 5.00\nstray text\n", 2, "expected a key"},
     };
     for (const Case& c : cases) {
@@ -176,7 +176,8 @@ TEST(RegistryFile, DamageIsReportedWithFileAndLine)
         } catch (const DamagedFileError& e) {
             EXPECT_EQ(e.line(), c.line) << c.text;
             EXPECT_EQ(e.file(), "/cfg/HKEY_CURRENT_USER.reg");
-            EXPECT_NE(std::string(e.what()).find("/cfg/HKEY_CURRENT_USER.reg, line " + std::to_string(c.line)),
+            EXPECT_NE(std::string(e.what()).find("/cfg/HKEY_CURRENT_USER.reg, line " +
+                                                 std::to_string(c.line)),
                       std::string::npos)
                 << e.what();
             EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.reason();
@@ -184,8 +185,7 @@ TEST(RegistryFile, DamageIsReportedWithFileAndLine)
     }
 }
 
-TEST(RegistryFile, KeysAreFoundIgnoringCaseAndKeepTheirFirstSpelling)
-{
+TEST(RegistryFile, KeysAreFoundIgnoringCaseAndKeepTheirFirstSpelling) {
     Key root;
     root.ensurePath("Software\\Beta");
     root.ensurePath("SOFTWARE\\alpha");

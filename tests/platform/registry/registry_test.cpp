@@ -14,22 +14,19 @@ namespace {
 
 const char* const kSection = "Software\\Quellborne Trading\\UserAdmin";
 
-std::string readFile(const std::string& path)
-{
+std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void writeFile(const std::string& path, const std::string& text)
-{
+void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
 }
 
-std::vector<std::string> folderEntries(const std::string& folder)
-{
+std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d))
@@ -41,22 +38,19 @@ std::vector<std::string> folderEntries(const std::string& folder)
     return names;
 }
 
-HKEY create(HKEY root, const char* path)
-{
+HKEY create(HKEY root, const char* path) {
     HKEY key = nullptr;
     EXPECT_EQ(RegCreateKeyEx(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     return key;
 }
 
-LONG setRaw(HKEY key, const char* name, DWORD type, const std::string& bytes)
-{
+LONG setRaw(HKEY key, const char* name, DWORD type, const std::string& bytes) {
     return RegSetValueEx(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                          DWORD(bytes.size()));
 }
 
-LONG setText(HKEY key, const char* name, const std::string& text, DWORD type = REG_SZ)
-{
+LONG setText(HKEY key, const char* name, const std::string& text, DWORD type = REG_SZ) {
     return setRaw(key, name, type, std::string(text.c_str(), text.size() + 1));
 }
 
@@ -67,8 +61,7 @@ struct Read {
     std::string bytes;
 };
 
-Read query(HKEY key, const char* name)
-{
+Read query(HKEY key, const char* name) {
     Read r{ERROR_SUCCESS, 0, {}};
     DWORD size = 0;
     BYTE probe[1];
@@ -76,13 +69,13 @@ Read query(HKEY key, const char* name)
     if (r.rc != ERROR_SUCCESS && r.rc != ERROR_MORE_DATA)
         return r;
     r.bytes.resize(size);
-    r.rc = RegQueryValueEx(key, name, nullptr, &r.type, reinterpret_cast<BYTE*>(r.bytes.data()), &size);
+    r.rc = RegQueryValueEx(key, name, nullptr, &r.type, reinterpret_cast<BYTE*>(r.bytes.data()),
+                           &size);
     r.bytes.resize(size);
     return r;
 }
 
-std::string queryText(HKEY root, const char* path, const char* name)
-{
+std::string queryText(HKEY root, const char* path, const char* name) {
     HKEY key = nullptr;
     if (RegOpenKeyEx(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return "<no key>";
@@ -93,8 +86,7 @@ std::string queryText(HKEY root, const char* path, const char* name)
     return r.bytes.empty() ? r.bytes : r.bytes.substr(0, r.bytes.size() - 1);
 }
 
-std::vector<std::string> subkeys(HKEY key)
-{
+std::vector<std::string> subkeys(HKEY key) {
     std::vector<std::string> names;
     char name[64];
     for (DWORD i = 0;; ++i) {
@@ -111,8 +103,7 @@ std::vector<std::string> subkeys(HKEY key)
 }
 
 // Makes the next call read the file afresh, as another process would.
-void replaceInode(const std::string& path)
-{
+void replaceInode(const std::string& path) {
     const std::string text = readFile(path);
     ::unlink(path.c_str());
     writeFile(path, text);
@@ -122,8 +113,7 @@ void replaceInode(const std::string& path)
 
 using Registry = TempRegistry;
 
-TEST_F(Registry, EveryValueTypeSurvivesTheFile)
-{
+TEST_F(Registry, EveryValueTypeSurvivesTheFile) {
     HKEY key = create(HKEY_CURRENT_USER, kSection);
     const std::string binary("\x00\x01\xfe\xff", 4);
     const std::string multi("first\0second\0\0", 14);
@@ -142,18 +132,20 @@ TEST_F(Registry, EveryValueTypeSurvivesTheFile)
     RegCloseKey(key);
 
     const std::string file = readFile(userFile());
-    for (const char* line : {"[HKEY_CURRENT_USER\\Software\\Quellborne Trading\\UserAdmin]\r\n",
-                             "@=\"default\"\r\n",
-                             "\"Text\"=\"Password=\\\"x\\\\y\\\" Z\xC3\xBCrich \xE2\x82\xAC\"\r\n",
-                             "\"Multi\"=hex(7):66,00,69,00,72,00,73,00,74,00,00,00,73,00,65,00,63,00,6f,00,6e,\\\r\n  00,64,00,00,00,00,00\r\n",
-                             "\"Number\"=dword:0000002a\r\n", "\"BigNumber\"=hex(5):00,00,01,02\r\n",
-                             "\"Binary\"=hex:00,01,fe,ff\r\n", "\"Quad\"=hex(b):01,02,03,04,05,06,07,08\r\n",
-                             "\"Empty\"=hex(1):\r\n"})
+    for (const char* line :
+         {"[HKEY_CURRENT_USER\\Software\\Quellborne Trading\\UserAdmin]\r\n", "@=\"default\"\r\n",
+          "\"Text\"=\"Password=\\\"x\\\\y\\\" Z\xC3\xBCrich \xE2\x82\xAC\"\r\n",
+          "\"Multi\"=hex(7):66,00,69,00,72,00,73,00,74,00,00,00,73,00,65,00,63,00,6f,00,6e,\\\r\n  "
+          "00,64,00,00,00,00,00\r\n",
+          "\"Number\"=dword:0000002a\r\n", "\"BigNumber\"=hex(5):00,00,01,02\r\n",
+          "\"Binary\"=hex:00,01,fe,ff\r\n", "\"Quad\"=hex(b):01,02,03,04,05,06,07,08\r\n",
+          "\"Empty\"=hex(1):\r\n"})
         EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
     ASSERT_EQ(file.rfind("Windows Registry Editor Version 5.00\r\n", 0), 0u);
 
     replaceInode(userFile());
-    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\quellborne trading\\USERADMIN", 0, KEY_READ, &key),
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\quellborne trading\\USERADMIN", 0,
+                           KEY_READ, &key),
               ERROR_SUCCESS);
     struct Expect {
         const char* name;
@@ -181,8 +173,7 @@ TEST_F(Registry, EveryValueTypeSurvivesTheFile)
     RegCloseKey(key);
 }
 
-TEST_F(Registry, QuerySizesAndMissingThings)
-{
+TEST_F(Registry, QuerySizesAndMissingThings) {
     HKEY key = create(HKEY_CURRENT_USER, kSection);
     ASSERT_EQ(setText(key, "WebDB", "Data Source=db"), ERROR_SUCCESS);
 
@@ -201,32 +192,36 @@ TEST_F(Registry, QuerySizesAndMissingThings)
     EXPECT_EQ(type, 77u);
     EXPECT_EQ(RegDeleteValue(key, "Nope"), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteValue(key, "webdb"), ERROR_SUCCESS);
-    EXPECT_EQ(RegQueryValueEx(key, "WebDB", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueEx(key, "WebDB", nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
     RegCloseKey(key);
 
     HKEY none = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Nowhere", 0, KEY_READ, &none), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Nowhere", 0, KEY_READ, &none),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSection, 0, KEY_READ, &none), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(0x1234)), ERROR_INVALID_HANDLE);
     // Reading creates nothing.
-    EXPECT_EQ(folderEntries(folder()), (std::vector<std::string>{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
+    EXPECT_EQ(folderEntries(folder()),
+              (std::vector<std::string>{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
 }
 
-TEST_F(Registry, KeysDefaultValuesEnumerationAndDeletion)
-{
+TEST_F(Registry, KeysDefaultValuesEnumerationAndDeletion) {
     HKEY soft = create(HKEY_CURRENT_USER, "Software");
     DWORD disposition = 0;
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(soft, "Beta\\Inner", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+    ASSERT_EQ(RegCreateKeyEx(soft, "Beta\\Inner", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, DWORD(REG_CREATED_NEW_KEY));
     ASSERT_EQ(setText(key, "", "inner default"), ERROR_SUCCESS);
     RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyEx(soft, "BETA\\inner", 0, nullptr, 0, KEY_READ, nullptr, &key, &disposition),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyEx(soft, "BETA\\inner", 0, nullptr, 0, KEY_READ, nullptr, &key, &disposition),
+        ERROR_SUCCESS);
     EXPECT_EQ(disposition, DWORD(REG_OPENED_EXISTING_KEY));
-    EXPECT_EQ(setText(key, "x", "y"), ERROR_ACCESS_DENIED);  // opened for reading only
+    EXPECT_EQ(setText(key, "x", "y"), ERROR_ACCESS_DENIED); // opened for reading only
     RegCloseKey(key);
     RegCloseKey(create(soft, "alpha"));
     RegCloseKey(create(soft, "Gamma"));
@@ -237,9 +232,10 @@ TEST_F(Registry, KeysDefaultValuesEnumerationAndDeletion)
     EXPECT_EQ(subkeys(soft), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
     char name[64];
     DWORD tiny = 3;
-    EXPECT_EQ(RegEnumKeyEx(soft, 0, name, &tiny, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    EXPECT_EQ(RegEnumKeyEx(soft, 0, name, &tiny, nullptr, nullptr, nullptr, nullptr),
+              ERROR_MORE_DATA);
 
-    EXPECT_EQ(RegDeleteKey(soft, "Beta"), ERROR_ACCESS_DENIED);  // has a subkey
+    EXPECT_EQ(RegDeleteKey(soft, "Beta"), ERROR_ACCESS_DENIED); // has a subkey
     EXPECT_EQ(RegDeleteKey(soft, "beta\\inner"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKey(soft, "Beta"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKey(soft, "Beta"), ERROR_FILE_NOT_FOUND);
@@ -253,8 +249,9 @@ TEST_F(Registry, KeysDefaultValuesEnumerationAndDeletion)
     EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\Alpha"), ERROR_SUCCESS);
     EXPECT_EQ(setText(alpha, "v", "w"), ERROR_KEY_DELETED);
     HKEY below = nullptr;
-    EXPECT_EQ(RegCreateKeyEx(alpha, "below", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &below, nullptr),
-              ERROR_KEY_DELETED);
+    EXPECT_EQ(
+        RegCreateKeyEx(alpha, "below", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &below, nullptr),
+        ERROR_KEY_DELETED);
     RegCloseKey(alpha);
     RegCloseKey(soft);
 
@@ -275,8 +272,7 @@ TEST_F(Registry, KeysDefaultValuesEnumerationAndDeletion)
     RegCloseKey(key);
 }
 
-TEST_F(Registry, ClassesRootMergesBothHivesAndTheUserWins)
-{
+TEST_F(Registry, ClassesRootMergesBothHivesAndTheUserWins) {
     HKEY m = create(HKEY_LOCAL_MACHINE, "Software\\Classes\\CLSID\\{A}");
     setText(m, "", "machine A");
     RegCloseKey(m);
@@ -300,7 +296,8 @@ TEST_F(Registry, ClassesRootMergesBothHivesAndTheUserWins)
     setText(k, "", "{T}");
     RegCloseKey(k);
     EXPECT_EQ(queryText(HKEY_LOCAL_MACHINE, "Software\\Classes\\Thing.1\\CLSID", nullptr), "{T}");
-    EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software\\Classes\\Thing.1\\CLSID", nullptr), "<no key>");
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software\\Classes\\Thing.1\\CLSID", nullptr),
+              "<no key>");
     // ...except to a key only the user has.
     ASSERT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, "CLSID\\{U}", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
     setText(k, "", "user U");
@@ -312,9 +309,8 @@ TEST_F(Registry, ClassesRootMergesBothHivesAndTheUserWins)
               ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(Registry, WritesAreAtomicAndPrivate)
-{
-    HKEY key = create(HKEY_CURRENT_USER, kSection);  // creates the folder too
+TEST_F(Registry, WritesAreAtomicAndPrivate) {
+    HKEY key = create(HKEY_CURRENT_USER, kSection); // creates the folder too
     struct stat folderStat {};
     ASSERT_EQ(::stat(folder().c_str(), &folderStat), 0);
     EXPECT_EQ(folderStat.st_mode & 0777, 0700u);
@@ -328,27 +324,28 @@ TEST_F(Registry, WritesAreAtomicAndPrivate)
     struct stat after {};
     ASSERT_EQ(::stat(userFile().c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 0777, 0600u);
-    EXPECT_NE(after.st_ino, before.st_ino);  // a new file renamed over the old one
+    EXPECT_NE(after.st_ino, before.st_ino); // a new file renamed over the old one
     struct stat lock {};
     ASSERT_EQ(::stat((userFile() + ".lock").c_str(), &lock), 0);
     EXPECT_EQ(lock.st_mode & 0777, 0600u);
     // No temporary file is left behind.
-    EXPECT_EQ(folderEntries(folder()), (std::vector<std::string>{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
+    EXPECT_EQ(folderEntries(folder()),
+              (std::vector<std::string>{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
 
     // A write that cannot take place leaves the old file whole.
     const std::string old = readFile(userFile());
     ::unlink((userFile() + ".lock").c_str());
     ::mkdir((userFile() + ".lock").c_str(), 0700);
     EXPECT_EQ(setText(key, "ProductionDB", "changed"), ERROR_CANTWRITE);
-    EXPECT_NE(std::string(QbRegLastError()).find(userFile() + ".lock"), std::string::npos) << QbRegLastError();
+    EXPECT_NE(std::string(QbRegLastError()).find(userFile() + ".lock"), std::string::npos)
+        << QbRegLastError();
     EXPECT_EQ(readFile(userFile()), old);
     ::rmdir((userFile() + ".lock").c_str());
     EXPECT_EQ(setText(key, "ProductionDB", "changed"), ERROR_SUCCESS);
     RegCloseKey(key);
 }
 
-TEST_F(Registry, DamagedFileIsReportedAndNeverOverwritten)
-{
+TEST_F(Registry, DamagedFileIsReportedAndNeverOverwritten) {
     RegCloseKey(create(HKEY_CURRENT_USER, kSection));
     const std::string damaged =
         "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n"
@@ -359,8 +356,8 @@ TEST_F(Registry, DamagedFileIsReportedAndNeverOverwritten)
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB);
     const std::string message = QbRegLastError();
     EXPECT_NE(message.find(userFile() + ", line 5"), std::string::npos) << message;
-    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr),
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
               ERROR_BADDB);
     EXPECT_EQ(RegDeleteTree(HKEY_CURRENT_USER, "Software"), ERROR_BADDB);
     // The classes view needs both hives, so it reports the damage too.
@@ -370,12 +367,12 @@ TEST_F(Registry, DamagedFileIsReportedAndNeverOverwritten)
     RegCloseKey(create(HKEY_LOCAL_MACHINE, "Software\\Fine"));
 
     // Once mended, everything works again.
-    writeFile(userFile(), "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"Good\"=\"1\"\r\n");
+    writeFile(userFile(), "Windows Registry Editor Version "
+                          "5.00\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"Good\"=\"1\"\r\n");
     EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software", "Good"), "1");
 }
 
-TEST_F(Registry, ProcessesWritingAtOnceLoseNothing)
-{
+TEST_F(Registry, ProcessesWritingAtOnceLoseNothing) {
     constexpr int kProcesses = 6;
     constexpr int kValuesEach = 25;
     int go[2];
@@ -387,14 +384,15 @@ TEST_F(Registry, ProcessesWritingAtOnceLoseNothing)
         if (pid == 0) {
             close(go[1]);
             char c;
-            (void)!read(go[0], &c, 1);  // start together
+            (void)!read(go[0], &c, 1); // start together
             int failures = 0;
             for (int i = 0; i < kValuesEach; ++i) {
                 HKEY key = nullptr;
                 // Half of them in a shared key, half in a key of their own.
-                const std::string path = std::string(kSection) + (i % 2 ? "\\Shared" : "\\P" + std::to_string(p));
-                if (RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                   nullptr) != ERROR_SUCCESS) {
+                const std::string path =
+                    std::string(kSection) + (i % 2 ? "\\Shared" : "\\P" + std::to_string(p));
+                if (RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                   nullptr, &key, nullptr) != ERROR_SUCCESS) {
                     ++failures;
                     continue;
                 }
@@ -407,7 +405,7 @@ TEST_F(Registry, ProcessesWritingAtOnceLoseNothing)
         children.push_back(pid);
     }
     close(go[0]);
-    close(go[1]);  // releases every child at once
+    close(go[1]); // releases every child at once
     for (pid_t pid : children) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -415,15 +413,15 @@ TEST_F(Registry, ProcessesWritingAtOnceLoseNothing)
     }
     for (int p = 0; p < kProcesses; ++p) {
         for (int i = 0; i < kValuesEach; ++i) {
-            const std::string path = std::string(kSection) + (i % 2 ? "\\Shared" : "\\P" + std::to_string(p));
+            const std::string path =
+                std::string(kSection) + (i % 2 ? "\\Shared" : "\\P" + std::to_string(p));
             const std::string name = "v" + std::to_string(p) + "_" + std::to_string(i);
             EXPECT_EQ(queryText(HKEY_CURRENT_USER, path.c_str(), name.c_str()), name);
         }
     }
 }
 
-TEST_F(Registry, EnvironmentReferencesAreExpanded)
-{
+TEST_F(Registry, EnvironmentReferencesAreExpanded) {
     setenv("QB_TEST_DIR", "/opt/qb", 1);
     setenv("QB_Mixed_Case", "mixed", 1);
     struct Case {
@@ -452,8 +450,7 @@ TEST_F(Registry, EnvironmentReferencesAreExpanded)
     unsetenv("QB_Mixed_Case");
 }
 
-TEST_F(Registry, FolderComesFromTheEnvironment)
-{
+TEST_F(Registry, FolderComesFromTheEnvironment) {
     EXPECT_EQ(qb::reg::registryFolder(), folder());
     EXPECT_EQ(qb::reg::hiveFilePath(HKEY_LOCAL_MACHINE), machineFile());
     unsetenv("QUELLBORNE_REGISTRY");

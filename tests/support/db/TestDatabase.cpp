@@ -8,22 +8,21 @@
 namespace qbtest {
 
 namespace {
-QString env(const char* name) { return qEnvironmentVariable(name).trimmed(); }
+QString env(const char* name) {
+    return qEnvironmentVariable(name).trimmed();
+}
 
-[[noreturn]] void setupFailure(const QString& text)
-{
+[[noreturn]] void setupFailure(const QString& text) {
     throw qb::RuntimeError(-1, text, QStringLiteral("tests/support/db"));
 }
 } // namespace
 
-QString missingClusterMessage()
-{
+QString missingClusterMessage() {
     QString why;
     return Cluster::fromEnvironment(&why) ? QString() : why;
 }
 
-std::optional<Cluster> Cluster::fromEnvironment(QString* why)
-{
+std::optional<Cluster> Cluster::fromEnvironment(QString* why) {
     Cluster c;
     c.host = env("QB_PGHOST");
     c.socket = env("QB_PGSOCKET");
@@ -49,8 +48,7 @@ std::optional<Cluster> Cluster::fromEnvironment(QString* why)
     return c;
 }
 
-QString Cluster::connectionString(const QString& database) const
-{
+QString Cluster::connectionString(const QString& database) const {
     const QString server = host.isEmpty() ? socket : host;
     return QStringLiteral("Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source=%1,%2;"
                           "Initial Catalog=%3;User Id=%4;Password=;")
@@ -59,15 +57,13 @@ QString Cluster::connectionString(const QString& database) const
         .arg(database, user);
 }
 
-void Cluster::adminExec(const QString& sql, const QVariantList& values) const
-{
+void Cluster::adminExec(const QString& sql, const QVariantList& values) const {
     ado::Connection cn;
     cn.open(connectionString(QStringLiteral("postgres")));
     cn.execute(sql, values);
 }
 
-TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue)
-{
+TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue) {
     QString why;
     auto cluster = Cluster::fromEnvironment(&why);
     if (!cluster)
@@ -91,8 +87,7 @@ TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue)
     }
 }
 
-TestDatabase::~TestDatabase()
-{
+TestDatabase::~TestDatabase() {
     try {
         cluster_.adminExec(QStringLiteral("drop database if exists %1 with (force)").arg(name_));
     } catch (const std::exception&) {
@@ -100,29 +95,27 @@ TestDatabase::~TestDatabase()
     }
 }
 
-QString TestDatabase::connectionString() const { return cluster_.connectionString(name_); }
+QString TestDatabase::connectionString() const {
+    return cluster_.connectionString(name_);
+}
 
-ado::Connection TestDatabase::connect() const
-{
+ado::Connection TestDatabase::connect() const {
     ado::Connection cn;
     cn.open(connectionString());
     return cn;
 }
 
-void TestDatabase::exec(const QString& sql, const QVariantList& values) const
-{
+void TestDatabase::exec(const QString& sql, const QVariantList& values) const {
     connect().execute(sql, values);
 }
 
-void DatabaseTest::SetUp()
-{
+void DatabaseTest::SetUp() {
     QB_REQUIRE_DATABASE();
     db_ = std::make_unique<TestDatabase>(catalogue());
     cn_ = db_->connect();
 }
 
-void DatabaseTest::TearDown()
-{
+void DatabaseTest::TearDown() {
     cn_.close();
     db_.reset();
 }

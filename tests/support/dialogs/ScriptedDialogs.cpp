@@ -5,15 +5,13 @@
 namespace qb::test {
 
 namespace {
-std::string shown(const QString& text)
-{
+std::string shown(const QString& text) {
     QString copy = text;
     copy.replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n"));
     return copy.toStdString();
 }
 
-std::optional<QString> takeFront(std::deque<std::optional<QString>>& queue)
-{
+std::optional<QString> takeFront(std::deque<std::optional<QString>>& queue) {
     std::optional<QString> front;
     front.swap(queue.front());
     queue.pop_front();
@@ -23,8 +21,7 @@ std::optional<QString> takeFront(std::deque<std::optional<QString>>& queue)
 
 ScriptedDialogs::ScriptedDialogs() : previous_(setDialogs(this)) {}
 
-ScriptedDialogs::~ScriptedDialogs()
-{
+ScriptedDialogs::~ScriptedDialogs() {
     setDialogs(previous_);
     for (const Answer& left : answers_)
         ADD_FAILURE() << "Expected message box did not appear: "
@@ -33,54 +30,46 @@ ScriptedDialogs::~ScriptedDialogs()
         ADD_FAILURE() << "Expected file or print dialog did not appear";
 }
 
-ScriptedDialogs& ScriptedDialogs::answer(int result)
-{
+ScriptedDialogs& ScriptedDialogs::answer(int result) {
     answers_.push_back({std::nullopt, result});
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::expect(const QString& text, int result)
-{
+ScriptedDialogs& ScriptedDialogs::expect(const QString& text, int result) {
     answers_.push_back({text, result});
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::answerSave(std::optional<QString> path)
-{
+ScriptedDialogs& ScriptedDialogs::answerSave(std::optional<QString> path) {
     saves_.push_back(std::move(path));
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::answerOpen(std::optional<QString> path)
-{
+ScriptedDialogs& ScriptedDialogs::answerOpen(std::optional<QString> path) {
     opens_.push_back(std::move(path));
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::answerPrint(PrintDialogResult result)
-{
+ScriptedDialogs& ScriptedDialogs::answerPrint(PrintDialogResult result) {
     prints_.push_back(result);
     return *this;
 }
 
-QStringList ScriptedDialogs::texts() const
-{
+QStringList ScriptedDialogs::texts() const {
     QStringList all;
     for (const RecordedBox& box : boxes_)
         all.append(box.text);
     return all;
 }
 
-void ScriptedDialogs::clearRecords()
-{
+void ScriptedDialogs::clearRecords() {
     boxes_.clear();
     fileDialogs_.clear();
     printDialogs_.clear();
     beeps_ = 0;
 }
 
-int ScriptedDialogs::messageBox(const MessageBoxRequest& box)
-{
+int ScriptedDialogs::messageBox(const MessageBoxRequest& box) {
     RecordedBox record{box.text, box.title, box.style, 0};
     if (answers_.empty()) {
         ADD_FAILURE() << "Unexpected message box [" << box.title.toStdString()
@@ -100,8 +89,7 @@ int ScriptedDialogs::messageBox(const MessageBoxRequest& box)
     return record.answer;
 }
 
-std::optional<QString> ScriptedDialogs::saveFileName(const FileDialogRequest& request)
-{
+std::optional<QString> ScriptedDialogs::saveFileName(const FileDialogRequest& request) {
     fileDialogs_.push_back(request);
     if (saves_.empty()) {
         ADD_FAILURE() << "Unexpected save dialog: " << request.title.toStdString();
@@ -110,8 +98,7 @@ std::optional<QString> ScriptedDialogs::saveFileName(const FileDialogRequest& re
     return takeFront(saves_);
 }
 
-std::optional<QString> ScriptedDialogs::openFileName(const FileDialogRequest& request)
-{
+std::optional<QString> ScriptedDialogs::openFileName(const FileDialogRequest& request) {
     fileDialogs_.push_back(request);
     if (opens_.empty()) {
         ADD_FAILURE() << "Unexpected open dialog: " << request.title.toStdString();
@@ -120,8 +107,7 @@ std::optional<QString> ScriptedDialogs::openFileName(const FileDialogRequest& re
     return takeFront(opens_);
 }
 
-PrintDialogResult ScriptedDialogs::printDialog(QPrinter&, const PrintDialogRequest& request)
-{
+PrintDialogResult ScriptedDialogs::printDialog(QPrinter&, const PrintDialogRequest& request) {
     printDialogs_.push_back(request);
     if (prints_.empty()) {
         ADD_FAILURE() << "Unexpected print dialog";

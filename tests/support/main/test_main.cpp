@@ -1,6 +1,6 @@
 #include <QLocale>
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #ifdef QB_TEST_GUI
 #include <QApplication>
@@ -10,8 +10,7 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Windows never reach a real display in tests, and number and date
     // formats are those of en_US whatever the machine is set to.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -11,8 +11,7 @@
 
 namespace qb::test {
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
@@ -24,13 +23,11 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-void PumpEvents(int ms)
-{
+void PumpEvents(int ms) {
     WaitUntil([] { return false; }, ms);
 }
 
-QString OwnLoopbackAddress()
-{
+QString OwnLoopbackAddress() {
     static unsigned counter = 0;
     QByteArray seed;
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
@@ -46,14 +43,15 @@ QString OwnLoopbackAddress()
     return QStringLiteral("127.%1.%2.%3").arg(x).arg(y).arg(z);
 }
 
-TcpListener::TcpListener(quint16 port, QString address) : address_(std::move(address)), port_(port)
-{
+TcpListener::TcpListener(quint16 port, QString address)
+    : address_(std::move(address)), port_(port) {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             const size_t index = connections_.size();
             connections_.push_back({socket, {}});
-            connect(socket, &QTcpSocket::readyRead, this,
-                    [this, index] { connections_[index].bytes += connections_[index].socket->readAll(); });
+            connect(socket, &QTcpSocket::readyRead, this, [this, index] {
+                connections_[index].bytes += connections_[index].socket->readAll();
+            });
         }
     });
     const bool chosen = address_.isEmpty();
@@ -64,71 +62,71 @@ TcpListener::TcpListener(quint16 port, QString address) : address_(std::move(add
         address_ = OwnLoopbackAddress();
 }
 
-TcpListener::~TcpListener() { close(); }
+TcpListener::~TcpListener() {
+    close();
+}
 
-bool TcpListener::listen()
-{
+bool TcpListener::listen() {
     if (server_.isListening())
         return true;
     return server_.listen(QHostAddress(address_), port_);
 }
 
-void TcpListener::stopListening() { server_.close(); }
+void TcpListener::stopListening() {
+    server_.close();
+}
 
-void TcpListener::close()
-{
+void TcpListener::close() {
     server_.close();
     for (Connection& connection : connections_)
         if (connection.socket->state() != QAbstractSocket::UnconnectedState)
             connection.socket->close();
 }
 
-int TcpListener::openConnectionCount() const
-{
+int TcpListener::openConnectionCount() const {
     int open = 0;
     for (const Connection& connection : connections_)
         open += connection.socket->state() == QAbstractSocket::ConnectedState;
     return open;
 }
 
-QByteArray TcpListener::received(int connection) const
-{
+QByteArray TcpListener::received(int connection) const {
     return connections_.at(static_cast<size_t>(connection)).bytes;
 }
 
-QByteArray TcpListener::received() const
-{
+QByteArray TcpListener::received() const {
     QByteArray all;
     for (const Connection& connection : connections_)
         all += connection.bytes;
     return all;
 }
 
-bool TcpListener::waitForConnections(int count, int timeoutMs)
-{
+bool TcpListener::waitForConnections(int count, int timeoutMs) {
     return WaitUntil([&] { return connectionCount() >= count; }, timeoutMs);
 }
 
-bool TcpListener::waitForReceived(int connection, const QByteArray& bytes, int timeoutMs)
-{
+bool TcpListener::waitForReceived(int connection, const QByteArray& bytes, int timeoutMs) {
     return WaitUntil(
-        [&] { return connectionCount() > connection && received(connection).size() >= bytes.size(); },
-        timeoutMs)
-        && received(connection) == bytes;
+               [&] {
+                   return connectionCount() > connection &&
+                          received(connection).size() >= bytes.size();
+               },
+               timeoutMs) &&
+           received(connection) == bytes;
 }
 
-UdpListener::UdpListener(quint16 port, QString address) : address_(std::move(address)), port_(port)
-{
+UdpListener::UdpListener(quint16 port, QString address)
+    : address_(std::move(address)), port_(port) {
     connect(&socket_, &QUdpSocket::readyRead, this, &UdpListener::readPending);
     const bool chosen = address_.isEmpty();
     if (chosen)
         address_ = OwnLoopbackAddress();
-    for (int attempt = 0; !socket_.bind(QHostAddress(address_), port_) && chosen && attempt < 20; ++attempt)
+    for (int attempt = 0; !socket_.bind(QHostAddress(address_), port_) && chosen && attempt < 20;
+         ++attempt)
         address_ = OwnLoopbackAddress();
 }
 
-void UdpListener::readPending()
-{
+void UdpListener::readPending() {
     while (socket_.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_.receiveDatagram();
         if (!datagram.isValid())
@@ -138,14 +136,12 @@ void UdpListener::readPending()
     }
 }
 
-void UdpListener::clear()
-{
+void UdpListener::clear() {
     datagrams_.clear();
     senders_.clear();
 }
 
-bool UdpListener::waitForDatagrams(int count, int timeoutMs)
-{
+bool UdpListener::waitForDatagrams(int count, int timeoutMs) {
     return WaitUntil([&] { return datagrams_.size() >= count; }, timeoutMs);
 }
 

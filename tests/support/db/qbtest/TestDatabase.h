@@ -93,9 +93,9 @@ QString missingClusterMessage();
 } // namespace qbtest
 
 // Fails the current test with a clear message when no cluster is configured.
-#define QB_REQUIRE_DATABASE()                                                              \
-    do {                                                                                   \
-        const QString qbMissing = qbtest::missingClusterMessage();                         \
-        if (!qbMissing.isEmpty())                                                          \
-            GTEST_FAIL() << qbMissing.toStdString();                                       \
+#define QB_REQUIRE_DATABASE()                                                                      \
+    do {                                                                                           \
+        const QString qbMissing = qbtest::missingClusterMessage();                                 \
+        if (!qbMissing.isEmpty())                                                                  \
+            GTEST_FAIL() << qbMissing.toStdString();                                               \
     } while (0)
