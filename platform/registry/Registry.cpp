@@ -86,7 +86,9 @@ bool makeFolders(const std::string& folder) {
 std::shared_ptr<Key> loadHive(Hive hive) {
     const std::string path = filePath(hive);
     CachedHive& cached = gCache[path];
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe or a device in the file's place must not hang the
+    // open; it is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT)
             throw Failure{ERROR_CANTOPEN, errnoText("cannot open registry file", path, errno)};
@@ -98,6 +100,11 @@ std::shared_ptr<Key> loadHive(Hive hive) {
         const int err = errno;
         ::close(fd);
         throw Failure{ERROR_CANTREAD, errnoText("cannot read registry file", path, err)};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        cached = CachedHive{};
+        throw Failure{ERROR_CANTOPEN, "registry file " + path + " is not a regular file"};
     }
     if (cached.exists && cached.identity == identityOf(st) && cached.root) {
         ::close(fd);
@@ -547,6 +554,9 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM samDes
                 throw Failure{ERROR_BADKEY, "key name longer than 255 characters"};
             path.push_back(part);
         }
+        if (path.size() > kMaxKeyDepth)
+            throw Failure{ERROR_BADKEY,
+                          "key nested deeper than " + std::to_string(kMaxKeyDepth) + " levels"};
         bool created = false;
         if (!resolve(loc.root, path).key) {
             if (!parts.empty())

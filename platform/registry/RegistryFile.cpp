@@ -465,12 +465,12 @@ private:
             namesEqual(rootName, "HKEY_LOCAL_MACHINE") || namesEqual(rootName, "HKLM");
         const bool classes =
             namesEqual(rootName, "HKEY_CLASSES_ROOT") || namesEqual(rootName, "HKCR");
-        if (hive_ == Hive::CurrentUser && user)
-            return parts;
-        if (hive_ == Hive::LocalMachine && machine)
-            return parts;
-        if (hive_ == Hive::LocalMachine && classes) {
+        if (hive_ == Hive::LocalMachine && classes)
             parts.insert(parts.begin(), {"Software", "Classes"});
+        if ((hive_ == Hive::CurrentUser && user) || (hive_ == Hive::LocalMachine && machine) ||
+            (hive_ == Hive::LocalMachine && classes)) {
+            if (parts.size() > kMaxKeyDepth)
+                fail(lineNo, "key nested deeper than " + std::to_string(kMaxKeyDepth) + " levels");
             return parts;
         }
         fail(lineNo, "key \"" + std::string(path) + "\" does not belong to " +

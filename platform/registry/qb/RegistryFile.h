@@ -21,6 +21,10 @@
 namespace qb::reg {
 
 enum class Hive { CurrentUser, LocalMachine };
+
+// The deepest a key may lie below its hive, as on Windows: deeper keys in a
+// file make it damaged, and no call creates one.
+inline constexpr size_t kMaxKeyDepth = 512;
 // "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE".
 std::string_view hiveName(Hive hive);
 

@@ -198,3 +198,33 @@ TEST(RegistryFile, KeysAreFoundIgnoringCaseAndKeepTheirFirstSpelling) {
         names.push_back(k->name());
     EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
 }
+
+// Keys deeper than Windows allows make the file damaged, naming the line;
+// the deepest allowed one reads and writes back.
+TEST(RegistryFile, KeyDepthHasALimit) {
+    auto file = [](size_t depth) {
+        std::string path = "HKEY_CURRENT_USER";
+        for (size_t i = 0; i < depth; ++i)
+            path += "\\k";
+        return crlf("Windows Registry Editor Version 5.00\n\n[" + path + "]\n\"v\"=\"x\"\n");
+    };
+    const Key deepest = parseExport(file(kMaxKeyDepth), Hive::CurrentUser, "u.reg");
+    std::string path;
+    for (size_t i = 0; i < kMaxKeyDepth; ++i)
+        path += "k\\";
+    ASSERT_NE(deepest.findPath(path), nullptr);
+    EXPECT_NE(deepest.findPath(path)->value("v"), nullptr);
+    const std::string written = formatExport(deepest, Hive::CurrentUser);
+    EXPECT_EQ(formatExport(parseExport(written, Hive::CurrentUser, "u.reg"), Hive::CurrentUser),
+              written);
+    for (size_t depth : {kMaxKeyDepth + 1, size_t(100000)}) {
+        try {
+            parseExport(file(depth), Hive::CurrentUser, "u.reg");
+            ADD_FAILURE() << depth << " levels were read";
+        } catch (const DamagedFileError& e) {
+            EXPECT_EQ(e.line(), 3);
+            EXPECT_STREQ(e.what(), "damaged registry file u.reg, line 3: key nested deeper than "
+                                   "512 levels");
+        }
+    }
+}
