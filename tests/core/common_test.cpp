@@ -3,6 +3,7 @@
 #include "qb/Collections.h"
 #include "qb/ServerTypes.h"
 #include "qb/TextHelpers.h"
+#include "qb/WorkstationLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,11 @@ TEST(Collections, SortDictionaryIgnoresCaseForOrderButLookupsRespectIt) {
     EXPECT_TRUE(traders.Contains("abc"));
     EXPECT_THROW(traders.Add("abc", "abc"), RuntimeError);
     EXPECT_EQ(traders.Count(), 1);
+}
+
+TEST(WorkstationLocale, CAndPosixGiveEnUsOthersStay) {
+    EXPECT_EQ(WorkstationLocale(QLocale::c()).name(), "en_US");
+    EXPECT_EQ(WorkstationLocale(QLocale("POSIX")).name(), "en_US");
+    EXPECT_EQ(WorkstationLocale(QLocale("de_DE")).name(), "de_DE");
+    EXPECT_EQ(WorkstationLocale(QLocale("en_GB")).name(), "en_GB");
 }

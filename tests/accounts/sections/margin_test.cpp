@@ -1,8 +1,12 @@
 // The Margin Calls section: today's calls as the two fixed text blocks.
 #include "SectionsFixture.h"
 
+#include "qb/WorkstationLocale.h"
+#include "qb/fraAccount.h"
 #include "qb/fraMarginCalls.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 using namespace qb;
@@ -64,4 +68,34 @@ TEST_F(MarginTest, FailureShowsTheErrorBoxAndEmptiesTheEquityBox) {
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
     EXPECT_TRUE(calls().txtMargin->toPlainText().isEmpty());
     EXPECT_TRUE(calls().txtFutureMargins->toPlainText().isEmpty());
+}
+
+// The tests run with LC_ALL=C.UTF-8, as a container does: the console's
+// locale then shows what en_US shows.
+TEST_F(MarginTest, ACLocaleShowsWhatEnUsShows) {
+    ASSERT_EQ(QLocale::system().language(), QLocale::C);
+    db().exec(R"(
+        insert into tblMarginCalls (TraderID, Branch, Type, Amount, TradeDate, Description) values
+            ('ALICE', 'NY1', 'FED', 12500, current_date, 'Reg T call');
+        insert into tblFuturesMarginCalls (TraderID, FUTAccount, FuturesCallAmount, CallDate) values
+            ('ALICE', 'F-100', 1234.5, current_date);
+        insert into tblLastLogin (TraderID, LastLoginTime) values ('ALICE', '2026-12-14 14:05:09');
+    )");
+    auto shown = [&] {
+        loadTrader("ALICE");
+        clickNode(5);
+        const QString margins =
+            calls().txtMargin->toPlainText() + "|" + calls().txtFutureMargins->toPlainText();
+        clickNode(1);
+        const fraAccount& account = *editor().sectionOf<fraAccount>();
+        return margins + "|" + account.txtBuyingPower->text() + "|" + account.lblLastLogin->text();
+    };
+    const QString enUs = shown();
+    QLocale::setDefault(WorkstationLocale());
+    const QString workstation = shown();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(workstation, enUs);
+    const QString date = QDate::currentDate().toString("MM/dd/yyyy");
+    EXPECT_TRUE(enUs.contains("DATE       - " + date)) << enUs.toStdString();
+    EXPECT_TRUE(enUs.contains("250,000|12/14/26 2:05:09")) << enUs.toStdString();
 }

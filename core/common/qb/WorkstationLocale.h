@@ -1,0 +1,13 @@
+#pragma once
+// The locale the console shows dates and numbers in.
+#include <QLocale>
+
+namespace qb {
+
+// The workstation's locale where it defines formats; C and POSIX (a
+// container's default) define none that a user reads, so they give en_US.
+QLocale WorkstationLocale(const QLocale& system = QLocale::system());
+// Makes WorkstationLocale() the default of every QLocale() (program start).
+void UseWorkstationLocale();
+
+} // namespace qb
