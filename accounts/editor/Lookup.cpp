@@ -163,7 +163,13 @@ void frmUserMgmt::LoadUser(const QString&) {
         if (!dictLoadedSections)
             dictLoadedSections.emplace();
         dictLoadedSections->RemoveAll();
-        if (EditorSection* frame = section(currentFrame)) {
+        if (currentFrame == 0) {
+            // No section was shown with a trader yet: the one asked for
+            // before (else the first of the tree) shows now, loaded, rather
+            // than an empty frame.
+            int frameId = requestedFrame_;
+            makeFrameVisible(frameId);
+        } else if (EditorSection* frame = section(currentFrame)) {
             frame->show();
             frame->raise();
             RunSectionLoaders(frame);

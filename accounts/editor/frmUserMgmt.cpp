@@ -68,11 +68,15 @@ frmUserMgmt::frmUserMgmt(QWidget* parent)
     BuildLayout();
     CreateSections();
     // The frames share one place; each paints its background so that only
-    // the top one shows, captions included.
+    // the top one shows, captions included. The place fits the largest, so
+    // the window keeps one size whichever section shows.
+    QSize place;
     for (EditorSection* frame : sections_) {
         frame->setAutoFillBackground(true);
         static_cast<QGridLayout*>(sectionArea_->layout())->addWidget(frame, 0, 0);
+        place = place.expandedTo(frame->sizeHint());
     }
+    sectionArea_->setMinimumSize(place);
     // As laid out: the Account frame hidden, the others stacked.
     if (EditorSection* account = section(1))
         account->hide();
@@ -342,6 +346,7 @@ void frmUserMgmt::makeFrameVisible(int& iFrameID) {
         selectingNode_ = false;
     }
     if (Trim(msUser).isEmpty()) {
+        requestedFrame_ = iFrameID;
         if (EditorSection* account = section(1)) {
             account->show();
             account->raise();

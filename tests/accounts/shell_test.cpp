@@ -94,19 +94,25 @@ TEST_F(ShellTest, NodeClickBeforeAnyTraderShowsTheEmptyAccountFrame) {
     EXPECT_EQ(e.sectionOf<fraOverview>()->lvOverview->topLevelItemCount(), 0);
 }
 
-TEST_F(ShellTest, AfterTheFirstLoadOnlyTheStatusChanges) {
+TEST_F(ShellTest, TheFirstLoadShowsTheFirstSectionLoaded) {
     frmUserMgmt& e = editor();
     loadTrader("ALICE");
     EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
     EXPECT_EQ(e.lblAccStatus->text(), "Active");
-    EXPECT_EQ(e.sectionOf<fraOverview>()->lvOverview->topLevelItemCount(), 0);
-    EXPECT_FALSE(e.dictLoadedSections && e.dictLoadedSections->Exists("LoadUserOverview"));
+    EXPECT_EQ(e.currentFrame, 10);
+    EXPECT_EQ(valueOf(e.sectionOf<fraOverview>()->lvOverview, "Trader Name"), "Alice Smith");
+    EXPECT_EQ(e.treeUserSettings->currentItem()->text(0), "Overview");
+}
 
-    // Shown and active, the tree takes the focus: still no section is chosen.
-    OpenTraderInEditor("BOB");
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
-    EXPECT_EQ(e.currentFrame, 0);
-    EXPECT_EQ(e.sectionOf<fraOverview>()->lvOverview->topLevelItemCount(), 0);
+// A section clicked before any trader shows the empty Account frame; the
+// first lookup then shows that section loaded, not the empty frame.
+TEST_F(ShellTest, TheSectionClickedBeforeTheFirstLookupShowsLoaded) {
+    frmUserMgmt& e = editor();
+    clickNode(1);
+    typeLookup("ALICE");
+    EXPECT_EQ(e.currentFrame, 1);
+    EXPECT_TRUE(e.section(1)->isVisible());
+    EXPECT_EQ(e.control<QLineEdit>("txtName")->text(), "Alice Smith");
 }
 
 TEST_F(ShellTest, RootClickShowsAndSelectsTheFirstSection) {
@@ -337,4 +343,17 @@ TEST_F(ShellTest, ClosingThroughTheFrameLoadsTheOverviewAndKeepsTheTrader) {
     EXPECT_EQ(e.msUser, "ALICE");
     clickNode(1);
     EXPECT_TRUE(e.dictLoadedSections->Exists("LoadUserInfo"));
+}
+
+TEST_F(ShellTest, TheWindowKeepsOneSizeWhicheverSectionShows) {
+    frmUserMgmt& e = editor();
+    e.show();
+    QCoreApplication::sendPostedEvents(); // the layout settles
+    const QSize first = e.size();
+    loadTrader("ALICE");
+    for (int id : TreeOrder()) {
+        clickNode(id);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(e.size(), first) << FindSection(id)->caption;
+    }
 }

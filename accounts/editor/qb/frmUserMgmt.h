@@ -178,6 +178,7 @@ private:
     QList<QPair<QString, std::function<bool()>>> savers_;
     QWidget* sectionArea_ = nullptr;
     QShortcut* webShortcut_ = nullptr;
+    int requestedFrame_ = 0; // the section clicked before any trader was loaded
     bool formLoaded_ = false;
     bool selectingNode_ = false;
     bool treeMouseDown_ = false;
