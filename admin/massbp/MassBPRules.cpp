@@ -7,7 +7,11 @@ namespace qb::massbp {
 QStringList SplitPasted(const QString& text) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return Split(lines, QStringLiteral("\n"));
+    QStringList split = Split(lines, QStringLiteral("\n"));
+    // A last line typed or copied without its line break is a line too.
+    if (!split.isEmpty() && !split.last().trimmed().isEmpty())
+        split.append(QString());
+    return split;
 }
 
 bool IsValidBalance(const QString& text) {

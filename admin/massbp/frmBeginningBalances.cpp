@@ -8,19 +8,39 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTreeWidget>
+#include <functional>
 
 namespace qb {
+
+namespace {
+// Tells a paste (or a drop) apart from typing: only a paste shows the preview.
+class PasteBox : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    std::function<void()> pasted;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override {
+        QPlainTextEdit::insertFromMimeData(source);
+        if (pasted)
+            pasted();
+    }
+};
+} // namespace
 
 frmBeginningBalances::frmBeginningBalances(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmBeginningBalances"));
     setWindowTitle(QStringLiteral("MASS Buying Power Update"));
     setModal(true);
 
-    txtBeginningBalances = new QPlainTextEdit(this);
+    auto* box = new PasteBox(this);
+    box->pasted = [this] { txtBeginningBalances_Change(); };
+    txtBeginningBalances = box;
     txtBeginningBalances->setObjectName(QStringLiteral("txtBeginningBalances"));
     txtBeginningBalances->setLineWrapMode(QPlainTextEdit::NoWrap);
     lvBeginningBalances = new QTreeWidget(this);
@@ -46,8 +66,6 @@ frmBeginningBalances::frmBeginningBalances(QWidget* owner) : QDialog(owner) {
     layout->addLayout(buttons, 1, 0);
     resize(420, 360);
 
-    connect(txtBeginningBalances, &QPlainTextEdit::textChanged, this,
-            &frmBeginningBalances::txtBeginningBalances_Change);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmBeginningBalances::cmdUpdate_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmBeginningBalances::cmdCancel_Click);
     Form_Load();
@@ -81,6 +99,12 @@ void frmBeginningBalances::cmdUpdate_Click() {
     QSet<QString> seen;
     QString ids;
     QString amounts;
+    if (lines.size() < 2) {
+        MsgBox(QStringLiteral("Nothing was updated: there is no line of a trader id, a TAB and a "
+                              "buying power."),
+               vbExclamation);
+        return;
+    }
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         const massbp::PastedLine line = massbp::ParseLine(lines[i]);

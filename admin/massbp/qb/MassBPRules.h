@@ -6,8 +6,10 @@
 
 namespace qb::massbp {
 
-// The pasted text split at every line break (CR LF, or LF as Linux pastes
-// it); an empty text gives no element.
+// The pasted or typed text split at every line break (CR LF, or LF as Linux
+// pastes it), always ending with the element after the last line: a last line
+// without its break gets an empty element after it. An empty text gives no
+// element.
 QStringList SplitPasted(const QString& text);
 
 // Digits "0" to "9", "," and "." only; the empty text passes.

@@ -82,14 +82,32 @@ TEST_F(MassBPDialog, PasteShowsTheLinesAndUpdateWritesThemAll) {
     EXPECT_EQ(balance("GHI"), 7.5);
 }
 
-TEST_F(MassBPDialog, TextAfterTheLastLineBreakIsNoLine) {
+TEST_F(MassBPDialog, LastLineWithoutItsBreakIsALineToo) {
     paste("ABC\t10\nDEF\t20");
-    EXPECT_EQ(dialog_->lvBeginningBalances->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog_->lvBeginningBalances->topLevelItemCount(), 2);
     dialogs.expect("Buying Power Updated!");
     update();
     EXPECT_EQ(balance("ABC"), 10);
-    EXPECT_EQ(balance("DEF"), 200);
-    EXPECT_EQ(dialog_->Data.size(), 2);
+    EXPECT_EQ(balance("DEF"), 20);
+    EXPECT_EQ(dialog_->Data, QStringList({"ABC\t10", "DEF\t20", ""}));
+}
+
+TEST_F(MassBPDialog, TypedLinesAreReadAsPastedOnes) {
+    dialog_->txtBeginningBalances->setFocus();
+    QTest::keyClicks(dialog_->txtBeginningBalances, "a");
+    // Typing keeps the box: only a paste turns it into the preview.
+    EXPECT_TRUE(dialog_->txtBeginningBalances->isVisible());
+    EXPECT_FALSE(dialog_->lvBeginningBalances->isVisible());
+    QTest::keyClicks(dialog_->txtBeginningBalances, "bc\t2,500");
+    QTest::keyClick(dialog_->txtBeginningBalances, Qt::Key_Return);
+    QTest::keyClicks(dialog_->txtBeginningBalances, "DEF\t260");
+    EXPECT_EQ(dialog_->txtBeginningBalances->toPlainText(), "abc\t2,500\nDEF\t260");
+    dialogs.expect("Buying Power Updated!");
+    update();
+    EXPECT_EQ(dialog_->iResult, 1);
+    EXPECT_EQ(dialog_->Data, QStringList({"abc\t2,500", "DEF\t260", ""}));
+    EXPECT_EQ(balance("ABC"), 2500);
+    EXPECT_EQ(balance("DEF"), 260);
 }
 
 TEST_F(MassBPDialog, RefusedLinesReturnWithNothingWritten) {
@@ -163,10 +181,18 @@ TEST_F(MassBPDialog, FailuresKeepTheDialogOpen) {
 }
 
 TEST_F(MassBPDialog, NothingPastedAndCancel) {
-    dialogs.expect("Buying Power Updated!");
-    update();
-    EXPECT_EQ(dialog_->iResult, 1);
-    EXPECT_TRUE(dialog_->Data.isEmpty());
+    // An update that would change no row does not claim it did.
+    const QString nothing = "Nothing was updated: there is no line of a trader id, a TAB and a "
+                            "buying power.";
+    for (const char* typed : {"", " \t "}) {
+        QTest::keyClicks(dialog_->txtBeginningBalances, typed);
+        dialogs.expect(nothing);
+        update();
+        EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+        EXPECT_EQ(dialog_->iResult, 2);
+        EXPECT_TRUE(dialog_->Data.isEmpty());
+        EXPECT_TRUE(dialog_->isVisible());
+    }
 
     dialog_ = std::make_unique<frmBeginningBalances>();
     dialog_->show();

@@ -11,7 +11,8 @@ TEST(MassBPRules, BalancesLinesAndTexts) {
         EXPECT_FALSE(IsValidBalance(QString::fromUtf8(bad))) << bad;
 
     EXPECT_EQ(SplitPasted("a\t1\r\nb\t2\r\n"), QStringList({"a\t1", "b\t2", ""}));
-    EXPECT_EQ(SplitPasted("a\t1\nb\t2"), QStringList({"a\t1", "b\t2"}));
+    EXPECT_EQ(SplitPasted("a\t1\nb\t2"), QStringList({"a\t1", "b\t2", ""}));
+    EXPECT_EQ(SplitPasted("a\t1\r\n "), QStringList({"a\t1", " "}));
     EXPECT_TRUE(SplitPasted("").isEmpty());
 
     const PastedLine line = ParseLine(" abc \t 2,500 \tx");
