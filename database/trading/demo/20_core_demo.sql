@@ -1,5 +1,6 @@
 -- Demo rows: offices, two administrators, firms with colours, traders and the
--- configuration rows start-up reads.
+-- configuration rows start-up reads. Firm ids, clearing firms and their codes
+-- are invented.
 
 insert into CommonData (UserKey, UserValue) values
     ('ConfigServers', '127.0.0.1'),
@@ -20,18 +21,18 @@ insert into tblOfficePrivilege (adminUser, AccountCode) values
     ('SUPER', 'NYC01'), ('SUPER', 'CHI01'), ('SUPER', 'BOS01'), ('SUPER', 'MIA01');
 
 insert into tblMPID (MPID, ClearingFirm, ClearingCode, Color) values
-    ('QBTR', 'Apex Clearing', '0158', 'RGB(0,0,255)'),
-    ('NITE', 'Apex Clearing', '0158', 'RGB(0,128,0)'),
-    ('ARCA', 'Penson Financial', '0234', 'RGB(200,0,0)'),
-    ('BATS', 'Wedbush Securities', '0103', '16711935'),
-    ('EDGX', 'Penson Financial', '0234', 'RGB(255,165,0)');
+    ('QBTR', 'Brightwater Clearing', '9901', 'RGB(0,0,255)'),
+    ('KSTR', 'Brightwater Clearing', '9901', 'RGB(0,128,0)'),
+    ('FENR', 'Harrowgate Clearing', '9902', 'RGB(200,0,0)'),
+    ('TALV', 'Lindqvist Securities', '9903', '16711935'),
+    ('ORWD', 'Harrowgate Clearing', '9902', 'RGB(255,165,0)');
 
 insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance) values
     ('ALICE', 'NYC01', 'QBTR', 250000),
     ('BOB', 'NYC01', 'QBTR', 100000),
-    ('CAROL', 'CHI01', 'NITE', 50000),
-    ('DAVE', 'CHI01', 'ARCA', 75000),
-    ('ERIN', 'BOS01', 'BATS', 125000),
+    ('CAROL', 'CHI01', 'KSTR', 50000),
+    ('DAVE', 'CHI01', 'FENR', 75000),
+    ('ERIN', 'BOS01', 'TALV', 125000),
     ('FRANK', 'BOS01', null, 0),
-    ('GRACE', 'MIA01', 'EDGX', 300000),
+    ('GRACE', 'MIA01', 'ORWD', 300000),
     ('HEIDI', 'MIA01', 'QBTR', 60000);

@@ -12,7 +12,7 @@ insert into tblOffices (AccountCode, Name, BrSeq) values ('DAL01', 'Dallas Uptow
 insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'DAL01');
 insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance, Name) values
     ('IVAN', 'DAL01', 'QBTR', 40000, 'Ivan Petrov'),
-    ('ALI', 'NYC01', 'NITE', 15000, 'Ali Hassan');
+    ('ALI', 'NYC01', 'KSTR', 15000, 'Ali Hassan');
 
 -- FRANK has no brokerage account record (status "Unavailable"); GRACE's is closed.
 insert into tblBrokerageAccount (TraderID, traderAccount, subcat, subacct, Closed,

@@ -7,14 +7,14 @@ update tblUser set DefaultShares = v.shares, SecondaryMaxShareQuantity = v.order
                    OptApprLevel = v.optLevel, OrderCapacity = v.capacity, NYSE_VAN = v.van,
                    Notes = v.notes
   from (values
-        ('ALICE', 10000, 5000, 50, 4, 500, 2, '3', 'A', 'VAN-ALICE', 'Senior|trader,|call||before|noon'),
+        ('ALICE', 10000, 10000, 50, 4, 500, 2, '3', 'A', 'VAN-ALICE', 'Senior|trader,|call||before|noon'),
         ('BOB', 5000, 0, 10, 2, 250, null, null, 'A', null, null),
-        ('CAROL', 2000, 1000, 0, 0, 500, 1, '1', 'P', null, 'Investment|account'),
+        ('CAROL', 2000, 2000, 0, 0, 500, 1, '1', 'P', null, 'Investment|account'),
         ('DAVE', 8000, 8000, 20, 3, 400, 3, '2', 'A', 'VAN-DAVE', null),
         ('ERIN', 3000, 0, 5, 1, 500, null, null, 'R', null, null),
-        ('GRACE', 12000, 6000, 100, 5, 600, 4, '4', 'A', 'VAN-GRACE', 'Closed|account'),
-        ('HEIDI', 4000, 2000, 0, 0, 500, null, null, 'A', null, null),
-        ('IVAN', 6000, 3000, 25, 2, 500, 2, '2', 'A', null, null),
+        ('GRACE', 12000, 12000, 100, 5, 600, 4, '4', 'A', 'VAN-GRACE', 'Closed|account'),
+        ('HEIDI', 4000, 0, 0, 0, 500, null, null, 'A', null, null),
+        ('IVAN', 6000, 6000, 25, 2, 500, 2, '2', 'A', null, null),
         ('ALI', 1500, 0, 0, 0, 500, null, null, 'A', null, null)
        ) as v (id, shares, orderSize, contracts, maxFloat, shortLimit, qbtLevel, optLevel,
                capacity, van, notes)
@@ -44,5 +44,5 @@ insert into Configuration (UserID, UserKey, UserValue) values
 
 insert into tblTraderThreshold (MPID, MaxBP, MaxOrderSize, MaxFloatingBP) values
     ('QBTR', 5000000, 50000, 10),
-    ('NITE', 1000000, 20000, 4),
-    ('ARCA', 2000000, null, null);
+    ('KSTR', 1000000, 20000, 4),
+    ('FENR', 2000000, null, null);
