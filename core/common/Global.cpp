@@ -144,22 +144,25 @@ QString AuditDateText(const QDateTime& moment) {
 
 void WriteAudit(int32_t code, const QString& details) {
     try {
-        ado::Command command = StoredProcedure(cnCurrent, QStringLiteral("usp_INStblAudit"));
-        command.addParameter(QStringLiteral("@auditSource"), ado::adVarChar, ado::adParamInput, 3,
-                             QStringLiteral("ADM"));
-        command.addParameter(QStringLiteral("@Date"), ado::adVarChar, ado::adParamInput, 20,
-                             AuditDateText(now()));
-        command.addParameter(QStringLiteral("@User"), ado::adVarChar, ado::adParamInput, 12,
-                             sAdminUser);
-        command.addParameter(QStringLiteral("@Code"), ado::adInteger, ado::adParamInput, 0, code);
-        command.addParameter(QStringLiteral("@Details"), ado::adVarChar, ado::adParamInput, 3000,
-                             details.left(2999));
-        command.addParameter(QStringLiteral("@IP"), ado::adVarChar, ado::adParamInput, 16,
-                             sLocalIP);
-        command.execute(nullptr, ado::adExecuteNoRecords);
+        InsertAudit(code, details);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
     }
+}
+
+void InsertAudit(int32_t code, const QString& details) {
+    ado::Command command = StoredProcedure(cnCurrent, QStringLiteral("usp_INStblAudit"));
+    command.addParameter(QStringLiteral("@auditSource"), ado::adVarChar, ado::adParamInput, 3,
+                         QStringLiteral("ADM"));
+    command.addParameter(QStringLiteral("@Date"), ado::adVarChar, ado::adParamInput, 20,
+                         AuditDateText(now()));
+    command.addParameter(QStringLiteral("@User"), ado::adVarChar, ado::adParamInput, 12,
+                         sAdminUser);
+    command.addParameter(QStringLiteral("@Code"), ado::adInteger, ado::adParamInput, 0, code);
+    command.addParameter(QStringLiteral("@Details"), ado::adVarChar, ado::adParamInput, 3000,
+                         details.left(2999));
+    command.addParameter(QStringLiteral("@IP"), ado::adVarChar, ado::adParamInput, 16, sLocalIP);
+    command.execute(nullptr, ado::adExecuteNoRecords);
 }
 
 // ---------------------------------------------------------------- end

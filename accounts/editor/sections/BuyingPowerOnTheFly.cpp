@@ -16,25 +16,36 @@ namespace {
 const QString kTradingTitle = QStringLiteral("Quellborne Trading");
 } // namespace
 
-void ModifyBuyingPowerOnTheFly(const QString& trader, const QString& amount, bool showMessage) {
-    const account::BuyingPowerMessage message = account::MakeBuyingPowerMessage(trader, amount);
+void PushBuyingPower(const account::BuyingPowerMessage& message) {
     frmMain& main = MainWindow();
     main.wsUpdate.SendData(message.updateText);
     main.wsAdminMsg.SendData(message.adminText);
     main.SendToConfig(message.adminText);
+    DoEvents();
+}
+
+void ModifyBuyingPowerOnTheFly(const QString& trader, const QString& amount, bool showMessage) {
+    const account::BuyingPowerMessage message = account::MakeBuyingPowerMessage(trader, amount);
+    PushBuyingPower(message);
+    WriteAudit(AuditTraderChange, message.auditDetails);
+    if (showMessage)
+        MsgBox(message.confirmation, vbOKOnly, kTradingTitle);
+}
+
+void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount,
+                                      bool showMessage) {
+    const account::FuturesBuyingPowerMessage message =
+        account::MakeFuturesBuyingPowerMessage(trader, amount);
+    MainWindow().SendToConfig(message.configText);
     DoEvents();
     WriteAudit(AuditTraderChange, message.auditDetails);
     if (showMessage)
         MsgBox(message.confirmation, vbOKOnly, kTradingTitle);
 }
 
-void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount) {
-    const account::FuturesBuyingPowerMessage message =
-        account::MakeFuturesBuyingPowerMessage(trader, amount);
-    MainWindow().SendToConfig(message.configText);
-    DoEvents();
-    WriteAudit(AuditTraderChange, message.auditDetails);
-    MsgBox(message.confirmation, vbOKOnly, kTradingTitle);
+void ConfirmFuturesBuyingPower(const QString& trader, const QString& amount) {
+    MsgBox(account::MakeFuturesBuyingPowerMessage(trader, amount).confirmation, vbOKOnly,
+           kTradingTitle);
 }
 
 double GetBeginningBalance(const QString& trader) {

@@ -514,6 +514,14 @@ void fraAccount::RefuseField(const QString& box, const QString& text) {
             control->setFocus();
 }
 
+void fraAccount::ReloadStoredValues() {
+    LoadUserInfo(editor().msUser);
+    // The boxes show what is stored again: no edit of theirs is left to save,
+    // so a later save cannot push or write a refused value.
+    editor().ClearSavedMarks(this);
+    editor().DisableUpdateUnlessMarked();
+}
+
 void fraAccount::WarnBuyingPowerNotSaved(const QString& amount) {
     MsgBox(QStringLiteral("The servers now hold the new buying power ") +
                WithoutSeparators(amount) + QStringLiteral(" for ") + editor().msUser +
@@ -544,41 +552,20 @@ bool fraAccount::CheckMaxBPThreshold(double amount, const QString& bpType) {
     }
 }
 
-bool fraAccount::SaveAccountFormula() {
-    const QString user = editor().msUser;
+bool fraAccount::CheckAccountFormula() {
     if (editor().msSubCategory.toLower() == QLatin1String("inv")) {
         MsgBox(
             QStringLiteral("You cannot set buying power for accounts with subcategory type 'inv'"));
         return false;
     }
     try {
-        const double formula = FormulaValue(WithoutSeparators(txtBPMultiple->text()));
         const QString deltaText = WithoutSeparators(txtBPDelta->text());
-        int32_t delta = 0;
-        if (IsNumeric(deltaText)) {
-            if (!CheckMaxBPThreshold(NumberOf(deltaText), QStringLiteral("S")))
-                return false;
-            const auto whole = ToInt32(deltaText);
-            if (!whole)
-                Raise(vbErrOverflow);
-            delta = *whole;
-        }
-        const QString subacct =
-            chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-        const QString notes = NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText())));
-
-        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("usp_UpdTblAllTraders"));
-        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, user);
-        ado::Parameter multiple = cmd.createParameter(QStringLiteral("@formula"), ado::adNumeric,
-                                                      ado::adParamInput, 0, formula);
-        multiple.setPrecision(10);
-        multiple.setNumericScale(2);
-        cmd.appendParameter(multiple);
-        cmd.addParameter(QStringLiteral("@Delta"), ado::adInteger, ado::adParamInput, 0, delta);
-        cmd.addParameter(QStringLiteral("@subacct"), ado::adVarChar, ado::adParamInput, 1, subacct);
-        cmd.addParameter(QStringLiteral("@notes"), ado::adVarChar, ado::adParamInput, 500, notes);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
-        WriteAudit(AuditTraderChange, FormulaAuditDetails(user, subacct, delta, formula));
+        if (!IsNumeric(deltaText))
+            return true;
+        if (!CheckMaxBPThreshold(NumberOf(deltaText), QStringLiteral("S")))
+            return false;
+        if (!ToInt32(deltaText))
+            Raise(vbErrOverflow);
         return true;
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
@@ -586,35 +573,75 @@ bool fraAccount::SaveAccountFormula() {
     }
 }
 
+void fraAccount::SaveAccountFormula() {
+    const QString user = editor().msUser;
+    const double formula = FormulaValue(WithoutSeparators(txtBPMultiple->text()));
+    const QString deltaText = WithoutSeparators(txtBPDelta->text());
+    const int32_t delta = IsNumeric(deltaText) ? ToInt32(deltaText).value_or(0) : 0;
+    const QString subacct = chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    const QString notes = NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText())));
+
+    ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("usp_UpdTblAllTraders"));
+    cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, user);
+    ado::Parameter multiple = cmd.createParameter(QStringLiteral("@formula"), ado::adNumeric,
+                                                  ado::adParamInput, 0, formula);
+    multiple.setPrecision(10);
+    multiple.setNumericScale(2);
+    cmd.appendParameter(multiple);
+    cmd.addParameter(QStringLiteral("@Delta"), ado::adInteger, ado::adParamInput, 0, delta);
+    cmd.addParameter(QStringLiteral("@subacct"), ado::adVarChar, ado::adParamInput, 1, subacct);
+    cmd.addParameter(QStringLiteral("@notes"), ado::adVarChar, ado::adParamInput, 500, notes);
+    cmd.execute(nullptr, ado::adExecuteNoRecords);
+    InsertAudit(AuditTraderChange, FormulaAuditDetails(user, subacct, delta, formula));
+}
+
 void fraAccount::SaveFloatingBPMultiple() {
-    if (!Marked(txtFloatBP))
-        return;
     const QString user = editor().msUser;
     const QString value = txtFloatBP->text();
-    try {
-        cnCurrent.call(QStringLiteral("usp_ConfigUpdate"), {user, kFloatingKey, value});
-        WriteAudit(AuditTraderChange, FloatingMultipleAuditDetails(user, value));
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
-    }
+    cnCurrent.call(QStringLiteral("usp_ConfigUpdate"), {user, kFloatingKey, value});
+    InsertAudit(AuditTraderChange, FloatingMultipleAuditDetails(user, value));
 }
+
+namespace {
+
+// The section's writes to the trading database and their audit records as
+// one transaction: rolled back unless committed, also when the connection
+// is gone (then the server has dropped it already).
+class SectionTransaction {
+public:
+    explicit SectionTransaction(ado::Connection& cn) : cn_(cn) { cn_.beginTrans(); }
+    ~SectionTransaction() { rollback(); }
+    void commit() { cn_.commitTrans(); }
+    void rollback() {
+        if (!cn_.inTransaction())
+            return;
+        try {
+            cn_.rollbackTrans();
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    ado::Connection& cn_;
+};
+
+} // namespace
 
 void fraAccount::SaveAccountSettings() {
     frmUserMgmt& ed = editor();
     const QString user = ed.msUser;
 
-    if (Marked(chkSubAccount) || Marked(txtTraderNotes) || Marked(txtBPDelta) ||
-        Marked(txtBPMultiple)) {
-        if (!SaveAccountFormula()) {
-            LoadUserInfo(user);
-            return;
-        }
+    // Everything is checked before anything is pushed or written.
+    const bool formulaMarked = Marked(chkSubAccount) || Marked(txtTraderNotes) ||
+                               Marked(txtBPDelta) || Marked(txtBPMultiple);
+    if (formulaMarked && !CheckAccountFormula()) {
+        ReloadStoredValues();
+        return;
     }
 
     const double storedBalance = GetBeginningBalance(user);
     const QString platformList = GetAllowedPlatformList();
 
-    // Every value is checked before anything is pushed or written.
     AccountNumbers numbers;
     numbers.shares = txtShares->text();
     numbers.buyingPower = txtBuyingPower->text();
@@ -651,13 +678,11 @@ void fraAccount::SaveAccountSettings() {
     }
 
     bool bpAccepted = false;
-    bool bpPushed = false;
-    QString pushedAmount;
     if (Marked(txtBuyingPower)) {
         const double value = NumberOf(WithoutSeparators(txtBuyingPower->text()));
         if (isAllowed(QStringLiteral("phRaiseBP")) || value < storedBalance) {
             if (!CheckMaxBPThreshold(value, QStringLiteral("R"))) {
-                LoadUserInfo(user);
+                ReloadStoredValues();
                 return;
             }
             bpAccepted = true;
@@ -667,16 +692,53 @@ void fraAccount::SaveAccountSettings() {
         }
     }
 
-    bool accountSaved = false;
-    try {
-        // The servers hear of the new buying power before the database is
-        // written; they may rely on that order.
-        if (bpAccepted) {
-            pushedAmount = txtBuyingPower->text();
-            bpPushed = true;
-            ModifyBuyingPowerOnTheFly(user, pushedAmount, false);
+    // The servers hear of the new buying power before the database is
+    // written; they may rely on that order. The push is on record at once,
+    // whatever becomes of the writes.
+    const QString pushedAmount = bpAccepted ? txtBuyingPower->text() : QString();
+    if (bpAccepted) {
+        const BuyingPowerMessage message = MakeBuyingPowerMessage(user, pushedAmount);
+        try {
+            PushBuyingPower(message);
+        } catch (...) {
+            WarnBuyingPowerNotSaved(pushedAmount);
+            throw;
         }
+        WriteAudit(AuditTraderChange, message.auditDetails);
+    }
 
+    const bool platformsMarked = Marked(chkPlatformQB) || Marked(chkPlatformW) ||
+                                 Marked(chkPlatformM) || Marked(chkPlatformAll);
+    AccountEdits edits;
+    edits.name = {Marked(txtName), txtName->text()};
+    edits.shares = {Marked(txtShares), txtShares->text()};
+    edits.qbtOptLevel = {Marked(txtQBTOptLevel), txtQBTOptLevel->text()};
+    edits.firm = {Marked(txtFirm), txtFirm->currentText()};
+    edits.userType = {Marked(txtUserType), txtUserType->currentText()};
+    edits.rule80 = {Marked(txtRule80), txtRule80->text()};
+    edits.office = {Marked(cmbOffice), cmbOffice->currentText()};
+    edits.notes = {Marked(txtTraderNotes), NotesWithCrLf(txtTraderNotes->toPlainText())};
+    edits.nyseVan = {Marked(txtNyseVan), txtNyseVan->text()};
+    edits.platforms = {platformsMarked, platformList};
+    edits.shortLimit = {Marked(txtShortRequestInputLimit), txtShortRequestInputLimit->text()};
+    edits.email = {Marked(txtPrimaryEmail), txtPrimaryEmail->text()};
+    edits.buyingPower = {bpAccepted, txtBuyingPower->text()};
+    edits.maxFloatBP = {Marked(txtMaxFloatBP), txtMaxFloatBP->text()};
+    edits.manualShares = {Marked(txtManualShares), txtManualShares->text()};
+    edits.maxContracts = {Marked(txtMaxContracts), txtMaxContracts->text()};
+    const QString changeList = BuildChangeList(edits);
+
+    // A refused or failed write ends the save with nothing of the section
+    // written; the edits stay marked, so Update tries them all again.
+    auto stop = [&](const QString& text, int style, const QString& title = {}) {
+        MsgBox(text, style, title);
+        if (bpAccepted)
+            WarnBuyingPowerNotSaved(pushedAmount);
+    };
+    try {
+        SectionTransaction transaction(cnCurrent);
+        if (formulaMarked)
+            SaveAccountFormula();
         if (Marked(txtFloatBP)) {
             const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
             const QString floatBP = WithoutSeparators(txtFloatBP->text());
@@ -684,155 +746,37 @@ void fraAccount::SaveAccountSettings() {
                 txtFloatBP->setText(txtMaxFloatBP->text());
             SaveFloatingBPMultiple();
         }
-
-        const bool platformsMarked = Marked(chkPlatformQB) || Marked(chkPlatformW) ||
-                                     Marked(chkPlatformM) || Marked(chkPlatformAll);
-        AccountEdits edits;
-        edits.name = {Marked(txtName), txtName->text()};
-        edits.shares = {Marked(txtShares), txtShares->text()};
-        edits.qbtOptLevel = {Marked(txtQBTOptLevel), txtQBTOptLevel->text()};
-        edits.firm = {Marked(txtFirm), txtFirm->currentText()};
-        edits.userType = {Marked(txtUserType), txtUserType->currentText()};
-        edits.rule80 = {Marked(txtRule80), txtRule80->text()};
-        edits.office = {Marked(cmbOffice), cmbOffice->currentText()};
-        edits.notes = {Marked(txtTraderNotes), NotesWithCrLf(txtTraderNotes->toPlainText())};
-        edits.nyseVan = {Marked(txtNyseVan), txtNyseVan->text()};
-        edits.platforms = {platformsMarked, platformList};
-        edits.shortLimit = {Marked(txtShortRequestInputLimit), txtShortRequestInputLimit->text()};
-        edits.email = {Marked(txtPrimaryEmail), txtPrimaryEmail->text()};
-        edits.buyingPower = {bpAccepted, txtBuyingPower->text()};
-        edits.maxFloatBP = {Marked(txtMaxFloatBP), txtMaxFloatBP->text()};
-        edits.manualShares = {Marked(txtManualShares), txtManualShares->text()};
-        edits.maxContracts = {Marked(txtMaxContracts), txtMaxContracts->text()};
-        const QString changeList = BuildChangeList(edits);
-        // A write that fails ends the save; the edits stay marked.
-        auto stop = [&](const QString& text) {
-            MsgBox(text, vbExclamation);
-            if (bpPushed)
-                WarnBuyingPowerNotSaved(pushedAmount);
-        };
-
         if (!changeList.isEmpty()) {
-            if (!txtPrimaryEmail->text().isEmpty()) {
-                // A web connection that did not open fails here like any other
-                // run-time error.
-                ado::Command cmd = StoredProcedure(frmUserMgmt::cnDBWeb,
-                                                   QStringLiteral("usp_OfficeContactUpdate_V2"));
-                cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 15,
-                                 user);
-                cmd.addParameter(QStringLiteral("@PrimaryEmail"), ado::adVarChar, ado::adParamInput,
-                                 100, txtPrimaryEmail->text());
-                try {
-                    cmd.execute();
-                } catch (const std::exception& error) {
-                    // The ordered save's error box shows the web database's errors.
-                    TrapError(error, frmUserMgmt::cnDBWeb);
-                    throw;
-                }
-                if (cmd.returnValue().toInt() == 0)
-                    return stop(QStringLiteral("Primary Email update Failed."));
+            if (const int rc = UpdateAccountType(); rc != 0) {
+                transaction.rollback();
+                return stop(QStringLiteral("Account Type update Failed: ") + QString::number(rc),
+                            vbExclamation);
             }
-            if (txtUserType->currentText() != msLoadedAccountType) {
-                ado::Command cmd =
-                    StoredProcedure(cnCurrent, QStringLiteral("usp_UpdateAcctTypeinAddress70A_V2"));
-                cmd.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 15,
-                                 user);
-                cmd.addParameter(QStringLiteral("@Account"), ado::adVarChar, ado::adParamInput, 20,
-                                 QVariant());
-                cmd.addParameter(QStringLiteral("@AccountType"), ado::adVarChar, ado::adParamInput,
-                                 3, txtUserType->currentText());
-                cmd.execute();
-                const int rc = cmd.returnValue().toInt();
-                if (rc != 0)
-                    return stop(QStringLiteral("Account Type update Failed: ") +
-                                QString::number(rc));
+            if (const int rc = platformsMarked ? SetAllowedPlatforms(platformList) : 0; rc != 0) {
+                transaction.rollback();
+                return stop(QStringLiteral("Allowed platform update Failed: ") +
+                                QString::number(rc),
+                            vbExclamation);
             }
-            if (platformsMarked) {
-                ado::Command cmd =
-                    StoredProcedure(cnCurrent, QStringLiteral("UA_SetAllowedPlatforms"));
-                cmd.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 15,
-                                 user);
-                cmd.addParameter(QStringLiteral("@AllowedPlatform"), ado::adVarChar,
-                                 ado::adParamInput, 50, platformList);
-                cmd.execute();
-                const int rc = cmd.returnValue().toInt();
-                if (rc != 0)
-                    return stop(QStringLiteral("Allowed platform update Failed: ") +
-                                QString::number(rc));
+            if (UpdateTraderInfo() != 0) {
+                transaction.rollback();
+                return stop(QStringLiteral("Unable to save new account information"), vbCritical,
+                            QStringLiteral("Update Failed"));
             }
-
-            const int office = cmbOffice->currentIndex();
-            const bool hasOffice = office >= 0 && office + 1 < aOffices.size();
-            auto whole32 = [](const QString& text) {
-                return QVariant(*ToInt32(WithoutSeparators(text)));
-            };
-            const QString shares = WithoutSeparators(txtShares->text());
-            const QString manual = WithoutSeparators(txtManualShares->text());
-            const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
-            const QString qbt = WithoutSeparators(txtQBTOptLevel->text());
-            const QString contracts = WithoutSeparators(txtMaxContracts->text());
-            const QString shortLimit = WithoutSeparators(txtShortRequestInputLimit->text());
-            const QString balance = WithoutSeparators(txtBuyingPower->text());
-
-            ado::Command cmd =
-                StoredProcedure(cnCurrent, QStringLiteral("UAD_UpdateTraderInfo_v8"));
-            cmd.setNamedParameters(true);
-            cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
-                             user);
-            cmd.addParameter(QStringLiteral("@Name"), ado::adVarChar, ado::adParamInput, 50,
-                             Trim(txtName->text()));
-            cmd.addParameter(QStringLiteral("@DefaultShares"), ado::adInteger, ado::adParamInput, 0,
-                             Trim(shares).isEmpty() ? QVariant(0) : whole32(shares));
-            cmd.addParameter(QStringLiteral("@AccountCode"), ado::adVarChar, ado::adParamInput, 20,
-                             hasOffice ? QVariant(aOffices[office].AccountCode) : QVariant());
-            // The amount travels whole: a single-precision value loses the
-            // units of amounts above 16,777,216.
-            cmd.addParameter(QStringLiteral("@BeginningBalance"), ado::adDouble, ado::adParamInput,
-                             0, Trim(balance).isEmpty() ? 0.0 : NumberOf(balance));
-            cmd.addParameter(QStringLiteral("@BrSeq"), ado::adVarChar, ado::adParamInput, 4,
-                             hasOffice ? QVariant(aOffices[office].BrSeq) : QVariant());
-            cmd.addParameter(QStringLiteral("@Firm"), ado::adVarChar, ado::adParamInput, 4,
-                             txtFirm->currentText());
-            cmd.addParameter(QStringLiteral("@OrderCapacity"), ado::adVarChar, ado::adParamInput, 1,
-                             txtRule80->text());
-            cmd.addParameter(
-                QStringLiteral("@Notes"), ado::adVarChar, ado::adParamInput, 255,
-                NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText()))).left(255));
-            cmd.addParameter(
-                QStringLiteral("@SecondaryMaxShareQuantity"), ado::adInteger, ado::adParamInput, 0,
-                !Trim(manual).isEmpty() && IsNumeric(manual) ? whole32(manual) : QVariant(0));
-            cmd.addParameter(QStringLiteral("@SecondaryMaxFloatingBP"), ado::adInteger,
-                             ado::adParamInput, 0,
-                             IsNumeric(maxFloat) ? whole32(maxFloat) : QVariant(0));
-            cmd.addParameter(QStringLiteral("@QBTOptionsLevel"), ado::adInteger, ado::adParamInput,
-                             0, Trim(qbt).isEmpty() ? QVariant() : whole32(qbt));
-            cmd.addParameter(QStringLiteral("@MaxContracts"), ado::adInteger, ado::adParamInput, 0,
-                             IsNumeric(contracts) ? whole32(contracts) : QVariant(0));
-            cmd.addParameter(QStringLiteral("@ShortRequestInputLimit"), ado::adInteger,
-                             ado::adParamInput, 0,
-                             !Trim(shortLimit).isEmpty() && IsNumeric(shortLimit)
-                                 ? QVariant(int(*ToInt16(shortLimit)))
-                                 : QVariant(500));
-            cmd.addParameter(QStringLiteral("@NYSE_VAN"), ado::adVarChar, ado::adParamInput, 32,
-                             Trim(txtNyseVan->text()));
-            cmd.execute(nullptr, ado::adExecuteNoRecords);
-            if (cmd.returnValue().toInt() != 0) {
-                // The edits stay marked, so Update can try them again.
-                MsgBox(QStringLiteral("Unable to save new account information"), vbCritical,
-                       QStringLiteral("Update Failed"));
-                if (bpPushed)
-                    WarnBuyingPowerNotSaved(pushedAmount);
-                return;
-            }
-            WriteAudit(AuditTraderChange, AccountAuditDetails(user, changeList));
-            accountSaved = true;
+            InsertAudit(AuditTraderChange, AccountAuditDetails(user, changeList));
         }
+        transaction.commit();
     } catch (...) {
-        if (bpPushed && !accountSaved)
+        if (bpAccepted)
             WarnBuyingPowerNotSaved(pushedAmount);
         throw;
     }
-    if (bpPushed)
+
+    // The web database hears of the e-mail once the trading database holds
+    // the rest; when it refuses, the e-mail alone stays to be saved.
+    const bool emailSaved =
+        changeList.isEmpty() || txtPrimaryEmail->text().isEmpty() || UpdatePrimaryEmail();
+    if (bpAccepted)
         MsgBox(MakeBuyingPowerMessage(user, pushedAmount).confirmation, vbOKOnly,
                QStringLiteral("Quellborne Trading"));
 
@@ -843,6 +787,111 @@ void fraAccount::SaveAccountSettings() {
              txtManualShares, txtMaxContracts, this,           txtNyseVan,
              chkPlatformQB,   chkPlatformW,    chkPlatformM,   chkPlatformAll})
         marks::SetTag(control, QStringLiteral("0"));
+    if (!emailSaved && edits.email.marked)
+        markEdited(txtPrimaryEmail);
+}
+
+int fraAccount::UpdateAccountType() {
+    if (txtUserType->currentText() == msLoadedAccountType)
+        return 0;
+    ado::Command cmd =
+        StoredProcedure(cnCurrent, QStringLiteral("usp_UpdateAcctTypeinAddress70A_V2"));
+    cmd.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 15,
+                     editor().msUser);
+    cmd.addParameter(QStringLiteral("@Account"), ado::adVarChar, ado::adParamInput, 20, QVariant());
+    cmd.addParameter(QStringLiteral("@AccountType"), ado::adVarChar, ado::adParamInput, 3,
+                     txtUserType->currentText());
+    cmd.execute();
+    return cmd.returnValue().toInt();
+}
+
+int fraAccount::SetAllowedPlatforms(const QString& platformList) {
+    ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_SetAllowedPlatforms"));
+    cmd.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 15,
+                     editor().msUser);
+    cmd.addParameter(QStringLiteral("@AllowedPlatform"), ado::adVarChar, ado::adParamInput, 50,
+                     platformList);
+    cmd.execute();
+    return cmd.returnValue().toInt();
+}
+
+int fraAccount::UpdateTraderInfo() {
+    const int office = cmbOffice->currentIndex();
+    const bool hasOffice = office >= 0 && office + 1 < aOffices.size();
+    auto whole32 = [](const QString& text) { return QVariant(*ToInt32(WithoutSeparators(text))); };
+    const QString shares = WithoutSeparators(txtShares->text());
+    const QString manual = WithoutSeparators(txtManualShares->text());
+    const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
+    const QString qbt = WithoutSeparators(txtQBTOptLevel->text());
+    const QString contracts = WithoutSeparators(txtMaxContracts->text());
+    const QString shortLimit = WithoutSeparators(txtShortRequestInputLimit->text());
+    const QString balance = WithoutSeparators(txtBuyingPower->text());
+
+    ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UAD_UpdateTraderInfo_v8"));
+    cmd.setNamedParameters(true);
+    cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
+                     editor().msUser);
+    cmd.addParameter(QStringLiteral("@Name"), ado::adVarChar, ado::adParamInput, 50,
+                     Trim(txtName->text()));
+    cmd.addParameter(QStringLiteral("@DefaultShares"), ado::adInteger, ado::adParamInput, 0,
+                     Trim(shares).isEmpty() ? QVariant(0) : whole32(shares));
+    cmd.addParameter(QStringLiteral("@AccountCode"), ado::adVarChar, ado::adParamInput, 20,
+                     hasOffice ? QVariant(aOffices[office].AccountCode) : QVariant());
+    // The amount travels whole: a single-precision value loses the units of
+    // amounts above 16,777,216.
+    cmd.addParameter(QStringLiteral("@BeginningBalance"), ado::adDouble, ado::adParamInput, 0,
+                     Trim(balance).isEmpty() ? 0.0 : NumberOf(balance));
+    cmd.addParameter(QStringLiteral("@BrSeq"), ado::adVarChar, ado::adParamInput, 4,
+                     hasOffice ? QVariant(aOffices[office].BrSeq) : QVariant());
+    cmd.addParameter(QStringLiteral("@Firm"), ado::adVarChar, ado::adParamInput, 4,
+                     txtFirm->currentText());
+    cmd.addParameter(QStringLiteral("@OrderCapacity"), ado::adVarChar, ado::adParamInput, 1,
+                     txtRule80->text());
+    cmd.addParameter(QStringLiteral("@Notes"), ado::adVarChar, ado::adParamInput, 255,
+                     NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText()))).left(255));
+    cmd.addParameter(QStringLiteral("@SecondaryMaxShareQuantity"), ado::adInteger,
+                     ado::adParamInput, 0,
+                     !Trim(manual).isEmpty() && IsNumeric(manual) ? whole32(manual) : QVariant(0));
+    cmd.addParameter(QStringLiteral("@SecondaryMaxFloatingBP"), ado::adInteger, ado::adParamInput,
+                     0, IsNumeric(maxFloat) ? whole32(maxFloat) : QVariant(0));
+    cmd.addParameter(QStringLiteral("@QBTOptionsLevel"), ado::adInteger, ado::adParamInput, 0,
+                     Trim(qbt).isEmpty() ? QVariant() : whole32(qbt));
+    cmd.addParameter(QStringLiteral("@MaxContracts"), ado::adInteger, ado::adParamInput, 0,
+                     IsNumeric(contracts) ? whole32(contracts) : QVariant(0));
+    cmd.addParameter(
+        QStringLiteral("@ShortRequestInputLimit"), ado::adInteger, ado::adParamInput, 0,
+        !Trim(shortLimit).isEmpty() && IsNumeric(shortLimit) ? QVariant(int(*ToInt16(shortLimit)))
+                                                             : QVariant(500));
+    cmd.addParameter(QStringLiteral("@NYSE_VAN"), ado::adVarChar, ado::adParamInput, 32,
+                     Trim(txtNyseVan->text()));
+    cmd.execute(nullptr, ado::adExecuteNoRecords);
+    return cmd.returnValue().toInt();
+}
+
+bool fraAccount::UpdatePrimaryEmail() {
+    const QString email = txtPrimaryEmail->text();
+    auto notSaved = [&](const QString& why) {
+        MsgBox(QStringLiteral("Primary Email update Failed") + why + QStringLiteral("\r\n") +
+                   QStringLiteral("Everything else was saved for ") + editor().msUser +
+                   QStringLiteral("; the primary email ") + email + QStringLiteral(" was not."),
+               vbExclamation);
+        return false;
+    };
+    try {
+        ado::Command cmd =
+            StoredProcedure(frmUserMgmt::cnDBWeb, QStringLiteral("usp_OfficeContactUpdate_V2"));
+        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 15,
+                         editor().msUser);
+        cmd.addParameter(QStringLiteral("@PrimaryEmail"), ado::adVarChar, ado::adParamInput, 100,
+                         email);
+        cmd.execute();
+        if (cmd.returnValue().toInt() == 0)
+            return notSaved(QStringLiteral("."));
+        return true;
+    } catch (const std::exception& error) {
+        setCurrentErrorFrom(error);
+        return notSaved(QStringLiteral(": ") + currentError().description());
+    }
 }
 
 } // namespace qb

@@ -494,7 +494,8 @@ bool fraFutures::SaveFuturesBuyingPower() {
             return true;
         }
         const QString amountText = futures::ShortestDecimal(amount);
-        ModifyFuturesBuyingPowerOnTheFly(trader, amountText);
+        // The servers hear first; the box waits until the database took it.
+        ModifyFuturesBuyingPowerOnTheFly(trader, amountText, false);
         long affected = -1;
         cnCurrent.call(QStringLiteral("usp_FutSetBP"), {trader, amount}, &affected);
         if (affected == 0) {
@@ -505,6 +506,7 @@ bool fraFutures::SaveFuturesBuyingPower() {
         }
         WriteAudit(AuditTraderChange,
                    trader + QStringLiteral(", New Futures Buying Power = ") + amountText);
+        ConfirmFuturesBuyingPower(trader, amountText);
         return true;
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);

@@ -108,6 +108,9 @@ void OpenWebDB(ado::Connection& cn);
 
 // One audit record on cnCurrent; a failure is shown and the caller goes on.
 void WriteAudit(int32_t code, const QString& details);
+// The same record, a failure thrown to the caller: for a record that belongs
+// to a transaction with the change it describes.
+void InsertAudit(int32_t code, const QString& details);
 // The audit record's time text, "MM/DD/YYYY HH:MM:SS".
 QString AuditDateText(const QDateTime& moment);
 

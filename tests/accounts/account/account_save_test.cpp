@@ -186,9 +186,15 @@ TEST_F(AccountTest, AccountTypePlatformsAndEmail) {
               (QStringList{"ALICE, Account Type = csh\r\nAllowed platform set to : |W\r\n"
                            "Primary Email = alice.new@example.com\r\n"}));
 
-    // A refused e-mail stops the save; the edits stay for another try.
+    // A refused e-mail comes after the rest was saved: the box says so, and
+    // the e-mail alone stays to be saved.
     retype(a.txtPrimaryEmail, "not-an-address");
-    save({"Primary Email update Failed."});
+    retype(a.txtName, "Alice Jones");
+    save({"Primary Email update Failed.\r\nEverything else was saved for ALICE; the primary "
+          "email not-an-address was not."});
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_EQ(tag("txtName"), "0");
+    EXPECT_EQ(tag("txtPrimaryEmail"), "1");
     EXPECT_EQ(tag("fraAccount"), "1");
     EXPECT_TRUE(editor().cmdUpdate->isEnabled());
 }
@@ -224,31 +230,79 @@ TEST_F(AccountTest, FormulaRoundTrip) {
     EXPECT_EQ(scalar("select Delta from tblAllTraders where TraderID = 'ALICE'"), "1501");
 }
 
-TEST_F(AccountTest, WebDatabaseFailuresEndTheSaveWithTheErrorBox) {
+TEST_F(AccountTest, WebDatabaseFailuresComeAfterTheRestIsSaved) {
     startMainWindow();
     showAccount("ALICE");
     web->exec("drop function usp_OfficeContactUpdate_V2");
-    retype(account().txtName, "Not Saved");
-    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
-    dialogs.answer();
+    retype(account().txtName, "Saved Anyway");
+    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes).answer();
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
-    const QList<ado::Error> errors = frmUserMgmt::cnDBWeb.errors();
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(dialogs.boxes().back().text,
-              errorBoxText(errors[0].number, errors[0].description, errors));
-    EXPECT_EQ(storedText("Name"), "Alice Smith");
-    EXPECT_EQ(tag("fraAccount"), "1");
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("Primary Email update Failed: "));
+    EXPECT_TRUE(dialogs.boxes().back().text.endsWith(
+        "\r\nEverything else was saved for ALICE; the primary email alice@example.com was not."));
+    EXPECT_EQ(storedText("Name"), "Saved Anyway");
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Saved Anyway\r\n"}));
+    // The e-mail was not edited: nothing is left to save.
+    EXPECT_EQ(tag("fraAccount"), "0");
 
-    // A web database that could not be opened ends the save the same way.
+    // A web database that could not be opened: the same.
     frmUserMgmt::cnDBWeb.close();
-    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
-    dialogs.answer();
+    retype(account().txtName, "Saved Again");
+    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes).answer();
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("Primary Email update Failed: "));
+    EXPECT_EQ(storedText("Name"), "Saved Again");
+}
+
+// The trading database goes away while the trader's row update waits (a
+// lock held elsewhere): nothing of the section stays written, and the web
+// database, which comes after, hears nothing.
+TEST_F(AccountTest, ASaveCutOffMidwayWritesNothingAndTheRepeatWritesEachChangeOnce) {
+    startMainWindow();
+    db().exec("update tblAllowedPlatform set AllowedPlatform = 'QB' where TraderID = 'ALICE'");
+    showAccount("ALICE");
+    fraAccount& a = account();
+    retype(a.txtName, "Alice Jones");
+    retype(a.txtPrimaryEmail, "alice.jones@example.com");
+    QTest::mouseClick(a.chkPlatformW, Qt::LeftButton);
+
+    ado::Connection holder = db().connect();
+    holder.beginTrans();
+    holder.execute("select 1 from tblUser where TraderID = 'ALICE' for update");
+    {
+        qbtest::BackendEnder ender(db().cluster(), cnCurrent.backendProcessId());
+        dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+        dialogs.answer(); // the error box
+        QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+        ender.wait();
+        ASSERT_TRUE(ender.ended());
+    }
+    holder.rollbackTrans();
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
-    EXPECT_TRUE(dialogs.boxes().back().text.endsWith("Number: " +
-                                                     QString::number(ado::err::InvalidConnection)));
-    EXPECT_EQ(storedText("Name"), "Alice Smith");
+    EXPECT_EQ(tag("fraAccount"), "1");
     EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+
+    // The database is reached again.
+    cnCurrent.close();
+    cnCurrent.open(db().connectionString());
+    EXPECT_EQ(storedText("Name"), "Alice Smith");
+    EXPECT_EQ(scalar("select AllowedPlatform from tblAllowedPlatform where TraderID = 'ALICE'"),
+              "QB");
+    EXPECT_EQ(web->connect().execute("select count(*) from tblOfficeContact").field(0).toInt(), 0);
+    EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
+
+    save();
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_EQ(scalar("select AllowedPlatform from tblAllowedPlatform where TraderID = 'ALICE'"),
+              "QB|W");
+    EXPECT_EQ(web->connect().execute("select PrimaryEmail from tblOfficeContact").field(0).text(),
+              "alice.jones@example.com");
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"ALICE, Name = Alice Jones\r\nAllowed platform set to : QB|W\r\n"
+                           "Primary Email = alice.jones@example.com\r\n"}));
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
 }
 
 TEST_F(AccountTest, TheAccountUpdateWritesEveryColumn) {

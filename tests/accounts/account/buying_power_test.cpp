@@ -155,3 +155,22 @@ TEST_F(BuyingPowerTest, MassUpdateRefusedInTheDialogSendsNothing) {
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
 }
+
+TEST_F(BuyingPowerTest, RefusedAmountIsNotPushedByTheNextSave) {
+    startMainWindow();
+    showAccount("ALICE");
+    fraAccount& a = account();
+    retype(a.txtBuyingPower, "3000000"); // above the firm's 2,000,000
+    save({"The amount entered exceeds the firm max buying power."});
+    EXPECT_EQ(a.txtBuyingPower->text(), "250,000");
+    EXPECT_EQ(tag("txtBuyingPower"), "0");
+
+    // Only Capacity changes next: it alone is written.
+    retype(a.txtRule80, "P");
+    save();
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(storedText("OrderCapacity"), "P");
+    EXPECT_EQ(storedText("BeginningBalance"), "250000.0000");
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Order Capacity = P\r\n"}));
+    EXPECT_TRUE(nothingSent());
+}

@@ -73,6 +73,29 @@ void SectionsTest::showSection(const QString& trader, int frameId) {
     clickNode(frameId);
 }
 
+::testing::AssertionResult SectionsTest::nothingSent() {
+    static const QByteArray marker = "#marker#";
+    frmMain& main = MainWindow();
+    main.wsUpdate.SendData(QString::fromLatin1(marker));
+    main.wsAdminMsg.SendData(QString::fromLatin1(marker));
+    main.SendToConfig(QString::fromLatin1(marker));
+    const bool arrived = test::WaitUntil([&] {
+        return updateChannel->datagrams().contains(marker) &&
+               adminChannel->datagrams().contains(marker) &&
+               configServer->received().endsWith(marker);
+    });
+    if (!arrived)
+        return ::testing::AssertionFailure() << "the markers did not arrive";
+    const QList<QByteArray> only = {marker};
+    if (updateChannel->datagrams() != only || adminChannel->datagrams() != only ||
+        configServer->received() != marker)
+        return ::testing::AssertionFailure()
+               << "update channel: " << updateChannel->datagrams().join('|').toStdString()
+               << "; admin channel: " << adminChannel->datagrams().join('|').toStdString()
+               << "; configuration server: " << configServer->received().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 QString SectionsTest::scalar(const QString& sql, const QVariantList& values) {
     ado::Recordset rs = cn().execute(sql, values);
     return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();

@@ -21,6 +21,11 @@ protected:
     // Loads a trader and shows one of its sections.
     void showSection(const QString& trader, int frameId);
 
+    // Sends a marker on both channels and to the configuration server, waits
+    // until each has arrived, and succeeds when nothing came before them
+    // since the listeners were last cleared.
+    ::testing::AssertionResult nothingSent();
+
     QString scalar(const QString& sql, const QVariantList& values = {});
     int count(const QString& sql, const QVariantList& values = {}) {
         return scalar(sql, values).toInt();

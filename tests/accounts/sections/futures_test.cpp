@@ -227,7 +227,14 @@ TEST_F(FuturesTest, LoweredBuyingPowerIsPushedThenWritten) {
     f.txtFuturesBuyingPower->selectAll();
     QTest::keyClicks(f.txtFuturesBuyingPower, "1000");
     dialogs.answer(vbYes).expect("Updated futures buying power for ALICE to 1000");
+    QString storedAtTheBox;
+    dialogs.onBox = [&](const test::RecordedBox& box) {
+        if (box.text.startsWith("Updated"))
+            storedAtTheBox = scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'");
+    };
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    dialogs.onBox = nullptr;
+    EXPECT_EQ(storedAtTheBox, "1000"); // the success box comes once the database took it
     EXPECT_TRUE(configServer->waitForReceived(0, "ALICE|%FP|1000|ALICE@"));
     EXPECT_EQ(dialogs.boxes().back().title, "Quellborne Trading");
     EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "1000");
@@ -261,10 +268,10 @@ TEST_F(FuturesTest, NoRowAffectedMeansNotPermissionedForFutures) {
     fraFutures& f = futures();
     f.txtFuturesBuyingPower->selectAll();
     QTest::keyClicks(f.txtFuturesBuyingPower, "4000");
-    dialogs.answer(vbYes)
-        .expect("Updated futures buying power for ALICE to 4000")
-        .expect("Trader 'ALICE' has not been permissioned for Futures trading");
+    // The refusal is the only box: no success is claimed before the database answered.
+    dialogs.answer(vbYes).expect("Trader 'ALICE' has not been permissioned for Futures trading");
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
     EXPECT_TRUE(
         configServer->waitForReceived(0, "ALICE|%FP|4000|ALICE@")); // pushed before the refusal
     EXPECT_TRUE(f.txtFuturesBuyingPower->text().isEmpty());

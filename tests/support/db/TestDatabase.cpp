@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <atomic>
+#include <chrono>
+#include <libpq-fe.h>
 
 namespace qbtest {
 
@@ -107,6 +109,47 @@ ado::Connection TestDatabase::connect() const {
 
 void TestDatabase::exec(const QString& sql, const QVariantList& values) const {
     connect().execute(sql, values);
+}
+
+BackendEnder::BackendEnder(const Cluster& cluster, int pid, int deadlineMs) {
+    const QString server = cluster.host.isEmpty() ? cluster.socket : cluster.host;
+    const QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname=postgres")
+                                    .arg(server)
+                                    .arg(cluster.port)
+                                    .arg(cluster.user)
+                                    .toUtf8();
+    thread_ = std::thread([this, conninfo, pid, deadlineMs] {
+        PGconn* pg = PQconnectdb(conninfo.constData());
+        const QByteArray id = QByteArray::number(pid);
+        const char* values[] = {id.constData()};
+        auto answer = [&](const char* sql) {
+            PGresult* r = PQexecParams(pg, sql, 1, nullptr, values, nullptr, nullptr, 0);
+            const bool yes = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                             QByteArray(PQgetvalue(r, 0, 0)) == "t";
+            PQclear(r);
+            return yes;
+        };
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+        while (PQstatus(pg) == CONNECTION_OK && std::chrono::steady_clock::now() < deadline) {
+            if (answer(
+                    "select exists (select 1 from pg_locks where pid = $1::int and not granted)")) {
+                ended_ = answer("select pg_terminate_backend($1::int)");
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        PQfinish(pg);
+    });
+}
+
+BackendEnder::~BackendEnder() {
+    wait();
+}
+
+void BackendEnder::wait() {
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void DatabaseTest::SetUp() {

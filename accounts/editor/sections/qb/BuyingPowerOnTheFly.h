@@ -3,20 +3,29 @@
 // to the servers and front ends at once (through the main window's channels),
 // the futures button that does so without saving, the mass update, and the
 // readers the raise checks use.
+#include "qb/BuyingPowerTexts.h"
+
 #include <QString>
 
 namespace qb {
 
 class frmUserMgmt;
 
+// The message's texts on the update and admin channels and to every
+// configuration server, then pending events run once so they leave.
+void PushBuyingPower(const account::BuyingPowerMessage& message);
+
 // BuyingPowerMessage on the update and admin channels and to every
 // configuration server, then its audit record; with showMessage the box
 // "Updated buying power for ...". Writes nothing to the database; errors
 // reach the caller.
 void ModifyBuyingPowerOnTheFly(const QString& trader, const QString& amount, bool showMessage);
-// FuturesBuyingPowerMessage to every configuration server, its audit record
-// and its box.
-void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount);
+// FuturesBuyingPowerMessage to every configuration server and its audit
+// record; with showMessage its box "Updated futures buying power for ...".
+void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount,
+                                      bool showMessage = true);
+// The box "Updated futures buying power for <trader> to <amount>".
+void ConfirmFuturesBuyingPower(const QString& trader, const QString& amount);
 
 // The trader's stored buying power on the current connection (the replica
 // may lag behind a change just made); 0 when there is none or on failure

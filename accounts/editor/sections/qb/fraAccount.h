@@ -66,7 +66,11 @@ public:
 
     // ---- saving (the ordered save runs SaveAccountSettings when the section is marked)
     void SaveAccountSettings();
-    bool SaveAccountFormula();
+    // The formula's checks (subcategory, the firm's maximum for the static
+    // buying power); shows its own box when it refuses.
+    bool CheckAccountFormula();
+    // The writes of one save, inside its transaction; failures are thrown.
+    void SaveAccountFormula();
     void SaveFloatingBPMultiple();
     // The firm's maximum for an amount of type "R" (the account) or "S" (the
     // formula's static buying power); shows its own box when it refuses.
@@ -85,6 +89,15 @@ private:
     bool KeyPress(QWidget* box, QKeyEvent* key);
     // Stops the save with the "Invalid value" box on a control.
     void RefuseField(const QString& box, const QString& text);
+    // The update procedures of the save; each answers its return value.
+    int UpdateAccountType();
+    int SetAllowedPlatforms(const QString& platformList);
+    int UpdateTraderInfo();
+    // The web database's write, after the trading database's commit; false
+    // (with a box saying what was not saved) when it failed.
+    bool UpdatePrimaryEmail();
+    // After a refusal: the section shows the stored values again, unmarked.
+    void ReloadStoredValues();
     // Ends a save whose buying power reached the servers but not the database.
     void WarnBuyingPowerNotSaved(const QString& amount);
 

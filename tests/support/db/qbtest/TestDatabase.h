@@ -27,9 +27,11 @@
 
 #include <QString>
 #include <QVariantList>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace qbtest {
 
@@ -71,6 +73,24 @@ private:
     Cluster cluster_;
     QString catalogue_;
     QString name_;
+};
+
+// Ends one server process of the cluster (pg_terminate_backend) as soon as
+// it waits on a lock, from a thread of its own while the test's thread is
+// blocked in the statement that waits. wait() joins; ended() tells whether
+// the process was ended before the deadline.
+class BackendEnder {
+public:
+    BackendEnder(const Cluster& cluster, int pid, int deadlineMs = 60000);
+    ~BackendEnder();
+    BackendEnder(const BackendEnder&) = delete;
+    BackendEnder& operator=(const BackendEnder&) = delete;
+    void wait();
+    bool ended() const { return ended_; }
+
+private:
+    std::thread thread_;
+    std::atomic<bool> ended_{false};
 };
 
 // Fixture: a fresh database of catalogue() per test and an open connection.
