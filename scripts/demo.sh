@@ -1,44 +1,92 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a private database cluster with the
-# demo data (kept under the user's data folder and reused), and starts the console.
+# Installs what is missing, builds the console, starts a private database
+# cluster with the demo data (kept under the user's data folder and reused),
+# and runs the console; the cluster stops when the console exits.
+#
+#   bash scripts/demo.sh            the console on the display
+#   bash scripts/demo.sh --check    the same steps in a folder of their own,
+#                                   the console offscreen up to its login
+#                                   window; exits 0 when it got there
+#
+# The cluster is durable and admits only its owner: the console logs in as
+# the role qb_demo (no superuser) with a password made anew at every start and
+# stored scrambled in the user's settings, and the web database is reached
+# through the cluster's private socket folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+check=false
+case "${1:-}" in
+  --check) check=true ;;
+  "") ;;
+  *) echo "usage: demo.sh [--check]" >&2; exit 2 ;;
+esac
+
 bash scripts/setup.sh
 build=${QB_BUILD_DIR:-$root/build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# Only what the demo runs: the console, the scrambler, the registration and settings tools.
+cmake --build "$build" -j "${QB_JOBS:-$(nproc)}" --target QuellborneAdmin Maskweave regsvr qb-settings
 
-data=${XDG_DATA_HOME:-$HOME/.local/share}/QuellborneAdmin
 port=${QB_DEMO_PORT:-55432}
+if $check; then
+  # A fresh home of its own: nothing of the user's demo or settings is touched.
+  scratch=$(mktemp -d /tmp/qb-demo-check.XXXXXX)
+  export XDG_DATA_HOME="$scratch/share" QUELLBORNE_REGISTRY="$scratch/settings"
+  export XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=offscreen
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  port=$((20000 + RANDOM % 20000))
+  while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
+fi
+data=${XDG_DATA_HOME:-$HOME/.local/share}/QuellborneAdmin
+pg="$data/pg"
+role=qb_demo
 mkdir -p "$data"
-bash scripts/pg.sh start "$data/pg" "$port"
-bash scripts/db.sh demo 127.0.0.1 "$port"
+
+stop_cluster() { bash "$root/scripts/pg.sh" stop "$pg"; }
+if $check; then
+  trap 'bash "$root/scripts/pg.sh" remove "$pg"; rm -rf "$scratch"' EXIT
+else
+  trap stop_cluster EXIT
+fi
+
+bash scripts/pg.sh start "$pg" "$port" --login "$role"
+socket=$(readlink -f "$pg")
+bash scripts/db.sh demo "$socket" "$port"
+password=$(head -c 64 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
+printf '%s\n' "$password" | bash scripts/db.sh login "$socket" "$port" "$role"
 
 # The scrambler component, registered for this user: the console creates it by
 # its class id at start-up.
 "$build/bin/regsvr" /s /n /i:user "$build/lib/libMaskweave.so"
 
 # The console's settings (the user's registry hive under the config folder):
-# the demo databases, their password items scrambled; broadcasts stay on
-# loopback. The cluster trusts loopback, so the password is only a stand-in.
+# the demo databases with the password scrambled; the web database, whose
+# connection string is used as stored, through the owner's socket folder;
+# broadcasts stay on loopback.
 settings="$build/bin/qb-settings"
-server="Provider=SQLOLEDB;Data Source=127.0.0.1,$port;User Id=postgres"
-password=${QB_DEMO_DB_PASSWORD:-demo}
+server="Provider=SQLOLEDB;Data Source=127.0.0.1,$port;User Id=$role"
 for item in ProductionDB:qb_trading ReplicationDB:qb_trading HistoricDB:qb_backoffice \
             CorpActionsDB:qb_corpactions; do
   printf '%s\n' "$password" | "$settings" --password "${item%%:*}" "$server;Initial Catalog=${item#*:}"
 done
-"$settings" WebDB "$server;Initial Catalog=qb_webperms;"
+"$settings" WebDB "Provider=SQLOLEDB;Data Source=$socket,$port;User Id=$role;Initial Catalog=qb_webperms;"
 "$settings" ChartingDBName qb_charting
-"$settings" ChartingDBUsername postgres
+"$settings" ChartingDBUsername "$role"
 printf '%s\n' "$password" | "$settings" --scramble ChartingDBPassword
 "$settings" BroadcastAddress 127.0.0.1
-echo "Demo logins: ADMIN / Demo#2026 (every right), SUPER / Super#2026."
 
+if $check; then
+  "$build/bin/QuellborneAdmin" --check
+  echo "Demo check passed: cluster, demo rows and the console up to its login window."
+  exit 0
+fi
+
+echo "Demo logins: ADMIN / Demo#2026 (every right), SUPER / Super#2026."
+echo "The demo database stops when the console exits (or: bash scripts/pg.sh stop '$pg')."
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   echo "No display found: run it under a virtual one with 'xvfb-run -a bash scripts/demo.sh'." >&2
   exit 1
 fi
-exec "$build/bin/QuellborneAdmin"
+"$build/bin/QuellborneAdmin"

@@ -17,7 +17,7 @@ port=$((20000 + RANDOM % 20000))
 while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
 cleanup() { bash "$root/scripts/pg.sh" stop "$pgdir"; rm -rf "$pgdir"; }
 trap cleanup EXIT
-bash scripts/pg.sh start "$pgdir" "$port"
+bash scripts/pg.sh start "$pgdir" "$port" --throwaway
 bash scripts/db.sh templates 127.0.0.1 "$port"
 
 export QB_PGHOST=127.0.0.1 QB_PGPORT=$port QB_PGSOCKET=$pgdir QB_PGUSER=postgres
@@ -27,4 +27,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 
 status=0
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "$@" || status=$?
+# The demo as a newcomer starts it (as root in CI), up to the console's login window.
+if [[ $# -eq 0 ]]; then
+  QB_BUILD_DIR="$build" bash scripts/demo.sh --check || status=1
+fi
 exit $status

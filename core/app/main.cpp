@@ -1,13 +1,19 @@
 #include "qb/QtDialogs.h"
 #include "qb/Screens.h"
+#include "qb/StartCheck.h"
 #include "qb/Startup.h"
+#include "qb/WorkstationLocale.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
-    qb::InstallQtDialogs();
+    qb::UseWorkstationLocale();
+    if (QApplication::arguments().contains(QStringLiteral("--check")))
+        qb::InstallStartCheck();
+    else
+        qb::InstallQtDialogs();
     qb::RegisterScreens();
     if (!qb::Main())
         return 1;
