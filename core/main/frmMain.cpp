@@ -314,8 +314,8 @@ void frmMain::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
-void frmMain::SendToConfig(const QString& text) {
-    oBroadcast.SendToConfig(text);
+ConfigDelivery frmMain::SendToConfig(const QString& text) {
+    return oBroadcast.SendToConfig(text);
 }
 
 void frmMain::SplitMsg(const QString& destList, const QString& msgTrunk) {

@@ -77,13 +77,15 @@ void ConfigServerLink::connectLink(const Link& link) {
         link.socket->connectToHost(link.host, kConfigServerPort);
 }
 
-void ConfigServerLink::SendToConfig(const QString& text) {
+ConfigDelivery ConfigServerLink::SendToConfig(const QString& text) {
     const QByteArray bytes = WireBytes(text);
+    ConfigDelivery delivery;
     // Events run between links and may close the links meanwhile: the list
     // is looked at afresh on every step.
     for (size_t i = 0; i < links_.size(); ++i) {
         const Link link = links_[i];
-        if (link.socket && link.socket->state() == QAbstractSocket::ConnectedState) {
+        const bool linked = link.socket && link.socket->state() == QAbstractSocket::ConnectedState;
+        if (linked) {
             if (link.socket->write(bytes) < 0)
                 ThrowSocketError(*link.socket);
             link.socket->flush();
@@ -92,7 +94,12 @@ void ConfigServerLink::SendToConfig(const QString& text) {
                    vbOKOnly);
         }
         DoEvents();
+        // A server that had already gone lost what was written to it.
+        const bool stillUp =
+            linked && link.socket && link.socket->state() == QAbstractSocket::ConnectedState;
+        (stillUp ? delivery.sent : delivery.failed).append(link.host);
     }
+    return delivery;
 }
 
 void ConfigServerLink::ReconnectPass() {

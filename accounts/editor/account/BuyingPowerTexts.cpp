@@ -29,6 +29,20 @@ FuturesBuyingPowerMessage MakeFuturesBuyingPowerMessage(const QString& trader,
     return message;
 }
 
+QString NotSentAuditDetails(const QString& trader, const QString& amount,
+                            const QStringList& hosts) {
+    return trader + QStringLiteral(", Buying Power = ") + QString(amount).remove(QLatin1Char(',')) +
+           QStringLiteral(" saved but not sent to config server ") +
+           hosts.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
+}
+
+QString NotSentText(const QStringList& traders) {
+    return QStringLiteral("The new buying power was saved but did not reach every config "
+                          "server for: ") +
+           traders.join(QStringLiteral(", ")) +
+           QStringLiteral(".\r\nThe servers hold the old amount until it is sent again.");
+}
+
 QList<MassUpdateLine> MassUpdateLines(const QStringList& data) {
     QList<MassUpdateLine> lines;
     for (qsizetype i = 0; i + 1 < data.size(); ++i) {

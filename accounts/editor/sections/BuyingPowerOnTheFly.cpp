@@ -16,20 +16,13 @@ namespace {
 const QString kTradingTitle = QStringLiteral("Quellborne Trading");
 } // namespace
 
-void PushBuyingPower(const account::BuyingPowerMessage& message) {
+ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message) {
     frmMain& main = MainWindow();
     main.wsUpdate.SendData(message.updateText);
     main.wsAdminMsg.SendData(message.adminText);
-    main.SendToConfig(message.adminText);
+    const ConfigDelivery delivery = main.SendToConfig(message.adminText);
     DoEvents();
-}
-
-void ModifyBuyingPowerOnTheFly(const QString& trader, const QString& amount, bool showMessage) {
-    const account::BuyingPowerMessage message = account::MakeBuyingPowerMessage(trader, amount);
-    PushBuyingPower(message);
-    WriteAudit(AuditTraderChange, message.auditDetails);
-    if (showMessage)
-        MsgBox(message.confirmation, vbOKOnly, kTradingTitle);
+    return delivery;
 }
 
 void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount,
@@ -113,13 +106,28 @@ void lblMassBPUpdate_Click(frmUserMgmt& editor) {
     dialog.exec();
     if (dialog.iResult != 1)
         return;
+    // Each trader's record follows its messages and says whether they all
+    // went out; those that did not are named in one box at the end.
+    QStringList notSent;
     try {
-        for (const account::MassUpdateLine& line : account::MassUpdateLines(dialog.Data))
-            ModifyBuyingPowerOnTheFly(account::ListSpelling(line.trader, aTraderIDs), line.amount,
-                                      false);
+        for (const account::MassUpdateLine& line : account::MassUpdateLines(dialog.Data)) {
+            const QString trader = account::ListSpelling(line.trader, aTraderIDs);
+            const account::BuyingPowerMessage message =
+                account::MakeBuyingPowerMessage(trader, line.amount);
+            const ConfigDelivery delivery = PushBuyingPower(message);
+            if (delivery.delivered()) {
+                WriteAudit(AuditTraderChange, message.auditDetails);
+            } else {
+                WriteAudit(AuditTraderChange,
+                           account::NotSentAuditDetails(trader, line.amount, delivery.failed));
+                notSent << trader;
+            }
+        }
     } catch (const std::exception& error) {
         ShowDBError(error);
     }
+    if (!notSent.isEmpty())
+        MsgBox(account::NotSentText(notSent), vbExclamation, kTradingTitle);
 }
 
 } // namespace qb

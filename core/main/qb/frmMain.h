@@ -32,8 +32,9 @@ public:
 
     // ---- what the other screens send through
     // Writes the text to every connected configuration server; a link that is
-    // down costs one box. Write errors reach the caller.
-    void SendToConfig(const QString& text);
+    // down costs one box. Write errors reach the caller. Answers which hosts
+    // took it and which did not.
+    ConfigDelivery SendToConfig(const QString& text);
     // fullMsg = the per-recipient text of msgTrunk for the ids of destList
     // (each followed by "|"); empty when the text is refused.
     void SplitMsg(const QString& destList, const QString& msgTrunk);

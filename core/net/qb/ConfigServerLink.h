@@ -25,6 +25,14 @@ QStringList ConfigHostList(const QString& hosts);
 // ConfigHostList of the setting, read from the user's registry section.
 QStringList ConfigAuditExemptHostsSetting();
 
+// What became of one text sent to the configuration servers, host by host
+// in link order.
+struct ConfigDelivery {
+    QStringList sent;   // the link took the text and was still up after it
+    QStringList failed; // not linked at its turn, or the link dropped right after the write
+    bool delivered() const { return failed.isEmpty(); }
+};
+
 // The main window's links to the configuration servers (oBroadcast with
 // tmrConnect): one TCP client per host on port 17778, write only, kept up by
 // a reconnect pass every 5 seconds. Runs on the one interface thread and
@@ -62,7 +70,7 @@ public:
     // Writes the text to every connected link, in host order; each link that
     // is not connected costs one box "Unable to send message to config server
     // at <host>". A write that fails raises a RuntimeError to the caller.
-    void SendToConfig(const QString& text);
+    ConfigDelivery SendToConfig(const QString& text);
     // One tick of tmrConnect (public so its effect can be driven directly).
     void ReconnectPass();
 

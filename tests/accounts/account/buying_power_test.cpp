@@ -174,3 +174,30 @@ TEST_F(BuyingPowerTest, RefusedAmountIsNotPushedByTheNextSave) {
     EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Order Capacity = P\r\n"}));
     EXPECT_TRUE(nothingSent());
 }
+
+// A configuration server that drops its link after the first message: the
+// traders whose message it lost are named, and their records say so.
+TEST_F(BuyingPowerTest, MassUpdateNamesTheTradersWhoseMessagesWereLost) {
+    startMainWindow();
+    showAccount("ALICE");
+    configServer->dropAfterFirstMessage();
+    dialogs.expect(kPasteInfo);
+    dialogs.expect("Buying Power Updated!");
+    // The link is down at the next two traders' turns.
+    dialogs.expect("Unable to send message to config server at " + address);
+    dialogs.expect("Unable to send message to config server at " + address);
+    dialogs.expect("The new buying power was saved but did not reach every config server for: "
+                   "ALI, ALICE.\r\nThe servers hold the old amount until it is sent again.");
+    pasteIntoMassUpdate("abc123\t2,500\r\nALI\t300\r\nALICE\t1,000\r\n");
+    QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+    EXPECT_EQ(configServer->received(), QByteArray("ABC123|%BP|2500|ABC123@"));
+    EXPECT_EQ(
+        audits(AuditTraderChange),
+        (QStringList{
+            "ABC123, Modi-flyed Buying Power = 2500\r\n",
+            "ALI, Buying Power = 300 saved but not sent to config server " + address + "\r\n",
+            "ALICE, Buying Power = 1000 saved but not sent to config server " + address + "\r\n"}));
+    EXPECT_EQ(storedText("BeginningBalance", "ALICE"), "1000.0000");
+}

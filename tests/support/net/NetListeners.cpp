@@ -51,6 +51,8 @@ TcpListener::TcpListener(quint16 port, QString address)
             connections_.push_back({socket, {}});
             connect(socket, &QTcpSocket::readyRead, this, [this, index] {
                 connections_[index].bytes += connections_[index].socket->readAll();
+                if (dropAfterFirst_)
+                    connections_[index].socket->disconnectFromHost();
             });
         }
     });

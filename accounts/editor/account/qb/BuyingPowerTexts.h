@@ -35,6 +35,13 @@ struct MassUpdateLine {
 // The lines of the dialog's Data: every element but the last (the element
 // after the last line break is not a line). A line without a TAB gives the
 // whole trimmed line as the trader and an empty amount.
+// The on-the-fly record of a buying power that the database holds but that
+// did not reach every configuration server: T, ", Buying Power = " A,
+// " saved but not sent to config server " and the hosts, CR LF.
+QString NotSentAuditDetails(const QString& trader, const QString& amount, const QStringList& hosts);
+// The one box after a mass update that names the traders not told.
+QString NotSentText(const QStringList& traders);
+
 QList<MassUpdateLine> MassUpdateLines(const QStringList& data);
 // The id as the administrator's trader list spells it (letter case ignored,
 // blanks around it too); the id as given when the list does not hold it.

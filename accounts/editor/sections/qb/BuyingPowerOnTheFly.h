@@ -4,6 +4,7 @@
 // the futures button that does so without saving, the mass update, and the
 // readers the raise checks use.
 #include "qb/BuyingPowerTexts.h"
+#include "qb/ConfigServerLink.h"
 
 #include <QString>
 
@@ -13,13 +14,9 @@ class frmUserMgmt;
 
 // The message's texts on the update and admin channels and to every
 // configuration server, then pending events run once so they leave.
-void PushBuyingPower(const account::BuyingPowerMessage& message);
+// Answers which configuration servers took it.
+ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message);
 
-// BuyingPowerMessage on the update and admin channels and to every
-// configuration server, then its audit record; with showMessage the box
-// "Updated buying power for ...". Writes nothing to the database; errors
-// reach the caller.
-void ModifyBuyingPowerOnTheFly(const QString& trader, const QString& amount, bool showMessage);
 // FuturesBuyingPowerMessage to every configuration server and its audit
 // record; with showMessage its box "Updated futures buying power for ...".
 void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount,

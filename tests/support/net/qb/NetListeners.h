@@ -44,6 +44,9 @@ public:
     void stopListening();
     // Stops listening and closes every connection from this side.
     void close();
+    // From now on, each connection is closed from this side as soon as it
+    // has received something (a server that drops after one message).
+    void dropAfterFirstMessage() { dropAfterFirst_ = true; }
 
     bool isListening() const { return server_.isListening(); }
     int connectionCount() const { return static_cast<int>(connections_.size()); }
@@ -65,6 +68,7 @@ private:
     quint16 port_;
     QTcpServer server_;
     std::vector<Connection> connections_;
+    bool dropAfterFirst_ = false;
 };
 
 // A UDP peer on a loopback address and a fixed port: keeps every datagram
