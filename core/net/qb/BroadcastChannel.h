@@ -12,7 +12,7 @@ inline constexpr const char* kDefaultBroadcastAddress = "255.255.255.255";
 // That setting, read from the user's registry section.
 QString BroadcastAddressSetting();
 
-// One UDP channel of the main window (wsUpdate, wsAdminMsg): every SendData
+// One UDP channel of the messaging service (wsUpdate, wsAdminMsg): every SendData
 // is one datagram to the remote host and port, fire and forget. Nothing is
 // ever read from it.
 class BroadcastChannel {
@@ -49,7 +49,7 @@ private:
 // that is up, else 127.0.0.1; never 0.0.0.0.
 QString WorkstationAddress(const QString& host);
 
-// The main window's load, steps 7 to 9: both channels aimed at the broadcast
+// What the main window's load does first with them: both channels aimed at the broadcast
 // address, one empty datagram on each, and the workstation address (sLocalIP)
 // as the update channel reports it.
 QString PrepareBroadcastChannels(BroadcastChannel& wsUpdate, BroadcastChannel& wsAdminMsg,

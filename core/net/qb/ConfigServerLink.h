@@ -33,16 +33,11 @@ struct ConfigDelivery {
     bool delivered() const { return failed.isEmpty(); }
 };
 
-// The main window's links to the configuration servers (oBroadcast with
-// tmrConnect): one TCP client per host on port 17778, write only, kept up by
-// a reconnect pass every 5 seconds. Runs on the one interface thread and
-// processes pending events between links, as the console always has.
-//
-// frmMain owns one, wires it once and starts it last while loading:
-//     links.setWiring({.writeAudit = WriteAudit, .localIP = [] { return sLocalIP; },
-//                      .auditExemptHosts = ConfigAuditExemptHostsSetting()});
-//     links.ConnectConfigServers(sConfigServers);   // load, last step
-//     links.CloseConfigServers();                   // unload, first step
+// The links to the configuration servers (oBroadcast with tmrConnect): one
+// TCP client per host on port 17778, write only, kept up by a reconnect pass
+// every 5 seconds. Runs on the one interface thread and processes pending
+// events between links, as the console always has. ServerMessaging owns the
+// console's; the main window's load starts them last, its unload closes them.
 class ConfigServerLink : public QObject {
     Q_OBJECT
 public:

@@ -24,7 +24,6 @@ QString UpdateBroadcastEnvelope(const QStringList& recipients, const QString& co
 
 // The per-recipient text for a list of ids each followed by "|" ("T1|T2|").
 // Empty ids are skipped; a last id without its "|" is addressed as well.
-// frmMain keeps the result as its public text `fullMsg`.
 QString SplitMsg(const QString& destList, const QString& msgTrunk);
 
 // The bytes a text travels as: Windows-1252, nothing added.

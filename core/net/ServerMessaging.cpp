@@ -1,0 +1,58 @@
+#include "qb/ServerMessaging.h"
+
+#include "qb/Global.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace qb {
+
+ServerMessaging::ServerMessaging(QObject* parent)
+    : QObject(parent), wsUpdate(kUpdateBroadcastPort), wsAdminMsg(kAdminMessageBroadcastPort) {}
+
+QString ServerMessaging::PrepareBroadcastChannels(const QString& broadcastAddress) {
+    return qb::PrepareBroadcastChannels(wsUpdate, wsAdminMsg, broadcastAddress);
+}
+
+void ServerMessaging::ConnectConfigServers(const QString& configServers,
+                                           ConfigServerLink::Wiring wiring) {
+    oBroadcast.setWiring(std::move(wiring));
+    oBroadcast.ConnectConfigServers(configServers);
+}
+
+void ServerMessaging::CloseConfigServers() {
+    oBroadcast.CloseConfigServers();
+}
+
+void ServerMessaging::SendUpdate(const QString& text) {
+    wsUpdate.SendData(text);
+}
+
+void ServerMessaging::SendAdminMessage(const QString& text) {
+    wsAdminMsg.SendData(text);
+}
+
+ConfigDelivery ServerMessaging::SendToConfig(const QString& text) {
+    return oBroadcast.SendToConfig(text);
+}
+
+ConfigDelivery ServerMessaging::TellServers(const QString& updateText, const QString& adminText) {
+    SendUpdate(updateText);
+    SendAdminMessage(adminText);
+    return SendToConfig(adminText);
+}
+
+ConfigServerLink::Wiring ConsoleLinkWiring() {
+    return {.writeAudit = &WriteAudit,
+            .localIP = [] { return sLocalIP; },
+            .auditExemptHosts = ConfigAuditExemptHostsSetting()};
+}
+
+ServerMessaging& Messaging() {
+    static QPointer<ServerMessaging> service;
+    if (!service)
+        service = new ServerMessaging(QCoreApplication::instance());
+    return *service;
+}
+
+} // namespace qb

@@ -1,0 +1,61 @@
+#pragma once
+// Everything the console tells the servers goes through one service: the two
+// broadcast channels (wsUpdate, wsAdminMsg) and the configuration-server links
+// (oBroadcast). It holds no window. The program makes it at start-up; the main
+// window's load opens it and its unload closes the links; every window sends
+// through Messaging():
+//
+//     const ConfigDelivery delivery = Messaging().TellServers(updateText, adminText);
+//     if (!delivery.delivered()) ... delivery.failed ...
+#include "qb/BroadcastChannel.h"
+#include "qb/ConfigServerLink.h"
+
+#include <QObject>
+#include <QString>
+
+namespace qb {
+
+class ServerMessaging : public QObject {
+    Q_OBJECT
+public:
+    explicit ServerMessaging(QObject* parent = nullptr);
+
+    // Both channels aimed at the broadcast address with one empty datagram
+    // each; answers the workstation's address as the update channel reaches
+    // it. Errors reach the caller.
+    QString PrepareBroadcastChannels(const QString& broadcastAddress);
+    // Links every host of the "|"-separated list and keeps them up.
+    void ConnectConfigServers(const QString& configServers, ConfigServerLink::Wiring wiring);
+    void CloseConfigServers();
+
+    // One datagram on the update channel (port 11103).
+    void SendUpdate(const QString& text);
+    // One datagram on the administrator-message channel (port 13182).
+    void SendAdminMessage(const QString& text);
+    // The text to every configuration server; a server not linked costs one
+    // box. A write that fails raises a RuntimeError to the caller.
+    ConfigDelivery SendToConfig(const QString& text);
+    // What a change of one trader's state sends: the update text on the
+    // update channel, the admin text on the other channel and to every
+    // configuration server, in that order.
+    ConfigDelivery TellServers(const QString& updateText, const QString& adminText);
+
+    const BroadcastChannel& updateChannel() const { return wsUpdate; }
+    const BroadcastChannel& adminChannel() const { return wsAdminMsg; }
+    const ConfigServerLink& configLinks() const { return oBroadcast; }
+
+private:
+    BroadcastChannel wsUpdate;
+    BroadcastChannel wsAdminMsg;
+    ConfigServerLink oBroadcast;
+};
+
+// The console's wiring of the links: refusals audited with WriteAudit from
+// sLocalIP, the exempt hosts from the user's settings.
+ConfigServerLink::Wiring ConsoleLinkWiring();
+
+// The service of the run: made at the first call, owned by the application
+// object (which must exist).
+ServerMessaging& Messaging();
+
+} // namespace qb
