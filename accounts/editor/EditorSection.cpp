@@ -2,7 +2,24 @@
 
 #include "qb/frmUserMgmt.h"
 
+#include <QHash>
+
 namespace qb {
+
+namespace {
+QHash<QString, SectionFactory>& sectionFactories() {
+    static QHash<QString, SectionFactory> factories;
+    return factories;
+}
+} // namespace
+
+void RegisterSection(const QString& frameName, SectionFactory factory) {
+    sectionFactories().insert(frameName, std::move(factory));
+}
+
+SectionFactory RegisteredSection(const QString& frameName) {
+    return sectionFactories().value(frameName);
+}
 
 const QList<SectionInfo>& SectionTable() {
     static const QList<SectionInfo> table = {

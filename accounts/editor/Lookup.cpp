@@ -2,7 +2,6 @@
 #include "qb/Dialogs.h"
 #include "qb/EditorSection.h"
 #include "qb/Global.h"
-#include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
@@ -51,16 +50,9 @@ bool frmUserMgmt::TxtUserEvent(QEvent* e) {
     const QString typed = key->text();
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const bool space = typed == QLatin1String(" ");
-    if (enter || space) {
+    if (enter || space)
         OnUserKey(typed);
-        return false; // the key still reaches the box
-    }
-    const QString upper = AnsiCapitalOf(key);
-    if (!upper.isEmpty()) {
-        txtUser->insert(upper);
-        return true;
-    }
-    return false;
+    return false; // the key still reaches the box (in capitals, see TypeInCapitals)
 }
 
 void frmUserMgmt::OnUserKey(const QString&) {

@@ -3,9 +3,9 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/ProcedureCall.h"
+#include "qb/ServerMessaging.h"
 #include "qb/TraderMessages.h"
 #include "qb/VbRuntime.h"
-#include "qb/frmMain.h"
 #include "qb/frmUserMgmt.h"
 
 #include <QColor>
@@ -51,10 +51,7 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
         return;
     try {
         const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(editor.msUser);
-        frmMain& main = MainWindow();
-        main.wsUpdate.SendData(texts.update);
-        main.wsAdminMsg.SendData(texts.admin);
-        main.SendToConfig(texts.admin);
+        Messaging().TellServers(texts.update, texts.admin);
         DoEvents();
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);

@@ -4,10 +4,12 @@
 #include "qb/EditorSection.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/TraderLogoff.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/frmChangeTraderPassword.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -34,11 +36,6 @@ namespace {
 constexpr int kTagRole = Qt::UserRole;     // a tree node's frame id
 constexpr int kKeyRole = Qt::UserRole + 1; // a tree node's key ("R" for the root)
 const QString kNoOne = QStringLiteral("(no one)");
-
-std::function<void(QWidget*)>& traderPasswordOpener() {
-    static std::function<void(QWidget*)> opener;
-    return opener;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -94,6 +91,7 @@ void frmUserMgmt::BuildLayout() {
     txtUser = new QLineEdit(this);
     txtUser->setObjectName(QStringLiteral("txtUser"));
     txtUser->setFixedWidth(110);
+    TypeInCapitals(txtUser);
     txtUser->installEventFilter(this);
     top->addWidget(txtUser);
     top->addStretch();
@@ -244,7 +242,7 @@ void frmUserMgmt::Form_Load() {
     for (const auto& [control, flag] : fixed)
         UAPermissions->AddStaticPermission(QString::fromLatin1(control), flag);
 
-    LoadCommTypes();
+    SectionsFormLoad();
     fillCombo(control<QComboBox>(QStringLiteral("cboClearFirm")), dictClearingFirmCode.Keys());
     fillCombo(control<QComboBox>(QStringLiteral("cboAdjType")),
               {QStringLiteral("R"), QStringLiteral("C")});
@@ -500,13 +498,9 @@ void frmUserMgmt::OnExit() {
         hide();
 }
 
-void frmUserMgmt::SetTraderPasswordOpener(std::function<void(QWidget*)> opener) {
-    traderPasswordOpener() = std::move(opener);
-}
-
 void frmUserMgmt::OnChangePassword() {
-    if (IsAllowedTrader(txtUser->text()) && traderPasswordOpener())
-        traderPasswordOpener()(this);
+    if (IsAllowedTrader(txtUser->text()))
+        ChangeTraderPasswordWindow().ShowModal(this);
 }
 
 // ---------------------------------------------------------------- the one editor

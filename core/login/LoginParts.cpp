@@ -1,5 +1,6 @@
 #include "qb/LoginParts.h"
 
+#include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/ProcedureCall.h"
 
@@ -96,6 +97,11 @@ int32_t ReturnValueOf(const QString& procedure, const QList<InputParameter>& par
                          parameter.value);
     cmd.execute(nullptr, ado::adExecuteNoRecords);
     return qb::ReturnValueOf(cmd);
+}
+
+void ShowMainWindow() {
+    // A window whose load failed refuses to be shown.
+    forms::Load(QStringLiteral("frmMain")).show();
 }
 
 } // namespace qb::login

@@ -5,7 +5,6 @@
 #include "qb/Global.h"
 #include "qb/LoginParts.h"
 #include "qb/LoginRules.h"
-#include "qb/frmMain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -78,7 +77,7 @@ void frmChangePassword::cmdOK_Click() {
     MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly,
            QStringLiteral("Password Change"));
     bLoginAccepted = true;
-    ShowMainWindow();
+    login::ShowMainWindow();
     close();
 }
 
@@ -88,7 +87,7 @@ void frmChangePassword::cmdExit_Click() {
         End();
         return;
     }
-    ShowMainWindow();
+    login::ShowMainWindow();
     close();
 }
 
@@ -99,7 +98,7 @@ void frmChangePassword::reject() {
 void frmChangePassword::closeEvent(QCloseEvent* event) {
     event->accept(); // QDialog's own handling would run Cancel
     if (bLoginAccepted)
-        ShowMainWindow(); // nothing more when it is shown already
+        login::ShowMainWindow(); // nothing more when it is shown already
     else if (!bEnding)
         End(); // a forced change closed unfinished: no other window is open
 }

@@ -9,10 +9,8 @@
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmChangePassword.h"
-#include "qb/frmMain.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,7 +39,7 @@ frmLogin::frmLogin(QWidget* parent)
     lblTitle->setAlignment(Qt::AlignCenter);
 
     txtUser = login::NewTextBox(this, QStringLiteral("txtUser"), 6, false);
-    txtUser->installEventFilter(this);
+    TypeInCapitals(txtUser);
     txtPassword = login::NewTextBox(this, QStringLiteral("txtPassword"), 32, true);
     cmdOK = login::NewButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), true);
     cmdExit = login::NewButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"), false);
@@ -63,17 +61,6 @@ frmLogin::~frmLogin() = default;
 
 frmLogin& LoginWindow() {
     return forms::Load<frmLogin>();
-}
-
-bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtUser && event->type() == QEvent::KeyPress) {
-        const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
-        if (!capital.isEmpty()) {
-            txtUser->insert(capital);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmLogin::reject() {}
@@ -139,7 +126,7 @@ void frmLogin::cmdOK_Click() {
         if (!CheckPrivileges())
             return;
         Admit(true);
-        ShowMainWindow();
+        login::ShowMainWindow();
         Unload();
         break;
     case 1:
@@ -156,7 +143,7 @@ void frmLogin::cmdOK_Click() {
         if (answer == vbYes)
             ChangePasswordWindow().show();
         else
-            ShowMainWindow();
+            login::ShowMainWindow();
         Unload();
         break;
     }

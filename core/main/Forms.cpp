@@ -75,11 +75,11 @@ void showModeless(QWidget* window, bool restore) {
     window->activateWindow();
 }
 
-// Ends the local loop of a modal window once it is hidden or gone.
+// Ends the local loop of a modal window once it is hidden.
 class HideWatcher : public QObject {
 public:
-    HideWatcher(QWidget* window, QEventLoop& loop) : loop_(loop) {
-        window->installEventFilter(this);
+    HideWatcher(QWidget& window, QEventLoop& loop) : loop_(loop) {
+        window.installEventFilter(this);
     }
 
 protected:
@@ -93,24 +93,16 @@ private:
     QEventLoop& loop_;
 };
 
-void showModal(QWidget* window, QWidget* owner) {
-    makeOwned(window, owner);
+void showModalAndUnload(QWidget* window, QWidget* owner) {
     QPointer<QWidget> guard(window);
-    window->setWindowModality(Qt::ApplicationModal);
-    if (auto* dialog = qobject_cast<QDialog*>(window)) {
-        dialog->exec();
-    } else {
-        QEventLoop loop;
-        HideWatcher watcher(window, loop);
-        QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-        window->show();
-        if (guard && window->isVisible())
-            loop.exec();
-        if (guard)
-            window->removeEventFilter(&watcher);
-    }
+    ShowModal(*window, owner);
     if (guard)
         Unload(guard.data());
+}
+
+[[noreturn]] void notDeclared(const QWidget& window, const char* name) {
+    throw RuntimeError(438, QStringLiteral("The window %1 has no property or method %2")
+                                .arg(window.objectName(), QLatin1String(name)));
 }
 
 } // namespace
@@ -193,10 +185,51 @@ QWidget* Open(const QString& name, Mode mode, QWidget* owner) {
         return &window;
     }
     case Mode::NewModalOwned:
-        showModal(&New(name), owner);
+        showModalAndUnload(&New(name), owner);
         return nullptr;
     }
     return nullptr;
+}
+
+std::unique_ptr<QWidget> Create(const QString& name) {
+    return std::unique_ptr<QWidget>(create(name));
+}
+
+void ShowModal(QWidget& window, QWidget* owner, Qt::WindowModality modality) {
+    if (owner)
+        makeOwned(&window, owner);
+    window.setWindowModality(modality);
+    if (auto* dialog = qobject_cast<QDialog*>(&window)) {
+        dialog->exec();
+        return;
+    }
+    QPointer<QWidget> guard(&window);
+    QEventLoop loop;
+    HideWatcher watcher(window, loop);
+    QObject::connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window.show();
+    if (guard && window.isVisible())
+        loop.exec();
+    if (guard)
+        window.removeEventFilter(&watcher);
+}
+
+void SetProperty(QWidget& window, const char* name, const QVariant& value) {
+    if (window.metaObject()->indexOfProperty(name) < 0)
+        notDeclared(window, name);
+    if (!window.setProperty(name, value))
+        throw RuntimeError(13, QStringLiteral("Type mismatch"));
+}
+
+QVariant Property(const QWidget& window, const char* name) {
+    if (window.metaObject()->indexOfProperty(name) < 0)
+        notDeclared(window, name);
+    return window.property(name);
+}
+
+void Invoke(QWidget& window, const char* method, const QString& argument) {
+    if (!QMetaObject::invokeMethod(&window, method, Qt::DirectConnection, Q_ARG(QString, argument)))
+        notDeclared(window, method);
 }
 
 void Adopt(QWidget* window, bool single) {

@@ -2,9 +2,9 @@
 
 #include "qb/AuditCode.h"
 #include "qb/Dialogs.h"
-#include "qb/Envelopes.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
+#include "qb/ServerMessaging.h"
 #include "qb/UAPerms.h"
 
 #include <QCloseEvent>
@@ -149,8 +149,7 @@ const QStringList frmMain::kUnloadAtEnd = {
 frmMain::frmMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
-      wsUpdate(kUpdateBroadcastPort), wsAdminMsg(kAdminMessageBroadcastPort) {
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quellborne Admin "));
@@ -277,13 +276,10 @@ bool frmMain::Form_Load() {
         mPerms->RetrieveFormObjects(QStringLiteral("frmMain"));
         ApplyControlPermissions();
 
-        sLocalIP = PrepareBroadcastChannels(wsUpdate, wsAdminMsg, BroadcastAddressSetting());
+        ServerMessaging& messaging = Messaging();
+        sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
         WriteAudit(AuditLogin, QStringLiteral("AdminLogin with the ID ") + sAdminUser);
-
-        oBroadcast.setWiring({.writeAudit = &WriteAudit,
-                              .localIP = [] { return sLocalIP; },
-                              .auditExemptHosts = ConfigAuditExemptHostsSetting()});
-        oBroadcast.ConnectConfigServers(sConfigServers);
+        messaging.ConnectConfigServers(sConfigServers, ConsoleLinkWiring());
     } catch (const std::exception& error) {
         loadFailed_ = true;
         ShowDBError(error);
@@ -314,16 +310,6 @@ void frmMain::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
-ConfigDelivery frmMain::SendToConfig(const QString& text) {
-    return oBroadcast.SendToConfig(text);
-}
-
-void frmMain::SplitMsg(const QString& destList, const QString& msgTrunk) {
-    // A refused text must not leave the previous one to be sent in its place.
-    fullMsg.clear();
-    fullMsg = qb::SplitMsg(destList, msgTrunk);
-}
-
 void frmMain::cmdExit_Click() {
     for (QWidget* window : forms::Loaded()) {
         if (window == this || window->objectName() == QLatin1String("frmMain"))
@@ -346,7 +332,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::Form_Unload() {
     try {
-        oBroadcast.CloseConfigServers();
+        Messaging().CloseConfigServers();
     } catch (...) {
     }
     mPerms.reset();
@@ -379,10 +365,8 @@ bool MainWindowLoaded() {
     return instance() && instance()->bFormLoaded;
 }
 
-void ShowMainWindow() {
-    frmMain& window = MainWindow();
-    if (window.bFormLoaded)
-        window.show();
+void RegisterMainWindow() {
+    forms::Register(QStringLiteral("frmMain"), [] { return &MainWindow(); });
 }
 
 } // namespace qb

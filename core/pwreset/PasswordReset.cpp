@@ -1,6 +1,7 @@
 #include "qb/PasswordReset.h"
 
 #include "qb/Dialogs.h"
+#include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/LoginParts.h"
 #include "qb/LoginRules.h"
@@ -49,10 +50,8 @@ PasswordResetDialog::PasswordResetDialog(const QString& formName, const QString&
 }
 
 void PasswordResetDialog::ShowModal(QWidget* owner) {
-    if (owner && parentWidget() != owner)
-        setParent(owner, windowFlags());
     txtPassword->setFocus();
-    exec();
+    forms::ShowModal(*this, owner);
 }
 
 void PasswordResetDialog::reject() {

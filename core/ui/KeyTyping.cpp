@@ -3,8 +3,34 @@
 #include "qb/Ansi.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace qb {
+
+namespace {
+
+class CapitalTyping : public QObject {
+public:
+    explicit CapitalTyping(QLineEdit* box) : QObject(box), box_(box) {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != box_ || event->type() != QEvent::KeyPress)
+            return false;
+        const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
+        if (capital.isEmpty())
+            return false;
+        box_->insert(capital);
+        return true;
+    }
+
+private:
+    QLineEdit* box_;
+};
+
+} // namespace
 
 bool IsAccessKey(const QKeyEvent* key) {
     return (key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier);
@@ -19,6 +45,10 @@ QString AnsiCapitalOf(const QKeyEvent* key) {
         ThroughAnsi(capital) == capital)
         return capital;
     return {};
+}
+
+void TypeInCapitals(QLineEdit* box) {
+    new CapitalTyping(box);
 }
 
 } // namespace qb

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,7 +25,7 @@ frmPrompt::frmPrompt(QWidget* parent) : QDialog(parent) {
     txtValue = new QLineEdit(this);
     txtValue->setObjectName(QStringLiteral("txtValue"));
     txtValue->setFixedWidth(129);
-    txtValue->installEventFilter(this);
+    TypeInCapitals(txtValue);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
@@ -54,17 +53,6 @@ frmPrompt& frmPrompt::instance() {
     if (!shared)
         shared = new frmPrompt;
     return *shared;
-}
-
-bool frmPrompt::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtValue && event->type() == QEvent::KeyPress) {
-        const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
-        if (!capital.isEmpty()) {
-            txtValue->insert(capital);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmPrompt::cmdOK_Click() {

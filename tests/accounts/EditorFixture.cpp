@@ -3,6 +3,7 @@
 #include "qb/EditorSection.h"
 #include "qb/Forms.h"
 #include "qb/Marks.h"
+#include "qb/Windows.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -12,6 +13,7 @@ using namespace qb;
 
 void EditorTest::SetUp() {
     CoreDbTest::SetUp();
+    RegisterWindows(); // the editor, its sections and the windows it opens, as the program has them
     sProductionDB = db().connectionString();
     frmUserMgmt::cnDBWeb = cn();
     db().exec(R"(

@@ -6,6 +6,7 @@
 #include "qb/Marks.h"
 #include "qb/diaCopy.h"
 #include "qb/fraOverview.h"
+#include "qb/frmChangeTraderPassword.h"
 #include "qb/frmPosition.h"
 #include "qb/frmWebPermissionManager.h"
 
@@ -260,9 +261,15 @@ TEST_F(ShellTest, ChangePasswordActsOnTheTypedIdOfTheAdministratorsTraders) {
     frmUserMgmt& e = editor();
     loadTrader("ALICE");
     int opened = 0;
-    frmUserMgmt::SetTraderPasswordOpener([&](QWidget* owner) {
-        EXPECT_EQ(owner, &e);
-        ++opened;
+    // Runs only inside the dialog's modal loop: stopped unrun when it did not open.
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+        EXPECT_EQ(dialog.parentWidget(), &e);
+        EXPECT_TRUE(dialog.isModal());
+        opened += dialog.isVisible();
+        QTest::mouseClick(dialog.cmdExit, Qt::LeftButton);
     });
     const struct {
         const char* typed;
@@ -271,11 +278,12 @@ TEST_F(ShellTest, ChangePasswordActsOnTheTypedIdOfTheAdministratorsTraders) {
     for (const auto& c : cases) {
         opened = 0;
         e.txtUser->setText(c.typed);
+        closer.start(0);
         QTest::mouseClick(e.txtPassword, Qt::LeftButton);
+        closer.stop();
         EXPECT_EQ(opened, c.opens) << c.typed;
     }
     EXPECT_TRUE(dialogs.boxes().empty());
-    frmUserMgmt::SetTraderPasswordOpener({});
 }
 
 TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {

@@ -35,4 +35,10 @@ int frmPosition::FindID() {
 
 void frmPosition::ShowPositions() {}
 
+void frmPosition::ShowTrader(const QString& traderId) {
+    lstUsers->setCurrentText(traderId);
+    FindID();
+    ShowPositions();
+}
+
 } // namespace qb

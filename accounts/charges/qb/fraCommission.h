@@ -32,6 +32,7 @@ public:
     bool SaveCommissions();
 
     void RunLoaders() override;
+    void OnFormLoad() override { LoadCommTypes(); }
 };
 
 } // namespace qb

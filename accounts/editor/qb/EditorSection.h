@@ -6,11 +6,14 @@
 // (the id fixes the frame's objectName, caption, node text and section key,
 // see SectionInfo), build the controls inside the frame with their objectNames
 // as the rights name them, override RunLoaders and, for a section that saves,
-// call editor().RegisterSaver("<mark holder>", ...) in the constructor. The
-// editor creates every section once (frmUserMgmt::CreateSections).
+// call editor().RegisterSaver("<mark holder>", ...) in the constructor, and
+// register the class (RegisterSection<T>() in RegisterAccountsWindows). The
+// editor creates every registered section once, in the order of the frame ids.
 #include <QGroupBox>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace qb {
 
@@ -50,6 +53,9 @@ public:
     virtual void OnVisit() {}
     // After the loaders of a first load started by a tree click.
     virtual void AfterFirstLoad() {}
+    // Once in each load of the window, before its rights are applied (the
+    // editor is loading meanwhile).
+    virtual void OnFormLoad() {}
 
 protected:
     // A new control of the section (or of a frame inside it) with its name.
@@ -67,5 +73,17 @@ private:
     frmUserMgmt& editor_;
     SectionInfo info_;
 };
+
+// Makes a section class known to the editor by its frame name (its class
+// name), so the editor creates it without linking it.
+using SectionFactory = std::function<EditorSection*(frmUserMgmt& editor)>;
+void RegisterSection(const QString& frameName, SectionFactory factory);
+template <class T> void RegisterSection() {
+    const QString full = QString::fromLatin1(T::staticMetaObject.className());
+    RegisterSection(full.mid(full.lastIndexOf(u':') + 1),
+                    [](frmUserMgmt& editor) -> EditorSection* { return new T(editor); });
+}
+// The factory of a frame name; empty when none is registered.
+SectionFactory RegisteredSection(const QString& frameName);
 
 } // namespace qb

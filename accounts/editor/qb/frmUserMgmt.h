@@ -143,10 +143,6 @@ public:
     bool Unload();
     bool isFormLoaded() const { return formLoaded_; }
 
-    // The trader password reset dialog belongs to the core; the program
-    // installs how it is shown (modal, owned by the editor).
-    static void SetTraderPasswordOpener(std::function<void(QWidget* owner)> opener);
-
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -156,7 +152,7 @@ protected:
 private:
     void BuildLayout();
     void CreateSections();
-    void LoadCommTypes();
+    void SectionsFormLoad(); // each section's part of the load (Commission: LoadCommTypes)
     void BuildSettingsTree();
     void ApplyControlPermissions();
     void RunSectionLoaders(EditorSection* frame);

@@ -3,12 +3,14 @@
 #include "qb/AccountRules.h"
 #include "qb/BuyingPowerTexts.h"
 #include "qb/Dialogs.h"
+#include "qb/Forms.h"
 #include "qb/Global.h"
+#include "qb/ServerMessaging.h"
 #include "qb/VbRuntime.h"
-#include "qb/frmBeginningBalances.h"
-#include "qb/frmMain.h"
 #include "qb/frmPrompt.h"
 #include "qb/frmUserMgmt.h"
+
+#include <memory>
 
 namespace qb {
 
@@ -17,10 +19,7 @@ const QString kTradingTitle = QStringLiteral("Quellborne Trading");
 } // namespace
 
 ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message) {
-    frmMain& main = MainWindow();
-    main.wsUpdate.SendData(message.updateText);
-    main.wsAdminMsg.SendData(message.adminText);
-    const ConfigDelivery delivery = main.SendToConfig(message.adminText);
+    const ConfigDelivery delivery = Messaging().TellServers(message.updateText, message.adminText);
     DoEvents();
     return delivery;
 }
@@ -29,7 +28,7 @@ void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amou
                                       bool showMessage) {
     const account::FuturesBuyingPowerMessage message =
         account::MakeFuturesBuyingPowerMessage(trader, amount);
-    MainWindow().SendToConfig(message.configText);
+    Messaging().SendToConfig(message.configText);
     DoEvents();
     WriteAudit(AuditTraderChange, message.auditDetails);
     if (showMessage)
@@ -102,15 +101,16 @@ void lblMassBPUpdate_Click(frmUserMgmt& editor) {
         QStringLiteral("Please paste text from Excel:\r\n[Trader id] and [BuyingPower] values\r\n"
                        "to the input form."),
         vbInformation);
-    frmBeginningBalances dialog(&editor);
-    dialog.exec();
-    if (dialog.iResult != 1)
+    const std::unique_ptr<QWidget> dialog = forms::Create(QStringLiteral("frmBeginningBalances"));
+    forms::ShowModal(*dialog, &editor);
+    if (forms::Property(*dialog, "iResult").toInt() != 1)
         return;
+    const QStringList data = forms::Property(*dialog, "Data").toStringList();
     // Each trader's record follows its messages and says whether they all
     // went out; those that did not are named in one box at the end.
     QStringList notSent;
     try {
-        for (const account::MassUpdateLine& line : account::MassUpdateLines(dialog.Data)) {
+        for (const account::MassUpdateLine& line : account::MassUpdateLines(data)) {
             const QString trader = account::ListSpelling(line.trader, aTraderIDs);
             const account::BuyingPowerMessage message =
                 account::MakeBuyingPowerMessage(trader, line.amount);

@@ -10,7 +10,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,7 +38,7 @@ fraLinks::fraLinks(frmUserMgmt& editor) : EditorSection(editor, 15) {
     lvLinks->setFrameShape(QFrame::Box);
     txtAddNewLink = new QLineEdit(this);
     txtAddNewLink->setObjectName(QStringLiteral("txtAddNewLink"));
-    txtAddNewLink->installEventFilter(this);
+    TypeInCapitals(txtAddNewLink);
     txtLinkDescr = new QLineEdit(this);
     txtLinkDescr->setObjectName(QStringLiteral("txtLinkDescr"));
     cmdAddNewLink = new QPushButton(QStringLiteral("Add / Update"), this);
@@ -110,17 +109,6 @@ bool fraLinks::LoadUserLinks(const QString& sUser) {
         ShowDBError(error, cnBackup);
         return false;
     }
-}
-
-bool fraLinks::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtAddNewLink && event->type() == QEvent::KeyPress) {
-        const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
-        if (!capital.isEmpty()) {
-            txtAddNewLink->insert(capital);
-            return true;
-        }
-    }
-    return EditorSection::eventFilter(watched, event);
 }
 
 void fraLinks::cmdAddNewLink_Click() {

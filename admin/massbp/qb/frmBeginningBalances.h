@@ -4,9 +4,10 @@
 // administrator's traders and the firms' limits, written in one call and
 // handed back to the caller, which tells the servers.
 //
-//   frmBeginningBalances dialog(owner);
-//   dialog.exec();
-//   if (dialog.iResult == 1) ... dialog.Data ...
+// Other subsystems open it by name and read its properties once it closed:
+//   const auto dialog = forms::Create("frmBeginningBalances");
+//   forms::ShowModal(*dialog, owner);
+//   if (forms::Property(*dialog, "iResult") == 1) ... Property(*dialog, "Data") ...
 #include <QDialog>
 #include <QStringList>
 
@@ -18,6 +19,8 @@ namespace qb {
 
 class frmBeginningBalances : public QDialog {
     Q_OBJECT
+    Q_PROPERTY(int iResult MEMBER iResult)
+    Q_PROPERTY(QStringList Data MEMBER Data)
 public:
     explicit frmBeginningBalances(QWidget* owner = nullptr);
 

@@ -53,4 +53,8 @@ struct InputParameter {
 // password dialogs all call their procedures this way.
 int32_t ReturnValueOf(const QString& procedure, const QList<InputParameter>& parameters);
 
+// What admission leads to: the main window, opened by its name, loaded and
+// shown (a failed load ends the program instead). Nothing more when it is up.
+void ShowMainWindow();
+
 } // namespace qb::login

@@ -26,7 +26,6 @@ public:
     void reject() override; // Escape does nothing: only Exit and the close box leave
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -8,9 +8,11 @@
 #include <QMetaObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace qb::forms {
 
@@ -39,9 +41,25 @@ QWidget* Find(const QString& name);
 QWidget& Load(const QString& name);
 // A new instance of its own, loaded hidden.
 QWidget& New(const QString& name);
+// A new instance that the caller owns and releases, not tracked: a modal
+// dialog whose results are read once it has closed.
+std::unique_ptr<QWidget> Create(const QString& name);
 // Opens a window in one of the modes above. Returns the window shown; for
 // NewModalOwned nullptr, since the instance is released when it closes.
 QWidget* Open(const QString& name, Mode mode, QWidget* owner = nullptr);
+
+// Shows a window modally, owned by `owner` when one is given, and returns
+// once it is hidden or gone (a dialog runs its own exec). The window may have
+// been released meanwhile: hold it in a QPointer to look at it afterwards.
+void ShowModal(QWidget& window, QWidget* owner = nullptr,
+               Qt::WindowModality modality = Qt::ApplicationModal);
+
+// A window opened by name is reached through what its class declares: a
+// property (Q_PROPERTY) or a method (Q_INVOKABLE) taking one text. A name
+// the class does not declare raises a RuntimeError (438).
+void SetProperty(QWidget& window, const char* name, const QVariant& value);
+QVariant Property(const QWidget& window, const char* name);
+void Invoke(QWidget& window, const char* method, const QString& argument);
 
 // A window made elsewhere joins the loaded windows (as a single instance
 // when `single`).

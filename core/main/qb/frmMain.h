@@ -1,7 +1,4 @@
 #pragma once
-#include "qb/BroadcastChannel.h"
-#include "qb/ConfigServerLink.h"
-
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -16,7 +13,7 @@ namespace qb {
 class UAPerms;
 
 // The console's hub, opened once the administrator is admitted. There is one
-// for the run; other screens reach it through MainWindow().
+// for the run (MainWindow()); other windows open it by its name.
 class frmMain : public QWidget {
     Q_OBJECT
 public:
@@ -29,21 +26,6 @@ public:
 
     // True from the start of loading until the unload; the login window reads it.
     bool bFormLoaded = false;
-
-    // ---- what the other screens send through
-    // Writes the text to every connected configuration server; a link that is
-    // down costs one box. Write errors reach the caller. Answers which hosts
-    // took it and which did not.
-    ConfigDelivery SendToConfig(const QString& text);
-    // fullMsg = the per-recipient text of msgTrunk for the ids of destList
-    // (each followed by "|"); empty when the text is refused.
-    void SplitMsg(const QString& destList, const QString& msgTrunk);
-    QString fullMsg;
-    // The message screens call it when they close; nothing to do.
-    void TerminateWinsock() {}
-    BroadcastChannel wsUpdate;   // port 11103
-    BroadcastChannel wsAdminMsg; // port 13182
-    ConfigServerLink oBroadcast; // the configuration-server links with tmrConnect
 
     std::unique_ptr<UAPerms> mPerms;
 
@@ -94,8 +76,8 @@ private:
 frmMain& MainWindow();
 // The main window is loaded and not yet unloaded.
 bool MainWindowLoaded();
-// What the login window does once the administrator is admitted: loads the
+// Makes the main window known by its name "frmMain": opening it loads the one
 // main window and shows it (a failed load ends the program instead).
-void ShowMainWindow();
+void RegisterMainWindow();
 
 } // namespace qb

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QKeyEvent;
+class QLineEdit;
 
 namespace qb {
 
@@ -14,5 +15,9 @@ bool IsAccessKey(const QKeyEvent* key);
 // character. Empty when the key stays as typed: not a small letter, Ctrl or
 // Alt held, or a capital that is not one character of the code page (ß, µ).
 QString AnsiCapitalOf(const QKeyEvent* key);
+
+// Makes a box type the capital of each small letter key (AnsiCapitalOf);
+// every other key reaches the box as it is.
+void TypeInCapitals(QLineEdit* box);
 
 } // namespace qb

@@ -27,9 +27,6 @@ public:
 
     void reject() override; // Escape and the close box are Cancel
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void cmdOK_Click();
     void cmdCancel_Click();

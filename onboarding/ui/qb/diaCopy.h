@@ -6,6 +6,7 @@ namespace qb {
 // Copies settings of one trader (the source) to other traders.
 class diaCopy : public QDialog {
     Q_OBJECT
+    Q_PROPERTY(QString sourceTrader MEMBER sourceTrader)
 public:
     explicit diaCopy(QWidget* parent = nullptr);
 

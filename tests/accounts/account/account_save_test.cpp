@@ -19,7 +19,7 @@ const char* const kBoxInvalid = "Invalid value";
 } // namespace
 
 TEST_F(AccountTest, NameAndLimitsSaveWithTheirAuditRecord) {
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     fraAccount& a = account();
     retype(a.txtName, "Alice Jones");
@@ -55,7 +55,7 @@ TEST_F(AccountTest, NameAndLimitsSaveWithTheirAuditRecord) {
 }
 
 TEST_F(AccountTest, RefusedValuesStopBeforeAnythingIsWritten) {
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     fraAccount& a = account();
     struct Case {
@@ -95,7 +95,7 @@ TEST_F(AccountTest, RefusedValuesStopBeforeAnythingIsWritten) {
 
 TEST_F(AccountTest, RaisingNeedsTheRightOtherChangesStillSave) {
     revoke("phRaiseBP");
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     fraAccount& a = account();
     retype(a.txtBuyingPower, "250000"); // equal counts as raising
@@ -118,7 +118,7 @@ TEST_F(AccountTest, RaisingNeedsTheRightOtherChangesStillSave) {
 
 TEST_F(AccountTest, RaiseCheckReadsTheCurrentDatabase) {
     revoke("phRaiseBP");
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     // The replica still holds an older, higher buying power.
     qbtest::TestDatabase replica("trading");
@@ -136,7 +136,7 @@ TEST_F(AccountTest, RaiseCheckReadsTheCurrentDatabase) {
 }
 
 TEST_F(AccountTest, FirmMaximumRefusesAndReloads) {
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     fraAccount& a = account();
     retype(a.txtBuyingPower, "2000001");
@@ -153,7 +153,7 @@ TEST_F(AccountTest, FirmMaximumRefusesAndReloads) {
 
 TEST_F(AccountTest, OnlyTheFloatingMultipleChanged) {
     db().exec("update tblUser set SecondaryMaxFloatingBP = 3 where TraderID = 'ALICE'");
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     fraAccount& a = account();
     retype(a.txtFloatBP, "5"); // above Max Float BP: takes its value
@@ -168,7 +168,7 @@ TEST_F(AccountTest, OnlyTheFloatingMultipleChanged) {
 }
 
 TEST_F(AccountTest, AccountTypePlatformsAndEmail) {
-    startMainWindow();
+    startMessaging();
     db().exec("delete from tblAllowedPlatform");
     showAccount("ALICE");
     fraAccount& a = account();
@@ -200,7 +200,7 @@ TEST_F(AccountTest, AccountTypePlatformsAndEmail) {
 }
 
 TEST_F(AccountTest, FormulaRoundTrip) {
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     fraAccount& a = account();
     retype(a.txtBPDelta, "1500.6");
@@ -231,7 +231,7 @@ TEST_F(AccountTest, FormulaRoundTrip) {
 }
 
 TEST_F(AccountTest, WebDatabaseFailuresComeAfterTheRestIsSaved) {
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     web->exec("drop function usp_OfficeContactUpdate_V2");
     retype(account().txtName, "Saved Anyway");
@@ -259,7 +259,7 @@ TEST_F(AccountTest, WebDatabaseFailuresComeAfterTheRestIsSaved) {
 // lock held elsewhere): nothing of the section stays written, and the web
 // database, which comes after, hears nothing.
 TEST_F(AccountTest, ASaveCutOffMidwayWritesNothingAndTheRepeatWritesEachChangeOnce) {
-    startMainWindow();
+    startMessaging();
     db().exec("update tblAllowedPlatform set AllowedPlatform = 'QB' where TraderID = 'ALICE'");
     showAccount("ALICE");
     fraAccount& a = account();
@@ -308,7 +308,7 @@ TEST_F(AccountTest, ASaveCutOffMidwayWritesNothingAndTheRepeatWritesEachChangeOn
 TEST_F(AccountTest, TheAccountUpdateWritesEveryColumn) {
     db().exec("update tblUser set ShortRequestRateLimit = 300, SecondaryMaxShareQuantity = 250 "
               "where TraderID = 'ALICE'");
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     fraAccount& a = account();
     retype(a.txtShares, "2000");

@@ -54,7 +54,7 @@ const QString kPasteInfo =
 } // namespace
 
 TEST_F(BuyingPowerTest, SavePushesTheAmountToEveryPeerBeforeWriting) {
-    startMainWindow();
+    startMessaging();
     showAccount("ABC123");
     fraAccount& a = account();
     retype(a.txtBuyingPower, "1000000");
@@ -81,7 +81,7 @@ TEST_F(BuyingPowerTest, SavePushesTheAmountToEveryPeerBeforeWriting) {
 }
 
 TEST_F(BuyingPowerTest, FailedUpdateAfterThePushSaysSoAndKeepsTheEdits) {
-    startMainWindow();
+    startMessaging();
     showAccount("ABC123");
     fraAccount& a = account();
     retype(a.txtBuyingPower, "7000");
@@ -109,7 +109,7 @@ TEST_F(BuyingPowerTest, FailedUpdateAfterThePushSaysSoAndKeepsTheEdits) {
 }
 
 TEST_F(BuyingPowerTest, MassUpdatePushesEveryPastedLine) {
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     dialogs.expect(kPasteInfo);
     dialogs.expect("Buying Power Updated!");
@@ -135,7 +135,7 @@ TEST_F(BuyingPowerTest, MassUpdatePushesEveryPastedLine) {
 
 TEST_F(BuyingPowerTest, MassUpdateNeedsItsRightAndACompletedDialog) {
     revoke("cmdHookMeUp");
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     dialogs.expect("Admin user, ADMIN, has no permission");
     QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
@@ -145,7 +145,7 @@ TEST_F(BuyingPowerTest, MassUpdateNeedsItsRightAndACompletedDialog) {
 }
 
 TEST_F(BuyingPowerTest, MassUpdateRefusedInTheDialogSendsNothing) {
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     dialogs.expect(kPasteInfo);
     dialogs.expect("Trader Not Found!\r\nLine: 2\r\nData: IVAN");
@@ -157,7 +157,7 @@ TEST_F(BuyingPowerTest, MassUpdateRefusedInTheDialogSendsNothing) {
 }
 
 TEST_F(BuyingPowerTest, RefusedAmountIsNotPushedByTheNextSave) {
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     fraAccount& a = account();
     retype(a.txtBuyingPower, "3000000"); // above the firm's 2,000,000
@@ -178,7 +178,7 @@ TEST_F(BuyingPowerTest, RefusedAmountIsNotPushedByTheNextSave) {
 // A configuration server that drops its link after the first message: the
 // traders whose message it lost are named, and their records say so.
 TEST_F(BuyingPowerTest, MassUpdateNamesTheTradersWhoseMessagesWereLost) {
-    startMainWindow();
+    startMessaging();
     showAccount("ALICE");
     configServer->dropAfterFirstMessage();
     dialogs.expect(kPasteInfo);

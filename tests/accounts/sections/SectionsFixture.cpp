@@ -1,9 +1,8 @@
 #include "SectionsFixture.h"
 
-#include "qb/BroadcastChannel.h"
 #include "qb/Forms.h"
+#include "qb/ServerMessaging.h"
 #include "qb/cRegistry.h"
-#include "qb/frmMain.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -24,8 +23,6 @@ void SectionsTest::SetUp() {
     ASSERT_TRUE(configServer->listen());
     sConfigServers = address;
     sReplicationDB = sHistoricDB = db().connectionString();
-    if (!forms::IsRegistered(QStringLiteral("frmUserMgmt")))
-        forms::Register<frmUserMgmt>();
     db().exec(R"(
         insert into tblFutRequirement (FutSymbol, FutType, FutSymbolName) values
             ('A', 'SPEC', 'Alpha'), ('B', 'SPEC', 'Beta'), ('C', 'SPEC', 'Gamma'),
@@ -39,8 +36,7 @@ void SectionsTest::SetUp() {
 }
 
 void SectionsTest::TearDown() {
-    if (MainWindowLoaded())
-        delete &MainWindow();
+    Messaging().CloseConfigServers();
     updateChannel.reset();
     adminChannel.reset();
     configServer.reset();
@@ -51,13 +47,18 @@ void SectionsTest::TearDown() {
     EditorTest::TearDown();
 }
 
-void SectionsTest::startMainWindow() {
-    frmMain& main = MainWindow();
-    ASSERT_TRUE(main.bFormLoaded);
+void SectionsTest::openMessaging() {
+    ServerMessaging& messaging = Messaging();
+    sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
+    messaging.ConnectConfigServers(sConfigServers, ConsoleLinkWiring());
+}
+
+void SectionsTest::startMessaging() {
+    openMessaging();
     ASSERT_TRUE(configServer->waitForConnections(1));
     ASSERT_TRUE(test::WaitUntil(
-        [&] { return main.oBroadcast.state(0) == QAbstractSocket::ConnectedState; }));
-    // The empty datagrams of the main window's load are not the tests' business.
+        [] { return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState; }));
+    // The empty datagrams of the opening are not the tests' business.
     test::PumpEvents(50);
     updateChannel->clear();
     adminChannel->clear();
@@ -75,10 +76,7 @@ void SectionsTest::showSection(const QString& trader, int frameId) {
 
 ::testing::AssertionResult SectionsTest::nothingSent() {
     static const QByteArray marker = "#marker#";
-    frmMain& main = MainWindow();
-    main.wsUpdate.SendData(QString::fromLatin1(marker));
-    main.wsAdminMsg.SendData(QString::fromLatin1(marker));
-    main.SendToConfig(QString::fromLatin1(marker));
+    Messaging().TellServers(QString::fromLatin1(marker), QString::fromLatin1(marker));
     const bool arrived = test::WaitUntil([&] {
         return updateChannel->datagrams().contains(marker) &&
                adminChannel->datagrams().contains(marker) &&

@@ -1,7 +1,7 @@
 #pragma once
-// The account editor with the main window loaded on loopback: its two
+// The account editor with the messaging service on loopback: its two
 // broadcast channels aimed at listeners of the test's own 127.x.y.z address
-// and one configuration server listening there.
+// and one configuration server listening there. No main window is made.
 #include "EditorFixture.h"
 #include "qb/NetListeners.h"
 
@@ -13,9 +13,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Loads the main window (once) and waits until the configuration server
-    // has its connection.
-    void startMainWindow();
+    // Opens the messaging service as the main window's load does: both
+    // channels prepared, the configuration server linked.
+    void openMessaging();
+    // Opens it and waits until the configuration server has its connection;
+    // the empty datagrams of the opening are cleared.
+    void startMessaging();
     // Clicks Update and answers the save question with Yes.
     void update();
     // Loads a trader and shows one of its sections.

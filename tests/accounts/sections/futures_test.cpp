@@ -4,7 +4,6 @@
 
 #include "qb/Marks.h"
 #include "qb/fraFutures.h"
-#include "qb/frmMain.h"
 #include "qb/frmPrompt.h"
 
 #include <QApplication>
@@ -113,7 +112,7 @@ TEST_F(FuturesTest, TraderWithoutFuturesAccountShowsEveryProductUnchecked) {
 }
 
 TEST_F(FuturesTest, ProductSaveInsertsAndDeletesExactlyTheDifferences) {
-    startMainWindow();
+    startMessaging();
     // A stored; A and C checked: one insert, C.
     db().exec("insert into tblFutTraderProducts values ('ALICE', 'A', 'SPEC')");
     showSection("ALICE", 9);
@@ -221,7 +220,7 @@ TEST_F(FuturesTest, NewFuturesTraderIsCreatedFirst) {
 
 TEST_F(FuturesTest, LoweredBuyingPowerIsPushedThenWritten) {
     revoke("phRaiseBP");
-    startMainWindow();
+    startMessaging();
     showSection("ALICE", 9);
     fraFutures& f = futures();
     f.txtFuturesBuyingPower->selectAll();
@@ -248,7 +247,7 @@ TEST_F(FuturesTest, LoweredBuyingPowerIsPushedThenWritten) {
 
 TEST_F(FuturesTest, RaiseWithoutRightIsRefused) {
     revoke("phRaiseBP");
-    startMainWindow();
+    startMessaging();
     showSection("ALICE", 9);
     fraFutures& f = futures();
     f.txtFuturesBuyingPower->selectAll();
@@ -262,7 +261,7 @@ TEST_F(FuturesTest, RaiseWithoutRightIsRefused) {
 }
 
 TEST_F(FuturesTest, NoRowAffectedMeansNotPermissionedForFutures) {
-    startMainWindow();
+    startMessaging();
     db().exec("update tblFutTraders set Permissioned = false where TraderID = 'ALICE'");
     showSection("ALICE", 9);
     fraFutures& f = futures();
@@ -363,7 +362,7 @@ private:
 
 TEST_F(FuturesTest, PushOnTheFlyWritesNothing) {
     revoke("phRaiseBP");
-    startMainWindow();
+    startMessaging();
     showSection("ALICE", 9);
     {
         // Equal to the stored value: no right needed; the amount goes as typed.

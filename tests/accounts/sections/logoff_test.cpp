@@ -2,9 +2,8 @@
 // servers, and disabling of its id.
 #include "SectionsFixture.h"
 
-#include "qb/Screens.h"
+#include "qb/ServerMessaging.h"
 #include "qb/frmChangeTraderPassword.h"
-#include "qb/frmMain.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -17,7 +16,7 @@ class LogoffTest : public SectionsTest {};
 } // namespace
 
 TEST_F(LogoffTest, LogoffSendsOnBothChannelsAndToTheConfigurationServers) {
-    startMainWindow();
+    startMessaging();
     loadTrader("ALICE");
     dialogs.expect("Are you sure you want to log this trader off?", vbYes)
         .expect("User ALICE has been logged off.");
@@ -35,8 +34,9 @@ TEST_F(LogoffTest, LogoffSendsOnBothChannelsAndToTheConfigurationServers) {
 
 TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
     configServer.reset(); // its connection is refused
-    frmMain& main = MainWindow();
-    ASSERT_TRUE(test::WaitUntil([&] { return main.oBroadcast.refusalReported(address); }));
+    openMessaging();
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return Messaging().configLinks().refusalReported(address); }));
     test::PumpEvents(50);
     updateChannel->clear();
     adminChannel->clear();
@@ -51,7 +51,7 @@ TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
 }
 
 TEST_F(LogoffTest, NoSendsNothing) {
-    startMainWindow();
+    startMessaging();
     loadTrader("ALICE");
     dialogs.expect("Are you sure you want to log this trader off?", vbNo);
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
@@ -63,7 +63,7 @@ TEST_F(LogoffTest, NoSendsNothing) {
 }
 
 TEST_F(LogoffTest, NoTraderLoadedNoLogoff) {
-    startMainWindow();
+    startMessaging();
     editor();
     dialogs.expect("Please load trader information first");
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
@@ -101,7 +101,6 @@ TEST_F(LogoffTest, DisableID) {
 }
 
 TEST_F(LogoffTest, ChangePasswordOpensTheTraderReset) {
-    RegisterScreens(); // installs the editor's opener of the reset dialog
     loadTrader("ALICE");
     bool shown = false;
     QTimer::singleShot(50, [&shown] {

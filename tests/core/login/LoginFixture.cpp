@@ -2,6 +2,7 @@
 
 #include "qb/Forms.h"
 #include "qb/Registry.h"
+#include "qb/frmMain.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -20,8 +21,9 @@ void LoginTest::SetUp() {
                             static_cast<DWORD>(loopback.size() + 1)),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    // The main window loads the account editor hidden; until it is built a
-    // plain window stands in for it.
+    // Admission opens the main window by name. It loads the account editor
+    // hidden; a plain window stands in for that here.
+    qb::RegisterMainWindow();
     if (!qb::forms::IsRegistered(QStringLiteral("frmUserMgmt")))
         qb::forms::Register(QStringLiteral("frmUserMgmt"), [] {
             auto* editor = new QWidget;

@@ -1,8 +1,10 @@
 #include "CoreDbFixture.h"
+#include "qb/Envelopes.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/NetListeners.h"
-#include "qb/Screens.h"
+#include "qb/ServerMessaging.h"
+#include "qb/Windows.h"
 #include "qb/cRegistry.h"
 #include "qb/frmMain.h"
 #include "qb/frmPrompt.h"
@@ -53,7 +55,7 @@ protected:
         sAppVersion = QStringLiteral("5.6.91");
         sConfigServers.clear();
 
-        RegisterScreens();
+        RegisterWindows();
         SetEndHook([this](int) { onEnd(); });
     }
 
@@ -395,7 +397,7 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
     EXPECT_TRUE(perClick);
     EXPECT_FALSE(connectionsOpenAtEnd_);
     EXPECT_FALSE(formLoadedAtEnd_);
-    EXPECT_EQ(window.oBroadcast.count(), 0);
+    EXPECT_EQ(Messaging().configLinks().count(), 0);
     EXPECT_TRUE(test::WaitUntil([&] { return server.openConnectionCount() == 0; }));
     EXPECT_TRUE(dialogs.boxes().empty());
 }
@@ -502,7 +504,7 @@ TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEac
     ASSERT_TRUE(server.waitForConnections(1));
     test::PumpEvents();
     EXPECT_EQ(server.connectionCount(), 1);
-    EXPECT_EQ(window.oBroadcast.count(), 1);
+    EXPECT_EQ(Messaging().configLinks().count(), 1);
     EXPECT_EQ(ends_, 0);
 
     ado::Recordset rs = db().connect().execute(
@@ -513,12 +515,8 @@ TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEac
     EXPECT_EQ(rs.field("auditMachine").text(), sLocalIP);
 
     // The links carry what the screens send.
-    window.SplitMsg("T1|T2|", "%LO|1");
-    EXPECT_EQ(window.fullMsg, "T1|%LO|1|T1@T2|%LO|1|T2@");
-    window.SendToConfig(window.fullMsg);
+    const QString fullMsg = SplitMsg("T1|T2|", "%LO|1");
+    EXPECT_EQ(fullMsg, "T1|%LO|1|T1@T2|%LO|1|T2@");
+    Messaging().SendToConfig(fullMsg);
     EXPECT_TRUE(server.waitForReceived(0, "T1|%LO|1|T1@T2|%LO|1|T2@"));
-
-    // A refused text leaves nothing behind to be sent by mistake.
-    EXPECT_THROW(window.SplitMsg("T3|", "%SM|a@b"), RuntimeError);
-    EXPECT_TRUE(window.fullMsg.isEmpty());
 }

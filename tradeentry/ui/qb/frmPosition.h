@@ -19,6 +19,9 @@ public:
     int FindID();
     // Lists the open positions of the trader in lstUsers.
     void ShowPositions();
+    // What other windows open it for: the trader's id into lstUsers, found
+    // in the list, and its positions shown.
+    Q_INVOKABLE void ShowTrader(const QString& traderId);
 };
 
 } // namespace qb

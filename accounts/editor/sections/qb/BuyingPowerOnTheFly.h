@@ -1,6 +1,6 @@
 #pragma once
 // The account editor's buying-power pushes: a trader's new buying power told
-// to the servers and front ends at once (through the main window's channels),
+// to the servers and front ends at once (through the messaging service),
 // the futures button that does so without saving, the mass update, and the
 // readers the raise checks use.
 #include "qb/BuyingPowerTexts.h"

@@ -25,9 +25,6 @@ public:
     void RunLoaders() override; // LoadUserLinks(msUser)
     bool LoadUserLinks(const QString& sUser);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void cmdAddNewLink_Click();
     void cmdDeleteLink_Click();

@@ -1,7 +1,8 @@
 #include "qb/QtDialogs.h"
-#include "qb/Screens.h"
+#include "qb/ServerMessaging.h"
 #include "qb/StartCheck.h"
 #include "qb/Startup.h"
+#include "qb/Windows.h"
 #include "qb/WorkstationLocale.h"
 
 #include <QApplication>
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
         qb::InstallStartCheck();
     else
         qb::InstallQtDialogs();
-    qb::RegisterScreens();
+    qb::RegisterWindows();
+    qb::Messaging(); // made now; the main window's load opens it
     if (!qb::Main())
         return 1;
     return app.exec();

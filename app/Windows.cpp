@@ -1,19 +1,23 @@
-#include "qb/Screens.h"
+#include "qb/Windows.h"
 
+#include "qb/AccountsWindows.h"
 #include "qb/Forms.h"
+#include "qb/diaCopy.h"
 #include "qb/frmAccountMgmt.h"
 #include "qb/frmAddTrade.h"
 #include "qb/frmAdminUser.h"
 #include "qb/frmAudit.h"
 #include "qb/frmAwayTrade.h"
-#include "qb/frmChangeTraderPassword.h"
+#include "qb/frmBeginningBalances.h"
 #include "qb/frmCommission.h"
 #include "qb/frmCommonData.h"
 #include "qb/frmContacts.h"
 #include "qb/frmCorporateActions.h"
+#include "qb/frmCreateUser.h"
 #include "qb/frmFutProducts.h"
 #include "qb/frmGross.h"
 #include "qb/frmLogoff.h"
+#include "qb/frmMain.h"
 #include "qb/frmMaint.h"
 #include "qb/frmMessage.h"
 #include "qb/frmNewOffice.h"
@@ -27,13 +31,15 @@
 #include "qb/frmTrade.h"
 #include "qb/frmTradeList.h"
 #include "qb/frmUserList.h"
-#include "qb/frmUserMgmt.h"
 #include "qb/frmWebPermissionManager.h"
 
 namespace qb {
 
-void RegisterScreens() {
-    forms::Register<frmUserMgmt>();
+void RegisterWindows() {
+    RegisterMainWindow();
+    RegisterAccountsWindows();
+    forms::Register<frmCreateUser>();
+    forms::Register<diaCopy>();
     forms::Register<frmTrade>();
     forms::Register<frmTradeList>();
     forms::Register<frmAddTrade>();
@@ -53,6 +59,7 @@ void RegisterScreens() {
     forms::Register<frmAccountMgmt>();
     forms::Register<frmAudit>();
     forms::Register<frmNewOffice>();
+    forms::Register<frmBeginningBalances>();
     forms::Register<frmWebPermissionManager>();
     forms::Register<frmStockPermissions>();
     forms::Register<frmStockSplit>();
@@ -60,9 +67,6 @@ void RegisterScreens() {
     forms::Register<frmFutProducts>();
     forms::Register<frmCommonData>();
     forms::Register<frmContacts>();
-
-    frmUserMgmt::SetTraderPasswordOpener(
-        [](QWidget* owner) { ChangeTraderPasswordWindow().ShowModal(owner); });
 }
 
 } // namespace qb

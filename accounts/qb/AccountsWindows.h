@@ -1,0 +1,9 @@
+#pragma once
+
+namespace qb {
+
+// Makes the account editor known by its name and every section of it known
+// to the editor. A new section adds its line here.
+void RegisterAccountsWindows();
+
+} // namespace qb
