@@ -53,6 +53,14 @@ function(qb_layout_allows from to out)
   set(${out} ${allowed} PARENT_SCOPE)
 endfunction()
 
+function(qb_layout_report problems)
+  if(problems)
+    list(JOIN problems "\n  " text)
+    message(FATAL_ERROR "The layout's dependency rule is broken:\n  ${text}\n"
+                        "See CONTRIBUTING.md (Dependencies).")
+  endif()
+endfunction()
+
 # ---------------------------------------------------------------- links
 
 function(qb_layout_collect_targets dir out)
@@ -159,11 +167,7 @@ function(qb_check_links)
       break()
     endif()
   endforeach()
-  if(problems)
-    list(JOIN problems "\n  " text)
-    message(FATAL_ERROR "The layout's dependency rule is broken:\n  ${text}\n"
-                        "See CONTRIBUTING.md (Layout).")
-  endif()
+  qb_layout_report("${problems}")
 endfunction()
 
 # ---------------------------------------------------------------- includes
@@ -223,9 +227,5 @@ function(qb_check_includes root)
       endif()
     endforeach()
   endforeach()
-  if(problems)
-    list(JOIN problems "\n  " text)
-    message(FATAL_ERROR "The layout's dependency rule is broken:\n  ${text}\n"
-                        "See CONTRIBUTING.md (Layout).")
-  endif()
+  qb_layout_report("${problems}")
 endfunction()

@@ -201,4 +201,8 @@ void OpenTraderInEditor(const QString& id) {
     editor.activateWindow();
 }
 
+void frmUserMgmt::OpenTrader(const QString& id) {
+    OpenTraderInEditor(id);
+}
+
 } // namespace qb

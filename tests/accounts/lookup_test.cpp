@@ -1,6 +1,8 @@
 // Trader lookup, the picker and loading.
 #include "EditorFixture.h"
 
+#include "qb/Forms.h"
+
 #include "qb/Marks.h"
 #include "qb/diaUsers.h"
 
@@ -226,4 +228,9 @@ TEST_F(LookupTest, OpenTraderInEditorChecksOfficesAndAsks) {
     OpenTraderInEditor("BOB");
     EXPECT_EQ(e.msUser, "alice");
     EXPECT_EQ(tag("fraAccount"), "1");
+
+    // Windows of other subsystems reach it by name.
+    dialogs.expect("Save changes?", vbNo);
+    forms::Invoke(forms::Load("frmUserMgmt"), "OpenTrader", "BOB");
+    EXPECT_EQ(e.msUser, "BOB");
 }

@@ -143,6 +143,10 @@ public:
     bool Unload();
     bool isFormLoaded() const { return formLoaded_; }
 
+    // How windows of other subsystems open a trader here, by name:
+    //     forms::Invoke(forms::Load("frmUserMgmt"), "OpenTrader", id);
+    Q_INVOKABLE void OpenTrader(const QString& id);
+
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;

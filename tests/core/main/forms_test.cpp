@@ -1,0 +1,96 @@
+// Windows opened by name: what reaches them, and the one modal wait.
+#include "qb/CurrentError.h"
+#include "qb/Forms.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+namespace {
+
+class frmNamed : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString trader MEMBER trader)
+public:
+    frmNamed() { setObjectName(QStringLiteral("frmNamed")); }
+    Q_INVOKABLE void Show(const QString& id) { shown = id; }
+    QString trader;
+    QString shown;
+};
+
+class diaNamed : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int iResult MEMBER iResult)
+public:
+    diaNamed() { setObjectName(QStringLiteral("diaNamed")); }
+    int iResult = 2;
+};
+
+int errorNumber(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const RuntimeError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+TEST(Forms, AWindowOpenedByNameIsReachedThroughWhatItsClassDeclares) {
+    forms::Register<frmNamed>();
+    QWidget& window = forms::New(QStringLiteral("frmNamed"));
+    forms::SetProperty(window, "trader", QStringLiteral("ALICE"));
+    forms::Invoke(window, "Show", QStringLiteral("BOB"));
+    auto& typed = static_cast<frmNamed&>(window);
+    EXPECT_EQ(typed.trader, "ALICE");
+    EXPECT_EQ(forms::Property(window, "trader").toString(), "ALICE");
+    EXPECT_EQ(typed.shown, "BOB");
+
+    EXPECT_EQ(errorNumber([&] { forms::SetProperty(window, "trder", 1); }), 438);
+    EXPECT_EQ(errorNumber([&] { forms::Property(window, "shown"); }), 438);
+    EXPECT_EQ(errorNumber([&] { forms::Invoke(window, "Hide", QString()); }), 438);
+    EXPECT_EQ(errorNumber([] { forms::New(QStringLiteral("frmNobody")); }), 429);
+    forms::Unload(&window);
+}
+
+TEST(Forms, ShowModalWaitsUntilTheWindowIsHiddenOrGone) {
+    forms::Register<frmNamed>();
+    QWidget owner;
+    QWidget& hidden = forms::New(QStringLiteral("frmNamed"));
+    bool modalWhileShown = false;
+    QTimer::singleShot(0, [&] {
+        modalWhileShown = hidden.isVisible() && hidden.isModal();
+        hidden.hide();
+    });
+    forms::ShowModal(hidden, &owner, Qt::WindowModal);
+    EXPECT_TRUE(modalWhileShown);
+    EXPECT_EQ(hidden.parentWidget(), &owner);
+    EXPECT_EQ(hidden.windowModality(), Qt::WindowModal);
+
+    QPointer<QWidget> closed = &forms::New(QStringLiteral("frmNamed"));
+    QTimer::singleShot(0, [&] { closed->close(); }); // tracked windows are released on close
+    forms::ShowModal(*closed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+}
+
+TEST(Forms, ACreatedDialogIsTheCallersAndKeepsItsResultsAfterItCloses) {
+    forms::Register<diaNamed>();
+    const std::unique_ptr<QWidget> dialog = forms::Create(QStringLiteral("diaNamed"));
+    QTimer::singleShot(0, [&] {
+        auto* typed = static_cast<diaNamed*>(dialog.get());
+        typed->iResult = 1;
+        typed->accept();
+    });
+    forms::ShowModal(*dialog);
+    EXPECT_EQ(forms::Property(*dialog, "iResult").toInt(), 1);
+    EXPECT_FALSE(dialog->testAttribute(Qt::WA_DeleteOnClose)) << "closing never releases it";
+}
+
+} // namespace
+
+#include "forms_test.moc"
