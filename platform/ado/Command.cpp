@@ -199,6 +199,23 @@ Recordset Command::executeAsync(std::function<void()> onDone) {
     return Recordset(o->target);
 }
 
+bool Command::stream(const std::function<bool(const Rows&)>& onBatch, int firstBatchRows,
+                     int maxBatchRows) {
+    ConnectionImpl& c = usableConnection(*d);
+    c.requireIdle();
+    Call call = commandCall(c, *d, adOptionUnspecified);
+    call.stream = true;
+    auto o = c.prepare(std::move(call));
+    o->command = d;
+    o->batchRows = std::max(1, firstBatchRows);
+    o->maxBatchRows = std::max(o->batchRows, maxBatchRows);
+    o->onBatch = [&](const std::shared_ptr<ResultSet>& batch) { return onBatch(Rows(batch)); };
+    d->canceled = false;
+    d->asyncError.reset();
+    c.runBlocking(o);
+    return !o->canceled;
+}
+
 ObjectStateEnum Command::state() const {
     auto c = d->connection;
     if (!c || !c->op)

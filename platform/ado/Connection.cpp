@@ -63,9 +63,13 @@ void Connection::open(const QString& connectionString, const QString& userId,
     if (d->pg)
         throwLayer(err::ObjectOpen,
                    QStringLiteral("Operation is not allowed when the object is open."));
+    d->pendingWarnings.clear();
+    if (connectionString.isEmpty() && d->connectionString.isEmpty() && !d->connectKeys.empty()) {
+        openWithKeptSettings(); // a twin
+        return;
+    }
     if (!connectionString.isEmpty())
         d->connectionString = connectionString;
-    d->pendingWarnings.clear();
     ConnectionString cs;
     try {
         cs = ConnectionString::parse(d->connectionString);
@@ -86,11 +90,12 @@ void Connection::open(const QString& connectionString, const QString& userId,
     const QString pass = password.isEmpty() ? cs.password : password;
     const int timeout = cs.connectTimeout >= 0 ? cs.connectTimeout : d->connectionTimeout;
 
-    QList<QByteArray> keys, values;
+    d->connectKeys.clear();
+    d->connectValues.clear();
     auto add = [&](const char* k, const QString& v) {
         if (!v.isEmpty()) {
-            keys << k;
-            values << v.toUtf8();
+            d->connectKeys.emplace_back(k);
+            d->connectValues.push_back(v.toUtf8());
         }
     };
     add("host", cs.host);
@@ -105,30 +110,83 @@ void Connection::open(const QString& connectionString, const QString& userId,
     add("gssencmode", QStringLiteral("disable"));
     add("options", QStringLiteral("-c statement_timeout=0 -c DateStyle=ISO,MDY "
                                   "-c extra_float_digits=3 -c IntervalStyle=postgres"));
-    std::vector<const char*> k, v;
-    for (int i = 0; i < keys.size(); ++i) {
-        k.push_back(keys[i].constData());
-        v.push_back(values[i].constData());
-    }
-    k.push_back(nullptr);
-    v.push_back(nullptr);
-    PGconn* pg = PQconnectdbParams(k.data(), v.data(), 0);
-    if (!pg)
-        throw d->fail(err::Fail, QStringLiteral("Out of memory"), QStringLiteral("HY001"));
-    if (PQstatus(pg) != CONNECTION_OK) {
-        const QString message = QString::fromUtf8(PQerrorMessage(pg)).simplified();
-        PQfinish(pg);
-        int32_t number;
-        QString sqlState;
-        describeConnectFailure(message, &number, &sqlState);
-        throw d->fail(number, message, sqlState);
-    }
-    installNoticeReceiver(pg, d.get());
-    d->pg = pg;
-    d->catalog = QString::fromUtf8(PQdb(pg));
+    openWithKeptSettings();
+}
+
+void Connection::openWithKeptSettings() {
+    d->pg = d->connectNew();
+    d->catalog = QString::fromUtf8(PQdb(d->pg));
     d->inTransaction = false;
     d->sessionTimeoutMs = 0;
 }
+
+Connection Connection::twin() const {
+    Connection copy;
+    copy.d->provider = d->provider;
+    copy.d->connectionTimeout = d->connectionTimeout;
+    copy.d->commandTimeout = d->commandTimeout;
+    copy.d->connectKeys = d->connectKeys;
+    copy.d->connectValues = d->connectValues;
+    return copy;
+}
+
+void CancelToken::send() const {
+    if (d) {
+        char message[256];
+        PQcancel(static_cast<PGcancel*>(d.get()), message, sizeof message);
+    }
+}
+
+CancelToken Connection::cancelToken() const {
+    CancelToken token;
+    if (d->pg)
+        if (PGcancel* c = PQgetCancel(d->pg))
+            token.d =
+                std::shared_ptr<void>(c, [](void* p) { PQfreeCancel(static_cast<PGcancel*>(p)); });
+    return token;
+}
+
+bool Connection::stream(const QString& text, const QVariantList& values,
+                        const std::function<bool(const Rows&)>& onBatch, int firstBatchRows,
+                        int maxBatchRows) {
+    d->requireIdle();
+    Call call = textCall(*d, text, values, adOptionUnspecified);
+    call.timeout = d->commandTimeout;
+    call.stream = true;
+    auto o = d->prepare(std::move(call));
+    o->batchRows = std::max(1, firstBatchRows);
+    o->maxBatchRows = std::max(o->batchRows, maxBatchRows);
+    o->onBatch = [&](const std::shared_ptr<ResultSet>& batch) { return onBatch(Rows(batch)); };
+    d->runBlocking(o);
+    return !o->canceled;
+}
+
+namespace detail {
+
+PGconn* ConnectionImpl::connectNew() {
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < connectKeys.size(); ++i) {
+        k.push_back(connectKeys[i].constData());
+        v.push_back(connectValues[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* fresh = PQconnectdbParams(k.data(), v.data(), 0);
+    if (!fresh)
+        throw fail(err::Fail, QStringLiteral("Out of memory"), QStringLiteral("HY001"));
+    if (PQstatus(fresh) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(fresh)).simplified();
+        PQfinish(fresh);
+        int32_t number;
+        QString sqlState;
+        describeConnectFailure(message, &number, &sqlState);
+        throw fail(number, message, sqlState);
+    }
+    installNoticeReceiver(fresh, this);
+    return fresh;
+}
+
+} // namespace detail
 
 void Connection::close() {
     d->closeNow();
@@ -173,6 +231,7 @@ void runControl(ConnectionImpl& c, const char* sql, long* affectedOrStatus = nul
     call.sql = QString::fromLatin1(sql);
     call.simple = true;
     call.timeout = -1; // leaves the session's timeout alone
+    call.control = true;
     auto o = c.prepare(std::move(call));
     c.runBlocking(o);
     if (affectedOrStatus)
@@ -200,6 +259,11 @@ void Connection::commitTrans() {
         throwLayer(err::InvalidArgument, QStringLiteral("No transaction is active."));
     const bool aborted = PQtransactionStatus(d->pg) == PQTRANS_INERROR;
     d->inTransaction = false;
+    if (d->lost()) // the server rolled it back when the connection went
+        throw d->fail(err::Fail,
+                      QStringLiteral("The connection to the server was lost: the transaction was "
+                                     "rolled back"),
+                      QStringLiteral("08S01"));
     if (aborted) {
         // The server turns this commit into a rollback: say so.
         d->sessionTimeoutMs = -1;
@@ -218,7 +282,14 @@ void Connection::rollbackTrans() {
         throwLayer(err::InvalidArgument, QStringLiteral("No transaction is active."));
     d->inTransaction = false;
     d->sessionTimeoutMs = -1; // a timeout set inside the transaction is undone
-    runControl(*d, "ROLLBACK");
+    if (d->lost())
+        return; // the server rolled it back when the connection went
+    try {
+        runControl(*d, "ROLLBACK");
+    } catch (const qb::RuntimeError&) {
+        if (!d->lost())
+            throw; // else: found lost just now, and so rolled back as well
+    }
 }
 
 bool Connection::inTransaction() const {

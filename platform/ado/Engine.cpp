@@ -20,28 +20,6 @@ QString field(const PGresult* r, int code) {
     return v ? QString::fromUtf8(v) : QString();
 }
 
-std::shared_ptr<ResultSet> toResultSet(const PGresult* r) {
-    auto set = std::make_shared<ResultSet>();
-    const int cols = PQnfields(r);
-    const int rows = PQntuples(r);
-    set->columns.reserve(cols);
-    for (int c = 0; c < cols; ++c)
-        set->columns.push_back(columnInfo(r, c));
-    set->rows.resize(rows);
-    for (int i = 0; i < rows; ++i) {
-        auto& row = set->rows[i];
-        row.reserve(cols);
-        for (int c = 0; c < cols; ++c) {
-            if (PQgetisnull(r, i, c))
-                row.emplace_back();
-            else
-                row.push_back(
-                    parseCell(PQgetvalue(r, i, c), PQgetlength(r, i, c), set->columns[c].oid));
-        }
-    }
-    return set;
-}
-
 int findColumn(const PGresult* r, const QString& lowerName) {
     for (int c = 0; c < PQnfields(r); ++c)
         if (QString::fromUtf8(PQfname(r, c)).toLower() == lowerName)
@@ -69,6 +47,54 @@ void onNotice(void* arg, const PGresult* r) {
 }
 
 } // namespace
+
+Result adopt(PGresult* r) {
+    return Result(r, PQclear);
+}
+
+std::shared_ptr<ResultSet> ResultSet::of(Result r) {
+    auto set = std::make_shared<ResultSet>();
+    const int cols = PQnfields(r.get());
+    set->columns.reserve(cols);
+    for (int c = 0; c < cols; ++c)
+        set->columns.push_back(columnInfo(r.get(), c));
+    set->rows = PQntuples(r.get());
+    set->starts.push_back(0);
+    set->batches.push_back(std::move(r));
+    return set;
+}
+
+void ResultSet::append(const ResultSet& more) {
+    for (size_t i = 0; i < more.batches.size(); ++i) {
+        const long size = PQntuples(more.batches[i].get());
+        if (size == 0)
+            continue;
+        if (rows == 0 && !batches.empty()) { // drop an empty first batch
+            batches.clear();
+            starts.clear();
+        }
+        starts.push_back(rows);
+        batches.push_back(more.batches[i]);
+        rows += size;
+    }
+}
+
+QVariant ResultSet::value(long row, int column) const {
+    const auto [r, i] = locate(row);
+    if (PQgetisnull(r, i, column))
+        return {};
+    return parseCell(PQgetvalue(r, i, column), PQgetlength(r, i, column), columns[column].oid);
+}
+
+const char* ResultSet::raw(long row, int column, int* length) const {
+    const auto [r, i] = locate(row);
+    if (PQgetisnull(r, i, column)) {
+        *length = 0;
+        return nullptr;
+    }
+    *length = PQgetlength(r, i, column);
+    return PQgetvalue(r, i, column);
+}
 
 int32_t numberForSqlState(const QString& s) {
     if (s == QLatin1String("57014"))
@@ -143,11 +169,16 @@ std::shared_ptr<Operation> ConnectionImpl::prepare(Call call) {
                                 "SET statement_timeout = " + QByteArray::number(timeoutMs),
                                 timeoutMs});
     }
-    if (call.procedure && !inTransaction) {
+    if ((call.procedure || call.stream) && !inTransaction) {
         o->ownTransaction = true;
         o->steps.push_back({Operation::Begin, "BEGIN"});
     }
     o->steps.push_back({Operation::Main, {}});
+    if (call.stream && !call.procedure) {
+        o->steps.push_back({Operation::Fetch, {}, 0, kStreamCursor, 0});
+        if (!o->ownTransaction)
+            o->steps.push_back({Operation::Fetch, QByteArray("CLOSE ") + kStreamCursor});
+    }
     if (o->ownTransaction)
         o->steps.push_back({Operation::Commit, "COMMIT"});
     o->call = std::move(call);
@@ -155,10 +186,20 @@ std::shared_ptr<Operation> ConnectionImpl::prepare(Call call) {
 }
 
 bool ConnectionImpl::sendStep(Operation& o) {
-    const Operation::Step step = o.steps.front();
+    Operation::Step step = o.steps.front();
     o.steps.pop_front();
+    if (!step.cursor.isEmpty()) {
+        if (step.rows <= 0)
+            step.rows = o.batchRows;
+        step.sql = "FETCH " + QByteArray::number(step.rows) + " FROM " + step.cursor;
+    }
     o.current = step.kind;
     o.currentTimeoutMs = step.timeoutMs;
+    o.currentStep = step;
+    const QByteArray declare =
+        o.call.stream && !o.call.procedure
+            ? QByteArray("DECLARE ") + kStreamCursor + " NO SCROLL CURSOR FOR "
+            : QByteArray();
     int ok;
     if (step.kind == Operation::Main && !o.call.simple) {
         const auto& vals = o.call.values;
@@ -171,11 +212,11 @@ bool ConnectionImpl::sendStep(Operation& o) {
             lengths.push_back(b.text.size());
             formats.push_back(0);
         }
-        const QByteArray sql = o.call.sql.toUtf8();
+        const QByteArray sql = declare + o.call.sql.toUtf8();
         ok = PQsendQueryParams(pg, sql.constData(), int(vals.size()), oids.data(), texts.data(),
                                lengths.data(), formats.data(), 0);
     } else if (step.kind == Operation::Main) {
-        ok = PQsendQuery(pg, o.call.sql.toUtf8().constData());
+        ok = PQsendQuery(pg, (declare + o.call.sql.toUtf8()).constData());
     } else {
         ok = PQsendQuery(pg, step.sql.constData());
     }
@@ -218,7 +259,8 @@ void ConnectionImpl::setFailure(Operation& o, PGresult* r) {
     o.failureErrors = errors;
 }
 
-void ConnectionImpl::handleResult(Operation& o, PGresult* r) {
+void ConnectionImpl::handleResult(Operation& o, const Result& result) {
+    PGresult* r = result.get();
     const ExecStatusType status = PQresultStatus(r);
     if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR ||
         status == PGRES_BAD_RESPONSE) {
@@ -242,15 +284,17 @@ void ConnectionImpl::handleResult(Operation& o, PGresult* r) {
         }
         break;
     case Operation::Fetch:
-        if (status == PGRES_TUPLES_OK)
-            o.sets.push_back(toResultSet(r));
+        if (status == PGRES_TUPLES_OK && o.onBatch)
+            deliver(o, result);
+        else if (status == PGRES_TUPLES_OK)
+            o.sets.push_back(ResultSet::of(result));
         break;
     case Operation::Main:
         if (status == PGRES_TUPLES_OK && o.call.procedure)
-            readProcedureResult(o, r);
+            readProcedureResult(o, result);
         else if (status == PGRES_TUPLES_OK) {
             if (!o.call.noRecords)
-                o.sets.push_back(toResultSet(r));
+                o.sets.push_back(ResultSet::of(result));
         } else if (status == PGRES_COMMAND_OK) {
             const char* n = PQcmdTuples(r);
             if (n && *n)
@@ -267,7 +311,8 @@ void ConnectionImpl::handleResult(Operation& o, PGresult* r) {
     }
 }
 
-void ConnectionImpl::readProcedureResult(Operation& o, PGresult* r) {
+void ConnectionImpl::readProcedureResult(Operation& o, const Result& result) {
+    PGresult* r = result.get();
     const int cols = PQnfields(r);
     const int rv = findColumn(r, QStringLiteral("return_value"));
     std::vector<QByteArray> cursors;
@@ -320,12 +365,27 @@ void ConnectionImpl::readProcedureResult(Operation& o, PGresult* r) {
                 return;
             }
         }
-        if (!(cols == 1 && PQftype(r, 0) == kVoid) && !o.call.noRecords)
-            o.sets.push_back(toResultSet(r));
+        if (!(cols == 1 && PQftype(r, 0) == kVoid) && !o.call.noRecords) {
+            if (o.onBatch)
+                deliver(o, result);
+            else
+                o.sets.push_back(ResultSet::of(result));
+        }
     }
     if (o.call.noRecords)
         return;
-    // The cursors are read before the transaction that holds them ends.
+    // The cursors are read before the transaction that holds them ends; a
+    // stream reads its first one in batches.
+    if (o.onBatch) {
+        if (!cursors.empty() && !o.delivered) {
+            const QByteArray& name = cursors.front();
+            if (char* quoted = PQescapeIdentifier(pg, name.constData(), name.size())) {
+                o.steps.push_front({Operation::Fetch, {}, 0, QByteArray(quoted), 0});
+                PQfreemem(quoted);
+            }
+        }
+        return;
+    }
     auto at = o.steps.begin();
     for (const QByteArray& name : cursors) {
         char* quoted = PQescapeIdentifier(pg, name.constData(), name.size());
@@ -339,6 +399,72 @@ void ConnectionImpl::readProcedureResult(Operation& o, PGresult* r) {
     }
 }
 
+// Reads a stream's cursor in growing batches with the next batch already
+// asked for while one is read (libpq's pipeline mode), so that the server
+// makes rows while the client takes them in, as for a plain query.
+void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
+    std::deque<int> asked; // rows asked by each FETCH in flight
+    int size = o.batchRows;
+    bool more = true;
+    auto ask = [&] {
+        const QByteArray sql = "FETCH " + QByteArray::number(size) + " FROM " + cursor;
+        if (!PQsendQueryParams(pg, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+            !PQpipelineSync(pg))
+            return false;
+        asked.push_back(size);
+        size = std::min(o.maxBatchRows, size * 4);
+        return true;
+    };
+    o.current = Operation::Fetch;
+    o.currentStep = {Operation::Fetch, {}};
+    more = ask() && ask();
+    while (!asked.empty() && PQstatus(pg) == CONNECTION_OK) {
+        const int wanted = asked.front();
+        asked.pop_front();
+        while (PGresult* raw = PQgetResult(pg)) {
+            const Result r = adopt(raw);
+            const ExecStatusType status = PQresultStatus(raw);
+            if (status == PGRES_TUPLES_OK && more && !o.failure && !o.canceled) {
+                deliver(o, r);
+                if (PQntuples(raw) < wanted || o.canceled)
+                    more = false;
+            } else if (status == PGRES_FATAL_ERROR) {
+                setFailure(o, raw);
+                more = false;
+            }
+        }
+        if (PGresult* sync = PQgetResult(pg)) // the sync point after each FETCH
+            PQclear(sync);
+        if (more && !ask())
+            more = false;
+    }
+    if (!PQexitPipelineMode(pg) && !o.failure) {
+        o.failure = fail(err::Fail, QString::fromUtf8(PQerrorMessage(pg)).simplified(),
+                         QStringLiteral("08S01"));
+        o.failureErrors = errors;
+    } else if (PQstatus(pg) != CONNECTION_OK && !o.failure) {
+        o.failure = fail(err::Fail, QString::fromUtf8(PQerrorMessage(pg)).simplified(),
+                         QStringLiteral("08S01"));
+        o.failureErrors = errors;
+    }
+}
+
+void ConnectionImpl::deliver(Operation& o, const Result& result) {
+    if (o.canceled || o.failure)
+        return;
+    o.delivered = true;
+    const int got = PQntuples(result.get());
+    if (!o.onBatch(ResultSet::of(result))) {
+        o.canceled = true;
+        return;
+    }
+    const Operation::Step& fetch = o.currentStep;
+    if (o.current == Operation::Fetch && !fetch.cursor.isEmpty() && fetch.rows > 0 &&
+        got >= fetch.rows)
+        o.steps.push_front(
+            {Operation::Fetch, {}, 0, fetch.cursor, std::min(o.maxBatchRows, fetch.rows * 4)});
+}
+
 void ConnectionImpl::abortOperation(Operation& o) {
     if (o.aborted)
         return;
@@ -347,6 +473,9 @@ void ConnectionImpl::abortOperation(Operation& o) {
     if (o.ownTransaction && PQstatus(pg) == CONNECTION_OK &&
         PQtransactionStatus(pg) != PQTRANS_IDLE)
         o.steps.push_back({Operation::Rollback, "ROLLBACK"});
+    else if (o.call.stream && !o.call.procedure && PQstatus(pg) == CONNECTION_OK &&
+             PQtransactionStatus(pg) == PQTRANS_INTRANS)
+        o.steps.push_back({Operation::Rollback, QByteArray("CLOSE ") + kStreamCursor});
 }
 
 void ConnectionImpl::stepDone(Operation& o) {
@@ -380,25 +509,114 @@ void ConnectionImpl::finish(Operation& o) {
     }
 }
 
+void ConnectionImpl::recoverIfLost(bool callerTransaction) {
+    if (!lost())
+        return;
+    if (callerTransaction)
+        throw fail(err::Fail,
+                   QStringLiteral("The connection to the server was lost: the transaction was "
+                                  "rolled back"),
+                   QStringLiteral("08S01"));
+    PGconn* fresh = connectNew();
+    if (notifier) {
+        notifier->setEnabled(false);
+        notifier.reset(); // watched the old socket
+    }
+    PQfinish(pg);
+    pg = fresh;
+    sessionTimeoutMs = 0;
+}
+
+void ConnectionImpl::runSteps(Operation& o) {
+    while (!o.steps.empty()) {
+        const Operation::Step& next = o.steps.front();
+        if (o.onBatch && next.kind == Operation::Fetch && !next.cursor.isEmpty() &&
+            PQenterPipelineMode(pg)) {
+            const QByteArray cursor = next.cursor;
+            o.steps.pop_front();
+            fetchAhead(o, cursor);
+            stepDone(o);
+            continue;
+        }
+        if (!sendStep(o))
+            continue;
+        while (PGresult* r = PQgetResult(pg))
+            handleResult(o, adopt(r));
+        stepDone(o);
+    }
+    finish(o);
+}
+
+// A failure through a lost connection says that the command was not done.
+void ConnectionImpl::describeLoss(Operation& o) {
+    if (!o.failure || !lost())
+        return;
+    const qb::RuntimeError old = *o.failure;
+    const QString text =
+        QStringLiteral("The connection to the server was lost: the command was not done (%1)")
+            .arg(old.description());
+    o.failure = qb::RuntimeError(err::Fail, text, old.source());
+    for (Error& e : o.failureErrors)
+        if (e.number == old.number() && e.description == old.description()) {
+            e.number = err::Fail;
+            e.description = text;
+        }
+    errors = o.failureErrors;
+}
+
+// Runs a command whose connection was lost once more on a new connection, in
+// read-only transactions: a read gives its rows, a write is refused by the
+// server and so never done twice. False: the original failure stands.
+bool ConnectionImpl::retryAsRead(Operation& o) {
+    try {
+        recoverIfLost(false);
+    } catch (const qb::RuntimeError&) {
+        errors = o.failureErrors;
+        return false;
+    }
+    PQclear(PQexec(pg, "SET default_transaction_read_only = on"));
+    auto again = prepare(o.call);
+    again->target = o.target;
+    again->command = o.command;
+    again->onBatch = o.onBatch;
+    again->batchRows = o.batchRows;
+    again->maxBatchRows = o.maxBatchRows;
+    runSteps(*again);
+    if (PQstatus(pg) == CONNECTION_OK)
+        PQclear(PQexec(pg, "SET default_transaction_read_only = off"));
+    if (!again->failure) {
+        o.failure.reset();
+        o.affected = again->affected;
+        return true;
+    }
+    const bool refusedWrite = !again->failureErrors.isEmpty() &&
+                              again->failureErrors.last().sqlState == QLatin1String("25006");
+    if (!refusedWrite) {
+        o.failure = again->failure;
+        o.failureErrors = again->failureErrors;
+    }
+    errors = o.failureErrors;
+    return false;
+}
+
 void ConnectionImpl::runBlocking(std::shared_ptr<Operation> o) {
     requireIdle();
+    const bool callerTransaction = inTransaction && !o->call.control;
+    recoverIfLost(callerTransaction);
     pendingWarnings.clear();
-    while (!o->steps.empty()) {
-        if (!sendStep(*o))
-            continue;
-        while (PGresult* r = PQgetResult(pg)) {
-            handleResult(*o, r);
-            PQclear(r);
-        }
-        stepDone(*o);
+    runSteps(*o);
+    if (o->failure && lost()) {
+        describeLoss(*o);
+        if (!callerTransaction && !o->call.control && !o->delivered && retryAsRead(*o))
+            return;
     }
-    finish(*o);
     if (o->failure)
         throw *o->failure;
 }
 
 void ConnectionImpl::startAsync(std::shared_ptr<Operation> o) {
     requireIdle();
+    recoverIfLost(inTransaction);
     pendingWarnings.clear();
     op = o;
     if (!notifier) {
@@ -425,6 +643,7 @@ void ConnectionImpl::advanceAsync() {
         notifier->setEnabled(false);
     if (o) {
         finish(*o);
+        describeLoss(*o);
         if (o->command)
             o->command->asyncError = o->failure;
         if (o->onDone)
@@ -441,8 +660,7 @@ void ConnectionImpl::pump() {
         notifier->setEnabled(false); // the socket is gone; results below say why
     while (op == o && !PQisBusy(pg)) {
         if (PGresult* r = PQgetResult(pg)) {
-            handleResult(*o, r);
-            PQclear(r);
+            handleResult(*o, adopt(r));
             continue;
         }
         stepDone(*o);

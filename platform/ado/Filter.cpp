@@ -318,22 +318,22 @@ std::shared_ptr<FilterNode> parseFilter(const QString& text, const ResultSet& se
     return Parser(text, set).parse();
 }
 
-bool passes(const FilterNode& node, const std::vector<QVariant>& row) {
+bool passes(const FilterNode& node, const ResultSet& set, long row) {
     switch (node.kind) {
     case FilterNode::And:
         for (const auto& c : node.children)
-            if (!passes(*c, row))
+            if (!passes(*c, set, row))
                 return false;
         return true;
     case FilterNode::Or:
         for (const auto& c : node.children)
-            if (passes(*c, row))
+            if (passes(*c, set, row))
                 return true;
         return false;
     case FilterNode::Compare:
         break;
     }
-    const QVariant& v = row[node.column];
+    const QVariant v = set.value(row, node.column);
     if (node.op == FilterNode::IsNull)
         return isNull(v);
     if (node.op == FilterNode::NotNull)

@@ -19,7 +19,7 @@ struct FilterNode {
 
 // Throws qb::RuntimeError(err::InvalidArgument) for a malformed text or an unknown column.
 std::shared_ptr<FilterNode> parseFilter(const QString& text, const ResultSet& set);
-bool passes(const FilterNode& node, const std::vector<QVariant>& row);
+bool passes(const FilterNode& node, const ResultSet& set, long row);
 
 std::vector<std::pair<int, bool>> parseSort(const QString& text, const ResultSet& set);
 // <0, 0, >0 as the sort orders two values of one column (NULL first, texts without case).

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -23,9 +24,34 @@ struct ColumnInfo {
     int scale = 0;
 };
 
+using Result = std::shared_ptr<PGresult>; // freed with PQclear
+Result adopt(PGresult* r);
+
+// The rows of one result as libpq delivered them, in one or more batches;
+// a value is converted when it is read.
 struct ResultSet {
     std::vector<ColumnInfo> columns;
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<Result> batches;
+    std::vector<long> starts; // the first row of each batch
+    long rows = 0;
+
+    static std::shared_ptr<ResultSet> of(Result r);
+    void append(const ResultSet& more); // a further batch with the same columns
+    bool isNull(long row, int column) const {
+        const auto [r, i] = locate(row);
+        return PQgetisnull(r, i, column);
+    }
+    QVariant value(long row, int column) const;
+    // The cell as libpq holds it (text form); null for NULL.
+    const char* raw(long row, int column, int* length) const;
+
+private:
+    std::pair<const PGresult*, int> locate(long row) const {
+        if (batches.size() == 1)
+            return {batches.front().get(), int(row)};
+        const auto at = std::upper_bound(starts.begin(), starts.end(), row) - 1;
+        return {batches[at - starts.begin()].get(), int(row - *at)};
+    }
 };
 
 struct FilterNode; // Filter.h
@@ -54,7 +80,7 @@ struct RecordsetImpl {
     void reset();                               // closed, no rows
     int columnIndex(const QString& name) const; // -1 when absent
     void requireOpen() const;
-    const QVariant& cell(int column) const; // throws at BOF/EOF
+    long currentRow() const; // throws at BOF/EOF
 };
 
 struct ParameterImpl {
@@ -95,6 +121,8 @@ struct Call {
     std::vector<Bound> values;
     bool simple = false; // no values: simple protocol, several statements allowed
     bool noRecords = false;
+    bool control = false; // BEGIN, COMMIT or ROLLBACK of the caller's transaction
+    bool stream = false;  // rows handed over in batches (Operation::onBatch)
     int timeout = 30;
     // procedure outputs to fill (output, input-output, return value)
     std::vector<std::shared_ptr<ParameterImpl>> outputs;
@@ -106,11 +134,19 @@ struct Operation {
         Kind kind;
         QByteArray sql;
         int timeoutMs = 0; // SetTimeout
+        QByteArray cursor; // Fetch of a stream: the cursor and the rows asked for
+        int rows = 0;
     };
     Call call;
     std::deque<Step> steps;
     Kind current = Main;
     int currentTimeoutMs = 0;
+    Step currentStep{Main, {}};
+    // A stream's batches; returning false stops it.
+    std::function<bool(const std::shared_ptr<ResultSet>&)> onBatch;
+    int batchRows = 0; // rows of the first batch; later ones grow to maxBatchRows
+    int maxBatchRows = 0;
+    bool delivered = false; // a batch was handed over: never run again
     bool ownTransaction = false;
     bool aborted = false;
     bool canceled = false;
@@ -132,6 +168,8 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     int commandTimeout = 30;
     QString catalog;
     PGconn* pg = nullptr;
+    // What open() gave libpq, kept to reconnect the same way after a lost connection.
+    std::vector<QByteArray> connectKeys, connectValues;
     bool inTransaction = false;
     int sessionTimeoutMs = -1; // statement_timeout as set on the server; -1 unknown
     QList<Error> errors;
@@ -142,6 +180,12 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
 
     bool isOpen() const { return pg != nullptr; }
     void requireIdle() const; // open and not executing asynchronously
+    bool lost() const { return pg && PQstatus(pg) == CONNECTION_BAD; }
+    // Opens libpq's connection with the kept settings; throws the connect failure.
+    PGconn* connectNew();
+    // Replaces a lost connection by a new one (the caller's transaction is gone
+    // with it: a lost one is reported, not replaced). Throws when that fails.
+    void recoverIfLost(bool callerTransaction);
     // Runs an operation to its end; throws its failure.
     void runBlocking(std::shared_ptr<Operation> op);
     void startAsync(std::shared_ptr<Operation> op);
@@ -156,15 +200,23 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     std::shared_ptr<Operation> prepare(Call call);
 
 private:
+    void runSteps(Operation& o);
+    void describeLoss(Operation& o);
+    bool retryAsRead(Operation& o);
     bool sendStep(Operation& o);
     void advanceAsync();
-    void handleResult(Operation& o, PGresult* r);
-    void readProcedureResult(Operation& o, PGresult* r);
+    void handleResult(Operation& o, const Result& result);
+    void readProcedureResult(Operation& o, const Result& result);
+    void deliver(Operation& o, const Result& result);
+    void fetchAhead(Operation& o, const QByteArray& cursor);
     void stepDone(Operation& o);
     void finish(Operation& o);
     void setFailure(Operation& o, PGresult* r);
     void abortOperation(Operation& o);
 };
+
+// The cursor a text runs through when its rows are streamed.
+inline constexpr char kStreamCursor[] = "qb_stream";
 
 // Messages of the server and of the layer as Error entries and exceptions.
 int32_t numberForSqlState(const QString& sqlState);

@@ -38,21 +38,28 @@ void RecordsetImpl::reset() {
 }
 
 void RecordsetImpl::rebuildView() {
-    view.resize(data->rows.size());
+    view.resize(data->rows);
     std::iota(view.begin(), view.end(), 0);
     if (!sortKeys.empty()) {
-        std::stable_sort(view.begin(), view.end(), [this](int a, int b) {
-            for (const auto& [col, desc] : sortKeys) {
-                const int c = compareForSort(data->rows[a][col], data->rows[b][col]);
+        // Each key cell converted once, not once per comparison.
+        std::vector<std::vector<QVariant>> keys(sortKeys.size());
+        for (size_t k = 0; k < sortKeys.size(); ++k) {
+            keys[k].reserve(data->rows);
+            for (long r = 0; r < data->rows; ++r)
+                keys[k].push_back(data->value(r, sortKeys[k].first));
+        }
+        std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
+            for (size_t k = 0; k < sortKeys.size(); ++k) {
+                const int c = compareForSort(keys[k][a], keys[k][b]);
                 if (c != 0)
-                    return desc ? c > 0 : c < 0;
+                    return sortKeys[k].second ? c > 0 : c < 0;
             }
             return false;
         });
     }
     if (filter)
         view.erase(std::remove_if(view.begin(), view.end(),
-                                  [this](int r) { return !passes(*filter, data->rows[r]); }),
+                                  [this](int r) { return !passes(*filter, *data, r); }),
                    view.end());
     pos = 0;
 }
@@ -72,13 +79,13 @@ void RecordsetImpl::requireOpen() const {
                    QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-const QVariant& RecordsetImpl::cell(int column) const {
+long RecordsetImpl::currentRow() const {
     requireOpen();
     if (pos < 0 || pos >= long(view.size()))
         throwLayer(err::NoCurrentRecord,
                    QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                   "deleted. Requested operation requires a current record."));
-    return data->rows[view[pos]][column];
+    return view[pos];
 }
 
 } // namespace detail
@@ -103,26 +110,25 @@ int Field::numericScale() const {
     return rs_->data->columns[column_].scale;
 }
 QVariant Field::value() const {
-    return rs_->cell(column_);
+    return rs_->data->value(rs_->currentRow(), column_);
 }
 bool Field::isNull() const {
-    const QVariant& v = rs_->cell(column_);
-    return !v.isValid() || v.isNull();
+    return rs_->data->isNull(rs_->currentRow(), column_);
 }
 QString Field::text() const {
-    return vbText(rs_->cell(column_));
+    return vbText(value());
 }
 int Field::toInt() const {
-    return vbInt(rs_->cell(column_));
+    return vbInt(value());
 }
 double Field::toDouble() const {
-    return vbDouble(rs_->cell(column_));
+    return vbDouble(value());
 }
 bool Field::toBool() const {
-    return vbBool(rs_->cell(column_));
+    return vbBool(value());
 }
 QDateTime Field::toDateTime() const {
-    return vbDateTime(rs_->cell(column_));
+    return vbDateTime(value());
 }
 
 // ---- Recordset

@@ -481,42 +481,93 @@ ColumnInfo columnInfo(const PGresult* r, int column) {
 }
 
 namespace {
-QDateTime parseTimestamp(const QString& s, bool withZone) {
-    // "2026-03-01 09:30:00[.123456][+01[:30]]"
-    QString body = s;
-    int offsetSeconds = 0;
-    bool hasOffset = false;
-    if (withZone) {
-        static const QRegularExpression zone("([+-])(\\d{2})(?::?(\\d{2}))?(?::?(\\d{2}))?$");
-        const auto m = zone.match(body);
-        if (m.hasMatch() && m.capturedStart() > 10) {
-            offsetSeconds =
-                m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60 + m.captured(4).toInt();
-            if (m.captured(1) == "-")
-                offsetSeconds = -offsetSeconds;
-            hasOffset = true;
-            body.truncate(m.capturedStart());
-        }
+// Reads `count` digits at p; -1 when one is missing.
+int digits(const char* p, const char* end, int count) {
+    if (end - p < count)
+        return -1;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        n = n * 10 + (p[i] - '0');
     }
-    const QDate date = QDate::fromString(body.left(10), Qt::ISODate);
+    return n;
+}
+
+// A local date and time. Asking the system for a local time's offset costs
+// microseconds (it looks at the zone file each time), so the offset of each
+// hour is asked once per thread and the value carries it; an hour in which
+// the offset changes is left to the system.
+QDateTime localDateTime(const QDate& date, const QTime& time) {
+    struct Hour {
+        qint64 key = -1;
+        bool uniform = false;
+        int offset = 0;
+    };
+    thread_local Hour cache[64];
+    const qint64 key = date.toJulianDay() * 24 + time.hour();
+    Hour& hour = cache[key & 63];
+    if (hour.key != key) {
+        const QDateTime first(date, QTime(time.hour(), 0));
+        const QDateTime last(date, QTime(time.hour(), 59, 59, 999));
+        hour.key = key;
+        hour.uniform = first.isValid() && last.isValid() &&
+                       first.offsetFromUtc() == last.offsetFromUtc() &&
+                       first.time().hour() == time.hour() && last.time().hour() == time.hour();
+        hour.offset = first.offsetFromUtc();
+    }
+    if (!hour.uniform)
+        return QDateTime(date, time);
+    return QDateTime(date, time, Qt::OffsetFromUTC, hour.offset);
+}
+
+// "2026-03-01 09:30:00[.123456][+01[:30[:00]]]" as the server writes it (ISO).
+QDateTime parseTimestamp(const char* text, int length, bool withZone) {
+    const char* p = text;
+    const char* end = text + length;
+    const int year = digits(p, end, 4), month = digits(p + 5, end, 2), day = digits(p + 8, end, 2);
+    if (year < 0 || month < 0 || day < 0 || p[4] != '-' || p[7] != '-')
+        return {};
+    const QDate date(year, month, day);
     QTime time(0, 0);
-    if (body.size() > 11) {
-        QString t = body.mid(11);
-        QString frac;
-        const int dot = t.indexOf('.');
-        if (dot >= 0) {
-            frac = t.mid(dot + 1);
-            t.truncate(dot);
+    p += 10;
+    if (p < end && *p == ' ') {
+        const int h = digits(p + 1, end, 2), m = digits(p + 4, end, 2), sec = digits(p + 7, end, 2);
+        if (h < 0 || m < 0 || sec < 0 || p[3] != ':' || p[6] != ':')
+            return {};
+        p += 9;
+        int ms = 0;
+        if (p < end && *p == '.') {
+            ++p;
+            int scale = 100;
+            for (; p < end && *p >= '0' && *p <= '9'; ++p, scale /= 10)
+                ms += (*p - '0') * scale;
         }
-        time = QTime::fromString(t, "HH:mm:ss");
-        if (!frac.isEmpty() && time.isValid())
-            time = time.addMSecs((frac + "000").left(3).toInt());
+        time = QTime(h, m, sec, ms);
     }
     if (!date.isValid() || !time.isValid())
         return {};
-    if (hasOffset)
-        return QDateTime(date, time, QTimeZone(offsetSeconds)).toLocalTime();
-    return QDateTime(date, time);
+    if (withZone && p < end && (*p == '+' || *p == '-')) {
+        const int sign = *p == '-' ? -1 : 1;
+        const int hours = digits(p + 1, end, 2);
+        if (hours < 0)
+            return {};
+        int offset = hours * 3600;
+        p += 3;
+        for (int unit : {60, 1}) {
+            if (p < end && *p == ':')
+                ++p;
+            const int n = digits(p, end, 2);
+            if (n < 0)
+                break;
+            offset += n * unit;
+            p += 2;
+        }
+        return QDateTime(date, time, QTimeZone(sign * offset)).toLocalTime();
+    }
+    if (p != end)
+        return {}; // BC dates and the like: shown as the server wrote them
+    return localDateTime(date, time);
 }
 } // namespace
 
@@ -556,7 +607,7 @@ QVariant parseCell(const char* text, int length, Oid oid) {
     }
     case kTimestamp:
     case kTimestamptz: {
-        const QDateTime dt = parseTimestamp(QString::fromLatin1(raw), oid == kTimestamptz);
+        const QDateTime dt = parseTimestamp(text, length, oid == kTimestamptz);
         return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(raw));
     }
     default:

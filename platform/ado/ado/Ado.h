@@ -63,6 +63,7 @@
 namespace ado {
 
 namespace detail {
+struct ResultSet;
 struct ConnectionImpl;
 struct CommandImpl;
 struct ParameterImpl;
@@ -71,6 +72,18 @@ struct RecordsetImpl;
 
 class Recordset;
 class Command;
+class Rows;
+
+// Asks the server to stop what a connection is running; send() may be called
+// from any thread (a Cancel button while another thread reads a stream).
+class CancelToken {
+public:
+    void send() const;
+
+private:
+    friend class Connection;
+    std::shared_ptr<void> d; // libpq's cancel object
+};
 
 // One entry of a connection's provider error list.
 struct Error {
@@ -119,6 +132,22 @@ public:
     Recordset call(const QString& procedure, const QVariantList& args = {},
                    long* recordsAffected = nullptr);
 
+    // Runs a text (a SELECT, or a procedure call as execute() takes it) and
+    // hands its rows over in batches as they arrive: a cursor over the
+    // SELECT, or over the first cursor the procedure returns. The first batch
+    // holds firstBatchRows rows, later ones grow to maxBatchRows. Blocks this
+    // thread to the end; onBatch returning false stops the transfer (the
+    // result is then false). Every batch has the columns, even an empty one.
+    bool stream(const QString& text, const QVariantList& values,
+                const std::function<bool(const Rows& batch)>& onBatch, int firstBatchRows = 500,
+                int maxBatchRows = 20000);
+    CancelToken cancelToken() const; // for the open connection
+
+    // A new, closed connection that open() (without arguments) opens to the
+    // same server and database with the same login as this one: a second
+    // connection for another thread.
+    Connection twin() const;
+
     // One transaction at a time. commitTrans() of a transaction that the server
     // has already aborted (a statement in it failed) rolls back and throws.
     void beginTrans();
@@ -137,6 +166,7 @@ private:
     friend class Command;
     friend class Recordset;
     explicit Connection(std::shared_ptr<detail::ConnectionImpl> impl);
+    void openWithKeptSettings();
     std::shared_ptr<detail::ConnectionImpl> d;
 };
 
@@ -214,6 +244,10 @@ public:
     // event dispatcher on this thread, or calls of state() to make progress.
     // onDone runs (on this thread) when the command has ended.
     Recordset executeAsync(std::function<void()> onDone = {});
+    // As Connection::stream, for this command: a SELECT text, or a procedure
+    // whose first cursor is read in batches. Output values are set as by execute().
+    bool stream(const std::function<bool(const Rows& batch)>& onBatch, int firstBatchRows = 500,
+                int maxBatchRows = 20000);
     ObjectStateEnum state() const; // adStateExecuting while running, else adStateClosed
     // Asks the server to stop the running command; the command then ends without
     // raising an error and without touching the error list. Does nothing when
@@ -254,6 +288,33 @@ private:
     Field(std::shared_ptr<detail::RecordsetImpl> rs, int column);
     std::shared_ptr<detail::RecordsetImpl> rs_;
     int column_;
+};
+
+// Rows of a result as the server delivered them, in one or more batches; a
+// value is converted when it is read. Copies share the rows; append() adds a
+// further batch of the same query. Reading never changes them, so a filled
+// Rows can be read on another thread than the one that filled it.
+class Rows {
+public:
+    Rows(); // no columns, no rows
+    int columnCount() const;
+    QString columnName(int column) const;
+    DataTypeEnum columnType(int column) const;
+    int columnIndex(const QString& name) const; // letter case ignored; -1 when absent
+    long rowCount() const;
+    bool isNull(long row, int column) const;
+    QVariant value(long row, int column) const; // as Field::value
+    // As Field::text, and an empty text for NULL.
+    QString text(long row, int column) const;
+    void append(const Rows& batch);
+    void clear();
+
+private:
+    friend class Recordset;
+    friend class Connection;
+    friend class Command;
+    explicit Rows(std::shared_ptr<detail::ResultSet> set);
+    std::shared_ptr<detail::ResultSet> d;
 };
 
 // Every recordset holds its rows in memory (client-side, static): the cursor
@@ -303,6 +364,10 @@ public:
     // ignore letter case, equal keys keep their order. Empty removes the sort.
     void setSort(const QString& sort);
     QString sort() const;
+
+    // Every row of the current result set, in the order received (neither
+    // filtered nor sorted), sharing this recordset's memory.
+    Rows rows() const;
 
     // The next result set of the same execution; a closed recordset when there
     // is none. This recordset is closed afterwards.

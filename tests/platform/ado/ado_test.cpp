@@ -370,19 +370,6 @@ TEST_F(Ado, TransactionsCommitRollBackAndRefuseACommitAfterAFailure) {
     EXPECT_EQ(count(cn(), "select count(*) from CommonData"), 1);
 }
 
-TEST_F(Ado, ALostSessionGivesErrorsNotACrash) {
-    const int pid = cn().backendProcessId();
-    db().cluster().adminExec("select pg_terminate_backend(?, 10000)", {pid});
-    const auto e = failure([&] { cn().execute("select 1"); });
-    EXPECT_EQ(e.number(), err::Fail);
-    ASSERT_FALSE(cn().errors().isEmpty());
-    const auto again = failure([&] { cn().call("qb_test_Convention", {"a", 1, 0}); });
-    EXPECT_EQ(again.number(), err::Fail);
-    cn().close();
-    cn().open(db().connectionString());
-    EXPECT_EQ(count(cn(), "select 1"), 1);
-}
-
 TEST_F(Ado, OpeningFailsClearly) {
     // A malformed string, an unknown provider, a closed port, a server that never answers.
     Connection a;

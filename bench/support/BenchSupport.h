@@ -1,0 +1,117 @@
+#pragma once
+// Helpers of the benchmarks: the database cluster from the environment (as
+// scripts/test.sh exports it), a database of their own made from a template,
+// wall time, and memory as the rise of the peak resident size over a phase.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <libpq-fe.h>
+#include <malloc.h>
+#include <string>
+
+namespace bench {
+
+inline QString env(const char* name, const char* fallback) {
+    return qEnvironmentVariable(name, QString::fromLatin1(fallback));
+}
+
+// libpq's connection text for a database of the cluster.
+inline QByteArray conninfo(const QString& database) {
+    return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+        .arg(env("QB_PGHOST", "127.0.0.1"), env("QB_PGPORT", "55432"), env("QB_PGUSER", "postgres"),
+             database)
+        .toUtf8();
+}
+
+// The console's connection string for the same database.
+inline QString connectionString(const QString& database) {
+    return QStringLiteral("Provider=SQLOLEDB;Data Source=%1,%2;Initial Catalog=%3;User Id=%4;"
+                          "Password=;")
+        .arg(env("QB_PGHOST", "127.0.0.1"), env("QB_PGPORT", "55432"), database,
+             env("QB_PGUSER", "postgres"));
+}
+
+inline void exec(PGconn* pg, const char* sql) {
+    PGresult* r = PQexec(pg, sql);
+    const ExecStatusType s = PQresultStatus(r);
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    PQclear(r);
+}
+
+inline PGconn* connect(const QString& database) {
+    PGconn* pg = PQconnectdb(conninfo(database).constData());
+    if (PQstatus(pg) != CONNECTION_OK) {
+        std::fprintf(stderr, "cannot connect: %s\n(set QB_PGHOST, QB_PGPORT, QB_PGUSER)\n",
+                     PQerrorMessage(pg));
+        std::exit(1);
+    }
+    return pg;
+}
+
+// A database of its own from a template (dropped by the destructor).
+struct ScratchDatabase {
+    QString name;
+    explicit ScratchDatabase(const QString& templateName) {
+        name = QStringLiteral("qb_bench_%1").arg(QCoreApplication::applicationPid());
+        PGconn* admin = connect(QStringLiteral("postgres"));
+        exec(admin, ("drop database if exists " + name.toUtf8()).constData());
+        exec(admin, ("create database " + name.toUtf8() + " template " + templateName.toUtf8())
+                        .constData());
+        PQfinish(admin);
+    }
+    ~ScratchDatabase() {
+        PGconn* admin = connect(QStringLiteral("postgres"));
+        exec(admin, ("drop database if exists " + name.toUtf8() + " with (force)").constData());
+        PQfinish(admin);
+    }
+};
+
+inline long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::atol(line.c_str() + prefix.size());
+    return 0;
+}
+
+// Time (ms) and the rise of the peak resident size (MB) over one phase; what
+// the phase keeps lives until `release` runs, after the measurement.
+struct Figure {
+    double ms = 0;
+    double mb = 0;
+};
+
+inline Figure measure(const std::function<void()>& phase, const std::function<void()>& release) {
+    malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; } // resets the peak to the current size
+    const long before = statusKb("VmRSS");
+    QElapsedTimer clock;
+    clock.start();
+    phase();
+    Figure f;
+    f.ms = clock.nsecsElapsed() / 1e6;
+    f.mb = (statusKb("VmHWM") - before) / 1024.0;
+    release();
+    malloc_trim(0);
+    return f;
+}
+
+inline void report(const char* what, const Figure& ours, const Figure& base, double timeTarget,
+                   double memoryTarget) {
+    const double t = ours.ms / base.ms, m = base.mb > 0 ? ours.mb / base.mb : 0;
+    std::printf("%s: %.0f ms / %.0f MB against %.0f ms / %.0f MB: time %.2fx (target %.1fx) %s, "
+                "memory %.2fx (target %.1fx) %s\n",
+                what, ours.ms, ours.mb, base.ms, base.mb, t, timeTarget,
+                t <= timeTarget ? "ok" : "SLOW", m, memoryTarget, m <= memoryTarget ? "ok" : "BIG");
+}
+
+} // namespace bench

@@ -1,0 +1,110 @@
+#include "ado/Ado.h"
+#include "qbtest/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace ado;
+
+namespace {
+
+class Stream : public qbtest::DatabaseTest {};
+
+struct Received {
+    std::vector<long> sizes;
+    Rows all;
+    std::function<bool(const Rows&)> taker(long stopAfter = -1) {
+        return [this, stopAfter](const Rows& batch) {
+            sizes.push_back(batch.rowCount());
+            all.append(batch);
+            return stopAfter < 0 || all.rowCount() < stopAfter;
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(Stream, RowsArriveInGrowingBatchesAsTheServerSentThem) {
+    Received got;
+    EXPECT_TRUE(cn().stream("select n, 'T' || n as name, null::int as nothing, "
+                            "timestamp '2026-03-01 09:30:00' + n * interval '1 day' as stamp "
+                            "from generate_series(1, ?) n where n % ? = 0",
+                            {12000, 1}, got.taker(), 100, 4000));
+    EXPECT_EQ(got.sizes, (std::vector<long>{100, 400, 1600, 4000, 4000, 1900}));
+    ASSERT_EQ(got.all.rowCount(), 12000);
+    EXPECT_EQ(got.all.columnIndex("NAME"), 1);
+    EXPECT_EQ(got.all.columnType(0), adInteger);
+    EXPECT_EQ(got.all.value(11999, 0).toInt(), 12000);
+    EXPECT_EQ(got.all.text(5000, 1), "T5001");
+    EXPECT_TRUE(got.all.isNull(7, 2));
+    EXPECT_EQ(got.all.text(7, 2), "");
+    EXPECT_EQ(got.all.text(0, 3), "3/2/2026 9:30:00 AM");
+    EXPECT_EQ(got.all.value(0, 3).toDateTime(), QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
+
+    // An empty result still gives its columns.
+    Received none;
+    EXPECT_TRUE(cn().stream("select 1 as a where false", {}, none.taker()));
+    ASSERT_EQ(none.sizes, std::vector<long>{0});
+    EXPECT_EQ(none.all.columnName(0), "a");
+}
+
+TEST_F(Stream, StoppingOrFailingLeavesTheConnectionReady) {
+    Received part;
+    EXPECT_FALSE(
+        cn().stream("select n from generate_series(1, 100000) n", {}, part.taker(600), 500, 500));
+    EXPECT_EQ(part.all.rowCount(), 1000);
+
+    Received failed;
+    try {
+        cn().stream("select 1 / (n - 700) from generate_series(1, 5000) n", {}, failed.taker(),
+                    500);
+        ADD_FAILURE() << "no error";
+    } catch (const qb::RuntimeError& e) {
+        EXPECT_EQ(e.number(), err::ErrorsInCommand);
+        EXPECT_TRUE(e.description().contains("division by zero"));
+    }
+    EXPECT_EQ(failed.all.rowCount(), 500); // the batch before the failing one
+
+    // Inside the caller's transaction: its cursor is closed, the next stream works.
+    cn().beginTrans();
+    Received first, second;
+    EXPECT_FALSE(cn().stream("select n from generate_series(1, 10000) n", {}, first.taker(10), 10));
+    EXPECT_TRUE(cn().stream("select n from generate_series(1, 30) n", {}, second.taker(), 10));
+    cn().commitTrans();
+    EXPECT_EQ(second.all.rowCount(), 30);
+    EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+}
+
+TEST_F(Stream, AProcedureStreamsItsFirstCursorWithItsOutputs) {
+    cn().execute(R"(create function qb_t_listing(n integer, out return_value integer,
+        out total integer, out rs1 refcursor, out rs2 refcursor) language plpgsql as $$
+        begin open rs1 for select g as id from generate_series(1, n) g;
+              open rs2 for select 'other' as x;
+              total := n; return_value := 3; end $$)");
+    Command cmd(cn());
+    cmd.setCommandText("qb_t_listing");
+    cmd.setCommandType(adCmdStoredProc);
+    cmd.addParameter("@RETURN_VALUE", adInteger, adParamReturnValue);
+    cmd.addParameter("@n", adInteger, adParamInput, 0, 2500);
+    cmd.addParameter("@total", adInteger, adParamOutput);
+    Received got;
+    EXPECT_TRUE(cmd.stream(got.taker(), 1000, 1000));
+    EXPECT_EQ(got.sizes, (std::vector<long>{1000, 1000, 500}));
+    EXPECT_EQ(got.all.value(2499, 0).toInt(), 2500);
+    EXPECT_EQ(cmd.returnValue().toInt(), 3);
+    EXPECT_EQ(cmd.parameter("@total").value().toInt(), 2500);
+}
+
+TEST_F(Stream, ATwinOpensLikeItsConnectionAndRecordsetRowsShareTheResult) {
+    Connection twin = cn().twin();
+    EXPECT_FALSE(twin.isOpen());
+    twin.open();
+    EXPECT_NE(twin.backendProcessId(), cn().backendProcessId());
+    EXPECT_EQ(twin.catalog(), cn().catalog());
+
+    Recordset rs = cn().execute("select n, 'x' || n as t from generate_series(1, 3) n");
+    rs.setSort("n desc");
+    const Rows rows = rs.rows(); // in the order received, whatever the sort
+    EXPECT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.text(0, 1), "x1");
+    EXPECT_EQ(rs.field("t").text(), "x3");
+}
