@@ -107,6 +107,16 @@ void LoadFirmList() {
     }
 }
 
+namespace {
+// A column's text with its blanks trimmed; NULL raises Invalid use of Null as
+// the field's text does.
+QString trimmedCell(const ado::Rows& rows, long row, int column) {
+    if (rows.isNull(row, column))
+        Raise(vbErrInvalidNull);
+    return Trim(rows.text(row, column));
+}
+} // namespace
+
 void LoadTraderList() {
     int ln = 0;
     QString lastTrader;
@@ -118,52 +128,52 @@ void LoadTraderList() {
         ln = 1;
         ado::Recordset rs = cnCurrent.execute(sql, {sAdminUser});
         ln = 2;
-        if (!rs.eof()) {
+        // The rows are read where the data layer holds them: one text per cell
+        // and no cursor steps, so 10^5 traders load in about the query's time.
+        const ado::Rows rows = rs.rows();
+        const long count = rows.rowCount();
+        if (count > 0) {
+            const int idColumn = rows.columnIndex(QStringLiteral("TraderID"));
+            const int accountColumn = rows.columnIndex(QStringLiteral("AccountCode"));
+            const int firmColumn = rows.columnIndex(QStringLiteral("Firm"));
             ln = 3;
-            aTraderIDs = QStringList(1);
+            aTraderIDs = QStringList();
+            aTraderIDs.reserve(count + 1);
             ln = 4;
-            aTraderAccounts = QStringList(1);
+            aTraderAccounts = QStringList();
+            aTraderAccounts.reserve(count + 1);
             ln = 41;
-            aTraderFirms = QStringList(1);
+            aTraderFirms = QStringList();
+            aTraderFirms.reserve(count + 1);
             colTraders.emplace();
-            qsizetype i = 0;
-            while (ln = 5, !rs.eof()) {
+            colTraders->Reserve(count);
+            for (long row = 0; row < count; ++row) {
                 ln = 51;
-                lastTrader = trimmed(rs, "TraderID");
-                ln = 6;
-                aTraderIDs[i] = lastTrader;
+                lastTrader = trimmedCell(rows, row, idColumn);
                 ln = 61;
                 try {
                     colTraders->Add(lastTrader, lastTrader);
                 } catch (const RuntimeError& duplicate) {
                     // An id that differs from an earlier one only in letter case
                     // is left out; the rest of the list still loads.
-                    aTraderIDs[i].clear();
                     reportLoadFailure(duplicate, cnCurrent,
                                       QStringLiteral(" in traderlist ln=61 Trader ") + lastTrader);
-                    ln = 9;
-                    rs.moveNext();
                     continue;
                 }
                 ln = 7;
-                aTraderAccounts[i] = trimmed(rs, "AccountCode");
+                QString account = trimmedCell(rows, row, accountColumn);
                 ln = 71;
-                const ado::Field firm = rs.field(QStringLiteral("Firm"));
-                if (firm.isNull()) {
-                    ln = 72;
-                    aTraderFirms[i] = QString();
-                } else {
-                    ln = 73;
-                    aTraderFirms[i] = Trim(firm.text());
-                }
+                QString firm =
+                    rows.isNull(row, firmColumn) ? QString() : Trim(rows.text(row, firmColumn));
                 ln = 8;
-                ++i;
-                aTraderIDs.resize(i + 1);
-                aTraderAccounts.resize(i + 1);
-                aTraderFirms.resize(i + 1);
-                ln = 9;
-                rs.moveNext();
+                aTraderIDs.append(lastTrader);
+                aTraderAccounts.append(std::move(account));
+                aTraderFirms.append(std::move(firm));
             }
+            // One empty element after the last entry.
+            aTraderIDs.append(QString());
+            aTraderAccounts.append(QString());
+            aTraderFirms.append(QString());
         }
         ln = 10;
         rs.close();

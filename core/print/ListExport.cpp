@@ -55,6 +55,10 @@ QString ListViewToText(const QAbstractItemModel* model, const QModelIndex& root)
         header += caption + pad(qint64(widths[c]) - caption.size() + 2);
     }
     QString text = header + crlf + QString(header.size(), u'-') + crlf;
+    // A model that fetches incrementally is copied whole.
+    auto* fetching = const_cast<QAbstractItemModel*>(model);
+    while (fetching->canFetchMore(root))
+        fetching->fetchMore(root);
     const int rows = model->rowCount(root);
     for (int r = 0; r < rows; ++r) {
         QString line;

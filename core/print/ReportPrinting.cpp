@@ -252,6 +252,10 @@ void PrintListView(const QString& title, const QAbstractItemView* list, int32_t 
     PrintListViewHeader(printer, columns, listFont, leftMargin);
 
     int16_t page = 0;
+    // A model that fetches incrementally is printed whole.
+    auto* fetching = const_cast<QAbstractItemModel*>(model);
+    while (fetching->canFetchMore(root))
+        fetching->fetchMore(root);
     const int rows = model->rowCount(root);
     for (int row = 0; row < rows; ++row) {
         printer.setFont(listFont.family(), 10, false, false);

@@ -149,11 +149,15 @@ void QtDialogs::setMousePointer(MousePointerShape shape) {
         QGuiApplication::restoreOverrideCursor();
     if (shape == vbHourglass)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (shape == vbArrowHourglass)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
 MousePointerShape QtDialogs::mousePointer() const {
     const QCursor* cursor = QGuiApplication::overrideCursor();
-    return cursor && cursor->shape() == Qt::WaitCursor ? vbHourglass : vbDefault;
+    if (cursor && cursor->shape() == Qt::WaitCursor)
+        return vbHourglass;
+    return cursor && cursor->shape() == Qt::BusyCursor ? vbArrowHourglass : vbDefault;
 }
 
 void InstallQtDialogs() {

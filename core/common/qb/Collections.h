@@ -71,6 +71,10 @@ public:
         items_.append(item);
     }
     bool Contains(const QString& key) const { return keys_.contains(key.toCaseFolded()); }
+    void Reserve(qsizetype count) {
+        keys_.reserve(count);
+        items_.reserve(count);
+    }
     int Count() const { return static_cast<int>(items_.size()); }
     const QStringList& items() const { return items_; }
 

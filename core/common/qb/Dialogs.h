@@ -37,7 +37,8 @@ enum VbMsgBoxResult : int {
     vbNo = 7,
 };
 
-enum MousePointerShape : int { vbDefault = 0, vbHourglass = 11 };
+// vbArrowHourglass: the interface works while something loads in the background.
+enum MousePointerShape : int { vbDefault = 0, vbHourglass = 11, vbArrowHourglass = 13 };
 
 // The title of every box that gives none of its own.
 inline constexpr const char* kAppTitle = "QuellborneAdmin";

@@ -1,0 +1,107 @@
+// A list of 1,000,000 rows x 10 columns streamed into a view over core's table
+// model (off the GUI thread, in batches), against libpq's fetch of the same
+// query in the same process. Run by hand against a cluster:
+//
+//   QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres QT_QPA_PLATFORM=offscreen \
+//       build/bin/bench_lists [rows] [runs]
+//
+// Targets: every row in the view within 1.5x the fetch's time and 2x its
+// memory; the first rows on screen within 200 ms.
+#include "BenchSupport.h"
+#include "qb/BackgroundQuery.h"
+#include "qb/QtDialogs.h"
+#include "qb/RowsModel.h"
+
+#include <QApplication>
+#include <QTreeView>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QString query(long rows) {
+    return QStringLiteral(
+               "select n as id, n * 7 as qty, (n % 9973) * 1.25::numeric(12, 2) as price, "
+               "(n % 1000) / 8.0::float8 as px, 'TRD' || n as trader, md5(n::text) as hash, "
+               "'Office ' || (n % 97) as office, case when n % 2 = 0 then 'B' else 'S' end as "
+               "side, n % 3 = 0 as flagged, timestamp '2026-01-05 09:30:00' + n * interval '1 "
+               "second' as stamp from generate_series(1, %1) n")
+        .arg(rows);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qb::InstallQtDialogs();
+    const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    // A third argument "noview" leaves the view out (the model alone).
+    const bool withView = !(argc > 3 && QByteArray(argv[3]) == "noview");
+    const QString sql = query(rows);
+    const QByteArray sqlBytes = sql.toUtf8();
+
+    PGconn* pg = bench::connect(QStringLiteral("postgres"));
+    ado::Connection cn;
+    cn.open(bench::connectionString(QStringLiteral("postgres")));
+    cn.setCommandTimeout(0);
+
+    bench::Figure base{1e18, 1e18}, ours{1e18, 1e18};
+    double firstRows = 1e18;
+    for (int run = 0; run < runs; ++run) {
+        PGresult* r = nullptr;
+        const bench::Figure b =
+            bench::measure([&] { r = PQexec(pg, sqlBytes.constData()); }, [&] { PQclear(r); });
+        base.ms = std::min(base.ms, b.ms);
+        base.mb = std::min(base.mb, b.mb);
+
+        std::unique_ptr<QTreeView> view;
+        std::unique_ptr<qb::RowsModel> model;
+        std::unique_ptr<qb::BackgroundQuery> load;
+        const bench::Figure o = bench::measure(
+            [&] {
+                QElapsedTimer clock;
+                clock.start();
+                model = std::make_unique<qb::RowsModel>();
+                model->setFetchAll(true); // every row in the view, not only those scrolled to
+                if (withView) {
+                    view = std::make_unique<QTreeView>();
+                    view->setUniformRowHeights(true);
+                    view->setRootIsDecorated(false);
+                    view->setModel(model.get());
+                    view->resize(900, 600);
+                    view->show();
+                }
+                load = std::make_unique<qb::BackgroundQuery>();
+                bool first = true;
+                QObject::connect(load.get(), &qb::BackgroundQuery::progress, [&](long) {
+                    if (!first)
+                        return;
+                    first = false;
+                    QCoreApplication::processEvents(); // painted
+                    firstRows = std::min(firstRows, clock.nsecsElapsed() / 1e6);
+                });
+                model->load(*load, cn, sql);
+                if (load->wait() != qb::BackgroundQuery::Complete || model->rowCount() != rows) {
+                    std::fprintf(stderr, "the load did not complete (%d rows)\n",
+                                 model->rowCount());
+                    std::exit(1);
+                }
+                QCoreApplication::processEvents();
+            },
+            [&] {
+                load.reset();
+                view.reset();
+                model.reset();
+            });
+        ours.ms = std::min(ours.ms, o.ms);
+        ours.mb = std::min(ours.mb, o.mb);
+    }
+    char what[160];
+    std::snprintf(what, sizeof what, "%ld rows x 10 streamed into a view (best of %d)", rows, runs);
+    bench::report(what, ours, base, 1.5, 2.0);
+    std::printf("first rows on screen after %.0f ms (target 200 ms): %s\n", firstRows,
+                firstRows <= 200 ? "ok" : "SLOW");
+    PQfinish(pg);
+    return 0;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Runs one query off the GUI thread, on a connection of its own made like the
+// caller's, and hands its rows over in batches as they arrive (to a RowsModel,
+// see RowsModel::load, or to any receiver on this thread). The
+// window stays responsive; the pointer shows the load (an arrow with an
+// hourglass) and progress() counts the rows for a status line. Cancel stops
+// the transfer; a cancelled or failed load keeps the rows already shown, and
+// a failure is reported once, with the common database error box.
+#include "ado/Ado.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace qb {
+
+class BackgroundQuery : public QObject {
+    Q_OBJECT
+public:
+    enum Outcome { Running, Complete, Canceled, Failed };
+
+    explicit BackgroundQuery(QObject* parent = nullptr);
+    ~BackgroundQuery() override; // stops a running load and waits for its thread
+
+    // Receives each batch on this object's thread.
+    using Receiver = std::function<void(const ado::Rows& batch)>;
+    // Runs on the worker thread with the twin connection: streams its rows
+    // to onBatch (ado::Connection::stream, ado::Command::stream).
+    using Job = std::function<bool(ado::Connection& twin,
+                                   const std::function<bool(const ado::Rows&)>& onBatch)>;
+
+    // Starts the text (a SELECT with "?" markers, or a procedure call as the
+    // data layer takes it) on a twin of `like`.
+    void start(const ado::Connection& like, const QString& text, const QVariantList& values,
+               Receiver receiver);
+    void start(const ado::Connection& like, Job job, Receiver receiver);
+    void cancel();
+    Outcome outcome() const { return outcome_; }
+    bool isRunning() const { return outcome_ == Running; }
+    long rowsReceived() const { return received_; }
+    // Keeps the events running until the load has ended, or until at least
+    // `rows` rows have arrived when rows > 0; returns the outcome so far.
+    Outcome wait(long rows = 0);
+    // false: a failure only goes to failed(), without the error box.
+    void setReportFailures(bool report) { reportFailures_ = report; }
+
+signals:
+    void progress(long rowsReceived);
+    void finished(qb::BackgroundQuery::Outcome outcome); // once per start()
+    void failed(int32_t number, const QString& description);
+
+private:
+    struct Shared; // what the worker and this object both touch
+    void onBatch(const ado::Rows& batch);
+    void onEnd(Outcome outcome, const std::optional<qb::RuntimeError>& error,
+               const ado::Connection& failing);
+    void stopWorker();
+
+    Receiver receiver_;
+    Outcome outcome_ = Complete;
+    long received_ = 0;
+    bool reportFailures_ = true;
+    std::thread worker_;
+    std::shared_ptr<Shared> shared_;
+};
+
+} // namespace qb

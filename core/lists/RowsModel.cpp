@@ -1,0 +1,249 @@
+#include "qb/RowsModel.h"
+
+#include "qb/ListExport.h"
+
+namespace qb {
+
+RowsModel::RowsModel(QList<ListColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(std::move(columns)), allColumns_(columns_.isEmpty()) {}
+
+void RowsModel::resolveColumns() {
+    if (allColumns_) {
+        columns_.clear();
+        for (int c = 0; c < rows_.columnCount(); ++c)
+            columns_.append({rows_.columnName(c), rows_.columnName(c), 10});
+    }
+    fieldOf_.assign(columns_.size(), -1);
+    for (int c = 0; c < columns_.size(); ++c)
+        fieldOf_[c] = rows_.columnIndex(columns_[c].field);
+    keyColumn_ =
+        keyField_.isEmpty() ? (fieldOf_.empty() ? -1 : fieldOf_[0]) : rows_.columnIndex(keyField_);
+}
+
+void RowsModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    shown_ = 0;
+    checked_.clear();
+    checked_.shrink_to_fit();
+    colours_.clear();
+    endResetModel();
+}
+
+void RowsModel::append(const ado::Rows& batch) {
+    const bool first = rows_.columnCount() == 0;
+    if (first && allColumns_ && batch.columnCount() > 0) {
+        beginResetModel();
+        rows_.append(batch);
+        resolveColumns();
+        endResetModel();
+    } else {
+        rows_.append(batch);
+        if (first)
+            resolveColumns();
+    }
+    // The first rows are shown at once; the rest as the view asks, or all.
+    if (fetchAll_ || shown_ == 0)
+        showReceived(rows_.rowCount());
+}
+
+void RowsModel::setRows(const ado::Rows& rows) {
+    beginResetModel();
+    rows_ = rows;
+    shown_ = 0;
+    checked_.clear();
+    colours_.clear();
+    resolveColumns();
+    endResetModel();
+    showReceived(rows_.rowCount());
+}
+
+void RowsModel::load(BackgroundQuery& query, const ado::Connection& like, const QString& text,
+                     const QVariantList& values) {
+    clear();
+    query.start(like, text, values, [this](const ado::Rows& batch) { append(batch); });
+}
+
+void RowsModel::setFetchAll(bool all) {
+    fetchAll_ = all;
+    if (all)
+        showReceived(rows_.rowCount());
+}
+
+void RowsModel::showReceived(long upTo) {
+    upTo = std::min<long>(upTo, std::min<long>(rows_.rowCount(), INT_MAX));
+    if (upTo <= shown_)
+        return;
+    beginInsertRows({}, int(shown_), int(upTo - 1));
+    shown_ = upTo;
+    if (checkable_)
+        checked_.resize(shown_);
+    endInsertRows();
+}
+
+void RowsModel::setKeyColumn(const QString& field) {
+    keyField_ = field;
+    resolveColumns();
+}
+
+QString RowsModel::key(int row) const {
+    if (row < 0 || row >= shown_ || keyColumn_ < 0)
+        return {};
+    return rows_.text(row, keyColumn_);
+}
+
+int RowsModel::rowOfKey(const QString& wanted) const {
+    if (keyColumn_ < 0)
+        return -1;
+    for (long r = 0; r < shown_; ++r)
+        if (rows_.text(r, keyColumn_) == wanted)
+            return int(r);
+    return -1;
+}
+
+void RowsModel::setCheckable(bool checkable) {
+    checkable_ = checkable;
+    checked_.assign(checkable ? shown_ : 0, false);
+    if (shown_ > 0)
+        emit dataChanged(index(0, 0), index(int(shown_ - 1), 0), {Qt::CheckStateRole});
+}
+
+bool RowsModel::isChecked(int row) const {
+    return checkable_ && row >= 0 && size_t(row) < checked_.size() && checked_[row];
+}
+
+void RowsModel::setChecked(int row, bool checked) {
+    if (!checkable_ || row < 0 || size_t(row) >= checked_.size() || checked_[row] == checked)
+        return;
+    checked_[row] = checked;
+    emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+}
+
+void RowsModel::setRowColour(int row, const QColor& colour) {
+    if (row < 0 || row >= shown_)
+        return;
+    colours_.insert(row, colour);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ForegroundRole});
+}
+
+QColor RowsModel::rowColour(int row) const {
+    return colours_.value(row);
+}
+
+QString RowsModel::text(int row, int column) const {
+    if (row < 0 || row >= shown_ || column < 0 || size_t(column) >= fieldOf_.size() ||
+        fieldOf_[column] < 0)
+        return {};
+    const QString shown = rows_.text(row, fieldOf_[column]);
+    return columns_[column].trimmed ? shown.trimmed() : shown;
+}
+
+int RowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(shown_);
+}
+
+int RowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant RowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(columns_[index.column()].alignment);
+    case Qt::CheckStateRole:
+        if (checkable_ && index.column() == 0)
+            return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::ForegroundRole: {
+        const auto found = colours_.constFind(index.row());
+        return found == colours_.constEnd() ? QVariant() : QVariant(*found);
+    }
+    default:
+        return {};
+    }
+}
+
+bool RowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || !checkable_ || index.column() != 0)
+        return false;
+    setChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return columns_[section].title;
+    case ColumnTagRole:
+        return columns_[section].copyWidth;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(columns_[section].alignment);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags RowsModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (checkable_ && index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool RowsModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && shown_ < rows_.rowCount();
+}
+
+void RowsModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid())
+        showReceived(rows_.rowCount());
+}
+
+// ---------------------------------------------------------------- sorting
+
+RowsSortProxy::RowsSortProxy(RowsModel* source, QObject* parent)
+    : QSortFilterProxyModel(parent ? parent : source), source_(source) {
+    setSourceModel(source);
+    connect(source, &QAbstractItemModel::modelReset, this, [this] {
+        texts_.clear();
+        made_.clear();
+    });
+}
+
+void RowsSortProxy::sort(int column, Qt::SortOrder order) {
+    if (column != textsColumn_) {
+        texts_.clear();
+        made_.clear();
+        textsColumn_ = column;
+    }
+    if (column >= 0)
+        source_->setFetchAll(true);
+    QSortFilterProxyModel::sort(column, order);
+}
+
+const QString& RowsSortProxy::sortText(int row) const {
+    if (size_t(row) >= texts_.size()) {
+        const size_t size = std::max<size_t>(row + 1, source_->rowCount());
+        texts_.resize(size);
+        made_.resize(size, false);
+    }
+    if (!made_[row]) {
+        texts_[row] = source_->text(row, textsColumn_);
+        made_[row] = true;
+    }
+    return texts_[row];
+}
+
+bool RowsSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    if (left.column() != textsColumn_)
+        return QSortFilterProxyModel::lessThan(left, right);
+    return sortText(left.row()).compare(sortText(right.row()), Qt::CaseInsensitive) < 0;
+}
+
+} // namespace qb

@@ -1,0 +1,185 @@
+#include "qb/BackgroundQuery.h"
+#include "qb/ListExport.h"
+#include "qb/RowsModel.h"
+#include "qb/ScriptedDialogs.h"
+#include "qbtest/TestDatabase.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+using namespace qb;
+
+namespace {
+
+// A query whose last row waits for an advisory lock that the test holds: the
+// rows before it stream while the query has not ended.
+const QString kGatedRows = QStringLiteral(
+    "select n as \"TraderId\", 'Trader ' || n as \"Name\", n * 1.5 as \"Amount\" "
+    "from generate_series(1, ?) n "
+    "where case when n < ? then true else (select false from pg_advisory_lock(4711 + n * 0)) end");
+
+class Lists : public qbtest::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        gate = db().connect();
+    }
+    void closeGate() { gate.execute("select pg_advisory_lock(4711)"); }
+    void openGate() { gate.execute("select pg_advisory_unlock(4711)"); }
+    // Runs the event loop until the condition holds (or fails after 30 s).
+    static void waitFor(const std::function<bool()>& condition) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_TRUE(condition());
+    }
+    long waitingBackends() {
+        return gate
+            .execute("select count(*) from pg_locks where locktype = 'advisory' and not granted")
+            .field(0)
+            .toInt();
+    }
+
+    test::ScriptedDialogs dialogs;
+    ado::Connection gate;
+};
+
+size_t heapInUse() {
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+} // namespace
+
+TEST_F(Lists, RowsStreamIntoAViewAndTheFirstAreShownBeforeTheQueryEnds) {
+    closeGate();
+    RowsModel model({{"TraderId", "Trader ID", 8, Qt::AlignRight}, {"Name", "Name", 20}});
+    RowsSortProxy sorted(&model);
+    QTreeView view;
+    view.setUniformRowHeights(true);
+    view.setModel(&sorted);
+    view.resize(400, 300);
+    view.show();
+    BackgroundQuery load;
+    QSignalSpy progress(&load, &BackgroundQuery::progress);
+    model.load(load, cn(), kGatedRows, {100001, 100001});
+    EXPECT_EQ(MousePointer(), vbArrowHourglass);
+
+    // Every batch but the one that needs the last row arrives and the list
+    // shows while the query still waits.
+    waitFor([&] { return load.rowsReceived() > 50000; });
+    EXPECT_TRUE(load.isRunning());
+    EXPECT_GT(progress.count(), 2); // in batches
+    EXPECT_GT(model.rowCount(), 0);
+    EXPECT_LT(model.rowCount(), load.rowsReceived()); // the rest waits for the view to ask
+    EXPECT_EQ(view.indexAt(QPoint(5, 5)).data().toString(), "1");
+
+    openGate();
+    EXPECT_EQ(load.wait(), BackgroundQuery::Complete);
+    EXPECT_EQ(MousePointer(), vbDefault);
+    view.scrollToBottom(); // the view fetches as it scrolls
+    for (int i = 0; i < 100 && model.canFetchMore(); ++i) {
+        view.scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(model.rowCount(), 100000);
+    EXPECT_EQ(model.key(99999), "100000");
+    EXPECT_TRUE(dialogs.boxes().empty());
+
+    // Sorting by display text, as a list view sorts: "99999" before "100000".
+    sorted.sort(0, Qt::DescendingOrder);
+    EXPECT_EQ(sorted.index(0, 0).data().toString(), "99999");
+    EXPECT_EQ(sorted.index(99999, 0).data().toString(), "1");
+    view.header()->setSortIndicator(1, Qt::AscendingOrder);
+    sorted.sort(1, Qt::AscendingOrder);
+    EXPECT_EQ(sorted.index(0, 1).data().toString(), "Trader 1");
+    EXPECT_EQ(sorted.index(1, 1).data().toString(), "Trader 10");
+}
+
+TEST_F(Lists, CancelStopsTheTransferAndKeepsWhatWasShown) {
+    closeGate();
+    RowsModel model;
+    BackgroundQuery load;
+    QSignalSpy finished(&load, &BackgroundQuery::finished);
+    model.load(load, cn(), kGatedRows, {5000, 3000});
+    waitFor([&] { return load.rowsReceived() > 0 && waitingBackends() == 1; });
+    const int shown = model.rowCount();
+    load.cancel();
+    EXPECT_EQ(load.wait(), BackgroundQuery::Canceled);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(model.rowCount(), shown);
+    EXPECT_EQ(model.index(0, 1).data().toString(), "Trader 1");
+    EXPECT_EQ(waitingBackends(), 0); // the server stopped the query
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(MousePointer(), vbDefault);
+
+    // Cancel while rows pour in: the transfer stops far short of the end.
+    model.load(load, cn(), "select n, repeat('x', 40) from generate_series(1, 5000000) n", {});
+    waitFor([&] { return load.rowsReceived() > 0; });
+    load.cancel();
+    EXPECT_EQ(load.wait(), BackgroundQuery::Canceled);
+    EXPECT_LT(model.receivedCount(), 5000000);
+}
+
+TEST_F(Lists, AFailedLoadKeepsItsRowsAndReportsOnce) {
+    RowsModel model;
+    model.setFetchAll(true);
+    BackgroundQuery load;
+    QSignalSpy failed(&load, &BackgroundQuery::failed);
+    dialogs.answer();
+    model.load(load, cn(), "select n, 1 / (n - 2000) as q from generate_series(1, 5000) n", {});
+    EXPECT_EQ(load.wait(), BackgroundQuery::Failed);
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains("division by zero"))
+        << dialogs.boxes()[0].text.toStdString();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_GT(model.rowCount(), 0);
+    EXPECT_LT(model.rowCount(), 2000);
+}
+
+TEST_F(Lists, ModelRowsHaveChecksColoursKeysAndCopyAsText) {
+    cn().execute("create table qb_t_rows (id varchar(8), name varchar(20), qty integer)");
+    cn().execute("insert into qb_t_rows values ('B2', 'beta', 5), ('A1', 'Alpha', null), "
+                 "('C3', 'gamma', 12)");
+    RowsModel model({{"name", "Name", 6}, {"qty", "Qty", 4, Qt::AlignRight}});
+    model.setKeyColumn("ID");
+    model.setCheckable(true);
+    model.setRows(cn().execute("select * from qb_t_rows order by id").rows());
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.key(0), "A1");
+    EXPECT_EQ(model.rowOfKey("C3"), 2);
+    EXPECT_EQ(model.index(0, 1).data().toString(), ""); // NULL
+    EXPECT_TRUE(model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(model.isChecked(1));
+    EXPECT_EQ(model.index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    model.setRowColour(2, Qt::red);
+    EXPECT_EQ(model.index(2, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    RowsSortProxy sorted(&model);
+    sorted.sort(0);
+    EXPECT_EQ(sorted.index(0, 0).data().toString(), "Alpha");
+    EXPECT_EQ(sorted.index(1, 0).data().toString(), "beta");
+    EXPECT_EQ(ListViewToText(&sorted), "Name    Qty   \r\n"
+                                       "--------------\r\n"
+                                       "Alpha         \r\n"
+                                       "beta    5     \r\n"
+                                       "gamma   12    \r\n");
+}
+
+TEST_F(Lists, ClosingAListReleasesItsRows) {
+    const size_t before = heapInUse();
+    {
+        auto model = std::make_unique<RowsModel>();
+        BackgroundQuery load;
+        model->load(load, cn(), "select n, repeat('x', 100) from generate_series(1, 100000) n");
+        ASSERT_EQ(load.wait(), BackgroundQuery::Complete);
+        EXPECT_GT(heapInUse(), before + 10'000'000);
+    }
+    EXPECT_LT(heapInUse(), before + 1'000'000);
+}
