@@ -1,9 +1,11 @@
 // Trader lookup and loading of the account editor.
+#include "qb/BackgroundQuery.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorSection.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
 #include "qb/ProcedureCall.h"
+#include "qb/RowsModel.h"
 #include "qb/VbRuntime.h"
 #include "qb/diaUsers.h"
 #include "qb/frmUserMgmt.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -88,33 +91,47 @@ int frmUserMgmt::ConfirmSaveChanges() {
 }
 
 QString frmUserMgmt::LookupTrader() {
-    try {
-        ado::Command command = StoredProcedure(cnCurrent, QStringLiteral("UAD_LookupTrader_V3"));
-        command.addParameter(QStringLiteral("@LookUpValue"), ado::adVarChar, ado::adParamInput, 15,
-                             txtUser->text());
-        command.addParameter(QStringLiteral("@LookUpType"), ado::adInteger, ado::adParamInput, 0,
-                             5);
-        command.addParameter(QStringLiteral("@adminUser"), ado::adVarChar, ado::adParamInput, 15,
-                             sAdminUser);
-        ado::Recordset rs;
-        rs.setCursorLocation(ado::adUseClient);
-        rs.open(command, ado::adOpenForwardOnly, ado::adLockReadOnly);
-        const long count = rs.recordCount();
-        if (count == 0) {
-            userToLoad = QStringLiteral(" ");
-        } else if (count == 1) {
-            userToLoad = rs.field(QStringLiteral("TraderId")).text();
-        } else {
-            diaUsers picker(*this, this);
-            picker.rst = rs;
-            picker.exec();
-        }
-        rs.close();
-        return userToLoad;
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
-        return QString();
+    if (lookingUp_)
+        return QString(); // a key typed while the last lookup still runs
+    lookingUp_ = true;
+    const auto done = qScopeGuard([this] { lookingUp_ = false; });
+    // The rows arrive off the interface's thread; the picker shows the first
+    // of them while the rest still come.
+    RowsModel traders({{QStringLiteral("TraderId"), QStringLiteral("Trader ID"), 15, {}, true},
+                       {QStringLiteral("TraderName"), QString(), 30, {}, true}});
+    BackgroundQuery lookup;
+    const QString typed = txtUser->text();
+    const QString admin = sAdminUser;
+    lookup.start(
+        cnCurrent,
+        [typed, admin](ado::Connection& twin,
+                       const std::function<bool(const ado::Rows&)>& onBatch) {
+            ado::Command command = StoredProcedure(twin, QStringLiteral("UAD_LookupTrader_V3"));
+            command.addParameter(QStringLiteral("@LookUpValue"), ado::adVarChar, ado::adParamInput,
+                                 15, typed);
+            command.addParameter(QStringLiteral("@LookUpType"), ado::adInteger, ado::adParamInput,
+                                 0, 5);
+            command.addParameter(QStringLiteral("@adminUser"), ado::adVarChar, ado::adParamInput,
+                                 15, admin);
+            return command.stream(onBatch);
+        },
+        [&traders](const ado::Rows& batch) { traders.append(batch); });
+    // Enough to tell no match, one match and several apart.
+    const BackgroundQuery::Outcome outcome = lookup.wait(2);
+    if (outcome == BackgroundQuery::Failed || outcome == BackgroundQuery::Canceled)
+        return QString(); // the failure has been reported
+    const long count = lookup.rowsReceived();
+    if (count == 0) {
+        userToLoad = QStringLiteral(" ");
+    } else if (count == 1 && !lookup.isRunning()) {
+        userToLoad = traders.text(0, 0);
+    } else {
+        diaUsers picker(*this, this);
+        picker.setTraders(&traders);
+        picker.exec();
+        lookup.cancel(); // rows still arriving are no longer wanted
     }
+    return userToLoad;
 }
 
 void frmUserMgmt::UpdateUser() {

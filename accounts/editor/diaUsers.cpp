@@ -1,6 +1,7 @@
 #include "qb/diaUsers.h"
 
 #include "qb/Dialogs.h"
+#include "qb/RowsModel.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -10,7 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace qb {
@@ -24,10 +25,10 @@ diaUsers::diaUsers(frmUserMgmt& editor, QWidget* parent)
     auto* rows = new QVBoxLayout(this);
     rows->setSizeConstraint(QLayout::SetFixedSize); // a fixed border: no resizing
     rows->addWidget(new QLabel(QStringLiteral("Click on the trader to load the details:"), this));
-    lvTraders = new QTreeWidget(this);
+    lvTraders = new QTreeView(this);
     lvTraders->setObjectName(QStringLiteral("lvTraders"));
     lvTraders->setRootIsDecorated(false);
-    lvTraders->setHeaderLabels({QStringLiteral("Trader ID"), QString()});
+    lvTraders->setUniformRowHeights(true);
     lvTraders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvTraders->setSelectionMode(QAbstractItemView::SingleSelection);
     lvTraders->viewport()->installEventFilter(this);
@@ -55,15 +56,18 @@ void diaUsers::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
+void diaUsers::setTraders(RowsModel* traders) {
+    traders_ = traders;
+    lvTraders->setModel(traders);
+}
+
 void diaUsers::Form_Load() {
-    if (!rst.isOpen())
-        return;
-    for (; !rst.eof(); rst.moveNext()) {
-        const ado::Field name = rst.field(QStringLiteral("TraderName"));
-        new QTreeWidgetItem(lvTraders, {Trim(rst.field(QStringLiteral("TraderId")).text()),
-                                        name.isNull() ? QString() : Trim(name.text())});
-    }
-    lvTraders->resizeColumnToContents(0);
+    if (traders_)
+        lvTraders->resizeColumnToContents(0);
+}
+
+QString diaUsers::traderAt(const QModelIndex& index) const {
+    return index.isValid() ? traders_->text(index.row(), 0) : QString();
 }
 
 void diaUsers::keyPressEvent(QKeyEvent* e) {
@@ -80,11 +84,11 @@ bool diaUsers::eventFilter(QObject* watched, QEvent* e) {
             auto* mouse = static_cast<QMouseEvent*>(e);
             if (mouse->button() == Qt::LeftButton &&
                 !(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
-                lastReleased_ = lvTraders->itemAt(mouse->position().toPoint());
+                lastReleased_ = lvTraders->indexAt(mouse->position().toPoint());
         } else if (e->type() == QEvent::MouseButtonDblClick) {
             // A double click away from the rows loads nothing.
-            if (lastReleased_) {
-                editor_.userToLoad = lastReleased_->text(0);
+            if (lastReleased_.isValid()) {
+                editor_.userToLoad = traderAt(lastReleased_);
                 editor_.UpdateUser();
             }
             return true;
@@ -94,12 +98,14 @@ bool diaUsers::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void diaUsers::OnOK() {
-    const QList<QTreeWidgetItem*> chosen = lvTraders->selectedItems();
+    const QModelIndexList chosen = lvTraders->selectionModel()
+                                       ? lvTraders->selectionModel()->selectedRows()
+                                       : QModelIndexList();
     if (chosen.isEmpty()) {
         MsgBox(QStringLiteral("Please pick a user from the list"), vbOKOnly);
         return;
     }
-    editor_.userToLoad = chosen.first()->text(0);
+    editor_.userToLoad = traderAt(chosen.first());
     accept();
 }
 

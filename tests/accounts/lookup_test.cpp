@@ -12,31 +12,39 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 using namespace qb;
 
 namespace {
 
-// Runs `act` on the picker once it is shown modally.
+// Runs `act` on the picker once it is shown modally (the lookup's rows
+// arrive while events run, so it is looked for until it shows).
 void onPicker(std::function<void(diaUsers&)> act) {
-    QTimer::singleShot(0, [act] {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
         auto* picker = qobject_cast<diaUsers*>(QApplication::activeModalWidget());
-        ASSERT_NE(picker, nullptr);
+        if (!picker || !picker->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
         act(*picker);
     });
+    poll->start(5);
 }
 
-QStringList rows(QTreeWidget* list) {
+QStringList rows(QTreeView* list) {
     QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(0) + ":" + list->topLevelItem(i)->text(1);
+    const QAbstractItemModel* m = list->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        out << m->index(i, 0).data().toString() + ":" + m->index(i, 1).data().toString();
     return out;
 }
 
 // A double click starts with a click, whose release picks the row.
-void clickRow(QTreeWidget* list, int row, bool twice = false) {
-    const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+void clickRow(QTreeView* list, int row, bool twice = false) {
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     if (twice)
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);

@@ -1,25 +1,26 @@
 #pragma once
-// "Pick a user": the traders that matched a lookup, one to load.
-#include "ado/Ado.h"
-
+// "Pick a user": the traders that matched a lookup, one to load. The list is
+// a view over the lookup's rows, which may still be arriving while it shows.
 #include <QDialog>
+#include <QPersistentModelIndex>
 
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace qb {
 
 class frmUserMgmt;
+class RowsModel;
 
 class diaUsers : public QDialog {
     Q_OBJECT
 public:
     diaUsers(frmUserMgmt& editor, QWidget* parent = nullptr);
 
-    ado::Recordset rst; // the lookup's rows, set before the dialog shows
+    // The lookup's rows (columns TraderId and TraderName), set before the dialog shows.
+    void setTraders(RowsModel* traders);
 
-    QTreeWidget* lvTraders;
+    QTreeView* lvTraders;
     QPushButton* OKButton;
     QPushButton* CancelButton;
 
@@ -33,8 +34,11 @@ private:
     void OnOK();
     void OnCancel();
 
+    QString traderAt(const QModelIndex& index) const;
+
     frmUserMgmt& editor_;
-    QTreeWidgetItem* lastReleased_ = nullptr; // the row under the last left-button release
+    RowsModel* traders_ = nullptr;
+    QPersistentModelIndex lastReleased_; // the row under the last left-button release
     bool loaded_ = false;
 };
 

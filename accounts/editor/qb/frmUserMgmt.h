@@ -154,6 +154,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    bool lookingUp_ = false; // a lookup runs (its rows arrive while events run)
     void BuildLayout();
     void CreateSections();
     void SectionsFormLoad(); // each section's part of the load (Commission: LoadCommTypes)

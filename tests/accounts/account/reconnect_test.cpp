@@ -1,0 +1,68 @@
+// The account editor after the database server ended its session: the next
+// lookup reconnects once; a save cut off with its connection says it was not
+// done, wrote nothing, and the next save works.
+#include "AccountFixture.h"
+
+#include "qb/AuditCode.h"
+#include "qb/Global.h"
+#include "qb/frmUserMgmt.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace qb;
+
+TEST_F(AccountTest, AfterALostSessionTheNextLookupReconnectsOnce) {
+    startMessaging();
+    showAccount("ALICE");
+    const int before = cnCurrent.backendProcessId();
+    db().cluster().adminExec("select pg_terminate_backend(?, 10000)", {before});
+
+    typeLookup("BOB");
+    EXPECT_TRUE(dialogs.boxes().empty()) << dialogs.texts().join('\n').toStdString();
+    EXPECT_EQ(editor().msUser, "BOB");
+    EXPECT_EQ(editor().lblAccStatus->text(), "Closed"); // his status was read
+    const int renewed = cnCurrent.backendProcessId();
+    EXPECT_NE(renewed, before);
+    typeLookup("ALICE");
+    EXPECT_EQ(editor().msUser, "ALICE");
+    EXPECT_EQ(cnCurrent.backendProcessId(), renewed); // one reconnect, not one per command
+}
+
+TEST_F(AccountTest, ASaveCutOffWithItsConnectionIsNotDoneAndTheNextSaveWorks) {
+    // The first update of a trader ends the session that runs it, as a server
+    // restart in the middle of the save would.
+    db().exec(R"(
+        create sequence qb_t_cut;
+        create function qb_t_cut_once() returns trigger language plpgsql as $$
+        begin
+            if nextval('qb_t_cut') = 1 then
+                perform pg_terminate_backend(pg_backend_pid());
+                perform pg_sleep(10);
+            end if;
+            return new;
+        end $$;
+        create trigger qb_t_cut before update on tblUser
+            for each row execute function qb_t_cut_once();)");
+    startMessaging();
+    showAccount("ALICE");
+    const int audited = audits(AuditTraderChange).size();
+    retype(account().txtName, "Alice Jones");
+    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+    dialogs.answer(); // the error box
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    // One error box, saying so; the edits stay to be saved again.
+    ASSERT_EQ(dialogs.boxes().size(), 2u) << dialogs.texts().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.boxes()[1].text.contains("the command was not done"))
+        << dialogs.boxes()[1].text.toStdString();
+    EXPECT_EQ(storedText("Name"), "Alice Smith");
+    EXPECT_EQ(audits(AuditTraderChange).size(), audited);
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+
+    dialogs.clearRecords();
+    save();
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+    EXPECT_EQ(audits(AuditTraderChange).size(), audited + 1); // this save's own record, once
+}
