@@ -17,20 +17,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-QString query(long rows) {
-    return QStringLiteral(
-               "select n as id, n * 7 as qty, (n % 9973) * 1.25::numeric(12, 2) as price, "
-               "(n % 1000) / 8.0::float8 as px, 'TRD' || n as trader, md5(n::text) as hash, "
-               "'Office ' || (n % 97) as office, case when n % 2 = 0 then 'B' else 'S' end as "
-               "side, n % 3 = 0 as flagged, timestamp '2026-01-05 09:30:00' + n * interval '1 "
-               "second' as stamp from generate_series(1, %1) n")
-        .arg(rows);
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qb::InstallQtDialogs();
@@ -38,7 +24,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     // A third argument "noview" leaves the view out (the model alone).
     const bool withView = !(argc > 3 && QByteArray(argv[3]) == "noview");
-    const QString sql = query(rows);
+    const QString sql = bench::tenColumns(rows);
     const QByteArray sqlBytes = sql.toUtf8();
 
     PGconn* pg = bench::connect(QStringLiteral("postgres"));

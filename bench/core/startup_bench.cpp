@@ -6,6 +6,7 @@
 //
 // Each run is a child process of this program that performs the console's
 // start-up and reports as soon as the login window is shown. Target: < 300 ms.
+#include "BenchRegistry.h"
 #include "Maskweave/MaskweaveIds.h"
 #include "TextScrambler.h"
 #include "qb/Dialogs.h"
@@ -25,19 +26,6 @@
 #include <vector>
 
 namespace {
-
-void setText(HKEY root, const char* section, const char* name, const QString& value) {
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(root, section, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
-        std::fprintf(stderr, "cannot write the registry: %s\n", QbRegLastError());
-        std::exit(1);
-    }
-    const QByteArray data = value.toUtf8() + '\0';
-    RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()),
-                  static_cast<DWORD>(data.size()));
-    RegCloseKey(key);
-}
 
 int child(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -68,11 +56,11 @@ int main(int argc, char** argv) {
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
     const std::string clsidKey =
         "Software\\Classes\\CLSID\\" + qb::com::guidToString(CLSID_Scrambler) + "\\InprocServer32";
-    setText(HKEY_CURRENT_USER, clsidKey.c_str(), "", QStringLiteral(QB_MASKWEAVE_PATH));
+    bench::setText(HKEY_CURRENT_USER, clsidKey.c_str(), "", QStringLiteral(QB_MASKWEAVE_PATH));
     const QString connection = "Provider=SQLOLEDB;Data Source=" + host + "," + port +
                                ";Initial Catalog=" + database + ";User Id=" + user + ";Password=;";
     for (const char* name : {"ProductionDB", "ReplicationDB", "HistoricDB", "CorpActionsDB"})
-        setText(HKEY_CURRENT_USER, qb::kUserAdminSection, name, connection);
+        bench::setText(HKEY_CURRENT_USER, qb::kUserAdminSection, name, connection);
 
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {

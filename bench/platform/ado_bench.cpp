@@ -5,7 +5,8 @@
 //
 //   QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres build/bin/bench_ado [rows] [runs]
 //
-// A third argument "execute" times the execution alone, without reading.
+// A third argument "execute" times the execution alone, without reading;
+// "stream" the rows streamed in batches (Connection::stream), without reading.
 // Targets: time within 1.5x the baseline, memory within 1.5x.
 #include "BenchSupport.h"
 #include "ado/Ado.h"
@@ -14,28 +15,13 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-QString query(long rows) {
-    return QStringLiteral(
-               "select n as id, n * 7 as qty, (n %% 9973) * 1.25::numeric(12, 2) as price, "
-               "(n %% 1000) / 8.0::float8 as px, 'TRD' || n as trader, md5(n::text) as hash, "
-               "'Office ' || (n %% 97) as office, case when n %% 2 = 0 then 'B' else 'S' end as "
-               "side, n %% 3 = 0 as flagged, timestamp '2026-01-05 09:30:00' + n * interval '1 "
-               "second' as stamp from generate_series(1, %1) n")
-        .replace("%%", "%")
-        .arg(rows);
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const bool readValues = !(argc > 3 && QByteArray(argv[3]) == "execute");
     const bool streamed = argc > 3 && QByteArray(argv[3]) == "stream";
-    const QString sql = query(rows);
+    const QString sql = bench::tenColumns(rows);
     const QByteArray sqlBytes = sql.toUtf8();
 
     PGconn* pg = bench::connect(QStringLiteral("postgres"));
@@ -61,16 +47,10 @@ int main(int argc, char** argv) {
             [&] {
                 if (streamed) {
                     ado::Rows all;
-                    cn.stream(
-                        sql, {},
-                        [&](const ado::Rows& batch) {
-                            all.append(batch);
-                            return true;
-                        },
-                        500,
-                        qEnvironmentVariableIntValue("QB_BATCH")
-                            ? qEnvironmentVariableIntValue("QB_BATCH")
-                            : 20000);
+                    cn.stream(sql, {}, [&](const ado::Rows& batch) {
+                        all.append(batch);
+                        return true;
+                    });
                     sink += all.rowCount();
                     return;
                 }

@@ -58,20 +58,35 @@ inline PGconn* connect(const QString& database) {
 // A database of its own from a template (dropped by the destructor).
 struct ScratchDatabase {
     QString name;
-    explicit ScratchDatabase(const QString& templateName) {
-        name = QStringLiteral("qb_bench_%1").arg(QCoreApplication::applicationPid());
+    explicit ScratchDatabase(const QString& templateName, const QString& suffix = {}) {
+        name = QStringLiteral("qb_bench_%1%2").arg(QCoreApplication::applicationPid()).arg(suffix);
         PGconn* admin = connect(QStringLiteral("postgres"));
         exec(admin, ("drop database if exists " + name.toUtf8()).constData());
         exec(admin, ("create database " + name.toUtf8() + " template " + templateName.toUtf8())
                         .constData());
         PQfinish(admin);
     }
-    ~ScratchDatabase() {
+    ~ScratchDatabase() { drop(); }
+    void drop() {
+        if (name.isEmpty())
+            return;
         PGconn* admin = connect(QStringLiteral("postgres"));
         exec(admin, ("drop database if exists " + name.toUtf8() + " with (force)").constData());
         PQfinish(admin);
+        name.clear();
     }
 };
+
+// 10 columns of numbers, texts and a timestamp, `rows` rows.
+inline QString tenColumns(long rows) {
+    return QStringLiteral(
+               "select n as id, n * 7 as qty, (n % 9973) * 1.25::numeric(12, 2) as price, "
+               "(n % 1000) / 8.0::float8 as px, 'TRD' || n as trader, md5(n::text) as hash, "
+               "'Office ' || (n % 97) as office, case when n % 2 = 0 then 'B' else 'S' end as "
+               "side, n % 3 = 0 as flagged, timestamp '2026-01-05 09:30:00' + n * interval '1 "
+               "second' as stamp from generate_series(1, %1) n")
+        .arg(rows);
+}
 
 inline long statusKb(const char* key) {
     std::ifstream in("/proc/self/status");

@@ -1,3 +1,4 @@
+#include "Failure.h"
 #include "ado/Ado.h"
 #include "qbtest/TestDatabase.h"
 
@@ -10,17 +11,6 @@ using namespace ado;
 namespace {
 
 class Ado : public qbtest::DatabaseTest {};
-
-// Runs f and returns the error it throws (fails the test when it throws none).
-qb::RuntimeError failure(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const qb::RuntimeError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error was raised";
-    return qb::RuntimeError(0, {});
-}
 
 long count(Connection& cn, const QString& sql, const QVariantList& values = {}) {
     Recordset rs = cn.execute(sql, values);

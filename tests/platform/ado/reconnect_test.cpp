@@ -1,3 +1,4 @@
+#include "Failure.h"
 #include "ado/Ado.h"
 #include "qbtest/TestDatabase.h"
 
@@ -26,15 +27,6 @@ protected:
     long saved() {
         Connection other = db().connect();
         return other.execute("select count(*) from qb_t_saves").field(0).toInt();
-    }
-    static qb::RuntimeError failure(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const qb::RuntimeError& e) {
-            return e;
-        }
-        ADD_FAILURE() << "no error was raised";
-        return qb::RuntimeError(0, {});
     }
 };
 

@@ -1,0 +1,207 @@
+// 100,000 traders in one administrator's offices (made by this program in a
+// database of its own, from the trading template of scripts/db.sh): the login
+// to the main window, the trader list it loads, and a prefix lookup matching
+// 10,000 traders to the picker shown, each against its raw libpq query in
+// the same process. Run by hand against a cluster with the templates loaded:
+//
+//   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_traders [traders] [matching]
+//
+// Target: each within 1.5x its query.
+#include "BenchRegistry.h"
+#include "BenchSupport.h"
+#include "Maskweave/MaskweaveIds.h"
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/Registry.h"
+#include "qb/ServerMessaging.h"
+#include "qb/Startup.h"
+#include "qb/Windows.h"
+#include "qb/cRegistry.h"
+#include "qb/diaUsers.h"
+#include "qb/frmLogin.h"
+#include "qb/frmMain.h"
+#include "qb/frmUserMgmt.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const char kAdmin[] = "BENCH"; // the login box takes six characters
+const char kPassword[] = "Bench#pw1";
+
+// The administrator, 50 offices, and the traders: `matching` of them start
+// with "QX", the rest with "ZT"; no name holds "QX".
+void generate(PGconn* pg, long traders, long matching) {
+    const QByteArray sql =
+        QStringLiteral(
+            "insert into tblAdministrator (adminUser) values ('%1');"
+            "select ua_set_admin_password('%1', '%2', 1, 0);"
+            "insert into UA2_UserObject (UserID, ObjectID, Rights) select '%1', ObjectID, 'F' "
+            "  from UA2_PrivilegeObject where Privilege in ('Trader Accounts', 'Administration') "
+            "  on conflict do nothing;"
+            "insert into tblOffices (AccountCode, Name, BrSeq) select 'OF' || o, 'Office ' || o, "
+            "  lpad(o::text, 3, '0') from generate_series(1, 50) o;"
+            "insert into tblOfficePrivilege (adminUser, AccountCode) select '%1', 'OF' || o "
+            "  from generate_series(1, 50) o;"
+            "insert into tblUser (TraderID, AccountCode, Firm, Name) select "
+            "  case when n <= %4 then 'QX' else 'ZT' end || lpad(n::text, 7, '0'), "
+            "  'OF' || (n % 50 + 1), null, 'Trader number ' || n from generate_series(1, %3) n;"
+            "analyze;")
+            .arg(kAdmin, kPassword)
+            .arg(traders)
+            .arg(matching)
+            .toUtf8();
+    bench::exec(pg, sql.constData());
+}
+
+double rawQuery(PGconn* pg, const char* sql, const std::vector<const char*>& values,
+                const char* cursorFetch = nullptr) {
+    QElapsedTimer clock;
+    clock.start();
+    if (cursorFetch)
+        bench::exec(pg, "begin");
+    PGresult* r =
+        PQexecParams(pg, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s", PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    if (cursorFetch) {
+        const QByteArray fetch = QByteArray("fetch all from \"") + PQgetvalue(r, 0, 1) + "\"";
+        PQclear(r);
+        r = PQexec(pg, fetch.constData());
+        bench::exec(pg, "commit");
+    }
+    const double ms = clock.nsecsElapsed() / 1e6;
+    PQclear(r);
+    return ms;
+}
+
+template <typename F> double timed(F&& f) {
+    QElapsedTimer clock;
+    clock.start();
+    f();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+void waitFor(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (clock.elapsed() > 120000) {
+            std::fprintf(stderr, "timed out\n");
+            std::exit(1);
+        }
+    }
+}
+
+void report(const char* what, double ms, double query) {
+    const double ratio = ms / query;
+    std::printf("%s: %.0f ms against its query's %.0f ms: %.2fx (target 1.5x) %s\n", what, ms,
+                query, ratio, ratio <= 1.5 ? "ok" : "SLOW");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qb::RegisterWindows(); // boxes go to standard error (no dialogs service installed)
+    qb::Messaging();
+    const long traders = argc > 1 ? std::atol(argv[1]) : 100000;
+    const long matching = argc > 2 ? std::atol(argv[2]) : 10000;
+
+    bench::ScratchDatabase db(QStringLiteral("qb_tpl_trading"));
+    bench::ScratchDatabase web(QStringLiteral("qb_tpl_webperms"), QStringLiteral("_web"));
+    PGconn* pg = bench::connect(db.name);
+    generate(pg, traders, matching);
+
+    QTemporaryDir registry;
+    qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
+    const std::string clsidKey =
+        "Software\\Classes\\CLSID\\" + qb::com::guidToString(CLSID_Scrambler) + "\\InprocServer32";
+    bench::setText(HKEY_CURRENT_USER, clsidKey.c_str(), "", QStringLiteral(QB_MASKWEAVE_PATH));
+    for (const char* name : {"ProductionDB", "ReplicationDB", "HistoricDB", "CorpActionsDB"})
+        bench::setText(HKEY_CURRENT_USER, qb::kUserAdminSection, name,
+                       bench::connectionString(db.name));
+    bench::setText(HKEY_CURRENT_USER, qb::kUserAdminSection, "WebDB",
+                   bench::connectionString(web.name));
+    bench::setText(HKEY_CURRENT_USER, qb::kUserAdminSection, "BroadcastAddress",
+                   QStringLiteral("127.0.0.1"));
+
+    const char* listSql = "select TraderId, AccountCode, Firm from tblUser where AccountCode in "
+                          "(select AccountCode from tblOfficePrivilege where adminUser = $1) "
+                          "order by TraderId";
+    const char* lookupSql = "select * from UAD_LookupTrader_V3($1, 5, $2)";
+    double listQuery = 1e18, lookupQuery = 1e18;
+    for (int i = 0; i < 3; ++i) {
+        listQuery = std::min(listQuery, rawQuery(pg, listSql, {kAdmin}));
+        lookupQuery = std::min(lookupQuery, rawQuery(pg, lookupSql, {"QX", kAdmin}, "fetch"));
+    }
+
+    if (!qb::Main()) {
+        std::fprintf(stderr, "start-up failed\n");
+        return 1;
+    }
+    qb::frmLogin& login = qb::LoginWindow();
+    QTest::keyClicks(login.txtUser, kAdmin);
+    QTest::keyClicks(login.txtPassword, kPassword);
+    const double loginMs = timed([&] {
+        QTest::mouseClick(login.cmdOK, Qt::LeftButton);
+        waitFor([] { return qb::MainWindow().isVisible(); });
+    });
+    std::printf("%ld traders, %ld of them matching the prefix\n", traders, matching);
+    report("login to the main window", loginMs, listQuery);
+    if (qb::aTraderIDs.size() != traders + 1) {
+        std::fprintf(stderr, "the trader list holds %lld traders\n",
+                     (long long)qb::aTraderIDs.size() - 1);
+        return 1;
+    }
+    double listMs = 1e18;
+    for (int i = 0; i < 3; ++i)
+        listMs = std::min(listMs, timed([] { qb::LoadTraderList(); }));
+    report("the trader list alone", listMs, listQuery);
+
+    qb::frmUserMgmt& editor = qb::UserMgmt();
+    editor.show();
+    double lookupMs = 1e18;
+    for (int i = 0; i < 3; ++i) {
+        editor.txtUser->setText(QStringLiteral("QX"));
+        QElapsedTimer clock;
+        bool shown = false;
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* picker = qobject_cast<qb::diaUsers*>(QApplication::activeModalWidget());
+            if (!picker || !picker->isVisible())
+                return;
+            QCoreApplication::processEvents(); // painted
+            lookupMs = std::min(lookupMs, clock.nsecsElapsed() / 1e6);
+            shown = true;
+            poll->stop();
+            poll->deleteLater();
+            picker->CancelButton->click();
+        });
+        poll->start(0);
+        clock.start();
+        QTest::keyClick(editor.txtUser, Qt::Key_Return);
+        if (!shown) {
+            std::fprintf(stderr, "the picker did not show\n");
+            return 1;
+        }
+    }
+    report("prefix lookup to the picker shown", lookupMs, lookupQuery);
+    PQfinish(pg);
+    qb::cnCurrent.close();
+    qb::cnBackup.close();
+    qb::cnHistoric.close();
+    web.drop();
+    db.drop();
+    std::fflush(stdout);
+    std::_Exit(0); // the windows of the run are not torn down one by one
+}
