@@ -1,29 +1,469 @@
 #include "qb/frmAdminUser.h"
 
+#include "qb/Dialogs.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/KeyTyping.h"
+#include "qb/ProcedureCall.h"
+#include "qb/UAPerms.h"
+#include "qb/VbRuntime.h"
 #include "qb/frmChangeAdminPassword.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace qb {
 
+namespace {
+
+template <class T> T* named(T* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    return named(new QPushButton(caption, parent), name);
+}
+
+QLabel* label(QWidget* parent, const QString& caption, QWidget* buddy) {
+    auto* text = new QLabel(caption, parent);
+    text->setBuddy(buddy);
+    return text;
+}
+
+void fillTypes(QComboBox* box) {
+    for (const admins::TypeEntry& entry : admins::kUserTypes)
+        box->addItem(QString::fromLatin1(entry.caption), int(entry.value));
+}
+
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
 frmAdminUser::frmAdminUser(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmAdminUser"));
     setWindowTitle(QStringLiteral("Manage Administrator Accounts"));
+    BuildControls();
+    LayOut();
+    Connect();
+    Form_Load();
+}
 
-    txtUser = new QLineEdit(this);
-    txtUser->setObjectName(QStringLiteral("txtUser"));
-    cmdChangePassword = new QPushButton(QStringLiteral("Change Password"), this);
-    cmdChangePassword->setObjectName(QStringLiteral("cmdChangePassword"));
-    connect(cmdChangePassword, &QPushButton::clicked, this, [this] {
-        if (!txtUser->text().isEmpty())
-            ChangeAdminPasswordWindow().ShowModal(this);
-    });
+frmAdminUser::~frmAdminUser() = default;
+
+void frmAdminUser::BuildControls() {
+    cmbLoadType = named(new QComboBox(this), "cmbLoadType");
+    fillTypes(cmbLoadType);
+    txtSearchByName = named(new QLineEdit(this), "txtSearchByName");
+    txtSearchByName->setMaxLength(40);
+    txtSearchByUser = named(new QLineEdit(this), "txtSearchByUser");
+    txtSearchByUser->setMaxLength(10);
+    lstAdmins = named(new QTreeWidget(this), "lstAdmins");
+    lstAdmins->setHeaderLabels({QStringLiteral("Admin")});
+    lstAdmins->setRootIsDecorated(false);
+    lstAdmins->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    txtUser = named(new QLineEdit(this), "txtUser");
+    txtUser->setMaxLength(15);
+    txtName = named(new QLineEdit(this), "txtName");
+    txtName->setMaxLength(45);
+    cmbUserType = named(new QComboBox(this), "cmbUserType");
+    fillTypes(cmbUserType);
+    cmbUserType->setCurrentIndex(-1);
+    chkFirm = named(new QCheckBox(QStringLiteral("New Offices"), this), "chkFirm");
+    chkBillable = named(new QCheckBox(QStringLiteral("Billable Subscriber"), this), "chkBillable");
+    lstFrontEnds = named(new QListWidget(this), "lstFrontEnds");
+    lstFrontEnds->setSelectionMode(QAbstractItemView::MultiSelection);
+    lblFrontEnds = named(label(this, QStringLiteral("Front Ends:"), lstFrontEnds), "lblFrontEnds");
+    lstFrontEnds->hide();
+    lblFrontEnds->hide();
+
+    cmbFirm = named(new QComboBox(this), "cmbFirm");
+    cmbFirm->setEditable(true);
+    cmbFirm->setInsertPolicy(QComboBox::NoInsert);
+    lstOffices = named(new QListWidget(this), "lstOffices");
+    lstOffices->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    cmdSelectAllOffices = button(this, "cmdSelectAllOffices", QStringLiteral("Select All"));
+    cmdAddOffice = button(this, "cmdAddOffice", QStringLiteral("Add"));
+    lstOriginalOffices = named(new QListWidget(this), "lstOriginalOffices");
+    lstOriginalOffices->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstOriginalOffices->setSortingEnabled(true);
+    cmdRemoveOffice = button(this, "cmdRemoveOffice", QStringLiteral("Remove selected"));
+    cmdRemoveOffice->setEnabled(false);
+    chkFundingAccount =
+        named(new QCheckBox(QStringLiteral("Use Funding Account"), this), "chkFundingAccount");
+    txtFundingAccount = named(new QLineEdit(this), "txtFundingAccount");
+    txtFundingAccount->setMaxLength(8);
+    txtFundingAccount->setEnabled(false);
+    cmdLoadFundingAccountOffices =
+        button(this, "cmdLoadFundingAccountOffices", QStringLiteral("Load"));
+    cmdLoadFundingAccountOffices->setEnabled(false);
+    chkCopyAccountData = named(
+        new QCheckBox(QStringLiteral("Use Privileges and Offices From"), this), "chkCopyAccountData");
+    txtSourceAccount = named(new QLineEdit(this), "txtSourceAccount");
+    txtSourceAccount->setMaxLength(10);
+    txtSourceAccount->setEnabled(false);
+    cmdLoadAccountData = button(this, "cmdLoadAccountData", QStringLiteral("Load"));
+    cmdLoadAccountData->setEnabled(false);
+    lstPrivilege = named(new QListWidget(this), "lstPrivilege");
+    lstPrivilege->setSelectionMode(QAbstractItemView::MultiSelection);
+    lstPrivilege->setSortingEnabled(true);
+
+    cmdAudit = button(this, "cmdAudit", QStringLiteral("View Audit Logs"));
+    cmdDelete = button(this, "cmdDelete", QStringLiteral("Delete User"));
+    cmdChangePassword = button(this, "cmdChangePassword", QStringLiteral("Change Password"));
+    cmdSave = button(this, "cmdSave", QStringLiteral("Save"));
+    cmdExit = button(this, "cmdExit", QStringLiteral("Close"));
+
+    for (QLineEdit* box : {txtSearchByName, txtSearchByUser, txtUser, txtFundingAccount,
+                           txtSourceAccount})
+        box->installEventFilter(this);
+}
+
+void frmAdminUser::LayOut() {
+    auto* left = new QVBoxLayout;
+    left->addWidget(cmbLoadType);
+    left->addWidget(label(this, QStringLiteral("Search by Name:"), txtSearchByName));
+    left->addWidget(txtSearchByName);
+    left->addWidget(label(this, QStringLiteral("Search by User:"), txtSearchByUser));
+    left->addWidget(txtSearchByUser);
+    left->addWidget(lstAdmins, 1);
+
+    auto* details = new QGridLayout;
+    details->addWidget(label(this, QStringLiteral("User:"), txtUser), 0, 0);
+    details->addWidget(txtUser, 0, 1);
+    details->addWidget(label(this, QStringLiteral("Name:"), txtName), 1, 0);
+    details->addWidget(txtName, 1, 1);
+    details->addWidget(label(this, QStringLiteral("Type:"), cmbUserType), 2, 0);
+    details->addWidget(cmbUserType, 2, 1);
+    auto* middle = new QVBoxLayout;
+    middle->addLayout(details);
+    middle->addWidget(label(this, QStringLiteral("Privileges:"), lstPrivilege));
+    middle->addWidget(lstPrivilege, 1);
+    middle->addWidget(lblFrontEnds);
+    middle->addWidget(lstFrontEnds);
+    middle->addWidget(chkCopyAccountData);
+    auto* copyRow = new QHBoxLayout;
+    copyRow->addWidget(txtSourceAccount);
+    copyRow->addWidget(cmdLoadAccountData);
+    middle->addLayout(copyRow);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(label(this, QStringLiteral("Assigned Offices:"), lstOriginalOffices));
+    right->addWidget(lstOriginalOffices, 1);
+    right->addWidget(cmdRemoveOffice);
+    auto* firmRow = new QHBoxLayout;
+    firmRow->addWidget(label(this, QStringLiteral("Firms :"), cmbFirm));
+    firmRow->addWidget(cmbFirm, 1);
+    right->addLayout(firmRow);
+    right->addWidget(label(this, QStringLiteral("Offices:"), lstOffices));
+    right->addWidget(lstOffices, 1);
+    auto* poolRow = new QHBoxLayout;
+    poolRow->addWidget(chkFirm);
+    poolRow->addWidget(cmdSelectAllOffices);
+    poolRow->addWidget(cmdAddOffice);
+    right->addLayout(poolRow);
+    right->addWidget(chkBillable);
+    right->addWidget(chkFundingAccount);
+    auto* fundRow = new QHBoxLayout;
+    fundRow->addWidget(txtFundingAccount);
+    fundRow->addWidget(cmdLoadFundingAccountOffices);
+    right->addLayout(fundRow);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(middle, 1);
+    columns->addLayout(right, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdAudit, cmdDelete, cmdChangePassword, cmdSave, cmdExit})
+        buttons->addWidget(b);
     auto* rows = new QVBoxLayout(this);
-    rows->addWidget(txtUser);
-    rows->addWidget(cmdChangePassword);
-    rows->addStretch();
+    rows->addLayout(columns, 1);
+    rows->addLayout(buttons);
+    resize(760, 520);
+}
+
+void frmAdminUser::Connect() {
+    connect(cmbLoadType, &QComboBox::activated, this, [this] { cmbLoadType_Click(); });
+    connect(lstAdmins, &QTreeWidget::itemClicked, this, [this] { lstAdmins_Click(); });
+    connect(cmdAudit, &QPushButton::clicked, this, [this] { cmdAudit_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdChangePassword, &QPushButton::clicked, this, [this] { cmdChangePassword_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::hide);
+
+    connect(cmbFirm, &QComboBox::activated, this, [this] { cmbFirm_Click(); });
+    connect(cmdSelectAllOffices, &QPushButton::clicked, lstOffices, &QListWidget::selectAll);
+    connect(cmdAddOffice, &QPushButton::clicked, this, [this] { cmdAddOffice_Click(); });
+    connect(cmdRemoveOffice, &QPushButton::clicked, this, [this] { cmdRemoveOffice_Click(); });
+    connect(chkFundingAccount, &QCheckBox::clicked, this, [this] { chkFundingAccount_Click(); });
+    connect(cmdLoadFundingAccountOffices, &QPushButton::clicked, this,
+            [this] { cmdLoadFundingAccountOffices_Click(); });
+    connect(chkCopyAccountData, &QCheckBox::clicked, this, [this] { chkCopyAccountData_Click(); });
+    connect(cmdLoadAccountData, &QPushButton::clicked, this,
+            [this] { cmdLoadAccountData_Click(); });
+}
+
+bool frmAdminUser::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (type == QEvent::KeyRelease) {
+        if (watched == txtSearchByName)
+            txtSearchByName_KeyUp(key);
+        else if (watched == txtSearchByUser)
+            txtSearchByUser_KeyUp(key);
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched != txtSearchByName) {
+        const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
+        if (!capital.isEmpty()) {
+            static_cast<QLineEdit*>(watched)->insert(capital);
+            return true;
+        }
+    }
+    // Enter or Space runs the box's load; the typed blank stays in the box.
+    const bool space = key == Qt::Key_Space;
+    if (!isEnter(key) && !space)
+        return QWidget::eventFilter(watched, event);
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box == txtUser || box == txtFundingAccount || box == txtSourceAccount) {
+        if (space)
+            box->insert(QStringLiteral(" "));
+        if (!Trim(box->text()).isEmpty()) {
+            if (box == txtUser)
+                txtUser_Enter();
+            else if (box == txtFundingAccount)
+                cmdLoadFundingAccountOffices_Click();
+            else
+                cmdLoadAccountData_Click();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmAdminUser::Form_Load() {
+    try {
+        mAdminPerms = std::make_unique<UAPerms>();
+        mAdminPerms->RetrieveAllPrivileges();
+        cmbLoadType->setCurrentIndex(0);
+        for (const QString& privilege : mAdminPerms->Values())
+            if (!privilege.isEmpty())
+                lstPrivilege->addItem(privilege);
+        for (qsizetype i = 0; i + 1 < aFirms.size(); ++i)
+            cmbFirm->addItem(aFirms[i], int(i));
+        cmbFirm->setCurrentIndex(-1);
+        cmbFirm->setEditText(QStringLiteral("Select Firm"));
+
+        for (ado::Recordset rs = cnCurrent.execute(QStringLiteral("UAD_GetAdminFrontEnds"));
+             !rs.eof(); rs.moveNext())
+            lstFrontEnds->addItem(Trim(rs.field(QStringLiteral("ApplicationName")).text()));
+
+        ado::Recordset rs = cnCurrent.execute(QStringLiteral(
+            "Select adminUser, userType, adminName from tblAdministrator order by adminUser"));
+        for (; !rs.eof(); rs.moveNext()) {
+            AdminUser admin;
+            admin.user = rs.field(QStringLiteral("adminUser")).text();
+            admin.UserType = static_cast<int16_t>(rs.field(QStringLiteral("userType")).toInt());
+            admin.Name = rs.field(QStringLiteral("adminName")).text();
+            colAdmins.append(admin);
+            if (admin.UserType == admins::UserAdmin)
+                new QTreeWidgetItem(lstAdmins, {Trim(admin.user)});
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+// ------------------------------------------------------------ list and search
+
+void frmAdminUser::cmbLoadType_Click() {
+    const auto type = static_cast<int16_t>(cmbLoadType->currentData().toInt());
+    if (type == iListUserType)
+        return;
+    iListUserType = type;
+    ShowAdminsOfType(QString());
+    txtSearchByName->clear();
+    txtSearchByUser->clear();
+}
+
+void frmAdminUser::ShowAdminsOfType(const QString& nameFilter) {
+    lstAdmins->clear();
+    for (const AdminUser& admin : std::as_const(colAdmins))
+        if (admin.UserType == iListUserType && admin.Name.contains(nameFilter, Qt::CaseInsensitive))
+            new QTreeWidgetItem(lstAdmins, {Trim(admin.user)});
+    // As the old list did, the first entry stands selected after a rebuild.
+    if (QTreeWidgetItem* first = lstAdmins->topLevelItem(0)) {
+        lstAdmins->setCurrentItem(first);
+        first->setSelected(true);
+    }
+}
+
+void frmAdminUser::txtSearchByName_KeyUp(int key) {
+    ShowAdminsOfType(txtSearchByName->text());
+    if (isEnter(key))
+        lstAdmins_Click();
+}
+
+void frmAdminUser::txtSearchByUser_KeyUp(int key) {
+    const QString typed = Trim(txtSearchByUser->text());
+    QTreeWidgetItem* match = nullptr;
+    if (!typed.isEmpty()) {
+        for (int i = 0; i < lstAdmins->topLevelItemCount() && !match; ++i)
+            if (lstAdmins->topLevelItem(i)->text(0).startsWith(typed, Qt::CaseSensitive))
+                match = lstAdmins->topLevelItem(i);
+    }
+    if (match) {
+        lstAdmins->setCurrentItem(match);
+        match->setSelected(true);
+        lstAdmins->scrollToItem(match);
+    } else if (lstAdmins->topLevelItemCount() > 0) {
+        lstAdmins->scrollToItem(lstAdmins->topLevelItem(0));
+    }
+    if (isEnter(key) && match)
+        lstAdmins_Click();
+}
+
+void frmAdminUser::lstAdmins_Click() {
+    const QList<QTreeWidgetItem*> selected = lstAdmins->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString firm = cmbFirm->currentText();
+    const QString login = selected.first()->text(0);
+    LoadAdminDetails(login);
+    txtUser->setText(login);
+    txtSearchByUser->setText(login);
+    txtSearchByUser->selectAll();
+    txtSearchByName->selectAll();
+    lstOffices->clear();
+    LoadOfficesByFirm(firm);
+}
+
+void frmAdminUser::txtUser_Enter() {
+    LoadAdminDetails(Trim(txtUser->text()));
+}
+
+void frmAdminUser::LoadAdminDetails(const QString& login) {
+    txtName->clear();
+    chkFirm->setChecked(false);
+    try {
+        ado::Recordset rs =
+            cnCurrent.execute(QStringLiteral("select adminName, adminPrivilege, isFirm, userType, "
+                                             "Application, BillableSubscriber "
+                                             "from tblAdministrator where adminUser = ?"),
+                              {login});
+        if (rs.eof()) {
+            // A new administrator starts from the one shown before him.
+            sLoadedAdmin.clear();
+        } else {
+            txtName->setText(rs.field(QStringLiteral("adminName")).text());
+            iLoadedUserType = static_cast<int16_t>(rs.field(QStringLiteral("userType")).toInt());
+            const int typeEntry = cmbUserType->findData(int(iLoadedUserType));
+            if (typeEntry >= 0)
+                cmbUserType->setCurrentIndex(typeEntry);
+            iAdminPrivilege = rs.field(QStringLiteral("adminPrivilege")).toInt();
+            chkFirm->setChecked(rs.field(QStringLiteral("isFirm")).text() == QLatin1String("Y"));
+            chkBillable->setChecked(rs.field(QStringLiteral("BillableSubscriber")).text() ==
+                                    QLatin1String("Y"));
+            const QStringList frontEnds = rs.field(QStringLiteral("Application"))
+                                              .text()
+                                              .split(QLatin1Char('|'));
+            for (int i = 0; i < lstFrontEnds->count(); ++i)
+                lstFrontEnds->item(i)->setSelected(frontEnds.contains(lstFrontEnds->item(i)->text()));
+            ShowAdminPrivileges(login);
+            LoadAssignedOffices(login);
+            lstOffices->clear();
+            LoadOfficesByFirm(cmbFirm->currentText());
+            EnableRemoveOffice();
+            sLoadedAdmin = login;
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+    blOfficesChanged = false;
+}
+
+std::optional<int16_t> frmAdminUser::ChosenType() const {
+    if (cmbUserType->currentIndex() < 0)
+        return std::nullopt;
+    return static_cast<int16_t>(cmbUserType->currentData().toInt());
+}
+
+// ------------------------------------------------------------ delete and openers
+
+void frmAdminUser::cmdDelete_Click() {
+    const QList<QTreeWidgetItem*> selected = lstAdmins->selectedItems();
+    if (selected.isEmpty()) {
+        MsgBox(QStringLiteral("Please select an administrator from the list"), vbOKOnly,
+               QStringLiteral("Delete User"));
+        return;
+    }
+    const QString login = Trim(selected.first()->text(0));
+    if (MsgBox(QStringLiteral("Delete user ") + login, vbYesNo, QStringLiteral("Delete user")) !=
+        vbYes)
+        return;
+    // Logins are ids: the administrator is himself in any letter case.
+    if (admins::SameId(login, sAdminUser)) {
+        MsgBox(QStringLiteral("Can't delete yourself"), vbOKOnly, QStringLiteral("Delete User"));
+        return;
+    }
+    try {
+        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UAD_DeleteAdminUser_V2"));
+        cmd.setNamedParameters(true);
+        cmd.addParameter(QStringLiteral("@adminUser"), ado::adVarChar, ado::adParamInput, 15,
+                         login);
+        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        if (ReturnValueOf(cmd) == -1) {
+            MsgBox(QStringLiteral("Unable to delete ") + login, vbOKOnly | vbCritical,
+                   QStringLiteral("Delete failed"));
+            return;
+        }
+        WriteAudit(AuditAdminDelete, admins::DeleteAuditDetails(login));
+        for (qsizetype i = 0; i < colAdmins.size(); ++i) {
+            if (Trim(colAdmins[i].user) == login) {
+                colAdmins.removeAt(i);
+                break;
+            }
+        }
+        for (QListWidget* list : {lstOffices, lstPrivilege, lstFrontEnds})
+            list->clearSelection();
+        txtSearchByUser->clear();
+        txtUser->clear();
+        txtName->clear();
+        chkFirm->setChecked(false);
+        sLoadedAdmin.clear();
+        ShowAdminsOfType(txtSearchByName->text());
+        MsgBox(login + QStringLiteral(" has been deleted"));
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+void frmAdminUser::cmdChangePassword_Click() {
+    if (!txtUser->text().isEmpty())
+        ChangeAdminPasswordWindow().ShowModal(this);
+}
+
+void frmAdminUser::cmdAudit_Click() {
+    try {
+        forms::Open(QStringLiteral("frmAudit"), forms::Mode::NewModalOwned, this);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
 }
 
 } // namespace qb

@@ -1,10 +1,93 @@
 #include "qb/frmNewOffice.h"
 
+#include "qb/AdminRules.h"
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/VbRuntime.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace qb {
 
-frmNewOffice::frmNewOffice(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmNewOffice::frmNewOffice(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmNewOffice"));
     setWindowTitle(QStringLiteral("New Office"));
+
+    txtName = new QLineEdit(this);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setMaxLength(40);
+    txtAccount = new QLineEdit(this);
+    txtAccount->setObjectName(QStringLiteral("txtAccount"));
+    txtAccount->setReadOnly(true);
+    txtBrSeq = new QLineEdit(this);
+    txtBrSeq->setObjectName(QStringLiteral("txtBrSeq"));
+    txtBrSeq->setMaxLength(4);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Name:"), txtName);
+    fields->addRow(QStringLiteral("Account Code:"), txtAccount);
+    fields->addRow(QStringLiteral("Branch Sequence:"), txtBrSeq);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* rows = new QVBoxLayout(this);
+    rows->addLayout(fields);
+    rows->addLayout(buttons);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Form_Load();
+}
+
+void frmNewOffice::Form_Load() {
+    try {
+        ado::Recordset rs = cnCurrent.execute(QStringLiteral("UAD_NextAccountCode"));
+        if (!rs.eof())
+            txtAccount->setText(
+                admins::ProposedOfficeCode(rs.field(QStringLiteral("lastacccode")).value()));
+    } catch (const std::exception&) {
+        // No proposal: OK then asks for every field.
+    }
+}
+
+void frmNewOffice::cmdOK_Click() {
+    const QString code = txtAccount->text();
+    const QString name = txtName->text();
+    const QString brSeq = txtBrSeq->text();
+    if (Trim(brSeq).isEmpty() || Trim(code).isEmpty() || Trim(name).isEmpty()) {
+        MsgBox(QStringLiteral("Please fill in all fields to add a new office"), vbOKOnly,
+               QStringLiteral("New Office"));
+        return;
+    }
+    const bool added = WriteInTransaction([&] {
+        cnCurrent.execute(
+            QStringLiteral("insert into tblOffices (AccountCode, Name, BrSeq) values (?, ?, ?)"),
+            {code, name, brSeq}, nullptr, ado::adExecuteNoRecords);
+        ado::Command grant(cnCurrent);
+        grant.setCommandText(QStringLiteral("UAD_AddOfficeToAdmin"));
+        grant.setCommandType(ado::adCmdStoredProc);
+        grant.setCommandTimeout(600);
+        grant.addParameter(QStringLiteral("@OfficeCode"), ado::adVarChar, ado::adParamInput, 10,
+                           Trim(code));
+        grant.execute(nullptr, ado::adExecuteNoRecords);
+    });
+    if (!added)
+        return;
+    WriteAudit(AuditOfficeAdd, admins::OfficeAuditDetails(code, name, brSeq));
+    MsgBox(QStringLiteral(
+               "Office added.  You will need to log off and on to pick it up in the program."),
+           vbOKOnly, QStringLiteral("OK"));
+    accept();
 }
 
 } // namespace qb

@@ -1,10 +1,213 @@
 #include "qb/frmOffice.h"
 
+#include "qb/Dialogs.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/ListExport.h"
+#include "qb/UAPerms.h"
+#include "qb/VbRuntime.h"
+#include "qb/frmNewOffice.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
 namespace qb {
+
+namespace {
+
+// The widths (in characters) of the trader columns for the copy text.
+constexpr int kColumnTags[] = {10, 30, 10};
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// The account editor belongs to another subsystem: it is reached by name.
+void openTraderInEditor(const QString& id) {
+    QWidget& editor = forms::Load(QStringLiteral("frmUserMgmt"));
+    QMetaObject::invokeMethod(&editor, "OpenTrader", Q_ARG(QString, id));
+}
+
+bool movesCurrentRow(int key) {
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home ||
+           key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
+} // namespace
 
 frmOffice::frmOffice(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmOffice"));
     setWindowTitle(QStringLiteral("Offices"));
+
+    lstOffices = new QListWidget(this);
+    lstOffices->setObjectName(QStringLiteral("lstOffices"));
+    users_ = new QStandardItemModel(0, 3, this);
+    users_->setHorizontalHeaderLabels(
+        {QStringLiteral("Trader Id"), QStringLiteral("Trader Name"), QStringLiteral("Rep Code")});
+    lstUsers = new QTreeView(this);
+    lstUsers->setObjectName(QStringLiteral("lstUsers"));
+    lstUsers->setModel(users_);
+    lstUsers->setRootIsDecorated(false);
+    lstUsers->setUniformRowHeights(true);
+    lstUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstUsers->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cmdNewOffice = button(this, "cmdNewOffice", QStringLiteral("New Office"));
+    cmdCopy = button(this, "cmdCopy", QStringLiteral("Copy"));
+    cmdCopy->setEnabled(false);
+    cmdClose = button(this, "cmdClose", QStringLiteral("Close"));
+
+    auto* offices = new QVBoxLayout;
+    offices->addWidget(new QLabel(QStringLiteral("Offices"), this));
+    offices->addWidget(lstOffices);
+    auto* users = new QVBoxLayout;
+    users->addWidget(new QLabel(QStringLiteral("Users"), this));
+    users->addWidget(lstUsers);
+    auto* lists = new QHBoxLayout;
+    lists->addLayout(offices, 1);
+    lists->addLayout(users, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdNewOffice);
+    buttons->addStretch();
+    buttons->addWidget(cmdCopy);
+    buttons->addWidget(cmdClose);
+    auto* rows = new QVBoxLayout(this);
+    rows->addLayout(lists, 1);
+    rows->addLayout(buttons);
+    resize(640, 420);
+
+    lstOffices->viewport()->installEventFilter(this);
+    lstOffices->installEventFilter(this);
+    connect(lstUsers, &QTreeView::doubleClicked, this, [this] { lstUsers_DblClick(); });
+    connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
+    connect(cmdNewOffice, &QPushButton::clicked, this, [this] { cmdNewOffice_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::hide);
+    Form_Load();
+}
+
+frmOffice::~frmOffice() = default;
+
+void frmOffice::Form_Load() {
+    perms_ = std::make_unique<UAPerms>();
+    perms_->RetrieveFormObjects(QStringLiteral("frmOffice"));
+    for (qsizetype i = 0; i + 1 < aOffices.size(); ++i)
+        lstOffices->addItem(aOffices[i].Name);
+    loadAllowedOffices();
+    cmdNewOffice->setEnabled(perms_->isAllowed(QStringLiteral("cmdNewOffice")));
+}
+
+void frmOffice::loadAllowedOffices() {
+    aAllowedOffices.clear();
+    try {
+        ado::Recordset rs = cnCurrent.execute(
+            QStringLiteral("select AccountCode from tblOfficePrivilege where adminUser = ?"),
+            {sAdminUser});
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString code = Trim(rs.field(QStringLiteral("AccountCode")).text());
+            for (qsizetype i = 0; i + 1 < aOffices.size(); ++i) {
+                if (aOffices[i].AccountCode == code) {
+                    aAllowedOffices.append(aOffices[i].Name);
+                    break;
+                }
+            }
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+bool frmOffice::isOfficeAllowed(const QString& officeName) const {
+    return aAllowedOffices.contains(officeName, Qt::CaseInsensitive);
+}
+
+bool frmOffice::eventFilter(QObject* watched, QEvent* event) {
+    const bool click =
+        watched == lstOffices->viewport() && event->type() == QEvent::MouseButtonRelease;
+    const bool key = watched == lstOffices && event->type() == QEvent::KeyRelease &&
+                     movesCurrentRow(static_cast<QKeyEvent*>(event)->key());
+    if (click || key)
+        lstOffices_Click();
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmOffice::lstOffices_Click() {
+    cmdCopy->setEnabled(false);
+    const int index = lstOffices->currentRow();
+    const bool selected = index >= 0 && index < lstOffices->count() &&
+                          lstOffices->item(index)->isSelected() && index + 1 < aOffices.size();
+    if (!selected) {
+        MsgBox(QStringLiteral("Please select an office"), vbOKOnly, QStringLiteral("Duh!"));
+        return;
+    }
+    if (!isOfficeAllowed(lstOffices->item(index)->text())) {
+        MsgBox(QStringLiteral("You do not have permission to view users in this office"),
+               vbInformation);
+        return;
+    }
+    ListOfficeTraders(aOffices[index].AccountCode);
+}
+
+void frmOffice::ListOfficeTraders(const QString& accountCode) {
+    users_->removeRows(0, users_->rowCount());
+    try {
+        ado::Command cmd(cnBackup);
+        cmd.setCommandText(QStringLiteral("UAD_GetOfficeTraders"));
+        cmd.setCommandType(ado::adCmdStoredProc);
+        cmd.addParameter(QStringLiteral("@AccountCode"), ado::adVarChar, ado::adParamInput, 10,
+                         accountCode);
+        ado::Recordset rs = cmd.execute();
+        if (rs.eof())
+            return;
+        for (int column = 0; column < 3; ++column)
+            users_->setHeaderData(column, Qt::Horizontal, kColumnTags[column], ColumnTagRole);
+        for (; !rs.eof(); rs.moveNext()) {
+            QList<QStandardItem*> row;
+            for (const char* column : {"TraderID", "Name", "OldRep"}) {
+                const ado::Field field = rs.field(QString::fromLatin1(column));
+                row.append(new QStandardItem(field.isNull() ? QString() : Trim(field.text())));
+            }
+            users_->appendRow(row);
+        }
+        cmdCopy->setEnabled(true);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+}
+
+void frmOffice::lstUsers_DblClick() {
+    const QModelIndexList rows = lstUsers->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    try {
+        openTraderInEditor(Trim(users_->item(rows.first().row(), 0)->text()));
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+void frmOffice::cmdCopy_Click() {
+    try {
+        QApplication::clipboard()->clear();
+        QApplication::clipboard()->setText(ListViewToText(lstUsers));
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+void frmOffice::cmdNewOffice_Click() {
+    frmNewOffice dialog(this);
+    dialog.exec();
 }
 
 } // namespace qb

@@ -116,6 +116,42 @@ bool ExecuteSQL(const QString& statement, const QVariantList& values) {
     }
 }
 
+Transaction::Transaction(ado::Connection& cn) : cn_(cn) {
+    cn_.beginTrans();
+}
+
+Transaction::~Transaction() {
+    rollback();
+}
+
+void Transaction::commit() {
+    cn_.commitTrans();
+}
+
+void Transaction::rollback() {
+    if (!cn_.inTransaction())
+        return;
+    try {
+        cn_.rollbackTrans();
+    } catch (const std::exception&) {
+    }
+}
+
+bool WriteInTransaction(const std::function<void()>& writes) {
+    try {
+        SetMousePointer(vbHourglass);
+        cnCurrent.setCommandTimeout(600);
+        Transaction transaction(cnCurrent);
+        writes();
+        transaction.commit();
+        SetMousePointer(vbDefault);
+        return true;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+}
+
 void OpenWebDB(ado::Connection& cn) {
     int32_t number = 0;
     QString description;

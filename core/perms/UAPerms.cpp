@@ -154,7 +154,8 @@ void UAPerms::RetrievePrivilegeObjects(const QString& privilegeName) {
 }
 
 void UAPerms::QueueGrantObject(int16_t objectId) {
-    colGrantQueue.append(objectId);
+    if (!colGrantQueue.contains(objectId))
+        colGrantQueue.append(objectId);
 }
 
 void UAPerms::grantUserPrivilege(const QString& privilegeName, const QString& /*Username*/) {
@@ -198,7 +199,7 @@ bool UAPerms::isAllowed(const QString& sControlName) const {
     return right.toString().toUpper() == QLatin1String("F");
 }
 
-void UAPerms::grantUserPrivileges(const QString& sUser) {
+bool UAPerms::grantUserPrivileges(const QString& sUser) {
     const auto emptyQueue = [this] {
         colGrantQueue.clear();
         bQueueIncomplete = false;
@@ -210,14 +211,14 @@ void UAPerms::grantUserPrivileges(const QString& sUser) {
                     "Unable to grant the permission requested. Press OK to roll back all changes"),
                 vbOKOnly, kPermissionError);
             emptyQueue();
-            return;
+            return false;
         }
         if (startTransaction() != 1) {
             MsgBox(QStringLiteral("Cannot start transaction to change permissions"),
                    vbCritical | vbOKOnly, kPermissionError);
             emptyQueue();
             cnPermsWrite.close();
-            return;
+            return false;
         }
         if (removeAllObjects(sUser) != 1) {
             MsgBox(
@@ -225,7 +226,7 @@ void UAPerms::grantUserPrivileges(const QString& sUser) {
                 vbCritical | vbOKOnly, kPermissionError);
             rollbackTransaction();
             emptyQueue();
-            return;
+            return false;
         }
         for (const int16_t id : std::as_const(colGrantQueue)) {
             if (UpdateObjectPermission(sUser, id, QStringLiteral("F")) != 1) {
@@ -234,7 +235,7 @@ void UAPerms::grantUserPrivileges(const QString& sUser) {
                        vbOKOnly, kPermissionError);
                 emptyQueue();
                 rollbackTransaction();
-                return;
+                return false;
             }
         }
         emptyQueue();
@@ -244,12 +245,15 @@ void UAPerms::grantUserPrivileges(const QString& sUser) {
                    vbOKOnly, kPermissionError);
             emptyQueue();
             rollbackTransaction();
+            return false;
         }
+        return true;
     } catch (const std::exception& error) {
         ShowDBError(error, cnPermsWrite);
         emptyQueue();
         if (cnPermsWrite.isOpen())
             rollbackTransaction();
+        return false;
     }
 }
 

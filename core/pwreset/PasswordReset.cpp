@@ -29,6 +29,13 @@ std::optional<QString> OpenerBoxText(const QString& formName, const QString& box
     return std::nullopt;
 }
 
+std::optional<QVariant> OpenerProperty(const QString& formName, const char* property) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == formName)
+            return window->property(property);
+    return std::nullopt;
+}
+
 PasswordResetDialog::PasswordResetDialog(const QString& formName, const QString& caption,
                                          QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

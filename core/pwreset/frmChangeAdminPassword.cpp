@@ -3,6 +3,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/LoginRules.h"
+#include "qb/VbRuntime.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -20,15 +21,40 @@ frmChangeAdminPassword& ChangeAdminPasswordWindow() {
     return *window;
 }
 
+namespace {
+
+// The administrator whose login the administrators window shows and has
+// loaded with his stored row; empty when there is none.
+QString loadedAdministrator() {
+    const QString typed = Trim(OpenerBoxText(QStringLiteral("frmAdminUser"), QStringLiteral("txtUser"))
+                                   .value_or(QString()));
+    const QVariant loaded =
+        OpenerProperty(QStringLiteral("frmAdminUser"), "LoadedAdminUser").value_or(QVariant());
+    if (typed.isEmpty() || typed != loaded.toString())
+        return {};
+    ado::Recordset rs = cnCurrent.execute(
+        QStringLiteral("select adminUser from tblAdministrator where adminUser = ?"), {typed});
+    return rs.eof() ? QString() : typed;
+}
+
+} // namespace
+
 void frmChangeAdminPassword::cmdOK_Click() {
-    if (txtConfirm->text() != txtPassword->text() || txtPassword->text().isEmpty()) {
-        Refuse(kPasswordRulesText);
+    QString user;
+    try {
+        user = loadedAdministrator();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        CloseDialog();
         return;
     }
-    const QString user = OpenerBoxText(QStringLiteral("frmAdminUser"), QStringLiteral("txtUser"))
-                             .value_or(QString());
     if (user.isEmpty()) {
-        CloseDialog(); // no administrator chosen: nothing to reset
+        MsgBox(QStringLiteral("Admin user not selected."), vbOKOnly, windowTitle());
+        CloseDialog();
+        return;
+    }
+    if (txtConfirm->text() != txtPassword->text() || txtPassword->text().isEmpty()) {
+        Refuse(kPasswordRulesText);
         return;
     }
     if (!HoldsRight(QStringLiteral("frmAdminUser"), QStringLiteral("cmdChangePassword"))) {

@@ -602,30 +602,6 @@ void fraAccount::SaveFloatingBPMultiple() {
     InsertAudit(AuditTraderChange, FloatingMultipleAuditDetails(user, value));
 }
 
-namespace {
-
-// The section's writes to the trading database and their audit records as
-// one transaction: rolled back unless committed, also when the connection
-// is gone (then the server has dropped it already).
-class SectionTransaction {
-public:
-    explicit SectionTransaction(ado::Connection& cn) : cn_(cn) { cn_.beginTrans(); }
-    ~SectionTransaction() { rollback(); }
-    void commit() { cn_.commitTrans(); }
-    void rollback() {
-        if (!cn_.inTransaction())
-            return;
-        try {
-            cn_.rollbackTrans();
-        } catch (const std::exception&) {
-        }
-    }
-
-private:
-    ado::Connection& cn_;
-};
-
-} // namespace
 
 void fraAccount::SaveAccountSettings() {
     frmUserMgmt& ed = editor();
@@ -736,7 +712,7 @@ void fraAccount::SaveAccountSettings() {
             WarnBuyingPowerNotSaved(pushedAmount);
     };
     try {
-        SectionTransaction transaction(cnCurrent);
+        Transaction transaction(cnCurrent);
         if (formulaMarked)
             SaveAccountFormula();
         if (Marked(txtFloatBP)) {

@@ -1,21 +1,140 @@
 #pragma once
-#include <QWidget>
+// "Manage Administrator Accounts": the console's administrators by type, one
+// administrator's details, offices and privileges, and their save and delete.
+// Close hides it; its close box unloads it.
+#include "qb/AdminRules.h"
 
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
+class QTreeWidget;
 
 namespace qb {
 
-// The administrator accounts.
+class UAPerms;
+struct OfficeRecord;
+
+// One administrator of the window's list.
+struct AdminUser {
+    QString user; // the login as stored
+    int16_t UserType = 0;
+    QString Name;
+};
+
 class frmAdminUser : public QWidget {
     Q_OBJECT
+    // The login of the administrator the window shows with his stored row;
+    // empty when none (the password dialog acts only on him).
+    Q_PROPERTY(QString LoadedAdminUser READ LoadedAdminUser)
 public:
-    explicit frmAdminUser(QWidget* parent = nullptr);
+    explicit frmAdminUser(QWidget* parent = nullptr); // builds and loads
+    ~frmAdminUser() override;
 
-    // The administrator selected on the screen.
+    QString LoadedAdminUser() const { return sLoadedAdmin; }
+    const QList<AdminUser>& Admins() const { return colAdmins; }
+
+    // ---- the list and its filters
+    QComboBox* cmbLoadType;
+    QLineEdit* txtSearchByName;
+    QLineEdit* txtSearchByUser;
+    QTreeWidget* lstAdmins;
+    // ---- the administrator
     QLineEdit* txtUser;
-    // "Change Password": the reset dialog for the administrator in txtUser.
+    QLineEdit* txtName;
+    QComboBox* cmbUserType;
+    QCheckBox* chkFirm;
+    QCheckBox* chkBillable;
+    QListWidget* lstFrontEnds; // hidden
+    QLabel* lblFrontEnds;      // hidden
+    // ---- offices and privileges
+    QComboBox* cmbFirm;
+    QListWidget* lstOffices; // the pool
+    QPushButton* cmdSelectAllOffices;
+    QPushButton* cmdAddOffice;
+    QListWidget* lstOriginalOffices;
+    QPushButton* cmdRemoveOffice;
+    QCheckBox* chkFundingAccount;
+    QLineEdit* txtFundingAccount;
+    QPushButton* cmdLoadFundingAccountOffices;
+    QCheckBox* chkCopyAccountData;
+    QLineEdit* txtSourceAccount;
+    QPushButton* cmdLoadAccountData;
+    QListWidget* lstPrivilege;
+    // ---- buttons
+    QPushButton* cmdAudit;
+    QPushButton* cmdDelete;
     QPushButton* cmdChangePassword;
+    QPushButton* cmdSave;
+    QPushButton* cmdExit;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void LayOut();
+    void Connect();
+    void Form_Load();
+
+    // ---- list, search, details
+    void cmbLoadType_Click();
+    void ShowAdminsOfType(const QString& nameFilter);
+    void txtSearchByName_KeyUp(int key);
+    void txtSearchByUser_KeyUp(int key);
+    void lstAdmins_Click();
+    void txtUser_Enter();
+    void LoadAdminDetails(const QString& login);
+    std::optional<int16_t> ChosenType() const;
+
+    // ---- save and delete
+    void cmdSave_Click();
+    std::optional<bool> AdminExists(const QString& login);
+    bool WriteAdministrator(bool exists, const admins::AdminRecord& admin);
+    void RememberNewAdmin(const admins::AdminRecord& admin);
+    void cmdDelete_Click();
+    void cmdChangePassword_Click();
+    void cmdAudit_Click();
+
+    // ---- offices and privileges
+    void cmbFirm_Click();
+    void LoadOfficesByFirm(const QString& firm);
+    void MoveOffices(QListWidget* source, QListWidget* target);
+    void cmdAddOffice_Click();
+    void cmdRemoveOffice_Click();
+    void LoadAssignedOffices(const QString& login);
+    void LoadAvailableOffices(const QString& login);
+    void LoadAdminOffices(const QString& login);
+    void ShowAdminPrivileges(const QString& login);
+    void chkFundingAccount_Click();
+    void cmdLoadFundingAccountOffices_Click();
+    void chkCopyAccountData_Click();
+    void cmdLoadAccountData_Click();
+    bool SaveAdminOffices(const QString& login);
+    bool SaveAdminPrivileges(const QString& login);
+    QList<OfficeRecord> ReadAdminOffices(const QString& login);
+    bool AssignedHasCode(const QString& code) const;
+    // Selects every pool entry for which `match` (name, code) is true.
+    void SelectPoolEntries(const std::function<bool(const QString&, const QString&)>& match);
+    void EnableRemoveOffice();
+
+    std::unique_ptr<UAPerms> mAdminPerms;
+    QList<AdminUser> colAdmins;
+    int16_t iListUserType = 0;
+    int16_t iLoadedUserType = 0;
+    int32_t iAdminPrivilege = 0;
+    bool blOfficesChanged = false;
+    QString sLoadedAdmin;
 };
 
 } // namespace qb

@@ -1,13 +1,27 @@
 #pragma once
-#include <QWidget>
+// "New Office": an office with the next free account code, granted to the
+// administrators who take new offices, in one transaction, then audited.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
 
 namespace qb {
 
-// Creates an office.
-class frmNewOffice : public QWidget {
+class frmNewOffice : public QDialog {
     Q_OBJECT
 public:
-    explicit frmNewOffice(QWidget* parent = nullptr);
+    explicit frmNewOffice(QWidget* parent = nullptr); // proposes the account code
+
+    QLineEdit* txtName;
+    QLineEdit* txtAccount; // proposed, not typed
+    QLineEdit* txtBrSeq;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+private:
+    void Form_Load();
+    void cmdOK_Click();
 };
 
 } // namespace qb

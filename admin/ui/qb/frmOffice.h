@@ -1,13 +1,52 @@
 #pragma once
+// "Offices": the logged-in administrator's offices, the traders of the one he
+// clicks (when he may still open it), their copy and their opening in the
+// account editor, and New Office. Close hides it; its close box unloads it.
+#include <QStringList>
 #include <QWidget>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStandardItemModel;
+class QTreeView;
 
 namespace qb {
 
-// The administrator's offices.
+class UAPerms;
+
 class frmOffice : public QWidget {
     Q_OBJECT
 public:
-    explicit frmOffice(QWidget* parent = nullptr);
+    explicit frmOffice(QWidget* parent = nullptr); // builds and loads
+    ~frmOffice() override;
+
+    // Reads the offices the administrator holds now, by name.
+    void loadAllowedOffices();
+    // The name is one of those offices (letter case ignored).
+    bool isOfficeAllowed(const QString& officeName) const;
+
+    QListWidget* lstOffices;
+    QTreeView* lstUsers; // "Trader Id", "Trader Name", "Rep Code"
+    QPushButton* cmdNewOffice;
+    QPushButton* cmdCopy;
+    QPushButton* cmdClose;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void lstOffices_Click();
+    void ListOfficeTraders(const QString& accountCode);
+    void lstUsers_DblClick();
+    void cmdCopy_Click();
+    void cmdNewOffice_Click();
+
+    std::unique_ptr<UAPerms> perms_;
+    QStringList aAllowedOffices;
+    QStandardItemModel* users_;
 };
 
 } // namespace qb

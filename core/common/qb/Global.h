@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -101,6 +102,26 @@ void ShowDBError(const std::exception& error, const ado::Connection& failing = c
 // Runs one data-changing statement on cnCurrent (600 s timeout, values bound
 // to its "?" markers). false when it ran; true after a failure (already shown).
 bool ExecuteSQL(const QString& statement, const QVariantList& values = {});
+
+// Writes on one connection as one transaction: rolled back unless committed,
+// also when the connection is gone (then the server has dropped it already).
+class Transaction {
+public:
+    explicit Transaction(ado::Connection& cn);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    ado::Connection& cn_;
+};
+
+// Runs writes on cnCurrent as one transaction, the way ExecuteSQL runs a
+// statement (hourglass, 600 s). true when committed; a failure is rolled
+// back and shown in the error box.
+bool WriteInTransaction(const std::function<void()>& writes);
 
 // Opens `cn` on the web permissions database from the setting WebDB; a
 // failure is shown and leaves it closed.

@@ -34,15 +34,16 @@ public:
     int16_t startTransaction();
     int16_t rollbackTransaction();
     int16_t commitTransaction();
-    // Queues the objects of a privilege for the next grantUserPrivileges.
+    // Queues the objects of a privilege for the next grantUserPrivileges; an
+    // object already queued is queued once.
     void grantUserPrivilege(const QString& privilegeName, const QString& Username);
     // Every right of the user for the application, inside the open transaction.
     int16_t removeAllObjects(const QString& sUser);
     // "fraRUXA" always; else a fixed answer; else the right "F" (any case).
     bool isAllowed(const QString& sControlName) const;
     // Replaces the user's rights by the queued objects in one transaction;
-    // failures are told in boxes titled "Permission Error".
-    void grantUserPrivileges(const QString& sUser);
+    // failures are told in boxes titled "Permission Error". true when committed.
+    bool grantUserPrivileges(const QString& sUser);
     // The name is an element of Values(), letter case ignored.
     bool isPrivileged(const QString& privilegeName) const;
 

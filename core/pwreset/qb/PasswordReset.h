@@ -3,6 +3,7 @@
 // reset procedure and the check of the administrator's right.
 #include <QDialog>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +20,9 @@ QString TraderPasswordRulesText();
 // The text of the box `boxName` of the loaded window `formName` (nullopt when
 // the window or the box is not there).
 std::optional<QString> OpenerBoxText(const QString& formName, const QString& boxName);
+// A property the loaded window `formName` declares (nullopt when the window
+// is not there).
+std::optional<QVariant> OpenerProperty(const QString& formName, const char* property);
 
 class PasswordResetDialog : public QDialog {
     Q_OBJECT

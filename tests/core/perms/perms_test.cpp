@@ -186,7 +186,7 @@ void countInserts(qbtest::TestDatabase& db) {
             "execute function test_count_insert()");
 }
 
-TEST_F(PermsTest, GrantOfTwoPrivilegesSharingAnObjectCommits) {
+TEST_F(PermsTest, GrantOfTwoPrivilegesSharingAnObjectGrantsItOnceAndCommits) {
     db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1', 'shared'])");
     db().exec("select ua2_define_privilege('Beta', 'frmTest', array['b1', 'shared'])");
     right("old", "F", "ADM2");
@@ -196,13 +196,13 @@ TEST_F(PermsTest, GrantOfTwoPrivilegesSharingAnObjectCommits) {
     UAPerms perms;
     perms.grantUserPrivilege("Alpha", "ADM2");
     perms.grantUserPrivilege("Beta", "ADM2");
-    perms.grantUserPrivileges("ADM2");
+    EXPECT_TRUE(perms.grantUserPrivileges("ADM2"));
 
     EXPECT_TRUE(dialogs.boxes().empty());
     ado::Recordset shared =
         cn().execute("select count(*) as n from test_inserts t join UA2_Object o using (ObjectID) "
                      "where o.ObjectName = 'shared'");
-    EXPECT_EQ(shared["n"].toInt(), 2);
+    EXPECT_EQ(shared["n"].toInt(), 1);
     perms.RetrieveUserPrivileges("ADM2");
     EXPECT_EQ(perms.Values(), (QStringList{"Alpha", "Beta"}));
     EXPECT_EQ(rightsOf("ADM2").size(), 4); // a1, shared, b1 and the other application's
@@ -223,7 +223,7 @@ TEST_F(PermsTest, FailingInsertRollsTheWholeGrantBack) {
     UAPerms perms;
     perms.grantUserPrivilege("Alpha", "ADM2");
     dialogs.expect(kGrantFailed);
-    perms.grantUserPrivileges("ADM2");
+    EXPECT_FALSE(perms.grantUserPrivileges("ADM2"));
 
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].title, "Permission Error");
@@ -288,7 +288,7 @@ TEST_F(PermsTest, FailedCommitRollsBack) {
     UAPerms perms;
     perms.grantUserPrivilege("Alpha", "ADM2");
     dialogs.expect("Unable to commit the transaction. Press OK to roll back all changes");
-    perms.grantUserPrivileges("ADM2");
+    EXPECT_FALSE(perms.grantUserPrivileges("ADM2"));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].style, vbOKOnly);
     EXPECT_EQ(rightsOf("ADM2"), before);

@@ -67,6 +67,14 @@ protected:
                   {form, object});
     }
 
+    // Opens an administrator on the administrators screen as typing his
+    // login and Enter does.
+    void openAdmin(const QString& login) {
+        adminScreen->txtUser->clear();
+        QTest::keyClicks(adminScreen->txtUser, login);
+        QTest::keyClick(adminScreen->txtUser, Qt::Key_Return);
+    }
+
     static void type(PasswordResetDialog& dialog, const QString& password, const QString& confirm) {
         dialog.show();
         dialog.txtPassword->clear();
@@ -187,7 +195,8 @@ TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler) {
 
 TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPassword) {
     frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
-    adminScreen->txtUser->setText("SUPER");
+    openAdmin("super");
+    EXPECT_EQ(adminScreen->txtUser->text(), "SUPER");
     // "@" and "%" are the database's business for administrators.
     type(dialog, "New@pass%1", "New@pass%1");
     dialogs.expect("Password Successfully Changed.");
@@ -204,7 +213,7 @@ TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPasswor
 
 TEST_F(PasswordResetTest, AdminRefusals) {
     frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
-    adminScreen->txtUser->setText("SUPER");
+    openAdmin("SUPER");
     type(dialog, "Abc#1234", "abc#1234");
     dialogs.expect(kPasswordRulesText);
     QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
@@ -220,6 +229,37 @@ TEST_F(PasswordResetTest, AdminRefusals) {
     dialogs.expect("Admin user, ADMIN, has no permission");
     QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     EXPECT_EQ(scalar("select return_value from usp_GetPasswordAdmin('SUPER', 'Super#2026')"), "0");
+    EXPECT_EQ(audits(AuditAdminModify), 0);
+}
+
+// The reset acts only on the administrator the screen has loaded: a login
+// typed without loading it, or one whose row is gone, is no selection.
+TEST_F(PasswordResetTest, AdminResetNeedsTheLoadedAdministrator) {
+    frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
+    const auto expectNotSelected = [&] {
+        type(dialog, "Abc#1234", "Abc#1234");
+        dialogs.expect("Admin user not selected.");
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(dialogs.boxes().back().title, "Change Admin Password");
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(dialog.txtPassword->text().isEmpty());
+        EXPECT_TRUE(dialog.txtConfirm->text().isEmpty());
+    };
+    adminScreen->txtUser->setText("SUPER"); // typed, never loaded
+    expectNotSelected();
+
+    openAdmin("SUPER");
+    QTest::keyClicks(adminScreen->txtUser, "X"); // "SUPERX", not loaded
+    expectNotSelected();
+
+    openAdmin("NOBODY"); // no such administrator: nothing is loaded
+    expectNotSelected();
+    EXPECT_EQ(scalar("select return_value from usp_GetPasswordAdmin('SUPER', 'Super#2026')"), "0");
+
+    openAdmin("SUPER");
+    db().exec("delete from tblAdministrator where adminUser = 'SUPER'");
+    expectNotSelected();
+
     EXPECT_EQ(audits(AuditAdminModify), 0);
 }
 
