@@ -161,7 +161,8 @@ void frmAdminUser::LoadAvailableOffices(const QString& login) {
 void frmAdminUser::LoadAdminOffices(const QString& login) {
     for (const OfficeRecord& office : ReadAdminOffices(login)) {
         const bool mine = std::any_of(aOffices.cbegin(), aOffices.cend(), [&](const auto& own) {
-            return !own.AccountCode.isEmpty() && admins::SameId(own.AccountCode, office.AccountCode);
+            return !own.AccountCode.isEmpty() &&
+                   admins::SameId(own.AccountCode, office.AccountCode);
         });
         if (mine)
             SelectPoolEntries([&office](const QString&, const QString& code) {
@@ -173,7 +174,8 @@ void frmAdminUser::LoadAdminOffices(const QString& login) {
 void frmAdminUser::ShowAdminPrivileges(const QString& login) {
     mAdminPerms->RetrieveUserPrivileges(login);
     for (int i = 0; i < lstPrivilege->count(); ++i)
-        lstPrivilege->item(i)->setSelected(mAdminPerms->isPrivileged(lstPrivilege->item(i)->text()));
+        lstPrivilege->item(i)->setSelected(
+            mAdminPerms->isPrivileged(lstPrivilege->item(i)->text()));
 }
 
 void frmAdminUser::chkFundingAccount_Click() {
@@ -219,8 +221,8 @@ void frmAdminUser::cmdLoadAccountData_Click() {
         ado::Recordset rs = cnCurrent.execute(
             QStringLiteral("select isFirm from tblAdministrator where adminUser = ?"), {source});
         if (rs.eof()) {
-            MsgBox(QStringLiteral("The specified account was not found in the database"),
-                   vbOKOnly, kLoadAccountData);
+            MsgBox(QStringLiteral("The specified account was not found in the database"), vbOKOnly,
+                   kLoadAccountData);
             return;
         }
         chkFirm->setChecked(rs.field(QStringLiteral("isFirm")).text() == QLatin1String("Y"));

@@ -86,8 +86,8 @@ std::optional<bool> frmAdminUser::AdminExists(const QString& login) {
 }
 
 bool frmAdminUser::WriteAdministrator(bool exists, const admins::AdminRecord& admin) {
-    const QVariantList values = {admin.login, admin.name,   admin.privilege, admin.isFirm,
-                                 admin.type,  QString(),    admin.frontEnds, admin.billable};
+    const QVariantList values = {admin.login, admin.name, admin.privilege, admin.isFirm,
+                                 admin.type,  QString(),  admin.frontEnds, admin.billable};
     if (exists) {
         if (ExecuteSQL(QStringLiteral("exec UAD_UPDtblAdministrator_V3 ?, ?, ?, ?, ?, ?, ?, ?"),
                        values))
@@ -97,8 +97,7 @@ bool frmAdminUser::WriteAdministrator(bool exists, const admins::AdminRecord& ad
     }
     // Without a configured initial password each administrator gets one of
     // his own, told once here and kept nowhere in clear.
-    const QString configured =
-        ReadUserSetting(QStringLiteral("InitialAdminPassword"), QString());
+    const QString configured = ReadUserSetting(QStringLiteral("InitialAdminPassword"), QString());
     const QString password = configured.isEmpty() ? admins::OneTimePassword() : configured;
     QVariantList insert = values;
     insert[5] = password;

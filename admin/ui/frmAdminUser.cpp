@@ -110,8 +110,9 @@ void frmAdminUser::BuildControls() {
     cmdLoadFundingAccountOffices =
         button(this, "cmdLoadFundingAccountOffices", QStringLiteral("Load"));
     cmdLoadFundingAccountOffices->setEnabled(false);
-    chkCopyAccountData = named(
-        new QCheckBox(QStringLiteral("Use Privileges and Offices From"), this), "chkCopyAccountData");
+    chkCopyAccountData =
+        named(new QCheckBox(QStringLiteral("Use Privileges and Offices From"), this),
+              "chkCopyAccountData");
     txtSourceAccount = named(new QLineEdit(this), "txtSourceAccount");
     txtSourceAccount->setMaxLength(10);
     txtSourceAccount->setEnabled(false);
@@ -127,8 +128,10 @@ void frmAdminUser::BuildControls() {
     cmdSave = button(this, "cmdSave", QStringLiteral("Save"));
     cmdExit = button(this, "cmdExit", QStringLiteral("Close"));
 
-    for (QLineEdit* box : {txtSearchByName, txtSearchByUser, txtUser, txtFundingAccount,
-                           txtSourceAccount})
+    for (QLineEdit* box : {txtSearchByUser, txtUser, txtFundingAccount, txtSourceAccount})
+        TypeInCapitals(box);
+    for (QLineEdit* box :
+         {txtSearchByName, txtSearchByUser, txtUser, txtFundingAccount, txtSourceAccount})
         box->installEventFilter(this);
 }
 
@@ -227,13 +230,6 @@ bool frmAdminUser::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == txtSearchByUser)
             txtSearchByUser_KeyUp(key);
         return QWidget::eventFilter(watched, event);
-    }
-    if (watched != txtSearchByName) {
-        const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
-        if (!capital.isEmpty()) {
-            static_cast<QLineEdit*>(watched)->insert(capital);
-            return true;
-        }
     }
     // Enter or Space runs the box's load; the typed blank stays in the box.
     const bool space = key == Qt::Key_Space;
@@ -379,11 +375,11 @@ void frmAdminUser::LoadAdminDetails(const QString& login) {
             chkFirm->setChecked(rs.field(QStringLiteral("isFirm")).text() == QLatin1String("Y"));
             chkBillable->setChecked(rs.field(QStringLiteral("BillableSubscriber")).text() ==
                                     QLatin1String("Y"));
-            const QStringList frontEnds = rs.field(QStringLiteral("Application"))
-                                              .text()
-                                              .split(QLatin1Char('|'));
+            const QStringList frontEnds =
+                rs.field(QStringLiteral("Application")).text().split(QLatin1Char('|'));
             for (int i = 0; i < lstFrontEnds->count(); ++i)
-                lstFrontEnds->item(i)->setSelected(frontEnds.contains(lstFrontEnds->item(i)->text()));
+                lstFrontEnds->item(i)->setSelected(
+                    frontEnds.contains(lstFrontEnds->item(i)->text()));
             ShowAdminPrivileges(login);
             LoadAssignedOffices(login);
             lstOffices->clear();

@@ -35,13 +35,12 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 // The account editor belongs to another subsystem: it is reached by name.
 void openTraderInEditor(const QString& id) {
-    QWidget& editor = forms::Load(QStringLiteral("frmUserMgmt"));
-    QMetaObject::invokeMethod(&editor, "OpenTrader", Q_ARG(QString, id));
+    forms::Invoke(forms::Load(QStringLiteral("frmUserMgmt")), "OpenTrader", id);
 }
 
 bool movesCurrentRow(int key) {
-    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home ||
-           key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
+           key == Qt::Key_PageUp || key == Qt::Key_PageDown;
 }
 
 } // namespace

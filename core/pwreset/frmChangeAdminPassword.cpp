@@ -26,8 +26,9 @@ namespace {
 // The administrator whose login the administrators window shows and has
 // loaded with his stored row; empty when there is none.
 QString loadedAdministrator() {
-    const QString typed = Trim(OpenerBoxText(QStringLiteral("frmAdminUser"), QStringLiteral("txtUser"))
-                                   .value_or(QString()));
+    const QString typed =
+        Trim(OpenerBoxText(QStringLiteral("frmAdminUser"), QStringLiteral("txtUser"))
+                 .value_or(QString()));
     const QVariant loaded =
         OpenerProperty(QStringLiteral("frmAdminUser"), "LoadedAdminUser").value_or(QVariant());
     if (typed.isEmpty() || typed != loaded.toString())

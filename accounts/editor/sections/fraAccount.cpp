@@ -602,7 +602,6 @@ void fraAccount::SaveFloatingBPMultiple() {
     InsertAudit(AuditTraderChange, FloatingMultipleAuditDetails(user, value));
 }
 
-
 void fraAccount::SaveAccountSettings() {
     frmUserMgmt& ed = editor();
     const QString user = ed.msUser;

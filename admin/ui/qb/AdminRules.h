@@ -17,9 +17,8 @@ struct TypeEntry {
     int16_t value;
 };
 // The entries of both type boxes, in their order.
-inline constexpr TypeEntry kUserTypes[] = {{"User Admin", UserAdmin},
-                                           {"Web Site", WebSite},
-                                           {"Both", Both}};
+inline constexpr TypeEntry kUserTypes[] = {
+    {"User Admin", UserAdmin}, {"Web Site", WebSite}, {"Both", Both}};
 
 inline constexpr qsizetype kMaxLoginLength = 6;
 
@@ -43,7 +42,7 @@ struct AdminRecord {
     QString login;
     QString name; // as typed
     int32_t privilege = 0;
-    QString isFirm;    // "Y" or "N"
+    QString isFirm; // "Y" or "N"
     int16_t type = 0;
     QString frontEnds; // joined by "|"
     QString billable;  // "Y" or "N"

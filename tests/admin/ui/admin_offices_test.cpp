@@ -58,8 +58,8 @@ TEST_F(AdminOfficesTest, TheOfficeStepWritesTheCodesInNameOrderOnlyAfterAnEdit) 
     EXPECT_EQ(texts(w.lstOffices), QStringList{"Denver"});
     dialogs.expect(kSaved);
     save();
-    EXPECT_EQ(calls(), (QStringList{"FIRM (none)", "DEL SUPER",
-                                    "INS SUPER BOS01, CHI01, EMP01, NYC01"}));
+    EXPECT_EQ(calls(),
+              (QStringList{"FIRM (none)", "DEL SUPER", "INS SUPER BOS01, CHI01, EMP01, NYC01"}));
     EXPECT_EQ(officesOf("SUPER"), (QStringList{"BOS01", "CHI01", "EMP01", "NYC01"}));
 
     // Add with nothing selected still counts as an edit.

@@ -60,10 +60,17 @@ TEST(OfficeCodes, ComparedAsIdsAndListedTrimmed) {
 
 TEST(OfficeCodes, NextCodeAfterTheHighestDigitCodeWithin16Bits) {
     const std::pair<QVariant, QString> cases[] = {
-        {QVariant("41"), "42"},      {QVariant("0041"), "42"},  {QVariant(" 7 "), "8"},
-        {QVariant(41), "42"},        {QVariant("32766"), "32767"},
-        {QVariant("32767"), ""},     {QVariant("99999"), ""},   {QVariant("4A"), ""},
-        {QVariant("-5"), ""},        {QVariant(""), ""},        {QVariant(), ""},
+        {QVariant("41"), "42"},
+        {QVariant("0041"), "42"},
+        {QVariant(" 7 "), "8"},
+        {QVariant(41), "42"},
+        {QVariant("32766"), "32767"},
+        {QVariant("32767"), ""},
+        {QVariant("99999"), ""},
+        {QVariant("4A"), ""},
+        {QVariant("-5"), ""},
+        {QVariant(""), ""},
+        {QVariant(), ""},
         {QVariant(QMetaType(QMetaType::QString)), ""},
     };
     for (const auto& [last, proposed] : cases)

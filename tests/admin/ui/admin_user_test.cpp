@@ -21,7 +21,6 @@ namespace {
 
 using AdminUserTest = AdminTest;
 
-
 QString selectedAdmin(const QTreeWidget* list) {
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text(0);
@@ -182,9 +181,9 @@ TEST_F(AdminUserTest, ANewLoginStartsFromTheAdministratorShownBeforeIt) {
                      "from tblAdministrator where adminUser = 'NEWB'"),
               QStringList{"Pat O'Hara|1|7|N|Y|Mobile"});
     EXPECT_EQ(scalar("select ua_check_admin_password('NEWB', ?)", {password}), "-6");
-    EXPECT_EQ(scalar("select count(*) from tblAudit where auditDetails like ?",
-                     {"%" + password + "%"}),
-              "0");
+    EXPECT_EQ(
+        scalar("select count(*) from tblAudit where auditDetails like ?", {"%" + password + "%"}),
+        "0");
     EXPECT_EQ(scalar("select auditDetails from tblAudit where auditCode = 5"),
               "Added NEWB, Pat O''Hara, 7, N, 1, billable: Y");
     EXPECT_EQ(privilegesOf("NEWB"), QStringList{"Alpha"});
@@ -197,8 +196,8 @@ TEST_F(AdminUserTest, ANewLoginStartsFromTheAdministratorShownBeforeIt) {
 }
 
 TEST_F(AdminUserTest, AConfiguredInitialPasswordIsGivenAndNotShown) {
-    SetRegistryText(HKEY_CURRENT_USER, "Software\\Quellborne Trading\\UserAdmin", "InitialAdminPassword",
-                    "Init#2026");
+    SetRegistryText(HKEY_CURRENT_USER, "Software\\Quellborne Trading\\UserAdmin",
+                    "InitialAdminPassword", "Init#2026");
     open("User Admin", "OPS");
     typeLogin("NEWC");
     dialogs.expect("Admin Privileges Saved");

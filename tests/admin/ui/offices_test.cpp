@@ -66,8 +66,9 @@ protected:
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     }
     void grantNewOffice() {
-        db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) select 'ADMIN', ObjectID, "
-                  "'F' from UA2_Object where FormName = 'frmOffice' and ObjectName = 'cmdNewOffice'");
+        db().exec(
+            "insert into UA2_UserObject (UserID, ObjectID, Rights) select 'ADMIN', ObjectID, "
+            "'F' from UA2_Object where FormName = 'frmOffice' and ObjectName = 'cmdNewOffice'");
     }
 
     QPointer<frmOffice> offices_;
@@ -88,8 +89,8 @@ TEST_F(OfficesTest, ListsTheOfficesAndTheTradersOfAnAllowedOne) {
     ASSERT_TRUE(w.cmdCopy->isEnabled());
 
     click(w.cmdCopy);
-    const QString header = padded("Trader Id", 12) + padded("Trader Name", 32) +
-                           padded("Rep Code", 12);
+    const QString header =
+        padded("Trader Id", 12) + padded("Trader Name", 32) + padded("Rep Code", 12);
     EXPECT_EQ(QApplication::clipboard()->text(),
               header + "\r\n" + QString(header.size(), '-') + "\r\n" + padded("T1", 12) +
                   padded("Tina One", 8 + 24) + padded("R12", 3 + 9) + "\r\n" + padded("T5", 12) +
