@@ -4,6 +4,7 @@
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/ListExport.h"
+#include "qb/RowsModel.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmNewOffice.h"
@@ -16,16 +17,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace qb {
 
 namespace {
-
-// The widths (in characters) of the trader columns for the copy text.
-constexpr int kColumnTags[] = {10, 30, 10};
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -51,9 +48,11 @@ frmOffice::frmOffice(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     lstOffices = new QListWidget(this);
     lstOffices->setObjectName(QStringLiteral("lstOffices"));
-    users_ = new QStandardItemModel(0, 3, this);
-    users_->setHorizontalHeaderLabels(
-        {QStringLiteral("Trader Id"), QStringLiteral("Trader Name"), QStringLiteral("Rep Code")});
+    // An office can hold many traders: they stream in as the view scrolls.
+    users_ = new RowsModel({{QStringLiteral("TraderID"), QStringLiteral("Trader Id"), 10, {}, true},
+                            {QStringLiteral("Name"), QStringLiteral("Trader Name"), 30, {}, true},
+                            {QStringLiteral("OldRep"), QStringLiteral("Rep Code"), 10, {}, true}},
+                           this);
     lstUsers = new QTreeView(this);
     lstUsers->setObjectName(QStringLiteral("lstUsers"));
     lstUsers->setModel(users_);
@@ -92,6 +91,9 @@ frmOffice::frmOffice(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
     connect(cmdNewOffice, &QPushButton::clicked, this, [this] { cmdNewOffice_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::hide);
+    connect(&usersLoad_, &BackgroundQuery::finished, this, [this](BackgroundQuery::Outcome end) {
+        cmdCopy->setEnabled(end == BackgroundQuery::Complete && users_->receivedCount() > 0);
+    });
     Form_Load();
 }
 
@@ -158,30 +160,8 @@ void frmOffice::lstOffices_Click() {
 }
 
 void frmOffice::ListOfficeTraders(const QString& accountCode) {
-    users_->removeRows(0, users_->rowCount());
-    try {
-        ado::Command cmd(cnBackup);
-        cmd.setCommandText(QStringLiteral("UAD_GetOfficeTraders"));
-        cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.addParameter(QStringLiteral("@AccountCode"), ado::adVarChar, ado::adParamInput, 10,
-                         accountCode);
-        ado::Recordset rs = cmd.execute();
-        if (rs.eof())
-            return;
-        for (int column = 0; column < 3; ++column)
-            users_->setHeaderData(column, Qt::Horizontal, kColumnTags[column], ColumnTagRole);
-        for (; !rs.eof(); rs.moveNext()) {
-            QList<QStandardItem*> row;
-            for (const char* column : {"TraderID", "Name", "OldRep"}) {
-                const ado::Field field = rs.field(QString::fromLatin1(column));
-                row.append(new QStandardItem(field.isNull() ? QString() : Trim(field.text())));
-            }
-            users_->appendRow(row);
-        }
-        cmdCopy->setEnabled(true);
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
-    }
+    users_->load(usersLoad_, cnBackup, QStringLiteral("exec UAD_GetOfficeTraders ?"),
+                 {accountCode});
 }
 
 void frmOffice::lstUsers_DblClick() {
@@ -189,7 +169,7 @@ void frmOffice::lstUsers_DblClick() {
     if (rows.isEmpty())
         return;
     try {
-        openTraderInEditor(Trim(users_->item(rows.first().row(), 0)->text()));
+        openTraderInEditor(Trim(users_->text(rows.first().row(), 0)));
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
     }

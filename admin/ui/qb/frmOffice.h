@@ -2,6 +2,8 @@
 // "Offices": the logged-in administrator's offices, the traders of the one he
 // clicks (when he may still open it), their copy and their opening in the
 // account editor, and New Office. Close hides it; its close box unloads it.
+#include "qb/BackgroundQuery.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -9,11 +11,11 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QStandardItemModel;
 class QTreeView;
 
 namespace qb {
 
+class RowsModel;
 class UAPerms;
 
 class frmOffice : public QWidget {
@@ -29,6 +31,8 @@ public:
 
     QListWidget* lstOffices;
     QTreeView* lstUsers; // "Trader Id", "Trader Name", "Rep Code"
+    // The traders of the office clicked last arrive here, off the window's thread.
+    BackgroundQuery& TradersLoad() { return usersLoad_; }
     QPushButton* cmdNewOffice;
     QPushButton* cmdCopy;
     QPushButton* cmdClose;
@@ -46,7 +50,8 @@ private:
 
     std::unique_ptr<UAPerms> perms_;
     QStringList aAllowedOffices;
-    QStandardItemModel* users_;
+    RowsModel* users_;
+    BackgroundQuery usersLoad_;
 };
 
 } // namespace qb

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -50,9 +49,16 @@ protected:
         }
         return *offices_;
     }
+    // Clicks an office and waits until its traders have arrived.
+    void openOffice(const QString& name) {
+        clickRow(offices().lstOffices, name);
+        offices().TradersLoad().wait();
+    }
     QStringList traders() {
         QStringList rows;
-        const QAbstractItemModel* model = offices().lstUsers->model();
+        QAbstractItemModel* model = offices().lstUsers->model();
+        while (model->canFetchMore({}))
+            model->fetchMore({});
         for (int r = 0; r < model->rowCount(); ++r)
             rows.append(model->index(r, 0).data().toString() + "|" +
                         model->index(r, 1).data().toString() + "|" +
@@ -84,7 +90,7 @@ TEST_F(OfficesTest, ListsTheOfficesAndTheTradersOfAnAllowedOne) {
     frmOffice& w = offices();
     EXPECT_EQ(texts(w.lstOffices), (QStringList{"Boston", "Chicago", "New York"}));
     EXPECT_FALSE(w.cmdCopy->isEnabled());
-    clickRow(w.lstOffices, "New York");
+    openOffice("New York");
     EXPECT_EQ(traders(), (QStringList{"T1|Tina One|R12", "T5|Ted Five|R7"}));
     ASSERT_TRUE(w.cmdCopy->isEnabled());
 
@@ -96,7 +102,7 @@ TEST_F(OfficesTest, ListsTheOfficesAndTheTradersOfAnAllowedOne) {
                   padded("Tina One", 8 + 24) + padded("R12", 3 + 9) + "\r\n" + padded("T5", 12) +
                   padded("Ted Five", 8 + 24) + padded("R7", 2 + 10) + "\r\n");
 
-    clickRow(w.lstOffices, "Boston"); // T3 has no name
+    openOffice("Boston"); // T3 has no name
     EXPECT_EQ(traders(), QStringList{"T3||"});
 }
 
@@ -107,7 +113,7 @@ TEST_F(OfficesTest, AnOfficeNoLongerHeldKeepsThePreviousTraders) {
     EXPECT_TRUE(w.isOfficeAllowed("new york"));
     EXPECT_FALSE(w.isOfficeAllowed("Boston"));
 
-    clickRow(w.lstOffices, "New York");
+    openOffice("New York");
     dialogs.expect("You do not have permission to view users in this office");
     clickRow(w.lstOffices, "Boston");
     EXPECT_EQ(dialogs.boxes().back().icon(), vbInformation);
@@ -123,7 +129,7 @@ TEST_F(OfficesTest, AnOfficeWithoutTradersOrAClickBesideTheOffices) {
     db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'EMP01')");
     LoadOfficeList();
     frmOffice& w = offices();
-    clickRow(w.lstOffices, "Empty Office");
+    openOffice("Empty Office");
     EXPECT_TRUE(traders().isEmpty());
     EXPECT_FALSE(w.cmdCopy->isEnabled());
 
@@ -159,7 +165,7 @@ TEST_F(OfficesTest, NewOfficeNeedsItsRight) {
 
 TEST_F(OfficesTest, CloseHidesWithItsTradersTheCloseBoxUnloads) {
     QPointer<frmOffice> w = &offices();
-    clickRow(w->lstOffices, "Chicago");
+    openOffice("Chicago");
     click(w->cmdClose);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(forms::Open("frmOffice", forms::Mode::SingleRestored), w.data());
