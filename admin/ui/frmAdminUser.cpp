@@ -46,6 +46,14 @@ void fillTypes(QComboBox* box) {
         box->addItem(QString::fromLatin1(entry.caption), int(entry.value));
 }
 
+// Puts widgets side by side at the end of a column.
+void addRow(QBoxLayout* column, std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* widget : widgets)
+        row->addWidget(widget, qobject_cast<QComboBox*>(widget) ? 1 : 0);
+    column->addLayout(row);
+}
+
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
@@ -158,43 +166,27 @@ void frmAdminUser::LayOut() {
     middle->addWidget(lblFrontEnds);
     middle->addWidget(lstFrontEnds);
     middle->addWidget(chkCopyAccountData);
-    auto* copyRow = new QHBoxLayout;
-    copyRow->addWidget(txtSourceAccount);
-    copyRow->addWidget(cmdLoadAccountData);
-    middle->addLayout(copyRow);
+    addRow(middle, {txtSourceAccount, cmdLoadAccountData});
 
     auto* right = new QVBoxLayout;
     right->addWidget(label(this, QStringLiteral("Assigned Offices:"), lstOriginalOffices));
     right->addWidget(lstOriginalOffices, 1);
     right->addWidget(cmdRemoveOffice);
-    auto* firmRow = new QHBoxLayout;
-    firmRow->addWidget(label(this, QStringLiteral("Firms :"), cmbFirm));
-    firmRow->addWidget(cmbFirm, 1);
-    right->addLayout(firmRow);
+    addRow(right, {label(this, QStringLiteral("Firms :"), cmbFirm), cmbFirm});
     right->addWidget(label(this, QStringLiteral("Offices:"), lstOffices));
     right->addWidget(lstOffices, 1);
-    auto* poolRow = new QHBoxLayout;
-    poolRow->addWidget(chkFirm);
-    poolRow->addWidget(cmdSelectAllOffices);
-    poolRow->addWidget(cmdAddOffice);
-    right->addLayout(poolRow);
+    addRow(right, {chkFirm, cmdSelectAllOffices, cmdAddOffice});
     right->addWidget(chkBillable);
     right->addWidget(chkFundingAccount);
-    auto* fundRow = new QHBoxLayout;
-    fundRow->addWidget(txtFundingAccount);
-    fundRow->addWidget(cmdLoadFundingAccountOffices);
-    right->addLayout(fundRow);
+    addRow(right, {txtFundingAccount, cmdLoadFundingAccountOffices});
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(middle, 1);
     columns->addLayout(right, 1);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdAudit, cmdDelete, cmdChangePassword, cmdSave, cmdExit})
-        buttons->addWidget(b);
     auto* rows = new QVBoxLayout(this);
     rows->addLayout(columns, 1);
-    rows->addLayout(buttons);
+    addRow(rows, {cmdAudit, cmdDelete, cmdChangePassword, cmdSave, cmdExit});
     resize(760, 520);
 }
 

@@ -81,6 +81,14 @@ void AdminTest::save() {
     click(window().cmdSave);
 }
 
+void AdminTest::editSuper() {
+    open("Both", "SUPER");
+    choose(window().cmbFirm, "All Firms");
+    clickRow(window().lstOffices, "Denver");
+    click(window().cmdAddOffice);
+    clickRow(window().lstPrivilege, "Beta");
+}
+
 QString AdminTest::scalar(const QString& sql, const QVariantList& values) {
     ado::Recordset rs = cn().execute(sql, values);
     return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();

@@ -39,6 +39,8 @@ protected:
     // Types a login into "User:" and presses Enter.
     void typeLogin(const QString& login);
     void save();
+    // Opens SUPER, assigns him Denver and selects Beta, not yet saved.
+    void editSuper();
 
     // Real user input.
     static void click(QWidget* widget);

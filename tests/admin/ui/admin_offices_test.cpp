@@ -73,12 +73,7 @@ TEST_F(AdminOfficesTest, AFailingOfficeInsertKeepsTheOldOfficesAndSkipsThePrivil
     recordOfficeCalls();
     db().exec("create or replace function test_ins(p_login qb_id, p_codes varchar) returns void "
               "language plpgsql as $$ begin raise exception 'refused for the test'; end $$");
-    frmAdminUser& w = window();
-    open("Both", "SUPER");
-    choose(w.cmbFirm, "All Firms");
-    clickRow(w.lstOffices, "Denver");
-    click(w.cmdAddOffice);
-    clickRow(w.lstPrivilege, "Beta");
+    editSuper();
     dialogs.answer();
     save();
     ASSERT_EQ(dialogs.boxes().size(), 1u);

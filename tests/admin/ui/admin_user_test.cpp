@@ -225,11 +225,7 @@ TEST_F(AdminUserTest, ChangingAnAdministratorKeepsHisPasswordAndAudits) {
 TEST_F(AdminUserTest, AFailingAdministratorWriteStopsTheSave) {
     recordOfficeCalls();
     frmAdminUser& w = window();
-    open("Both", "SUPER");
-    choose(w.cmbFirm, "All Firms");
-    clickRow(w.lstOffices, "Denver");
-    click(w.cmdAddOffice);
-    clickRow(w.lstPrivilege, "Beta");
+    editSuper();
     db().exec("alter function UAD_UPDtblAdministrator_V3(varchar, varchar, integer, varchar, "
               "integer, varchar, varchar, varchar) rename to test_gone");
     dialogs.answer();
