@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Loads the reference databases of database/ into a running cluster.
 #   db.sh templates HOST PORT        one template database qb_tpl_<catalogue> per catalogue
-#   db.sh demo HOST PORT             databases qb_<catalogue> with the demo rows (kept when present)
+#   db.sh demo HOST PORT             databases qb_<catalogue> with the demo rows (kept while
+#                                    their files are unchanged, rebuilt once they change)
 #   db.sh login HOST PORT ROLE       ROLE, a login that is no superuser, with the password read
 #                                    from standard input and the rights the console needs on
 #                                    every qb_<catalogue> (made when missing, password renewed)
@@ -57,13 +58,27 @@ run_all() {  # function
   return $status
 }
 
+# What a demo database was built from: its files' contents, as a stamp kept in
+# the database's comment.
+demo_stamp() {  # catalogue
+  echo "qb-demo $(cat "$root"/database/common/*.sql "$root"/database/"$1"/schema/*.sql \
+                    "$root"/database/"$1"/demo/*.sql 2>/dev/null | sha256sum | cut -c1-16)"
+}
+
 # Built under a temporary name and renamed once whole, so a failed load never
-# leaves a half-filled demo database that later runs would reuse.
+# leaves a half-filled demo database that later runs would reuse. A demo
+# database built from other files (an older checkout) is replaced.
 demo_db() {
-  local db="qb_$1" tmp="qb_$1_loading"
-  exists "$db" && return 0
+  local db="qb_$1" tmp="qb_$1_loading" stamp
+  stamp=$(demo_stamp "$1")
+  if exists "$db"; then
+    [[ $("${psql_base[@]}" -d postgres -tAc "select shobj_description(oid, 'pg_database') from pg_database where datname = '$db'") == "$stamp" ]] && return 0
+    echo "The demo database $db is built anew: its files have changed." >&2
+  fi
   exists "$tmp" && "${psql_base[@]}" -d postgres -c "drop database \"$tmp\" with (force)" >/dev/null
   build "$1" "$tmp" yes || return 1
+  "${psql_base[@]}" -d postgres -c "comment on database \"$tmp\" is '$stamp'" >/dev/null
+  exists "$db" && "${psql_base[@]}" -d postgres -c "drop database \"$db\" with (force)" >/dev/null
   "${psql_base[@]}" -d postgres -c "alter database \"$tmp\" rename to \"$db\"" >/dev/null
 }
 
