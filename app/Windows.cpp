@@ -14,14 +14,18 @@
 #include "qb/frmContacts.h"
 #include "qb/frmCorporateActions.h"
 #include "qb/frmCreateUser.h"
+#include "qb/frmFirmColor.h"
 #include "qb/frmFutProducts.h"
+#include "qb/frmGrixMgmt.h"
 #include "qb/frmGross.h"
+#include "qb/frmIPO.h"
 #include "qb/frmLogoff.h"
 #include "qb/frmMain.h"
 #include "qb/frmMaint.h"
 #include "qb/frmMessage.h"
 #include "qb/frmNewOffice.h"
 #include "qb/frmOffice.h"
+#include "qb/frmOrderRouting.h"
 #include "qb/frmPNL.h"
 #include "qb/frmPosition.h"
 #include "qb/frmServerReport.h"
@@ -67,6 +71,10 @@ void RegisterWindows() {
     forms::Register<frmFutProducts>();
     forms::Register<frmCommonData>();
     forms::Register<frmContacts>();
+    forms::Register<frmIPO>();
+    forms::Register<frmFirmColor>();
+    forms::Register<frmOrderRouting>();
+    forms::Register<frmGrixMgmt>();
 }
 
 } // namespace qb

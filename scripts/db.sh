@@ -33,9 +33,19 @@ load_files() {  # db, files... (one session; psql names the file and line of an 
 
 exists() { [[ $("${psql_base[@]}" -d postgres -tAc "select 1 from pg_database where datname = '$1'") == 1 ]]; }
 
+# The key the contacts' web passwords are encrypted with: a database setting,
+# made at random when the demo database is made and kept with it.
+set_contacts_key() {  # db
+  "${psql_base[@]}" -d postgres -v db="$1" >/dev/null <<'SQL'
+select format('alter database %I set qb.contacts_key = %L', :'db',
+              replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', '')) \gexec
+SQL
+}
+
 build() {  # catalogue, db, with_demo
   local cat=$1 db=$2 demo=$3
   "${psql_base[@]}" -d postgres -c "create database \"$db\"" >/dev/null
+  if [[ "$demo" == yes ]]; then set_contacts_key "$db"; fi
   load_files "$db" "$root"/database/common/*.sql "$root"/database/"$cat"/schema/*.sql
   if [[ "$demo" == yes ]]; then load_files "$db" "$root"/database/"$cat"/demo/*.sql; fi
 }

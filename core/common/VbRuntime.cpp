@@ -1,5 +1,8 @@
 #include "qb/VbRuntime.h"
 
+#include <QRegularExpression>
+#include <cmath>
+
 namespace qb {
 
 RuntimeError VbRuntimeError(int32_t number) {
@@ -33,6 +36,16 @@ RuntimeError VbRuntimeError(int32_t number) {
 
 void Raise(int32_t number) {
     throw VbRuntimeError(number);
+}
+
+bool IsNumeric(const QString& text) {
+    static const QRegularExpression form(
+        QStringLiteral("^[ \\t]*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?[ \\t]*$"));
+    if (!form.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value);
 }
 
 QString Trim(const QString& text) {

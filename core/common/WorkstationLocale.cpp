@@ -12,4 +12,11 @@ void UseWorkstationLocale() {
     QLocale::setDefault(WorkstationLocale());
 }
 
+QString ShortDate(const QDate& date) {
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return QLocale().toString(date, format);
+}
+
 } // namespace qb

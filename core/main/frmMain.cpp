@@ -72,7 +72,7 @@ struct ButtonSpec {
     const char* name;
     const char* caption;
     QColor back;
-    int row; // 1 to 5
+    int row; // 1 to 7
     int column;
     const char* form;
     forms::Mode mode;
@@ -118,6 +118,13 @@ const ButtonSpec kButtons[] = {
      Mode::NewModalOwned},
     {&frmMain::cmdWebPermissionManager, "cmdWebPermissionManager", "We&b Permission", kGrey, 5, 4,
      "frmWebPermissionManager", Mode::SingleOwned},
+    {&frmMain::cmdOrderRouting, "cmdOrderRouting", "Ord&er Routing", kBlue, 6, 3, "frmOrderRouting",
+     Mode::SingleRestored},
+    {&frmMain::cmdGrixMgmt, "cmdGrixMgmt", "Gateways", kBlue, 6, 4, "frmGrixMgmt",
+     Mode::SingleRestored},
+    {&frmMain::cmdIPO, "cmdIPO", "IPO List", kGrey, 7, 1, "frmIPO", Mode::SingleRestored},
+    {&frmMain::cmdFirmColor, "cmdFirmColor", "Firm Colours", kGrey, 7, 2, "frmFirmColor",
+     Mode::SingleRestored},
 };
 
 QPointer<frmMain>& instance() {
@@ -144,6 +151,7 @@ const QStringList frmMain::kUnloadAtEnd = {
     QStringLiteral("frmServerReport"), QStringLiteral("frmShortSalePulls"),
     QStringLiteral("frmStockSplit"),   QStringLiteral("frmTrade"),
     QStringLiteral("frmTradeList"),    QStringLiteral("frmUserList"),
+    QStringLiteral("frmGrixMgmt"),
 };
 
 frmMain::frmMain(QWidget* parent)

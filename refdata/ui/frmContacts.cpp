@@ -1,10 +1,323 @@
 #include "qb/frmContacts.h"
 
+#include "qb/Dialogs.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/ProcedureCall.h"
+#include "qb/RefdataWidgets.h"
+#include "qb/frmPrompt.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
 namespace qb {
 
-frmContacts::frmContacts(QWidget* parent) : QWidget(parent, Qt::Window) {
+namespace {
+
+// The contact record: its boxes top to bottom, as the details window shows
+// them and the procedures take them.
+struct ContactField {
+    const char* label;
+    const char* box;
+    int maxLength; // 0: no limit
+    const char* column;
+    const char* updateParameter;
+    const char* addParameter;
+    int width;
+};
+
+const ContactField kFields[] = {
+    {"Contact ID:", "txtContactID", 15, "Contact", "@Contact", "@Contact", 20},
+    {"Representative:", "txtContactName", 20, "Representative", "@Rep", "@Rep", 25},
+    {"Contact Number:", "txtContactNumber", 0, "ContactNumber", "@ContactNum", "@ContactNum", 25},
+    {"Tradedesk Number:", "txtContactTDesk", 0, "TradeDeskNumber", "@TdeskNum", "@TdeskNum", 25},
+    {"Listed Dept:", "txtListedDept", 0, "ListedDeptNumber", "@ListNum", "@ListNum", 25},
+    {"Line IDs:", "txtLineID", 0, "LineIDs", "@LineID", "@LineID", 25},
+    {"Erroneous Fax:", "txtErrFax", 0, "ErroneousFax", "@ErrFax", "@ErrFax", 25},
+    {"Website:", "txtWebsite", 25, "Website", "@Web", "@Website", 25},
+    {"User ID:", "txtUserID", 0, "WebUserID", "@User", "@WebID", 25},
+    {"Password:", "txtPassword", 0, "WebPassword", "@Pass", "@WebPwd", 25},
+};
+
+QFont tahoma() {
+    return QFont(QStringLiteral("Tahoma"), 9);
+}
+
+// A key that puts a character into a box (or takes one out), as opposed to
+// the keys that only move or delete.
+bool typesACharacter(const QKeyEvent* key) {
+    if (key->key() == Qt::Key_Backspace)
+        return true;
+    if ((key->modifiers() & Qt::ControlModifier) &&
+        (key->key() == Qt::Key_V || key->key() == Qt::Key_X))
+        return true;
+    const QString text = key->text();
+    return !text.isEmpty() && text[0] >= QLatin1Char(' ') && text[0] != QChar(0x7F) &&
+           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- frmContacts
+
+frmContacts::frmContacts(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmContacts"));
     setWindowTitle(QStringLiteral("Contacts"));
+
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    menuBar->setNativeMenuBar(false);
+    mnuContact = menuBar->addAction(QStringLiteral("&New Contact"));
+    mnuContact->setObjectName(QStringLiteral("mnuContact"));
+    mnuFindContact = menuBar->addAction(QStringLiteral("&Find Contact"));
+    mnuFindContact->setObjectName(QStringLiteral("mnuFindContact"));
+    mnuDelete = menuBar->addAction(QStringLiteral("&Delete Contact"));
+    mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
+
+    lvContacts =
+        NewReportList(this, QStringLiteral("lvContacts"), {QStringLiteral("Contact Name")});
+    lvContacts->setHeaderHidden(true);
+    // Wide enough for the three menu commands side by side.
+    lvContacts->setFixedSize(std::max(260, menuBar->sizeHint().width()), 320);
+    lvContacts->viewport()->installEventFilter(this);
+
+    auto* rows = new QVBoxLayout(this);
+    rows->setMenuBar(menuBar);
+    rows->addWidget(lvContacts);
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(mnuContact, &QAction::triggered, this, &frmContacts::mnuContact_Click);
+    connect(mnuFindContact, &QAction::triggered, this, &frmContacts::mnuFindContact_Click);
+    connect(mnuDelete, &QAction::triggered, this, &frmContacts::mnuDelete_Click);
+}
+
+void frmContacts::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        loadContacts();
+    }
+    QWidget::showEvent(event);
+}
+
+bool frmContacts::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvContacts->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // The click before it has selected the row under the pointer.
+        QTimer::singleShot(0, this, &frmContacts::lvContacts_DblClick);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmContacts::loadContacts() {
+    lvContacts->clear();
+    try {
+        ado::Recordset rs;
+        rs.setCursorLocation(ado::adUseClient);
+        rs.open(QStringLiteral("usp_UAD_GetContacts"), cnBackup, ado::adOpenForwardOnly,
+                ado::adLockReadOnly, ado::adCmdStoredProc);
+        for (; !rs.eof(); rs.moveNext())
+            InsertSorted(lvContacts, new QTreeWidgetItem(
+                                         QStringList{rs.field(QStringLiteral("Contact")).text()}));
+        rs.close();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+}
+
+void frmContacts::lvContacts_DblClick() {
+    const QList<QTreeWidgetItem*> selected = lvContacts->selectedItems();
+    if (selected.isEmpty())
+        return;
+    openDetails(selected.first()->text(0), 0);
+}
+
+void frmContacts::openDetails(const QString& contactName, int formMode) {
+    auto& details = forms::New<frmContactDetails>();
+    details.contactName = contactName;
+    details.formMode = formMode;
+    details.show();
+    details.raise();
+}
+
+void frmContacts::mnuContact_Click() {
+    openDetails(QString(), 1);
+}
+
+void frmContacts::mnuFindContact_Click() {
+    QString answer;
+    try {
+        PromptForValue(QStringLiteral("Contact you want to find"), QStringLiteral("Find Contact"),
+                       answer);
+        if (answer.isEmpty())
+            return;
+        for (int i = 0; i < lvContacts->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = lvContacts->topLevelItem(i);
+            if (row->text(0).startsWith(answer, Qt::CaseInsensitive)) {
+                SelectRow(lvContacts, row);
+                return;
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    MsgBox(QStringLiteral("Specified contact cannot be found"));
+}
+
+void frmContacts::mnuDelete_Click() {
+    const QList<QTreeWidgetItem*> selected = lvContacts->selectedItems();
+    if (selected.isEmpty()) {
+        MsgBox(QStringLiteral("You have to select a contact to delete"), vbExclamation);
+        return;
+    }
+    const QString contact = selected.first()->text(0);
+    if (MsgBox(QStringLiteral("Are you sure you want to delete this contact?"), vbYesNo,
+               QStringLiteral("Confirm Delete")) == vbYes) {
+        try {
+            ado::Command remove =
+                StoredProcedure(cnBackup, QStringLiteral("usp_UAD_DeleteContact"));
+            remove.addParameter(QStringLiteral("@Contact"), ado::adVarChar, ado::adParamInput, 15,
+                                contact);
+            remove.execute(nullptr, ado::adExecuteNoRecords);
+        } catch (const std::exception& error) {
+            ShowDBError(error, cnBackup);
+            return;
+        }
+    }
+    loadContacts();
+}
+
+// ---------------------------------------------------------------- frmContactDetails
+
+frmContactDetails::frmContactDetails(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmContactDetails"));
+    setWindowTitle(QStringLiteral("Contact Information"));
+    setFont(tahoma());
+
+    auto* form = new QFormLayout;
+    for (const ContactField& field : kFields) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(field.box));
+        if (field.maxLength > 0)
+            box->setMaxLength(field.maxLength);
+        box->setMinimumWidth(200);
+        box->installEventFilter(this);
+        auto* label = new QLabel(QString::fromLatin1(field.label), this);
+        label->setBuddy(box);
+        form->addRow(label, box);
+        boxes_.append(box);
+    }
+    txtContactID = boxes_[0];
+    txtContactName = boxes_[1];
+    txtContactNumber = boxes_[2];
+    txtContactTDesk = boxes_[3];
+    txtListedDept = boxes_[4];
+    txtLineID = boxes_[5];
+    txtErrFax = boxes_[6];
+    txtWebsite = boxes_[7];
+    txtUserID = boxes_[8];
+    txtPassword = boxes_[9];
+    txtPassword->setEchoMode(QLineEdit::Password);
+
+    cmdAdd = new QPushButton(QStringLiteral("Add"), this);
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdCancel);
+    auto* rows = new QVBoxLayout(this);
+    rows->addLayout(form);
+    rows->addLayout(buttons);
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmContactDetails::cmdAdd_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmContactDetails::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        if (!Form_Load())
+            QTimer::singleShot(0, this, &QWidget::close);
+    }
+    QWidget::showEvent(event);
+}
+
+bool frmContactDetails::Form_Load() {
+    if (existing()) {
+        // The shown id is never typed over.
+        txtContactID->setReadOnly(true);
+        try {
+            ado::Command read(cnBackup);
+            read.setCommandText(QStringLiteral("usp_UAD_GetContactDetail"));
+            read.setCommandType(ado::adCmdStoredProc);
+            read.addParameter(QStringLiteral("Contact"), ado::adVarChar, ado::adParamInput, 15,
+                              contactName);
+            ado::Recordset rs = read.execute();
+            if (!rs.eof()) {
+                for (int i = 0; i < boxes_.size(); ++i) {
+                    const ado::Field field = rs.field(QString::fromLatin1(kFields[i].column));
+                    boxes_[i]->setText(field.isNull() ? QString() : field.text());
+                }
+            }
+            rs.close();
+        } catch (const std::exception& error) {
+            ShowDBError(error, cnBackup);
+            return false;
+        }
+    }
+    cmdAdd->setText(existing() ? QStringLiteral("Update") : QStringLiteral("Add"));
+    cmdAdd->setEnabled(false);
+    return true;
+}
+
+bool frmContactDetails::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && boxes_.contains(qobject_cast<QLineEdit*>(watched))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (typesACharacter(key)) {
+            if (watched == txtContactID && existing())
+                return true;
+            cmdAdd->setEnabled(true);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmContactDetails::cmdAdd_Click() {
+    const bool update = cmdAdd->text() == QLatin1String("Update");
+    try {
+        ado::Command write =
+            StoredProcedure(cnBackup, update ? QStringLiteral("USP_UpdateContacts")
+                                             : QStringLiteral("USP_InsertNewContact"));
+        for (int i = 0; i < boxes_.size(); ++i) {
+            const ContactField& field = kFields[i];
+            write.addParameter(
+                QString::fromLatin1(update ? field.updateParameter : field.addParameter),
+                ado::adVarChar, ado::adParamInput, field.width, boxes_[i]->text());
+        }
+        write.execute(nullptr, ado::adExecuteNoRecords);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+        return;
+    }
+    MsgBox(update ? QStringLiteral("Contact Information has been updated")
+                  : QStringLiteral("New contact has been successfully added"));
+    cmdAdd->setEnabled(false);
 }
 
 } // namespace qb

@@ -17,16 +17,6 @@ QString WithoutSeparators(const QString& text) {
     return plain;
 }
 
-bool IsNumeric(const QString& text) {
-    static const QRegularExpression form(
-        QStringLiteral("^[ \\t]*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?[ \\t]*$"));
-    if (!form.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
-}
-
 double NumberOf(const QString& text) {
     return IsNumeric(text) ? text.trimmed().toDouble() : 0.0;
 }

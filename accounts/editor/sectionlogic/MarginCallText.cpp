@@ -24,13 +24,6 @@ QString MonthDayYear(const QDate& date) {
                          QStringLiteral("yyyy"));
 }
 
-QString ShortDate(const QDate& date) {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return QLocale().toString(date, format);
-}
-
 QString TwoDecimals(double value) {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);

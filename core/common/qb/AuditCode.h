@@ -21,6 +21,7 @@ enum AuditCode : int32_t {
     AuditChargesChange = 16,
     AuditServerSettings = 21,
     AuditFuturesProduct = 22,
+    AuditIPOAdd = 30,
     AuditLogin = 92,
     AuditSymbolAdd = 93,
     AuditSymbolModify = 94,

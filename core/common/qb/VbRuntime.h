@@ -26,6 +26,10 @@ QString Trim(const QString& text);
 // Every piece between separators, empty ones included; an empty text gives none.
 QStringList Split(const QString& text, const QString& separator);
 
+// The text reads as one finite number: blanks around it, a sign, digits with
+// at most one ".", an exponent. An empty text is not numeric.
+bool IsNumeric(const QString& text);
+
 // A whole number written in decimal (blanks around it and a sign allowed);
 // raises Type mismatch for anything else and Overflow outside 32 bits.
 int32_t CLng(const QString& text);

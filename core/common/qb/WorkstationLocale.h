@@ -1,5 +1,6 @@
 #pragma once
 // The locale the console shows dates and numbers in.
+#include <QDate>
 #include <QLocale>
 
 namespace qb {
@@ -9,5 +10,8 @@ namespace qb {
 QLocale WorkstationLocale(const QLocale& system = QLocale::system());
 // Makes WorkstationLocale() the default of every QLocale() (program start).
 void UseWorkstationLocale();
+
+// The short date of the default locale, with a four-digit year.
+QString ShortDate(const QDate& date);
 
 } // namespace qb

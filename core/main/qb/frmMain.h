@@ -53,6 +53,10 @@ public:
     QPushButton* cmdServer;
     QPushButton* cmdCommonData;
     QPushButton* cmdWebPermissionManager;
+    QPushButton* cmdOrderRouting;
+    QPushButton* cmdGrixMgmt;
+    QPushButton* cmdIPO;
+    QPushButton* cmdFirmColor;
     QPushButton* cmdExit;
 
     // The single instances unloaded by the main window's unload, in order.

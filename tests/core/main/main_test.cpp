@@ -25,12 +25,30 @@ using namespace qb;
 
 namespace {
 
-const char* const kButtonNames[] = {
-    "cmdUser",      "cmdTrade",      "cmdPosition",         "cmdAdd",
-    "cmdLogoff",    "cmdWho",        "cmdOffice",           "cmdAddAwayTrade",
-    "cmdContacts",  "cmdAdmin",      "cmdAccountMgmt",      "cmdMessage",
-    "cmdStockList", "cmdStockSplit", "cmdCorporateActions", "cmdFutures",
-    "cmdExecMaint", "cmdServer",     "cmdCommonData",       "cmdWebPermissionManager"};
+const char* const kButtonNames[] = {"cmdUser",
+                                    "cmdTrade",
+                                    "cmdPosition",
+                                    "cmdAdd",
+                                    "cmdLogoff",
+                                    "cmdWho",
+                                    "cmdOffice",
+                                    "cmdAddAwayTrade",
+                                    "cmdContacts",
+                                    "cmdAdmin",
+                                    "cmdAccountMgmt",
+                                    "cmdMessage",
+                                    "cmdStockList",
+                                    "cmdStockSplit",
+                                    "cmdCorporateActions",
+                                    "cmdFutures",
+                                    "cmdExecMaint",
+                                    "cmdServer",
+                                    "cmdCommonData",
+                                    "cmdWebPermissionManager",
+                                    "cmdOrderRouting",
+                                    "cmdGrixMgmt",
+                                    "cmdIPO",
+                                    "cmdFirmColor"};
 
 void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -142,7 +160,7 @@ TEST_F(MainWindowTest, WithoutRightsOnlyExitAndTheTitleAreEnabled) {
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
-TEST_F(MainWindowTest, ButtonsStandInFiveRowsOfFourWithTheirCaptionsAndColours) {
+TEST_F(MainWindowTest, ButtonsStandInSevenRowsWithTheirCaptionsAndColours) {
     grantAll();
     frmMain& window = load();
     struct Expected {
@@ -173,6 +191,10 @@ TEST_F(MainWindowTest, ButtonsStandInFiveRowsOfFourWithTheirCaptionsAndColours) 
         {"cmdServer", "Ser&ver Management", 5, 2, grey},
         {"cmdCommonData", "Co&mmon Data", 5, 3, grey},
         {"cmdWebPermissionManager", "We&b Permission", 5, 4, grey},
+        {"cmdOrderRouting", "Ord&er Routing", 6, 3, blue},
+        {"cmdGrixMgmt", "Gateways", 6, 4, blue},
+        {"cmdIPO", "IPO List", 7, 1, grey},
+        {"cmdFirmColor", "Firm Colours", 7, 2, grey},
     };
     std::map<int, int> left, top;
     for (const Expected& e : table) {
@@ -195,7 +217,7 @@ TEST_F(MainWindowTest, ButtonsStandInFiveRowsOfFourWithTheirCaptionsAndColours) 
     }
     for (int i = 1; i < 4; ++i)
         EXPECT_LT(left[i], left[i + 1]);
-    for (int i = 1; i < 5; ++i)
+    for (int i = 1; i < 7; ++i)
         EXPECT_LT(top[i], top[i + 1]);
     // User Management sits 30 twips (2 pixels) above the rest of its row; the
     // second separator lies between the third and fourth rows.
@@ -206,7 +228,7 @@ TEST_F(MainWindowTest, ButtonsStandInFiveRowsOfFourWithTheirCaptionsAndColours) 
     EXPECT_EQ(window.cmdExit->text(), "E&xit");
     EXPECT_EQ(window.cmdExit->palette().color(QPalette::Button), QColor(255, 192, 192));
     EXPECT_FALSE(window.cmdExit->font().bold());
-    EXPECT_GT(window.cmdExit->y(), top[5]);
+    EXPECT_GT(window.cmdExit->y(), top[7]);
     EXPECT_EQ(window.LabelTitle->text(), "Quellborne Admin ");
     // Fixed single border: the window cannot be resized or maximised.
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
@@ -320,7 +342,11 @@ TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
         {window.cmdStockSplit, "frmStockSplit"},
         {window.cmdFutures, "frmFutProducts"},
         {window.cmdExecMaint, "frmMaint"},
-        {window.cmdServer, "frmServerReport"}};
+        {window.cmdServer, "frmServerReport"},
+        {window.cmdOrderRouting, "frmOrderRouting"},
+        {window.cmdGrixMgmt, "frmGrixMgmt"},
+        {window.cmdIPO, "frmIPO"},
+        {window.cmdFirmColor, "frmFirmColor"}};
     for (auto [b, name] : singles) {
         QTest::mouseClick(b, Qt::LeftButton);
         QTest::mouseClick(b, Qt::LeftButton);
@@ -365,9 +391,10 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
     ASSERT_TRUE(server.waitForConnections(1));
 
     // Opened in another order than the one they are unloaded in.
-    for (QPushButton* b : {window.cmdTrade, window.cmdOffice, window.cmdPosition, window.cmdLogoff,
-                           window.cmdAdmin, window.cmdMessage, window.cmdStockSplit,
-                           window.cmdServer, window.cmdWho, window.cmdAdd, window.cmdContacts})
+    for (QPushButton* b :
+         {window.cmdTrade, window.cmdOffice, window.cmdPosition, window.cmdLogoff, window.cmdAdmin,
+          window.cmdMessage, window.cmdStockSplit, window.cmdServer, window.cmdWho, window.cmdAdd,
+          window.cmdContacts, window.cmdGrixMgmt, window.cmdIPO})
         QTest::mouseClick(b, Qt::LeftButton);
     forms::Load("frmTradeList");
     forms::Load("frmAudit");
@@ -387,13 +414,14 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
 
     window.close(); // the frame's close box
     EXPECT_EQ(ends_, 1);
-    EXPECT_EQ(unloaded,
-              (QStringList{"frmAddTrade", "frmAdminUser", "frmAudit", "frmLogoff", "frmMessage",
-                           "frmOffice", "frmPosition", "frmPrompt", "frmServerReport",
-                           "frmStockSplit", "frmTrade", "frmTradeList", "frmUserList"}));
+    EXPECT_EQ(unloaded, (QStringList{"frmAddTrade", "frmAdminUser", "frmAudit", "frmLogoff",
+                                     "frmMessage", "frmOffice", "frmPosition", "frmPrompt",
+                                     "frmServerReport", "frmStockSplit", "frmTrade", "frmTradeList",
+                                     "frmUserList", "frmGrixMgmt"}));
     // What the unload leaves to the end of the program.
     EXPECT_TRUE(openAtEnd_.contains("frmUserMgmt"));
     EXPECT_TRUE(openAtEnd_.contains("frmContacts"));
+    EXPECT_TRUE(openAtEnd_.contains("frmIPO"));
     EXPECT_TRUE(perClick);
     EXPECT_FALSE(connectionsOpenAtEnd_);
     EXPECT_FALSE(formLoadedAtEnd_);

@@ -19,6 +19,17 @@ QString env(const char* name) {
 }
 } // namespace
 
+QString contactsKey() {
+    static const QString key = [] {
+        QString hex;
+        for (int i = 0; i < 4; ++i)
+            hex += QString::number(QRandomGenerator::system()->generate64(), 16)
+                       .rightJustified(16, '0');
+        return hex;
+    }();
+    return key;
+}
+
 QString missingClusterMessage() {
     QString why;
     return Cluster::fromEnvironment(&why) ? QString() : why;
@@ -82,6 +93,9 @@ TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue) {
     const QString tpl = "qb_tpl_" + catalogue;
     try {
         cluster_.adminExec(QStringLiteral("create database %1 template %2").arg(name_, tpl));
+        // Settings are not copied from a template; the key is the run's own.
+        cluster_.adminExec(QStringLiteral("alter database %1 set qb.contacts_key = '%2'")
+                               .arg(name_, contactsKey()));
     } catch (const qb::RuntimeError& e) {
         setupFailure(QStringLiteral("Cannot create a test database from %1 (%2). Are the "
                                     "templates loaded (scripts/db.sh templates)?")

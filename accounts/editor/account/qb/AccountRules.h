@@ -2,6 +2,8 @@
 // Rules of the account editor's Account section that need no window: how its
 // number texts read, which keys each box takes, the platform list, the notes'
 // stored form, the checks made before a save and the change list it audits.
+#include "qb/VbRuntime.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -14,10 +16,7 @@ namespace qb::account {
 
 // The text with every "," removed (the boxes show grouped whole numbers).
 QString WithoutSeparators(const QString& text);
-// The text reads as one finite number: blanks around it, a sign, digits with
-// at most one ".", an exponent. An empty text is not numeric. Separators are
-// not removed here.
-bool IsNumeric(const QString& text);
+using qb::IsNumeric; // separators are not removed by it
 // The number of a numeric text; 0 for any other.
 double NumberOf(const QString& text);
 // Whole numbers the way the console converts them: halves to the even

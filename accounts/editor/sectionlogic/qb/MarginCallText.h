@@ -1,5 +1,7 @@
 #pragma once
 // The Margin Calls section's two text boxes.
+#include "qb/WorkstationLocale.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -32,8 +34,7 @@ QString FuturesCallsText(const QList<FuturesCall>& calls);
 
 // "mm/dd/yyyy" with the workstation's date separator.
 QString MonthDayYear(const QDate& date);
-// The workstation's short date, with a four-digit year.
-QString ShortDate(const QDate& date);
+using qb::ShortDate;
 // A number with two decimals, grouped as the workstation writes numbers.
 QString TwoDecimals(double value);
 

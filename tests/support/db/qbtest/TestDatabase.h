@@ -107,6 +107,10 @@ private:
     ado::Connection cn_;
 };
 
+// The key every test database is given as its setting qb.contacts_key (the
+// contacts' web passwords are encrypted with it): random, one per process.
+QString contactsKey();
+
 // The message shown when the cluster's variables are missing; empty when present.
 QString missingClusterMessage();
 

@@ -1,0 +1,385 @@
+#include "qb/frmGrixMgmt.h"
+
+#include "qb/Dialogs.h"
+#include "qb/GatewayChanges.h"
+#include "qb/Global.h"
+#include "qb/KeyTyping.h"
+#include "qb/RefdataWidgets.h"
+#include "qb/VbRuntime.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+constexpr int kTagRole = Qt::UserRole;
+
+QLabel* newLabel(QWidget* parent, const char* name, const char* caption) {
+    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QLineEdit* newBox(QWidget* parent, const char* name, int maxLength, bool masked) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMaxLength(maxLength);
+    if (masked)
+        box->setEchoMode(QLineEdit::Password);
+    return box;
+}
+
+QPushButton* newButton(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+QTreeWidgetItem* checkableItem(QTreeWidget* list, const QStringList& texts) {
+    auto* item = new QTreeWidgetItem(list, texts);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+    return item;
+}
+
+QList<gateways::Mark> marksOf(const QTreeWidget* list, bool byTag) {
+    QList<gateways::Mark> marks;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        marks.append({byTag ? item->data(0, kTagRole).toString() : item->text(0),
+                      item->checkState(0) == Qt::Checked});
+    }
+    return marks;
+}
+
+void warn(const char* text, const char* title) {
+    MsgBox(QString::fromLatin1(text), vbExclamation, QString::fromLatin1(title));
+}
+} // namespace
+
+frmGrixMgmt::frmGrixMgmt(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmGrixMgmt"));
+    setWindowTitle(QStringLiteral("GRIX Management"));
+
+    Label1 = newLabel(this, "Label1", "Gateways");
+    lstGateways = NewReportList(this, QStringLiteral("lstGateways"), {QStringLiteral("Gateway")});
+    lstGateways->setFixedWidth(180);
+    Label4 = newLabel(this, "Label4", "Gateway Traders");
+    txtTraders = newBox(this, "txtTraders", 32767, false);
+    TypeInCapitals(txtTraders);
+    txtTraders->installEventFilter(this);
+    lstTraders = NewReportList(this, QStringLiteral("lstTraders"), {QStringLiteral("Trader")});
+    lstTraders->setFixedWidth(180);
+    Label5 = newLabel(this, "Label5", "Gateway Servers");
+    lstServers =
+        NewReportList(this, QStringLiteral("lstServers"),
+                      {QStringLiteral("Name"), QStringLiteral("IP"), QStringLiteral("Port")});
+    lstServers->setFixedWidth(330);
+    lstServers->setColumnWidth(0, 140);
+    lstServers->setColumnWidth(1, 110);
+
+    Frame1 = new QGroupBox(QStringLiteral("Create New Gateway"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Name = newLabel(Frame1, "Name", "Name");
+    txtName = newBox(Frame1, "txtName", 15, false);
+    Label2 = newLabel(Frame1, "Label2", "Password");
+    txtPasswd = newBox(Frame1, "txtPasswd", 32, true);
+    Label3 = newLabel(Frame1, "Label3", "Confirm Password");
+    txtConfirmPasswd = newBox(Frame1, "txtConfirmPasswd", 32, true);
+    btnAddGateway = newButton(Frame1, "btnAddGateway", "Add New Gateway");
+    auto* create = new QGridLayout(Frame1);
+    create->addWidget(Name, 0, 0);
+    create->addWidget(txtName, 0, 1);
+    create->addWidget(Label2, 1, 0);
+    create->addWidget(txtPasswd, 1, 1);
+    create->addWidget(Label3, 2, 0);
+    create->addWidget(txtConfirmPasswd, 2, 1);
+    create->addWidget(btnAddGateway, 3, 0, 1, 2);
+    Name->setBuddy(txtName);
+    Label2->setBuddy(txtPasswd);
+    Label3->setBuddy(txtConfirmPasswd);
+
+    btnSaveChanges = newButton(this, "btnSaveChanges", "Save");
+    btnClose = newButton(this, "btnClose", "Close");
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(Label1);
+    left->addWidget(lstGateways, 1);
+    left->addWidget(Frame1);
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(Label4);
+    middle->addWidget(txtTraders);
+    middle->addWidget(lstTraders, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(Label5);
+    right->addWidget(lstServers, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSaveChanges);
+    buttons->addWidget(btnClose);
+    right->addLayout(buttons);
+    auto* columns = new QHBoxLayout(this);
+    columns->addLayout(left);
+    columns->addLayout(middle);
+    columns->addLayout(right);
+    resize(760, 480);
+
+    connect(lstGateways, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = lstGateways->selectedItems();
+        if (!selected.isEmpty())
+            lstGateways_ItemClick(selected.first());
+    });
+    for (QTreeWidget* list : {lstServers, lstTraders})
+        connect(list, &QTreeWidget::itemChanged, this, [this] {
+            if (!marking_)
+                bAssignmentsChanged = true;
+        });
+    connect(btnSaveChanges, &QPushButton::clicked, this, &frmGrixMgmt::btnSaveChanges_Click);
+    connect(btnAddGateway, &QPushButton::clicked, this, &frmGrixMgmt::btnAddGateway_Click);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmGrixMgmt::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+    }
+    QWidget::showEvent(event);
+}
+
+void frmGrixMgmt::Form_Load() {
+    bAssignmentsChanged = false;
+    iCurrentGateway = -1;
+    marking_ = true;
+    try {
+        ado::Recordset gateways;
+        gateways.setCursorLocation(ado::adUseClient);
+        gateways.open(QStringLiteral("UA_Gateway_GetListOfGateways"), cnCurrent,
+                      ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdStoredProc);
+        for (; !gateways.eof(); gateways.moveNext()) {
+            const QString id = gateways.field(QStringLiteral("MasterId")).text();
+            auto* item = new QTreeWidgetItem(lstGateways, {id});
+            item->setData(0, kTagRole, id);
+        }
+        gateways.close();
+        if (colTraders) {
+            for (const QString& id : colTraders->items())
+                if (!id.isEmpty())
+                    checkableItem(lstTraders, {id});
+        }
+        ado::Recordset servers;
+        servers.setCursorLocation(ado::adUseClient);
+        servers.open(QStringLiteral("UA_Gateway_GetListOfValidServers"), cnCurrent,
+                     ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdStoredProc);
+        for (; !servers.eof(); servers.moveNext()) {
+            QTreeWidgetItem* item =
+                checkableItem(lstServers, {servers.field(QStringLiteral("Name")).text(),
+                                           servers.field(QStringLiteral("IP")).text(),
+                                           servers.field(QStringLiteral("port")).text()});
+            item->setData(0, kTagRole, servers.field(QStringLiteral("ServerId")).text());
+        }
+        servers.close();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+    marking_ = false;
+}
+
+QString frmGrixMgmt::currentGatewayId() const {
+    QTreeWidgetItem* item = lstGateways->topLevelItem(iCurrentGateway - 1);
+    return item ? item->data(0, kTagRole).toString() : QString();
+}
+
+void frmGrixMgmt::lstGateways_ItemClick(QTreeWidgetItem* gateway) {
+    const int position = lstGateways->indexOfTopLevelItem(gateway) + 1;
+    if (position == iCurrentGateway)
+        return;
+    if (bAssignmentsChanged && iCurrentGateway != -1) {
+        if (MsgBox(QStringLiteral("Do you wish to save the changes to ") + currentGatewayId() +
+                       QStringLiteral("?"),
+                   vbYesNoCancel, QStringLiteral("Save Gateway Changes")) == vbYes)
+            SaveGatewayChanges();
+    }
+    bAssignmentsChanged = false;
+    iCurrentGateway = position;
+    LoadGatewayAssignments();
+}
+
+void frmGrixMgmt::LoadGatewayAssignments() {
+    const QString id = currentGatewayId();
+    marking_ = true;
+    try {
+        for (int i = 0; i < lstTraders->topLevelItemCount(); ++i)
+            lstTraders->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        dictAssignedTraders.clear();
+        ado::Command traders(cnCurrent);
+        traders.setCommandText(QStringLiteral("UA_Gateway_GetListOfTradersAssigned"));
+        traders.setCommandType(ado::adCmdStoredProc);
+        traders.addParameter(QStringLiteral("@MasterId"), ado::adVarChar, ado::adParamInput, 15,
+                             id);
+        for (ado::Recordset rs = traders.execute(); !rs.eof(); rs.moveNext()) {
+            const QString trader = rs.field(QStringLiteral("TraderId")).text();
+            dictAssignedTraders.insert(trader);
+            for (int i = 0; i < lstTraders->topLevelItemCount(); ++i) {
+                if (lstTraders->topLevelItem(i)->text(0) == trader) {
+                    lstTraders->topLevelItem(i)->setCheckState(0, Qt::Checked);
+                    break;
+                }
+            }
+        }
+
+        for (int i = 0; i < lstServers->topLevelItemCount(); ++i)
+            lstServers->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        dictAssignedServers.clear();
+        ado::Command servers(cnCurrent);
+        servers.setCommandText(QStringLiteral("UA_Gateway_GetListOfServersAssigned"));
+        servers.setCommandType(ado::adCmdStoredProc);
+        servers.addParameter(QStringLiteral("@MasterId"), ado::adVarChar, ado::adParamInput, 15,
+                             id);
+        for (ado::Recordset rs = servers.execute(); !rs.eof(); rs.moveNext()) {
+            const QString server = rs.field(QStringLiteral("ServerId")).text();
+            dictAssignedServers.insert(server);
+            for (int i = 0; i < lstServers->topLevelItemCount(); ++i) {
+                if (lstServers->topLevelItem(i)->data(0, kTagRole).toString() == server) {
+                    lstServers->topLevelItem(i)->setCheckState(0, Qt::Checked);
+                    break;
+                }
+            }
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+    marking_ = false;
+}
+
+bool frmGrixMgmt::assign(const QString& procedure, const QString& messageName,
+                         const QString& gatewayId, const QString& changes) {
+    try {
+        ado::Command cmd(cnCurrent);
+        cmd.setCommandText(procedure);
+        cmd.setCommandType(ado::adCmdStoredProc);
+        cmd.addParameter(QStringLiteral("@masterid"), ado::adVarChar, ado::adParamInput, 15,
+                         gatewayId);
+        cmd.addParameter(messageName, ado::adVarChar, ado::adParamInput, 8000, changes);
+        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        return true;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+}
+
+bool frmGrixMgmt::AssignGatewayServers(const QString& gatewayId, const QString& changes) {
+    return assign(QStringLiteral("UA_Gateway_AssignServers"), QStringLiteral("@servermsg"),
+                  gatewayId, changes);
+}
+
+bool frmGrixMgmt::AssignGatewayTraders(const QString& gatewayId, const QString& changes) {
+    return assign(QStringLiteral("UA_Gateway_AssignTraders"), QStringLiteral("@tradermsg"),
+                  gatewayId, changes);
+}
+
+bool frmGrixMgmt::AddGateway(const QString& name, const QString& password) {
+    try {
+        ado::Command cmd(cnCurrent);
+        cmd.setCommandText(QStringLiteral("UA_Gateway_CreateNewGateway"));
+        cmd.setCommandType(ado::adCmdStoredProc);
+        cmd.addParameter(QStringLiteral("@MasterId"), ado::adVarChar, ado::adParamInput, 15, name);
+        cmd.addParameter(QStringLiteral("@Password"), ado::adVarChar, ado::adParamInput, 32,
+                         password);
+        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        return true;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+}
+
+bool frmGrixMgmt::SaveGatewayChanges() {
+    const QString id = currentGatewayId();
+    const QList<gateways::Mark> servers = marksOf(lstServers, true);
+    const QString serverChanges = gateways::ChangeSet(servers, dictAssignedServers);
+    if (serverChanges != gateways::kNoChange) {
+        if (!AssignGatewayServers(id, serverChanges))
+            return false;
+        dictAssignedServers = gateways::AfterSave(servers, dictAssignedServers);
+    }
+    const QList<gateways::Mark> traders = marksOf(lstTraders, false);
+    const QString traderChanges = gateways::ChangeSet(traders, dictAssignedTraders);
+    if (traderChanges != gateways::kNoChange) {
+        if (!AssignGatewayTraders(id, traderChanges))
+            return false;
+        dictAssignedTraders = gateways::AfterSave(traders, dictAssignedTraders);
+    }
+    return true;
+}
+
+void frmGrixMgmt::btnSaveChanges_Click() {
+    if (!bAssignmentsChanged || iCurrentGateway == -1)
+        return;
+    if (!SaveGatewayChanges())
+        return;
+    MsgBox(QStringLiteral("Changes to ") + currentGatewayId() + QStringLiteral(" saved."),
+           vbInformation, QStringLiteral("Changes Saved"));
+    bAssignmentsChanged = false;
+}
+
+bool frmGrixMgmt::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtTraders && event->type() == QEvent::KeyRelease)
+        txtTraders_KeyUp(static_cast<QKeyEvent*>(event)->key());
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmGrixMgmt::txtTraders_KeyUp(int key) {
+    const QString typed = Trim(txtTraders->text());
+    QTreeWidgetItem* found = nullptr;
+    if (!typed.isEmpty()) {
+        for (int i = 0; i < lstTraders->topLevelItemCount() && !found; ++i)
+            if (lstTraders->topLevelItem(i)->text(0).startsWith(typed))
+                found = lstTraders->topLevelItem(i);
+    }
+    if (!found) {
+        if (lstTraders->topLevelItemCount() > 0)
+            lstTraders->scrollToItem(lstTraders->topLevelItem(0));
+        return;
+    }
+    SelectRow(lstTraders, found);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        found->setCheckState(0, found->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        txtTraders->setText(found->text(0));
+        txtTraders->selectAll();
+    }
+}
+
+void frmGrixMgmt::btnAddGateway_Click() {
+    const QString name = Trim(txtName->text());
+    const QString password = Trim(txtPasswd->text());
+    const QString confirmation = Trim(txtConfirmPasswd->text());
+    if (name.isEmpty())
+        return warn("The gateway name cannot be empty", "Gateway Name");
+    for (int i = 0; i < lstGateways->topLevelItemCount(); ++i)
+        if (lstGateways->topLevelItem(i)->data(0, kTagRole).toString() == name)
+            return warn("The specified gateway is already added", "Duplicate Gateway");
+    if (password.isEmpty())
+        return warn("The gateway password cannot be empty", "Password Mismatch");
+    if (confirmation != password)
+        return warn("The passwords you typed do not match. Type the gateway password in both "
+                    "text boxes.",
+                    "Password mismatch");
+    if (!AddGateway(name, password))
+        return;
+    auto* item = new QTreeWidgetItem(lstGateways, {name});
+    item->setData(0, kTagRole, name);
+}
+
+} // namespace qb

@@ -1,0 +1,143 @@
+#include "qb/frmIPO.h"
+
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/KeyTyping.h"
+#include "qb/ProcedureCall.h"
+#include "qb/RefdataWidgets.h"
+#include "qb/VbRuntime.h"
+#include "qb/WorkstationLocale.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qb {
+
+frmIPO::frmIPO(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmIPO"));
+    setWindowTitle(QStringLiteral("IPO"));
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+
+    lvIPO = NewReportList(this, QStringLiteral("lvIPO"),
+                          {QStringLiteral("Symbol"), QStringLiteral("Date")});
+    lvIPO->setFixedSize(300, 280);
+    lvIPO->setColumnWidth(0, 160);
+    dtIPODate = new QDateEdit(this);
+    dtIPODate->setObjectName(QStringLiteral("dtIPODate"));
+    dtIPODate->setCalendarPopup(true);
+    txtSymbol = new QLineEdit(this);
+    txtSymbol->setObjectName(QStringLiteral("txtSymbol"));
+    txtSymbol->setMaxLength(35);
+    TypeInCapitals(txtSymbol);
+    cmdAdd = new QPushButton(QStringLiteral("Add"), this);
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+
+    auto* entry = new QGridLayout;
+    auto* symbolLabel = new QLabel(QStringLiteral("Symbol"), this);
+    symbolLabel->setBuddy(txtSymbol);
+    auto* dateLabel = new QLabel(QStringLiteral("IPO Date"), this);
+    dateLabel->setBuddy(dtIPODate);
+    entry->addWidget(symbolLabel, 0, 0);
+    entry->addWidget(txtSymbol, 0, 1);
+    entry->addWidget(dateLabel, 1, 0);
+    entry->addWidget(dtIPODate, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdClose);
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(lvIPO);
+    rows->addLayout(entry);
+    rows->addLayout(buttons);
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmIPO::cmdAdd_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmIPO::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+    }
+    QWidget::showEvent(event);
+}
+
+void frmIPO::Form_Load() {
+    dtIPODate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    dtIPODate->setDate(QDate::currentDate());
+    SetMousePointer(vbHourglass);
+    try {
+        ado::Recordset rs = cnBackup.execute(QStringLiteral("exec UAD_GetIPOList"));
+        if (rs.isOpen()) {
+            for (; !rs.eof(); rs.moveNext())
+                new QTreeWidgetItem(
+                    lvIPO, {Trim(rs.field(QStringLiteral("IPOSymbol")).text()),
+                            ShortDate(rs.field(QStringLiteral("IPODate")).toDateTime().date())});
+            rs.close();
+        }
+        SetMousePointer(vbDefault);
+    } catch (const std::exception& error) {
+        SetMousePointer(vbDefault);
+        ShowDBError(error, cnBackup);
+    }
+}
+
+void frmIPO::cmdAdd_Click() {
+    const QString symbol = Trim(txtSymbol->text());
+    if (symbol.isEmpty()) {
+        MsgBox(QStringLiteral("Please specify IPO symbol"), vbExclamation,
+               QStringLiteral("Nothing to Add"));
+        return;
+    }
+    for (int i = 0; i < lvIPO->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvIPO->topLevelItem(i);
+        if (row->text(0).compare(symbol, Qt::CaseInsensitive) == 0) {
+            SelectRow(lvIPO, row);
+            MsgBox(QStringLiteral("Specified IPO symbol has already been added"), vbExclamation,
+                   QStringLiteral("Nothing to Add"));
+            return;
+        }
+    }
+    if (MsgBox(QStringLiteral("Are you sure you want to add IPO entry for ") + symbol +
+                   QStringLiteral("?"),
+               vbYesNo, QStringLiteral("New IPO Entry")) != vbYes)
+        return;
+    const QDate date = dtIPODate->date();
+    try {
+        ado::Command insert = StoredProcedure(cnCurrent, QStringLiteral("UAD_InsertIPOStock_V2"));
+        insert.addParameter(QStringLiteral("@Stock"), ado::adVarChar, ado::adParamInput, 35,
+                            symbol);
+        insert.addParameter(QStringLiteral("@IPODate"), ado::adDBTimeStamp, ado::adParamInput, 0,
+                            QDateTime(date, QTime(0, 0)));
+        insert.execute(nullptr, ado::adExecuteNoRecords);
+        if (ReturnValueOf(insert) != 0) {
+            MsgBox(QStringLiteral("Unable to add IPO symbol"), vbCritical,
+                   QStringLiteral("Operation Failed"));
+            return;
+        }
+    } catch (const std::exception& failure) {
+        setCurrentErrorFrom(failure);
+        const RuntimeError& error = currentError();
+        MsgBox(QStringLiteral("Error ") + QString::number(error.number()) + QStringLiteral(" (") +
+               error.description() + QStringLiteral(") in procedure cmdAdd_Click of Form frmIPO"));
+        return;
+    }
+    new QTreeWidgetItem(lvIPO, {symbol, ShortDate(date)});
+    WriteAudit(AuditIPOAdd, QStringLiteral("IPO has been added for symbol ") + symbol +
+                                QStringLiteral(" set to go public on ") + ShortDate(date));
+    txtSymbol->clear();
+}
+
+} // namespace qb

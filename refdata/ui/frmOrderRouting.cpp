@@ -1,0 +1,259 @@
+#include "qb/frmOrderRouting.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/OrderRoutes.h"
+#include "qb/RefdataWidgets.h"
+#include "qb/VbRuntime.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+constexpr int kMarketRole = Qt::UserRole;
+constexpr int kContraRole = Qt::UserRole + 1;
+constexpr int kCommandTimeout = 600;
+
+// Selects the last entry whose text is `text`; none: the selection stays.
+bool selectLastEqual(QComboBox* box, const QString& text) {
+    for (int i = box->count() - 1; i >= 0; --i) {
+        if (box->itemText(i) == text) {
+            box->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QLabel* newLabel(QWidget* parent, const char* name, const char* caption) {
+    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QComboBox* newList(QWidget* parent, const char* name) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(false);
+    box->setMinimumWidth(170);
+    return box;
+}
+} // namespace
+
+frmOrderRouting::frmOrderRouting(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmOrderRouting"));
+    setWindowTitle(QStringLiteral("Prop Order Routing"));
+
+    lblRules = newLabel(this, "lblRules", "Rules");
+    lvRules =
+        NewReportList(this, QStringLiteral("lvRules"),
+                      {QStringLiteral("From"), QStringLiteral("Exchange"), QStringLiteral("To")});
+    lvRules->setFixedSize(400, 220);
+    lvRules->setColumnWidth(0, 110);
+    lvRules->setColumnWidth(1, 90);
+    lblFrom = newLabel(this, "lblFrom", "From:");
+    cmbFrom = newList(this, "cmbFrom");
+    lblTo = newLabel(this, "lblTo", "To:");
+    cmbTo = newList(this, "cmbTo");
+    lblExchange = newLabel(this, "lblExchange", "Exchange:");
+    cmbExchange = newList(this, "cmbExchange");
+    cmbExchange->addItems(
+        {QString::fromLatin1(routing::kAll), QString::fromLatin1(routing::kNasdaq)});
+    lblFrom->setBuddy(cmbFrom);
+    lblTo->setBuddy(cmbTo);
+    lblExchange->setBuddy(cmbExchange);
+    cmdAddEdit = new QPushButton(QStringLiteral("Add"), this);
+    cmdAddEdit->setObjectName(QStringLiteral("cmdAddEdit"));
+    cmdRemove = new QPushButton(QStringLiteral("Remove"), this);
+    cmdRemove->setObjectName(QStringLiteral("cmdRemove"));
+    cmdRemove->setEnabled(false);
+
+    auto* selectors = new QGridLayout;
+    selectors->addWidget(lblFrom, 0, 0);
+    selectors->addWidget(lblTo, 0, 1);
+    selectors->addWidget(cmbFrom, 1, 0);
+    selectors->addWidget(cmbTo, 1, 1);
+    selectors->addWidget(lblExchange, 2, 0);
+    selectors->addWidget(cmbExchange, 3, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdAddEdit);
+    buttons->addWidget(cmdRemove);
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(lblRules);
+    rows->addWidget(lvRules);
+    rows->addLayout(selectors);
+    rows->addLayout(buttons);
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmbFrom, &QComboBox::activated, this, &frmOrderRouting::MatchSelectors);
+    connect(cmbExchange, &QComboBox::activated, this, &frmOrderRouting::MatchSelectors);
+    connect(lvRules, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* row) { lvRules_ItemClick(row); });
+    connect(cmdAddEdit, &QPushButton::clicked, this, &frmOrderRouting::cmdAddEdit_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmOrderRouting::cmdRemove_Click);
+}
+
+routing::RouteRule frmOrderRouting::RuleOf(const QTreeWidgetItem* row) {
+    return {row->text(0), row->text(1), row->data(0, kMarketRole).toString(),
+            row->data(0, kContraRole).toString()};
+}
+
+void frmOrderRouting::showRule(QTreeWidgetItem* row, const routing::RouteRule& rule) {
+    row->setText(0, rule.from);
+    row->setText(1, rule.exchange);
+    row->setText(2, rule.To());
+    row->setData(0, kMarketRole, rule.market);
+    row->setData(0, kContraRole, rule.contra);
+}
+
+void frmOrderRouting::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        // A window whose lists could not be read closes; the console goes on.
+        if (!Form_Load())
+            QTimer::singleShot(0, this, &QWidget::close);
+    }
+    QWidget::showEvent(event);
+}
+
+bool frmOrderRouting::Form_Load() {
+    try {
+        for (ado::Recordset rs = cnCurrent.execute(QStringLiteral("UAD_GetOrderRoutes")); !rs.eof();
+             rs.moveNext()) {
+            auto* row = new QTreeWidgetItem;
+            showRule(row, routing::ParseRouteText(rs.field(QStringLiteral("OrderRoutes")).text()));
+            InsertSorted(lvRules, row);
+        }
+        for (ado::Recordset rs = cnCurrent.execute(QStringLiteral("UAD_GetECNs")); !rs.eof();
+             rs.moveNext())
+            cmbFrom->addItem(Trim(rs.field(QStringLiteral("ECN")).text()));
+        if (cmbFrom->count() > 0)
+            cmbFrom->setCurrentIndex(0);
+        for (ado::Recordset rs =
+                 cnCurrent.execute(QStringLiteral("UAD_GetOrderRoutingDestinations"));
+             !rs.eof(); rs.moveNext()) {
+            const QString market = Trim(rs.field(QStringLiteral("Market")).text());
+            const QString contra = Trim(rs.field(QStringLiteral("Contra")).text());
+            cmbTo->addItem(routing::RouteRule::DestinationText(market, contra),
+                           QStringList{market, contra});
+        }
+        if (cmbTo->count() > 0)
+            cmbTo->setCurrentIndex(0);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+    cmbExchange->setCurrentIndex(0);
+    if (lvRules->topLevelItemCount() > 0)
+        lvRules_ItemClick(lvRules->topLevelItem(0));
+    MatchSelectors();
+    return true;
+}
+
+QTreeWidgetItem* frmOrderRouting::ruleOfSelectors() const {
+    for (int i = 0; i < lvRules->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvRules->topLevelItem(i);
+        if (row->text(0) == cmbFrom->currentText() && row->text(1) == cmbExchange->currentText())
+            return row;
+    }
+    return nullptr;
+}
+
+void frmOrderRouting::MatchSelectors() {
+    if (QTreeWidgetItem* row = ruleOfSelectors()) {
+        SelectRow(lvRules, row);
+        lvRules->setFocus();
+        cmdAddEdit->setText(QStringLiteral("Edit"));
+        cmdRemove->setEnabled(true);
+    } else {
+        cmdAddEdit->setText(QStringLiteral("Add"));
+        cmdRemove->setEnabled(false);
+    }
+}
+
+void frmOrderRouting::lvRules_ItemClick(QTreeWidgetItem* row) {
+    const routing::RouteRule rule = RuleOf(row);
+    const bool from = selectLastEqual(cmbFrom, rule.from);
+    const bool exchange = selectLastEqual(cmbExchange, rule.exchange);
+    for (int i = cmbTo->count() - 1; i >= 0; --i) {
+        const QStringList destination = cmbTo->itemData(i).toStringList();
+        if (destination == QStringList{rule.market, rule.contra}) {
+            cmbTo->setCurrentIndex(i);
+            break;
+        }
+    }
+    if (from || exchange)
+        MatchSelectors();
+}
+
+void frmOrderRouting::cmdAddEdit_Click() {
+    QTreeWidgetItem* row = nullptr;
+    if (cmdAddEdit->text() == QLatin1String("Add")) {
+        row = new QTreeWidgetItem(QStringList{cmbFrom->currentText()});
+        InsertSorted(lvRules, row);
+    } else {
+        row = ruleOfSelectors();
+    }
+    if (row) {
+        const QStringList destination = cmbTo->currentData().toStringList();
+        routing::RouteRule rule = RuleOf(row);
+        rule.exchange = cmbExchange->currentText();
+        rule.market = destination.value(0);
+        rule.contra = destination.value(1);
+        showRule(row, rule);
+        SelectRow(lvRules, row);
+        lvRules->setFocus();
+    }
+    MatchSelectors();
+    SaveOrderRoutes();
+}
+
+void frmOrderRouting::cmdRemove_Click() {
+    const QList<QTreeWidgetItem*> selected = lvRules->selectedItems();
+    if (!selected.isEmpty())
+        delete selected.first();
+    lvRules->setFocus();
+    MatchSelectors();
+    SaveOrderRoutes();
+}
+
+bool frmOrderRouting::SaveOrderRoutes() {
+    try {
+        SetMousePointer(vbHourglass);
+        cnCurrent.setCommandTimeout(kCommandTimeout);
+        cnCurrent.beginTrans();
+        cnCurrent.call(QStringLiteral("UAD_DeleteOrderRoutingRules"));
+        for (int i = 0; i < lvRules->topLevelItemCount(); ++i)
+            cnCurrent.call(QStringLiteral("UAD_AddOrderRoutingRule"),
+                           routing::StoredRuleValues(i, RuleOf(lvRules->topLevelItem(i))));
+        cnCurrent.commitTrans();
+        SetMousePointer(vbDefault);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        try {
+            if (cnCurrent.inTransaction())
+                cnCurrent.rollbackTrans();
+        } catch (const std::exception&) {
+            // Nothing was committed; the server drops what is left.
+        }
+        return false;
+    }
+    MsgBox(QStringLiteral("Order Routing Table Saved\r\n\r\nCommon data must be reloaded in Config "
+                          "Server and users must log off and on of Quellborne for the changes to "
+                          "take effect."),
+           vbInformation);
+    return true;
+}
+
+} // namespace qb

@@ -1,0 +1,70 @@
+#pragma once
+#include <QSet>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace qb {
+
+// GRIX gateways: for the gateway chosen, the servers and traders it serves
+// are checked; the administrator's changes are saved as two change sets. New
+// gateways are made from a name and a password typed twice.
+class frmGrixMgmt : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmGrixMgmt(QWidget* parent = nullptr);
+
+    // Each true when the database took it; false after a failure (shown).
+    bool AssignGatewayServers(const QString& gatewayId, const QString& changes);
+    bool AssignGatewayTraders(const QString& gatewayId, const QString& changes);
+    bool AddGateway(const QString& name, const QString& password);
+
+    int iCurrentGateway = -1; // from 1; -1 while none is chosen
+    bool bAssignmentsChanged = false;
+    QSet<QString> dictAssignedServers; // as saved in the database
+    QSet<QString> dictAssignedTraders;
+
+    QLabel* Label1;
+    QTreeWidget* lstGateways;
+    QLabel* Label4;
+    QLineEdit* txtTraders;
+    QTreeWidget* lstTraders;
+    QLabel* Label5;
+    QTreeWidget* lstServers;
+    QGroupBox* Frame1;
+    QLabel* Name;
+    QLineEdit* txtName;
+    QLabel* Label2;
+    QLineEdit* txtPasswd;
+    QLabel* Label3;
+    QLineEdit* txtConfirmPasswd;
+    QPushButton* btnAddGateway;
+    QPushButton* btnSaveChanges;
+    QPushButton* btnClose;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void lstGateways_ItemClick(QTreeWidgetItem* gateway);
+    void LoadGatewayAssignments();
+    bool SaveGatewayChanges();
+    void btnSaveChanges_Click();
+    void btnAddGateway_Click();
+    void txtTraders_KeyUp(int key);
+    QString currentGatewayId() const;
+    bool assign(const QString& procedure, const QString& messageName, const QString& gatewayId,
+                const QString& changes);
+
+    bool marking_ = false; // the window sets check marks itself
+    bool loaded_ = false;
+};
+
+} // namespace qb

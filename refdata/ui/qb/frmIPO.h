@@ -1,0 +1,34 @@
+#pragma once
+#include <QWidget>
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace qb {
+
+// The symbols that go public in an initial public offering, with their
+// dates: listed, and added one at a time with an audit record.
+class frmIPO : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmIPO(QWidget* parent = nullptr);
+
+    QTreeWidget* lvIPO;
+    QDateEdit* dtIPODate;
+    QLineEdit* txtSymbol;
+    QPushButton* cmdAdd;
+    QPushButton* cmdClose;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Form_Load();
+    void cmdAdd_Click();
+
+    bool loaded_ = false;
+};
+
+} // namespace qb

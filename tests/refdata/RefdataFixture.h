@@ -1,0 +1,61 @@
+#pragma once
+// A fresh trading database per test serving as the current and the backup
+// connection, the dialogs scripted, and helpers for the windows' tests.
+#include "CoreDbFixture.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+class RefdataTest : public CoreDbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Gives the logged-in administrator the right "F" on an object of a form.
+    void grant(const QString& form, const QString& object);
+
+    // One value of a query (the first column of the first row), as text;
+    // empty for NULL or no row.
+    QString scalar(const QString& sql, const QVariantList& values = {});
+    int count(const QString& sql, const QVariantList& values = {});
+
+    // Makes a procedure record every call: it is renamed and a procedure of
+    // its name writes the arguments, joined by "|", to qb_calls before it
+    // calls the real one. `parameters` declares them as the real one does,
+    // `arguments` passes them on.
+    void spyOn(const QString& procedure, const QString& parameters, const QString& returns,
+               const QString& arguments);
+    QStringList calls(const QString& procedure);
+
+    // Runs `act` on the modal dialog of class D once it shows.
+    template <class D> static void whenShown(std::function<void(D*)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr) << "no modal dialog";
+            act(dialog);
+        });
+    }
+
+    // Shows a window made by the test; it is released at the end of the test.
+    template <class W> W* open() {
+        auto* window = new W;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        windows_.append(window);
+        window->show();
+        return window;
+    }
+
+    static void click(QWidget* button);
+    // Clicks a list's row as the administrator does.
+    static void clickRow(QTreeWidget* list, QTreeWidgetItem* row);
+    static QStringList texts(const QTreeWidget* list, int column = 0);
+    // Deferred deletions and queued calls run.
+    static void settle();
+
+private:
+    QList<QPointer<QWidget>> windows_;
+};
