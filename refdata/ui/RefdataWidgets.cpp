@@ -1,10 +1,17 @@
 #include "qb/RefdataWidgets.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
 namespace qb {
+
+QLabel* NewLabel(QWidget* parent, const char* name, const char* caption) {
+    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
 
 QTreeWidget* NewReportList(QWidget* parent, const QString& name, const QStringList& titles) {
     auto* list = new QTreeWidget(parent);

@@ -72,9 +72,7 @@ bool typesACharacter(const QKeyEvent* key) {
 
 // ---------------------------------------------------------------- frmContacts
 
-frmContacts::frmContacts(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frmContacts::frmContacts(QWidget* parent) : QWidget(parent, kFixedWindow) {
     setObjectName(QStringLiteral("frmContacts"));
     setWindowTitle(QStringLiteral("Contacts"));
 
@@ -200,9 +198,7 @@ void frmContacts::mnuDelete_Click() {
 
 // ---------------------------------------------------------------- frmContactDetails
 
-frmContactDetails::frmContactDetails(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frmContactDetails::frmContactDetails(QWidget* parent) : QWidget(parent, kFixedWindow) {
     setObjectName(QStringLiteral("frmContactDetails"));
     setWindowTitle(QStringLiteral("Contact Information"));
     setFont(tahoma());

@@ -3,6 +3,7 @@
 #include "qb/Dialogs.h"
 #include "qb/GatewayChanges.h"
 #include "qb/Global.h"
+#include "qb/IdChecksModel.h"
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/VbRuntime.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -21,12 +23,6 @@ namespace qb {
 
 namespace {
 constexpr int kTagRole = Qt::UserRole;
-
-QLabel* newLabel(QWidget* parent, const char* name, const char* caption) {
-    auto* label = new QLabel(QString::fromLatin1(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 
 QLineEdit* newBox(QWidget* parent, const char* name, int maxLength, bool masked) {
     auto* box = new QLineEdit(parent);
@@ -50,14 +46,29 @@ QTreeWidgetItem* checkableItem(QTreeWidget* list, const QStringList& texts) {
     return item;
 }
 
-QList<gateways::Mark> marksOf(const QTreeWidget* list, bool byTag) {
+QList<gateways::Mark> marksOf(const QTreeWidget* servers) {
     QList<gateways::Mark> marks;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list->topLevelItem(i);
-        marks.append({byTag ? item->data(0, kTagRole).toString() : item->text(0),
-                      item->checkState(0) == Qt::Checked});
+    for (int i = 0; i < servers->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = servers->topLevelItem(i);
+        marks.append({item->data(0, kTagRole).toString(), item->checkState(0) == Qt::Checked});
     }
     return marks;
+}
+
+QList<gateways::Mark> marksOf(const IdChecksModel& traders) {
+    QList<gateways::Mark> marks;
+    marks.reserve(traders.count());
+    for (int row = 0; row < traders.count(); ++row)
+        marks.append({traders.id(row), traders.isChecked(row)});
+    return marks;
+}
+
+// A stored procedure on the current connection; no return value is read.
+ado::Command procedure(const char* name) {
+    ado::Command cmd(cnCurrent);
+    cmd.setCommandText(QString::fromLatin1(name));
+    cmd.setCommandType(ado::adCmdStoredProc);
+    return cmd;
 }
 
 void warn(const char* text, const char* title) {
@@ -65,22 +76,28 @@ void warn(const char* text, const char* title) {
 }
 } // namespace
 
-frmGrixMgmt::frmGrixMgmt(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frmGrixMgmt::frmGrixMgmt(QWidget* parent) : QWidget(parent, kFixedWindow) {
     setObjectName(QStringLiteral("frmGrixMgmt"));
     setWindowTitle(QStringLiteral("GRIX Management"));
 
-    Label1 = newLabel(this, "Label1", "Gateways");
+    Label1 = NewLabel(this, "Label1", "Gateways");
     lstGateways = NewReportList(this, QStringLiteral("lstGateways"), {QStringLiteral("Gateway")});
     lstGateways->setFixedWidth(180);
-    Label4 = newLabel(this, "Label4", "Gateway Traders");
+    Label4 = NewLabel(this, "Label4", "Gateway Traders");
     txtTraders = newBox(this, "txtTraders", 32767, false);
     TypeInCapitals(txtTraders);
     txtTraders->installEventFilter(this);
-    lstTraders = NewReportList(this, QStringLiteral("lstTraders"), {QStringLiteral("Trader")});
+    traderChecks = new IdChecksModel(QStringLiteral("Trader"), this);
+    lstTraders = new QTreeView(this);
+    lstTraders->setObjectName(QStringLiteral("lstTraders"));
+    lstTraders->setModel(traderChecks);
+    lstTraders->setRootIsDecorated(false);
+    lstTraders->setUniformRowHeights(true);
+    lstTraders->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstTraders->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstTraders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstTraders->setFixedWidth(180);
-    Label5 = newLabel(this, "Label5", "Gateway Servers");
+    Label5 = NewLabel(this, "Label5", "Gateway Servers");
     lstServers =
         NewReportList(this, QStringLiteral("lstServers"),
                       {QStringLiteral("Name"), QStringLiteral("IP"), QStringLiteral("Port")});
@@ -90,11 +107,11 @@ frmGrixMgmt::frmGrixMgmt(QWidget* parent)
 
     Frame1 = new QGroupBox(QStringLiteral("Create New Gateway"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Name = newLabel(Frame1, "Name", "Name");
+    Name = NewLabel(Frame1, "Name", "Name");
     txtName = newBox(Frame1, "txtName", 15, false);
-    Label2 = newLabel(Frame1, "Label2", "Password");
+    Label2 = NewLabel(Frame1, "Label2", "Password");
     txtPasswd = newBox(Frame1, "txtPasswd", 32, true);
-    Label3 = newLabel(Frame1, "Label3", "Confirm Password");
+    Label3 = NewLabel(Frame1, "Label3", "Confirm Password");
     txtConfirmPasswd = newBox(Frame1, "txtConfirmPasswd", 32, true);
     btnAddGateway = newButton(Frame1, "btnAddGateway", "Add New Gateway");
     auto* create = new QGridLayout(Frame1);
@@ -139,11 +156,12 @@ frmGrixMgmt::frmGrixMgmt(QWidget* parent)
         if (!selected.isEmpty())
             lstGateways_ItemClick(selected.first());
     });
-    for (QTreeWidget* list : {lstServers, lstTraders})
-        connect(list, &QTreeWidget::itemChanged, this, [this] {
-            if (!marking_)
-                bAssignmentsChanged = true;
-        });
+    connect(lstServers, &QTreeWidget::itemChanged, this, [this] {
+        if (!marking_)
+            bAssignmentsChanged = true;
+    });
+    connect(traderChecks, &IdChecksModel::userChecked, this,
+            [this] { bAssignmentsChanged = true; });
     connect(btnSaveChanges, &QPushButton::clicked, this, &frmGrixMgmt::btnSaveChanges_Click);
     connect(btnAddGateway, &QPushButton::clicked, this, &frmGrixMgmt::btnAddGateway_Click);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
@@ -172,11 +190,14 @@ void frmGrixMgmt::Form_Load() {
             item->setData(0, kTagRole, id);
         }
         gateways.close();
+        QStringList traders;
         if (colTraders) {
+            traders.reserve(colTraders->Count());
             for (const QString& id : colTraders->items())
                 if (!id.isEmpty())
-                    checkableItem(lstTraders, {id});
+                    traders.append(id);
         }
+        traderChecks->setIds(traders);
         ado::Recordset servers;
         servers.setCursorLocation(ado::adUseClient);
         servers.open(QStringLiteral("UA_Gateway_GetListOfValidServers"), cnCurrent,
@@ -219,31 +240,21 @@ void frmGrixMgmt::LoadGatewayAssignments() {
     const QString id = currentGatewayId();
     marking_ = true;
     try {
-        for (int i = 0; i < lstTraders->topLevelItemCount(); ++i)
-            lstTraders->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        traderChecks->uncheckAll();
         dictAssignedTraders.clear();
-        ado::Command traders(cnCurrent);
-        traders.setCommandText(QStringLiteral("UA_Gateway_GetListOfTradersAssigned"));
-        traders.setCommandType(ado::adCmdStoredProc);
+        ado::Command traders = procedure("UA_Gateway_GetListOfTradersAssigned");
         traders.addParameter(QStringLiteral("@MasterId"), ado::adVarChar, ado::adParamInput, 15,
                              id);
         for (ado::Recordset rs = traders.execute(); !rs.eof(); rs.moveNext()) {
             const QString trader = rs.field(QStringLiteral("TraderId")).text();
             dictAssignedTraders.insert(trader);
-            for (int i = 0; i < lstTraders->topLevelItemCount(); ++i) {
-                if (lstTraders->topLevelItem(i)->text(0) == trader) {
-                    lstTraders->topLevelItem(i)->setCheckState(0, Qt::Checked);
-                    break;
-                }
-            }
+            traderChecks->setChecked(traderChecks->rowOf(trader), true);
         }
 
         for (int i = 0; i < lstServers->topLevelItemCount(); ++i)
             lstServers->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
         dictAssignedServers.clear();
-        ado::Command servers(cnCurrent);
-        servers.setCommandText(QStringLiteral("UA_Gateway_GetListOfServersAssigned"));
-        servers.setCommandType(ado::adCmdStoredProc);
+        ado::Command servers = procedure("UA_Gateway_GetListOfServersAssigned");
         servers.addParameter(QStringLiteral("@MasterId"), ado::adVarChar, ado::adParamInput, 15,
                              id);
         for (ado::Recordset rs = servers.execute(); !rs.eof(); rs.moveNext()) {
@@ -262,12 +273,10 @@ void frmGrixMgmt::LoadGatewayAssignments() {
     marking_ = false;
 }
 
-bool frmGrixMgmt::assign(const QString& procedure, const QString& messageName,
-                         const QString& gatewayId, const QString& changes) {
+bool frmGrixMgmt::assign(const char* name, const QString& messageName, const QString& gatewayId,
+                         const QString& changes) {
     try {
-        ado::Command cmd(cnCurrent);
-        cmd.setCommandText(procedure);
-        cmd.setCommandType(ado::adCmdStoredProc);
+        ado::Command cmd = procedure(name);
         cmd.addParameter(QStringLiteral("@masterid"), ado::adVarChar, ado::adParamInput, 15,
                          gatewayId);
         cmd.addParameter(messageName, ado::adVarChar, ado::adParamInput, 8000, changes);
@@ -280,20 +289,16 @@ bool frmGrixMgmt::assign(const QString& procedure, const QString& messageName,
 }
 
 bool frmGrixMgmt::AssignGatewayServers(const QString& gatewayId, const QString& changes) {
-    return assign(QStringLiteral("UA_Gateway_AssignServers"), QStringLiteral("@servermsg"),
-                  gatewayId, changes);
+    return assign("UA_Gateway_AssignServers", QStringLiteral("@servermsg"), gatewayId, changes);
 }
 
 bool frmGrixMgmt::AssignGatewayTraders(const QString& gatewayId, const QString& changes) {
-    return assign(QStringLiteral("UA_Gateway_AssignTraders"), QStringLiteral("@tradermsg"),
-                  gatewayId, changes);
+    return assign("UA_Gateway_AssignTraders", QStringLiteral("@tradermsg"), gatewayId, changes);
 }
 
 bool frmGrixMgmt::AddGateway(const QString& name, const QString& password) {
     try {
-        ado::Command cmd(cnCurrent);
-        cmd.setCommandText(QStringLiteral("UA_Gateway_CreateNewGateway"));
-        cmd.setCommandType(ado::adCmdStoredProc);
+        ado::Command cmd = procedure("UA_Gateway_CreateNewGateway");
         cmd.addParameter(QStringLiteral("@MasterId"), ado::adVarChar, ado::adParamInput, 15, name);
         cmd.addParameter(QStringLiteral("@Password"), ado::adVarChar, ado::adParamInput, 32,
                          password);
@@ -307,14 +312,14 @@ bool frmGrixMgmt::AddGateway(const QString& name, const QString& password) {
 
 bool frmGrixMgmt::SaveGatewayChanges() {
     const QString id = currentGatewayId();
-    const QList<gateways::Mark> servers = marksOf(lstServers, true);
+    const QList<gateways::Mark> servers = marksOf(lstServers);
     const QString serverChanges = gateways::ChangeSet(servers, dictAssignedServers);
     if (serverChanges != gateways::kNoChange) {
         if (!AssignGatewayServers(id, serverChanges))
             return false;
         dictAssignedServers = gateways::AfterSave(servers, dictAssignedServers);
     }
-    const QList<gateways::Mark> traders = marksOf(lstTraders, false);
+    const QList<gateways::Mark> traders = marksOf(*traderChecks);
     const QString traderChanges = gateways::ChangeSet(traders, dictAssignedTraders);
     if (traderChanges != gateways::kNoChange) {
         if (!AssignGatewayTraders(id, traderChanges))
@@ -342,21 +347,25 @@ bool frmGrixMgmt::eventFilter(QObject* watched, QEvent* event) {
 
 void frmGrixMgmt::txtTraders_KeyUp(int key) {
     const QString typed = Trim(txtTraders->text());
-    QTreeWidgetItem* found = nullptr;
+    int found = -1;
     if (!typed.isEmpty()) {
-        for (int i = 0; i < lstTraders->topLevelItemCount() && !found; ++i)
-            if (lstTraders->topLevelItem(i)->text(0).startsWith(typed))
-                found = lstTraders->topLevelItem(i);
+        for (int row = 0; row < traderChecks->count() && found < 0; ++row)
+            if (traderChecks->id(row).startsWith(typed))
+                found = row;
     }
-    if (!found) {
-        if (lstTraders->topLevelItemCount() > 0)
-            lstTraders->scrollToItem(lstTraders->topLevelItem(0));
+    if (found < 0) {
+        if (traderChecks->count() > 0)
+            lstTraders->scrollTo(traderChecks->index(0, 0));
         return;
     }
-    SelectRow(lstTraders, found);
+    const QModelIndex cell = traderChecks->index(found, 0);
+    lstTraders->setCurrentIndex(cell);
+    lstTraders->scrollTo(cell);
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        found->setCheckState(0, found->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-        txtTraders->setText(found->text(0));
+        // The administrator's own change, as a click on the box would be.
+        traderChecks->setChecked(found, !traderChecks->isChecked(found));
+        bAssignmentsChanged = true;
+        txtTraders->setText(traderChecks->id(found));
         txtTraders->selectAll();
     }
 }

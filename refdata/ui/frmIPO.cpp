@@ -20,9 +20,7 @@
 
 namespace qb {
 
-frmIPO::frmIPO(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frmIPO::frmIPO(QWidget* parent) : QWidget(parent, kFixedWindow) {
     setObjectName(QStringLiteral("frmIPO"));
     setWindowTitle(QStringLiteral("IPO"));
     setFont(QFont(QStringLiteral("Tahoma"), 9));

@@ -33,12 +33,6 @@ bool selectLastEqual(QComboBox* box, const QString& text) {
     return false;
 }
 
-QLabel* newLabel(QWidget* parent, const char* name, const char* caption) {
-    auto* label = new QLabel(QString::fromLatin1(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 QComboBox* newList(QWidget* parent, const char* name) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -48,24 +42,22 @@ QComboBox* newList(QWidget* parent, const char* name) {
 }
 } // namespace
 
-frmOrderRouting::frmOrderRouting(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frmOrderRouting::frmOrderRouting(QWidget* parent) : QWidget(parent, kFixedWindow) {
     setObjectName(QStringLiteral("frmOrderRouting"));
     setWindowTitle(QStringLiteral("Prop Order Routing"));
 
-    lblRules = newLabel(this, "lblRules", "Rules");
+    lblRules = NewLabel(this, "lblRules", "Rules");
     lvRules =
         NewReportList(this, QStringLiteral("lvRules"),
                       {QStringLiteral("From"), QStringLiteral("Exchange"), QStringLiteral("To")});
     lvRules->setFixedSize(400, 220);
     lvRules->setColumnWidth(0, 110);
     lvRules->setColumnWidth(1, 90);
-    lblFrom = newLabel(this, "lblFrom", "From:");
+    lblFrom = NewLabel(this, "lblFrom", "From:");
     cmbFrom = newList(this, "cmbFrom");
-    lblTo = newLabel(this, "lblTo", "To:");
+    lblTo = NewLabel(this, "lblTo", "To:");
     cmbTo = newList(this, "cmbTo");
-    lblExchange = newLabel(this, "lblExchange", "Exchange:");
+    lblExchange = NewLabel(this, "lblExchange", "Exchange:");
     cmbExchange = newList(this, "cmbExchange");
     cmbExchange->addItems(
         {QString::fromLatin1(routing::kAll), QString::fromLatin1(routing::kNasdaq)});

@@ -112,8 +112,9 @@ TEST(FirmColors, BytesSplitAndPack) {
     for (const auto& c : cases) {
         EXPECT_EQ(firmcolors::SplitColor(c.color), (firmcolors::Rgb{c.red, c.green, c.blue}))
             << c.color;
-        if ((c.color & 0xFF000000) == 0)
+        if ((c.color & 0xFF000000) == 0) {
             EXPECT_EQ(firmcolors::PackColor(c.red, c.green, c.blue), c.color);
+        }
     }
     EXPECT_EQ(firmcolors::PackColor(300, 256, 1000), 0xFFFFFF); // above 255 counts as 255
 }

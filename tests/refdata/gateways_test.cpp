@@ -1,8 +1,10 @@
 #include "RefdataFixture.h"
+#include "qb/IdChecksModel.h"
 #include "qb/frmGrixMgmt.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 using namespace qb;
 
@@ -45,6 +47,26 @@ protected:
         clickRow(list, item(list, text));
         QTest::keyClick(list, Qt::Key_Space);
     }
+    // The trader list: a view over the window's model.
+    static void toggleTrader(frmGrixMgmt* w, const QString& id) {
+        const QModelIndex cell = w->traderChecks->index(w->traderChecks->rowOf(id), 0);
+        w->lstTraders->scrollTo(cell);
+        const QRect area = w->lstTraders->visualRect(cell);
+        QTest::mouseClick(w->lstTraders->viewport(), Qt::LeftButton, {},
+                          QPoint(area.left() + area.width() * 2 / 3, area.center().y()));
+        QTest::keyClick(w->lstTraders, Qt::Key_Space);
+    }
+    static QStringList traders(frmGrixMgmt* w, bool checkedOnly = false) {
+        QStringList result;
+        for (int row = 0; row < w->traderChecks->count(); ++row)
+            if (!checkedOnly || w->traderChecks->isChecked(row))
+                result << w->traderChecks->id(row);
+        return result;
+    }
+    static QString selectedTrader(frmGrixMgmt* w) {
+        const QModelIndexList rows = w->lstTraders->selectionModel()->selectedRows();
+        return rows.isEmpty() ? QString() : rows.first().data().toString();
+    }
     static QStringList checked(QTreeWidget* list) {
         QStringList result;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -70,7 +92,7 @@ TEST_F(GatewaysTest, ListsGatewaysTradersAndValidServersWithNothingChosen) {
     frmGrixMgmt* w = open<frmGrixMgmt>();
     EXPECT_EQ(w->windowTitle(), "GRIX Management");
     EXPECT_EQ(texts(w->lstGateways), QStringList({"GRIXEAST", "GRIXWEST"}));
-    EXPECT_EQ(texts(w->lstTraders), QStringList({"ALICE", "BOB", "CAROL"}));
+    EXPECT_EQ(traders(w), QStringList({"ALICE", "BOB", "CAROL"}));
     EXPECT_EQ(texts(w->lstServers), QStringList({"Quote 1", "Order 1", "Quote 2"}));
     EXPECT_EQ(texts(w->lstServers, 2), QStringList({"17001", "17002", "17001"}));
     EXPECT_TRUE(checked(w->lstServers).isEmpty());
@@ -79,7 +101,7 @@ TEST_F(GatewaysTest, ListsGatewaysTradersAndValidServersWithNothingChosen) {
     choose(w, "GRIXEAST");
     EXPECT_EQ(w->iCurrentGateway, 1);
     EXPECT_EQ(checked(w->lstServers), QStringList({"Quote 2"}));
-    EXPECT_EQ(checked(w->lstTraders), QStringList({"BOB"}));
+    EXPECT_EQ(traders(w, true), QStringList({"BOB"}));
     EXPECT_FALSE(w->bAssignmentsChanged); // marks set by loading are no changes
 }
 
@@ -103,8 +125,8 @@ TEST_F(GatewaysTest, SavingSendsTheChangeSetsAndAConfirmation) {
     choose(w, "GRIXEAST");
     toggle(w->lstServers, "Quote 2");
     toggle(w->lstServers, "Quote 1");
-    toggle(w->lstTraders, "BOB");
-    toggle(w->lstTraders, "CAROL");
+    toggleTrader(w, "BOB");
+    toggleTrader(w, "CAROL");
     dialogs.answer(vbOK);
     click(w->btnSaveChanges);
     EXPECT_EQ(calls("UA_Gateway_AssignServers").last(), "GRIXEAST|I|1|@D|3|");
@@ -138,7 +160,7 @@ TEST_F(GatewaysTest, AFailedServerSetStopsTheTraders) {
     frmGrixMgmt* w = open<frmGrixMgmt>();
     choose(w, "GRIXEAST");
     toggle(w->lstServers, "Quote 1");
-    toggle(w->lstTraders, "ALICE");
+    toggleTrader(w, "ALICE");
     dialogs.answer(vbOK);
     click(w->btnSaveChanges);
     ASSERT_EQ(dialogs.boxes().size(), 1u);
@@ -151,21 +173,21 @@ TEST_F(GatewaysTest, AFailedServerSetStopsTheTraders) {
 TEST_F(GatewaysTest, SwitchingGatewaysAsksToSavePendingChanges) {
     frmGrixMgmt* w = open<frmGrixMgmt>();
     choose(w, "GRIXEAST");
-    toggle(w->lstTraders, "ALICE");
+    toggleTrader(w, "ALICE");
     dialogs.expect("Do you wish to save the changes to GRIXEAST?", vbNo);
     choose(w, "GRIXWEST");
     EXPECT_EQ(dialogs.boxes().back().title, "Save Gateway Changes");
     EXPECT_EQ(dialogs.boxes().back().buttons(), vbYesNoCancel);
     EXPECT_EQ(assigned("tblGatewayTraderMap", "TraderId", "GRIXEAST"),
               QStringList({"BOB", "DAVE"}));
-    EXPECT_TRUE(checked(w->lstTraders).isEmpty());
+    EXPECT_TRUE(traders(w, true).isEmpty());
     EXPECT_FALSE(w->bAssignmentsChanged);
 
-    toggle(w->lstTraders, "CAROL");
+    toggleTrader(w, "CAROL");
     dialogs.expect("Do you wish to save the changes to GRIXWEST?", vbYes);
     choose(w, "GRIXEAST");
     EXPECT_EQ(assigned("tblGatewayTraderMap", "TraderId", "GRIXWEST"), QStringList({"CAROL"}));
-    EXPECT_EQ(checked(w->lstTraders), QStringList({"BOB"}));
+    EXPECT_EQ(traders(w, true), QStringList({"BOB"}));
 }
 
 TEST_F(GatewaysTest, SearchFindsTheFirstTraderAndEnterTogglesIt) {
@@ -174,20 +196,19 @@ TEST_F(GatewaysTest, SearchFindsTheFirstTraderAndEnterTogglesIt) {
     w->txtTraders->setFocus();
     QTest::keyClicks(w->txtTraders, "b");
     EXPECT_EQ(w->txtTraders->text(), "B");
-    ASSERT_EQ(w->lstTraders->selectedItems().size(), 1);
-    EXPECT_EQ(w->lstTraders->selectedItems().first()->text(0), "BOB");
+    EXPECT_EQ(selectedTrader(w), "BOB");
     QTest::keyClicks(w->txtTraders, "x"); // BX: nothing found, the selection stays
-    EXPECT_EQ(w->lstTraders->selectedItems().first()->text(0), "BOB");
+    EXPECT_EQ(selectedTrader(w), "BOB");
 
     w->txtTraders->clear();
     QTest::keyClicks(w->txtTraders, "car");
     QTest::keyClick(w->txtTraders, Qt::Key_Return);
-    EXPECT_EQ(checked(w->lstTraders), QStringList({"CAROL"}));
+    EXPECT_EQ(traders(w, true), QStringList({"CAROL"}));
     EXPECT_EQ(w->txtTraders->text(), "CAROL");
     EXPECT_EQ(w->txtTraders->selectedText(), "CAROL");
     EXPECT_TRUE(w->bAssignmentsChanged);
     QTest::keyClick(w->txtTraders, Qt::Key_Return);
-    EXPECT_TRUE(checked(w->lstTraders).isEmpty());
+    EXPECT_TRUE(traders(w, true).isEmpty());
 }
 
 TEST_F(GatewaysTest, NewGatewaysAreCheckedInOrderAndStoreOnlyAHash) {

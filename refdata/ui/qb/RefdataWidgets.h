@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -11,6 +12,13 @@ class QWidget;
 
 namespace qb {
 
+// A window of fixed size with a title and a close box only.
+inline constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
+                                                Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                Qt::WindowCloseButtonHint;
+
+// A label named as the window names it.
+QLabel* NewLabel(QWidget* parent, const char* name, const char* caption);
 // A list in report view: the columns' titles, whole rows selected one at a
 // time, no editing in place, no tree lines, not sorted.
 QTreeWidget* NewReportList(QWidget* parent, const QString& name, const QStringList& titles);

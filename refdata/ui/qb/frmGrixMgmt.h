@@ -6,10 +6,13 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace qb {
+
+class IdChecksModel;
 
 // GRIX gateways: for the gateway chosen, the servers and traders it serves
 // are checked; the administrator's changes are saved as two change sets. New
@@ -33,7 +36,8 @@ public:
     QTreeWidget* lstGateways;
     QLabel* Label4;
     QLineEdit* txtTraders;
-    QTreeWidget* lstTraders;
+    QTreeView* lstTraders; // over traderChecks
+    IdChecksModel* traderChecks;
     QLabel* Label5;
     QTreeWidget* lstServers;
     QGroupBox* Frame1;
@@ -60,7 +64,7 @@ private:
     void btnAddGateway_Click();
     void txtTraders_KeyUp(int key);
     QString currentGatewayId() const;
-    bool assign(const QString& procedure, const QString& messageName, const QString& gatewayId,
+    bool assign(const char* procedure, const QString& messageName, const QString& gatewayId,
                 const QString& changes);
 
     bool marking_ = false; // the window sets check marks itself
