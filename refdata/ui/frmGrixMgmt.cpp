@@ -102,8 +102,8 @@ frmGrixMgmt::frmGrixMgmt(QWidget* parent) : QWidget(parent, kFixedWindow) {
         NewReportList(this, QStringLiteral("lstServers"),
                       {QStringLiteral("Name"), QStringLiteral("IP"), QStringLiteral("Port")});
     lstServers->setFixedWidth(330);
-    lstServers->setColumnWidth(0, 140);
-    lstServers->setColumnWidth(1, 110);
+    lstServers->setColumnWidth(0, 130);
+    lstServers->setColumnWidth(1, 100);
 
     Frame1 = new QGroupBox(QStringLiteral("Create New Gateway"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

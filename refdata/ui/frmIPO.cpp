@@ -73,7 +73,7 @@ void frmIPO::showEvent(QShowEvent* event) {
 }
 
 void frmIPO::Form_Load() {
-    dtIPODate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    dtIPODate->setDisplayFormat(ShortDateFormat());
     dtIPODate->setDate(QDate::currentDate());
     SetMousePointer(vbHourglass);
     try {

@@ -11,7 +11,9 @@ QLocale WorkstationLocale(const QLocale& system = QLocale::system());
 // Makes WorkstationLocale() the default of every QLocale() (program start).
 void UseWorkstationLocale();
 
-// The short date of the default locale, with a four-digit year.
+// The short date format of the default locale, with a four-digit year.
+QString ShortDateFormat();
+// A date in that format.
 QString ShortDate(const QDate& date);
 
 } // namespace qb
