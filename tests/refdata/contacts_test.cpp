@@ -184,17 +184,27 @@ TEST_F(ContactsTest, TypingEnablesUpdateButNeverTypesOverTheShownId) {
 }
 
 TEST_F(ContactsTest, ATooLongTextKeepsTheTypedTexts) {
-    frmContactDetails* window = details("alder", 0);
-    window->txtContactNumber->clear();
-    QTest::keyClicks(window->txtContactNumber, "555-0101 extension 12345678"); // 27 > 25
-    dialogs.answer(vbOK);
-    click(window->cmdAdd);
-    ASSERT_EQ(dialogs.boxes().size(), 1u);
-    EXPECT_TRUE(dialogs.boxes().at(0).text.startsWith("The following Error occurred:"));
-    EXPECT_EQ(window->txtContactNumber->text(), "555-0101 extension 12345678");
-    EXPECT_TRUE(window->cmdAdd->isEnabled());
-    EXPECT_TRUE(window->isVisible());
+    // 26 characters each, one more than the procedures take; the password is
+    // checked too, though its column holds the encrypted form.
+    const char* const tooLong = "555-0101 extension 1234567";
+    const char* const cases[] = {"txtContactNumber", "txtPassword"};
+    for (const char* box : cases) {
+        frmContactDetails* window = details("alder", 0);
+        auto* edit = window->findChild<QLineEdit*>(box);
+        edit->clear();
+        QTest::keyClicks(edit, tooLong);
+        dialogs.answer(vbOK);
+        click(window->cmdAdd);
+        ASSERT_FALSE(dialogs.boxes().empty()) << box;
+        EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:")) << box;
+        EXPECT_EQ(edit->text(), tooLong) << box;
+        EXPECT_TRUE(window->cmdAdd->isEnabled()) << box;
+        EXPECT_TRUE(window->isVisible()) << box;
+        window->close();
+    }
+    EXPECT_EQ(dialogs.boxes().size(), 2u);
     EXPECT_EQ(scalar("select ContactNumber from tblContacts where Contact = 'alder'"), "555-0101");
+    EXPECT_EQ(scalar("select WebPassword from usp_UAD_GetContactDetail('alder')"), "Secret#1");
 }
 
 TEST_F(ContactsTest, NewContactIsAddedWithItsPasswordEncrypted) {

@@ -58,10 +58,18 @@ begin
     return k;
 end $$;
 
+-- The password's width (25) is checked here: its column holds the encrypted form.
 create function qb_contacts_encrypt(p_clear text) returns bytea
-language sql volatile as $$
-    select case when p_clear is null then null else pgp_sym_encrypt(p_clear, qb_contacts_key()) end
-$$;
+language plpgsql volatile as $$
+begin
+    if p_clear is null then
+        return null;
+    end if;
+    if length(p_clear) > 25 then
+        raise exception 'value too long for type character varying(25)' using errcode = '22001';
+    end if;
+    return pgp_sym_encrypt(p_clear, qb_contacts_key());
+end $$;
 
 create function usp_UAD_GetContacts()
 returns table (Contact varchar)
