@@ -3,10 +3,12 @@
 #include "qb/AccountsWindows.h"
 #include "qb/Forms.h"
 #include "qb/diaCopy.h"
+#include "qb/dlgCopyConfirmation.h"
 #include "qb/frmAccountMgmt.h"
 #include "qb/frmAddTrade.h"
 #include "qb/frmAdminUser.h"
 #include "qb/frmAudit.h"
+#include "qb/frmAvailableUserList.h"
 #include "qb/frmAwayTrade.h"
 #include "qb/frmBeginningBalances.h"
 #include "qb/frmCommission.h"
@@ -44,6 +46,8 @@ void RegisterWindows() {
     RegisterAccountsWindows();
     forms::Register<frmCreateUser>();
     forms::Register<diaCopy>();
+    forms::Register<frmAvailableUserList>();
+    forms::Register<dlgCopyConfirmation>();
     forms::Register<frmTrade>();
     forms::Register<frmTradeList>();
     forms::Register<frmAddTrade>();

@@ -232,6 +232,11 @@ void Invoke(QWidget& window, const char* method, const QString& argument) {
         notDeclared(window, method);
 }
 
+void Invoke(QWidget& window, const char* method) {
+    if (!QMetaObject::invokeMethod(&window, method, Qt::DirectConnection))
+        notDeclared(window, method);
+}
+
 void Adopt(QWidget* window, bool single) {
     if (window)
         detail::Track(window, window->objectName(), single);

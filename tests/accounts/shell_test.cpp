@@ -164,6 +164,7 @@ TEST_F(ShellTest, ASectionLoadsOncePerTraderAndKeepsItsMarks) {
 
 TEST_F(ShellTest, FirstRatesVisitOpensTheFiltersAndTheCopyButtonsByRight) {
     revoke("UpdateAdminRebates");
+    revoke("cmbMarketFilterRates");
     editor();
     const QStringList filters = {"cmbMarketFilterRates",
                                  "cmbLiquidityFilterRates",
@@ -180,7 +181,7 @@ TEST_F(ShellTest, FirstRatesVisitOpensTheFiltersAndTheCopyButtonsByRight) {
                                  "cmbRebateFilterRebates",
                                  "cmbScheduleFilterRebates",
                                  "rebatesReset"};
-    ASSERT_FALSE(widget("cmbMarketFilterRates")->isEnabled()); // no right of its own
+    ASSERT_FALSE(widget("cmbMarketFilterRates")->isEnabled()); // no right
     loadTrader("ALICE");
     clickNode(6);
     for (const QString& name : filters) {

@@ -79,6 +79,48 @@ TEST(TextHelpers, IsValidIP) {
         EXPECT_EQ(IsValidIP(QString::fromLatin1(c.text)), c.valid) << c.text;
 }
 
+TEST(TextHelpers, LikeMatchesTheConsolesWildcards) {
+    const struct {
+        const char* text;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {"ALICE", "AL*", true},
+        {"ALICE", "al*", false},
+        {"ALICE", "*", true},
+        {"", "*", true},
+        {"", "", true},
+        {"A", "", false},
+        {"ALICE", "A?ICE", true},
+        {"ALICE", "A?CE", false},
+        {"ALICE", "*CE", true},
+        {"T123", "T#*", true},
+        {"TX23", "T#*", false},
+        {"T1", "T##", false},
+        {"BOB", "[ABC]*", true},
+        {"DAVE", "[ABC]*", false},
+        {"DAVE", "[A-D]AVE", true},
+        {"EVE", "[!A-D]*", true},
+        {"BOB", "[!A-D]*", false},
+        {"A-B", "A[-]B", true},
+        {"A*", "A[*]", true},
+        {"AB", "A[*]", false},
+        {"A?", "A[?]", true},
+        {"A#", "A[#]", true},
+        {"AB", "A[]B", true},
+        {"A]", "A]", true},
+        {"ALICE", "AL[", false},
+        {"ALICE", "[Z-A]*", false},
+        {"ALICE", "*[", false},
+        {"AAAB", "*A*A*B", true},
+        {"AAAB", "*A*A*C", false},
+        {"ABC", "A*B*C*D*", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Like(QString::fromLatin1(c.text), QString::fromLatin1(c.pattern)), c.matches)
+            << c.text << " Like " << c.pattern;
+}
+
 TEST(ServerTypes, TranslatesBothWaysAndListsKeysInOrder) {
     InitServerTypes();
     ASSERT_EQ(dictServerTypes.Count(), 27);

@@ -1,17 +1,24 @@
 #pragma once
 #include "qb/EditorSection.h"
 
+#include <memory>
+
+class QLabel;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
 
 namespace qb {
 
-// Rates (frame id 6): the trader's charge and rebate lists with their filters.
+class RateList;
+
+// Rates (frame id 6): the trader's charge and rebate lists with their
+// filters, edits, saving and copies to other traders.
 class fraRates : public EditorSection {
     Q_OBJECT
 public:
     explicit fraRates(frmUserMgmt& editor);
+    ~fraRates() override;
 
     QTreeWidget* lstCommRate;
     QTreeWidget* lstAdminRebates;
@@ -19,15 +26,35 @@ public:
     QToolButton* rebatesReset;
     QPushButton* cmdReplicateCharges;
     QPushButton* cmdReplicateRebates;
+    QLabel* UpdateCommRates;    // hidden; names the right of charge edits and copies
+    QLabel* UpdateAdminRebates; // hidden; the same for rebates
 
-    // The charge list of msUser; keepFilters false empties the charge filters first.
+    // The charge list of msUser; keepFilters false rebuilds the charge
+    // filters, true shows only the rows that match them.
     void LoadCommRates(bool keepFilters);
-    // The rebate list of msUser; keepFilters false empties the rebate filters first.
+    // The same for the rebate list.
     void LoadAdminRebates(bool keepFilters);
     void SaveCommRates();
     void SaveAdminRebates();
+    // One row copied to the targets (ids joined by ","); false when not copied.
+    bool CopyCommRatesToUser(const QString& targets, const QString& market,
+                             const QString& liquidity, const QString& listing, const QString& etf,
+                             const QString& charge, const QString& type, const QString& sliding);
+    bool CopyAdminRebatesToUser(const QString& targets, const QString& market,
+                                const QString& liquidity, const QString& listing,
+                                const QString& etf, const QString& rebate, const QString& schedule);
+
+    // The last index chosen in each filter combo, in the combos' order.
+    const QList<int>& chargeFilterSelection() const;
+    const QList<int>& rebateFilterSelection() const;
+    // The column a list was last sorted by (0 before any header click).
+    int lastSortColumn(const QTreeWidget* list) const;
 
     void RunLoaders() override;
+
+private:
+    std::unique_ptr<RateList> charges_;
+    std::unique_ptr<RateList> rebates_;
 };
 
 } // namespace qb

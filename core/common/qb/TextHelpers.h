@@ -11,4 +11,10 @@ QString PadSpaces(int16_t n);
 // around a piece and leading zeros are accepted).
 bool IsValidIP(const QString& text);
 
+// The console's wildcard match, letter case counting: "*" any run of
+// characters, "?" any one, "#" any digit, "[abc]" / "[a-z]" one of the listed
+// characters, "[!...]" one not listed. A malformed pattern (an unclosed "[",
+// a range running backwards) matches nothing.
+bool Like(const QString& text, const QString& pattern);
+
 } // namespace qb

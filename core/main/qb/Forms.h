@@ -55,11 +55,12 @@ void ShowModal(QWidget& window, QWidget* owner = nullptr,
                Qt::WindowModality modality = Qt::ApplicationModal);
 
 // A window opened by name is reached through what its class declares: a
-// property (Q_PROPERTY) or a method (Q_INVOKABLE) taking one text. A name
+// property (Q_PROPERTY) or a method (Q_INVOKABLE) taking one text or none. A name
 // the class does not declare raises a RuntimeError (438).
 void SetProperty(QWidget& window, const char* name, const QVariant& value);
 QVariant Property(const QWidget& window, const char* name);
 void Invoke(QWidget& window, const char* method, const QString& argument);
+void Invoke(QWidget& window, const char* method); // a method without arguments
 
 // A window made elsewhere joins the loaded windows (as a single instance
 // when `single`).

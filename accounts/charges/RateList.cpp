@@ -1,0 +1,484 @@
+#include "qb/RateList.h"
+
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/Marks.h"
+#include "qb/ProcedureCall.h"
+#include "qb/RateRules.h"
+#include "qb/VbRuntime.h"
+#include "qb/frmPrompt.h"
+#include "qb/frmUserMgmt.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <memory>
+
+namespace qb {
+
+namespace {
+
+constexpr int kRateColumn = 4;
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString text(const char* latin1) {
+    return QString::fromLatin1(latin1);
+}
+
+// The order of the combos' entries and of a sorted column: by text (so 10
+// comes before 9), letter case ignored first, then counted.
+bool textOrder(const QString& a, const QString& b) {
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : QString::compare(a, b) < 0;
+}
+
+class RateRow : public QTreeWidgetItem {
+public:
+    RateRow(QTreeWidget* list, const QStringList& cells) : QTreeWidgetItem(list, cells) {}
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return textOrder(text(c), other.text(c));
+    }
+};
+
+QString rateOrRaise(const QString& cell) {
+    const std::optional<QString> number = rates::RateNumber(cell);
+    if (!number)
+        Raise(vbErrTypeMismatch);
+    return *number;
+}
+
+} // namespace
+
+const RateListKind& ChargesKind() {
+    static const RateListKind kind{
+        "lstCommRate",
+        "Charges",
+        {{"Market", "Market", 1000, false},
+         {"Liquidity", "ecnLiquidity", 1000, true},
+         {"Listing", "SymbolListing", 900, false},
+         {"ETF", "isETF", 500, true},
+         {"Charge", "Charge", 920, false},
+         {"Type", "ChargeType", 980, false},
+         {"Sliding", "Sliding", 500, false}},
+        {"cmbMarketFilterRates", "cmbLiquidityFilterRates", "cmbListingFilterRates",
+         "cmbETFFilterRates", "cmbChargeFilterRates", "cmbChargeTypeFilterRates",
+         "cmbSlidingFilterRates"},
+        "chargesReset",
+        "Reset Charges Filters",
+        "cmdReplicateCharges",
+        "Copy Selected Charge(s) to...",
+        "UpdateCommRates",
+        "usp_AdminCommissionSelect_v3",
+        "usp_AdminCommissionUpdate_v3",
+        "@NewCharge",
+        5,
+        {"@NewChargeType", 10},
+        "usp_AdminComrateCopy",
+        "@Rate",
+        {{"@ChargeType", 10}, {"@Sliding", 1}},
+        "Change charge amount for ",
+        "Enter new comm rate:",
+        "Comm rate value has to be numeric",
+        "Comm rate for ",
+        "Comm rates for ",
+        "Unable to copy Comm Rates",
+        "Charges were modified for ",
+        "Copy Charges Error!",
+        "Charges copied from: ",
+    };
+    return kind;
+}
+
+const RateListKind& RebatesKind() {
+    static const RateListKind kind{
+        "lstAdminRebates",
+        "Rebates",
+        {{"Market", "Market", 1000, false},
+         {"Liquidity", "ecnLiquidity", 1000, true},
+         {"Listing", "SymbolListing", 900, false},
+         {"ETF", "isETF", 500, true},
+         {"Rebate", "Rebate", 920, false},
+         {"Schedule", "Schedule", 980, false}},
+        {"cmbMarketFilterRebates", "cmbLiquidityFilterRebates", "cmbListingFilterRebates",
+         "cmbETFFilterRebates", "cmbRebateFilterRebates", "cmbScheduleFilterRebates"},
+        "rebatesReset",
+        "Reset Rebates Filters",
+        "cmdReplicateRebates",
+        "Copy Selected Rebate(s) to",
+        "UpdateAdminRebates",
+        "upload.dbo.usp_AdminRebateSelect_v3",
+        "upload.dbo.usp_AdminRebateUpdate_v3",
+        "@NewRebate",
+        7,
+        {"@NewSchedule", 1},
+        "usp_AdminRebateCopy",
+        "@Rebate",
+        {{"@Schedule", 10}},
+        "Change rebate amount for ",
+        "Enter new admin rebate:",
+        "Admin rebate value has to be numeric",
+        "Admin rebate for ",
+        "Admin rebates for ",
+        "Unable to copy commissions information",
+        "Rebates were modified for ",
+        "Copy Rebates Error!",
+        "Rebates copied from: ",
+    };
+    return kind;
+}
+
+// ---------------------------------------------------------------- controls
+
+RateList::RateList(frmUserMgmt& editor, const RateListKind& kind, QWidget* frame)
+    : editor_(editor), kind_(kind) {
+    for (const char* name : kind.filterNames) {
+        auto* combo = new QComboBox(frame);
+        combo->setObjectName(text(name));
+        combo->setEditable(false);
+        const int column = int(filters.size());
+        combo->setFixedWidth(kind.columns[column].twips / 15);
+        connect(combo, &QComboBox::activated, this, [this, column] { FilterClick(column); });
+        filters << combo;
+        filterSelection << 0;
+    }
+    reset = new QToolButton(frame);
+    reset->setObjectName(text(kind.resetName));
+    reset->setToolTip(text(kind.resetTip));
+    reset->setIcon(frame->style()->standardIcon(QStyle::SP_DialogResetButton));
+    connect(reset, &QToolButton::clicked, this, [this] { ResetFilters(); });
+
+    captionLabel_ = new QLabel(text(kind.caption), frame);
+    QFont bold = captionLabel_->font();
+    bold.setBold(true);
+    captionLabel_->setFont(bold);
+    rightLabel = new QLabel(text(kind.rightName), frame);
+    rightLabel->setObjectName(text(kind.rightName));
+    rightLabel->hide();
+
+    list = new QTreeWidget(frame);
+    list->setObjectName(text(kind.listName));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setColumnCount(int(kind.columns.size()));
+    QTreeWidgetItem* header = list->headerItem();
+    for (int c = 0; c < kind.columns.size(); ++c) {
+        header->setText(c, text(kind.columns[c].caption));
+        header->setTextAlignment(c, kind.columns[c].centred ? Qt::AlignHCenter : Qt::AlignLeft);
+        list->header()->resizeSection(c, kind.columns[c].twips / 15);
+    }
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionsClickable(true);
+    connect(list->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { ColumnClick(column); });
+    list->viewport()->installEventFilter(this);
+
+    copyButton = new QPushButton(text(kind.copyButtonCaption), frame);
+    copyButton->setObjectName(text(kind.copyButtonName));
+    copyButton->setAutoDefault(false);
+    QFont buttonFont = copyButton->font();
+    buttonFont.setBold(true);
+    copyButton->setFont(buttonFont);
+    connect(copyButton, &QPushButton::clicked, this, [this] { Replicate(); });
+}
+
+void RateList::AddTo(QBoxLayout* rows) {
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setSpacing(0);
+    for (QComboBox* combo : filters)
+        filterRow->addWidget(combo);
+    filterRow->addStretch();
+    filterRow->addWidget(reset);
+    rows->addLayout(filterRow);
+    rows->addWidget(captionLabel_);
+    rows->addWidget(list, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(copyButton);
+    buttonRow->addStretch();
+    rows->addLayout(buttonRow);
+}
+
+bool RateList::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == list->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        Edit();
+        return true;
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+// ---------------------------------------------------------------- loading
+
+void RateList::Load(bool keepFilters) {
+    list->clear();
+    if (!keepFilters) {
+        for (QComboBox* combo : filters)
+            combo->clear();
+        filterSelection.fill(0);
+    }
+    const int columns = int(kind_.columns.size());
+    QList<QStringList> distinct(columns);
+    try {
+        ado::Command select = StoredProcedure(cnCurrent, text(kind_.selectProcedure));
+        select.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
+                            editor_.msUser);
+        ado::Recordset rs = select.execute();
+        QList<QSet<QString>> seen(columns);
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (const RateColumn& column : kind_.columns)
+                cells << Trim(rs[text(column.field)].text());
+            if (keepFilters && !MatchesFilters(cells))
+                continue;
+            AddRow(cells);
+            if (keepFilters)
+                continue;
+            for (int c = 0; c < columns; ++c)
+                if (!seen[c].contains(cells[c])) {
+                    seen[c].insert(cells[c]);
+                    distinct[c] << cells[c];
+                }
+        }
+        rs.close();
+    } catch (const std::exception& error) {
+        ApplySort();
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    if (!keepFilters)
+        FillFilters(distinct);
+    ApplySort();
+}
+
+void RateList::AddRow(const QStringList& cells) {
+    auto* row = new RateRow(list, cells);
+    for (int c = 0; c < kind_.columns.size(); ++c)
+        if (kind_.columns[c].centred)
+            row->setTextAlignment(c, Qt::AlignHCenter);
+    marks::SetRowTag(row, 0);
+}
+
+bool RateList::MatchesFilters(const QStringList& cells) const {
+    for (int c = 0; c < filters.size(); ++c) {
+        const QComboBox* combo = filters[c];
+        if (combo->currentIndex() > 0 && Trim(combo->currentText()) != cells[c])
+            return false;
+    }
+    return true;
+}
+
+void RateList::FillFilters(const QList<QStringList>& distinct) {
+    for (int c = 0; c < filters.size(); ++c) {
+        QStringList entries = distinct[c];
+        std::sort(entries.begin(), entries.end(), textOrder);
+        entries.prepend(QString());
+        filters[c]->addItems(entries);
+        filters[c]->setCurrentIndex(-1);
+    }
+}
+
+// ---------------------------------------------------------------- filters and sorting
+
+void RateList::FilterClick(int filter) {
+    const int chosen = filters[filter]->currentIndex();
+    if (chosen == filterSelection[filter])
+        return;
+    filterSelection[filter] = chosen;
+    Load(true);
+}
+
+void RateList::ResetFilters() {
+    for (QComboBox* combo : filters)
+        if (combo->count() > 0)
+            combo->setCurrentIndex(0);
+    filterSelection.fill(0);
+    Load(true);
+}
+
+void RateList::ColumnClick(int column) {
+    sorted_ = true;
+    if (column == lastSortColumn)
+        order_ = order_ == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
+    lastSortColumn = column;
+    ApplySort();
+}
+
+void RateList::ApplySort() {
+    if (!sorted_)
+        return;
+    list->header()->setSortIndicatorShown(true);
+    list->sortItems(lastSortColumn, order_); // by the cells' texts
+}
+
+// ---------------------------------------------------------------- edits and saving
+
+void RateList::Edit() {
+    QTreeWidgetItem* row = list->currentItem();
+    if (!editor_.isAllowed(text(kind_.rightName)) || !row)
+        return;
+    QString value;
+    if (!PromptForValue(text(kind_.promptText), text(kind_.promptCaption) + row->text(0), value))
+        return;
+    if (!rates::RateNumber(value)) {
+        MsgBox(text(kind_.notNumeric), vbExclamation, QStringLiteral("Invalid value"));
+        return;
+    }
+    row->setText(kRateColumn, value);
+    editor_.MarkRow(row);
+}
+
+void RateList::Save() {
+    const QString user = editor_.msUser;
+    try {
+        // The rows and their audit record are written together or not at all.
+        Transaction transaction(cnCurrent);
+        QString lines;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = list->topLevelItem(i);
+            if (marks::RowTag(row) <= 0)
+                continue;
+            ado::Command update = StoredProcedure(cnCurrent, text(kind_.updateProcedure));
+            auto input = [&update](const QString& name, ado::DataTypeEnum type, long size,
+                                   const QVariant& value) {
+                return update.addParameter(name, type, ado::adParamInput, size, value);
+            };
+            input(QStringLiteral("@TraderID"), ado::adVarChar, 8, user);
+            input(QStringLiteral("@Market"), ado::adVarChar, 50, row->text(0));
+            input(QStringLiteral("@EcnLiquidity"), ado::adVarChar, 1,
+                  rates::LiquidityCode(row->text(1)));
+            input(QStringLiteral("@SymbolListing"), ado::adVarChar, 15, row->text(2));
+            input(QStringLiteral("@isETF"), ado::adChar, 1, row->text(3));
+            ado::Parameter rate = input(text(kind_.updateRate), ado::adNumeric, 0,
+                                        rateOrRaise(row->text(kRateColumn)));
+            rate.setPrecision(15);
+            rate.setNumericScale(kind_.updateScale);
+            input(text(kind_.updateColumn5.name), ado::adVarChar, kind_.updateColumn5.size,
+                  row->text(5));
+            update.execute(nullptr, ado::adExecuteNoRecords);
+            lines += text(kind_.auditLine) + row->text(0) + QLatin1Char('/') + row->text(1) +
+                     QStringLiteral(" set to ") + row->text(kRateColumn) + kCrLf;
+        }
+        if (!lines.isEmpty())
+            InsertAudit(AuditTraderChange, text(kind_.auditHeading) + user +
+                                               QStringLiteral(" have been changed:") + kCrLf +
+                                               lines);
+        transaction.commit();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent); // the marks stay: Update tries every marked row again
+        return;
+    }
+    editor_.ClearSavedMarks(list);
+}
+
+// ---------------------------------------------------------------- copying
+
+QStringList RateList::CopyValues(const QTreeWidgetItem* row) const {
+    QStringList values;
+    for (int c = 0; c < kind_.columns.size(); ++c) {
+        const QString cell = Trim(row->text(c));
+        if (c == 1)
+            values << rates::LiquidityCode(cell);
+        else if (c == 3)
+            values << cell.left(1);
+        else
+            values << cell;
+    }
+    return values;
+}
+
+bool RateList::CopyRow(const QString& targets, const QStringList& values) {
+    try {
+        ado::Command copy = StoredProcedure(cnCurrent, text(kind_.copyProcedure));
+        auto input = [&copy](const QString& name, ado::DataTypeEnum type, long size,
+                             const QVariant& value) {
+            return copy.addParameter(name, type, ado::adParamInput, size, value);
+        };
+        input(QStringLiteral("@Traderid"), ado::adVarChar, 8000, targets);
+        input(QStringLiteral("@ECN"), ado::adVarChar, 15, Trim(values.value(0)));
+        input(QStringLiteral("@EcnLiquidity"), ado::adVarChar, 1, Trim(values.value(1)));
+        input(QStringLiteral("@symbolListing"), ado::adVarChar, 8, Trim(values.value(2)));
+        input(QStringLiteral("@isETF"), ado::adVarChar, 1, Trim(values.value(3)));
+        ado::Parameter rate =
+            input(text(kind_.copyRate), ado::adNumeric, 0, rateOrRaise(values.value(kRateColumn)));
+        rate.setPrecision(20);
+        rate.setNumericScale(10);
+        for (int i = 0; i < kind_.copyRest.size(); ++i)
+            input(text(kind_.copyRest[i].name), ado::adVarChar, kind_.copyRest[i].size,
+                  Trim(values.value(kRateColumn + 1 + i)));
+
+        // The copy and its audit record are written together or not at all.
+        Transaction transaction(cnCurrent);
+        copy.execute(nullptr, ado::adExecuteNoRecords);
+        if (ReturnValueOf(copy) != 0) {
+            transaction.rollback();
+            MsgBox(text(kind_.copyFailure), vbCritical, QStringLiteral("Save Failed"));
+            return false;
+        }
+        QString details = text(kind_.copyAudit) + targets;
+        for (const QString& value : values)
+            details += kCrLf + value;
+        InsertAudit(AuditChargesChange, details);
+        transaction.commit();
+        return true;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+}
+
+void RateList::Replicate() {
+    QList<const QTreeWidgetItem*> chosen;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->isSelected())
+            chosen << list->topLevelItem(i);
+    if (chosen.isEmpty()) {
+        MsgBox(QStringLiteral("No item selected for copying!"), vbCritical,
+               QStringLiteral("Error"));
+        return;
+    }
+    try {
+        std::unique_ptr<QWidget> pick = forms::Create(QStringLiteral("frmAvailableUserList"));
+        forms::ShowModal(*pick, &editor_);
+        QString targets;
+        if (forms::Property(*pick, "iResult").toInt() == 1)
+            targets = forms::Property(*pick, "Value").toString();
+        if (!targets.isEmpty()) {
+            std::unique_ptr<QWidget> confirm = forms::Create(QStringLiteral("dlgCopyConfirmation"));
+            forms::SetProperty(*confirm, "ref_Listview", QVariant::fromValue<QObject*>(list));
+            forms::SetProperty(*confirm, "ref_Users", targets);
+            forms::Invoke(*confirm, "Init");
+            forms::ShowModal(*confirm, &editor_);
+            const bool proceed = forms::Property(*confirm, "iResult").toInt() == 1;
+            confirm.reset();
+            if (proceed) {
+                for (const QTreeWidgetItem* row : chosen)
+                    if (!CopyRow(targets, CopyValues(row))) {
+                        // The rows before stay copied; the selection stays for another try.
+                        MsgBox(text(kind_.copyError), vbCritical + vbOKCancel);
+                        return;
+                    }
+                MsgBox(text(kind_.copySuccess) + editor_.msUser + kCrLf + QStringLiteral("to: ") +
+                           targets + kCrLf + QStringLiteral("successfully!"),
+                       vbInformation + vbOKCancel);
+            }
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+    list->clearSelection();
+}
+
+} // namespace qb

@@ -1,0 +1,126 @@
+#pragma once
+// One list of the Rates section (the charges or the rebates) with its filter
+// combos, reset button, header sort, edits, saver and copy button. The two
+// lists differ only in what RateListKind says.
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class QBoxLayout;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace qb {
+
+class frmUserMgmt;
+
+struct RateColumn {
+    const char* caption;
+    const char* field; // result column of the list's procedure
+    int twips;         // width
+    bool centred;
+};
+
+struct RateParameter {
+    const char* name;
+    int size;
+};
+
+// Columns 0 to 3 are market, liquidity, listing and ETF, column 4 the rate;
+// each column has its filter combo.
+struct RateListKind {
+    const char* listName;
+    const char* caption; // the label above the list
+    QList<RateColumn> columns;
+    QList<const char*> filterNames;
+    const char* resetName;
+    const char* resetTip;
+    const char* copyButtonName;
+    const char* copyButtonCaption;
+    const char* rightName; // edits and copies; also a hidden label of the frame
+    const char* selectProcedure;
+    // Saving: the update procedure, its rate parameter and scale, and the
+    // parameter that takes column 5.
+    const char* updateProcedure;
+    const char* updateRate;
+    int updateScale;
+    RateParameter updateColumn5;
+    // Copying: the copy procedure, its rate parameter and the parameters
+    // that take columns 5 and on.
+    const char* copyProcedure;
+    const char* copyRate;
+    QList<RateParameter> copyRest;
+    // Texts.
+    const char* promptCaption; // followed by the market
+    const char* promptText;
+    const char* notNumeric;
+    const char* auditLine;    // followed by market "/" liquidity " set to " rate
+    const char* auditHeading; // followed by the trader " have been changed:"
+    const char* copyFailure;  // the copy procedure refused
+    const char* copyAudit;    // followed by the targets and the values
+    const char* copyError;    // a row was not copied
+    const char* copySuccess;  // followed by the trader, the targets
+};
+
+const RateListKind& ChargesKind();
+const RateListKind& RebatesKind();
+
+class RateList : public QObject {
+    Q_OBJECT
+public:
+    RateList(frmUserMgmt& editor, const RateListKind& kind, QWidget* frame);
+
+    // Adds the list's controls to the section's layout, top to bottom.
+    void AddTo(QBoxLayout* rows);
+
+    QTreeWidget* list;
+    QList<QComboBox*> filters;
+    QToolButton* reset;
+    QLabel* rightLabel; // hidden
+    QPushButton* copyButton;
+
+    // The last index chosen in each filter combo; 0 means no filter.
+    QList<int> filterSelection;
+    int lastSortColumn = 0;
+
+    // Fills the list for the loaded trader: keepFilters false rebuilds the
+    // combos from the rows read and shows every row; true shows the rows that
+    // match the combos' current entries.
+    void Load(bool keepFilters);
+    void FilterClick(int filter);
+    void ResetFilters();
+    void ColumnClick(int column);
+    // The double-click edit of the current row's rate.
+    void Edit();
+    // Sends every marked row to the update procedure with one audit record;
+    // the list's marks are cleared once it saved.
+    void Save();
+    // The copy button: pick list, confirmation, one copy per selected row.
+    void Replicate();
+    // Copies one row (market, liquidity code, listing, ETF letter, rate and
+    // the further columns) to the targets. False when it was not copied.
+    bool CopyRow(const QString& targets, const QStringList& values);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void AddRow(const QStringList& cells);
+    bool MatchesFilters(const QStringList& cells) const;
+    void FillFilters(const QList<QStringList>& distinct);
+    void ApplySort();
+    QStringList CopyValues(const QTreeWidgetItem* row) const;
+
+    frmUserMgmt& editor_;
+    const RateListKind& kind_;
+    QLabel* captionLabel_;
+    bool sorted_ = false;
+    Qt::SortOrder order_ = Qt::AscendingOrder;
+};
+
+} // namespace qb
