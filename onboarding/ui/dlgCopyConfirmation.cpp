@@ -1,5 +1,6 @@
 #include "qb/dlgCopyConfirmation.h"
 
+#include "DialogLook.h"
 #include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,13 +16,6 @@
 namespace qb {
 
 namespace {
-
-QFont bold(const QFont& base, qreal points) {
-    QFont font = base;
-    font.setBold(true);
-    font.setPointSizeF(points);
-    return font;
-}
 
 QPushButton* colouredButton(QWidget* parent, const char* name, const char* caption,
                             const char* face) {
@@ -44,9 +38,7 @@ QHeaderView* columnHeader(QAbstractItemView* view) {
 
 } // namespace
 
-dlgCopyConfirmation::dlgCopyConfirmation(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+dlgCopyConfirmation::dlgCopyConfirmation(QWidget* parent) : QDialog(parent, look::kFixedDialog) {
     setObjectName(QStringLiteral("dlgCopyConfirmation"));
     setWindowTitle(QStringLiteral("Copy Confirmation"));
     auto* rows = new QVBoxLayout(this);
@@ -57,7 +49,7 @@ dlgCopyConfirmation::dlgCopyConfirmation(QWidget* parent)
         this);
     lblBanner->setObjectName(QStringLiteral("lblBanner"));
     lblBanner->setWordWrap(true);
-    lblBanner->setFont(bold(font(), 9.75));
+    lblBanner->setFont(look::Bold(font(), 9.75));
     lblBanner->setAutoFillBackground(true);
     QPalette yellow = lblBanner->palette();
     yellow.setColor(QPalette::Window, QColor(255, 255, 128));
@@ -71,11 +63,11 @@ dlgCopyConfirmation::dlgCopyConfirmation(QWidget* parent)
     rows->addWidget(lvParams, 1);
 
     auto* to = new QLabel(QStringLiteral("To:"), this);
-    to->setFont(bold(font(), 8.25));
+    to->setFont(look::Bold(font(), 8.25));
     rows->addWidget(to);
     txtUserList = new QPlainTextEdit(this);
     txtUserList->setObjectName(QStringLiteral("txtUserList"));
-    txtUserList->setFont(bold(font(), 8.25));
+    txtUserList->setFont(look::Bold(font(), 8.25));
     txtUserList->setMaximumHeight(60);
     rows->addWidget(txtUserList);
 

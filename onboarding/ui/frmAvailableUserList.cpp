@@ -1,5 +1,6 @@
 #include "qb/frmAvailableUserList.h"
 
+#include "DialogLook.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/TextHelpers.h"
@@ -16,26 +17,13 @@
 
 namespace qb {
 
-namespace {
-
-QFont boldOf(const QFont& base, qreal points) {
-    QFont font = base;
-    font.setBold(true);
-    font.setPointSizeF(points);
-    return font;
-}
-
-} // namespace
-
-frmAvailableUserList::frmAvailableUserList(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+frmAvailableUserList::frmAvailableUserList(QWidget* parent) : QDialog(parent, look::kFixedDialog) {
     setObjectName(QStringLiteral("frmAvailableUserList"));
     setWindowTitle(QStringLiteral("Users"));
     auto* rows = new QVBoxLayout(this);
 
     auto* listFrame = new QGroupBox(QStringLiteral("'Copy To' List"), this);
-    listFrame->setFont(boldOf(font(), 9.75));
+    listFrame->setFont(look::Bold(font(), 9.75));
     auto* listRows = new QVBoxLayout(listFrame);
     traders_ = new QStringListModel(this);
     lstUserList = new QListView(listFrame);

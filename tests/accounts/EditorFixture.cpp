@@ -6,6 +6,7 @@
 #include "qb/Windows.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -80,6 +81,11 @@ void EditorTest::loadTrader(const QString& id) {
     editor().UpdateUser();
 }
 
+void EditorTest::update() {
+    dialogs.answer(vbYes);
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+}
+
 void EditorTest::clickNode(int frameId) {
     QTreeWidget* tree = editor().treeUserSettings;
     QTreeWidgetItem* root = tree->topLevelItem(0);
@@ -100,4 +106,18 @@ QWidget* EditorTest::widget(const QString& name) {
 
 QString EditorTest::tag(const QString& name) {
     return marks::Tag(editor().findChild<QObject*>(name));
+}
+
+QString EditorTest::scalar(const QString& sql, const QVariantList& values) {
+    ado::Recordset rs = cn().execute(sql, values);
+    return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
+}
+
+QStringList EditorTest::audits(int code) {
+    QStringList details;
+    for (ado::Recordset rs = cn().execute(
+             "select auditDetails from tblAudit where auditCode = ? order by auditID", {code});
+         !rs.eof(); rs.moveNext())
+        details << rs.field(0).text();
+    return details;
 }

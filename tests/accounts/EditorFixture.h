@@ -6,6 +6,8 @@
 #include "qb/frmUserMgmt.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 class QWidget;
 
@@ -25,8 +27,18 @@ protected:
     void typeLookup(const QString& typed, int key = 0x01000004 /* Qt::Key_Return */);
     // Loads a trader the way a lookup with one match does.
     void loadTrader(const QString& id);
+    // Clicks Update and answers the save question with Yes.
+    void update();
     // Clicks the tree node of a section (0: the root).
     void clickNode(int frameId);
     QWidget* widget(const QString& name);
     QString tag(const QString& name);
+
+    // The first value of a query on the test's database; empty for none or null.
+    QString scalar(const QString& sql, const QVariantList& values = {});
+    int count(const QString& sql, const QVariantList& values = {}) {
+        return scalar(sql, values).toInt();
+    }
+    // The audit details of one code, oldest first.
+    QStringList audits(int code);
 };

@@ -124,11 +124,6 @@ void RatesTest::edit(QTreeWidget* list, int row, const QString& typed) {
     doubleClickRow(list, row);
 }
 
-void RatesTest::update() {
-    dialogs.answer(vbYes);
-    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
-}
-
 void RatesTest::choose(ModalScript& script, const QStringList& ids) {
     script.then("frmAvailableUserList", [ids](QWidget& w) {
         auto& pickList = static_cast<frmAvailableUserList&>(w);
@@ -150,20 +145,6 @@ void RatesTest::proceed(ModalScript& script, QStringList* shown) {
             *shown = rows(confirm.lvParams);
         QTest::mouseClick(confirm.OKButton, Qt::LeftButton);
     });
-}
-
-QString RatesTest::scalar(const QString& sql, const QVariantList& values) {
-    ado::Recordset rs = cn().execute(sql, values);
-    return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
-}
-
-QStringList RatesTest::audits(int code) {
-    QStringList details;
-    for (ado::Recordset rs = cn().execute(
-             "select auditDetails from tblAudit where auditCode = ? order by auditID", {code});
-         !rs.eof(); rs.moveNext())
-        details << rs.field(0).text();
-    return details;
 }
 
 void RatesTest::countChargeSelects() {

@@ -34,16 +34,12 @@ protected:
     void doubleClickRow(QTreeWidget* list, int row);
     // Double-clicks a row and types the value into the prompt (OK).
     void edit(QTreeWidget* list, int row, const QString& typed);
-    // Clicks Update and answers the save question with Yes.
-    void update();
 
     // Queues the pick list: the ids clicked, then OK.
     static void choose(ModalScript& script, const QStringList& ids);
     // Queues the confirmation: Proceed; its shown rows land in `shown`.
     static void proceed(ModalScript& script, QStringList* shown = nullptr);
 
-    QString scalar(const QString& sql, const QVariantList& values = {});
-    QStringList audits(int code);
     // Makes the database count the calls of the charge list's procedure.
     void countChargeSelects();
     int chargeSelects();

@@ -64,11 +64,6 @@ void SectionsTest::startMessaging() {
     adminChannel->clear();
 }
 
-void SectionsTest::update() {
-    dialogs.answer(vbYes);
-    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
-}
-
 void SectionsTest::showSection(const QString& trader, int frameId) {
     loadTrader(trader);
     clickNode(frameId);
@@ -92,18 +87,4 @@ void SectionsTest::showSection(const QString& trader, int frameId) {
                << "; admin channel: " << adminChannel->datagrams().join('|').toStdString()
                << "; configuration server: " << configServer->received().toStdString();
     return ::testing::AssertionSuccess();
-}
-
-QString SectionsTest::scalar(const QString& sql, const QVariantList& values) {
-    ado::Recordset rs = cn().execute(sql, values);
-    return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
-}
-
-QStringList SectionsTest::audits(int code) {
-    QStringList details;
-    for (ado::Recordset rs = cn().execute(
-             "select auditDetails from tblAudit where auditCode = ? order by auditID", {code});
-         !rs.eof(); rs.moveNext())
-        details << rs.field(0).text();
-    return details;
 }

@@ -19,8 +19,6 @@ protected:
     // Opens it and waits until the configuration server has its connection;
     // the empty datagrams of the opening are cleared.
     void startMessaging();
-    // Clicks Update and answers the save question with Yes.
-    void update();
     // Loads a trader and shows one of its sections.
     void showSection(const QString& trader, int frameId);
 
@@ -28,13 +26,6 @@ protected:
     // until each has arrived, and succeeds when nothing came before them
     // since the listeners were last cleared.
     ::testing::AssertionResult nothingSent();
-
-    QString scalar(const QString& sql, const QVariantList& values = {});
-    int count(const QString& sql, const QVariantList& values = {}) {
-        return scalar(sql, values).toInt();
-    }
-    // The audit details of one code, oldest first.
-    QStringList audits(int code);
 
     QTemporaryDir registry;
     QString address;
