@@ -27,16 +27,19 @@
 #include "qb/frmMessage.h"
 #include "qb/frmNewOffice.h"
 #include "qb/frmOffice.h"
+#include "qb/frmOptionList.h"
 #include "qb/frmOrderRouting.h"
 #include "qb/frmPNL.h"
 #include "qb/frmPosition.h"
 #include "qb/frmServerReport.h"
+#include "qb/frmShortSaleList.h"
 #include "qb/frmShortSalePulls.h"
 #include "qb/frmStockPermissions.h"
 #include "qb/frmStockSplit.h"
 #include "qb/frmTrade.h"
 #include "qb/frmTradeList.h"
 #include "qb/frmUserList.h"
+#include "qb/frmVevirozurMapping.h"
 #include "qb/frmWebPermissionManager.h"
 
 namespace qb {
@@ -70,6 +73,9 @@ void RegisterWindows() {
     forms::Register<frmBeginningBalances>();
     forms::Register<frmWebPermissionManager>();
     forms::Register<frmStockPermissions>();
+    forms::Register<frmOptionList>();
+    forms::Register<frmVevirozurMapping>();
+    forms::Register<frmShortSaleList>();
     forms::Register<frmStockSplit>();
     forms::Register<frmCorporateActions>();
     forms::Register<frmFutProducts>();

@@ -1,7 +1,9 @@
 #include "qb/VbRuntime.h"
 
 #include <QRegularExpression>
+#include <cfenv>
 #include <cmath>
+#include <limits>
 
 namespace qb {
 
@@ -84,6 +86,23 @@ int32_t CLng(const QString& text) {
     if (value > INT32_MAX || value < INT32_MIN)
         Raise(vbErrOverflow);
     return static_cast<int32_t>(value);
+}
+
+double RoundHalfEven(double value) {
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double whole = std::nearbyint(value);
+    std::fesetround(mode);
+    return whole == 0 ? 0.0 : whole;
+}
+
+int16_t CInt(const QString& text) {
+    if (!IsNumeric(text))
+        Raise(vbErrTypeMismatch);
+    const double whole = RoundHalfEven(text.trimmed().toDouble());
+    if (whole < std::numeric_limits<int16_t>::min() || whole > std::numeric_limits<int16_t>::max())
+        Raise(vbErrOverflow);
+    return static_cast<int16_t>(whole);
 }
 
 } // namespace qb

@@ -23,4 +23,8 @@ QString ShortDate(const QDate& date) {
     return QLocale().toString(date, ShortDateFormat());
 }
 
+QDate ShortDateValue(const QString& text) {
+    return QLocale().toDate(text.trimmed(), ShortDateFormat());
+}
+
 } // namespace qb

@@ -2,6 +2,7 @@
 
 #include "qb/Forms.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
 #include "qb/ProcedureCall.h"
 
 #include <QDialog>
@@ -57,30 +58,12 @@ void LayOut(QDialog* dialog, const QList<QLabel*>& labels, const QList<FieldRow>
     dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(300, 0)));
 }
 
-namespace {
-// Selects a box's whole text when it is entered (also after a click, which
-// would otherwise place the caret).
-class SelectOnEntry : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn)
-            if (auto* box = qobject_cast<QLineEdit*>(watched))
-                QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        return false;
-    }
-};
-} // namespace
-
 PasswordControls LayOutPasswordDialog(QDialog* dialog, const QList<QLabel*>& labels) {
     PasswordControls c;
     c.txtPassword = NewTextBox(dialog, QStringLiteral("txtPassword"), 32, true);
     c.txtConfirm = NewTextBox(dialog, QStringLiteral("txtConfirm"), 32, true);
-    auto* selectOnEntry = new SelectOnEntry(dialog);
-    c.txtPassword->installEventFilter(selectOnEntry);
-    c.txtConfirm->installEventFilter(selectOnEntry);
+    SelectTextOnEntry(c.txtPassword);
+    SelectTextOnEntry(c.txtConfirm);
     c.cmdOK = NewButton(dialog, QStringLiteral("cmdOK"), QStringLiteral("OK"), true);
     c.cmdExit = NewButton(dialog, QStringLiteral("cmdExit"), QStringLiteral("Cancel"), false);
     LayOut(

@@ -118,6 +118,8 @@ const ButtonSpec kButtons[] = {
      Mode::NewModalOwned},
     {&frmMain::cmdWebPermissionManager, "cmdWebPermissionManager", "We&b Permission", kGrey, 5, 4,
      "frmWebPermissionManager", Mode::SingleOwned},
+    {&frmMain::cmdShortSaleList, "cmdShortSaleList", "Short Sale List", kBlue, 6, 2,
+     "frmShortSaleList", Mode::SingleRestored},
     {&frmMain::cmdOrderRouting, "cmdOrderRouting", "Ord&er Routing", kBlue, 6, 3, "frmOrderRouting",
      Mode::SingleRestored},
     {&frmMain::cmdGrixMgmt, "cmdGrixMgmt", "Gateways", kBlue, 6, 4, "frmGrixMgmt",
@@ -142,16 +144,16 @@ QFont arial(qreal points, bool bold) {
 } // namespace
 
 const QStringList frmMain::kUnloadAtEnd = {
-    QStringLiteral("frmAddTrade"),     QStringLiteral("frmAdminUser"),
-    QStringLiteral("frmAudit"),        QStringLiteral("frmCommission"),
-    QStringLiteral("frmGross"),        QStringLiteral("frmLogoff"),
-    QStringLiteral("frmMessage"),      QStringLiteral("frmNewOffice"),
-    QStringLiteral("frmOffice"),       QStringLiteral("frmPNL"),
-    QStringLiteral("frmPosition"),     QStringLiteral("frmPrompt"),
-    QStringLiteral("frmServerReport"), QStringLiteral("frmShortSalePulls"),
-    QStringLiteral("frmStockSplit"),   QStringLiteral("frmTrade"),
-    QStringLiteral("frmTradeList"),    QStringLiteral("frmUserList"),
-    QStringLiteral("frmGrixMgmt"),
+    QStringLiteral("frmAddTrade"),      QStringLiteral("frmAdminUser"),
+    QStringLiteral("frmAudit"),         QStringLiteral("frmCommission"),
+    QStringLiteral("frmGross"),         QStringLiteral("frmLogoff"),
+    QStringLiteral("frmMessage"),       QStringLiteral("frmNewOffice"),
+    QStringLiteral("frmOffice"),        QStringLiteral("frmPNL"),
+    QStringLiteral("frmPosition"),      QStringLiteral("frmPrompt"),
+    QStringLiteral("frmServerReport"),  QStringLiteral("frmShortSalePulls"),
+    QStringLiteral("frmStockSplit"),    QStringLiteral("frmTrade"),
+    QStringLiteral("frmTradeList"),     QStringLiteral("frmUserList"),
+    QStringLiteral("frmShortSaleList"), QStringLiteral("frmGrixMgmt"),
 };
 
 frmMain::frmMain(QWidget* parent)

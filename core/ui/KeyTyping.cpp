@@ -30,6 +30,19 @@ private:
     QLineEdit* box_;
 };
 
+class SelectOnEntry : public QObject {
+public:
+    explicit SelectOnEntry(QLineEdit* box) : QObject(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            if (auto* box = qobject_cast<QLineEdit*>(watched))
+                QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+        return false;
+    }
+};
+
 } // namespace
 
 bool IsAccessKey(const QKeyEvent* key) {
@@ -49,6 +62,10 @@ QString AnsiCapitalOf(const QKeyEvent* key) {
 
 void TypeInCapitals(QLineEdit* box) {
     new CapitalTyping(box);
+}
+
+void SelectTextOnEntry(QLineEdit* box) {
+    new SelectOnEntry(box);
 }
 
 } // namespace qb

@@ -3,6 +3,7 @@
 #include "qb/Collections.h"
 #include "qb/ServerTypes.h"
 #include "qb/TextHelpers.h"
+#include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
 #include <gtest/gtest.h>
@@ -170,4 +171,36 @@ TEST(WorkstationLocale, CAndPosixGiveEnUsOthersStay) {
     EXPECT_EQ(WorkstationLocale(QLocale("POSIX")).name(), "en_US");
     EXPECT_EQ(WorkstationLocale(QLocale("de_DE")).name(), "de_DE");
     EXPECT_EQ(WorkstationLocale(QLocale("en_GB")).name(), "en_GB");
+}
+
+TEST(VbRuntime, CIntRoundsHalvesToEvenAndRefusesWhatDoesNotFit) {
+    const struct {
+        const char* text;
+        int16_t whole;
+    } fits[] = {{"100.5", 100},     {"101.5", 102},      {" -2.5 ", -2}, {"0.5", 0},
+                {"-32768", -32768}, {"32767.49", 32767}, {"1e2", 100}};
+    for (const auto& c : fits)
+        EXPECT_EQ(CInt(c.text), c.whole) << c.text;
+    const struct {
+        const char* text;
+        int32_t error;
+    } refused[] = {{"32767.5", vbErrOverflow},  {"40000", vbErrOverflow},
+                   {"-32768.6", vbErrOverflow}, {"", vbErrTypeMismatch},
+                   {"12,5", vbErrTypeMismatch}, {"1-2", vbErrTypeMismatch}};
+    for (const auto& c : refused) {
+        try {
+            CInt(c.text);
+            ADD_FAILURE() << c.text << " was taken";
+        } catch (const RuntimeError& error) {
+            EXPECT_EQ(error.number(), c.error) << c.text;
+        }
+    }
+}
+
+TEST(WorkstationLocale, AShortDateReadsBackAndOtherTextsGiveNoDate) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(ShortDate(QDate(2027, 2, 19)), "2/19/2027");
+    EXPECT_EQ(ShortDateValue(" 2/19/2027 "), QDate(2027, 2, 19));
+    EXPECT_FALSE(ShortDateValue("19.02.2027").isValid());
+    EXPECT_FALSE(ShortDateValue("").isValid());
 }

@@ -40,6 +40,19 @@ protected:
         });
     }
 
+    // Runs `act` on the shown window of class W (a window shown modally
+    // through the forms service) once it shows.
+    template <class W> static void whenWindowShown(std::function<void(W*)> act) {
+        QTimer::singleShot(0, [act] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<W*>(window); shown && shown->isVisible()) {
+                    act(shown);
+                    return;
+                }
+            ADD_FAILURE() << "no window shown";
+        });
+    }
+
     // Shows a window made by the test; it is released at the end of the test.
     template <class W> W* open() {
         auto* window = new W;

@@ -3,7 +3,6 @@
 #include "qb/VbRuntime.h"
 
 #include <QRegularExpression>
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -19,14 +18,6 @@ QString WithoutSeparators(const QString& text) {
 
 double NumberOf(const QString& text) {
     return IsNumeric(text) ? text.trimmed().toDouble() : 0.0;
-}
-
-double RoundHalfEven(double value) {
-    const int mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double whole = std::nearbyint(value);
-    std::fesetround(mode);
-    return whole == 0 ? 0.0 : whole;
 }
 
 namespace {

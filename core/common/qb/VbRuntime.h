@@ -34,4 +34,11 @@ bool IsNumeric(const QString& text);
 // raises Type mismatch for anything else and Overflow outside 32 bits.
 int32_t CLng(const QString& text);
 
+// Banker's rounding of a double to a whole number (halves to the even one).
+double RoundHalfEven(double value);
+// A numeric text as a 16-bit whole number, halves rounded to the even one;
+// raises Type mismatch for a text that is not numeric, Overflow outside
+// -32768 to 32767.
+int16_t CInt(const QString& text);
+
 } // namespace qb

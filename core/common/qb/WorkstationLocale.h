@@ -15,5 +15,7 @@ void UseWorkstationLocale();
 QString ShortDateFormat();
 // A date in that format.
 QString ShortDate(const QDate& date);
+// A text in that format read back; an invalid date for any other text.
+QDate ShortDateValue(const QString& text);
 
 } // namespace qb

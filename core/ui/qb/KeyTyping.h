@@ -20,4 +20,8 @@ QString AnsiCapitalOf(const QKeyEvent* key);
 // every other key reaches the box as it is.
 void TypeInCapitals(QLineEdit* box);
 
+// Makes a box select its whole text whenever it gets the focus (also by a
+// click, which would otherwise only place the caret).
+void SelectTextOnEntry(QLineEdit* box);
+
 } // namespace qb

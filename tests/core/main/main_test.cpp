@@ -25,30 +25,14 @@ using namespace qb;
 
 namespace {
 
-const char* const kButtonNames[] = {"cmdUser",
-                                    "cmdTrade",
-                                    "cmdPosition",
-                                    "cmdAdd",
-                                    "cmdLogoff",
-                                    "cmdWho",
-                                    "cmdOffice",
-                                    "cmdAddAwayTrade",
-                                    "cmdContacts",
-                                    "cmdAdmin",
-                                    "cmdAccountMgmt",
-                                    "cmdMessage",
-                                    "cmdStockList",
-                                    "cmdStockSplit",
-                                    "cmdCorporateActions",
-                                    "cmdFutures",
-                                    "cmdExecMaint",
-                                    "cmdServer",
-                                    "cmdCommonData",
-                                    "cmdWebPermissionManager",
-                                    "cmdOrderRouting",
-                                    "cmdGrixMgmt",
-                                    "cmdIPO",
-                                    "cmdFirmColor"};
+const char* const kButtonNames[] = {
+    "cmdUser",          "cmdTrade",        "cmdPosition",         "cmdAdd",
+    "cmdLogoff",        "cmdWho",          "cmdOffice",           "cmdAddAwayTrade",
+    "cmdContacts",      "cmdAdmin",        "cmdAccountMgmt",      "cmdMessage",
+    "cmdStockList",     "cmdStockSplit",   "cmdCorporateActions", "cmdFutures",
+    "cmdExecMaint",     "cmdServer",       "cmdCommonData",       "cmdWebPermissionManager",
+    "cmdShortSaleList", "cmdOrderRouting", "cmdGrixMgmt",         "cmdIPO",
+    "cmdFirmColor"};
 
 void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -191,6 +175,7 @@ TEST_F(MainWindowTest, ButtonsStandInSevenRowsWithTheirCaptionsAndColours) {
         {"cmdServer", "Ser&ver Management", 5, 2, grey},
         {"cmdCommonData", "Co&mmon Data", 5, 3, grey},
         {"cmdWebPermissionManager", "We&b Permission", 5, 4, grey},
+        {"cmdShortSaleList", "Short Sale List", 6, 2, blue},
         {"cmdOrderRouting", "Ord&er Routing", 6, 3, blue},
         {"cmdGrixMgmt", "Gateways", 6, 4, blue},
         {"cmdIPO", "IPO List", 7, 1, grey},
@@ -343,6 +328,7 @@ TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
         {window.cmdFutures, "frmFutProducts"},
         {window.cmdExecMaint, "frmMaint"},
         {window.cmdServer, "frmServerReport"},
+        {window.cmdShortSaleList, "frmShortSaleList"},
         {window.cmdOrderRouting, "frmOrderRouting"},
         {window.cmdGrixMgmt, "frmGrixMgmt"},
         {window.cmdIPO, "frmIPO"},
@@ -394,7 +380,7 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
     for (QPushButton* b :
          {window.cmdTrade, window.cmdOffice, window.cmdPosition, window.cmdLogoff, window.cmdAdmin,
           window.cmdMessage, window.cmdStockSplit, window.cmdServer, window.cmdWho, window.cmdAdd,
-          window.cmdContacts, window.cmdGrixMgmt, window.cmdIPO})
+          window.cmdContacts, window.cmdGrixMgmt, window.cmdIPO, window.cmdShortSaleList})
         QTest::mouseClick(b, Qt::LeftButton);
     forms::Load("frmTradeList");
     forms::Load("frmAudit");
@@ -417,7 +403,7 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
     EXPECT_EQ(unloaded, (QStringList{"frmAddTrade", "frmAdminUser", "frmAudit", "frmLogoff",
                                      "frmMessage", "frmOffice", "frmPosition", "frmPrompt",
                                      "frmServerReport", "frmStockSplit", "frmTrade", "frmTradeList",
-                                     "frmUserList", "frmGrixMgmt"}));
+                                     "frmUserList", "frmShortSaleList", "frmGrixMgmt"}));
     // What the unload leaves to the end of the program.
     EXPECT_TRUE(openAtEnd_.contains("frmUserMgmt"));
     EXPECT_TRUE(openAtEnd_.contains("frmContacts"));

@@ -23,8 +23,7 @@ double NumberOf(const QString& text);
 // neighbour; nullopt when the text is not numeric or the result does not fit.
 std::optional<int16_t> ToInt16(const QString& text);
 std::optional<int32_t> ToInt32(const QString& text);
-// Banker's rounding of a double to a whole number.
-double RoundHalfEven(double value);
+using qb::RoundHalfEven;
 
 // ------------------------------------------------------------ notes
 

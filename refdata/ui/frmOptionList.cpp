@@ -1,0 +1,264 @@
+#include "qb/frmOptionList.h"
+
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/OptionSeries.h"
+#include "qb/VbRuntime.h"
+#include "qb/WorkstationLocale.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+
+QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength = 0) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    return box;
+}
+
+} // namespace
+
+frmOptionList::frmOptionList(QWidget* parent)
+    : QWidget(parent, Qt::Window), series_(new OptionSeriesModel(this)) {
+    setObjectName(QStringLiteral("frmOptionList"));
+    setWindowTitle(QStringLiteral("OptionList"));
+
+    fgOptions = new QTableView(this);
+    fgOptions->setObjectName(QStringLiteral("fgOptions"));
+    fgOptions->setModel(series_);
+    fgOptions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The clicked row shows in the highlight colour, not as a selection.
+    fgOptions->setSelectionMode(QAbstractItemView::NoSelection);
+    fgOptions->verticalHeader()->hide();
+    fgOptions->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fgOptions->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    fgOptions->horizontalHeader()->setStretchLastSection(true);
+    fgOptions->setColumnWidth(SeriesRow::OptionSymbol, 170);
+    fgOptions->setMinimumSize(560, 260);
+
+    fraDetail = new QGroupBox(QStringLiteral("Symbol Detail :"), this);
+    fraDetail->setObjectName(QStringLiteral("fraDetail"));
+    txtOptionSymbol = NewBox(fraDetail, "txtOptionSymbol", 35);
+    cmbType = new QComboBox(fraDetail);
+    cmbType->setObjectName(QStringLiteral("cmbType"));
+    cmbType->addItems({QStringLiteral("Put"), QStringLiteral("Call")});
+    cmbType->setCurrentIndex(-1);
+    txtStrikePrice = NewBox(fraDetail, "txtStrikePrice");
+    txtContractSize = NewBox(fraDetail, "txtContractSize");
+    dtpExpirationDate = new QDateEdit(fraDetail);
+    dtpExpirationDate->setObjectName(QStringLiteral("dtpExpirationDate"));
+    dtpExpirationDate->setCalendarPopup(true);
+    dtpExpirationDate->setDisplayFormat(ShortDateFormat());
+    dtpExpirationDate->setMinimumDate(QDate(1900, 1, 1));
+    dtpExpirationDate->setSpecialValueText(QStringLiteral(" "));
+    dtpExpirationDate->setDate(QDate::currentDate());
+
+    auto* detail = new QGridLayout(fraDetail);
+    auto label = [this](const char* text, QWidget* buddy) {
+        auto* shown = new QLabel(QString::fromLatin1(text), fraDetail);
+        shown->setBuddy(buddy);
+        return shown;
+    };
+    detail->addWidget(label("Option Symbol", txtOptionSymbol), 0, 0);
+    detail->addWidget(txtOptionSymbol, 0, 1);
+    detail->addWidget(label("Call/Put", cmbType), 0, 2);
+    detail->addWidget(cmbType, 0, 3);
+    detail->addWidget(label("Strike Price", txtStrikePrice), 1, 0);
+    detail->addWidget(txtStrikePrice, 1, 1);
+    detail->addWidget(label("Contract Size", txtContractSize), 1, 2);
+    detail->addWidget(txtContractSize, 1, 3);
+    detail->addWidget(label("Expiration Date", dtpExpirationDate), 2, 0);
+    detail->addWidget(dtpExpirationDate, 2, 1);
+
+    cmdAdd = NewButton(this, "cmdAdd", "Add");
+    cmdDelete = NewButton(this, "cmdDelete", "Delete");
+    cmdExit = NewButton(this, "cmdExit", "Close");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdExit);
+
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(fgOptions, 1);
+    rows->addWidget(fraDetail);
+    rows->addLayout(buttons);
+
+    connect(fgOptions, &QTableView::clicked, this, &frmOptionList::fgOptions_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmOptionList::cmdAdd_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmOptionList::cmdDelete_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(&loading_, &BackgroundQuery::finished, this, &frmOptionList::OnLoadEnd);
+}
+
+bool frmOptionList::HoldsDate() const {
+    return dtpExpirationDate->date().isValid() &&
+           dtpExpirationDate->date() != dtpExpirationDate->minimumDate();
+}
+
+void frmOptionList::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+    }
+    QWidget::showEvent(event);
+}
+
+void frmOptionList::RemoveKnown(const QString& symbol) {
+    auto found = known_.find(symbol);
+    if (found != known_.end() && --*found <= 0)
+        known_.erase(found);
+}
+
+// ---------------------------------------------------------------- loading
+
+void frmOptionList::Form_Load() {
+    emptyGrid_ = false;
+    series_->setHighlighted(-1);
+    known_.clear();
+    AddKnown(m_sRoot);
+    // Add and Delete decide by the known symbols: not before they are all here.
+    cmdAdd->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    loading_.start(cnCurrent, QStringLiteral("exec usp_SELDailySymbolList_OPT_V3 1, ?"), {m_sRoot},
+                   [this](const ado::Rows& batch) {
+                       try {
+                           for (const QString& symbol : series_->AddRows(batch))
+                               AddKnown(symbol);
+                       } catch (const std::exception& error) {
+                           loading_.cancel();
+                           ShowDBError(error);
+                       }
+                   });
+}
+
+void frmOptionList::OnLoadEnd(BackgroundQuery::Outcome outcome) {
+    if (outcome == BackgroundQuery::Complete && series_->rowCount() == 0)
+        emptyGrid_ = true;
+    cmdAdd->setEnabled(true);
+    cmdDelete->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- grid
+
+void frmOptionList::fgOptions_Click(const QModelIndex& cell) {
+    if (emptyGrid_ || !cell.isValid())
+        return;
+    const int row = cell.row();
+    series_->setHighlighted(row);
+    const SeriesRow& clicked = series_->series(row);
+    txtOptionSymbol->setText(clicked.cells[SeriesRow::OptionSymbol]);
+    cmbType->setCurrentIndex(cmbType->findText(
+        clicked.cells[SeriesRow::PutCall] == QLatin1String("C") ? QStringLiteral("Call")
+                                                                : QStringLiteral("Put")));
+    const QDate expiration = ShortDateValue(clicked.cells[SeriesRow::Expiration]);
+    if (!expiration.isValid()) {
+        ShowDBError(VbRuntimeError(vbErrTypeMismatch));
+        return;
+    }
+    dtpExpirationDate->setDate(expiration);
+    txtStrikePrice->setText(clicked.cells[SeriesRow::Strike]);
+    txtContractSize->setText(clicked.cells[SeriesRow::ContractSize]);
+}
+
+// ---------------------------------------------------------------- add, delete
+
+void frmOptionList::cmdAdd_Click() {
+    const QString symbol = Trim(txtOptionSymbol->text()).toUpper();
+    const QString type = Trim(cmbType->currentText());
+    const QString strike = Trim(txtStrikePrice->text());
+    const QString size = Trim(txtContractSize->text());
+    struct Check {
+        bool refused;
+        const char* text;
+        const char* title;
+    };
+    const Check checks[] = {
+        {symbol.isEmpty(), "Please enter the option symbol you would like to save.",
+         "Option Symbol"},
+        {type != QLatin1String("Call") && type != QLatin1String("Put"),
+         "Please select the option type you would like to save.", "Option Type"},
+        {!IsNumeric(strike), "Please supply the option's strike price.", "Strike Price"},
+        {!IsNumeric(size), "Please supply the option's contract size.", "Contract Size"},
+        {!HoldsDate(), "Please supply the option's expiration date.", "Expiration Date"},
+    };
+    for (const Check& check : checks)
+        if (check.refused) {
+            MsgBox(QString::fromLatin1(check.text), vbOKOnly, QString::fromLatin1(check.title));
+            return;
+        }
+    if (IsKnown(symbol) &&
+        MsgBox(QStringLiteral("The option symbol has already existed, do you want to update it?"),
+               vbYesNo, QStringLiteral("Confirm Update")) != vbYes)
+        return;
+
+    const QString putCall = type.left(1).toUpper();
+    const QDate expiration = dtpExpirationDate->date();
+    int16_t contractSize = 0;
+    try {
+        contractSize = CInt(size);
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+        return;
+    }
+    if (ExecuteSQL(
+            QStringLiteral("exec usp_UPDDailySymbolList_OPT_V2 ?, ?, ?, ?, ?, ?"),
+            {symbol, m_sRoot.toUpper(), putCall, strike.toDouble(), expiration, int(contractSize)}))
+        return;
+
+    const SeriesRow saved{{symbol, putCall, ShortDate(expiration).toUpper(), strike, size}};
+    const int shown = series_->rowOfSymbol(symbol);
+    if (shown >= 0)
+        series_->replace(shown, saved);
+    else
+        series_->append(saved);
+    if (!IsKnown(symbol))
+        AddKnown(symbol);
+    emptyGrid_ = false;
+    MsgBox(QStringLiteral("Symbol Saved"), vbInformation);
+}
+
+void frmOptionList::cmdDelete_Click() {
+    const QString symbol = Trim(txtOptionSymbol->text()).toUpper();
+    if (symbol.isEmpty()) {
+        MsgBox(QStringLiteral("Please select the option symbol you would like to delete."),
+               vbOKOnly, QStringLiteral("Option Symbol Delete"));
+        return;
+    }
+    if (MsgBox(QStringLiteral("Delete option symbol ") + symbol + QStringLiteral(" ?"), vbYesNo,
+               QStringLiteral("Delete Symbol")) != vbYes)
+        return;
+    if (ExecuteSQL(QStringLiteral("exec usp_DELDailySymbolList_OPT_V2 ?"), {symbol}))
+        return;
+    WriteAudit(AuditSymbolDelete, QStringLiteral("Deleted option symbol: ") + symbol);
+    RemoveKnown(symbol);
+    MsgBox(QStringLiteral("Symbol has been deleted."), vbOKOnly);
+    // The row that shows the deleted series goes, whichever row was clicked last.
+    series_->remove(series_->rowOfSymbol(symbol));
+    if (series_->rowCount() == 0)
+        close();
+}
+
+} // namespace qb

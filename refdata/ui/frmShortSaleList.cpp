@@ -1,0 +1,247 @@
+#include "qb/frmShortSaleList.h"
+
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/KeyTyping.h"
+#include "qb/VbRuntime.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringListModel>
+
+#include <algorithm>
+
+namespace qb {
+
+namespace {
+
+constexpr int kWidth = 390;
+constexpr int kHeight = 322;
+
+QPushButton* NewButton(QWidget* parent, const char* name, const char* caption, QRect place) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setGeometry(place);
+    return button;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* text, QWidget* buddy, QPoint place) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setBuddy(buddy);
+    label->move(place);
+    return label;
+}
+
+QString Audited(const QString& details) {
+    return sAdminUser + QStringLiteral(", ") + details;
+}
+
+} // namespace
+
+frmShortSaleList::frmShortSaleList(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      traders_(new QStringListModel(this)) {
+    setObjectName(QStringLiteral("frmShortSaleList"));
+    setWindowTitle(QStringLiteral("Short Sale List"));
+    setFixedSize(kWidth, kHeight);
+
+    lstTraders = new QListView(this);
+    lstTraders->setObjectName(QStringLiteral("lstTraders"));
+    lstTraders->setModel(traders_);
+    lstTraders->setUniformItemSizes(true);
+    lstTraders->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstTraders->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstTraders->setGeometry(10, 28, 150, 284);
+    NewLabel(this, "Trader ID:", lstTraders, {10, 8});
+
+    txtFindName = new QLineEdit(this);
+    txtFindName->setObjectName(QStringLiteral("txtFindName"));
+    txtFindName->setGeometry(175, 28, 130, 22);
+    TypeInCapitals(txtFindName);
+    txtFindName->installEventFilter(this);
+    NewLabel(this, "Search by ID", txtFindName, {175, 8});
+
+    txtSymbol = new QLineEdit(this);
+    txtSymbol->setObjectName(QStringLiteral("txtSymbol"));
+    txtSymbol->setMaxLength(6);
+    txtSymbol->setGeometry(175, 80, 130, 22);
+    TypeInCapitals(txtSymbol);
+    NewLabel(this, "Symbol:", txtSymbol, {175, 60});
+
+    fraShortable = new QGroupBox(QStringLiteral("Shortable for"), this);
+    fraShortable->setObjectName(QStringLiteral("fraShortable"));
+    fraShortable->setGeometry(175, 110, 205, 92);
+    optBuy = new QRadioButton(QStringLiteral("All"), fraShortable);
+    optBuy->setObjectName(QStringLiteral("optBuy"));
+    optBuy->move(12, 20);
+    optSell = new QRadioButton(QStringLiteral("By Trader"), fraShortable);
+    optSell->setObjectName(QStringLiteral("optSell"));
+    optSell->move(12, 42);
+    optShortSell = new QRadioButton(QStringLiteral("None"), fraShortable);
+    optShortSell->setObjectName(QStringLiteral("optShortSell"));
+    optShortSell->move(12, 64);
+
+    cmdAdd = NewButton(this, "cmdAdd", "Add User Permission", {175, 212, 205, 28});
+    cmdReset = NewButton(this, "cmdReset", "Change Stock Permission", {175, 246, 205, 28});
+    cmdExit = NewButton(this, "cmdExit", "&Close", {175, 284, 205, 28});
+    // These three lie beyond the window's right edge, reached only by the keyboard.
+    cmdDeleteStock = NewButton(this, "cmdDeleteStock", "Delete Stock", {kWidth + 20, 212, 140, 28});
+    cmdRestoreStock =
+        NewButton(this, "cmdRestoreStock", "Restore Stock", {kWidth + 20, 246, 140, 28});
+    cmdVevirOzurMode =
+        NewButton(this, "cmdVevirOzurMode", "Reset VevirOzur", {kWidth + 20, 284, 140, 28});
+
+    QWidget* order[] = {lstTraders, txtFindName,    txtSymbol,       optBuy,
+                        optSell,    optShortSell,   cmdAdd,          cmdReset,
+                        cmdExit,    cmdDeleteStock, cmdRestoreStock, cmdVevirOzurMode};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmShortSaleList::cmdAdd_Click);
+    connect(cmdReset, &QPushButton::clicked, this, &frmShortSaleList::cmdReset_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::hide);
+    connect(cmdDeleteStock, &QPushButton::clicked, this, &frmShortSaleList::cmdDeleteStock_Click);
+    connect(cmdRestoreStock, &QPushButton::clicked, this, &frmShortSaleList::cmdRestoreStock_Click);
+    connect(cmdVevirOzurMode, &QPushButton::clicked, this,
+            [] { MsgBox(QStringLiteral("not in use")); });
+}
+
+void frmShortSaleList::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+    }
+    QWidget::showEvent(event);
+}
+
+void frmShortSaleList::Form_Load() {
+    txtSymbol->clear();
+    QStringList ids = aTraderIDs;
+    if (!ids.isEmpty() && ids.last().isEmpty())
+        ids.removeLast();
+    traders_->setStringList(ids);
+}
+
+// ---------------------------------------------------------------- finding a trader
+
+bool frmShortSaleList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtFindName && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !txtFindName->text().isEmpty()) {
+            FindTraderById();
+            txtFindName->clear();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmShortSaleList::FindTraderById() {
+    lstTraders->clearSelection();
+    const QString wanted = Trim(txtFindName->text());
+    const QStringList ids = traders_->stringList();
+    for (int row = 0; row < ids.size(); ++row)
+        if (ids[row].compare(wanted, Qt::CaseInsensitive) == 0) {
+            const QModelIndex found = traders_->index(row);
+            lstTraders->selectionModel()->setCurrentIndex(found,
+                                                          QItemSelectionModel::ClearAndSelect);
+            lstTraders->scrollTo(found);
+            return;
+        }
+}
+
+QStringList frmShortSaleList::SelectedTraders() const {
+    QModelIndexList chosen = lstTraders->selectionModel()->selectedRows();
+    std::sort(chosen.begin(), chosen.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList ids;
+    for (const QModelIndex& row : chosen)
+        ids << row.data().toString();
+    return ids;
+}
+
+// ---------------------------------------------------------------- changes
+
+QString frmShortSaleList::SymbolOrRefuse() {
+    const QString symbol = Trim(txtSymbol->text());
+    if (symbol.isEmpty())
+        MsgBox(QStringLiteral("Please enter a symbol"), vbOKOnly, QStringLiteral("Add Trades"));
+    return symbol;
+}
+
+void frmShortSaleList::cmdAdd_Click() {
+    const QStringList traders = SelectedTraders();
+    if (traders.isEmpty()) {
+        MsgBox(QStringLiteral("Please hilight trader id"), vbOKOnly, QStringLiteral("Add Trades"));
+        return;
+    }
+    const QString symbol = SymbolOrRefuse();
+    if (symbol.isEmpty())
+        return;
+    for (const QString& trader : traders) {
+        if (ExecuteSQL(QStringLiteral("update tblShortPermissions set permission = 'A' "
+                                      "where stock = ? and permission <> 'E'"),
+                       {symbol}) ||
+            ExecuteSQL(
+                QStringLiteral("delete from tblUserShortList where traderid = ? and stock = ?"),
+                {trader, symbol}) ||
+            ExecuteSQL(
+                QStringLiteral("insert into tblUserShortList (traderid, stock) values (?, ?)"),
+                {trader, symbol}))
+            return;
+    }
+    MsgBox(QStringLiteral("Added users short permission!"));
+    for (const QString& trader : traders)
+        WriteAudit(AuditTraderChange, Audited(QStringLiteral("Short Permissions added for user ") +
+                                              trader + QStringLiteral(" and stock ") + symbol));
+}
+
+void frmShortSaleList::cmdReset_Click() {
+    const QString symbol = SymbolOrRefuse();
+    if (symbol.isEmpty())
+        return;
+    const QString letter = optBuy->isChecked()    ? QStringLiteral("E")
+                           : optSell->isChecked() ? QStringLiteral("A")
+                                                  : QStringLiteral("N");
+    if (ExecuteSQL(QStringLiteral("update tblShortPermissions set permission = ? where stock = ?"),
+                   {letter, symbol}))
+        return;
+    MsgBox(QStringLiteral("Permission Changed"), vbOKOnly, QStringLiteral("Changed Permission"));
+    WriteAudit(AuditTraderChange, Audited(QStringLiteral("Reset Permissions for stock ") + symbol +
+                                          QStringLiteral(" with action ") + letter));
+}
+
+void frmShortSaleList::cmdDeleteStock_Click() {
+    const QString symbol = SymbolOrRefuse();
+    if (symbol.isEmpty() ||
+        ExecuteSQL(QStringLiteral("delete from tblShortPermissions where stock = ?"), {symbol}))
+        return;
+    MsgBox(QStringLiteral("Deleted stock - please reload Executor now!"));
+    WriteAudit(AuditTraderChange,
+               Audited(QStringLiteral("Short Permissions removed for stock ") + symbol));
+}
+
+void frmShortSaleList::cmdRestoreStock_Click() {
+    const QString symbol = SymbolOrRefuse();
+    if (symbol.isEmpty() ||
+        ExecuteSQL(QStringLiteral("delete from tblShortPermissions where stock = ?"), {symbol}) ||
+        ExecuteSQL(
+            QStringLiteral("insert into tblShortPermissions (stock, permission) values (?, 'N')"),
+            {symbol}))
+        return;
+    MsgBox(QStringLiteral("Restored stock - please reload Executor now!"));
+    WriteAudit(AuditTraderChange,
+               Audited(QStringLiteral("Restore Permissions for stock ") + symbol));
+}
+
+} // namespace qb

@@ -1,0 +1,213 @@
+#include "qb/frmVevirozurMapping.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/RowsModel.h"
+#include "qb/VbRuntime.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+
+enum MappingColumn { TradingSymbol, ClearingSymbol, MappingDate, MappingUser };
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+ado::Command MappingProcedure(const QString& name) {
+    ado::Command command(cnCurrent);
+    command.setCommandText(name);
+    command.setCommandType(ado::adCmdStoredProc);
+    return command;
+}
+
+void AddText(ado::Command& command, const char* name, long size, const QString& value) {
+    command.addParameter(QString::fromLatin1(name), ado::adVarChar, ado::adParamInput, size, value);
+}
+
+} // namespace
+
+frmVevirozurMapping::frmVevirozurMapping(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      mappings_(
+          new RowsModel({{QStringLiteral("TradingSymbol"), QStringLiteral("Trading Symol"), 15},
+                         {QStringLiteral("ClearingSymbol"), QStringLiteral("Clearing Symol"), 15},
+                         {QStringLiteral("sysDate"), QStringLiteral("Date"), 22},
+                         {QStringLiteral("sysuser"), QStringLiteral("User"), 15}},
+                        this)),
+      sorted_(new RowsSortProxy(mappings_, this)) {
+    setObjectName(QStringLiteral("frmVevirozurMapping"));
+    setWindowTitle(QStringLiteral("Vevirozur Mapping"));
+    mappings_->setKeyColumn(QStringLiteral("TradingSymbol"));
+
+    lvVevirozurMapping = new QTreeView(this);
+    lvVevirozurMapping->setObjectName(QStringLiteral("lvVevirozurMapping"));
+    lvVevirozurMapping->setRootIsDecorated(false);
+    lvVevirozurMapping->setUniformRowHeights(true);
+    lvVevirozurMapping->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvVevirozurMapping->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvVevirozurMapping->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvVevirozurMapping->setModel(sorted_);
+    sorted_->sort(TradingSymbol, Qt::AscendingOrder);
+    lvVevirozurMapping->setColumnWidth(TradingSymbol, 110);
+    lvVevirozurMapping->setColumnWidth(ClearingSymbol, 110);
+    lvVevirozurMapping->setColumnWidth(MappingDate, 160);
+    lvVevirozurMapping->setMinimumSize(480, 260);
+
+    fraMapping = new QGroupBox(QStringLiteral("Symbol Mapping"), this);
+    fraMapping->setObjectName(QStringLiteral("fraMapping"));
+    txtFrom = new QLineEdit(fraMapping);
+    txtFrom->setObjectName(QStringLiteral("txtFrom"));
+    txtFrom->setMaxLength(35);
+    txtTo = new QLineEdit(fraMapping);
+    txtTo->setObjectName(QStringLiteral("txtTo"));
+    txtTo->setMaxLength(35);
+    cmdAddEdit = new QPushButton(QStringLiteral("Add"), fraMapping);
+    cmdAddEdit->setObjectName(QStringLiteral("cmdAddEdit"));
+    cmdAddEdit->setAutoDefault(false);
+    cmdRemove = new QPushButton(QStringLiteral("Remove"), fraMapping);
+    cmdRemove->setObjectName(QStringLiteral("cmdRemove"));
+    cmdRemove->setAutoDefault(false);
+
+    auto* fields = new QGridLayout(fraMapping);
+    auto* fromLabel = new QLabel(QStringLiteral("Trading Symbol:"), fraMapping);
+    fromLabel->setBuddy(txtFrom);
+    auto* toLabel = new QLabel(QStringLiteral("Clearing Symbol:"), fraMapping);
+    toLabel->setBuddy(txtTo);
+    fields->addWidget(fromLabel, 0, 0);
+    fields->addWidget(txtFrom, 0, 1);
+    fields->addWidget(cmdAddEdit, 0, 2);
+    fields->addWidget(toLabel, 1, 0);
+    fields->addWidget(txtTo, 1, 1);
+    fields->addWidget(cmdRemove, 1, 2);
+
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(lvVevirozurMapping, 1);
+    rows->addWidget(fraMapping);
+
+    connect(lvVevirozurMapping, &QTreeView::clicked, this, &frmVevirozurMapping::ShowMapping);
+    connect(txtFrom, &QLineEdit::textChanged, this, &frmVevirozurMapping::Lookup);
+    connect(cmdAddEdit, &QPushButton::clicked, this, &frmVevirozurMapping::cmdAddEdit_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmVevirozurMapping::cmdRemove_Click);
+    connect(&loading_, &BackgroundQuery::finished, this, &frmVevirozurMapping::OnLoadEnd);
+}
+
+void frmVevirozurMapping::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        LoadMappings();
+    }
+    QWidget::showEvent(event);
+}
+
+// ---------------------------------------------------------------- the list
+
+void frmVevirozurMapping::LoadMappings() {
+    mappings_->load(loading_, cnCurrent, QStringLiteral("exec UA_GetDIVOSymbolMapping_V2"));
+}
+
+void frmVevirozurMapping::OnLoadEnd(BackgroundQuery::Outcome outcome) {
+    if (outcome != BackgroundQuery::Complete || sorted_->rowCount() == 0)
+        return;
+    ShowMapping(sorted_->index(0, TradingSymbol));
+    Lookup();
+}
+
+void frmVevirozurMapping::ShowMapping(const QModelIndex& sortedRow) {
+    if (!sortedRow.isValid())
+        return;
+    const int row = sorted_->mapToSource(sortedRow).row();
+    txtFrom->setText(mappings_->text(row, TradingSymbol));
+    txtTo->setText(mappings_->text(row, ClearingSymbol));
+}
+
+void frmVevirozurMapping::Lookup() {
+    const int row = mappings_->rowOfKey(txtFrom->text());
+    if (row < 0) {
+        cmdAddEdit->setText(QStringLiteral("Add"));
+        cmdRemove->setEnabled(false);
+        return;
+    }
+    txtTo->setText(mappings_->text(row, ClearingSymbol));
+    const QModelIndex shown = sorted_->mapFromSource(mappings_->index(row, TradingSymbol));
+    lvVevirozurMapping->selectionModel()->setCurrentIndex(
+        shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    lvVevirozurMapping->scrollTo(shown);
+    lvVevirozurMapping->setFocus();
+    cmdAddEdit->setText(QStringLiteral("Update"));
+    cmdRemove->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- writes
+
+bool frmVevirozurMapping::SaveMapping(const QString& tradingSymbol, const QString& clearingSymbol,
+                                      const QString& action) {
+    try {
+        const QString trading = Trim(tradingSymbol);
+        if (trading.isEmpty()) {
+            MsgBox(QStringLiteral("Please specify a trading symbol."), vbOKOnly,
+                   QStringLiteral("Error"));
+            return false;
+        }
+        const bool remove = action == QLatin1String("Remove");
+        const QString verb = action == QLatin1String("Add")      ? QStringLiteral("add")
+                             : action == QLatin1String("Update") ? QStringLiteral("update")
+                                                                 : QStringLiteral("delete");
+        if (MsgBox(QStringLiteral("You are about to ") + verb + QStringLiteral(" ") +
+                       tradingSymbol + QStringLiteral(".") + kCrLf +
+                       QStringLiteral("Are you sure you want to proceed?"),
+                   vbYesNo, QStringLiteral("Warning")) != vbYes)
+            return false;
+        if (remove) {
+            ado::Command command =
+                MappingProcedure(QStringLiteral("UA_del_tblDIVOSymbolMapping_V2"));
+            AddText(command, "@TradingSymbol", 35, trading);
+            command.execute(nullptr, ado::adExecuteNoRecords);
+            return true;
+        }
+        const QString clearing = Trim(clearingSymbol);
+        if (clearing.isEmpty()) {
+            MsgBox(QStringLiteral("Please specify a clearing symbol."), vbOKOnly,
+                   QStringLiteral("Error"));
+            return false;
+        }
+        ado::Command command = MappingProcedure(
+            action == QLatin1String("Add") ? QStringLiteral("UA_ins_tblDIVOSymbolMapping_V2")
+                                           : QStringLiteral("UA_upd_tblDIVOSymbolMapping_V2"));
+        AddText(command, "@TradingSymbol", 35, trading);
+        AddText(command, "@ClearingSymbol", 35, clearing);
+        AddText(command, "@SysUser", 128, sAdminUser);
+        command.execute(nullptr, ado::adExecuteNoRecords);
+        return true;
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+        return false;
+    }
+}
+
+void frmVevirozurMapping::cmdAddEdit_Click() {
+    if (SaveMapping(txtFrom->text(), txtTo->text(), cmdAddEdit->text()))
+        LoadMappings();
+}
+
+void frmVevirozurMapping::cmdRemove_Click() {
+    const QModelIndexList chosen = lvVevirozurMapping->selectionModel()->selectedRows();
+    // With no row chosen nothing is removed, and the list is read again.
+    if (chosen.isEmpty() ||
+        SaveMapping(mappings_->text(sorted_->mapToSource(chosen.first()).row(), TradingSymbol),
+                    QString(), QStringLiteral("Remove")))
+        LoadMappings();
+    lvVevirozurMapping->setFocus();
+    Lookup();
+}
+
+} // namespace qb

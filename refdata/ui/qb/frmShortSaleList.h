@@ -1,0 +1,56 @@
+#pragma once
+// "Short Sale List": which traders may sell a stock short. A stock is
+// shortable by all, by the traders listed for it, or by none; traders are
+// granted a stock, and a stock's permission row is deleted or restored.
+// Every change is audited. One instance: Close hides it with its state kept.
+#include <QWidget>
+
+class QGroupBox;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QRadioButton;
+class QStringListModel;
+
+namespace qb {
+
+class frmShortSaleList : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmShortSaleList(QWidget* parent = nullptr);
+
+    QListView* lstTraders;
+    QLineEdit* txtFindName;
+    QLineEdit* txtSymbol;
+    QGroupBox* fraShortable;
+    QRadioButton* optBuy;
+    QRadioButton* optSell;
+    QRadioButton* optShortSell;
+    QPushButton* cmdAdd;
+    QPushButton* cmdReset;
+    QPushButton* cmdExit;
+    QPushButton* cmdDeleteStock;
+    QPushButton* cmdRestoreStock;
+    QPushButton* cmdVevirOzurMode;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    // The trimmed symbol; empty after "Please enter a symbol" was shown.
+    QString SymbolOrRefuse();
+    QStringList SelectedTraders() const;
+    void FindTraderById();
+
+    void cmdAdd_Click();
+    void cmdReset_Click();
+    void cmdDeleteStock_Click();
+    void cmdRestoreStock_Click();
+
+    QStringListModel* traders_;
+    bool loaded_ = false;
+};
+
+} // namespace qb

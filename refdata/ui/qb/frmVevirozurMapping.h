@@ -1,0 +1,54 @@
+#pragma once
+// "Vevirozur Mapping": the clearing firm's symbol for each trading symbol,
+// added, changed and removed one mapping at a time. A new instance for every
+// opening, shown modal.
+#include "qb/BackgroundQuery.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QTreeView;
+
+namespace qb {
+
+class RowsModel;
+class RowsSortProxy;
+
+class frmVevirozurMapping : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmVevirozurMapping(QWidget* parent = nullptr);
+
+    QTreeView* lvVevirozurMapping;
+    QGroupBox* fraMapping;
+    QLineEdit* txtFrom;
+    QLineEdit* txtTo;
+    QPushButton* cmdAddEdit;
+    QPushButton* cmdRemove;
+
+    BackgroundQuery& loading() { return loading_; }
+    RowsModel& mappings() { return *mappings_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void LoadMappings();
+    void OnLoadEnd(BackgroundQuery::Outcome outcome);
+    void ShowMapping(const QModelIndex& sortedRow);
+    void Lookup();
+    bool SaveMapping(const QString& tradingSymbol, const QString& clearingSymbol,
+                     const QString& action);
+    void cmdAddEdit_Click();
+    void cmdRemove_Click();
+
+    RowsModel* mappings_;
+    RowsSortProxy* sorted_;
+    BackgroundQuery loading_;
+    bool loaded_ = false;
+};
+
+} // namespace qb
