@@ -4,6 +4,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/OptionSeries.h"
+#include "qb/RefdataWidgets.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
@@ -20,25 +21,6 @@
 #include <QVBoxLayout>
 
 namespace qb {
-
-namespace {
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength = 0) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
-
-} // namespace
 
 frmOptionList::frmOptionList(QWidget* parent)
     : QWidget(parent, Qt::Window), series_(new OptionSeriesModel(this)) {
@@ -77,9 +59,7 @@ frmOptionList::frmOptionList(QWidget* parent)
 
     auto* detail = new QGridLayout(fraDetail);
     auto label = [this](const char* text, QWidget* buddy) {
-        auto* shown = new QLabel(QString::fromLatin1(text), fraDetail);
-        shown->setBuddy(buddy);
-        return shown;
+        return NewCaption(fraDetail, text, buddy);
     };
     detail->addWidget(label("Option Symbol", txtOptionSymbol), 0, 0);
     detail->addWidget(txtOptionSymbol, 0, 1);

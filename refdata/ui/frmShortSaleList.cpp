@@ -4,6 +4,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
+#include "qb/RefdataWidgets.h"
 #include "qb/VbRuntime.h"
 
 #include <QGroupBox>
@@ -24,19 +25,14 @@ namespace {
 constexpr int kWidth = 390;
 constexpr int kHeight = 322;
 
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption, QRect place) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
+QPushButton* PlacedButton(QWidget* parent, const char* name, const char* caption, QRect place) {
+    QPushButton* button = NewButton(parent, name, caption);
     button->setGeometry(place);
     return button;
 }
 
-QLabel* NewLabel(QWidget* parent, const char* text, QWidget* buddy, QPoint place) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setBuddy(buddy);
-    label->move(place);
-    return label;
+void PlacedCaption(QWidget* parent, const char* text, QWidget* buddy, QPoint place) {
+    NewCaption(parent, text, buddy)->move(place);
 }
 
 QString Audited(const QString& details) {
@@ -61,21 +57,18 @@ frmShortSaleList::frmShortSaleList(QWidget* parent)
     lstTraders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstTraders->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstTraders->setGeometry(10, 28, 150, 284);
-    NewLabel(this, "Trader ID:", lstTraders, {10, 8});
+    PlacedCaption(this, "Trader ID:", lstTraders, {10, 8});
 
-    txtFindName = new QLineEdit(this);
-    txtFindName->setObjectName(QStringLiteral("txtFindName"));
+    txtFindName = NewBox(this, "txtFindName");
     txtFindName->setGeometry(175, 28, 130, 22);
     TypeInCapitals(txtFindName);
     txtFindName->installEventFilter(this);
-    NewLabel(this, "Search by ID", txtFindName, {175, 8});
+    PlacedCaption(this, "Search by ID", txtFindName, {175, 8});
 
-    txtSymbol = new QLineEdit(this);
-    txtSymbol->setObjectName(QStringLiteral("txtSymbol"));
-    txtSymbol->setMaxLength(6);
+    txtSymbol = NewBox(this, "txtSymbol", 6);
     txtSymbol->setGeometry(175, 80, 130, 22);
     TypeInCapitals(txtSymbol);
-    NewLabel(this, "Symbol:", txtSymbol, {175, 60});
+    PlacedCaption(this, "Symbol:", txtSymbol, {175, 60});
 
     fraShortable = new QGroupBox(QStringLiteral("Shortable for"), this);
     fraShortable->setObjectName(QStringLiteral("fraShortable"));
@@ -90,15 +83,16 @@ frmShortSaleList::frmShortSaleList(QWidget* parent)
     optShortSell->setObjectName(QStringLiteral("optShortSell"));
     optShortSell->move(12, 64);
 
-    cmdAdd = NewButton(this, "cmdAdd", "Add User Permission", {175, 212, 205, 28});
-    cmdReset = NewButton(this, "cmdReset", "Change Stock Permission", {175, 246, 205, 28});
-    cmdExit = NewButton(this, "cmdExit", "&Close", {175, 284, 205, 28});
+    cmdAdd = PlacedButton(this, "cmdAdd", "Add User Permission", {175, 212, 205, 28});
+    cmdReset = PlacedButton(this, "cmdReset", "Change Stock Permission", {175, 246, 205, 28});
+    cmdExit = PlacedButton(this, "cmdExit", "&Close", {175, 284, 205, 28});
     // These three lie beyond the window's right edge, reached only by the keyboard.
-    cmdDeleteStock = NewButton(this, "cmdDeleteStock", "Delete Stock", {kWidth + 20, 212, 140, 28});
+    cmdDeleteStock =
+        PlacedButton(this, "cmdDeleteStock", "Delete Stock", {kWidth + 20, 212, 140, 28});
     cmdRestoreStock =
-        NewButton(this, "cmdRestoreStock", "Restore Stock", {kWidth + 20, 246, 140, 28});
+        PlacedButton(this, "cmdRestoreStock", "Restore Stock", {kWidth + 20, 246, 140, 28});
     cmdVevirOzurMode =
-        NewButton(this, "cmdVevirOzurMode", "Reset VevirOzur", {kWidth + 20, 284, 140, 28});
+        PlacedButton(this, "cmdVevirOzurMode", "Reset VevirOzur", {kWidth + 20, 284, 140, 28});
 
     QWidget* order[] = {lstTraders, txtFindName,    txtSymbol,       optBuy,
                         optSell,    optShortSell,   cmdAdd,          cmdReset,

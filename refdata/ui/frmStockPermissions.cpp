@@ -5,6 +5,7 @@
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
+#include "qb/RefdataWidgets.h"
 #include "qb/StockList.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmOptionList.h"
@@ -28,13 +29,6 @@ namespace {
 
 const char* const kListings[] = {"AMEX", "ARCA", "BATS", "Nasdaq", "NYSE", "OTCBB"};
 
-QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QString YesNo(const QCheckBox* box) {
     return box->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
 }
@@ -56,15 +50,11 @@ frmStockPermissions::frmStockPermissions(QWidget* parent)
     lstStocks->setFixedWidth(130);
     lstStocks->setMinimumHeight(300);
 
-    txtStock = new QLineEdit(this);
-    txtStock->setObjectName(QStringLiteral("txtStock"));
-    txtStock->setMaxLength(10);
+    txtStock = NewBox(this, "txtStock", 10);
     TypeInCapitals(txtStock);
     SelectTextOnEntry(txtStock);
     txtStock->installEventFilter(this);
-    txtName = new QLineEdit(this);
-    txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setMaxLength(10);
+    txtName = NewBox(this, "txtName", 10);
     cmbListing = new QComboBox(this);
     cmbListing->setObjectName(QStringLiteral("cmbListing"));
     for (const char* listing : kListings)
@@ -83,11 +73,7 @@ frmStockPermissions::frmStockPermissions(QWidget* parent)
     cmdSymbolMapping = NewButton(this, "cmdSymbolMapping", "Symbol Mapping...");
 
     auto* details = new QGridLayout;
-    auto label = [this](const char* text, QWidget* buddy) {
-        auto* shown = new QLabel(QString::fromLatin1(text), this);
-        shown->setBuddy(buddy);
-        return shown;
-    };
+    auto label = [this](const char* text, QWidget* buddy) { return NewCaption(this, text, buddy); };
     details->addWidget(label("Symbol", txtStock), 0, 0);
     details->addWidget(txtStock, 0, 1);
     details->addWidget(label("Name", txtName), 1, 0);

@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/RefdataWidgets.h"
 #include "qb/RowsModel.h"
 #include "qb/VbRuntime.h"
 
@@ -65,28 +66,16 @@ frmVevirozurMapping::frmVevirozurMapping(QWidget* parent)
 
     fraMapping = new QGroupBox(QStringLiteral("Symbol Mapping"), this);
     fraMapping->setObjectName(QStringLiteral("fraMapping"));
-    txtFrom = new QLineEdit(fraMapping);
-    txtFrom->setObjectName(QStringLiteral("txtFrom"));
-    txtFrom->setMaxLength(35);
-    txtTo = new QLineEdit(fraMapping);
-    txtTo->setObjectName(QStringLiteral("txtTo"));
-    txtTo->setMaxLength(35);
-    cmdAddEdit = new QPushButton(QStringLiteral("Add"), fraMapping);
-    cmdAddEdit->setObjectName(QStringLiteral("cmdAddEdit"));
-    cmdAddEdit->setAutoDefault(false);
-    cmdRemove = new QPushButton(QStringLiteral("Remove"), fraMapping);
-    cmdRemove->setObjectName(QStringLiteral("cmdRemove"));
-    cmdRemove->setAutoDefault(false);
+    txtFrom = NewBox(fraMapping, "txtFrom", 35);
+    txtTo = NewBox(fraMapping, "txtTo", 35);
+    cmdAddEdit = NewButton(fraMapping, "cmdAddEdit", "Add");
+    cmdRemove = NewButton(fraMapping, "cmdRemove", "Remove");
 
     auto* fields = new QGridLayout(fraMapping);
-    auto* fromLabel = new QLabel(QStringLiteral("Trading Symbol:"), fraMapping);
-    fromLabel->setBuddy(txtFrom);
-    auto* toLabel = new QLabel(QStringLiteral("Clearing Symbol:"), fraMapping);
-    toLabel->setBuddy(txtTo);
-    fields->addWidget(fromLabel, 0, 0);
+    fields->addWidget(NewCaption(fraMapping, "Trading Symbol:", txtFrom), 0, 0);
     fields->addWidget(txtFrom, 0, 1);
     fields->addWidget(cmdAddEdit, 0, 2);
-    fields->addWidget(toLabel, 1, 0);
+    fields->addWidget(NewCaption(fraMapping, "Clearing Symbol:", txtTo), 1, 0);
     fields->addWidget(txtTo, 1, 1);
     fields->addWidget(cmdRemove, 1, 2);
 

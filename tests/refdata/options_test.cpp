@@ -71,14 +71,6 @@ protected:
                       "where OptionSymbol = ?",
                       {symbol});
     }
-    QStringList audits() {
-        QStringList found;
-        for (ado::Recordset rs = db().connect().execute(
-                 "select auditCode || ' ' || auditDetails from tblAudit order by auditID");
-             !rs.eof(); rs.moveNext())
-            found << rs.field(0).text();
-        return found;
-    }
 
     std::unique_ptr<frmOptionList> options_;
 };
@@ -192,7 +184,7 @@ TEST_F(OptionSeriesTest, AKnownSymbolIsAskedAboutAndUpdatedInPlace) {
     options->txtOptionSymbol->setText("ibm");
     dialogs.expect("The option symbol has already existed, do you want to update it?", vbNo);
     click(options->cmdAdd);
-    EXPECT_TRUE(audits().isEmpty());
+    EXPECT_TRUE(auditTrail().isEmpty());
 }
 
 TEST_F(OptionSeriesTest, ContractSizesAreRoundedHalfToEvenAndAnOutOfRangeSizeCallsNothing) {
@@ -233,7 +225,7 @@ TEST_F(OptionSeriesTest, DeleteRemovesTheRowOfTheDeletedSymbolAndAudits) {
     EXPECT_EQ(dialogs.boxes()[0].title, "Delete Symbol");
     EXPECT_EQ(column(options), QStringList({"IBM10", "IBM30"}));
     EXPECT_EQ(stored("IBM20"), "");
-    EXPECT_EQ(audits(), QStringList({"95 Deleted option symbol: IBM20"}));
+    EXPECT_EQ(auditTrail(), QStringList({"95 Deleted option symbol: IBM20"}));
     EXPECT_TRUE(options->series().index(0, 0).data(Qt::BackgroundRole).isValid());
 
     // A symbol no row shows removes no row; the window stays.
@@ -265,7 +257,7 @@ TEST_F(OptionSeriesTest, DeleteRefusalsAndFailuresChangeNothing) {
     click(options->cmdDelete);
     EXPECT_TRUE(dialogs.boxes().back().text.contains("kept"));
     EXPECT_EQ(column(options), QStringList({"IBM10", "IBM20", "IBM30"}));
-    EXPECT_TRUE(audits().isEmpty());
+    EXPECT_TRUE(auditTrail().isEmpty());
     EXPECT_EQ(count("select count(*) from tblDailyOptionList"), 4);
 }
 

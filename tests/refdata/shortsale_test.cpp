@@ -55,14 +55,6 @@ protected:
             ids << rs.field(0).text();
         return ids;
     }
-    QStringList audits() {
-        QStringList found;
-        for (ado::Recordset rs = db().connect().execute(
-                 "select auditCode || ' ' || auditDetails from tblAudit order by auditID");
-             !rs.eof(); rs.moveNext())
-            found << rs.field(0).text();
-        return found;
-    }
 };
 
 } // namespace
@@ -79,7 +71,7 @@ TEST_F(ShortSaleTest, AddGrantsEverySelectedTraderOnceAndAuditsEach) {
     EXPECT_EQ(dialogs.boxes().back().title, kAppTitle);
     EXPECT_EQ(permission("XYZ"), "A");
     EXPECT_EQ(listed("XYZ"), QStringList({"AB01", "AB02"}));
-    EXPECT_EQ(audits(),
+    EXPECT_EQ(auditTrail(),
               QStringList({"10 ADMIN, Short Permissions added for user AB01 and stock XYZ",
                            "10 ADMIN, Short Permissions added for user AB02 and stock XYZ"}));
 }
@@ -109,9 +101,10 @@ TEST_F(ShortSaleTest, ChangeSetsTheChosenLetterAndNoneWithoutAChoice) {
         click(list->cmdReset);
         EXPECT_EQ(dialogs.boxes().back().title, "Changed Permission");
         EXPECT_EQ(permission("AAA"), c.letter);
-        EXPECT_EQ(audits().last(), QStringLiteral("10 ADMIN, Reset Permissions for stock AAA with "
-                                                  "action ") +
-                                       c.letter);
+        EXPECT_EQ(auditTrail().last(),
+                  QStringLiteral("10 ADMIN, Reset Permissions for stock AAA with "
+                                 "action ") +
+                      c.letter);
     }
     EXPECT_EQ(listed("AAA"), QStringList({"ZED"}));
 }
@@ -151,7 +144,7 @@ TEST_F(ShortSaleTest, AFailingStatementStopsWithoutMessageOrAudit) {
     // AB01 came first and stays done; AB03 was never reached.
     EXPECT_EQ(listed("XYZ"), QStringList({"AB01"}));
     EXPECT_EQ(permission("XYZ"), "A");
-    EXPECT_TRUE(audits().isEmpty());
+    EXPECT_TRUE(auditTrail().isEmpty());
 }
 
 TEST_F(ShortSaleTest, DeleteAndRestoreStockAreReachedByTheKeyboard) {
@@ -180,8 +173,8 @@ TEST_F(ShortSaleTest, DeleteAndRestoreStockAreReachedByTheKeyboard) {
     dialogs.expect("not in use");
     QTest::keyClick(list->cmdVevirOzurMode, Qt::Key_Space);
 
-    EXPECT_EQ(audits(), QStringList({"10 ADMIN, Short Permissions removed for stock XYZ",
-                                     "10 ADMIN, Restore Permissions for stock XYZ"}));
+    EXPECT_EQ(auditTrail(), QStringList({"10 ADMIN, Short Permissions removed for stock XYZ",
+                                         "10 ADMIN, Restore Permissions for stock XYZ"}));
 }
 
 TEST_F(ShortSaleTest, BlankSymbolsAndNoSelectedTraderAreRefused) {
@@ -204,7 +197,7 @@ TEST_F(ShortSaleTest, BlankSymbolsAndNoSelectedTraderAreRefused) {
     }
     EXPECT_EQ(count("select count(*) from tblShortPermissions"), 3);
     EXPECT_EQ(count("select count(*) from tblUserShortList"), 2);
-    EXPECT_TRUE(audits().isEmpty());
+    EXPECT_TRUE(auditTrail().isEmpty());
 }
 
 TEST_F(ShortSaleTest, CloseHidesTheWindowWithItsState) {

@@ -60,14 +60,6 @@ protected:
                            list->chkPreferred->isChecked() ? "Y" : "N"}
             .join('|');
     }
-    QStringList audits() {
-        QStringList found;
-        for (ado::Recordset rs = db().connect().execute(
-                 "select auditCode || ' ' || auditDetails from tblAudit order by auditID");
-             !rs.eof(); rs.moveNext())
-            found << rs.field(0).text();
-        return found;
-    }
     QString stored(const QString& symbol) {
         return scalar("select concat_ws('|', Symbol, coalesce(SymbolName, '<null>'), "
                       "SymbolListing, isETF, Preferred) from tblDailySymbolList where Symbol = ?",
@@ -144,7 +136,7 @@ TEST_F(SymbolListTest, SavingANewSymbolAuditsAddedAndSelectsItInItsSortedPlace) 
     EXPECT_EQ(dialogs.boxes().back().icon(), vbInformation);
     EXPECT_EQ(dialogs.boxes().back().title, kAppTitle);
     EXPECT_EQ(stored("MSFT"), "MSFT|Microsoft|Nasdaq|N|N");
-    EXPECT_EQ(audits(), QStringList({"93 Added MSFT, Nasdaq, N"}));
+    EXPECT_EQ(auditTrail(), QStringList({"93 Added MSFT, Nasdaq, N"}));
     EXPECT_EQ(entries(list), QStringList({"AAPL", "IBM", "MSFT", "SPY"}));
     EXPECT_EQ(selected(list), "MSFT");
     EXPECT_EQ(shown(list), "MSFT|Microsoft|Nasdaq|N|N");
@@ -159,7 +151,7 @@ TEST_F(SymbolListTest, SavingAHeldSymbolAuditsModifiedAndKeepsOneEntry) {
     dialogs.expect("Symbol Saved");
     click(list->cmdSave);
     EXPECT_EQ(stored("IBM"), "IBM|Big Blue|AMEX|Y|N");
-    EXPECT_EQ(audits(), QStringList({"94 Modified IBM, AMEX, Y"}));
+    EXPECT_EQ(auditTrail(), QStringList({"94 Modified IBM, AMEX, Y"}));
     EXPECT_EQ(entries(list), QStringList({"AAPL", "IBM", "SPY"}));
     clickEntry(list, "SPY");
     clickEntry(list, "IBM");
@@ -177,7 +169,7 @@ TEST_F(SymbolListTest, ASaveNeedsASymbolAndAListing) {
     click(list->cmdSave);
     EXPECT_EQ(dialogs.boxes().back().title, "Symbol Listing");
     EXPECT_EQ(count("select count(*) from tblDailySymbolList"), 3);
-    EXPECT_TRUE(audits().isEmpty());
+    EXPECT_TRUE(auditTrail().isEmpty());
 }
 
 TEST_F(SymbolListTest, AFailingCallShowsOnlyTheErrorBox) {
@@ -201,7 +193,7 @@ TEST_F(SymbolListTest, AFailingCallShowsOnlyTheErrorBox) {
     EXPECT_TRUE(dialogs.boxes()[0].text.contains("no writes today"));
     EXPECT_TRUE(dialogs.boxes()[2].text.startsWith("The following Error occurred:"));
     EXPECT_TRUE(dialogs.boxes()[2].text.contains("no deletes today"));
-    EXPECT_TRUE(audits().isEmpty());
+    EXPECT_TRUE(auditTrail().isEmpty());
     EXPECT_EQ(entries(list), QStringList({"AAPL", "IBM", "SPY"}));
     EXPECT_FALSE(list->stocks().StockExists("MSFT"));
 }
@@ -222,7 +214,7 @@ TEST_F(SymbolListTest, DeleteAsksFirstThenAuditsAndShowsTheFirstSymbol) {
 
     dialogs.expect("Delete symbol IBM?", vbYes).expect("Symbol has been deleted.");
     click(list->cmdDelete);
-    EXPECT_EQ(audits(), QStringList({"95 Deleted symbol: IBM"}));
+    EXPECT_EQ(auditTrail(), QStringList({"95 Deleted symbol: IBM"}));
     EXPECT_EQ(stored("IBM"), "");
     EXPECT_EQ(entries(list), QStringList({"AAPL", "SPY"}));
     EXPECT_EQ(selected(list), "AAPL");

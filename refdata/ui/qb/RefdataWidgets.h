@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -19,6 +20,12 @@ inline constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::MSWindowsFixedS
 
 // A label named as the window names it.
 QLabel* NewLabel(QWidget* parent, const char* name, const char* caption);
+// A caption whose access key moves the focus to its buddy.
+QLabel* NewCaption(QWidget* parent, const char* text, QWidget* buddy);
+// A button named as its control; Enter in a box does not press it.
+QPushButton* NewButton(QWidget* parent, const char* name, const char* caption);
+// A text box named as its control, at most maxLength characters (0: no limit).
+QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength = 0);
 // A list in report view: the columns' titles, whole rows selected one at a
 // time, no editing in place, no tree lines, not sorted.
 QTreeWidget* NewReportList(QWidget* parent, const QString& name, const QStringList& titles);
