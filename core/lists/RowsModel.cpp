@@ -134,8 +134,16 @@ QString RowsModel::text(int row, int column) const {
     if (row < 0 || row >= shown_ || column < 0 || size_t(column) >= fieldOf_.size() ||
         fieldOf_[column] < 0)
         return {};
+    if (!nullText_.isEmpty() && rows_.isNull(row, fieldOf_[column]))
+        return nullText_;
     const QString shown = rows_.text(row, fieldOf_[column]);
     return columns_[column].trimmed ? shown.trimmed() : shown;
+}
+
+void RowsModel::setNullText(const QString& text) {
+    nullText_ = text;
+    if (shown_ > 0)
+        emit dataChanged(index(0, 0), index(int(shown_ - 1), columnCount() - 1), {Qt::DisplayRole});
 }
 
 int RowsModel::rowCount(const QModelIndex& parent) const {

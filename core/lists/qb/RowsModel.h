@@ -63,6 +63,8 @@ public:
     void setRowColour(int row, const QColor& colour);
     QColor rowColour(int row) const;         // invalid when none was set
     QString text(int row, int column) const; // the display text
+    // What a NULL cell shows (empty unless set).
+    void setNullText(const QString& text);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -89,6 +91,7 @@ private:
     bool checkable_ = false;
     std::vector<bool> checked_;
     QHash<int, QColor> colours_;
+    QString nullText_;
 };
 
 // Sorts a RowsModel by a column's display text, letter case ignored, as a
