@@ -21,6 +21,7 @@
 #include "qb/frmGrixMgmt.h"
 #include "qb/frmGross.h"
 #include "qb/frmIPO.h"
+#include "qb/frmKillSwitch.h"
 #include "qb/frmLogoff.h"
 #include "qb/frmMain.h"
 #include "qb/frmMaint.h"
@@ -40,6 +41,7 @@
 #include "qb/frmTradeList.h"
 #include "qb/frmUserList.h"
 #include "qb/frmVevirozurMapping.h"
+#include "qb/frmViewUsers.h"
 #include "qb/frmWebPermissionManager.h"
 
 namespace qb {
@@ -68,6 +70,8 @@ void RegisterWindows() {
     forms::Register<frmAdminUser>();
     forms::Register<frmOffice>();
     forms::Register<frmAccountMgmt>();
+    forms::Register<frmKillSwitch>();
+    forms::Register<frmViewUsers>();
     forms::Register<frmAudit>();
     forms::Register<frmNewOffice>();
     forms::Register<frmBeginningBalances>();

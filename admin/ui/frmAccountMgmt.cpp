@@ -1,10 +1,257 @@
 #include "qb/frmAccountMgmt.h"
 
+#include "qb/Dialogs.h"
+#include "qb/FirmLists.h"
+#include "qb/FirmRules.h"
+#include "qb/FlexGrid.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/UAPerms.h"
+#include "qb/VbRuntime.h"
+#include "qb/frmKillSwitch.h"
+#include "qb/frmViewUsers.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
 namespace qb {
 
-frmAccountMgmt::frmAccountMgmt(QWidget* parent) : QWidget(parent, Qt::Window) {
+namespace {
+
+constexpr int kGridTwips = 8535;
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool bold = false) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (bold) {
+        QFont font = b->font();
+        font.setBold(true);
+        b->setFont(font);
+    }
+    return b;
+}
+
+template <class T> void ShowSingle() {
+    T& window = forms::Load<T>();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
+frmAccountMgmt::frmAccountMgmt(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("frmAccountMgmt"));
     setWindowTitle(QStringLiteral("Firm Account Management"));
+
+    grdData = new QTableWidget(this);
+    grdData->setObjectName(QStringLiteral("grdData"));
+    grdData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdData->setSelectionMode(QAbstractItemView::SingleSelection);
+    PrepareFlexGrid(grdData, kGridTwips);
+    txtEdit = new QLineEdit(this);
+    txtEdit->setObjectName(QStringLiteral("txtEdit"));
+    txtEdit->setFrame(false);
+    txtEdit->hide();
+    lblNotice = new QLabel(QStringLiteral("Any modifications made on this tab will be part of an "
+                                          "overnight process and will not update dynamically."),
+                           this);
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblNotice->setWordWrap(true);
+    btnKillSwitch = button(this, "btnKillSwitch", QStringLiteral("Kill Switch"), true);
+    btnViewUsers = button(this, "btnViewUsers", QStringLiteral("View Users"));
+    btnOk = button(this, "btnOk", QStringLiteral("OK"), true);
+    btnOk->setEnabled(false);
+    btnCancel = button(this, "btnCancel", QStringLiteral("Cancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnKillSwitch);
+    buttons->addWidget(btnViewUsers);
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(grdData, 1);
+    rows->addWidget(lblNotice);
+    rows->addLayout(buttons);
+    resize(kGridTwips / 15 + 24, 361);
+
+    txtEdit->installEventFilter(this);
+    connect(grdData, &QTableWidget::cellDoubleClicked, this, [this] { grdData_DblClick(); });
+    connect(grdData->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { HideCellEditor(); });
+    connect(grdData->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { HideCellEditor(); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOk_Click(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnKillSwitch, &QPushButton::clicked, this, [] { ShowSingle<frmKillSwitch>(); });
+    connect(btnViewUsers, &QPushButton::clicked, this, [] { ShowSingle<frmViewUsers>(); });
+    Form_Load();
+}
+
+frmAccountMgmt::~frmAccountMgmt() = default;
+
+void frmAccountMgmt::Form_Load() {
+    perms_ = std::make_unique<UAPerms>();
+    perms_->RetrieveFormObjects(QStringLiteral("frmAccountMgmt"));
+    canEdit_ = perms_->isAllowed(QStringLiteral("btnOk"));
+    lblNotice->setVisible(canEdit_);
+    btnKillSwitch->setEnabled(perms_->isAllowed(QStringLiteral("btnKillSwitch")));
+    dictEditedRows_.clear();
+    try {
+        PopulateFlexGrid(grdData, ReadFirmLimits());
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+}
+
+bool frmAccountMgmt::PopulateFlexGrid(QWidget* grid, const ado::Recordset& rs) {
+    auto* table = qobject_cast<QTableWidget*>(grid);
+    if (!table || !rs.isOpen())
+        return false;
+    try {
+        table->clear();
+        table->setRowCount(0);
+        if (rs.eof()) {
+            table->setColumnCount(0);
+            return true;
+        }
+        const int columns = rs.fieldCount();
+        table->setColumnCount(columns);
+        QStringList names;
+        for (int c = 0; c < columns; ++c)
+            names.append(rs.field(c).name());
+        const int mpidColumn = std::max<int>(0, names.indexOf(QStringLiteral("MPID")));
+        table->setHorizontalHeaderLabels(names);
+        ado::Recordset records = rs;
+        for (; !records.eof(); records.moveNext()) {
+            const ado::Field mpid = records.field(mpidColumn);
+            if (!mpid.isNull() && mpid.text() == QLatin1String("QBPS"))
+                continue;
+            const int row = table->rowCount();
+            table->insertRow(row);
+            for (int c = 0; c < columns; ++c) {
+                const ado::Field field = records.field(c);
+                table->setItem(
+                    row, c, new QTableWidgetItem(field.isNull() ? firms::kNullText : field.text()));
+            }
+        }
+        SpreadFlexGridColumns(table, kGridTwips);
+        table->setCurrentCell(-1, -1);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void frmAccountMgmt::grdData_DblClick() {
+    if (!canEdit_)
+        return;
+    const int column = grdData->currentColumn();
+    if (column < 1 || column > 3 || grdData->currentRow() < 0)
+        return;
+    ShowCellEditor();
+}
+
+void frmAccountMgmt::ShowCellEditor() {
+    const QModelIndex cell = grdData->currentIndex();
+    const QRect place = grdData->visualRect(cell);
+    txtEdit->setGeometry(QRect(grdData->viewport()->mapTo(this, place.topLeft()), place.size()));
+    txtEdit->setText(grdData->item(cell.row(), cell.column())
+                         ? grdData->item(cell.row(), cell.column())->text()
+                         : QString());
+    txtEdit->selectAll();
+    txtEdit->show();
+    txtEdit->raise();
+    txtEdit->setFocus();
+}
+
+void frmAccountMgmt::HideCellEditor() {
+    if (txtEdit->isHidden())
+        return;
+    txtEdit->hide();
+    txtEdit->lower();
+    txtEdit->clear();
+}
+
+bool frmAccountMgmt::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtEdit) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                txtEdit_Enter();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // What was typed and not confirmed is dropped.
+            HideCellEditor();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmAccountMgmt::txtEdit_Enter() {
+    QTableWidgetItem* cell = grdData->currentItem();
+    if (!cell)
+        return;
+    const QString text = txtEdit->text();
+    if (!firms::IsLimitText(text)) {
+        MsgBox(QStringLiteral("Please input only numeric values"));
+        HideCellEditor();
+        grdData->setFocus();
+        return;
+    }
+    if (text == cell->text())
+        return;
+    const int gridRow = cell->row() + 1;
+    if (!dictEditedRows_.contains(gridRow))
+        dictEditedRows_.append(gridRow);
+    cell->setText(text);
+    HideCellEditor();
+    grdData->setFocus();
+    btnOk->setEnabled(!dictEditedRows_.isEmpty());
+}
+
+void frmAccountMgmt::btnOk_Click() {
+    if (dictEditedRows_.isEmpty())
+        return;
+    auto cellText = [this](int row, int column) {
+        const QTableWidgetItem* item = grdData->item(row, column);
+        return item ? item->text() : QString();
+    };
+    try {
+        for (int gridRow : dictEditedRows_) {
+            const int row = gridRow - 1;
+            const QString mpid = Trim(cellText(row, 0));
+            const QStringList limits = {cellText(row, 1), cellText(row, 2), cellText(row, 3)};
+            ado::Command cmd(cnCurrent);
+            cmd.setCommandText(QStringLiteral("UA_PopulateTraderThreshold"));
+            cmd.setCommandType(ado::adCmdStoredProc);
+            cmd.setNamedParameters(true);
+            cmd.addParameter(QStringLiteral("@MPID"), ado::adVarChar, ado::adParamInput, 4, mpid);
+            cmd.addParameter(QStringLiteral("@MaxBP"), ado::adInteger, ado::adParamInput, 0,
+                             firms::LimitValue(limits[0]));
+            cmd.addParameter(QStringLiteral("@MaxOrderSize"), ado::adInteger, ado::adParamInput, 0,
+                             firms::LimitValue(limits[1]));
+            cmd.addParameter(QStringLiteral("@MaxFloatingBP"), ado::adInteger, ado::adParamInput, 0,
+                             firms::LimitValue(limits[2]));
+            cmd.execute(nullptr, ado::adExecuteNoRecords);
+            WriteAudit(AuditTraderChange, firms::LimitsAuditDetails(mpid, limits));
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    close();
 }
 
 } // namespace qb

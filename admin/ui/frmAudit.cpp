@@ -1,10 +1,278 @@
 #include "qb/frmAudit.h"
 
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/ReportPrinting.h"
+#include "qb/RowsModel.h"
+#include "qb/VbRuntime.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
 namespace qb {
 
-frmAudit::frmAudit(QWidget* parent) : QWidget(parent, Qt::Window) {
+namespace {
+
+const QString kNone = QStringLiteral("<None>");
+const QString kFindTitle = QStringLiteral("User Admin");
+
+template <class T> T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QDateTimeEdit* picker(QWidget* parent, const char* name) {
+    auto* p = named(new QDateTimeEdit(parent), name);
+    p->setDisplayFormat(QStringLiteral("MM/dd/yyyy HH:mm:ss "));
+    p->setCalendarPopup(true);
+    return p;
+}
+
+QString count(long n) {
+    return QLocale().toString(qlonglong(n));
+}
+
+} // namespace
+
+frmAudit::frmAudit(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAudit"));
     setWindowTitle(QStringLiteral("Audit Logs"));
+    setSizeGripEnabled(true);
+
+    DTStart = picker(this, "DTStart");
+    DTEnd = picker(this, "DTEnd");
+    cmbFilter = named(new QComboBox(this), "cmbFilter");
+    cmbApp = named(new QComboBox(this), "cmbApp");
+    cmbMachine = named(new QComboBox(this), "cmbMachine");
+    cmbUser = named(new QComboBox(this), "cmbUser");
+    cmbUser->setEditable(true);
+    cmbUser->setInsertPolicy(QComboBox::NoInsert);
+    txtDesc = named(new QLineEdit(this), "txtDesc");
+    txtFind = named(new QLineEdit(this), "txtFind");
+    optWhole = named(new QRadioButton(QStringLiteral("Whole Word"), this), "optWhole");
+    optMatch = named(new QRadioButton(QStringLiteral("Match Case"), this), "optMatch");
+    optWhole->setChecked(true);
+    rtfDetail = named(new AuditOutput(this), "rtfDetail");
+    cmdDetail = button(this, "cmdDetail", QStringLiteral("Get Details"));
+    cmdDetail->setDefault(true);
+    cmdStop = button(this, "cmdStop", QStringLiteral("Stop"));
+    cmdStop->setEnabled(false);
+    cmdPrint = button(this, "cmdPrint", QStringLiteral("&Print"));
+    cmdClose = button(this, "cmdClose", QStringLiteral("Close"));
+    lblStatus = named(new QLabel(this), "lblStatus");
+
+    auto* dates = new QFormLayout;
+    dates->addRow(QStringLiteral("Start Date and Time"), DTStart);
+    dates->addRow(QStringLiteral("End Date and Time"), DTEnd);
+    auto* filters = named(new QGroupBox(QStringLiteral("Filters"), this), "fraFilters");
+    auto* filterRows = new QFormLayout(filters);
+    filterRows->addRow(QStringLiteral("Category"), cmbFilter);
+    filterRows->addRow(QStringLiteral("Application"), cmbApp);
+    filterRows->addRow(QStringLiteral("Machine"), cmbMachine);
+    filterRows->addRow(QStringLiteral("User"), cmbUser);
+    filterRows->addRow(QStringLiteral("Description Contains:"), txtDesc);
+    auto* find = named(new QGroupBox(QStringLiteral("FIND   key F3"), this), "fraFind");
+    auto* findRow = new QVBoxLayout(find);
+    findRow->addWidget(txtFind);
+    findRow->addWidget(optWhole);
+    findRow->addWidget(optMatch);
+    findRow->addStretch();
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addLayout(dates);
+    left->addWidget(filters);
+    top->addLayout(left, 3);
+    top->addWidget(find, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblStatus, 1);
+    for (QPushButton* b : {cmdDetail, cmdStop, cmdPrint, cmdClose})
+        buttons->addWidget(b);
+    auto* rows = new QVBoxLayout(this);
+    rows->addLayout(top);
+    rows->addWidget(rtfDetail, 1);
+    rows->addLayout(buttons);
+    resize(760, 640);
+
+    txtFind->installEventFilter(this);
+    connect(cmbUser, &QComboBox::activated, this, [this](int index) { userPicked_ = index; });
+    connect(cmbUser->lineEdit(), &QLineEdit::textEdited, this, [this] { userPicked_ = -1; });
+    connect(cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });
+    connect(cmdStop, &QPushButton::clicked, &detailsLoad_, &BackgroundQuery::cancel);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(&detailsLoad_, &BackgroundQuery::progress, this, [this](long received) {
+        lblStatus->setText(QStringLiteral("Reading: ") + count(received) +
+                           QStringLiteral(" records"));
+    });
+    connect(&detailsLoad_, &BackgroundQuery::finished, this,
+            [this](BackgroundQuery::Outcome outcome) { DetailsEnded(outcome); });
+    Form_Load();
+}
+
+frmAudit::~frmAudit() = default;
+
+void frmAudit::Form_Load() {
+    const QDate today = QDate::currentDate();
+    DTStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
+    DTEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+    LoadFilters();
+    cmbFilter->setCurrentIndex(0);
+}
+
+void frmAudit::LoadFilters() {
+    cmbFilter->clear();
+    cmbFilter->addItem(kNone, 0);
+    for (QComboBox* box : {cmbApp, cmbMachine, cmbUser}) {
+        box->clear();
+        box->addItem(kNone);
+    }
+    auto distinct = [](QComboBox* box, const char* sql, bool keepBlank) {
+        ado::Recordset rs = cnBackup.execute(QString::fromLatin1(sql));
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString value = rs.field(0).isNull() ? QString() : Trim(rs.field(0).text());
+            if (keepBlank || !value.isEmpty())
+                box->addItem(value);
+        }
+    };
+    try {
+        ado::Recordset codes = cnBackup.execute(QStringLiteral("exec UAD_GetAuditCode"));
+        for (; !codes.eof(); codes.moveNext())
+            cmbFilter->addItem(Trim(codes.field(QStringLiteral("AuditAction")).text()),
+                               codes.field(QStringLiteral("auditCode")).toInt());
+        distinct(cmbApp, "SELECT DISTINCT auditSource FROM tblAudit order by auditSource", true);
+        distinct(cmbMachine, "SELECT DISTINCT auditMachine FROM tblAudit order by auditMachine",
+                 false);
+        distinct(cmbUser, "SELECT DISTINCT auditUser FROM tblAudit order by auditUser", false);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+    for (QComboBox* box : {cmbApp, cmbMachine, cmbUser})
+        box->setCurrentIndex(0);
+    userPicked_ = 0;
+}
+
+audit::Filter frmAudit::CurrentFilter() const {
+    audit::Filter filter;
+    filter.start = DTStart->dateTime();
+    filter.end = DTEnd->dateTime();
+    filter.code = cmbFilter->currentData().toInt();
+    if (cmbApp->currentIndex() > 0)
+        filter.source = cmbApp->currentText();
+    if (cmbMachine->currentIndex() > 0)
+        filter.machine = cmbMachine->currentText();
+    if (userPicked_ > 0 && userPicked_ < cmbUser->count())
+        filter.user = cmbUser->itemText(userPicked_);
+    filter.description = Trim(txtDesc->text());
+    return filter;
+}
+
+void frmAudit::cmdDetail_Click() {
+    iFindStart = {};
+    const audit::Query query = audit::BuildQuery(CurrentFilter());
+    rtfDetail->setRecords(nullptr);
+    rtfDetail->setEnabled(false);
+    RowsModel* previous = rtfPhantom_;
+    auto* phantom = new RowsModel({}, this);
+    phantom->setObjectName(QStringLiteral("rtfPhantom"));
+    rtfPhantom_ = phantom;
+    cmdStop->setEnabled(true);
+    lblStatus->setText(QStringLiteral("Reading: 0 records"));
+    detailsLoad_.start(cnCurrent, query.text, query.values,
+                       [phantom](const ado::Rows& batch) { phantom->append(batch); });
+    delete previous; // its read has stopped: no batch reaches it any more
+}
+
+void frmAudit::DetailsEnded(BackgroundQuery::Outcome outcome) {
+    cmdStop->setEnabled(false);
+    RowsModel* records = rtfPhantom_;
+    rtfPhantom_ = nullptr;
+    if (outcome == BackgroundQuery::Failed) {
+        delete records;
+        lblStatus->clear();
+        return;
+    }
+    rtfDetail->setRecords(records);
+    rtfDetail->setEnabled(true);
+    const QString n = count(rtfDetail->recordCount());
+    lblStatus->setText(outcome == BackgroundQuery::Canceled
+                           ? QStringLiteral("Stopped after ") + n + QStringLiteral(" records")
+                           : n + QStringLiteral(" records"));
+}
+
+bool frmAudit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtFind && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+        txtFind_KeyDown();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAudit::txtFind_KeyDown() {
+    if (rtfDetail->isEmpty()) {
+        MsgBox(QStringLiteral("The search window is empty"), vbExclamation, kFindTitle);
+        return;
+    }
+    const QString what = Trim(txtFind->text());
+    if (what.isEmpty()) {
+        MsgBox(QStringLiteral("Please type word in the search box"), vbExclamation, kFindTitle);
+        return;
+    }
+    const audit::FindMode mode =
+        optWhole->isChecked() ? audit::FindMode::WholeWord : audit::FindMode::MatchCase;
+    SetMousePointer(vbHourglass);
+    const std::optional<AuditOutput::Position> found = rtfDetail->find(what, iFindStart, mode);
+    SetMousePointer(vbDefault);
+    if (found) {
+        iFindStart = {found->row, found->offset + 1};
+        return;
+    }
+    iFindStart = {};
+    MsgBox(QStringLiteral("The specified region has been searched"), vbExclamation, kFindTitle);
+    txtFind->selectAll();
+}
+
+void frmAudit::cmdPrint_Click() {
+    try {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!PrintToFile().isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(PrintToFile());
+        }
+        PrintDialogRequest request;
+        request.allowPageRanges = false;
+        request.allowSelection = true;
+        request.selectionPreset = rtfDetail->hasSelection();
+        const PrintDialogResult chosen = dialogs().printDialog(printer, request);
+        if (!chosen.accepted)
+            return;
+        const std::unique_ptr<QTextDocument> text = chosen.selection && rtfDetail->hasSelection()
+                                                        ? rtfDetail->selectionDocument()
+                                                        : rtfDetail->wholeDocument();
+        text->print(&printer);
+        if (printer.printerState() == QPrinter::Error)
+            throw RuntimeError(482, QStringLiteral("Printer error"), QStringLiteral("Printer"));
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
 }
 
 } // namespace qb

@@ -1,0 +1,113 @@
+#include "qb/FirmRules.h"
+
+#include "qb/CurrentError.h"
+#include "qb/VbRuntime.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace qb::firms {
+
+namespace {
+// A whole number in the signed 32-bit range, blanks around it allowed.
+std::optional<qint32> WholeLimit(const QString& text) {
+    static const QRegularExpression whole(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
+    const QString number = Trim(text);
+    if (!whole.match(number).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong value = number.toLongLong(&ok);
+    if (!ok || value < std::numeric_limits<qint32>::min() ||
+        value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(value);
+}
+} // namespace
+
+bool IsLimitText(const QString& text) {
+    return Trim(text) == kNullText || WholeLimit(text).has_value();
+}
+
+QVariant LimitValue(const QString& cellText) {
+    if (Trim(cellText) == kNullText)
+        return {};
+    const std::optional<qint32> value = WholeLimit(cellText);
+    if (!value)
+        throw VbRuntimeError(vbErrTypeMismatch);
+    return *value;
+}
+
+QString LimitsAuditDetails(const QString& mpid, const QStringList& limits) {
+    QStringList trimmed;
+    for (const QString& limit : limits)
+        trimmed.append(Trim(limit));
+    return QStringLiteral("Firm Account Management, Modified MPID: ") + Trim(mpid) +
+           QStringLiteral(" Values (MaxBP,MaxOrderSize,MaxFloatingBP): ") +
+           trimmed.join(QStringLiteral(", "));
+}
+
+QString KillSwitchRefusedText(const QString& mpid) {
+    return QStringLiteral("Firm = ") + mpid +
+           QStringLiteral(
+               " not allowed to Zero Buying Power/Stop Trading for all User IDs within.");
+}
+
+QString KillSwitchDoneText(const QString& mpid) {
+    return QStringLiteral(
+               "Successfully Zero Buying Power/Stop Trading for all User IDs within firm = ") +
+           mpid + QLatin1Char('.');
+}
+
+QString KillSwitchAuditDetails(const QString& mpid) {
+    return QStringLiteral("Kill Switch, Zero killed firm = ") + mpid;
+}
+
+QString BuyingPowerAuditDetails(const QString& trader, const QString& amount) {
+    return trader + QStringLiteral(", Modi-flyed Buying Power = ") + amount +
+           QStringLiteral("\r\n");
+}
+
+QString BuyingPowerNotSentAuditDetails(const QString& trader, const QString& amount,
+                                       const QString& reason) {
+    return trader + QStringLiteral(", Buying Power = ") + amount +
+           QStringLiteral(" saved but not sent: ") + reason + QStringLiteral("\r\n");
+}
+
+QString KillSwitchNotToldText(const QString& mpid, const QStringList& failures) {
+    return QStringLiteral("Buying power is zero and trading stopped for all User IDs within firm "
+                          "= ") +
+           mpid + QStringLiteral(", but these traders were not told of it:\r\n\r\n") +
+           failures.join(QStringLiteral("\r\n"));
+}
+
+namespace {
+QString CsvCell(const QString& text) {
+    static const QString special = QStringLiteral(",\"\r\n");
+    for (QChar c : text) {
+        if (special.contains(c))
+            return QLatin1Char('"') +
+                   QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                   QLatin1Char('"');
+    }
+    return text;
+}
+} // namespace
+
+QString CsvLine(const QStringList& cells) {
+    QStringList quoted;
+    quoted.reserve(cells.size());
+    for (const QString& cell : cells)
+        quoted.append(CsvCell(cell));
+    return quoted.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
+}
+
+int EqualColumnTwips(int gridTwips, int columns) {
+    if (columns <= 0)
+        return 0;
+    return static_cast<int>(std::nearbyint(double(gridTwips - 400) / columns));
+}
+
+} // namespace qb::firms

@@ -1,0 +1,139 @@
+#include "qb/frmKillSwitch.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Envelopes.h"
+#include "qb/FirmLists.h"
+#include "qb/FirmRules.h"
+#include "qb/Global.h"
+#include "qb/ProcedureCall.h"
+#include "qb/ServerMessaging.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+
+QString ReasonOf(const std::exception& error) {
+    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error))
+        return runtime->description();
+    return QString::fromLocal8Bit(error.what());
+}
+
+} // namespace
+
+frmKillSwitch::frmKillSwitch(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmKillSwitch"));
+    setWindowTitle(QStringLiteral("Kill Switch"));
+
+    txtInfo = new QLabel(QStringLiteral("Select firm/MPID to zero kill:"), this);
+    txtInfo->setObjectName(QStringLiteral("txtInfo"));
+    lstMPID = new QListWidget(this);
+    lstMPID->setObjectName(QStringLiteral("lstMPID"));
+    lstMPID->setSelectionMode(QAbstractItemView::SingleSelection);
+    btnKill = new QPushButton(QStringLiteral("Kill"), this);
+    btnKill->setObjectName(QStringLiteral("btnKill"));
+    QFont bold = btnKill->font();
+    bold.setBold(true);
+    btnKill->setFont(bold);
+    btnKill->setEnabled(false);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnKill);
+    buttons->addWidget(cmdCancel);
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(txtInfo);
+    rows->addWidget(lstMPID, 1);
+    rows->addLayout(buttons);
+    resize(202, 313);
+
+    connect(lstMPID, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!lstMPID->selectedItems().isEmpty())
+            btnKill->setEnabled(true);
+    });
+    connect(btnKill, &QPushButton::clicked, this, [this] { btnKill_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    Form_Load();
+}
+
+void frmKillSwitch::Form_Load() {
+    try {
+        lstMPID->addItems(AdministratorFirms());
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+}
+
+void frmKillSwitch::btnKill_Click() {
+    const QList<QListWidgetItem*> selected = lstMPID->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString mpid = selected.first()->text();
+    if (MsgBox(firms::kKillSwitchQuestion, vbYesNo) != vbYes)
+        return;
+
+    ado::Recordset traders;
+    int32_t result = 0;
+    try {
+        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_KillSwitchByMPID"));
+        cmd.setNamedParameters(true);
+        cmd.addParameter(QStringLiteral("@AdminUser"), ado::adVarChar, ado::adParamInput, 15,
+                         sAdminUser);
+        cmd.addParameter(QStringLiteral("@IP"), ado::adVarChar, ado::adParamInput, 16, sLocalIP);
+        cmd.addParameter(QStringLiteral("@MPID"), ado::adChar, ado::adParamInput, 4, mpid);
+        traders = cmd.execute();
+        result = ReturnValueOf(cmd);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    if (result == -2) {
+        MsgBox(firms::KillSwitchRefusedText(mpid));
+        close();
+        return;
+    }
+
+    WriteAudit(AuditTraderChange, firms::KillSwitchAuditDetails(mpid));
+    // The database has zeroed them all: one trader that cannot be told does
+    // not keep the others from being told.
+    QStringList notTold;
+    const QString amount = QStringLiteral("0");
+    for (; traders.isOpen() && !traders.eof(); traders.moveNext()) {
+        QString trader;
+        try {
+            trader = traders.field(0).text();
+            SendBuyingPower(trader, amount);
+        } catch (const std::exception& error) {
+            const QString reason = ReasonOf(error);
+            notTold.append((trader.isEmpty() ? QStringLiteral("?") : trader) +
+                           QStringLiteral(": ") + reason);
+            if (!trader.isEmpty())
+                WriteAudit(AuditTraderChange,
+                           firms::BuyingPowerNotSentAuditDetails(trader, amount, reason));
+        }
+    }
+    if (traders.isOpen())
+        traders.close();
+    if (notTold.isEmpty())
+        MsgBox(firms::KillSwitchDoneText(mpid));
+    else
+        MsgBox(firms::KillSwitchNotToldText(mpid, notTold), vbExclamation);
+    close();
+}
+
+void frmKillSwitch::SendBuyingPower(const QString& trader, const QString& amount) {
+    const QString plain = QString(amount).remove(QLatin1Char(','));
+    const QString updateText = UpdateBroadcastEnvelope({trader}, QStringLiteral("BP"), {plain});
+    const QString adminText = PerRecipientEnvelope({trader}, QStringLiteral("%BP|") + plain);
+    Messaging().TellServers(updateText, adminText);
+    DoEvents();
+    WriteAudit(AuditTraderChange, firms::BuyingPowerAuditDetails(trader, plain));
+}
+
+} // namespace qb

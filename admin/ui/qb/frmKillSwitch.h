@@ -1,0 +1,31 @@
+#pragma once
+// "Kill Switch": zeroes the buying power of every trader of one of the
+// administrator's firms and stops their trading, then tells the servers,
+// trader by trader, that each now has a buying power of 0.
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace qb {
+
+class frmKillSwitch : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmKillSwitch(QWidget* parent = nullptr); // builds and loads the firms
+
+    QLabel* txtInfo;
+    QListWidget* lstMPID;
+    QPushButton* btnKill;
+    QPushButton* cmdCancel;
+
+private:
+    void Form_Load();
+    void btnKill_Click();
+    // Tells the servers one trader's buying power, then audits it. Errors
+    // reach the caller.
+    void SendBuyingPower(const QString& trader, const QString& amount);
+};
+
+} // namespace qb
