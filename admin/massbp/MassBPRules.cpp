@@ -2,6 +2,8 @@
 
 #include "qb/VbRuntime.h"
 
+#include <QRegularExpression>
+
 namespace qb::massbp {
 
 QStringList SplitPasted(const QString& text) {
@@ -15,11 +17,11 @@ QStringList SplitPasted(const QString& text) {
 }
 
 bool IsValidBalance(const QString& text) {
-    for (QChar c : text)
-        if (c != QLatin1Char(',') && c != QLatin1Char('.') &&
-            (c < QLatin1Char('0') || c > QLatin1Char('9')))
-            return false;
-    return true;
+    // Digits, grouped by "," in threes or not at all, and at most one "."
+    // with digits after it.
+    static const QRegularExpression amount(QRegularExpression::anchoredPattern(
+        QStringLiteral("(?:[0-9]+|[0-9]{1,3}(?:,[0-9]{3})+)(?:\\.[0-9]+)?")));
+    return amount.match(text).hasMatch();
 }
 
 PastedLine ParseLine(const QString& line) {

@@ -12,7 +12,8 @@ namespace qb::massbp {
 // element.
 QStringList SplitPasted(const QString& text);
 
-// Digits "0" to "9", "," and "." only; the empty text passes.
+// A well-formed non-negative amount: digits, optionally grouped by "," in
+// threes, and at most one "." followed by digits. The empty text fails.
 bool IsValidBalance(const QString& text);
 
 struct PastedLine {

@@ -121,6 +121,8 @@ TEST_F(MassBPDialog, RefusedLinesReturnWithNothingWritten) {
         {"ABC\t5 000\r\n", "Invalid balance!\r\nLine: 1\r\nData: 5 000", "Error"},
         {"ABC\t-5\r\n", "Invalid balance!\r\nLine: 1\r\nData: -5", "Error"},
         {"ABC\t100\tx\r\n", "Invalid balance!\r\nLine: 1\r\nData: 100\tx", "Error"},
+        {"ABC\t5\r\nDEF\t1.2.3\r\n", "Invalid balance!\r\nLine: 2\r\nData: 1.2.3", "Error"},
+        {"ABC\t\r\n", "Invalid balance!\r\nLine: 1\r\nData: ", "Error"},
         {"ABC\t5\r\nDEF\t60,000\r\n",
          "Buying power 60,000 of DEF exceeds the max buying power of firm NITE", "Update failed"},
     };
@@ -157,15 +159,6 @@ TEST_F(MassBPDialog, FailuresKeepTheDialogOpen) {
         EXPECT_EQ(dialog_->iResult, 2);
         expectNothingWritten();
     }
-
-    // The limit check refuses an amount it cannot read.
-    dialog_ = std::make_unique<frmBeginningBalances>();
-    dialog_->show();
-    paste("ABC\t5\r\nDEF\t1.2.3\r\n");
-    dialogs.expect("Invalid buying power for DEF: 1.2.3");
-    update();
-    EXPECT_FALSE(dialog_->isVisible());
-    expectNothingWritten();
 
     // The update itself fails: the error box, and the dialog stays for another try.
     db().exec("drop function usp_UPDUserBP");

@@ -5,9 +5,10 @@
 using namespace qb::massbp;
 
 TEST(MassBPRules, BalancesLinesAndTexts) {
-    for (const char* good : {"1,000,000", "5000", "1.2.3", "", ",."})
+    for (const char* good : {"1,000,000", "5000", "0", "12,345.5", "1000.25", "007"})
         EXPECT_TRUE(IsValidBalance(good)) << good;
-    for (const char* bad : {"-5", "5 000", "100\tx", "1e5", "\xef\xbc\x95"})
+    for (const char* bad : {"-5", "5 000", "100\tx", "1e5", "\xef\xbc\x95", "", "1.2.3", ",.", ".5",
+                            "5.", "1,00", "1,0000", ",100", "100,", "+5", "1..2", "5\n"})
         EXPECT_FALSE(IsValidBalance(QString::fromUtf8(bad))) << bad;
 
     EXPECT_EQ(SplitPasted("a\t1\r\nb\t2\r\n"), QStringList({"a\t1", "b\t2", ""}));
