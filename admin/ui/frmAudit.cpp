@@ -6,6 +6,7 @@
 #include "qb/RowsModel.h"
 #include "qb/VbRuntime.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -267,6 +268,9 @@ void frmAudit::cmdPrint_Click() {
         const std::unique_ptr<QTextDocument> text = chosen.selection && rtfDetail->hasSelection()
                                                         ? rtfDetail->selectionDocument()
                                                         : rtfDetail->wholeDocument();
+        // Laid out on the printer's own page, so no page numbers are added.
+        text->documentLayout()->setPaintDevice(&printer);
+        text->setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
         text->print(&printer);
         if (printer.printerState() == QPrinter::Error)
             throw RuntimeError(482, QStringLiteral("Printer error"), QStringLiteral("Printer"));

@@ -69,7 +69,10 @@ protected:
         QProcess process;
         process.start("pdftotext", {"-layout", pdf, "-"});
         EXPECT_TRUE(process.waitForFinished(60000));
-        return QString::fromUtf8(process.readAllStandardOutput());
+        // Ligatures back to their letters.
+        return QString::fromUtf8(process.readAllStandardOutput())
+            .replace(QChar(0xFB01), "fi")
+            .replace(QChar(0xFB02), "fl");
     }
 
     QTemporaryDir dir;

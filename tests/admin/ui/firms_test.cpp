@@ -201,6 +201,8 @@ TEST_F(FirmsTest, TheEditorTakesWholeNumbersAndNullOnly) {
     EXPECT_EQ(limits().dictEditedRows(), QList<int>{2});
 
     // Typed, then the focus leaves: dropped.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&limits()));
+    limits().txtEdit->setFocus();
     clearBox(limits().txtEdit);
     QTest::keyClicks(limits().txtEdit, "77");
     limits().grdData->setFocus();
