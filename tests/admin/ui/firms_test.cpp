@@ -60,14 +60,16 @@ protected:
                          {right});
     }
 
-    frmAccountMgmt& limits() {
-        if (!limits_) {
-            limits_ = &forms::Load<frmAccountMgmt>();
-            limits_->show();
-            limits_->activateWindow();
+    // The window's single instance, loaded and shown at the first call.
+    template <class T> static T& shown(QPointer<T>& window) {
+        if (!window) {
+            window = &forms::Load<T>();
+            window->show();
+            window->activateWindow();
         }
-        return *limits_;
+        return *window;
     }
+    frmAccountMgmt& limits() { return shown(limits_); }
     static QStringList row(const QTableWidget* grid, int r) {
         QStringList cells;
         for (int c = 0; c < grid->columnCount(); ++c)
@@ -101,6 +103,16 @@ protected:
         for (int c = 0; c < 3 && !rs.eof(); ++c)
             values << (rs.field(c).isNull() ? "NULL" : rs.field(c).text());
         return values;
+    }
+    // The firm limits procedure runs these plpgsql statements first.
+    void runBeforeEachSave(const QString& statements) {
+        db().exec("alter function UA_PopulateTraderThreshold(varchar, integer, integer, integer) "
+                  "rename to test_populate;");
+        db().exec("create function UA_PopulateTraderThreshold(MPID varchar(4), MaxBP integer, "
+                  "MaxOrderSize integer, MaxFloatingBP integer) returns void language plpgsql as "
+                  "$$ begin " +
+                  statements +
+                  " perform test_populate(MPID, MaxBP, MaxOrderSize, MaxFloatingBP); end $$;");
     }
     QStringList details(int code) {
         return column("select auditDetails from tblAudit where auditCode = ? order by auditID",
@@ -216,14 +228,9 @@ TEST_F(FirmsTest, OkStoresEachEditedFirmInFirstEditOrderWithItsAudit) {
     // Each call notes how many audit records of code 10 were there before it.
     db().exec(R"(
         create table test_calls (n serial, call text);
-        alter function UA_PopulateTraderThreshold(varchar, integer, integer, integer) rename to test_populate;
-        create function UA_PopulateTraderThreshold(MPID varchar(4), MaxBP integer, MaxOrderSize integer,
-                                                   MaxFloatingBP integer) returns void language plpgsql as $$
-        begin
-            insert into test_calls (call) select MPID || ' after ' || count(*) from tblAudit where auditCode = 10;
-            perform test_populate(MPID, MaxBP, MaxOrderSize, MaxFloatingBP);
-        end $$;
     )");
+    runBeforeEachSave("insert into test_calls (call) select MPID || ' after ' || count(*) "
+                      "from tblAudit where auditCode = 10;");
     edit(2, 1, " 250000 ");
     edit(2, 3, "6");
     edit(0, 1, "Null");
@@ -245,16 +252,9 @@ TEST_F(FirmsTest, AnErrorMidSaveKeepsWhatWasStoredAndEveryEdit) {
     db().exec(R"(
         create table test_fail (MPID varchar);
         insert into test_fail values ('QBTR');
-        alter function UA_PopulateTraderThreshold(varchar, integer, integer, integer) rename to test_populate;
-        create function UA_PopulateTraderThreshold(MPID varchar(4), MaxBP integer, MaxOrderSize integer,
-                                                   MaxFloatingBP integer) returns void language plpgsql as $$
-        begin
-            if exists (select 1 from test_fail f where f.MPID = $1) then
-                raise exception 'Firm % is locked', $1;
-            end if;
-            perform test_populate(MPID, MaxBP, MaxOrderSize, MaxFloatingBP);
-        end $$;
     )");
+    runBeforeEachSave("if exists (select 1 from test_fail f where f.MPID = $1) then "
+                      "raise exception 'Firm % is locked', $1; end if;");
     edit(0, 1, "11");
     edit(1, 1, "22");
     edit(2, 1, "33");
@@ -327,14 +327,7 @@ protected:
         FirmsTest::TearDown();
     }
 
-    frmKillSwitch& killSwitch() {
-        if (!kill_) {
-            kill_ = &forms::Load<frmKillSwitch>();
-            kill_->show();
-            kill_->activateWindow();
-        }
-        return *kill_;
-    }
+    frmKillSwitch& killSwitch() { return shown(kill_); }
     // Picks a firm and presses Kill.
     void kill(const QString& mpid) {
         clickRow(killSwitch().lstMPID, mpid);
@@ -505,12 +498,7 @@ TEST_F(KillSwitchTest, ATraderWhoCannotBeToldDoesNotStopTheOthers) {
 class ViewUsersTest : public FirmsTest {
 protected:
     frmViewUsers& users() {
-        if (!users_) {
-            users_ = &forms::Load<frmViewUsers>();
-            users_->show();
-            users_->activateWindow();
-        }
-        users_->UsersLoad().wait();
+        shown(users_).UsersLoad().wait();
         return *users_;
     }
     QStringList gridRow(int r) {
