@@ -187,6 +187,13 @@ QWidget* Open(const QString& name, Mode mode, QWidget* owner) {
     case Mode::NewModalOwned:
         showModalAndUnload(&New(name), owner);
         return nullptr;
+    case Mode::SingleModal: {
+        QPointer<QWidget> window = &Load(name);
+        if (window->isVisible() && !window->isModal())
+            throw RuntimeError(400, QStringLiteral("Form already displayed; can't show modally"));
+        ShowModal(*window, owner);
+        return window.data();
+    }
     }
     return nullptr;
 }

@@ -1,10 +1,724 @@
 #include "qb/frmTrade.h"
 
+#include "qb/CommissionQueries.h"
+#include "qb/Dialogs.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/KeyTyping.h"
+#include "qb/ReportLaunchers.h"
+#include "qb/SimpleCombo.h"
+#include "qb/UAPerms.h"
+#include "qb/VbRuntime.h"
+#include "qb/cRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
 namespace qb {
 
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kClientWidth = 9105 / kTwipsPerPixel;
+constexpr int kClientHeight = 6015 / kTwipsPerPixel;
+
+const QString kFormName = QStringLiteral("frmTrade");
+const QString kStartDatePrefix = QStringLiteral("Start Date: ");
+const QString kEndDatePrefix = QStringLiteral("End Date: ");
+const QString kDefaultStartTime = QStringLiteral("3:00 AM");
+const QString kDefaultEndTime = QStringLiteral("8:00 PM");
+// The calendars' date until the administrator's rights allow today's.
+const QDate kDesignDate(2004, 3, 4);
+
+const char* const kTimes[] = {"3:00 AM", "4:00 AM",  "5:00 AM",  "6:00 AM",  "7:00 AM", "8:00 AM",
+                              "9:00 AM", "10:00 AM", "11:00 AM", "12:00 PM", "1:00 PM", "2:00 PM",
+                              "3:00 PM", "4:00 PM",  "5:00 PM",  "6:00 PM",  "7:00 PM", "8:00 PM"};
+
+const char* const kMarkets[] = {"All Markets", "NONE", "ARCA", "BATS", "CITI", "EDGA", "EDGX",
+                                "FLOW",        "GBEX", "INCA", "JEFF", "NITE", "OESX", "SIZE"};
+
+// Allowed whatever the rights say, at load and at every activation.
+const char* const kAllowedAtLoad[] = {"optBuyToOpen", "optBuyToClose", "optSellToOpen",
+                                      "optSellToClose"};
+const char* const kAllowedAtActivation[] = {"optBuyToOpen",
+                                            "optBuyToClose",
+                                            "optSellToOpen",
+                                            "optSellToClose",
+                                            "lblSolicited",
+                                            "cmbSolicited",
+                                            "lblAccountType",
+                                            "txtAccountType",
+                                            "optActionAllSales",
+                                            "lblTKID",
+                                            "txtTKID",
+                                            "lblRepCode",
+                                            "txtRepCode",
+                                            "lblParentAccount",
+                                            "txtParentAccount",
+                                            "lblFirm",
+                                            "cmbFirm",
+                                            "txtLiquidityIndicator",
+                                            "lblLiquidityIndicator"};
+
+QHash<QString, QPointer<QWidget>>& lastNewWindows() {
+    static QHash<QString, QPointer<QWidget>> windows;
+    return windows;
+}
+
+QFont tahoma() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    font.setBold(false); // set, so the form's bold font is not inherited
+    return font;
+}
+
+QString shortDate(QDate day) {
+    return QLocale().toString(day, QLocale::ShortFormat);
+}
+
+bool isConsoleWindow(const QWidget* window) {
+    const QString name = window->objectName();
+    return name.startsWith(QLatin1String("frm")) || name.startsWith(QLatin1String("dia")) ||
+           name.startsWith(QLatin1String("dlg"));
+}
+
+QString checkedName(const QList<QRadioButton*>& options) {
+    for (const QRadioButton* option : options)
+        if (option->isChecked())
+            return option->objectName();
+    return {};
+}
+
+} // namespace
+
 frmTrade::frmTrade(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("frmTrade"));
+    setObjectName(kFormName);
     setWindowTitle(QStringLiteral("Reports"));
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setPointSizeF(8.25);
+    formFont.setBold(true);
+    setFont(formFont);
+    BuildControls();
+    Form_Load();
+}
+
+frmTrade::~frmTrade() = default;
+
+// ---------------------------------------------------------------- controls
+
+void frmTrade::BuildControls() {
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    BuildMenus();
+    rows->setMenuBar(menuBar);
+    QWidget* client = BuildClientArea();
+    rows->addWidget(client);
+    setFixedSize(kClientWidth, kClientHeight + menuBar->sizeHint().height());
+    BuildHiddenControls();
+
+    for (QLineEdit* box :
+         {txtTrader, txtSymbol, txtRUXA, txtLiquidityIndicator, txtUnderlyer, txtOrderType, txtTIF})
+        TypeInCapitals(box);
+    txtQuantity->installEventFilter(this);
+    cmdReset->installEventFilter(this);
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(startDate, &QCalendarWidget::clicked, this,
+            [this](QDate day) { lblStartDate->setText(kStartDatePrefix + shortDate(day)); });
+    connect(endDate, &QCalendarWidget::clicked, this,
+            [this](QDate day) { lblEndDate->setText(kEndDatePrefix + shortDate(day)); });
+}
+
+void frmTrade::BuildMenus() {
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    menuBar->setFont(tahoma());
+    auto makeMenu = [this](const char* name, const char* caption) {
+        QMenu* menu = menuBar->addMenu(QString::fromLatin1(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->setFont(tahoma());
+        controls_.append(menu);
+        return menu;
+    };
+    mnuTrader = makeMenu("mnuTrader", "Trader");
+    mnuViolations = makeMenu("mnuViolations", "Violations");
+    mnuFutures = makeMenu("mnuFutures", "Futures");
+    for (const ReportLauncher& launcher : ReportLaunchers()) {
+        if (launcher.menu.isEmpty())
+            continue;
+        QMenu* menu = findChild<QMenu*>(launcher.menu);
+        QAction* item = menu->addAction(launcher.caption);
+        item->setObjectName(launcher.name);
+        if (!launcher.shortcut.isEmpty()) {
+            item->setShortcut(QKeySequence(launcher.shortcut));
+            // The keys work wherever the focus is in this window.
+            addAction(item);
+        }
+        connect(item, &QAction::triggered, this, [this, &launcher] { Launch(launcher); });
+        controls_.append(item);
+    }
+    auto item = [this](const char* name) { return findChild<QAction*>(QString::fromLatin1(name)); };
+    mnuTrades = item("mnuTrades");
+    mnuAwayTrades = item("mnuAwayTrades");
+    mnuOrders = item("mnuOrders");
+    mnuPending = item("mnuPending");
+    mnuPL = item("mnuPL");
+    mnuGrossPL = item("mnuGrossPL");
+    mnuCommissions = item("mnuCommissions");
+    mnuLiquidity = item("mnuLiquidity");
+    mnuAggLiquidity = item("mnuAggLiquidity");
+    mnuOvernightStock = item("mnuOvernightStock");
+    mnuOvernightTrader = item("mnuOvernightTrader");
+    mnuOneShare = item("mnuOneShare");
+    mnuHalted = item("mnuHalted");
+    mnuMargin = item("mnuMargin");
+    mnuErrViolateOpen = item("mnuErrViolateOpen");
+    mnuOvernight = item("mnuOvernight");
+    mnuFutCharges = item("mnuFutCharges");
+}
+
+QWidget* frmTrade::BuildClientArea() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    const QFont font = tahoma();
+
+    auto named = [this, &font](QWidget* control, const char* name) {
+        control->setObjectName(QString::fromLatin1(name));
+        control->setFont(font);
+        controls_.append(control);
+        return control;
+    };
+    auto label = [&](const char* name, const char* caption) {
+        auto* text = new QLabel(QString::fromLatin1(caption), client);
+        named(text, name);
+        return text;
+    };
+    auto box = [&](const char* name, int limit) {
+        auto* edit = new QLineEdit(client);
+        named(edit, name);
+        if (limit > 0)
+            edit->setMaxLength(limit);
+        return edit;
+    };
+    auto combo = [&](const char* name, bool editable) {
+        auto* list = new QComboBox(client);
+        named(list, name);
+        list->setEditable(editable);
+        list->setInsertPolicy(QComboBox::NoInsert);
+        return list;
+    };
+    auto calendar = [&](const char* name) {
+        auto* month = new QCalendarWidget(client);
+        named(month, name);
+        month->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        month->setSelectedDate(kDesignDate);
+        return month;
+    };
+
+    lblStartDate = label("lblStartDate", "Start Date:");
+    lblEndDate = label("lblEndDate", "End Date:");
+    startDate = calendar("startDate");
+    endDate = calendar("endDate");
+    QLabel* lblStartTime = label("lblStartTime", "Start Time: ");
+    cmbStartTime = combo("cmbStartTime", true);
+    QLabel* lblEndTime = label("lblEndTime", "End Time: ");
+    cmbEndTime = combo("cmbEndTime", true);
+
+    struct Criterion {
+        QLabel* caption;
+        QWidget* control;
+    };
+    QLabel* lblTrader = label("lblTrader", "Trader ID:");
+    txtTrader = box("txtTrader", 8);
+    QLabel* lblSymbol = label("lblSymbol", "Symbol:");
+    txtSymbol = box("txtSymbol", 27);
+    QLabel* lblQuantity = label("lblQuantity", "Quantity:");
+    txtQuantity = box("txtQuantity", 7);
+    QLabel* lblPrice = label("lblPrice", "Price:");
+    txtPrice = box("txtPrice", 12);
+    QLabel* lblMMID = label("lblMMID", "MMID: ");
+    txtMMID = box("txtMMID", 4);
+    lblOnBehalfOf = label("lblOnBehalfOf", "RUXA ID: ");
+    txtRUXA = box("txtRUXA", 0);
+    QLabel* lblRepCode = label("lblRepCode", "Rep Code: ");
+    txtRepCode = box("txtRepCode", 4);
+    QLabel* lblParentAccount = label("lblParentAccount", "Parent:");
+    txtParentAccount = box("txtParentAccount", 8);
+    QLabel* lblTKID = label("lblTKID", "TKID:");
+    txtTKID = box("txtTKID", 8);
+    QLabel* lblAccountType = label("lblAccountType", "Acct Type:");
+    txtAccountType = box("txtAccountType", 0);
+    QLabel* lblSolicited = label("lblSolicited", "Solicited?");
+    cmbSolicited = combo("cmbSolicited", true);
+    cmbSolicited->addItems({QString(), QStringLiteral("Solicited"), QStringLiteral("Unsolicited")});
+    QLabel* lblFirm = label("lblFirm", "Firm:");
+    cmbFirm = combo("cmbFirm", true);
+    cmbFirm->addItems(BuiltInFirmCodes());
+    QLabel* lblOffice = label("lblOffice", "Office: ");
+    cmbOffice = combo("cmbOffice", true);
+    QLabel* lblBuySell = label("lblBuySell", "Securities:");
+    cmbBuySell = combo("cmbBuySell", false);
+    cmbBuySell->addItems({QStringLiteral("All"), QStringLiteral("Equities"),
+                          QStringLiteral("Options"), QStringLiteral("Futures")});
+    QLabel* lblLiquidityIndicator = label("lblLiquidityIndicator", "Liquidity Indicator:");
+    txtLiquidityIndicator = box("txtLiquidityIndicator", 8);
+    QLabel* lblUnderlyer = label("lblUnderlyer", "Underlier:");
+    txtUnderlyer = box("txtUnderlyer", 35);
+    QLabel* lblOrderType = label("lblOrderType", "Ord Type:");
+    txtOrderType = box("txtOrderType", 0);
+    QLabel* lblTIF = label("lblTIF", "TIF:");
+    txtTIF = box("txtTIF", 35);
+    for (QComboBox* list : {cmbSolicited, cmbFirm, cmbOffice}) {
+        list->setCurrentIndex(-1);
+        list->setEditText(QString());
+    }
+
+    const QList<QList<Criterion>> columns = {
+        {{lblTrader, txtTrader},
+         {lblSymbol, txtSymbol},
+         {lblQuantity, txtQuantity},
+         {lblPrice, txtPrice},
+         {lblMMID, txtMMID},
+         {lblOnBehalfOf, txtRUXA},
+         {lblRepCode, txtRepCode}},
+        {{lblParentAccount, txtParentAccount},
+         {lblTKID, txtTKID},
+         {lblAccountType, txtAccountType},
+         {lblSolicited, cmbSolicited},
+         {lblFirm, cmbFirm},
+         {lblOffice, cmbOffice},
+         {lblBuySell, cmbBuySell}},
+        {{lblLiquidityIndicator, txtLiquidityIndicator},
+         {lblUnderlyer, txtUnderlyer},
+         {lblOrderType, txtOrderType},
+         {lblTIF, txtTIF}},
+    };
+
+    Frame1 = new QGroupBox(QStringLiteral("Action"), client);
+    named(Frame1, "Frame1");
+    auto* actions = new QVBoxLayout(Frame1);
+    actions->setContentsMargins(6, 2, 6, 2);
+    actions->setSpacing(0);
+    auto option = [&](QGroupBox* frame, QVBoxLayout* column, const char* name,
+                      const char* caption) {
+        auto* choice = new QRadioButton(QString::fromLatin1(caption), frame);
+        named(choice, name);
+        if (column)
+            column->addWidget(choice);
+        return choice;
+    };
+    optBuy = option(Frame1, actions, "optBuy", "Buy");
+    optSell = option(Frame1, actions, "optSell", "Sell");
+    optShortSell = option(Frame1, actions, "optShortSell", "Short Sell");
+    optActionAll = option(Frame1, actions, "optActionAll", "All");
+    optActionAllSales = option(Frame1, actions, "optActionAllSales", "All Sales");
+    optBuyToOpen = option(Frame1, actions, "optBuyToOpen", "Buy to Open");
+    optBuyToClose = option(Frame1, actions, "optBuyToClose", "Buy to Close");
+    optSellToOpen = option(Frame1, actions, "optSellToOpen", "Sell to Open");
+    optSellToClose = option(Frame1, actions, "optSellToClose", "Sell to Close");
+
+    QLabel* lblMarkets = label("lblMarkets", "Market");
+    cboMarkets = new SimpleCombo(client);
+    named(cboMarkets, "cboMarkets");
+
+    cmdReset = new QPushButton(QStringLiteral("&Reset"), client);
+    named(cmdReset, "cmdReset");
+    cmdExit = new QPushButton(QStringLiteral("&Close"), client);
+    named(cmdExit, "cmdExit");
+
+    // Calendars, times and criteria on the left; the action options and the
+    // market list on the right; Reset and Close at the bottom.
+    auto* grid = new QGridLayout(client);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(lblStartDate, 0, 0, 1, 2);
+    grid->addWidget(lblEndDate, 0, 2, 1, 2);
+    grid->addWidget(startDate, 1, 0, 1, 2);
+    grid->addWidget(endDate, 1, 2, 1, 2);
+    auto* times = new QHBoxLayout;
+    times->addWidget(lblStartTime);
+    times->addWidget(cmbStartTime, 1);
+    times->addSpacing(12);
+    times->addWidget(lblEndTime);
+    times->addWidget(cmbEndTime, 1);
+    grid->addLayout(times, 2, 0, 1, 4);
+    auto* criteria = new QHBoxLayout;
+    criteria->setSpacing(8);
+    for (const QList<Criterion>& column : columns) {
+        auto* form = new QGridLayout;
+        form->setVerticalSpacing(1);
+        form->setHorizontalSpacing(3);
+        int row = 0;
+        for (const Criterion& entry : column) {
+            form->addWidget(entry.caption, row, 0);
+            form->addWidget(entry.control, row, 1);
+            ++row;
+        }
+        form->setRowStretch(row, 1);
+        form->setColumnStretch(1, 1);
+        criteria->addLayout(form, 1);
+    }
+    grid->addLayout(criteria, 3, 0, 1, 4);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(2);
+    right->addWidget(Frame1);
+    right->addWidget(lblMarkets);
+    right->addWidget(cboMarkets, 1);
+    grid->addLayout(right, 0, 4, 4, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdReset);
+    buttons->addWidget(cmdExit);
+    grid->addLayout(buttons, 4, 0, 1, 5);
+    grid->setRowStretch(3, 1);
+    return client;
+}
+
+void frmTrade::BuildHiddenControls() {
+    const QFont font = tahoma();
+    auto named = [this, &font](QWidget* control, const QString& name) {
+        control->setObjectName(name);
+        control->setFont(font);
+        controls_.append(control);
+    };
+    // Right of the right edge: the market options that the trade list reads
+    // and a database choice that nothing reads.
+    Frame2 = new QGroupBox(QStringLiteral("Market"), this);
+    named(Frame2, QStringLiteral("Frame2"));
+    Frame2->setGeometry(width() + 20, 20, 110, 150);
+    auto option = [&](QGroupBox* frame, const char* name, const char* caption, int row) {
+        auto* choice = new QRadioButton(QString::fromLatin1(caption), frame);
+        named(choice, QString::fromLatin1(name));
+        choice->setGeometry(8, 18 + row * 18, 95, 17);
+        return choice;
+    };
+    optMarketAll = option(Frame2, "optMarketAll", "All", 0);
+    optSOES = option(Frame2, "optSOES", "SOES", 1);
+    optSNET = option(Frame2, "optSNET", "SNET", 2);
+    optISLD = option(Frame2, "optISLD", "ISLD", 3);
+    optNONE = option(Frame2, "optNONE", "NONE", 4);
+    optNYSE = option(Frame2, "optNYSE", "NYSE", 5);
+    optINCA = option(Frame2, "optINCA", "INCA", 6);
+
+    Frame3 = new QGroupBox(QStringLiteral("DATABASE TYPE"), this);
+    named(Frame3, QStringLiteral("Frame3"));
+    Frame3->setGeometry(width() + 140, 20, 120, 80);
+    option(Frame3, "optDBCurrent", "Current", 0)->setChecked(true);
+    option(Frame3, "optDBBackup", "Backup", 1);
+    option(Frame3, "optDBHistoric", "Historic", 2);
+
+    // Below the bottom edge: the report buttons, reachable with Tab.
+    int column = 0;
+    for (const ReportLauncher& launcher : ReportLaunchers()) {
+        if (!launcher.menu.isEmpty())
+            continue;
+        auto* button = new QPushButton(launcher.caption, this);
+        named(button, launcher.name);
+        button->setGeometry(8 + (column % 5) * 118, height() + 10 + (column / 5) * 30, 112, 26);
+        connect(button, &QPushButton::clicked, this, [this, &launcher] { Launch(launcher); });
+        ++column;
+    }
+    auto button = [this](const char* name) {
+        return findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    cmdTrade = button("cmdTrade");
+    cmdTicket = button("cmdTicket");
+    cmdPendingOrders = button("cmdPendingOrders");
+    cmdLiquidity = button("cmdLiquidity");
+    cmdPNL = button("cmdPNL");
+    cmdGross = button("cmdGross");
+    cmdCommission = button("cmdCommission");
+    cmdShortPulls = button("cmdShortPulls");
+    cmdOvernight = button("cmdOvernight");
+    cmdHalted = button("cmdHalted");
+}
+
+QStringList frmTrade::BuiltInFirmCodes() {
+    QStringList codes;
+    for (const QString& code :
+         ReadUserSetting(QStringLiteral("ReportFirmCodes"), QString()).split(QLatin1Char('|'))) {
+        const QString trimmed = code.trimmed();
+        if (!trimmed.isEmpty())
+            codes.append(trimmed);
+    }
+    return codes;
+}
+
+// ---------------------------------------------------------------- load
+
+void frmTrade::Form_Load() {
+    mPerms = std::make_unique<UAPerms>();
+    for (const char* name : kAllowedAtLoad)
+        mPerms->AddStaticPermission(QString::fromLatin1(name), true);
+    mPerms->RetrieveFormObjects(kFormName);
+
+    for (QComboBox* box : {cmbStartTime, cmbEndTime})
+        for (const char* time : kTimes)
+            box->addItem(QString::fromLatin1(time));
+
+    for (qsizetype i = 0; i + 1 < aOffices.size(); ++i)
+        cmbOffice->addItem(aOffices[i].Name);
+    cmbOffice->setCurrentIndex(-1);
+    cmbOffice->setEditText(QString());
+
+    cmbBuySell->setCurrentText(QStringLiteral("All"));
+
+    // A firm list that cannot be read is reported; the firm box keeps its
+    // built-in codes and the rest of the window loads all the same.
+    try {
+        ado::Recordset firms = cnBackup.call(QStringLiteral("UA_GetValidMPIDList"));
+        if (!firms.eof()) {
+            cmbFirm->clear();
+            for (; !firms.eof(); firms.moveNext())
+                cmbFirm->addItem(firms.field(QStringLiteral("MPID")).text().trimmed());
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+    cmbFirm->setCurrentIndex(-1);
+    cmbFirm->setEditText(QString());
+
+    for (const char* market : kMarkets)
+        cboMarkets->addItem(QString::fromLatin1(market));
+    cboMarkets->setText(cboMarkets->itemText(0));
+
+    for (QLineEdit* box : {txtTrader, txtSymbol, txtUnderlyer, txtQuantity, txtPrice, txtTIF})
+        box->clear();
+    optActionAll->setChecked(true);
+    optMarketAll->setChecked(true);
+    cmbStartTime->setEditText(kDefaultStartTime);
+    cmbEndTime->setEditText(kDefaultEndTime);
+
+    ShowDates(mPerms->isAllowed(QStringLiteral("startDate")),
+              mPerms->isAllowed(QStringLiteral("endDate")));
+}
+
+void frmTrade::ShowDates(bool start, bool end) {
+    if (start) {
+        startDate->setSelectedDate(QDate::currentDate());
+        lblStartDate->setText(kStartDatePrefix + shortDate(startDate->selectedDate()));
+    }
+    if (end) {
+        endDate->setSelectedDate(startDate->selectedDate().addDays(1));
+        lblEndDate->setText(kEndDatePrefix + shortDate(endDate->selectedDate()));
+    }
+}
+
+// ---------------------------------------------------------------- activation
+
+void frmTrade::Form_Activate() {
+    mPerms = std::make_unique<UAPerms>();
+    mPerms->RetrieveFormObjects(kFormName);
+    for (const char* name : kAllowedAtActivation)
+        mPerms->AddStaticPermission(QString::fromLatin1(name), true);
+    ApplyPermissions();
+
+    // Away Trades follows Trades; Errors/Violations its menu; the RUXA box the trader box.
+    mnuAwayTrades->setEnabled(mPerms->isAllowed(QStringLiteral("mnuTrades")));
+    if (mPerms->isAllowed(QStringLiteral("mnuViolations")))
+        mnuErrViolateOpen->setEnabled(true);
+    if (mPerms->isAllowed(QStringLiteral("txtTrader"))) {
+        txtTrader->setFocus();
+        lblOnBehalfOf->setEnabled(true);
+        txtRUXA->setEnabled(true);
+    }
+}
+
+void frmTrade::ApplyPermissions() {
+    for (QObject* control : std::as_const(controls_)) {
+        try {
+            const bool allowed = mPerms->isAllowed(control->objectName());
+            if (auto* menu = qobject_cast<QMenu*>(control))
+                menu->menuAction()->setEnabled(allowed);
+            else if (auto* item = qobject_cast<QAction*>(control))
+                item->setEnabled(allowed);
+            else if (auto* widget = qobject_cast<QWidget*>(control))
+                widget->setEnabled(allowed);
+        } catch (...) {
+            // A control that cannot be enabled or disabled is passed over.
+        }
+    }
+}
+
+bool frmTrade::event(QEvent* e) {
+    if (e->type() == QEvent::WindowDeactivate) {
+        // A message box takes the activation for a moment; coming back from
+        // it is no new activation (coming back from another window is).
+        const QWidget* modal = QApplication::activeModalWidget();
+        deactivatedByBox_ = modal && modal != this && !isConsoleWindow(modal);
+    } else if (e->type() == QEvent::WindowActivate) {
+        if (!std::exchange(deactivatedByBox_, false)) {
+            try {
+                Form_Activate();
+            } catch (const std::exception& error) {
+                ShowDBError(error);
+            }
+        }
+    }
+    return QWidget::event(e);
+}
+
+// ---------------------------------------------------------------- events
+
+bool frmTrade::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == cmdReset) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            const auto button = static_cast<QMouseEvent*>(e)->button();
+            resetPressed_ = button == Qt::LeftButton || button == Qt::RightButton;
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            const auto button = static_cast<QMouseEvent*>(e)->button();
+            if (std::exchange(resetPressed_, false) &&
+                (button == Qt::LeftButton || button == Qt::RightButton))
+                Reset();
+        }
+    } else if (watched == txtQuantity && e->type() == QEvent::KeyPress) {
+        return quantityKeyRefused(static_cast<QKeyEvent*>(e));
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+// Digits and Backspace only; any other typed character is dropped with a beep.
+bool frmTrade::quantityKeyRefused(QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        break;
+    }
+    if (IsAccessKey(key))
+        return true;
+    const QString typed = key->text();
+    if (typed.isEmpty())
+        return false; // no character: arrows, Home, End and the like
+    if (typed.size() == 1 && typed[0] >= QLatin1Char('0') && typed[0] <= QLatin1Char('9'))
+        return false;
+    Beep();
+    return true;
+}
+
+void frmTrade::Reset() {
+    for (QLineEdit* box :
+         {txtTrader, txtSymbol, txtQuantity, txtPrice, txtUnderlyer, txtOrderType, txtTIF})
+        box->clear();
+    optActionAll->setChecked(true);
+    optMarketAll->setChecked(true);
+    cmbStartTime->setEditText(kDefaultStartTime);
+    cmbEndTime->setEditText(kDefaultEndTime);
+    ShowDates(true, true);
+}
+
+void frmTrade::closeEvent(QCloseEvent* e) {
+    mPerms.reset();
+    QWidget::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- criteria
+
+ReportCriteria frmTrade::Criteria() const {
+    ReportCriteria c;
+    c.startDate = startDate->selectedDate();
+    c.endDate = endDate->selectedDate();
+    c.cmbStartTime = cmbStartTime->currentText();
+    c.cmbEndTime = cmbEndTime->currentText();
+    c.txtTrader = txtTrader->text();
+    c.txtSymbol = txtSymbol->text();
+    c.txtQuantity = txtQuantity->text();
+    c.txtPrice = txtPrice->text();
+    c.txtMMID = txtMMID->text();
+    c.txtRUXA = txtRUXA->text();
+    c.txtRepCode = txtRepCode->text();
+    c.txtParentAccount = txtParentAccount->text();
+    c.txtTKID = txtTKID->text();
+    c.txtAccountType = txtAccountType->text();
+    c.cmbSolicited = cmbSolicited->currentText();
+    c.cmbFirm = cmbFirm->currentText();
+    c.cmbOffice = cmbOffice->currentText();
+    c.cmbBuySell = cmbBuySell->currentText();
+    c.txtLiquidityIndicator = txtLiquidityIndicator->text();
+    c.txtUnderlyer = txtUnderlyer->text();
+    c.txtOrderType = txtOrderType->text();
+    c.txtTIF = txtTIF->text();
+    c.cboMarkets = cboMarkets->text();
+    c.action = checkedName({optBuy, optSell, optShortSell, optActionAll, optActionAllSales,
+                            optBuyToOpen, optBuyToClose, optSellToOpen, optSellToClose});
+    c.marketOption =
+        checkedName({optMarketAll, optSOES, optSNET, optISLD, optNONE, optNYSE, optINCA});
+    return c;
+}
+
+// ---------------------------------------------------------------- launchers
+
+void frmTrade::Launch(const ReportLauncher& launcher) {
+    try {
+        if (launcher.mode != LaunchMode::None)
+            CurrentReportMode() = ModeFlags(launcher.mode);
+        const ReportCriteria criteria = Criteria();
+        if (const std::optional<Refusal> refusal = FirstRefusal(launcher, criteria)) {
+            Refuse(*refusal);
+            return;
+        }
+        if (launcher.fill == SlotFill::ProcedureForm)
+            FillProcedureForm(CommissionQueries(), criteria.txtTrader, criteria.startDate,
+                              criteria.endDate);
+        else if (launcher.fill == SlotFill::TableForm)
+            FillTableForm(CommissionQueries(), criteria.txtTrader, criteria.startDate,
+                          criteria.endDate);
+        OpenReport(launcher);
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+void frmTrade::Refuse(const Refusal& refusal) {
+    MsgBox(refusal.text, refusal.style, refusal.title);
+    if (refusal.endTimeTakesStartTime)
+        cmbEndTime->setEditText(cmbStartTime->currentText());
+    if (!refusal.focus.isEmpty())
+        if (auto* control = findChild<QWidget*>(refusal.focus))
+            control->setFocus();
+}
+
+void frmTrade::OpenReport(const ReportLauncher& launcher) {
+    if (!forms::IsRegistered(launcher.form)) {
+        MsgBox(ReportNotAvailableText(launcher.report), vbInformation);
+        return;
+    }
+    switch (launcher.opening) {
+    case Opening::NewModeless:
+        lastNewWindows()[launcher.form] = forms::Open(launcher.form, forms::Mode::NewModeless);
+        break;
+    case Opening::SharedModeless:
+        forms::Open(launcher.form, forms::Mode::Single);
+        break;
+    case Opening::SharedModal:
+        forms::Open(launcher.form, forms::Mode::SingleModal);
+        break;
+    }
+}
+
+QWidget* frmTrade::LastNewWindow(const QString& form) {
+    return lastNewWindows().value(form).data();
 }
 
 } // namespace qb

@@ -22,6 +22,8 @@ enum class Mode {
     SingleOwned,    // the single instance, modeless, owned by the given window
     NewModeless,    // a new instance per call, modeless, no owner
     NewModalOwned,  // a new instance per call, modal, owned; returns once it is closed
+    SingleModal,    // the single instance, modal (owned when an owner is given); returns once
+                    // it is hidden or closed. One already shown modeless raises error 400.
 };
 
 // A window's name: its class name without the namespace ("frmTrade").
@@ -45,7 +47,8 @@ QWidget& New(const QString& name);
 // dialog whose results are read once it has closed.
 std::unique_ptr<QWidget> Create(const QString& name);
 // Opens a window in one of the modes above. Returns the window shown; for
-// NewModalOwned nullptr, since the instance is released when it closes.
+// NewModalOwned nullptr, since the instance is released when it closes, and
+// for SingleModal the instance when it is still loaded after it was closed.
 QWidget* Open(const QString& name, Mode mode, QWidget* owner = nullptr);
 
 // Shows a window modally, owned by `owner` when one is given, and returns

@@ -78,6 +78,28 @@ TEST(Forms, ShowModalWaitsUntilTheWindowIsHiddenOrGone) {
     EXPECT_TRUE(closed.isNull());
 }
 
+TEST(Forms, TheSingleInstanceShownModallyIsTheLoadedOneAndReturnsWhenHidden) {
+    forms::Register<frmNamed>();
+    QWidget& single = forms::Load(QStringLiteral("frmNamed"));
+    static_cast<frmNamed&>(single).trader = QStringLiteral("KEPT");
+    bool modalWhileShown = false;
+    QTimer::singleShot(0, [&] {
+        modalWhileShown = single.isVisible() && single.isModal();
+        single.hide();
+    });
+    EXPECT_EQ(forms::Open(QStringLiteral("frmNamed"), forms::Mode::SingleModal), &single);
+    EXPECT_TRUE(modalWhileShown);
+    EXPECT_EQ(static_cast<frmNamed&>(single).trader, "KEPT") << "not loaded again";
+
+    // Shown modeless already, it cannot be shown modally as well.
+    single.setWindowModality(Qt::NonModal);
+    single.show();
+    EXPECT_EQ(
+        errorNumber([] { forms::Open(QStringLiteral("frmNamed"), forms::Mode::SingleModal); }),
+        400);
+    forms::Unload(&single);
+}
+
 TEST(Forms, ACreatedDialogIsTheCallersAndKeepsItsResultsAfterItCloses) {
     forms::Register<diaNamed>();
     const std::unique_ptr<QWidget> dialog = forms::Create(QStringLiteral("diaNamed"));

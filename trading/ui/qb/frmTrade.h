@@ -1,13 +1,166 @@
 #pragma once
+// The "Reports" window: the criteria of every trade, order and back-office
+// report, and the menu items and buttons that open the reports. There is one
+// for the run; the windows it opens read its criteria through
+// ReadReportCriteria() (qb/CriteriaReader.h), the trade list's mode through
+// CurrentReportMode() and the commission queries through CommissionQueries()
+// (qb/ReportCriteria.h).
+#include "qb/ReportCriteria.h"
+
+#include <QList>
+#include <QString>
 #include <QWidget>
+#include <memory>
+
+class QAction;
+class QCalendarWidget;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
 
 namespace qb {
 
-// The report criteria form.
+class SimpleCombo;
+class UAPerms;
+struct ReportLauncher;
+struct Refusal;
+
 class frmTrade : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(qb::ReportCriteria Criteria READ Criteria)
 public:
+    // Builds the window and runs its load; it stays hidden until shown.
     explicit frmTrade(QWidget* parent = nullptr);
+    ~frmTrade() override;
+
+    // The criteria controls as they stand.
+    ReportCriteria Criteria() const;
+
+    // The last window of a kind that a launch opened as a new window; null
+    // when there was none or it is closed. Kept for the run.
+    static QWidget* LastNewWindow(const QString& form);
+
+    // The built-in firm codes: the setting ReportFirmCodes of the console's
+    // section, codes separated by "|"; none by default.
+    static QStringList BuiltInFirmCodes();
+
+    std::unique_ptr<UAPerms> mPerms; // null once unloaded
+
+    // ---- controls (objectName = the name)
+    QMenuBar* menuBar;
+    QMenu* mnuTrader;
+    QMenu* mnuViolations;
+    QMenu* mnuFutures;
+    QAction* mnuTrades;
+    QAction* mnuAwayTrades;
+    QAction* mnuOrders;
+    QAction* mnuPending;
+    QAction* mnuPL;
+    QAction* mnuGrossPL;
+    QAction* mnuCommissions;
+    QAction* mnuLiquidity;
+    QAction* mnuAggLiquidity;
+    QAction* mnuOvernightStock;
+    QAction* mnuOvernightTrader;
+    QAction* mnuOneShare;
+    QAction* mnuHalted;
+    QAction* mnuMargin;
+    QAction* mnuErrViolateOpen;
+    QAction* mnuOvernight;
+    QAction* mnuFutCharges;
+
+    QLabel* lblStartDate;
+    QLabel* lblEndDate;
+    QCalendarWidget* startDate;
+    QCalendarWidget* endDate;
+    QComboBox* cmbStartTime;
+    QComboBox* cmbEndTime;
+    QLineEdit* txtTrader;
+    QLineEdit* txtSymbol;
+    QLineEdit* txtQuantity;
+    QLineEdit* txtPrice;
+    QLineEdit* txtMMID;
+    QLabel* lblOnBehalfOf;
+    QLineEdit* txtRUXA;
+    QLineEdit* txtRepCode;
+    QLineEdit* txtParentAccount;
+    QLineEdit* txtTKID;
+    QLineEdit* txtAccountType;
+    QComboBox* cmbSolicited;
+    QComboBox* cmbFirm;
+    QComboBox* cmbOffice;
+    QComboBox* cmbBuySell;
+    QLineEdit* txtLiquidityIndicator;
+    QLineEdit* txtUnderlyer;
+    QLineEdit* txtOrderType;
+    QLineEdit* txtTIF;
+    SimpleCombo* cboMarkets;
+
+    QGroupBox* Frame1; // "Action"
+    QRadioButton* optBuy;
+    QRadioButton* optSell;
+    QRadioButton* optShortSell;
+    QRadioButton* optActionAll;
+    QRadioButton* optActionAllSales;
+    QRadioButton* optBuyToOpen;
+    QRadioButton* optBuyToClose;
+    QRadioButton* optSellToOpen;
+    QRadioButton* optSellToClose;
+
+    QGroupBox* Frame2; // "Market", outside the client area
+    QRadioButton* optMarketAll;
+    QRadioButton* optSOES;
+    QRadioButton* optSNET;
+    QRadioButton* optISLD;
+    QRadioButton* optNONE;
+    QRadioButton* optNYSE;
+    QRadioButton* optINCA;
+
+    QGroupBox* Frame3; // "DATABASE TYPE", outside the client area; nothing reads it
+
+    QPushButton* cmdReset;
+    QPushButton* cmdExit;
+    // The report buttons, below the client area.
+    QPushButton* cmdTrade;
+    QPushButton* cmdTicket;
+    QPushButton* cmdPendingOrders;
+    QPushButton* cmdLiquidity;
+    QPushButton* cmdPNL;
+    QPushButton* cmdGross;
+    QPushButton* cmdCommission;
+    QPushButton* cmdShortPulls;
+    QPushButton* cmdOvernight;
+    QPushButton* cmdHalted;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void BuildControls();
+    QWidget* BuildClientArea();
+    void BuildMenus();
+    void BuildHiddenControls();
+    void Form_Load();
+    void Form_Activate();
+    void ApplyPermissions();
+    void Reset();
+    void ShowDates(bool start, bool end);
+    void Launch(const ReportLauncher& launcher);
+    void Refuse(const Refusal& refusal);
+    void OpenReport(const ReportLauncher& launcher);
+    bool quantityKeyRefused(QKeyEvent* key);
+
+    // Every control whose use a right decides: widgets, menus and menu items.
+    QList<QObject*> controls_;
+    bool resetPressed_ = false;
+    bool deactivatedByBox_ = false;
 };
 
 } // namespace qb

@@ -1,0 +1,417 @@
+// The Reports window: what it shows, its rights at every activation, its key
+// filters, Reset, and how readers reach its criteria.
+#include "ReportsFixture.h"
+#include "qb/CriteriaReader.h"
+#include "qb/Forms.h"
+#include "qb/SimpleCombo.h"
+#include "qb/cRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace qb;
+
+namespace {
+
+QString shortDate(QDate day) {
+    return QLocale().toString(day, QLocale::ShortFormat);
+}
+
+QStringList itemsOf(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+// The control's own Enabled setting (a control inside a disabled frame keeps its own).
+bool enabledByRight(const frmTrade& window, const QString& name) {
+    const QObject* control = window.findChild<QObject*>(name);
+    if (!control) {
+        ADD_FAILURE() << "no control " << name.toStdString();
+        return false;
+    }
+    if (const auto* menu = qobject_cast<const QMenu*>(control))
+        return menu->menuAction()->isEnabled();
+    if (const auto* item = qobject_cast<const QAction*>(control))
+        return item->isEnabled();
+    return !static_cast<const QWidget*>(control)->testAttribute(Qt::WA_ForceDisabled);
+}
+
+QStringList enabledOf(const frmTrade& window, const QStringList& names) {
+    QStringList enabled;
+    for (const QString& name : names)
+        if (enabledByRight(window, name))
+            enabled.append(name);
+    enabled.sort();
+    return enabled;
+}
+
+QStringList sorted(QStringList names) {
+    names.sort();
+    return names;
+}
+
+const QStringList kAlwaysAllowed = {"cmbFirm",
+                                    "cmbSolicited",
+                                    "lblAccountType",
+                                    "lblFirm",
+                                    "lblLiquidityIndicator",
+                                    "lblParentAccount",
+                                    "lblRepCode",
+                                    "lblSolicited",
+                                    "lblTKID",
+                                    "optActionAllSales",
+                                    "optBuyToClose",
+                                    "optBuyToOpen",
+                                    "optSellToClose",
+                                    "optSellToOpen",
+                                    "txtAccountType",
+                                    "txtLiquidityIndicator",
+                                    "txtParentAccount",
+                                    "txtRepCode",
+                                    "txtTKID"};
+
+} // namespace
+
+TEST_F(ReportsTest, FirstShowingWithEveryRight) {
+    grantAll();
+    frmTrade& window = open();
+    const QDate today = QDate::currentDate();
+
+    EXPECT_EQ(window.windowTitle(), "Reports");
+    EXPECT_EQ(window.startDate->selectedDate(), today);
+    EXPECT_EQ(window.endDate->selectedDate(), today.addDays(1));
+    EXPECT_EQ(window.lblStartDate->text(), "Start Date: " + shortDate(today));
+    EXPECT_EQ(window.lblEndDate->text(), "End Date: " + shortDate(today.addDays(1)));
+    EXPECT_EQ(window.cmbStartTime->currentText(), "3:00 AM");
+    EXPECT_EQ(window.cmbEndTime->currentText(), "8:00 PM");
+    const QStringList hours = {"3:00 AM", "4:00 AM",  "5:00 AM",  "6:00 AM",  "7:00 AM", "8:00 AM",
+                               "9:00 AM", "10:00 AM", "11:00 AM", "12:00 PM", "1:00 PM", "2:00 PM",
+                               "3:00 PM", "4:00 PM",  "5:00 PM",  "6:00 PM",  "7:00 PM", "8:00 PM"};
+    EXPECT_EQ(itemsOf(window.cmbStartTime), hours);
+    EXPECT_EQ(itemsOf(window.cmbEndTime), hours);
+    EXPECT_EQ(window.cmbBuySell->currentText(), "All");
+    EXPECT_FALSE(window.cmbBuySell->isEditable());
+    EXPECT_EQ(window.cboMarkets->text(), "All Markets");
+    QStringList markets;
+    for (int i = 0; i < window.cboMarkets->count(); ++i)
+        markets.append(window.cboMarkets->itemText(i));
+    EXPECT_EQ(markets, QStringList({"All Markets", "ARCA", "BATS", "CITI", "EDGA", "EDGX", "FLOW",
+                                    "GBEX", "INCA", "JEFF", "NITE", "NONE", "OESX", "SIZE"}));
+    EXPECT_TRUE(window.optActionAll->isChecked());
+    EXPECT_TRUE(window.optMarketAll->isChecked());
+    EXPECT_EQ(itemsOf(window.cmbOffice), QStringList({"Chicago", "New York"}));
+    EXPECT_EQ(itemsOf(window.cmbFirm), QStringList({"KSTR", "QBTR"}));
+    EXPECT_EQ(itemsOf(window.cmbSolicited), QStringList({"", "Solicited", "Unsolicited"}));
+    for (QComboBox* box : {window.cmbOffice, window.cmbFirm, window.cmbSolicited})
+        EXPECT_EQ(box->currentText(), "") << box->objectName().toStdString();
+    for (QLineEdit* box : window.findChildren<QLineEdit*>(QRegularExpression("^txt")))
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    const std::pair<QLineEdit*, int> limits[] = {
+        {window.txtTrader, 8},     {window.txtSymbol, 27},       {window.txtQuantity, 7},
+        {window.txtPrice, 12},     {window.txtMMID, 4},          {window.txtRepCode, 4},
+        {window.txtTKID, 8},       {window.txtParentAccount, 8}, {window.txtLiquidityIndicator, 8},
+        {window.txtUnderlyer, 35}, {window.txtTIF, 35}};
+    for (const auto& [box, limit] : limits)
+        EXPECT_EQ(box->maxLength(), limit) << box->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), window.txtTrader);
+
+    for (const QString& name : controlNames(window)) {
+        EXPECT_TRUE(enabledByRight(window, name)) << name.toStdString();
+        auto* control = window.findChild<QWidget*>(name);
+        if (control && !qobject_cast<QMenu*>(control)) {
+            EXPECT_TRUE(control->isEnabled()) << name.toStdString();
+        }
+    }
+}
+
+TEST_F(ReportsTest, ThePrivilegeHoldsEveryControlOfTheWindow) {
+    grantAll();
+    frmTrade& window = open();
+    ado::Recordset rs = cn().execute(
+        "select o.ObjectName from UA2_Object o join UA2_PrivilegeObject p on p.ObjectID = "
+        "o.ObjectID where p.Privilege = 'Trades and Reports' and o.FormName = 'frmTrade'");
+    QStringList granted;
+    for (; !rs.eof(); rs.moveNext())
+        granted.append(rs.field("ObjectName").text());
+    granted.sort();
+    EXPECT_EQ(granted, controlNames(window));
+}
+
+TEST_F(ReportsTest, MenusReportButtonsAndHiddenFramesAreWhereThePartsPutThem) {
+    grantAll();
+    frmTrade& window = open();
+    auto captions = [](const QMenu* menu) {
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts.append(action->objectName() + "=" + action->text() + "|" +
+                         action->shortcut().toString());
+        return texts;
+    };
+    EXPECT_EQ(window.mnuTrader->title(), "Trader");
+    EXPECT_EQ(captions(window.mnuTrader),
+              QStringList({"mnuTrades=Trades|F1", "mnuAwayTrades=Away Trades|F6",
+                           "mnuOrders=Tickets|F2", "mnuPending=Pending Orders|F3", "mnuPL=P && L|",
+                           "mnuGrossPL=Gross P && L|", "mnuCommissions=Commissions|F4",
+                           "mnuLiquidity=Liquidity|", "mnuAggLiquidity=Aggregated Liquidity|F5",
+                           "mnuOvernightStock=Overnight Positions by Stock|",
+                           "mnuOvernightTrader=Overnight Positions by Trader|"}));
+    EXPECT_EQ(captions(window.mnuViolations),
+              QStringList({"mnuOneShare=One Share|", "mnuHalted=Halted|", "mnuMargin=Margin Calls|",
+                           "mnuErrViolateOpen=Errors/Violations Open Positions|",
+                           "mnuOvernight=Overnight Shorts|"}));
+    EXPECT_EQ(captions(window.mnuFutures), QStringList({"mnuFutCharges=Charges|"}));
+
+    const QRect client = window.rect();
+    for (QPushButton* button :
+         {window.cmdTrade, window.cmdTicket, window.cmdPendingOrders, window.cmdLiquidity,
+          window.cmdPNL, window.cmdGross, window.cmdCommission, window.cmdShortPulls,
+          window.cmdOvernight, window.cmdHalted}) {
+        EXPECT_GE(button->geometry().top(), client.bottom()) << button->text().toStdString();
+        EXPECT_TRUE(button->isVisible() && button->isEnabled());
+    }
+    EXPECT_EQ(window.cmdTrade->text(), "Trades  F1");
+    EXPECT_EQ(window.cmdPNL->text(), "P&&L F5");
+    for (QGroupBox* frame : {window.Frame2, window.Frame3}) {
+        EXPECT_GE(frame->geometry().left(), client.right()) << frame->title().toStdString();
+        EXPECT_TRUE(frame->isVisible() && frame->isEnabled());
+    }
+    EXPECT_EQ(window.Frame3->title(), "DATABASE TYPE");
+    EXPECT_TRUE(window.Frame1->geometry().intersects(client));
+}
+
+TEST_F(ReportsTest, TheHiddenButtonsAreReachedWithTabAndTheKeysBelongToTheMenu) {
+    grantAll();
+    frmTrade& window = open();
+    window.txtTrader->setText("ALICE");
+    for (int presses = 0; presses < 200 && QApplication::focusWidget() != window.cmdPNL; ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window.cmdPNL);
+    QTest::keyClick(window.cmdPNL, Qt::Key_Space);
+    ASSERT_EQ(loads().size(), 1u);
+    EXPECT_EQ(loads()[0].form, "frmPNL");
+
+    // F5 is the Aggregated Liquidity item's, not the P&L button's.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F5);
+    ASSERT_EQ(loads().size(), 2u);
+    EXPECT_EQ(loads()[1].form, "frmECNVolume");
+}
+
+TEST_F(ReportsTest, WithoutTheDateRightsTheCalendarsKeepTheirDesignDateUntilReset) {
+    grantAll();
+    revoke({"startDate", "endDate"});
+    frmTrade& window = open();
+    EXPECT_EQ(window.startDate->selectedDate(), QDate(2004, 3, 4));
+    EXPECT_EQ(window.endDate->selectedDate(), QDate(2004, 3, 4));
+    EXPECT_EQ(window.lblStartDate->text(), "Start Date:");
+    EXPECT_EQ(window.lblEndDate->text(), "End Date:");
+    EXPECT_FALSE(window.startDate->isEnabled());
+
+    QTest::mouseClick(window.cmdReset, Qt::LeftButton);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(window.startDate->selectedDate(), today);
+    EXPECT_EQ(window.endDate->selectedDate(), today.addDays(1));
+    EXPECT_EQ(window.lblStartDate->text(), "Start Date: " + shortDate(today));
+    EXPECT_EQ(window.lblEndDate->text(), "End Date: " + shortDate(today.addDays(1)));
+    EXPECT_FALSE(window.startDate->isEnabled());
+}
+
+TEST_F(ReportsTest, RightsApplyAtEveryActivationWithTheFixedAllowListAndTheFollowRules) {
+    frmTrade& window = open();
+    const QStringList all = controlNames(window);
+    EXPECT_EQ(enabledOf(window, all), sorted(kAlwaysAllowed)) << "no right at all";
+    EXPECT_NE(QApplication::focusWidget(), window.txtTrader);
+
+    // Granted now, applied at the next activation.
+    grant({"mnuTrades", "mnuViolations", "txtTrader", "txtSymbol"});
+    EXPECT_FALSE(enabledByRight(window, "txtSymbol"));
+    activateAgain();
+    QStringList expected = kAlwaysAllowed;
+    expected << "lblOnBehalfOf"
+             << "mnuAwayTrades"
+             << "mnuErrViolateOpen"
+             << "mnuTrades"
+             << "mnuViolations"
+             << "txtRUXA"
+             << "txtSymbol"
+             << "txtTrader";
+    EXPECT_EQ(enabledOf(window, all), sorted(expected));
+    EXPECT_EQ(QApplication::focusWidget(), window.txtTrader);
+
+    // Away Trades follows Trades, whatever its own right says.
+    revoke({"mnuTrades", "txtSymbol"});
+    grant({"mnuAwayTrades", "mnuErrViolateOpen"});
+    activateAgain();
+    EXPECT_FALSE(enabledByRight(window, "mnuAwayTrades"));
+    EXPECT_FALSE(enabledByRight(window, "txtSymbol"));
+    EXPECT_TRUE(enabledByRight(window, "mnuErrViolateOpen"));
+}
+
+TEST_F(ReportsTest, KeyFiltersTypeCapitalsAndTheQuantityBoxTakesDigitsOnly) {
+    grantAll();
+    frmTrade& window = open();
+    for (QLineEdit* box :
+         {window.txtTrader, window.txtSymbol, window.txtRUXA, window.txtLiquidityIndicator,
+          window.txtUnderlyer, window.txtOrderType, window.txtTIF}) {
+        box->setFocus();
+        QTest::keyClicks(box, "ibm");
+        EXPECT_EQ(box->text(), "IBM") << box->objectName().toStdString();
+    }
+    window.txtPrice->setFocus();
+    QTest::keyClicks(window.txtPrice, "ab.5");
+    EXPECT_EQ(window.txtPrice->text(), "ab.5");
+
+    window.txtQuantity->setFocus();
+    QTest::keyClicks(window.txtQuantity, "1.5");
+    EXPECT_EQ(window.txtQuantity->text(), "15");
+    EXPECT_EQ(dialogs.beeps(), 1);
+    QTest::keyClick(window.txtQuantity, Qt::Key_Backspace);
+    EXPECT_EQ(window.txtQuantity->text(), "1");
+    QTest::keyClicks(window.txtQuantity, "x ");
+    EXPECT_EQ(window.txtQuantity->text(), "1");
+    EXPECT_EQ(dialogs.beeps(), 3);
+
+    // The market list ignores Delete; Backspace edits.
+    QLineEdit* market = window.cboMarkets->edit();
+    market->setFocus();
+    market->setCursorPosition(0);
+    QTest::keyClick(market, Qt::Key_Delete);
+    EXPECT_EQ(window.cboMarkets->text(), "All Markets");
+    market->end(false);
+    QTest::keyClick(market, Qt::Key_Backspace);
+    EXPECT_EQ(window.cboMarkets->text(), "All Market");
+    window.cboMarkets->list()->setCurrentRow(0);
+    QTest::keyClick(market, Qt::Key_Down);
+    EXPECT_EQ(window.cboMarkets->text(), "ARCA");
+}
+
+TEST_F(ReportsTest, AnEmptyFirmListFromTheDatabaseKeepsTheSettingsCodes) {
+    SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, "ReportFirmCodes", "ZZTR| ABCD ||NITE");
+    db().exec("update tblMPID set Valid = false");
+    grantAll();
+    frmTrade& window = open();
+    EXPECT_EQ(itemsOf(window.cmbFirm), QStringList({"ZZTR", "ABCD", "NITE"}));
+    EXPECT_EQ(window.cmbFirm->currentText(), "");
+}
+
+TEST_F(ReportsTest, AFirmListThatCannotBeReadIsToldAndTheRestLoads) {
+    SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, "ReportFirmCodes", "ZZTR");
+    db().exec("alter function UA_GetValidMPIDList() rename to UA_GetValidMPIDList_gone");
+    grantAll();
+    dialogs.answer();
+    frmTrade& window = open();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
+    EXPECT_EQ(itemsOf(window.cmbFirm), QStringList({"ZZTR"}));
+    EXPECT_EQ(window.cboMarkets->text(), "All Markets");
+    EXPECT_EQ(window.cmbEndTime->currentText(), "8:00 PM");
+    EXPECT_EQ(window.startDate->selectedDate(), QDate::currentDate());
+}
+
+TEST_F(ReportsTest, ResetOnMouseUpEmptiesExactlyItsBoxesAndTheKeyboardDoesNothing) {
+    grantAll();
+    frmTrade& window = open();
+    auto fill = [&] {
+        for (QLineEdit* box : window.findChildren<QLineEdit*>(QRegularExpression("^txt")))
+            box->setText("7");
+        for (QComboBox* box : {window.cmbSolicited, window.cmbFirm, window.cmbOffice})
+            box->setEditText("X");
+        window.cmbBuySell->setCurrentText("Options");
+        window.cboMarkets->setText("ARCA");
+        window.optSell->setChecked(true);
+        window.optNYSE->setChecked(true);
+        window.cmbStartTime->setEditText("9:00 AM");
+        window.cmbEndTime->setEditText("10:00 AM");
+        window.startDate->setSelectedDate(QDate(2026, 1, 5));
+        window.endDate->setSelectedDate(QDate(2026, 1, 9));
+    };
+    const ReportCriteria before = (fill(), window.Criteria());
+
+    // Alt+R and Space press the button, but only a mouse button resets.
+    QTest::keyClick(&window, Qt::Key_R, Qt::AltModifier);
+    window.cmdReset->setFocus();
+    QTest::keyClick(window.cmdReset, Qt::Key_Space);
+    const ReportCriteria untouched = window.Criteria();
+    EXPECT_EQ(untouched.txtTrader, before.txtTrader);
+    EXPECT_EQ(untouched.startDate, before.startDate);
+    EXPECT_EQ(untouched.cmbEndTime, before.cmbEndTime);
+
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        fill();
+        QTest::mouseClick(window.cmdReset, button);
+        const ReportCriteria after = window.Criteria();
+        for (const QString& emptied :
+             {after.txtTrader, after.txtSymbol, after.txtQuantity, after.txtPrice,
+              after.txtUnderlyer, after.txtOrderType, after.txtTIF})
+            EXPECT_EQ(emptied, "");
+        for (const QString& kept :
+             {after.txtMMID, after.txtRUXA, after.txtRepCode, after.txtParentAccount, after.txtTKID,
+              after.txtAccountType, after.txtLiquidityIndicator})
+            EXPECT_EQ(kept, "7");
+        EXPECT_EQ(after.cmbSolicited, "X");
+        EXPECT_EQ(after.cmbFirm, "X");
+        EXPECT_EQ(after.cmbOffice, "X");
+        EXPECT_EQ(after.cmbBuySell, "Options");
+        EXPECT_EQ(after.cboMarkets, "ARCA");
+        EXPECT_EQ(after.action, "optActionAll");
+        EXPECT_EQ(after.marketOption, "optMarketAll");
+        EXPECT_EQ(after.cmbStartTime, "3:00 AM");
+        EXPECT_EQ(after.cmbEndTime, "8:00 PM");
+        EXPECT_EQ(after.startDate, QDate::currentDate());
+        EXPECT_EQ(after.endDate, QDate::currentDate().addDays(1));
+    }
+}
+
+TEST_F(ReportsTest, AReaderOfTheClosedWindowSeesTheDefaultsAndTheFlagsAndSlotsOutliveIt) {
+    grantAll();
+    // Read while not loaded: the window loads hidden.
+    ASSERT_EQ(forms::Find("frmTrade"), nullptr);
+    ReportCriteria criteria = ReadReportCriteria();
+    auto* hidden = qobject_cast<frmTrade*>(forms::Find("frmTrade"));
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_EQ(criteria.txtTrader, "");
+    EXPECT_EQ(criteria.startDate, QDate::currentDate());
+    EXPECT_EQ(criteria.cmbStartTime, "3:00 AM");
+    EXPECT_EQ(criteria.cboMarkets, "All Markets");
+    EXPECT_EQ(criteria.action, "optActionAll");
+    EXPECT_EQ(criteria.marketOption, "optMarketAll");
+
+    // The Reports button shows that instance; it does not load again.
+    hidden->txtSymbol->setText("IBM");
+    frmTrade& window = open();
+    EXPECT_EQ(&window, hidden);
+    EXPECT_EQ(ReadReportCriteria().txtSymbol, "IBM");
+
+    window.txtTrader->setText("ALICE");
+    launch("mnuCommissions");
+    ASSERT_EQ(loads().size(), 1u);
+    window.txtTrader->clear();
+    window.txtSymbol->clear();
+    dialogs.answer();
+    launch("mnuOrders"); // refused: no criterion
+    EXPECT_EQ(dialogs.boxes().size(), 1u);
+    QTest::mouseClick(window.cmdExit, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_EQ(forms::Find("frmTrade"), nullptr);
+
+    EXPECT_EQ(CurrentReportMode(), ReportMode::Tickets());
+    EXPECT_EQ(CommissionQueries().mSQL2.trader(), "ALICE");
+    // The open report reads the criteria again: the trader box is empty now.
+    EXPECT_EQ(ReadReportCriteria().txtTrader, "");
+    EXPECT_TRUE(loads()[0].window->isVisible());
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The launchers of the Reports window: each menu item and report button, what
+// it checks in which order, and which window it opens how.
+#include "qb/ReportCriteria.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace qb {
+
+enum class LaunchMode { None, Trades, AwayTrades, Tickets, PendingOrders };
+
+enum class Opening {
+    NewModeless,    // a new window for every launch
+    SharedModeless, // the one window of its kind, brought to the front when open
+    SharedModal,    // the one window of its kind, modal
+};
+
+// Which query slots a commission launcher fills before its report opens.
+enum class SlotFill { None, ProcedureForm, TableForm };
+
+enum class Check {
+    ListCriteriaTrades, // menu launchers of the trade list
+    ListCriteriaAwayTrades,
+    ListCriteriaTickets,
+    ButtonCriteriaTrades, // report buttons of the trade list
+    ButtonCriteriaTickets,
+    PendingButtonCriteria,
+    Times,
+    Trader,
+    OrderTypeTrades,
+    OrderTypeAwayTrades,
+    LiquidityTickets,
+    LiquidityPending,
+    ReportTraderPNL,
+    ReportTraderGrossPNL,
+    ReportTraderCommissions, // commissions and short pulls
+    ReportTraderLiquidity,
+    ReportTraderAggregatedLiquidity,
+    ReportTraderFutures,
+    SymbolHalted,
+    SymbolOvernight,
+    TraderOvernight,
+};
+
+struct ReportLauncher {
+    QString name;     // the menu item's or button's name ("mnuTrades", "cmdTrade")
+    QString menu;     // the menu it sits in; empty for a button
+    QString caption;  // as the control shows it, "&&" for one "&"
+    QString shortcut; // "F1" ... "F6" for six menu items
+    LaunchMode mode;
+    std::vector<Check> checks; // in the order they run
+    SlotFill fill;
+    QString form; // the window it opens
+    Opening opening;
+    QString report; // the report's name in the box of a window not built yet
+};
+
+// The 17 menu items in menu order, then the 10 buttons.
+const std::vector<ReportLauncher>& ReportLaunchers();
+const ReportLauncher* FindLauncher(const QString& name);
+
+// The flags a launcher sets before its checks.
+ReportMode ModeFlags(LaunchMode mode);
+
+// A refused launch: the box to show and what follows it.
+struct Refusal {
+    QString text;
+    QString title; // empty: the program's title
+    int style = 0; // icon (VbMsgBoxStyle)
+    QString focus; // the control that takes the focus after the box; empty: none
+    bool endTimeTakesStartTime = false;
+};
+
+// Runs the launcher's checks in order on the criteria and returns the first
+// refusal, or nullopt when the launch may go on. Traders are tested with
+// IsAllowedTrader. A time box whose text is no time of day raises Type
+// mismatch (13).
+std::optional<Refusal> FirstRefusal(const ReportLauncher& launcher, const ReportCriteria& criteria);
+
+// The text the box of a report that is not built yet shows.
+QString ReportNotAvailableText(const QString& report);
+
+} // namespace qb
