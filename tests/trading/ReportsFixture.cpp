@@ -3,6 +3,7 @@
 #include "qb/CriteriaReader.h"
 #include "qb/Forms.h"
 #include "qb/cRegistry.h"
+#include "qbtest/Windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,19 +119,13 @@ void ReportsTest::SetUp() {
 }
 
 void ReportsTest::TearDown() {
-    QList<QPointer<QWidget>> left;
-    for (QWidget* window : forms::Loaded())
-        left.append(window);
-    for (const QPointer<QWidget>& window : left)
-        delete window.data();
-    flushDeletes();
+    qbtest::ReleaseLoadedWindows();
     unsetenv("QUELLBORNE_REGISTRY");
     CoreDbTest::TearDown();
 }
 
 void ReportsTest::flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    qbtest::FlushDeletes();
 }
 
 QStringList ReportsTest::controlNames(const frmTrade& window) {

@@ -25,36 +25,16 @@ protected:
 
     // Every amount of the row is `fee`, so sums are easy to tell apart.
     void addRow(const char* trader, QDate day, int quantity, double fee) {
+        QVariantList values = {QString::fromLatin1(trader), day, quantity};
+        for (int amount = 0; amount < 21; ++amount)
+            values.append(fee);
         db().exec("insert into tblCommissionCalc (traderID, commDate, execQuantity, commRate, "
                   "feeISLD, feeSOES, feeSNET, feeECN, feeNYSE, isldCancels, soesCancels, "
                   "snetCancels, nyseCancels, PNL, MPNL, feesAH, feeViolations, feeOther, SecTax, "
                   "Account, execQuantityAH, feeREDI, feeINCA, feeARCA, feeMKXT, feeBTRD, "
                   "rebateMKXT) values (?, ?, ?, 4.5, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                   "'ACC-1', 10, ?, ?, ?, ?, ?, ?)",
-                  {QString::fromLatin1(trader),
-                   day,
-                   quantity,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee,
-                   fee});
+                  values);
     }
 
     static QStringList columns(const ado::Recordset& rs) {

@@ -76,6 +76,50 @@ const char* const kAllowedAtActivation[] = {"optBuyToOpen",
                                             "txtLiquidityIndicator",
                                             "lblLiquidityIndicator"};
 
+// A criterion box with its caption: a text box (with its length limit, 0 for
+// none) or a drop-down list, in one of the three columns.
+struct CriterionSpec {
+    const char* labelName;
+    const char* caption;
+    const char* name;
+    QLineEdit* frmTrade::*box;
+    QComboBox* frmTrade::*list;
+    int limit;
+    bool editable;
+    int column;
+};
+
+constexpr CriterionSpec text(const char* label, const char* caption, const char* name,
+                             QLineEdit* frmTrade::*box, int limit, int column) {
+    return {label, caption, name, box, nullptr, limit, true, column};
+}
+constexpr CriterionSpec list(const char* label, const char* caption, const char* name,
+                             QComboBox* frmTrade::*list, bool editable, int column) {
+    return {label, caption, name, nullptr, list, 0, editable, column};
+}
+
+const CriterionSpec kCriteria[] = {
+    text("lblTrader", "Trader ID:", "txtTrader", &frmTrade::txtTrader, 8, 0),
+    text("lblSymbol", "Symbol:", "txtSymbol", &frmTrade::txtSymbol, 27, 0),
+    text("lblQuantity", "Quantity:", "txtQuantity", &frmTrade::txtQuantity, 7, 0),
+    text("lblPrice", "Price:", "txtPrice", &frmTrade::txtPrice, 12, 0),
+    text("lblMMID", "MMID: ", "txtMMID", &frmTrade::txtMMID, 4, 0),
+    text("lblOnBehalfOf", "RUXA ID: ", "txtRUXA", &frmTrade::txtRUXA, 0, 0),
+    text("lblRepCode", "Rep Code: ", "txtRepCode", &frmTrade::txtRepCode, 4, 0),
+    text("lblParentAccount", "Parent:", "txtParentAccount", &frmTrade::txtParentAccount, 8, 1),
+    text("lblTKID", "TKID:", "txtTKID", &frmTrade::txtTKID, 8, 1),
+    text("lblAccountType", "Acct Type:", "txtAccountType", &frmTrade::txtAccountType, 0, 1),
+    list("lblSolicited", "Solicited?", "cmbSolicited", &frmTrade::cmbSolicited, true, 1),
+    list("lblFirm", "Firm:", "cmbFirm", &frmTrade::cmbFirm, true, 1),
+    list("lblOffice", "Office: ", "cmbOffice", &frmTrade::cmbOffice, true, 1),
+    list("lblBuySell", "Securities:", "cmbBuySell", &frmTrade::cmbBuySell, false, 1),
+    text("lblLiquidityIndicator", "Liquidity Indicator:", "txtLiquidityIndicator",
+         &frmTrade::txtLiquidityIndicator, 8, 2),
+    text("lblUnderlyer", "Underlier:", "txtUnderlyer", &frmTrade::txtUnderlyer, 35, 2),
+    text("lblOrderType", "Ord Type:", "txtOrderType", &frmTrade::txtOrderType, 0, 2),
+    text("lblTIF", "TIF:", "txtTIF", &frmTrade::txtTIF, 35, 2),
+};
+
 QHash<QString, QPointer<QWidget>>& lastNewWindows() {
     static QHash<QString, QPointer<QWidget>> windows;
     return windows;
@@ -241,75 +285,38 @@ QWidget* frmTrade::BuildClientArea() {
     QLabel* lblEndTime = label("lblEndTime", "End Time: ");
     cmbEndTime = combo("cmbEndTime", true);
 
-    struct Criterion {
-        QLabel* caption;
-        QWidget* control;
-    };
-    QLabel* lblTrader = label("lblTrader", "Trader ID:");
-    txtTrader = box("txtTrader", 8);
-    QLabel* lblSymbol = label("lblSymbol", "Symbol:");
-    txtSymbol = box("txtSymbol", 27);
-    QLabel* lblQuantity = label("lblQuantity", "Quantity:");
-    txtQuantity = box("txtQuantity", 7);
-    QLabel* lblPrice = label("lblPrice", "Price:");
-    txtPrice = box("txtPrice", 12);
-    QLabel* lblMMID = label("lblMMID", "MMID: ");
-    txtMMID = box("txtMMID", 4);
-    lblOnBehalfOf = label("lblOnBehalfOf", "RUXA ID: ");
-    txtRUXA = box("txtRUXA", 0);
-    QLabel* lblRepCode = label("lblRepCode", "Rep Code: ");
-    txtRepCode = box("txtRepCode", 4);
-    QLabel* lblParentAccount = label("lblParentAccount", "Parent:");
-    txtParentAccount = box("txtParentAccount", 8);
-    QLabel* lblTKID = label("lblTKID", "TKID:");
-    txtTKID = box("txtTKID", 8);
-    QLabel* lblAccountType = label("lblAccountType", "Acct Type:");
-    txtAccountType = box("txtAccountType", 0);
-    QLabel* lblSolicited = label("lblSolicited", "Solicited?");
-    cmbSolicited = combo("cmbSolicited", true);
+    // The criteria boxes in three columns, each under its caption's label.
+    QList<QGridLayout*> columns;
+    int rows[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        auto* column = new QGridLayout;
+        column->setVerticalSpacing(1);
+        column->setHorizontalSpacing(3);
+        column->setColumnStretch(1, 1);
+        columns.append(column);
+    }
+    for (const CriterionSpec& spec : kCriteria) {
+        QWidget* control = nullptr;
+        if (spec.box) {
+            this->*spec.box = box(spec.name, spec.limit);
+            control = this->*spec.box;
+        } else {
+            this->*spec.list = combo(spec.name, spec.editable);
+            control = this->*spec.list;
+        }
+        const int row = rows[spec.column]++;
+        columns[spec.column]->addWidget(label(spec.labelName, spec.caption), row, 0);
+        columns[spec.column]->addWidget(control, row, 1);
+    }
+    lblOnBehalfOf = findChild<QLabel*>(QStringLiteral("lblOnBehalfOf"));
     cmbSolicited->addItems({QString(), QStringLiteral("Solicited"), QStringLiteral("Unsolicited")});
-    QLabel* lblFirm = label("lblFirm", "Firm:");
-    cmbFirm = combo("cmbFirm", true);
     cmbFirm->addItems(BuiltInFirmCodes());
-    QLabel* lblOffice = label("lblOffice", "Office: ");
-    cmbOffice = combo("cmbOffice", true);
-    QLabel* lblBuySell = label("lblBuySell", "Securities:");
-    cmbBuySell = combo("cmbBuySell", false);
     cmbBuySell->addItems({QStringLiteral("All"), QStringLiteral("Equities"),
                           QStringLiteral("Options"), QStringLiteral("Futures")});
-    QLabel* lblLiquidityIndicator = label("lblLiquidityIndicator", "Liquidity Indicator:");
-    txtLiquidityIndicator = box("txtLiquidityIndicator", 8);
-    QLabel* lblUnderlyer = label("lblUnderlyer", "Underlier:");
-    txtUnderlyer = box("txtUnderlyer", 35);
-    QLabel* lblOrderType = label("lblOrderType", "Ord Type:");
-    txtOrderType = box("txtOrderType", 0);
-    QLabel* lblTIF = label("lblTIF", "TIF:");
-    txtTIF = box("txtTIF", 35);
     for (QComboBox* list : {cmbSolicited, cmbFirm, cmbOffice}) {
         list->setCurrentIndex(-1);
         list->setEditText(QString());
     }
-
-    const QList<QList<Criterion>> columns = {
-        {{lblTrader, txtTrader},
-         {lblSymbol, txtSymbol},
-         {lblQuantity, txtQuantity},
-         {lblPrice, txtPrice},
-         {lblMMID, txtMMID},
-         {lblOnBehalfOf, txtRUXA},
-         {lblRepCode, txtRepCode}},
-        {{lblParentAccount, txtParentAccount},
-         {lblTKID, txtTKID},
-         {lblAccountType, txtAccountType},
-         {lblSolicited, cmbSolicited},
-         {lblFirm, cmbFirm},
-         {lblOffice, cmbOffice},
-         {lblBuySell, cmbBuySell}},
-        {{lblLiquidityIndicator, txtLiquidityIndicator},
-         {lblUnderlyer, txtUnderlyer},
-         {lblOrderType, txtOrderType},
-         {lblTIF, txtTIF}},
-    };
 
     Frame1 = new QGroupBox(QStringLiteral("Action"), client);
     named(Frame1, "Frame1");
@@ -362,19 +369,9 @@ QWidget* frmTrade::BuildClientArea() {
     grid->addLayout(times, 2, 0, 1, 4);
     auto* criteria = new QHBoxLayout;
     criteria->setSpacing(8);
-    for (const QList<Criterion>& column : columns) {
-        auto* form = new QGridLayout;
-        form->setVerticalSpacing(1);
-        form->setHorizontalSpacing(3);
-        int row = 0;
-        for (const Criterion& entry : column) {
-            form->addWidget(entry.caption, row, 0);
-            form->addWidget(entry.control, row, 1);
-            ++row;
-        }
-        form->setRowStretch(row, 1);
-        form->setColumnStretch(1, 1);
-        criteria->addLayout(form, 1);
+    for (int i = 0; i < 3; ++i) {
+        columns[i]->setRowStretch(rows[i], 1);
+        criteria->addLayout(columns[i], 1);
     }
     grid->addLayout(criteria, 3, 0, 1, 4);
     auto* right = new QVBoxLayout;

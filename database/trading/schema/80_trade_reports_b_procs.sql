@@ -2,8 +2,27 @@
 -- the days from @sDate to @eDate, both included, the days given as
 -- "MM/DD/YYYY". Totals over no row are one row of nulls.
 
-create function qb_commission_day(day varchar) returns timestamp
-language sql immutable as $$ select to_date(day, 'MM/DD/YYYY')::timestamp $$;
+-- The trader's rows of those days, oldest first.
+create function qb_commission_rows(p_trader qb_id, p_start varchar, p_end varchar)
+returns setof tblCommissionCalc
+language sql stable as $$
+    select c.* from tblCommissionCalc c
+    where c.traderID = p_trader
+      and c.commDate between to_date(p_start, 'MM/DD/YYYY') and to_date(p_end, 'MM/DD/YYYY')
+    order by c.commDate
+$$;
+
+-- A row's cancel charges and its commission: the rate is per 1000 shares.
+create function qb_cancels(c tblCommissionCalc) returns numeric
+language sql immutable as $$
+    select c.isldCancels + c.soesCancels + c.snetCancels + c.nyseCancels
+$$;
+
+create function qb_commission(c tblCommissionCalc) returns numeric
+language sql immutable as $$
+    select (c.execQuantity * c.commRate) / 1000 + c.feeISLD + c.feeSOES + c.feeSNET + c.feeECN
+           + c.feeNYSE + qb_cancels(c) + c.feesAH + c.feeViolations + c.feeOther
+$$;
 
 create function usp_UADCommissionReport(TraderID qb_id, sDate varchar(10), eDate varchar(10))
 returns table ("traderID" qb_id, "commDate" timestamp, "execQuantity" integer,
@@ -13,16 +32,9 @@ returns table ("traderID" qb_id, "commDate" timestamp, "execQuantity" integer,
                "execQuantityAH" integer, "SECTax" qb_money, "Account" varchar)
 language sql stable as $$
     select c.traderID, c.commDate, c.execQuantity, c.commRate, c.feeISLD, c.feeSOES, c.feeSNET,
-           c.feeECN, c.feeNYSE,
-           c.isldCancels + c.soesCancels + c.snetCancels + c.nyseCancels,
-           c.PNL, c.MPNL,
-           (c.execQuantity * c.commRate) / 1000 + c.feeISLD + c.feeSOES + c.feeSNET + c.feeECN
-               + c.feeNYSE + c.isldCancels + c.soesCancels + c.snetCancels + c.nyseCancels
-               + c.feesAH + c.feeViolations + c.feeOther,
-           c.feesAH, c.execQuantityAH, c.SecTax, c.Account
-    from tblCommissionCalc c
-    where c.traderID = usp_UADCommissionReport.TraderID
-      and c.commDate between qb_commission_day(sDate) and qb_commission_day(eDate)
+           c.feeECN, c.feeNYSE, qb_cancels(c), c.PNL, c.MPNL, qb_commission(c), c.feesAH,
+           c.execQuantityAH, c.SecTax, c.Account
+    from qb_commission_rows($1, $2, $3) c
     order by c.commDate
 $$;
 
@@ -33,16 +45,9 @@ returns table ("quantity" bigint, "ISLD" numeric, "SOES" numeric, "SNET" numeric
                "sumFeeAH" numeric, "sumQuantitityAH" bigint)
 language sql stable as $$
     select sum(c.execQuantity), sum(c.feeISLD), sum(c.feeSOES), sum(c.feeSNET), sum(c.feeECN),
-           sum(c.feeNYSE),
-           sum(c.isldCancels + c.soesCancels + c.snetCancels + c.nyseCancels),
-           sum(c.PNL), sum(c.MPNL),
-           sum((c.execQuantity * c.commRate) / 1000 + c.feeISLD + c.feeSOES + c.feeSNET
-               + c.feeECN + c.feeNYSE + c.isldCancels + c.soesCancels + c.snetCancels
-               + c.nyseCancels + c.feesAH + c.feeViolations + c.feeOther),
+           sum(c.feeNYSE), sum(qb_cancels(c)), sum(c.PNL), sum(c.MPNL), sum(qb_commission(c)),
            sum(c.SecTax), sum(c.feesAH), sum(c.execQuantityAH)
-    from tblCommissionCalc c
-    where c.traderID = usp_UADCommissionReportSum.TraderID
-      and c.commDate between qb_commission_day(sDate) and qb_commission_day(eDate)
+    from qb_commission_rows($1, $2, $3) c
 $$;
 
 create function usp_UADECNReport(TraderID qb_id, sDate varchar(10), eDate varchar(10))
@@ -52,9 +57,7 @@ returns table ("traderID" qb_id, "commDate" timestamp, "feeISLD" qb_money, "feeR
 language sql stable as $$
     select c.traderID, c.commDate, c.feeISLD, c.feeREDI, c.feeINCA, c.feeARCA, c.feeMKXT,
            c.feeBTRD, c.feeOther, c.feeViolations, c.rebateMKXT
-    from tblCommissionCalc c
-    where c.traderID = usp_UADECNReport.TraderID
-      and c.commDate between qb_commission_day(sDate) and qb_commission_day(eDate)
+    from qb_commission_rows($1, $2, $3) c
     order by c.commDate
 $$;
 
@@ -64,7 +67,5 @@ returns table ("ISLD" numeric, "REDI" numeric, "INCA" numeric, "ARCA" numeric, "
 language sql stable as $$
     select sum(c.feeISLD), sum(c.feeREDI), sum(c.feeINCA), sum(c.feeARCA), sum(c.feeMKXT),
            sum(c.feeBTRD), sum(c.feeOther), sum(c.feeViolations), sum(c.rebateMKXT)
-    from tblCommissionCalc c
-    where c.traderID = usp_UADECNReportSum.TraderID
-      and c.commDate between qb_commission_day(sDate) and qb_commission_day(eDate)
+    from qb_commission_rows($1, $2, $3) c
 $$;

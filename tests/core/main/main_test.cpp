@@ -8,6 +8,7 @@
 #include "qb/cRegistry.h"
 #include "qb/frmMain.h"
 #include "qb/frmPrompt.h"
+#include "qbtest/Windows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,8 +36,7 @@ const char* const kButtonNames[] = {
     "cmdFirmColor"};
 
 void flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    qbtest::FlushDeletes();
 }
 
 class MainWindowTest : public CoreDbTest {
@@ -64,12 +64,7 @@ protected:
     void TearDown() override {
         SetEndHook({});
         delete main_.data();
-        QList<QPointer<QWidget>> left;
-        for (QWidget* window : forms::Loaded())
-            left.append(window);
-        for (const QPointer<QWidget>& window : left)
-            delete window.data();
-        flushDeletes();
+        qbtest::ReleaseLoadedWindows();
         unsetenv("QUELLBORNE_REGISTRY");
         CoreDbTest::TearDown();
     }
