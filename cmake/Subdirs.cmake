@@ -11,21 +11,39 @@ function(qb_add_subfolders)
 endfunction()
 
 # qb_add_gtest(name [GUI] SOURCES a.cpp ... LIBS x ... [LABELS l ...])
-# One gtest binary; each test case becomes its own ctest test so ctest -j spreads
-# them. GUI binaries run a QApplication on the offscreen platform, the others a
-# QCoreApplication; both pin the locale to en_US.
+# The tests of a subsystem (the folder under tests/) share two executables,
+# tests_<subsystem>_gui for the window tests (GUI) and tests_<subsystem> for
+# the others, so a test file costs no link of its own. `name` is an object
+# library of the sources, linked into one of them: give it definitions and
+# dependencies as any target. Each test case is its own ctest test, labelled
+# <subsystem> or <subsystem>-gui (ctest -L core, -L gui); older LABELS
+# arguments are not used. The GUI executables run a QApplication on the
+# offscreen platform, the others a QCoreApplication; both pin the locale to
+# en_US.
 function(qb_add_gtest name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" subsystem "${folder}")
+  set(exe tests_${subsystem})
+  set(label ${subsystem})
+  set(qt Qt6::Core)
   if(T_GUI)
-    target_link_libraries(${name} PRIVATE testsupport_guimain)
-  else()
-    target_link_libraries(${name} PRIVATE testsupport_main)
+    string(APPEND exe _gui)
+    string(APPEND label -gui)
+    set(qt Qt6::Widgets)
   endif()
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-  set(props TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
+
+  add_library(${name} OBJECT ${T_SOURCES})
+  target_link_libraries(${name} PUBLIC ${T_LIBS} ${qt} GTest::gtest GTest::gmock)
+
+  if(NOT TARGET ${exe})
+    add_executable(${exe} ${PROJECT_SOURCE_DIR}/tests/support/main/test_main.cpp)
+    target_link_libraries(${exe} PRIVATE ${qt} GTest::gtest)
+    if(T_GUI)
+      target_compile_definitions(${exe} PRIVATE QB_TEST_GUI=1)
+    endif()
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${label})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  target_link_libraries(${exe} PRIVATE ${name})
 endfunction()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need.
+# Installs the Debian packages the build, the tests and the demo need, and
+# any further packages named as arguments (scripts/tidy.sh: clang-tidy).
 # Idempotent: installs only what is missing.
 set -euo pipefail
 
@@ -9,6 +10,8 @@ packages=(
   libpq-dev postgresql postgresql-contrib
   googletest libgtest-dev libgmock-dev
   poppler-utils xvfb xauth
+  ccache lld clang-format
+  "$@"
 )
 
 missing=()

@@ -24,8 +24,6 @@ namespace qb {
 
 namespace {
 
-const QString kNoOne = QStringLiteral("(no one)");
-
 void clearText(QWidget* box) {
     if (auto* line = qobject_cast<QLineEdit*>(box))
         line->clear();

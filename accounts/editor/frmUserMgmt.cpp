@@ -35,7 +35,6 @@ namespace {
 
 constexpr int kTagRole = Qt::UserRole;     // a tree node's frame id
 constexpr int kKeyRole = Qt::UserRole + 1; // a tree node's key ("R" for the root)
-const QString kNoOne = QStringLiteral("(no one)");
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);

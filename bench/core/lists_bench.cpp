@@ -2,7 +2,7 @@
 // model (off the GUI thread, in batches), against libpq's fetch of the same
 // query in the same process. Run by hand against a cluster:
 //
-//   QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres QT_QPA_PLATFORM=offscreen \
+//   QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres QT_QPA_PLATFORM=offscreen
 //       build/bin/bench_lists [rows] [runs]
 //
 // Targets: every row in the view within 1.5x the fetch's time and 2x its

@@ -133,8 +133,8 @@ struct Operation {
     struct Step {
         Kind kind;
         QByteArray sql;
-        int timeoutMs = 0; // SetTimeout
-        QByteArray cursor; // Fetch of a stream: the cursor and the rows asked for
+        int timeoutMs = 0;   // SetTimeout
+        QByteArray cursor{}; // Fetch of a stream: the cursor and the rows asked for
         int rows = 0;
     };
     Call call;

@@ -25,6 +25,9 @@ namespace qb {
 class EditorSection;
 class UAPerms;
 
+// The root of the settings tree while no trader is loaded.
+inline const QString kNoOne = QStringLiteral("(no one)");
+
 class frmUserMgmt : public QWidget {
     Q_OBJECT
 public:

@@ -168,9 +168,10 @@ TEST_F(AuditTest, EachRecordIsLaidOutWithBoldLabels) {
             const bool isLabel = fragment.text().endsWith(": ");
             labels += isLabel;
             bold += isLabel && fragment.charFormat().fontWeight() == QFont::Bold;
-            if (!isLabel)
+            if (!isLabel) {
                 EXPECT_NE(fragment.charFormat().fontWeight(), QFont::Bold)
                     << fragment.text().toStdString();
+            }
         }
     EXPECT_EQ(labels, 6 * 5);
     EXPECT_EQ(bold, labels);

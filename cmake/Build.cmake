@@ -1,0 +1,192 @@
+# How the build is run: warnings, sanitizers, compiler cache, linker and
+# precompiled headers. Included once by the top-level CMakeLists.txt.
+
+option(QB_WERROR "Treat compiler warnings as errors (scripts/test.sh turns it on)" OFF)
+option(QB_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(QB_CCACHE "Use ccache when it is installed" ON)
+option(QB_PCH "Precompile the C++ library, Qt and GoogleTest headers" ON)
+# Full debug information costs a third of the compile time; line tables alone
+# still give file and line in backtraces and sanitizer reports.
+set(QB_DEBUG_INFO full CACHE STRING "Debug information: full (-g) or lines (-g1)")
+set_property(CACHE QB_DEBUG_INFO PROPERTY STRINGS full lines)
+
+add_compile_options(-Wall -Wextra -Wformat=2 -Werror=format-security)
+if(QB_DEBUG_INFO STREQUAL "lines" AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+  add_compile_options(-g1)
+endif()
+if(QB_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+set(qb_test_code_options -O0)
+
+if(QB_SANITIZE)
+  set(qb_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined
+                    -fno-omit-frame-pointer)
+  add_compile_options(${qb_sanitizers})
+  add_link_options(${qb_sanitizers})
+endif()
+
+# ccache keeps its cache in the user's cache folder (~/.cache/ccache). Precompiled
+# headers need the two sloppiness settings, else ccache compiles those units uncached.
+if(QB_CCACHE)
+  find_program(QB_CCACHE_PROGRAM ccache)
+  if(QB_CCACHE_PROGRAM)
+    foreach(lang C CXX)
+      if(NOT CMAKE_${lang}_COMPILER_LAUNCHER OR CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache$")
+        set(CMAKE_${lang}_COMPILER_LAUNCHER
+            env CCACHE_SLOPPINESS=pch_defines,time_macros ${QB_CCACHE_PROGRAM})
+      endif()
+    endforeach()
+  endif()
+endif()
+
+# lld links the test programs many times faster than the default linker.
+find_program(QB_LLD ld.lld)
+if(QB_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Four donor targets each compile one set of headers (cmake/pch/); every other
+# target takes the set that matches what it uses (qb_precompile_headers below).
+# GCC accepts a precompiled header only if the flags and the macros it looks
+# at are those it was built with: -Winvalid-pch says when one is refused.
+if(QB_PCH)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+  set(pch ${CMAKE_CURRENT_LIST_DIR}/pch)
+  set(qb_pch_donors qb_pch_core qb_pch_widgets qb_pch_test_core qb_pch_test_widgets)
+  foreach(donor ${qb_pch_donors})
+    add_library(${donor} STATIC ${pch}/donor.cpp)
+    set_target_properties(${donor} PROPERTIES AUTOMOC OFF EXCLUDE_FROM_ALL ON)
+  endforeach()
+  target_link_libraries(qb_pch_core PRIVATE Qt6::Core)
+  target_link_libraries(qb_pch_widgets PRIVATE Qt6::Widgets)
+  target_link_libraries(qb_pch_test_core PRIVATE Qt6::Core GTest::gtest)
+  target_link_libraries(qb_pch_test_widgets PRIVATE Qt6::Widgets GTest::gtest)
+  target_compile_options(qb_pch_test_core PRIVATE ${qb_test_code_options})
+  target_compile_options(qb_pch_test_widgets PRIVATE ${qb_test_code_options})
+  target_precompile_headers(qb_pch_core PRIVATE ${pch}/qb_core.h)
+  target_precompile_headers(qb_pch_widgets PRIVATE ${pch}/qb_widgets.h)
+  target_precompile_headers(qb_pch_test_core PRIVATE ${pch}/qb_test_core.h)
+  target_precompile_headers(qb_pch_test_widgets PRIVATE ${pch}/qb_test_widgets.h)
+endif()
+
+# Every library a target compiles against: its own links and, through them,
+# the interface links of the project's targets (link-only ones left out).
+function(_qb_compile_deps target out)
+  set(seen "")
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  if(NOT pending)
+    set(pending "")
+  endif()
+  while(pending)
+    list(POP_FRONT pending item)
+    if(item MATCHES "^\\$<LINK_ONLY:" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(TARGET ${item})
+      get_target_property(imported ${item} IMPORTED)
+      if(NOT imported)
+        get_target_property(more ${item} INTERFACE_LINK_LIBRARIES)
+        if(more)
+          list(APPEND pending ${more})
+        endif()
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(_qb_targets_in dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _qb_targets_in(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# True when one of the files holds a class or namespace that moc must see.
+function(_qb_needs_moc files out)
+  foreach(file ${files})
+    if(EXISTS ${file})
+      file(STRINGS ${file} hits REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+      if(hits)
+        set(${out} ON PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} OFF PARENT_SCOPE)
+endfunction()
+
+# The sources of a target with full paths, and the headers AUTOMOC would look
+# at next to each source (name.h, name_p.h, qb/name.h).
+function(_qb_moc_candidates target out)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(files "")
+  foreach(source ${sources})
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
+    list(APPEND files ${path})
+    cmake_path(GET path STEM stem)
+    cmake_path(GET path PARENT_PATH parent)
+    list(APPEND files ${parent}/${stem}.h ${parent}/${stem}_p.h ${parent}/qb/${stem}.h)
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# Settles what the targets of the project share, once all are defined:
+# - AUTOMOC only where moc has work: elsewhere it costs a scan and an empty
+#   translation unit per target;
+# - test code (whatever compiles against GoogleTest) without optimisation: it
+#   is compiled often and run once, and the product code it calls keeps -O2;
+# - the precompiled headers each target can use. A target opts out of them
+#   with set_target_properties(t PROPERTIES QB_PCH OFF).
+function(qb_tune_targets)
+  _qb_targets_in(${CMAKE_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(target IN_LIST qb_pch_donors
+       OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      _qb_moc_candidates(${target} candidates)
+      _qb_needs_moc("${candidates}" needs_moc)
+      if(NOT needs_moc)
+        set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+      endif()
+    endif()
+
+    _qb_compile_deps(${target} deps)
+    set(test_code OFF)
+    if(deps MATCHES "(^|;)GTest::(gtest|GTest|gmock)(;|$)")
+      set(test_code ON)
+      target_compile_options(${target} PRIVATE ${qb_test_code_options})
+    endif()
+
+    get_target_property(own ${target} QB_PCH)
+    if(NOT QB_PCH OR own STREQUAL "OFF")
+      continue()
+    endif()
+    set(donor "")
+    if(deps MATCHES "(^|;)Qt6::(Widgets|PrintSupport)(;|$)")
+      set(donor qb_pch_widgets)
+    elseif(deps MATCHES "(^|;)Qt6::")
+      set(donor qb_pch_core)
+    endif()
+    if(donor AND test_code)
+      string(REPLACE "qb_pch_" "qb_pch_test_" donor ${donor})
+    endif()
+    if(donor)
+      target_precompile_headers(${target} REUSE_FROM ${donor})
+    endif()
+  endforeach()
+endfunction()

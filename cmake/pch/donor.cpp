@@ -1,0 +1,1 @@
+// Compiles nothing of its own: the target exists for its precompiled header.
