@@ -49,7 +49,7 @@ TEST_F(AccountTest, NameAndLimitsSaveWithTheirAuditRecord) {
     EXPECT_EQ(tag("txtName"), "0");
     EXPECT_FALSE(editor().cmdUpdate->isEnabled());
     // Nothing about buying power went out.
-    test::PumpEvents(50);
+    awaitTraffic();
     EXPECT_TRUE(updateTexts().isEmpty());
     EXPECT_TRUE(configServer->received().isEmpty());
 }
@@ -86,7 +86,7 @@ TEST_F(AccountTest, RefusedValuesStopBeforeAnythingIsWritten) {
         EXPECT_EQ(tag("fraAccount"), "1");
         EXPECT_TRUE(editor().cmdUpdate->isEnabled());
     }
-    test::PumpEvents(50);
+    awaitTraffic();
     EXPECT_TRUE(updateTexts().isEmpty());
     EXPECT_TRUE(configServer->received().isEmpty());
     EXPECT_EQ(storedText("BeginningBalance"), "250000.0000");
@@ -130,7 +130,7 @@ TEST_F(AccountTest, RaiseCheckReadsTheCurrentDatabase) {
     cnBackup = replica.connect();
     retype(account().txtBuyingPower, "500000");
     save({"You don't have the right to raise trader's buying power"});
-    test::PumpEvents(50);
+    awaitTraffic();
     EXPECT_TRUE(updateTexts().isEmpty());
     cnBackup = cnCurrent;
 }
@@ -147,7 +147,7 @@ TEST_F(AccountTest, FirmMaximumRefusesAndReloads) {
     EXPECT_EQ(a.txtBuyingPower->text(), "250,000");
     EXPECT_EQ(a.txtName->text(), "Alice Smith");
     EXPECT_EQ(storedText("Name"), "Alice Smith");
-    test::PumpEvents(50);
+    awaitTraffic();
     EXPECT_TRUE(updateTexts().isEmpty());
 }
 

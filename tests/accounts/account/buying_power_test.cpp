@@ -140,7 +140,7 @@ TEST_F(BuyingPowerTest, MassUpdateNeedsItsRightAndACompletedDialog) {
     dialogs.expect("Admin user, ADMIN, has no permission");
     QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    test::PumpEvents(50);
+    awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
 }
 
@@ -151,7 +151,7 @@ TEST_F(BuyingPowerTest, MassUpdateRefusedInTheDialogSendsNothing) {
     dialogs.expect("Trader Not Found!\r\nLine: 2\r\nData: IVAN");
     pasteIntoMassUpdate("ALICE\t5\r\nivan\t6\r\n");
     QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
-    test::PumpEvents(50);
+    awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
 }

@@ -59,9 +59,31 @@ void SectionsTest::startMessaging() {
     ASSERT_TRUE(test::WaitUntil(
         [] { return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState; }));
     // The empty datagrams of the opening are not the tests' business.
-    test::PumpEvents(50);
+    awaitTraffic();
     updateChannel->clear();
     adminChannel->clear();
+}
+
+void SectionsTest::awaitTraffic() {
+    // A channel aimed elsewhere (messaging not opened by this test) can have
+    // sent nothing here.
+    ServerMessaging& messaging = Messaging();
+    if (messaging.updateChannel().RemoteHost() == address) {
+        ASSERT_TRUE(updateChannel->waitForMarker([&messaging](const QByteArray& marker) {
+            messaging.SendUpdate(QString::fromLatin1(marker));
+        }));
+    }
+    if (messaging.adminChannel().RemoteHost() == address) {
+        ASSERT_TRUE(adminChannel->waitForMarker([&messaging](const QByteArray& marker) {
+            messaging.SendAdminMessage(QString::fromLatin1(marker));
+        }));
+    }
+    const ConfigServerLink& links = messaging.configLinks();
+    if (configServer && links.count() == 1 && links.state(0) == QAbstractSocket::ConnectedState) {
+        ASSERT_TRUE(configServer->waitForMarker([&messaging](const QByteArray& marker) {
+            messaging.SendToConfig(QString::fromLatin1(marker));
+        }));
+    }
 }
 
 void SectionsTest::showSection(const QString& trader, int frameId) {

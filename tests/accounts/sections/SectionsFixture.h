@@ -19,6 +19,10 @@ protected:
     // Opens it and waits until the configuration server has its connection;
     // the empty datagrams of the opening are cleared.
     void startMessaging();
+    // Sends a marker through each channel aimed at this test's address, and
+    // the configuration-server link when that is up, and waits for each: all
+    // that was sent before has arrived by then.
+    void awaitTraffic();
     // Loads a trader and shows one of its sections.
     void showSection(const QString& trader, int frameId);
 

@@ -240,7 +240,7 @@ TEST_F(FuturesTest, LoweredBuyingPowerIsPushedThenWritten) {
     EXPECT_EQ(audits(AuditTraderChange),
               (QStringList{"ALICE, Modi-flyed Futures Buying Power = 1000\r\n",
                            "ALICE, New Futures Buying Power = 1000"}));
-    test::PumpEvents(50);
+    awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(adminChannel->datagrams().isEmpty());
 }
@@ -255,7 +255,7 @@ TEST_F(FuturesTest, RaiseWithoutRightIsRefused) {
     dialogs.answer(vbYes).expect("You are not allowed to raise trader's futures buying power");
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(f.txtFuturesBuyingPower->text(), "5000");
-    test::PumpEvents(50);
+    awaitTraffic();
     EXPECT_TRUE(configServer->received().isEmpty());
     EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "5000");
 }
@@ -390,6 +390,6 @@ TEST_F(FuturesTest, PushOnTheFlyWritesNothing) {
         dialogs.expect("Bad buying power value");
         QTest::mouseClick(futures().cmdFBPOnFly, Qt::LeftButton);
     }
-    test::PumpEvents(50);
+    awaitTraffic();
     EXPECT_EQ(configServer->received(), QByteArray("ALICE|%FP|5,000|ALICE@"));
 }

@@ -2,12 +2,12 @@
 // servers, and disabling of its id.
 #include "SectionsFixture.h"
 
+#include "qb/ModalWatch.h"
 #include "qb/ServerMessaging.h"
 #include "qb/frmChangeTraderPassword.h"
 
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace qb;
 
@@ -37,7 +37,7 @@ TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
     openMessaging();
     ASSERT_TRUE(
         test::WaitUntil([&] { return Messaging().configLinks().refusalReported(address); }));
-    test::PumpEvents(50);
+    awaitTraffic();
     updateChannel->clear();
     adminChannel->clear();
     loadTrader("ALICE");
@@ -55,7 +55,7 @@ TEST_F(LogoffTest, NoSendsNothing) {
     loadTrader("ALICE");
     dialogs.expect("Are you sure you want to log this trader off?", vbNo);
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
-    test::PumpEvents(100);
+    awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(adminChannel->datagrams().isEmpty());
     EXPECT_TRUE(configServer->received().isEmpty());
@@ -67,7 +67,7 @@ TEST_F(LogoffTest, NoTraderLoadedNoLogoff) {
     editor();
     dialogs.expect("Please load trader information first");
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
-    test::PumpEvents(100);
+    awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(configServer->received().isEmpty());
     EXPECT_TRUE(audits(AuditLogoff).isEmpty());
@@ -102,13 +102,9 @@ TEST_F(LogoffTest, DisableID) {
 
 TEST_F(LogoffTest, ChangePasswordOpensTheTraderReset) {
     loadTrader("ALICE");
-    bool shown = false;
-    QTimer::singleShot(50, [&shown] {
-        frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
-        shown = dialog.isVisible() && dialog.isModal();
-        if (dialog.isVisible())
-            QTest::mouseClick(dialog.cmdExit, Qt::LeftButton);
-    });
+    test::ModalWatch watch(
+        [] { return &ChangeTraderPasswordWindow(); },
+        [](QWidget* w) { return static_cast<frmChangeTraderPassword*>(w)->cmdExit; });
     QTest::mouseClick(editor().txtPassword, Qt::LeftButton);
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(watch.shownModal());
 }

@@ -317,7 +317,12 @@ protected:
             return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState &&
                    Messaging().configLinks().refusalReported(down);
         }));
-        test::PumpEvents(50);
+        // The empty datagrams of the opening have arrived once a marker sent after them has.
+        ASSERT_TRUE(updateChannel->waitForMarker(
+            [&](const QByteArray& marker) { messaging.SendUpdate(QString::fromLatin1(marker)); }));
+        ASSERT_TRUE(adminChannel->waitForMarker([&](const QByteArray& marker) {
+            messaging.SendAdminMessage(QString::fromLatin1(marker));
+        }));
         updateChannel->clear();
         adminChannel->clear();
     }

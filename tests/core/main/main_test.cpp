@@ -486,7 +486,7 @@ TEST_F(MainWindowTest, AFailureAfterTheListsEndsTheProgramAfterTheErrorBox) {
     EXPECT_TRUE(listsLoaded);
     EXPECT_EQ(ends_, 1);
     EXPECT_FALSE(window.isVisible());
-    test::PumpEvents();
+    ASSERT_TRUE(server.waitForProbeConnection());
     EXPECT_EQ(server.connectionCount(), 0);
     ado::Recordset rs = db().connect().execute("select count(*) as n from tblAudit");
     EXPECT_EQ(rs.field("n").value().toInt(), 0);
@@ -511,7 +511,7 @@ TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEac
     EXPECT_EQ(sLocalIP, update.senders()[0].toString());
 
     ASSERT_TRUE(server.waitForConnections(1));
-    test::PumpEvents();
+    ASSERT_TRUE(server.waitForProbeConnection());
     EXPECT_EQ(server.connectionCount(), 1);
     EXPECT_EQ(Messaging().configLinks().count(), 1);
     EXPECT_EQ(ends_, 0);

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 using namespace qb;
+using qb::test::MarkerSender;
 using qb::test::OwnLoopbackAddress;
-using qb::test::PumpEvents;
 using qb::test::ScriptedDialogs;
 using qb::test::TcpListener;
 using qb::test::UdpListener;
@@ -21,6 +21,10 @@ namespace {
 
 QString str(const char* text) {
     return QString::fromUtf8(text);
+}
+
+MarkerSender through(BroadcastChannel& channel) {
+    return [&channel](const QByteArray& marker) { channel.SendData(QString::fromLatin1(marker)); };
 }
 
 // ---------------------------------------------------------------- envelopes
@@ -122,9 +126,8 @@ TEST(BroadcastChannels, LoadSendsOneEmptyDatagramOnEachAndFindsTheWorkstationAdd
     BroadcastChannel wsUpdate(kUpdateBroadcastPort), wsAdminMsg(kAdminMessageBroadcastPort);
     const QString localIP = PrepareBroadcastChannels(wsUpdate, wsAdminMsg, update.address());
 
-    ASSERT_TRUE(update.waitForDatagrams(1));
-    ASSERT_TRUE(admin.waitForDatagrams(1));
-    PumpEvents();
+    ASSERT_TRUE(update.waitForMarker(through(wsUpdate)));
+    ASSERT_TRUE(admin.waitForMarker(through(wsAdminMsg)));
     EXPECT_EQ(update.datagrams(), QList<QByteArray>{QByteArray()});
     EXPECT_EQ(admin.datagrams(), QList<QByteArray>{QByteArray()});
     EXPECT_EQ(wsUpdate.RemoteHost(), update.address());
@@ -145,9 +148,8 @@ TEST(BroadcastChannels, EverySendIsOneDatagramOfTheTextAlone) {
     wsUpdate.SendData("ABC123@|LO@|");
     wsAdminMsg.SendData(str("ABC123|%SM|R\u00e9sum\u00e9|ABC123@"));
 
-    ASSERT_TRUE(update.waitForDatagrams(2));
-    ASSERT_TRUE(admin.waitForDatagrams(1));
-    PumpEvents();
+    ASSERT_TRUE(update.waitForMarker(through(wsUpdate)));
+    ASSERT_TRUE(admin.waitForMarker(through(wsAdminMsg)));
     EXPECT_EQ(update.datagrams(), (QList<QByteArray>{"ABC123@|BP@25000@|", "ABC123@|LO@|"}));
     EXPECT_EQ(admin.datagrams(), QList<QByteArray>{"ABC123|%SM|R\xe9sum\xe9|ABC123@"});
 }
@@ -241,7 +243,7 @@ TEST(ConfigServerLink, AHostListedTwiceIsLinkedOnceAndEmptyElementsAreSkipped) {
     EXPECT_EQ(r.links.aConfigHosts(), QStringList({server.address(), other.address()}));
     ASSERT_TRUE(other.waitForConnections(1));
     ASSERT_TRUE(server.waitForConnections(1));
-    PumpEvents();
+    ASSERT_TRUE(server.waitForProbeConnection());
     EXPECT_EQ(server.connectionCount(), 1);
     EXPECT_TRUE(r.audits.empty());
 }
@@ -261,7 +263,7 @@ TEST(ConfigServerLink, ARefusingHostIsAuditedOnceUntilItHasConnectedAgain) {
         r.links.ReconnectPass();
         ASSERT_TRUE(r.settled(0, QAbstractSocket::UnconnectedState));
     }
-    PumpEvents();
+    // Settled back to unconnected, the link has handled its refusal.
     EXPECT_EQ(r.audits.size(), 1u);
 
     // The server comes back: the next pass links it and clears the mark.
@@ -279,7 +281,6 @@ TEST(ConfigServerLink, ARefusingHostIsAuditedOnceUntilItHasConnectedAgain) {
     ASSERT_TRUE(WaitUntil([&] { return r.audits.size() == 2; }));
     r.links.ReconnectPass();
     ASSERT_TRUE(r.settled(0, QAbstractSocket::UnconnectedState));
-    PumpEvents();
     EXPECT_EQ(r.audits.size(), 2u);
 }
 
@@ -294,7 +295,6 @@ TEST(ConfigServerLink, AnExemptHostIsNeverAuditedButStillRetried) {
         r.links.ReconnectPass();
     }
     ASSERT_TRUE(r.settled(0, QAbstractSocket::UnconnectedState));
-    PumpEvents();
     EXPECT_TRUE(r.audits.empty());
     EXPECT_FALSE(r.links.refusalReported(host));
 
@@ -316,13 +316,13 @@ TEST(ConfigServerLink, APassRelinksAServerThatClosedAndLeavesLiveLinksAlone) {
     r.links.ReconnectPass();
     ASSERT_TRUE(flaky.waitForConnections(2));
     ASSERT_TRUE(r.settled(1, QAbstractSocket::ConnectedState));
-    PumpEvents();
-    EXPECT_EQ(steady.connectionCount(), 1);
 
     ScriptedDialogs dialogs; // both linked: no box
     r.links.SendToConfig("T1|%LO|0|T1@");
     EXPECT_TRUE(flaky.waitForReceived(1, "T1|%LO|0|T1@"));
+    // A relinked steady server would have had the text on a second connection.
     EXPECT_TRUE(steady.waitForReceived(0, "T1|%LO|0|T1@"));
+    EXPECT_EQ(steady.connectionCount(), 1);
     EXPECT_TRUE(r.audits.empty());
 }
 

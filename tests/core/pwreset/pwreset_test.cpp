@@ -3,6 +3,7 @@
 #include "CoreDbFixture.h"
 
 #include "qb/LoginRules.h"
+#include "qb/ModalWatch.h"
 #include "qb/frmAdminUser.h"
 #include "qb/frmChangeAdminPassword.h"
 #include "qb/frmChangeTraderPassword.h"
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 using namespace qb;
@@ -299,23 +299,20 @@ TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds) {
 }
 
 TEST_F(PasswordResetTest, AdministratorsScreenOpensTheResetOnlyForAnAdministrator) {
-    bool shown = false;
-    auto watchAndCancel = [&shown] {
-        QTimer::singleShot(50, [&shown] {
-            frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
-            shown = dialog.isVisible() && dialog.isModal();
-            if (dialog.isVisible())
-                QTest::mouseClick(dialog.cmdExit, Qt::LeftButton);
-        });
+    const auto watch = [] {
+        return std::make_unique<test::ModalWatch>(
+            [] { return &ChangeAdminPasswordWindow(); },
+            [](QWidget* w) { return static_cast<frmChangeAdminPassword*>(w)->cmdExit; });
     };
-    watchAndCancel();
+    auto first = watch();
     QTest::mouseClick(adminScreen->cmdChangePassword, Qt::LeftButton);
-    QTest::qWait(100);
-    EXPECT_FALSE(shown); // no administrator in the box
+    EXPECT_FALSE(first->shown()); // no administrator in the box
+    EXPECT_FALSE(ChangeAdminPasswordWindow().isVisible());
+    first.reset();
 
     adminScreen->txtUser->setText("SUPER");
-    watchAndCancel();
+    auto second = watch();
     QTest::mouseClick(adminScreen->cmdChangePassword, Qt::LeftButton);
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(second->shownModal());
     EXPECT_FALSE(ChangeAdminPasswordWindow().isVisible());
 }

@@ -318,24 +318,26 @@ TEST_F(Ado, ProviderErrorsStayUntilTheNextFailure) {
 }
 
 TEST_F(Ado, CommandTimeoutOfTheConnectionAndOfCommands) {
+    // Timeouts are whole seconds: each statement that runs out costs one.
     Command own(cn());
-    own.setCommandText("select pg_sleep(1.5)");
+    own.setCommandText("select pg_sleep(30)");
     own.setCommandTimeout(1);
     auto e = failure([&] { own.execute(); });
     EXPECT_EQ(e.number(), err::Timeout);
     EXPECT_EQ(cn().errors()[0].sqlState, "57014");
 
     cn().setCommandTimeout(1);
-    e = failure([&] { cn().execute("select pg_sleep(1.5)"); });
+    e = failure([&] { cn().execute("select pg_sleep(30)"); });
     EXPECT_EQ(e.number(), err::Timeout);
 
     // A command keeps its own timeout; the connection's applies to direct statements only.
     Command patient(cn());
-    patient.setCommandText("select pg_sleep(1.2)");
+    patient.setCommandText("select pg_sleep(1.1)");
     patient.setCommandTimeout(0);
     EXPECT_NO_THROW(patient.execute());
-    e = failure([&] { cn().execute("select pg_sleep(1.5)"); });
-    EXPECT_EQ(e.number(), err::Timeout);
+    // The next direct statement runs under the connection's second again.
+    Recordset setting = cn().execute("select current_setting('statement_timeout')");
+    EXPECT_EQ(setting.field(0).text(), "1s");
 }
 
 TEST_F(Ado, TransactionsCommitRollBackAndRefuseACommitAfterAFailure) {

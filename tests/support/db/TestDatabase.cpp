@@ -104,6 +104,7 @@ TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue) {
 }
 
 TestDatabase::~TestDatabase() {
+    setup_.close();
     try {
         cluster_.adminExec(QStringLiteral("drop database if exists %1 with (force)").arg(name_));
     } catch (const std::exception&) {
@@ -122,7 +123,9 @@ ado::Connection TestDatabase::connect() const {
 }
 
 void TestDatabase::exec(const QString& sql, const QVariantList& values) const {
-    connect().execute(sql, values);
+    if (!setup_.isOpen())
+        setup_.open(connectionString());
+    setup_.execute(sql, values);
 }
 
 BackendEnder::BackendEnder(const Cluster& cluster, int pid, int deadlineMs) {

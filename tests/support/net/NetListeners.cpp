@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,9 +25,19 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
-void PumpEvents(int ms) {
-    WaitUntil([] { return false; }, ms);
+namespace {
+
+QByteArray NextMarker() {
+    static unsigned counter = 0;
+    return "<qb-test-marker-" + QByteArray::number(++counter) + ">";
 }
+
+void RunPostedEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace
 
 QString OwnLoopbackAddress() {
     static unsigned counter = 0;
@@ -117,6 +129,38 @@ bool TcpListener::waitForReceived(int connection, const QByteArray& bytes, int t
            received(connection) == bytes;
 }
 
+bool TcpListener::waitForMarker(const MarkerSender& send, int connection, int timeoutMs) {
+    RunPostedEvents();
+    const QByteArray marker = NextMarker();
+    send(marker);
+    const auto index = static_cast<size_t>(connection);
+    if (!WaitUntil(
+            [&] {
+                return connections_.size() > index && connections_[index].bytes.contains(marker);
+            },
+            timeoutMs))
+        return false;
+    QByteArray& bytes = connections_[index].bytes;
+    bytes.remove(bytes.indexOf(marker), marker.size());
+    return true;
+}
+
+bool TcpListener::waitForProbeConnection(int timeoutMs) {
+    RunPostedEvents();
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress(address_), port_);
+    const auto isProbe = [&](const Connection& connection) {
+        return connection.socket->peerPort() == probe.localPort() && probe.localPort() != 0;
+    };
+    if (!WaitUntil([&] { return std::any_of(connections_.begin(), connections_.end(), isProbe); },
+                   timeoutMs))
+        return false;
+    const auto it = std::find_if(connections_.begin(), connections_.end(), isProbe);
+    it->socket->abort();
+    connections_.erase(it);
+    return true;
+}
+
 UdpListener::UdpListener(quint16 port, QString address)
     : address_(std::move(address)), port_(port) {
     connect(&socket_, &QUdpSocket::readyRead, this, &UdpListener::readPending);
@@ -145,6 +189,18 @@ void UdpListener::clear() {
 
 bool UdpListener::waitForDatagrams(int count, int timeoutMs) {
     return WaitUntil([&] { return datagrams_.size() >= count; }, timeoutMs);
+}
+
+bool UdpListener::waitForMarker(const MarkerSender& send, int timeoutMs) {
+    RunPostedEvents();
+    const QByteArray marker = NextMarker();
+    send(marker);
+    if (!WaitUntil([&] { return datagrams_.contains(marker); }, timeoutMs))
+        return false;
+    const qsizetype at = datagrams_.indexOf(marker);
+    datagrams_.removeAt(at);
+    senders_.removeAt(at);
+    return true;
 }
 
 } // namespace qb::test

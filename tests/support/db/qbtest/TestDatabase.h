@@ -66,13 +66,16 @@ public:
     QString connectionString() const;
     // A new connection, open on this database.
     ado::Connection connect() const;
-    // Runs SQL on the database through a connection of its own (setup rows).
+    // Runs SQL on the database through a connection of its own (setup rows),
+    // opened on the first call and kept: a new session costs the server more
+    // than most statements of a test.
     void exec(const QString& sql, const QVariantList& values = {}) const;
 
 private:
     Cluster cluster_;
     QString catalogue_;
     QString name_;
+    mutable ado::Connection setup_;
 };
 
 // Ends one server process of the cluster (pg_terminate_backend) as soon as

@@ -17,9 +17,14 @@ namespace qb::test {
 // Runs the event loop until `condition` holds or `timeoutMs` has passed;
 // answers the condition.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
-// Runs the event loop for a while, so traffic that should not come has had
-// its chance before a test says it did not.
-void PumpEvents(int ms = 100);
+// A test never shows that something did not happen by sleeping: it sends a
+// marker after the work and waits for that (waitForMarker), or makes a
+// connection of its own (waitForProbeConnection).
+//
+// Sends a marker through the sender under test, e.g.
+//     [&](const QByteArray& marker) { channel.SendData(QString::fromLatin1(marker)); }
+// Events already posted run first, so work they would start is sent before it.
+using MarkerSender = std::function<void(const QByteArray& marker)>;
 
 // A loopback address of the calling test's own, 127.x.y.z with x >= 1, made
 // from the test's name, the process id and a counter: a new one every call.
@@ -58,6 +63,14 @@ public:
 
     bool waitForConnections(int count, int timeoutMs = 5000);
     bool waitForReceived(int connection, const QByteArray& bytes, int timeoutMs = 5000);
+    // Sends a marker and waits until it has arrived on the connection, then
+    // drops it: all the sender wrote before it has arrived by then, so what
+    // is missing now did not come.
+    bool waitForMarker(const MarkerSender& send, int connection = 0, int timeoutMs = 5000);
+    // Connects to the listener from the test and waits until that connection
+    // is accepted, then drops it: loopback accepts connections in the order
+    // they were made, so the count of connections is final by then.
+    bool waitForProbeConnection(int timeoutMs = 5000);
 
 private:
     struct Connection {
@@ -87,6 +100,10 @@ public:
     void clear();
 
     bool waitForDatagrams(int count, int timeoutMs = 5000);
+    // Sends a marker datagram and waits until it has arrived, then drops it:
+    // datagrams from one socket arrive on loopback in the order sent, so all
+    // the sender sent before it are here by then.
+    bool waitForMarker(const MarkerSender& send, int timeoutMs = 5000);
 
 private:
     void readPending();
