@@ -98,16 +98,6 @@ function(_qb_compile_deps target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-function(_qb_targets_in dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    _qb_targets_in(${sub} more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 # True when one of the files holds a class or namespace that moc must see.
 function(_qb_needs_moc files out)
   foreach(file ${files})
@@ -149,7 +139,7 @@ endfunction()
 # - the precompiled headers each target can use. A target opts out of them
 #   with set_target_properties(t PROPERTIES QB_PCH OFF).
 function(qb_tune_targets)
-  _qb_targets_in(${CMAKE_SOURCE_DIR} targets)
+  qb_targets_in(${CMAKE_SOURCE_DIR} targets)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(target IN_LIST qb_pch_donors

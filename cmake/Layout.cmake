@@ -63,16 +63,6 @@ endfunction()
 
 # ---------------------------------------------------------------- links
 
-function(qb_layout_collect_targets dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    qb_layout_collect_targets(${sub} more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 # The project's targets a target links directly (generator expressions other
 # than $<LINK_ONLY:...> and imported targets left out).
 function(qb_layout_direct_links target out)
@@ -133,7 +123,7 @@ endfunction()
 
 function(qb_check_links)
   set(QB_LAYOUT_ROOT ${PROJECT_SOURCE_DIR})
-  qb_layout_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  qb_targets_in(${PROJECT_SOURCE_DIR} targets)
   set(problems "")
   set(libraries "")
   foreach(target ${targets})

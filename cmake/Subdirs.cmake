@@ -10,6 +10,17 @@ function(qb_add_subfolders)
   endforeach()
 endfunction()
 
+# Every target defined in the folder `dir` and the folders below it.
+function(qb_targets_in dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    qb_targets_in(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
 # qb_add_gtest(name [GUI] SOURCES a.cpp ... LIBS x ... [LABELS l ...])
 # The tests of a subsystem (the folder under tests/) share two executables,
 # tests_<subsystem>_gui for the window tests (GUI) and tests_<subsystem> for

@@ -3,6 +3,7 @@
 # the change in this checkout touches, for the format check and clang-tidy:
 #   changed.sh          the files changed since the base, committed or not
 #   changed.sh --all    every tracked file
+#   changed.sh FILE...  those files (for the scripts that take either)
 # The base is $QB_BASE when set, else where HEAD left its upstream branch, else
 # where it left main (or origin/main). With nothing to compare (a fresh clone,
 # or main itself with a clean working tree) every tracked file is printed, so
@@ -21,6 +22,10 @@ all_files() {
   fi
 }
 
+if [[ $# -gt 0 && "$1" != --all ]]; then
+  printf '%s\n' "$@"
+  exit 0
+fi
 if [[ "${1:-}" == --all ]] || ! git rev-parse --verify -q HEAD >/dev/null 2>&1; then
   all_files
   exit 0

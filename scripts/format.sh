@@ -19,14 +19,7 @@ if ! command -v clang-format >/dev/null; then
   bash scripts/setup.sh
 fi
 
-files=()
-if [[ $# -eq 0 ]]; then
-  mapfile -t files < <(bash scripts/changed.sh)
-elif [[ "$1" == --all ]]; then
-  mapfile -t files < <(bash scripts/changed.sh --all)
-else
-  files=("$@")
-fi
+mapfile -t files < <(bash scripts/changed.sh "$@")
 [[ ${#files[@]} -eq 0 ]] && exit 0
 
 if [[ $check == no ]]; then

@@ -11,14 +11,7 @@ cd "$root"
 
 bash scripts/setup.sh clang-tidy
 
-files=()
-if [[ $# -eq 0 ]]; then
-  mapfile -t files < <(bash scripts/changed.sh)
-elif [[ "$1" == --all ]]; then
-  mapfile -t files < <(bash scripts/changed.sh --all)
-else
-  files=("$@")
-fi
+mapfile -t files < <(bash scripts/changed.sh "$@")
 # clang-tidy takes translation units; headers are checked through them.
 sources=()
 for file in "${files[@]}"; do
