@@ -6,6 +6,7 @@
 #include "qb/dlgCopyConfirmation.h"
 #include "qb/frmAccountMgmt.h"
 #include "qb/frmAddTrade.h"
+#include "qb/frmAdjustments.h"
 #include "qb/frmAdminUser.h"
 #include "qb/frmAudit.h"
 #include "qb/frmAvailableUserList.h"
@@ -59,6 +60,7 @@ void RegisterWindows() {
     forms::Register<frmAwayTrade>();
     forms::Register<frmPosition>();
     forms::Register<frmCommission>();
+    forms::Register<frmAdjustments>();
     forms::Register<frmGross>();
     forms::Register<frmPNL>();
     forms::Register<frmShortSalePulls>();

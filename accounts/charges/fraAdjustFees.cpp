@@ -1,50 +1,393 @@
 #include "qb/fraAdjustFees.h"
 
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/ProcedureCall.h"
+#include "qb/RateRules.h"
+#include "qb/VbRuntime.h"
+#include "qb/frmUserMgmt.h"
+
 #include <QComboBox>
+#include <QDate>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace qb {
 
+namespace {
+
+const QString kNone = QStringLiteral("<None>");
+const QString kLiqFee = QStringLiteral("LIQ FEE");
+const QString kDataBundle = QStringLiteral("DATA BUNDLE");
+const QString kLiqReason = QStringLiteral("PAST DUE MGN CALL LIQUDATION");
+
+QString NumberText(const ado::Field& field) {
+    return QString::number(field.toDouble(), 'g', 15);
+}
+
+void Select(QComboBox* list, const QString& entry) {
+    list->setCurrentIndex(list->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+} // namespace
+
 fraAdjustFees::fraAdjustFees(frmUserMgmt& editor) : EditorSection(editor, 7) {
+    BuildLayout();
+    connect(txtAdjReason, &QLineEdit::textChanged, this, [this] { AdjReasonChange(); });
+    connect(cmdAdjInsert, &QPushButton::clicked, this, [this] { AdjInsertClick(); });
+    connect(cmbMarket, &QComboBox::activated, this, [this] { MarketClick(); });
+    connect(cmbTraderType, &QComboBox::activated, this, [this] { TraderTypeClick(); });
+    connect(cmdInsertRebate, &QPushButton::clicked, this, [this] { InsertRebateClick(); });
+    connect(cmdOpenRebates, &QPushButton::clicked, this, [this] { OpenRebatesClick(); });
+    txtRebateCharge->installEventFilter(this);
+    txtRebateReason->installEventFilter(this);
+}
+
+void fraAdjustFees::BuildLayout() {
     Frame4 = named<QGroupBox>("Frame4");
     Frame4->setTitle(QStringLiteral("Profit Center Adjustment"));
+    txtAdjDate = named<QLineEdit>("txtAdjDate", Frame4);
+    txtAdjAmount = named<QLineEdit>("txtAdjAmount", Frame4);
     cboAdjType = named<QComboBox>("cboAdjType", Frame4);
     cboAdjType->setEditable(true);
+    txtAdjTotal = named<QLineEdit>("txtAdjTotal", Frame4);
     lblReason = named<QLabel>("lblReason", Frame4);
+    QPalette grey = lblReason->palette();
+    grey.setColor(QPalette::WindowText, Qt::gray);
+    lblReason->setPalette(grey);
+    txtAdjReason = named<QLineEdit>("txtAdjReason", Frame4);
     cmdAdjInsert = named<QPushButton>("cmdAdjInsert", Frame4);
     cmdAdjInsert->setText(QStringLiteral("Insert Adjust Fees"));
+    cmdAdjInsert->setAutoDefault(false);
     auto* profit = new QFormLayout(Frame4);
+    profit->addRow(QStringLiteral("Adjust Date"), txtAdjDate);
+    profit->addRow(QStringLiteral("Adjust Amount"), txtAdjAmount);
     profit->addRow(QStringLiteral("Adjust type"), cboAdjType);
+    profit->addRow(QStringLiteral("Adjust Total"), txtAdjTotal);
     profit->addRow(lblReason);
+    profit->addRow(QStringLiteral("Reason"), txtAdjReason);
     profit->addRow(cmdAdjInsert);
 
     frmRebates = named<QGroupBox>("frmRebates");
     frmRebates->setTitle(QStringLiteral("Firm Adjustment"));
+    txtRebateCharge = named<QLineEdit>("txtRebateCharge", frmRebates);
     Label2 = named<QLabel>("Label2", frmRebates);
     Label2->setText(QStringLiteral("Adjustment type"));
     cboChargeType = named<QComboBox>("cboChargeType", frmRebates);
+    cboChargeType->addItems({QStringLiteral("Charge"), QStringLiteral("Rebate")});
+    cboChargeType->setCurrentIndex(-1);
     cmbMarket = named<QComboBox>("cmbMarket", frmRebates);
+    Label57 = named<QLabel>("Label57", frmRebates);
+    Label57->setText(QStringLiteral("Trader Type"));
     cmbTraderType = named<QComboBox>("cmbTraderType", frmRebates);
+    Label58 = named<QLabel>("Label58", frmRebates);
+    Label58->setText(QStringLiteral("Reason"));
+    txtRebateReason = named<QLineEdit>("txtRebateReason", frmRebates);
+    txtRebateReason->setMaxLength(100);
+    cmdOpenRebates = named<QPushButton>("cmdOpenRebates", frmRebates);
+    cmdOpenRebates->setText(QStringLiteral("View Open Rebates"));
+    cmdOpenRebates->setAutoDefault(false);
     cmdInsertRebate = named<QPushButton>("cmdInsertRebate", frmRebates);
+    cmdInsertRebate->setText(QStringLiteral("Insert Rebate"));
+    cmdInsertRebate->setAutoDefault(false);
     auto* firm = new QFormLayout(frmRebates);
+    firm->addRow(QStringLiteral("Charge Amount"), txtRebateCharge);
     firm->addRow(Label2, cboChargeType);
     firm->addRow(QStringLiteral("Market"), cmbMarket);
-    firm->addRow(QStringLiteral("Trader Type"), cmbTraderType);
-    firm->addRow(cmdInsertRebate);
+    firm->addRow(Label57, cmbTraderType);
+    firm->addRow(Label58, txtRebateReason);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdOpenRebates);
+    buttons->addStretch();
+    buttons->addWidget(cmdInsertRebate);
+    firm->addRow(buttons);
 
     auto* rows = new QVBoxLayout(this);
     rows->addWidget(Frame4);
     rows->addWidget(frmRebates);
+    rows->addStretch();
 }
 
 void fraAdjustFees::RunLoaders() {
     LoadAdjustFee();
 }
 
-void fraAdjustFees::LoadAdjustFee() {}
+// ---------------------------------------------------------------- loading
+
+void fraAdjustFees::LoadAdjustFee() {
+    const QString user = editor().msUser;
+    try {
+        Frame4->setEnabled(true);
+        txtAdjReason->clear();
+        txtAdjDate->clear();
+        txtAdjTotal->clear();
+        txtAdjAmount->clear();
+        cboAdjType->setEditText(QString());
+        cmdAdjInsert->setEnabled(false);
+
+        ado::Recordset fees = cnBackup.call(QStringLiteral("UAD_GetTraderAdjustFees"), {user});
+        if (!fees.eof()) {
+            txtAdjDate->setText(Trim(fees.field(0).text()));
+            txtAdjAmount->setText(NumberText(fees.field(1)));
+            cboAdjType->setEditText(Trim(fees.field(2).text()));
+            txtAdjTotal->setText(NumberText(fees.field(3)));
+        }
+        fees.close();
+
+        ado::Recordset comment = cnCurrent.call(QStringLiteral("usp_AdjustFeesSelect"), {user});
+        lblReason->setText(comment.eof() ? QString()
+                                         : Trim(comment.field(QStringLiteral("comment")).text()));
+        comment.close();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+    Select(cmbMarket, kNone);
+    MarketClick();
+    Select(cmbTraderType, QStringLiteral("Pro"));
+    TraderTypeClick();
+}
+
+// ---------------------------------------------------------------- profit-centre adjustment
+
+void fraAdjustFees::AdjReasonChange() {
+    if (isAllowed(QStringLiteral("cmdAdjInsert"))) {
+        cmdAdjInsert->setEnabled(true);
+        return;
+    }
+    // Without the right nothing can be prepared here.
+    txtAdjReason->clear();
+    txtAdjDate->clear();
+    txtAdjTotal->clear();
+    txtAdjAmount->clear();
+    cboAdjType->setEditText(QString());
+}
+
+void fraAdjustFees::AdjInsertClick() {
+    const QString reason = Trim(txtAdjReason->text());
+    if (reason.isEmpty()) {
+        MsgBox(QStringLiteral("Please provide the reason"), vbInformation);
+        return;
+    }
+    const QString type = cboAdjType->currentText();
+    if (type.isEmpty() || txtAdjAmount->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please fill up fields"), vbInformation);
+        return;
+    }
+    const QString user = editor().msUser;
+    try {
+        const std::optional<QString> amount = rates::RateNumber(txtAdjAmount->text());
+        if (!amount)
+            Raise(vbErrTypeMismatch);
+        const QString amountText = QString::number(amount->toDouble(), 'g', 15);
+        // The adjustment and its audit record are written together or not at all.
+        Transaction transaction(cnCurrent);
+        cnCurrent.call(QStringLiteral("usp_InsertAdjustAmount"),
+                       {user, *amount, type,
+                        QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")), reason});
+        cmdAdjInsert->setEnabled(false);
+        InsertAudit(AuditTraderChange,
+                    user + QStringLiteral(", ") + QStringLiteral("Adjust fees inserted: ") +
+                        amountText + QStringLiteral(",") + type + QStringLiteral(",") + reason);
+        transaction.commit();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+// ---------------------------------------------------------------- firm adjustment
+
+void fraAdjustFees::EnableInsertRebateByRight() {
+    cmdInsertRebate->setEnabled(isAllowed(QStringLiteral("cmdInsertRebate")));
+}
+
+void fraAdjustFees::MarketClick() {
+    const QString market = cmbMarket->currentText();
+    const bool amountTyped = !txtRebateCharge->text().isEmpty();
+    if (cmbMarket->currentIndex() < 0 || market == kNone) {
+        cmbTraderType->setEnabled(false);
+        Label57->setEnabled(false);
+        txtRebateReason->setEnabled(isAllowed(QStringLiteral("txtRebateReason")));
+        Label58->setEnabled(isAllowed(QStringLiteral("Label58")));
+        if (amountTyped)
+            EnableInsertRebateByRight();
+        return;
+    }
+    cmbTraderType->setEnabled(isAllowed(QStringLiteral("cmbTraderType")));
+    Label57->setEnabled(isAllowed(QStringLiteral("Label57")));
+    txtRebateReason->clear();
+    txtRebateReason->setEnabled(false);
+    Label58->setEnabled(false);
+    if (market == kLiqFee || amountTyped)
+        EnableInsertRebateByRight();
+    PresetAdjustmentAmount();
+    SetChargeTypeForMarket();
+    SetTraderTypeForMarket();
+}
+
+void fraAdjustFees::TraderTypeClick() {
+    if (!txtRebateCharge->text().isEmpty())
+        EnableInsertRebateByRight();
+    PresetAdjustmentAmount();
+    SetChargeTypeForMarket();
+}
+
+void fraAdjustFees::PresetAdjustmentAmount() {
+    const QString market = cmbMarket->currentText();
+    const QString type = cmbTraderType->currentText();
+    const bool typed = type == QLatin1String("Pro") || type == QLatin1String("NonPro");
+    if (market == kDataBundle && typed)
+        txtRebateCharge->setText(type == QLatin1String("Pro") ? QStringLiteral("67.75")
+                                                              : QStringLiteral("10.84"));
+    else if (market == kLiqFee && typed)
+        txtRebateCharge->setText(QStringLiteral("30.00"));
+}
+
+void fraAdjustFees::SetChargeTypeForMarket() {
+    if (cmbMarket->currentText() == kLiqFee)
+        Select(cboChargeType, QStringLiteral("Charge"));
+}
+
+void fraAdjustFees::SetTraderTypeForMarket() {
+    if (cmbMarket->currentText() == kLiqFee) {
+        Select(cmbTraderType, QStringLiteral("NonPro"));
+        TraderTypeClick();
+    }
+}
+
+bool fraAdjustFees::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+        // As each key arrives, before it reaches the box: the other box decides.
+        if (watched == txtRebateCharge && !Trim(txtRebateReason->text()).isEmpty())
+            EnableInsertRebateByRight();
+        else if (watched == txtRebateReason && !Trim(txtRebateCharge->text()).isEmpty())
+            EnableInsertRebateByRight();
+    }
+    return EditorSection::eventFilter(watched, event);
+}
+
+QString fraAdjustFees::MarketSent() const {
+    const QString market = cmbMarket->currentText();
+    if (market == QLatin1String("DJ INDICES"))
+        return QStringLiteral("INDICES");
+    if (market == QLatin1String("NEWS"))
+        return QStringLiteral("DJNEWS");
+    if (market == QLatin1String("NYSE OB"))
+        return QStringLiteral("NYSEOB");
+    return market;
+}
+
+void fraAdjustFees::InsertRebateClick() {
+    frmUserMgmt& ed = editor();
+    const QString user = ed.msUser;
+    if (Trim(user).isEmpty()) {
+        MsgBox(QStringLiteral("Please load valid trader information first"));
+        return;
+    }
+    if (ed.msTraderAccount.isEmpty()) {
+        MsgBox(QStringLiteral("Trader lacks DIVO account #. Adjustment cannot be inserted"));
+        return;
+    }
+    const QString typedAmount = txtRebateCharge->text();
+    const std::optional<QString> amount = rates::RateNumber(typedAmount);
+    if (!amount) {
+        MsgBox(
+            QStringLiteral("Invalid or missing charge amount. Please correct it and try again."));
+        return;
+    }
+    if (cboChargeType->currentIndex() < 0) {
+        MsgBox(QStringLiteral("Please select charge type"));
+        return;
+    }
+    const bool none = cmbMarket->currentIndex() < 0 || cmbMarket->currentText() == kNone;
+    const QString reason = Trim(txtRebateReason->text());
+    if (none && reason.isEmpty()) {
+        MsgBox(QStringLiteral("Please enter the reason for adjustment"));
+        return;
+    }
+    QString magnitude = *amount;
+    if (magnitude.startsWith(u'-') || magnitude.startsWith(u'+'))
+        magnitude.remove(0, 1);
+    const QString signedAmount = cboChargeType->currentText() == QLatin1String("Charge")
+                                     ? QStringLiteral("-") + magnitude
+                                     : magnitude;
+    if (MsgBox(QStringLiteral("You are about to insert firm adjustment of $") + typedAmount +
+                   QStringLiteral(" for trader ") + user + QStringLiteral(". Are you sure?"),
+               vbYesNo, QStringLiteral("Confirm adjustment")) != vbYes)
+        return;
+
+    const bool liqFee = cmbMarket->currentText() == kLiqFee;
+    QString procedure;
+    QString details = QStringLiteral("Firm adjustment of $") + typedAmount +
+                      QStringLiteral(" for trader ") + user +
+                      QStringLiteral(" with the following reason: ");
+    if (liqFee) {
+        procedure = QStringLiteral("usp_InsertPastDueLiqFee");
+        details += kLiqReason;
+    } else if (none) {
+        procedure = QStringLiteral("usp_InsertDIVORebateUpload");
+        details += reason;
+    } else {
+        procedure = QStringLiteral("usp_InsertMarketDataFees");
+        details += QStringLiteral("Market Data Fee for ") + MarketSent() +
+                   QStringLiteral(", Trader Type:") + cmbTraderType->currentText();
+    }
+    try {
+        // The adjustment and its audit record are written together or not at all.
+        Transaction transaction(cnCurrent);
+        ado::Command insert = StoredProcedure(cnCurrent, procedure);
+        insert.addParameter(QStringLiteral("@SWAccount"), ado::adVarChar, ado::adParamInput, 8,
+                            ed.msTraderAccount);
+        insert.addParameter(QStringLiteral("@trader"), ado::adVarChar, ado::adParamInput, 100,
+                            user);
+        ado::Parameter value = insert.addParameter(QStringLiteral("@Amount"), ado::adNumeric,
+                                                   ado::adParamInput, 0, signedAmount);
+        value.setPrecision(15);
+        value.setNumericScale(5);
+        if (liqFee) {
+            insert.addParameter(QStringLiteral("@Reason"), ado::adVarChar, ado::adParamInput, 1000,
+                                kLiqReason);
+        } else if (none) {
+            insert.addParameter(QStringLiteral("@Reason"), ado::adVarChar, ado::adParamInput, 1000,
+                                reason);
+        } else {
+            insert.addParameter(QStringLiteral("@Market"), ado::adVarChar, ado::adParamInput, 15,
+                                MarketSent());
+            insert.addParameter(QStringLiteral("@TraderType"), ado::adVarChar, ado::adParamInput, 7,
+                                cmbTraderType->currentText());
+        }
+        insert.execute(nullptr, ado::adExecuteNoRecords);
+        if (ReturnValueOf(insert) != 0) {
+            transaction.rollback();
+            MsgBox(QStringLiteral("Unable to insert firm adjustment"), vbCritical,
+                   QStringLiteral("Save failed"));
+            return;
+        }
+        InsertAudit(AuditChargesChange, details);
+        transaction.commit();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    cmdInsertRebate->setEnabled(false);
+}
+
+void fraAdjustFees::OpenRebatesClick() {
+    try {
+        std::unique_ptr<QWidget> window = forms::Create(QStringLiteral("frmAdjustments"));
+        forms::ShowModal(*window);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
 
 } // namespace qb

@@ -1,53 +1,456 @@
 #include "qb/fraCommission.h"
 
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/KeyTyping.h"
+#include "qb/Marks.h"
+#include "qb/ProcedureCall.h"
+#include "qb/RateRules.h"
+#include "qb/VbRuntime.h"
+#include "qb/WorkstationLocale.h"
 #include "qb/frmUserMgmt.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <memory>
+
 namespace qb {
 
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QChar kBackspace(char16_t(8));
+const QChar kCtrlC(char16_t(3));
+
+// A number as the section shows it: the value converted back to text.
+QString NumberText(const ado::Field& field) {
+    return QString::number(field.toDouble(), 'g', 15);
+}
+
+QString TrimmedOrEmpty(const ado::Field& field) {
+    return field.isNull() ? QString() : Trim(field.text());
+}
+
+// A box's text as a number for the database; a text that is none raises
+// Type mismatch, as the conversion always did.
+QString NumberOrRaise(const QString& text) {
+    const std::optional<QString> number = rates::RateNumber(text);
+    if (!number)
+        Raise(vbErrTypeMismatch);
+    return *number;
+}
+
+ado::Parameter AddNumeric(ado::Command& cmd, const QString& name, const QString& value) {
+    ado::Parameter p = cmd.addParameter(name, ado::adNumeric, ado::adParamInput, 0, value);
+    p.setPrecision(20);
+    p.setNumericScale(10);
+    return p;
+}
+
+} // namespace
+
 fraCommission::fraCommission(frmUserMgmt& editor) : EditorSection(editor, 2) {
-    cmbCommType = named<QComboBox>("cmbCommType");
-    cboClearFirm = named<QComboBox>("cboClearFirm");
-    txtAccount = named<QLineEdit>("txtAccount");
-    txtOldRep = named<QLineEdit>("txtOldRep");
-    txtOfficeCode = named<QLineEdit>("txtOfficeCode");
-    txtReason = named<QLineEdit>("txtReason");
-    txtFdid = named<QLineEdit>("txtFdid");
-    dtpDiscount = named<QDateEdit>("dtpDiscount");
-    cmdCommission_CopyTo = named<QPushButton>("cmdCommission_CopyTo");
-    cmdCommission_CopyTo->setText(QStringLiteral("Copy To"));
-    auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Type:"), cmbCommType);
-    form->addRow(QStringLiteral("Clearing Firm:"), cboClearFirm);
-    form->addRow(QStringLiteral("Account:"), txtAccount);
-    form->addRow(QStringLiteral("Old Rep:"), txtOldRep);
-    form->addRow(QStringLiteral("Office Code:"), txtOfficeCode);
-    form->addRow(QStringLiteral("FDID:"), txtFdid);
-    form->addRow(QStringLiteral("Discount End:"), dtpDiscount);
-    form->addRow(QStringLiteral("Reason:"), txtReason);
-    form->addRow(cmdCommission_CopyTo);
+    BuildLayout();
+    // Capitals are typed by their own filter; installed first, it runs after
+    // this section's, which marks the key.
+    TypeInCapitals(txtAccount);
+    TypeInCapitals(txtOfficeCode);
+    for (QLineEdit* box : {txtAccount, txtSchedule, txtFlat, txtMinEquity, txtMinOption,
+                           txtDiscount, txtFdid, txtOfficeCode})
+        box->installEventFilter(this);
+    for (QComboBox* list : {cboClearFirm, cmbCommType})
+        connect(list, &QComboBox::activated, this, [this, list] {
+            if (!this->editor().blLoading)
+                markEdited(list);
+        });
+    connect(cmdCommission_CopyTo, &QPushButton::clicked, this, [this] { CopyTo(); });
     editor.RegisterSaver(QStringLiteral("fraCommission"), [this] { return SaveCommissions(); });
 }
 
-void fraCommission::RunLoaders() {
-    cmdCommission_CopyTo->setEnabled(LoadCommissions(editor().msUser));
+void fraCommission::BuildLayout() {
+    auto line = [this](const char* name, int maxLength = 0) {
+        auto* box = named<QLineEdit>(name);
+        if (maxLength > 0)
+            box->setMaxLength(maxLength);
+        return box;
+    };
+    txtAccount = line("txtAccount", 8);
+    cboClearFirm = named<QComboBox>("cboClearFirm");
+    txtSchedule = line("txtSchedule", 2);
+    cmbCommType = named<QComboBox>("cmbCommType");
+    txtFlat = line("txtFlat", 8);
+    txtMinEquity = line("txtMinEquity");
+    txtMinOption = line("txtMinOption");
+    txtDiscount = line("txtDiscount", 1);
+    dtpDiscount = named<QDateEdit>("dtpDiscount");
+    dtpDiscount->setCalendarPopup(true);
+    txtReason = line("txtReason");
+    txtFdid = line("txtFdid");
+    txtFundingAccount = line("txtFundingAccount", 9);
+    txtOfficeCode = line("txtOfficeCode", 3);
+    txtOldRep = line("txtOldRep");
+    cmdCommission_CopyTo = named<QPushButton>("cmdCommission_CopyTo");
+    cmdCommission_CopyTo->setText(QStringLiteral("Copy to ..."));
+    cmdCommission_CopyTo->setAutoDefault(false);
+
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("Account:"), txtAccount);
+    form->addRow(QStringLiteral("Clearing Firm:"), cboClearFirm);
+    form->addRow(QStringLiteral("Commission Schedule:"), txtSchedule);
+    form->addRow(QStringLiteral("Commission Type:"), cmbCommType);
+    form->addRow(QStringLiteral("Flat Commission:"), txtFlat);
+    form->addRow(QStringLiteral("Min Equity Comm:"), txtMinEquity);
+    form->addRow(QStringLiteral("Min Option Comm:"), txtMinOption);
+    form->addRow(QStringLiteral("Discount:"), txtDiscount);
+    form->addRow(QStringLiteral("Ends"), dtpDiscount);
+    form->addRow(QStringLiteral("Reason"), txtReason);
+    form->addRow(QStringLiteral("FDID:"), txtFdid);
+    form->addRow(QStringLiteral("Funding Account:"), txtFundingAccount);
+    form->addRow(QStringLiteral("Office Code: "), txtOfficeCode);
+    form->addRow(QStringLiteral("Old Rep:"), txtOldRep);
+    form->addRow(cmdCommission_CopyTo);
 }
 
-void fraCommission::LoadCommTypes() {}
+void fraCommission::RunLoaders() {
+    const bool loaded = LoadCommissions(editor().msUser);
+    cmdCommission_CopyTo->setEnabled(loaded && isAllowed(QStringLiteral("cmdCommission_CopyTo")));
+}
 
-bool fraCommission::LoadCommissions(const QString&) {
+// ---------------------------------------------------------------- loading
+
+void fraCommission::LoadCommTypes() {
+    editor().blLoading = true;
+    cmbCommType->clear();
+    ado::Recordset rs = cnBackup.execute(QStringLiteral("exec UAD_GetCommTypes"));
+    for (; !rs.eof(); rs.moveNext()) {
+        const ado::Field type = rs.field(0);
+        if (!type.isNull() && !Trim(type.text()).isEmpty())
+            cmbCommType->addItem(Trim(type.text()));
+    }
+    rs.close();
+    if (cmbCommType->count() > 0)
+        cmbCommType->setCurrentIndex(0);
+    editor().blLoading = false;
+}
+
+bool fraCommission::LoadCommissions(const QString& traderId) {
+    frmUserMgmt& ed = editor();
+    ed.blLoading = true;
+    ed.blCommissionExists = false;
+    for (QLineEdit* box : {txtAccount, txtSchedule, txtFlat, txtDiscount})
+        box->clear();
+    cmbCommType->setCurrentIndex(-1);
+    cboClearFirm->setCurrentIndex(-1);
+    ed.blLoading = false;
+    txtOfficeCode->clear();
+    txtFundingAccount->clear();
+    try {
+        ado::Recordset rs =
+            cnBackup.call(QStringLiteral("UAD_GetTraderCommInfo_V3"), {Trim(traderId)});
+        if (rs.eof()) {
+            rs.close();
+            return false;
+        }
+        ed.blCommissionExists = true;
+        txtAccount->setText(rs.field(QStringLiteral("traderAccount")).text());
+        txtSchedule->setText(NumberText(rs.field(QStringLiteral("traderCommissionSchedule"))));
+        txtFlat->setText(NumberText(rs.field(QStringLiteral("traderFlatCommission"))));
+        txtFdid->setText(TrimmedOrEmpty(rs.field(QStringLiteral("FDID"))));
+        txtFundingAccount->setText(TrimmedOrEmpty(rs.field(QStringLiteral("Fundacct"))));
+        ed.blLoading = true;
+        const QString type = Trim(rs.field(QStringLiteral("traderCommissionType")).text());
+        // A type the list lacks leaves the list unselected.
+        cmbCommType->setCurrentIndex(
+            cmbCommType->findText(type, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        const QString code = Trim(rs.field(QStringLiteral("traderClearingFirm")).text());
+        if (dictClearingCodeFirm.Exists(code))
+            cboClearFirm->setCurrentIndex(cboClearFirm->findText(dictClearingCodeFirm.Item(code)));
+        ed.blLoading = false;
+        const ado::Field discount = rs.field(QStringLiteral("commissionDiscount"));
+        txtDiscount->setText(discount.isNull() ? QString() : NumberText(discount));
+        const ado::Field ends = rs.field(QStringLiteral("DiscountEndDate"));
+        dtpDiscount->setDate(ends.isNull() ? QDate::currentDate() : ends.toDateTime().date());
+        txtOfficeCode->setText(TrimmedOrEmpty(rs.field(QStringLiteral("OLDBRANCH"))));
+        txtOldRep->setText(TrimmedOrEmpty(rs.field(QStringLiteral("OLDREP"))));
+        const ado::Field minEquity = rs.field(QStringLiteral("TraderMinEquCommission"));
+        txtMinEquity->setText(minEquity.isNull() ? QStringLiteral("1") : NumberText(minEquity));
+        const ado::Field minOption = rs.field(QStringLiteral("TraderMinOptCommission"));
+        txtMinOption->setText(minOption.isNull() ? QStringLiteral("1") : NumberText(minOption));
+        rs.close();
+        return true;
+    } catch (const std::exception& error) {
+        ed.blLoading = false;
+        ShowDBError(error, cnBackup);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- keys
+
+bool fraCommission::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || event->type() != QEvent::KeyPress)
+        return EditorSection::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (IsAccessKey(key))
+        return !key->text().isEmpty();
+    const QChar typed = TypedCharacter(key);
+    if (typed.isNull())
+        return false;
+    return KeyPress(box, typed);
+}
+
+// True when the key is done with (dropped, or handled here).
+bool fraCommission::KeyPress(QLineEdit* box, QChar typed) {
+    const bool digit = typed >= u'0' && typed <= u'9';
+    const bool decimal = digit || typed == u'.' || typed == kBackspace;
+    if (box == txtAccount && typed == kCtrlC) {
+        QClipboard* clipboard = QApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(box->text());
+        return true;
+    }
+    if (box == txtSchedule) {
+        markEdited(box);
+        if (digit || typed == kBackspace)
+            return false;
+        Beep();
+        return true;
+    }
+    if (box == txtFlat || box == txtMinEquity || box == txtMinOption) {
+        markEdited(box);
+        if (decimal)
+            return false;
+        Beep();
+        return true;
+    }
+    if (box == txtDiscount) {
+        if (decimal) {
+            markEdited(box);
+            return false;
+        }
+        Beep();
+        return true;
+    }
+    // Account, office code (both typed in capitals) and FDID: every key marks.
+    markEdited(box);
     return false;
 }
 
+// ---------------------------------------------------------------- saving
+
 bool fraCommission::SaveCommissions() {
-    // Writes nothing yet; once it saves, it clears the section's marks
-    // (editor().ResetFrameTags(this)) before it answers true.
+    frmUserMgmt& ed = editor();
+    const QString user = ed.msUser;
+    if (cboClearFirm->currentText() == QLatin1String("Training"))
+        return true;
+    if (!marks::IsMarked(this))
+        return true;
+    const QString firm =
+        cboClearFirm->currentIndex() >= 0 ? cboClearFirm->currentText() : QString();
+    const QString clearingCode = !firm.isEmpty() && dictClearingFirmCode.Exists(firm)
+                                     ? dictClearingFirmCode.Item(firm)
+                                     : QString();
+
+    auto marked = [](const QObject* control) { return marks::IsMarked(control); };
+    if (!ed.blCommissionExists) {
+        const bool complete = marked(txtAccount) && marked(txtSchedule) && marked(cmbCommType) &&
+                              marked(txtFlat) && marked(txtMinEquity) && marked(txtMinOption) &&
+                              !firm.isEmpty();
+        if (!complete) {
+            MsgBox(QStringLiteral("You need to fill in all commission fields"), vbOKOnly,
+                   QStringLiteral("Quellborne Trading"));
+            return false;
+        }
+    }
+
+    QString changes;
+    if (marked(txtAccount)) {
+        if (Trim(txtAccount->text()).contains(u'@')) {
+            MsgBox(QStringLiteral("@ sign cannot be used for Account"), vbExclamation);
+            return false;
+        }
+        changes += QStringLiteral("Account = ") + txtAccount->text() + kCrLf;
+    }
+    if (marked(cboClearFirm))
+        changes += QStringLiteral("Clearing Firm = ") + clearingCode + kCrLf;
+    if (marked(txtSchedule))
+        changes += QStringLiteral("Schedule = ") + txtSchedule->text() + kCrLf;
+    if (marked(cmbCommType))
+        changes += QStringLiteral("Commission type = ") + cmbCommType->currentText() + kCrLf;
+    if (marked(txtFlat))
+        changes += QStringLiteral("Flat rate = ") + txtFlat->text() + kCrLf;
+    if (marked(txtMinEquity))
+        changes += QStringLiteral("Min equity = ") + txtMinEquity->text() + kCrLf;
+    if (marked(txtMinOption))
+        changes += QStringLiteral("Min option = ") + txtMinOption->text() + kCrLf;
+
+    const bool discountMarked = marked(txtDiscount);
+    const bool fdidMarked = marked(txtFdid);
+    // Every check that can refuse comes before the first write, so a refusal
+    // writes nothing.
+    if (fdidMarked && txtFdid->text().size() > 25) {
+        MsgBox(QStringLiteral("Maximum FDID length is 25 characters"), vbCritical,
+               QStringLiteral("Save failed"));
+        return false;
+    }
+    int32_t schedule = 0;
+    QString flat, minEquity, minOption, discount;
+    if (!changes.isEmpty()) {
+        schedule = CLng(txtSchedule->text());
+        flat = NumberOrRaise(txtFlat->text());
+        minEquity = NumberOrRaise(txtMinEquity->text());
+        minOption = NumberOrRaise(txtMinOption->text());
+    }
+    if (discountMarked)
+        discount = NumberOrRaise(txtDiscount->text());
+
+    if (!changes.isEmpty()) {
+        Transaction transaction(cnCurrent);
+        ado::Command update =
+            StoredProcedure(cnCurrent, QStringLiteral("UAD_UpdateCommissions_V2"));
+        update.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6,
+                            user);
+        update.addParameter(QStringLiteral("@traderAccount"), ado::adVarChar, ado::adParamInput, 20,
+                            txtAccount->text());
+        update.addParameter(QStringLiteral("@traderCommissionSchedule"), ado::adInteger,
+                            ado::adParamInput, 0, schedule);
+        update.addParameter(QStringLiteral("@traderCommissionType"), ado::adVarChar,
+                            ado::adParamInput, 15, Trim(cmbCommType->currentText()));
+        AddNumeric(update, QStringLiteral("@traderFlatCommission"), flat);
+        // Clearing codes are up to ten characters long (the firm list's codes).
+        update.addParameter(QStringLiteral("@traderClearingFirm"), ado::adVarChar,
+                            ado::adParamInput, 10, clearingCode);
+        AddNumeric(update, QStringLiteral("@traderMinEquCommission"), minEquity);
+        AddNumeric(update, QStringLiteral("@traderMinOptCommission"), minOption);
+        update.execute(nullptr, ado::adExecuteNoRecords);
+        if (ReturnValueOf(update) != 0) {
+            transaction.rollback();
+            MsgBox(QStringLiteral("Unable to save updated commissions information"), vbCritical,
+                   QStringLiteral("Save Failed"));
+            return false;
+        }
+        InsertAudit(AuditChargesChange,
+                    QStringLiteral("Commissions were modified for ") + user + kCrLf + changes);
+        transaction.commit();
+        // The record exists now: later edits are saved field by field.
+        ed.blCommissionExists = true;
+        for (QObject* control :
+             std::initializer_list<QObject*>{txtAccount, cboClearFirm, txtSchedule, cmbCommType,
+                                             txtFlat, txtMinEquity, txtMinOption})
+            marks::SetTag(control, QStringLiteral("0"));
+        ed.LoadUserStatus(user); // the account status follows the account written
+    }
+
+    if (discountMarked) {
+        Transaction transaction(cnCurrent);
+        ado::Command insert =
+            StoredProcedure(cnCurrent, QStringLiteral("UAD_InsertCommissionDiscount"));
+        insert.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6,
+                            user);
+        AddNumeric(insert, QStringLiteral("@commissionDiscount"), discount);
+        insert.addParameter(QStringLiteral("@DiscountEndDate"), ado::adDBTimeStamp,
+                            ado::adParamInput, 0, QDateTime(dtpDiscount->date(), QTime(0, 0)));
+        insert.execute(nullptr, ado::adExecuteNoRecords);
+        if (ReturnValueOf(insert) != 0) {
+            transaction.rollback();
+            MsgBox(QStringLiteral("Unable to save trader's commission discount"), vbCritical,
+                   QStringLiteral("Save failed"));
+            return false;
+        }
+        InsertAudit(AuditTraderChange,
+                    QStringLiteral("New commission discount has been saved for ") + user + kCrLf +
+                        QStringLiteral("Commission discount: ") + txtDiscount->text() + kCrLf +
+                        QStringLiteral("Discount end date: ") + ShortDate(dtpDiscount->date()) +
+                        kCrLf + QStringLiteral("Reason: ") + txtReason->text());
+        transaction.commit();
+        marks::SetTag(txtDiscount, QStringLiteral("0"));
+    }
+
+    if (fdidMarked) {
+        Transaction transaction(cnCurrent);
+        ado::Command fdid =
+            StoredProcedure(cnCurrent, QStringLiteral("usp_UpdateFDIDinAddress70A"));
+        fdid.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 8, user);
+        fdid.addParameter(QStringLiteral("@Account"), ado::adVarChar, ado::adParamInput, 20,
+                          QVariant());
+        fdid.addParameter(QStringLiteral("@FDID"), ado::adVarChar, ado::adParamInput, 25,
+                          txtFdid->text());
+        fdid.execute(nullptr, ado::adExecuteNoRecords);
+        if (ReturnValueOf(fdid) != 0) {
+            transaction.rollback();
+            MsgBox(QStringLiteral("Unable to save FDID"), vbCritical,
+                   QStringLiteral("Save failed"));
+            return false;
+        }
+        InsertAudit(AuditTraderChange, QStringLiteral("New FDID has been saved for ") + user +
+                                           kCrLf + QStringLiteral("FDID: ") + txtFdid->text() +
+                                           kCrLf);
+        transaction.commit();
+    }
+    // Saved: a later Update does not write and audit the same edits again.
+    ed.ClearSavedMarks(this);
     return true;
+}
+
+// ---------------------------------------------------------------- copying
+
+bool fraCommission::CopyCommisionSettingsToUsers(const QString& targets, const QString& schedule,
+                                                 const QString& type, const QString& flat) {
+    try {
+        ado::Command copy = StoredProcedure(cnCurrent, QStringLiteral("UAD_CopyCommissions"));
+        copy.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8000,
+                          targets);
+        copy.addParameter(QStringLiteral("@traderCommissionSchedule"), ado::adInteger,
+                          ado::adParamInput, 0, CLng(schedule));
+        copy.addParameter(QStringLiteral("@traderCommissionType"), ado::adVarChar,
+                          ado::adParamInput, 15, Trim(type));
+        AddNumeric(copy, QStringLiteral("@traderFlatCommission"), NumberOrRaise(flat));
+        copy.execute(nullptr, ado::adExecuteNoRecords);
+        return ReturnValueOf(copy) == 0;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+}
+
+void fraCommission::CopyTo() {
+    QString targets;
+    try {
+        std::unique_ptr<QWidget> pick = forms::Create(QStringLiteral("frmAvailableUserList"));
+        forms::ShowModal(*pick, &editor());
+        if (forms::Property(*pick, "iResult").toInt() == 1)
+            targets = forms::Property(*pick, "Value").toString();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    if (targets.isEmpty())
+        return;
+    const QString tab = QStringLiteral("\t");
+    const QString schedule = txtSchedule->text();
+    const QString type = cmbCommType->currentText();
+    const QString flat = txtFlat->text();
+    const QString question =
+        QStringLiteral("Are you sure you want to copy Commission values to selected user(s)?") +
+        kCrLf + tab + QStringLiteral("schedule") + tab + QStringLiteral("=") + tab + schedule +
+        kCrLf + tab + QStringLiteral("type") + tab + QStringLiteral("=") + tab + type + kCrLf +
+        tab + QStringLiteral("flat") + tab + QStringLiteral("=") + tab + flat + kCrLf +
+        QStringLiteral("To:") + kCrLf + targets;
+    if (MsgBox(question, vbYesNo + vbInformation, QStringLiteral("Copy Commission")) != vbYes)
+        return;
+    if (CopyCommisionSettingsToUsers(targets, schedule, type, flat))
+        MsgBox(QStringLiteral("Commission Copied from: ") + editor().msUser + kCrLf +
+               QStringLiteral("to: ") + targets + kCrLf + QStringLiteral("Successfully!"));
 }
 
 } // namespace qb

@@ -49,6 +49,30 @@ bool IsAccessKey(const QKeyEvent* key) {
     return (key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier);
 }
 
+QChar TypedCharacter(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+        if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+            return QChar(char16_t(key->key() - Qt::Key_A + 1));
+        return {};
+    }
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+        return QChar(char16_t(8));
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar(char16_t(13));
+    case Qt::Key_Escape:
+        return QChar(char16_t(27));
+    default:
+        break;
+    }
+    const QString text = key->text();
+    if (text.size() == 1 && text.at(0).isPrint())
+        return text.at(0);
+    return {};
+}
+
 QString AnsiCapitalOf(const QKeyEvent* key) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return {};

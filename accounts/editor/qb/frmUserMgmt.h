@@ -30,6 +30,8 @@ inline const QString kNoOne = QStringLiteral("(no one)");
 
 class frmUserMgmt : public QWidget {
     Q_OBJECT
+    // The loaded trader, for windows of other subsystems that list his data.
+    Q_PROPERTY(QString msUser MEMBER msUser)
 public:
     // Builds the window and runs its load (the window stays hidden).
     explicit frmUserMgmt(QWidget* parent = nullptr);

@@ -52,32 +52,6 @@ bool Marked(const QObject* control) {
     return marks::IsMarked(control);
 }
 
-// The character a key press gives the box, as the key event of a text box
-// sees it; a null character for keys that give none (arrows, Delete, F keys).
-QChar CharacterOf(const QKeyEvent* key) {
-    const Qt::KeyboardModifiers mods = key->modifiers();
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
-        if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
-            return QChar(char16_t(key->key() - Qt::Key_A + 1));
-        return {};
-    }
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-        return QChar(char16_t(8));
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QChar(char16_t(13));
-    case Qt::Key_Escape:
-        return QChar(char16_t(27));
-    default:
-        break;
-    }
-    const QString text = key->text();
-    if (text.size() == 1 && text.at(0).isPrint())
-        return text.at(0);
-    return {};
-}
-
 QString LastLoginText(const QDateTime& when) {
     // The time as the workstation's long format shows it, without a zone name.
     QString timeFormat = QLocale().timeFormat(QLocale::LongFormat);
@@ -478,7 +452,7 @@ bool fraAccount::eventFilter(QObject* watched, QEvent* event) {
 bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
     if (IsAccessKey(key))
         return !key->text().isEmpty();
-    const QChar typed = CharacterOf(key);
+    const QChar typed = TypedCharacter(key);
     if (typed.isNull())
         return false;
     const KeyOutcome outcome = AccountKeyRule(box->objectName(), typed);

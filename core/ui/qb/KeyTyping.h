@@ -1,5 +1,6 @@
 #pragma once
 // Rules of the text boxes that filter their own key presses.
+#include <QChar>
 #include <QString>
 
 class QKeyEvent;
@@ -10,6 +11,11 @@ namespace qb {
 // Alt with a key (Ctrl not held) is an access key that found no control; the
 // box types nothing for it.
 bool IsAccessKey(const QKeyEvent* key);
+
+// The character a key press gives a text box, as the box's key handler sees
+// it: Ctrl with a letter its control code (Ctrl+C 3), Backspace 8, Enter 13,
+// Escape 27; a null character for keys that give none (arrows, Delete, F keys).
+QChar TypedCharacter(const QKeyEvent* key);
 
 // The capital a letter key types in a box that upper-cases: one key, one
 // character. Empty when the key stays as typed: not a small letter, Ctrl or
