@@ -130,13 +130,18 @@ void fraCommission::RunLoaders() {
 void fraCommission::LoadCommTypes() {
     editor().blLoading = true;
     cmbCommType->clear();
-    ado::Recordset rs = cnBackup.execute(QStringLiteral("exec UAD_GetCommTypes"));
-    for (; !rs.eof(); rs.moveNext()) {
-        const ado::Field type = rs.field(0);
-        if (!type.isNull() && !Trim(type.text()).isEmpty())
-            cmbCommType->addItem(Trim(type.text()));
+    try {
+        ado::Recordset rs = cnBackup.execute(QStringLiteral("exec UAD_GetCommTypes"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const ado::Field type = rs.field(0);
+            if (!type.isNull() && !Trim(type.text()).isEmpty())
+                cmbCommType->addItem(Trim(type.text()));
+        }
+        rs.close();
+    } catch (const std::exception& error) {
+        // The window's load goes on, as it does after its other lists.
+        ShowDBError(error, cnBackup);
     }
-    rs.close();
     if (cmbCommType->count() > 0)
         cmbCommType->setCurrentIndex(0);
     editor().blLoading = false;
