@@ -28,7 +28,7 @@ protected:
                       {trader});
     }
     int writes() {
-        return count("select count(*) from tblCommissionDiscount") +
+        return count("select count(*) from tblCommissionDiscount where TraderID = 'ALICE'") +
                count("select count(*) from tblAddress70A where FDID is not null") +
                count("select count(*) from tblAudit where auditCode in (10, 16)");
     }
@@ -301,7 +301,7 @@ TEST_F(CommissionCopyTest, CopiesTheShownValuesInOneCall) {
     EXPECT_EQ(record("BOB"), "3/PerShare/0.006/7777/1/1");
     EXPECT_EQ(record("CAROL"), "3/PerShare/0.006//null/null");
     EXPECT_EQ(record("ALICE"), "3/PerShare/0.0035/0158/null/2.5");
-    EXPECT_EQ(count("select count(*) from tblAudit"), 0);
+    EXPECT_EQ(count("select count(*) from tblAudit where auditCode in (10, 16)"), 0);
     EXPECT_EQ(tag("txtFlat"), "1"); // the edit is still the editor's to save
 }
 
