@@ -6,6 +6,7 @@
 #   db.sh login HOST PORT ROLE       ROLE, a login that is no superuser, with the password read
 #                                    from standard input and the rights the console needs on
 #                                    every qb_<catalogue> (made when missing, password renewed)
+#   db.sh common HOST PORT KEY VALUE sets a CommonData key of the demo trading database
 # HOST may be a socket folder.
 # A catalogue is a folder database/<catalogue>/ with schema/*.sql (and demo/*.sql);
 # database/common/*.sql is loaded into every catalogue first. Files load in name order.
@@ -136,5 +137,11 @@ case "$mode" in
     role=${4:?role}
     [[ "$role" =~ ^[a-z_][a-z0-9_]*$ ]] || { echo "bad role name: $role" >&2; exit 2; }
     login ;;
+  common)
+    "${psql_base[@]}" -d qb_trading -v key="${4:?key}" -v value="${5?value}" >/dev/null <<'SQL'
+insert into CommonData (UserKey, UserValue) values (:'key', :'value')
+on conflict (UserKey) do update set UserValue = excluded.UserValue;
+SQL
+    ;;
   *) echo "unknown mode: $mode" >&2; exit 2 ;;
 esac

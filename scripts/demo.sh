@@ -54,6 +54,8 @@ fi
 bash scripts/pg.sh start "$pg" "$port" --login "$role"
 socket=$(readlink -f "$pg")
 bash scripts/db.sh demo "$socket" "$port"
+# The demo's one Charting database is on this cluster.
+bash scripts/db.sh common "$socket" "$port" ChartingDatabases "127.0.0.1,$port"
 password=$(head -c 64 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
 printf '%s\n' "$password" | bash scripts/db.sh login "$socket" "$port" "$role"
 

@@ -1,10 +1,342 @@
 #include "qb/frmCorporateActions.h"
 
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/RefdataWidgets.h"
+#include "qb/VbRuntime.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+
 namespace qb {
 
-frmCorporateActions::frmCorporateActions(QWidget* parent) : QWidget(parent, Qt::Window) {
+namespace {
+
+constexpr int kConnectTimeout = 15;
+constexpr int kCommandTimeout = 600;
+const QString kError = QStringLiteral("Error");
+
+QString Column(const ado::Recordset& rs, const char* name) {
+    return rs.field(QString::fromLatin1(name)).text();
+}
+
+// The text logged and audited for a decided action; empty for other codes.
+QString Decision(const CorporateAction& action, bool approved) {
+    if (action.isSymbolChange())
+        return (approved ? QStringLiteral("Symbol changed from ")
+                         : QStringLiteral("Symbol change rejected for ")) +
+               action.Symbol + QStringLiteral(" to ") + action.NewSymbol;
+    if (action.isSplit())
+        return (approved ? QStringLiteral("Stock split affected for ")
+                         : QStringLiteral("Stock split rejected for ")) +
+               action.Symbol + QStringLiteral(" by factor ") + action.Factor;
+    return {};
+}
+
+} // namespace
+
+frmCorporateActions::frmCorporateActions(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmCorporateActions"));
     setWindowTitle(QStringLiteral("Corporate Actions"));
+
+    lblActions = NewLabel(this, "lblActions", "Actions");
+    lvwActions = NewReportList(this, QStringLiteral("lvwActions"),
+                               {QStringLiteral("Symbol"), QStringLiteral("Action"),
+                                QStringLiteral("Effective"), QStringLiteral("Exchg"),
+                                QStringLiteral("New Exchg")});
+    lvwActions->setMinimumSize(560, 220);
+    lvwActions->setColumnWidth(0, 110);
+    lvwActions->setColumnWidth(1, 170);
+    lvwActions->setColumnWidth(2, 100);
+    lvwActions->setColumnWidth(3, 80);
+    chkSelectAll = new QCheckBox(QStringLiteral("Select All"), this);
+    chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
+    lblActivityLog = NewLabel(this, "lblActivityLog", "Activity Log");
+    txtActivityLog = new QPlainTextEdit(this);
+    txtActivityLog->setObjectName(QStringLiteral("txtActivityLog"));
+    txtActivityLog->setMinimumHeight(120);
+    cmdApprove = NewColouredButton(this, QStringLiteral("cmdApprove"), QStringLiteral("Approve"),
+                                   QColor(0, 192, 0));
+    cmdReject = NewColouredButton(this, QStringLiteral("cmdReject"), QStringLiteral("Reject"),
+                                  QColor(255, 64, 64));
+    cmdRefresh = NewColouredButton(this, QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"),
+                                   QColor(255, 255, 0));
+    cmd_CorpAction_Close = NewButton(this, "cmd_CorpAction_Close", "Close");
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {cmdApprove, cmdReject, cmdRefresh})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(cmd_CorpAction_Close);
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(lblActions);
+    rows->addWidget(lvwActions);
+    rows->addWidget(chkSelectAll);
+    rows->addWidget(lblActivityLog);
+    rows->addWidget(txtActivityLog);
+    rows->addLayout(buttons);
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(chkSelectAll, &QCheckBox::clicked, this, &frmCorporateActions::chkSelectAll_Click);
+    connect(cmdApprove, &QPushButton::clicked, this, &frmCorporateActions::cmdApprove_Click);
+    connect(cmdReject, &QPushButton::clicked, this, &frmCorporateActions::cmdReject_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmCorporateActions::LoadActions);
+    connect(cmd_CorpAction_Close, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void frmCorporateActions::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+    }
+    QDialog::showEvent(event);
+}
+
+void frmCorporateActions::Form_Load() {
+    try {
+        cnCorpActions.setProvider(QStringLiteral("SQLOLEDB"));
+        cnCorpActions.setConnectionTimeout(kConnectTimeout);
+        cnCorpActions.setCommandTimeout(kCommandTimeout);
+        cnCorpActions.open(sCorpActionsDB);
+    } catch (const std::exception&) {
+    }
+    if (cnCorpActions.isOpen())
+        LoadActions();
+    else
+        MsgBox(QStringLiteral(
+                   "A connection could not be established with the corporate actions database."),
+               vbOKOnly, kError);
+}
+
+void frmCorporateActions::LoadActions() {
+    colActions.clear();
+    lvwActions->clear();
+    try {
+        ado::Command load(cnCorpActions);
+        load.setCommandType(ado::adCmdStoredProc);
+        load.setCommandText(QStringLiteral("UAD_LoadCorporateActions"));
+        for (ado::Recordset rs = load.execute(); !rs.eof(); rs.moveNext()) {
+            CorporateAction action;
+            action.ID = Column(rs, "ID");
+            action.EventType = Column(rs, "Event");
+            action.Symbol = Column(rs, "Symbol");
+            action.NewSymbol = Column(rs, "NewSymbol");
+            action.Exchange = Column(rs, "Exchange");
+            action.NewExchange = Column(rs, "NewExchange");
+            action.Factor = Column(rs, "Factor");
+            action.EffectiveDate = Column(rs, "EffectiveDate");
+            if (action.action().isEmpty())
+                continue;
+            if (colActions.contains(action.ID))
+                Raise(vbErrDuplicateKey);
+            colActions.insert(action.ID, action);
+            auto* row = new QTreeWidgetItem(lvwActions,
+                                            {action.Symbol, action.action(), action.EffectiveDate,
+                                             action.Exchange, action.NewExchange});
+            row->setData(0, Qt::UserRole, action.ID);
+            row->setCheckState(0, Qt::Unchecked);
+        }
+    } catch (const std::exception&) {
+        MsgBox(QStringLiteral("Could not retrieve corporate actions from database."), vbOKOnly,
+               kError);
+    }
+}
+
+void frmCorporateActions::chkSelectAll_Click() {
+    const Qt::CheckState state = chkSelectAll->isChecked() ? Qt::Checked : Qt::Unchecked;
+    for (int i = 0; i < lvwActions->topLevelItemCount(); ++i)
+        lvwActions->topLevelItem(i)->setCheckState(0, state);
+}
+
+QList<CorporateAction> frmCorporateActions::CheckedActions() const {
+    QList<CorporateAction> checked;
+    for (int i = 0; i < lvwActions->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lvwActions->topLevelItem(i);
+        if (row->checkState(0) == Qt::Checked)
+            checked << colActions.value(row->data(0, Qt::UserRole).toString());
+    }
+    return checked;
+}
+
+// ---------------------------------------------------------------- Charting connections
+
+bool frmCorporateActions::ConnectChartingDatabase(const QString& element) {
+    const std::optional<ChartingHost> host = ParseChartingHost(element);
+    if (!host)
+        return false;
+    ado::Connection cn;
+    try {
+        cn.setProvider(QStringLiteral("SQLOLEDB"));
+        cn.setConnectionTimeout(kConnectTimeout);
+        cn.setCommandTimeout(kCommandTimeout);
+        cn.open(ChartingConnectionString(*host, sChartingDBName, sChartingDBUsername,
+                                         sChartingDBPassword));
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!cn.isOpen())
+        return false;
+    colChartingConns.push_back(cn);
+    LogActivity(QStringLiteral("Connected to charting database on ") + element);
+    return true;
+}
+
+bool frmCorporateActions::ConnectChartingDatabases() {
+    colChartingConns.clear();
+    for (const QString& element : aChartingDatabases) {
+        if (element.isEmpty() || ConnectChartingDatabase(element))
+            continue;
+        if (MsgBox(QStringLiteral("Could not connect to charting database on ") + element +
+                       QStringLiteral(".\r\nDo you wish to proceed?"),
+                   vbYesNo, QStringLiteral("Warning")) == vbNo) {
+            CloseChartingDatabases();
+            return false;
+        }
+    }
+    if (!colChartingConns.empty())
+        return true;
+    MsgBox(QStringLiteral("Connections could not be established with any of the charting "
+                          "databases."),
+           vbOKOnly, kError);
+    return false;
+}
+
+void frmCorporateActions::CloseChartingDatabases() {
+    if (colChartingConns.empty())
+        return; // a run that connected nothing has nothing to close
+    for (ado::Connection& cn : colChartingConns) {
+        try {
+            cn.close();
+        } catch (const std::exception&) {
+        }
+    }
+    colChartingConns.clear();
+    LogActivity(QStringLiteral("Connections to charting databases closed"));
+}
+
+void frmCorporateActions::LogActivity(const QString& text) {
+    txtActivityLog->moveCursor(QTextCursor::End);
+    txtActivityLog->insertPlainText(text + QLatin1Char('\n'));
+    txtActivityLog->moveCursor(QTextCursor::End);
+}
+
+void frmCorporateActions::SetCorporateActionStatus(const QString& id, int code) {
+    ado::Command status(cnCorpActions);
+    status.setCommandType(ado::adCmdStoredProc);
+    status.setCommandText(QStringLiteral("UAD_ApproveCorporateAction"));
+    status.addParameter(QStringLiteral("@ID"), ado::adInteger, ado::adParamInput, 0, id);
+    status.addParameter(QStringLiteral("@Code"), ado::adInteger, ado::adParamInput, 0, code);
+    status.addParameter(QStringLiteral("@User"), ado::adVarChar, ado::adParamInput, 50, sAdminUser);
+    status.execute(nullptr, ado::adExecuteNoRecords);
+}
+
+bool frmCorporateActions::ApplyEverywhere(const QString& procedure,
+                                          const std::function<void(ado::Command&)>& parameters) {
+    for (const ado::Connection& cn : colChartingConns) {
+        ado::Command cmd(cn);
+        try {
+            cmd.setCommandType(ado::adCmdStoredProc);
+            cmd.setCommandText(procedure);
+            cmd.setCommandTimeout(kCommandTimeout);
+            parameters(cmd);
+            cmd.execute(nullptr, ado::adExecuteNoRecords);
+        } catch (const std::exception&) {
+            try {
+                cmd.cancel();
+            } catch (const std::exception&) {
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmCorporateActions::ApplySplit(const QString& symbol, const QString& effectiveDate,
+                                     const QString& factor) {
+    return ApplyEverywhere(QStringLiteral("CA_Split"), [&](ado::Command& cmd) {
+        cmd.addParameter(QStringLiteral("@symbol"), ado::adChar, ado::adParamInput, 13, symbol);
+        cmd.addParameter(QStringLiteral("@effective"), ado::adDBDate, ado::adParamInput, 0,
+                         effectiveDate);
+        ado::Parameter factorParameter = cmd.createParameter(
+            QStringLiteral("@factor"), ado::adNumeric, ado::adParamInput, 0, factor);
+        factorParameter.setPrecision(18);
+        factorParameter.setNumericScale(8);
+        cmd.appendParameter(factorParameter);
+    });
+}
+
+bool frmCorporateActions::ApplySymbolChange(const QString& oldSymbol, const QString& newSymbol,
+                                            const QString& effectiveDate) {
+    return ApplyEverywhere(QStringLiteral("CA_SymbolChange"), [&](ado::Command& cmd) {
+        cmd.addParameter(QStringLiteral("@oldsymbol"), ado::adChar, ado::adParamInput, 13,
+                         oldSymbol);
+        cmd.addParameter(QStringLiteral("@newsymbol"), ado::adChar, ado::adParamInput, 13,
+                         newSymbol);
+        cmd.addParameter(QStringLiteral("@effective"), ado::adDBDate, ado::adParamInput, 0,
+                         effectiveDate);
+    });
+}
+
+// ---------------------------------------------------------------- approving and rejecting
+
+void frmCorporateActions::cmdApprove_Click() {
+    if (!ConnectChartingDatabases())
+        return;
+    bool completed = true;
+    try {
+        for (const CorporateAction& action : CheckedActions()) {
+            bool applied = false;
+            if (action.isSymbolChange())
+                applied = ApplySymbolChange(action.Symbol, action.NewSymbol, action.EffectiveDate);
+            else if (action.isSplit())
+                applied = ApplySplit(action.Symbol, action.EffectiveDate, action.Factor);
+            else
+                continue;
+            if (!applied) {
+                completed = false;
+                break;
+            }
+            const QString done = Decision(action, true);
+            LogActivity(done);
+            WriteAudit(AuditCorporateAction, done + QStringLiteral(" for charting data"));
+            SetCorporateActionStatus(action.ID, 1);
+        }
+    } catch (const std::exception&) {
+        completed = false;
+    }
+    CloseChartingDatabases();
+    if (completed) {
+        LoadActions();
+        return;
+    }
+    MsgBox(QStringLiteral("An error occurred while updating the charting databases.\r\n"
+                          "Some of your approvals could not be processed.  Please try again."),
+           vbOKOnly, kError);
+}
+
+void frmCorporateActions::cmdReject_Click() {
+    try {
+        for (const CorporateAction& action : CheckedActions()) {
+            const QString done = Decision(action, false);
+            if (!done.isEmpty()) {
+                LogActivity(done);
+                WriteAudit(AuditCorporateAction, done + QStringLiteral(" for charting data"));
+            }
+            SetCorporateActionStatus(action.ID, -1);
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    LoadActions();
 }
 
 } // namespace qb

@@ -1,10 +1,150 @@
 #include "qb/frmStockSplit.h"
 
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/KeyTyping.h"
+#include "qb/ProcedureCall.h"
+#include "qb/RefdataWidgets.h"
+#include "qb/VbRuntime.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
 namespace qb {
 
-frmStockSplit::frmStockSplit(QWidget* parent) : QWidget(parent, Qt::Window) {
+namespace {
+
+bool IsShareCount(const QString& text) {
+    // A count of 0 or below would record a split that divides by nothing.
+    return IsNumeric(text) && !Trim(text).isEmpty() && Trim(text).toDouble() > 0;
+}
+
+} // namespace
+
+frmStockSplit::frmStockSplit(QWidget* parent) : QWidget(parent, kFixedWindow) {
     setObjectName(QStringLiteral("frmStockSplit"));
     setWindowTitle(QStringLiteral("Stock Splits"));
+    QFont tahoma(QStringLiteral("Tahoma"), 9);
+    setFont(tahoma);
+
+    txtOldSymbol = NewBox(this, "txtOldSymbol", 6);
+    txtSymbol = NewBox(this, "txtSymbol", 6);
+    txtOldShares = NewBox(this, "txtOldShares", 3);
+    txtNewShares = NewBox(this, "txtNewShares", 3);
+    txtAnnounced = NewBox(this, "txtAnnounced", 10);
+    txtEffectiveDate = NewBox(this, "txtEffectiveDate", 10);
+    Label1 = NewLabel(this, "Label1", "Old Symbol:");
+    Label3 = NewLabel(this, "Label3", "New Symbol:");
+    Label2 = NewLabel(this, "Label2", "Old Shares:");
+    Label4 = NewLabel(this, "Label4", "New Shares:");
+    Label5 = NewLabel(this, "Label5", "for");
+    lblAnnounced = NewLabel(this, "lblAnnounced", "Announced:");
+    lblEffectiveDate = NewLabel(this, "lblEffectiveDate", "Effective Date:");
+    Label2->hide();
+    Label4->hide();
+    cmdSplit = NewButton(this, "cmdSplit", "Split");
+    cmdClose = NewButton(this, "cmdClose", "Close");
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(txtOldSymbol, 0, 1, 1, 3);
+    grid->addWidget(Label3, 1, 0);
+    grid->addWidget(txtSymbol, 1, 1, 1, 3);
+    grid->addWidget(txtOldShares, 2, 1);
+    grid->addWidget(Label5, 2, 2, Qt::AlignCenter);
+    grid->addWidget(txtNewShares, 2, 3);
+    grid->addWidget(lblAnnounced, 3, 0);
+    grid->addWidget(txtAnnounced, 3, 1, 1, 3);
+    grid->addWidget(lblEffectiveDate, 4, 0);
+    grid->addWidget(txtEffectiveDate, 4, 1, 1, 3);
+    grid->addWidget(cmdSplit, 5, 1);
+    grid->addWidget(cmdClose, 5, 3);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+    txtAnnounced->setText(today);
+    txtEffectiveDate->setText(today);
+
+    TypeInCapitals(txtOldSymbol);
+    TypeInCapitals(txtSymbol);
+    txtOldShares->installEventFilter(this);
+    txtNewShares->installEventFilter(this);
+    connect(txtOldSymbol, &QLineEdit::textChanged, txtSymbol, &QLineEdit::setText);
+    connect(cmdSplit, &QPushButton::clicked, this, &frmStockSplit::cmdSplit_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+bool frmStockSplit::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        txtOldSymbol->setFocus();
+    return QWidget::event(event);
+}
+
+bool frmStockSplit::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == txtOldShares || watched == txtNewShares) && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (!typed.isEmpty() && typed != QStringLiteral("\b") && !typed.at(0).isDigit()) {
+            Beep();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QLineEdit* frmStockSplit::FirstRefusedEntry() {
+    const struct {
+        QLineEdit* box;
+        bool passes;
+        const char* message;
+    } checks[] = {
+        {txtOldSymbol, !Trim(txtOldSymbol->text()).isEmpty(), "Please enter old symbol"},
+        {txtSymbol, !Trim(txtSymbol->text()).isEmpty(), "Please enter new symbol"},
+        {txtNewShares, IsShareCount(txtNewShares->text()), "Please enter the number of new shares"},
+        {txtOldShares, IsShareCount(txtOldShares->text()), "Please enter the number of old shares"},
+    };
+    for (const auto& check : checks)
+        if (!check.passes) {
+            MsgBox(QString::fromLatin1(check.message));
+            check.box->setFocus();
+            return check.box;
+        }
+    return nullptr;
+}
+
+void frmStockSplit::cmdSplit_Click() {
+    if (FirstRefusedEntry())
+        return;
+    int32_t result = 0;
+    try {
+        ado::Command split = StoredProcedure(cnCurrent, QStringLiteral("usp_stock_split_v5"));
+        split.addParameter(QStringLiteral("@OldSymbol"), ado::adVarChar, ado::adParamInput, 35,
+                           Trim(txtOldSymbol->text()));
+        split.addParameter(QStringLiteral("@NewSymbol"), ado::adVarChar, ado::adParamInput, 35,
+                           Trim(txtSymbol->text()));
+        split.addParameter(QStringLiteral("@OldShares"), ado::adInteger, ado::adParamInput, 0,
+                           Trim(txtOldShares->text()));
+        split.addParameter(QStringLiteral("@NewShares"), ado::adInteger, ado::adParamInput, 0,
+                           Trim(txtNewShares->text()));
+        split.addParameter(QStringLiteral("@AdminUser"), ado::adVarChar, ado::adParamInput, 15,
+                           sAdminUser);
+        split.addParameter(QStringLiteral("@auditMachine"), ado::adVarChar, ado::adParamInput, 50,
+                           sLocalIP);
+        split.execute(nullptr, ado::adExecuteNoRecords);
+        result = ReturnValueOf(split);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    if (result == 0)
+        MsgBox(QStringLiteral("Operation Completed Successfully"), vbOKOnly,
+               QStringLiteral("Action Completed"));
+    else
+        MsgBox(QStringLiteral("Operation failed"), vbCritical,
+               QStringLiteral("Unable to complete the action"));
 }
 
 } // namespace qb

@@ -1,3 +1,4 @@
+#include "qb/CorporateActions.h"
 #include "qb/CurrentError.h"
 #include "qb/FirmColors.h"
 #include "qb/GatewayChanges.h"
@@ -130,4 +131,69 @@ TEST(FirmColors, ComponentsAreWholeNumbersNotBelowZero) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(firmcolors::ComponentOf(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ChartingHosts, OnlyPlainHostsPortsAndCatalogsPass) {
+    const struct {
+        const char* element;
+        const char* host; // nullptr: refused
+        int port;
+        const char* catalog;
+    } cases[] = {
+        {"chart1", "chart1", 1433, ""},
+        {"10.1.2.3,1500", "10.1.2.3", 1500, ""},
+        {" chart-2.example.net , 1500 / Charting_2 ", "chart-2.example.net", 1500, "Charting_2"},
+        {"chart1/Hist", "chart1", 1433, "Hist"},
+        {"", nullptr, 0, ""},
+        {"chart1;Password=x", nullptr, 0, ""},
+        {"chart 1", nullptr, 0, ""},
+        {"chart1,0", nullptr, 0, ""},
+        {"chart1,65536", nullptr, 0, ""},
+        {"chart1,14x", nullptr, 0, ""},
+        {"chart1,", nullptr, 0, ""},
+        {"chart1/", nullptr, 0, ""},
+        {"chart1/db\";x=1", nullptr, 0, ""},
+        {"-chart", nullptr, 0, ""},
+        {"a..b", nullptr, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<ChartingHost> parsed = ParseChartingHost(c.element);
+        if (!c.host) {
+            EXPECT_FALSE(parsed) << c.element;
+            continue;
+        }
+        ASSERT_TRUE(parsed) << c.element;
+        EXPECT_EQ(parsed->host, c.host);
+        EXPECT_EQ(parsed->port, c.port);
+        EXPECT_EQ(parsed->catalog, c.catalog);
+    }
+}
+
+TEST(ChartingHosts, EveryValueIsQuotedIntoTheConnectionText) {
+    const ChartingHost shared{"chart1", 1433, ""};
+    EXPECT_EQ(ChartingConnectionString(shared, "Charting", "chart\"user", "p;w=\"x\""),
+              "Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source=\"chart1,1433\";"
+              "Initial Catalog=\"Charting\";User Id=\"chart\"\"user\";"
+              "Password=\"p;w=\"\"x\"\"\";");
+    const ChartingHost own{"10.0.0.9", 1500, "Hist"};
+    EXPECT_TRUE(ChartingConnectionString(own, "Charting", "u", "")
+                    .contains("Data Source=\"10.0.0.9,1500\";Initial Catalog=\"Hist\";"));
+}
+
+TEST(CorporateActionKinds, CodesCountWithTheirLetterCase) {
+    CorporateAction action;
+    action.NewSymbol = "NEW";
+    action.Factor = "1.5";
+    for (const char* code : {"SYM", "SYMD"}) {
+        action.EventType = code;
+        EXPECT_EQ(action.action(), "New Symbol: NEW");
+    }
+    for (const char* code : {"SPLT", "SPLR"}) {
+        action.EventType = code;
+        EXPECT_EQ(action.action(), "Split Factor: 1.5");
+    }
+    for (const char* code : {"splt", "sym", "DIV", ""}) {
+        action.EventType = code;
+        EXPECT_EQ(action.action(), "");
+    }
 }

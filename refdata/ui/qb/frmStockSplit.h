@@ -1,13 +1,43 @@
 #pragma once
+// "Stock Splits": records a split (and a symbol change when the symbols
+// differ) through the trading database's split procedure.
 #include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace qb {
 
-// Stock splits and symbol changes.
 class frmStockSplit : public QWidget {
     Q_OBJECT
 public:
     explicit frmStockSplit(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLineEdit* txtOldSymbol;
+    QLabel* Label3;
+    QLineEdit* txtSymbol;
+    QLabel* Label2;
+    QLineEdit* txtOldShares;
+    QLabel* Label5;
+    QLabel* Label4;
+    QLineEdit* txtNewShares;
+    QLabel* lblAnnounced;
+    QLineEdit* txtAnnounced;
+    QLabel* lblEffectiveDate;
+    QLineEdit* txtEffectiveDate;
+    QPushButton* cmdSplit;
+    QPushButton* cmdClose;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cmdSplit_Click();
+    // The first entry that fails its check, after its message; nullptr when all pass.
+    QLineEdit* FirstRefusedEntry();
 };
 
 } // namespace qb

@@ -1,0 +1,78 @@
+#include "qb/CorporateActions.h"
+
+#include <QRegularExpression>
+
+namespace qb {
+
+bool CorporateAction::isSymbolChange() const {
+    return EventType == QLatin1String("SYM") || EventType == QLatin1String("SYMD");
+}
+
+bool CorporateAction::isSplit() const {
+    return EventType == QLatin1String("SPLT") || EventType == QLatin1String("SPLR");
+}
+
+QString CorporateAction::action() const {
+    if (isSymbolChange())
+        return QStringLiteral("New Symbol: ") + NewSymbol;
+    if (isSplit())
+        return QStringLiteral("Split Factor: ") + Factor;
+    return {};
+}
+
+namespace {
+
+bool IsHostName(const QString& host) {
+    static const QRegularExpression name(QStringLiteral(
+        "^[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}"
+        "[A-Za-z0-9])?)*$"));
+    return host.size() <= 253 && name.match(host).hasMatch();
+}
+
+bool IsCatalogName(const QString& catalog) {
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return name.match(catalog).hasMatch();
+}
+
+QString Quoted(QString value) {
+    value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+} // namespace
+
+std::optional<ChartingHost> ParseChartingHost(const QString& element) {
+    ChartingHost parsed;
+    QString rest = element.trimmed();
+    if (const qsizetype slash = rest.indexOf(QLatin1Char('/')); slash >= 0) {
+        parsed.catalog = rest.mid(slash + 1).trimmed();
+        rest = rest.left(slash).trimmed();
+        if (!IsCatalogName(parsed.catalog))
+            return std::nullopt;
+    }
+    if (const qsizetype comma = rest.indexOf(QLatin1Char(',')); comma >= 0) {
+        const QString port = rest.mid(comma + 1).trimmed();
+        rest = rest.left(comma).trimmed();
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        if (!digits.match(port).hasMatch())
+            return std::nullopt;
+        parsed.port = port.toInt();
+        if (parsed.port < 1 || parsed.port > 65535)
+            return std::nullopt;
+    }
+    if (!IsHostName(rest))
+        return std::nullopt;
+    parsed.host = rest;
+    return parsed;
+}
+
+QString ChartingConnectionString(const ChartingHost& host, const QString& catalog,
+                                 const QString& user, const QString& password) {
+    const QString database = host.catalog.isEmpty() ? catalog : host.catalog;
+    return QStringLiteral("Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source=") +
+           Quoted(host.host + QLatin1Char(',') + QString::number(host.port)) +
+           QStringLiteral(";Initial Catalog=") + Quoted(database) + QStringLiteral(";User Id=") +
+           Quoted(user) + QStringLiteral(";Password=") + Quoted(password) + QLatin1Char(';');
+}
+
+} // namespace qb
