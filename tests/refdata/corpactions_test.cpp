@@ -14,6 +14,10 @@ const char* const kApplyFailed =
     "Some of your approvals could not be processed.  Please try again.";
 const char* const kLoadFailed = "Could not retrieve corporate actions from database.";
 
+QString unreachable(const QString& host) {
+    return "Could not connect to charting database on " + host + ".\r\nDo you wish to proceed?";
+}
+
 // The corporate-actions database and two Charting databases of the test
 // cluster, listed with a third host that refuses connections.
 class CorporateActionsTest : public RefdataTest {
@@ -166,9 +170,7 @@ TEST_F(CorporateActionsTest, NoHostListedOrReachableGivesItsBoxAndNoLogLine) {
         frmCorporateActions* form = window();
         check(form, {"HALO"});
         if (!hosts.value(0).isEmpty())
-            dialogs.expect("Could not connect to charting database on db host;Password=x.\r\n"
-                           "Do you wish to proceed?",
-                           vbYes);
+            dialogs.expect(unreachable("db host;Password=x"), vbYes);
         dialogs.expect("Connections could not be established with any of the charting databases.");
         click(form->cmdApprove);
         EXPECT_TRUE(logLines(form).isEmpty());
@@ -179,9 +181,7 @@ TEST_F(CorporateActionsTest, NoHostListedOrReachableGivesItsBoxAndNoLogLine) {
 TEST_F(CorporateActionsTest, NoAtTheUnreachableHostAppliesNothing) {
     frmCorporateActions* form = window();
     check(form, {"HALO", "LUMQ"});
-    dialogs.expect("Could not connect to charting database on 127.0.0.1,1.\r\n"
-                   "Do you wish to proceed?",
-                   vbNo);
+    dialogs.expect(unreachable(kUnreachable), vbNo);
     click(form->cmdApprove);
     EXPECT_EQ(dialogs.boxes().back().title, "Warning");
     EXPECT_EQ(logLines(form), QStringList({connected(*chart1), connected(*chart2),
@@ -196,9 +196,7 @@ TEST_F(CorporateActionsTest, NoAtTheUnreachableHostAppliesNothing) {
 TEST_F(CorporateActionsTest, YesGoesOnAndApprovedActionsChangeBothDatabases) {
     frmCorporateActions* form = window();
     check(form, {"HALO", "LUMQ"});
-    dialogs.expect("Could not connect to charting database on 127.0.0.1,1.\r\n"
-                   "Do you wish to proceed?",
-                   vbYes);
+    dialogs.expect(unreachable(kUnreachable), vbYes);
     click(form->cmdApprove);
     EXPECT_EQ(logLines(form), QStringList({connected(*chart1), connected(*chart2),
                                            "Symbol changed from HALO to HALX",

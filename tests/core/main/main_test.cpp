@@ -340,6 +340,9 @@ TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
 
 TEST_F(MainWindowTest, ModalScreensAreOwnedNewInstancesReleasedOnClose) {
     grantAll();
+    // Corporate actions opens its own database when it loads.
+    qbtest::TestDatabase corporateActions("corpactions");
+    sCorpActionsDB = corporateActions.connectionString();
     frmMain& window = load();
     for (auto [b, name] : {std::pair{window.cmdCorporateActions, "frmCorporateActions"},
                            std::pair{window.cmdCommonData, "frmCommonData"}}) {
@@ -361,6 +364,7 @@ TEST_F(MainWindowTest, ModalScreensAreOwnedNewInstancesReleasedOnClose) {
         }
         EXPECT_EQ(forms::Find(name), nullptr);
     }
+    sCorpActionsDB.clear();
 }
 
 TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheProgram) {
