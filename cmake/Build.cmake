@@ -5,6 +5,7 @@ option(QB_WERROR "Treat compiler warnings as errors (scripts/test.sh turns it on
 option(QB_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(QB_CCACHE "Use ccache when it is installed" ON)
 option(QB_PCH "Precompile the C++ library, Qt and GoogleTest headers" ON)
+option(QB_UNITY "Compile the sources of each target in batches (scripts/test.sh turns it on)" OFF)
 # Full debug information costs a third of the compile time; line tables alone
 # still give file and line in backtraces and sanitizer reports.
 set(QB_DEBUG_INFO full CACHE STRING "Debug information: full (-g) or lines (-g1)")
@@ -19,6 +20,17 @@ if(QB_WERROR)
 endif()
 
 set(qb_test_code_options -O0)
+
+# Each compiler run pays a fixed price (the precompiled header alone takes
+# seconds to load), so batches of a target's sources compile much faster on a
+# small machine. A batch is one translation unit: names at file scope of its
+# sources must differ. GCC's -Wsubobject-linkage fires on every fixture in an
+# anonymous namespace once its file is included rather than compiled.
+if(QB_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 
 if(QB_SANITIZE)
   set(qb_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined

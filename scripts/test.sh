@@ -48,7 +48,7 @@ jobs=${QB_JOBS:-$(nproc)}
 # Line tables are all the debug information a test run needs (backtraces and
 # sanitizer reports); a build folder of your own keeps full debug information.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_WERROR=ON \
-  -DQB_DEBUG_INFO=lines -DQB_SANITIZE=$sanitize >/dev/null
+  -DQB_DEBUG_INFO=lines -DQB_UNITY=ON -DQB_SANITIZE=$sanitize >/dev/null
 trap report EXIT
 if ! cmake --build "$build" -j "$jobs"; then
   step_done build

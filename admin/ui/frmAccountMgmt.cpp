@@ -1,5 +1,6 @@
 #include "qb/frmAccountMgmt.h"
 
+#include "qb/AdminControls.h"
 #include "qb/Dialogs.h"
 #include "qb/FirmLists.h"
 #include "qb/FirmRules.h"
@@ -27,14 +28,11 @@ namespace {
 
 constexpr int kGridTwips = 8535;
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool bold = false) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (bold) {
-        QFont font = b->font();
-        font.setBold(true);
-        b->setFont(font);
-    }
+QPushButton* boldButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = CommandButton(parent, name, caption);
+    QFont font = b->font();
+    font.setBold(true);
+    b->setFont(font);
     return b;
 }
 
@@ -67,11 +65,11 @@ frmAccountMgmt::frmAccountMgmt(QWidget* parent)
                            this);
     lblNotice->setObjectName(QStringLiteral("lblNotice"));
     lblNotice->setWordWrap(true);
-    btnKillSwitch = button(this, "btnKillSwitch", QStringLiteral("Kill Switch"), true);
-    btnViewUsers = button(this, "btnViewUsers", QStringLiteral("View Users"));
-    btnOk = button(this, "btnOk", QStringLiteral("OK"), true);
+    btnKillSwitch = boldButton(this, "btnKillSwitch", QStringLiteral("Kill Switch"));
+    btnViewUsers = CommandButton(this, "btnViewUsers", QStringLiteral("View Users"));
+    btnOk = boldButton(this, "btnOk", QStringLiteral("OK"));
     btnOk->setEnabled(false);
-    btnCancel = button(this, "btnCancel", QStringLiteral("Cancel"));
+    btnCancel = CommandButton(this, "btnCancel", QStringLiteral("Cancel"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnKillSwitch);

@@ -1,5 +1,6 @@
 #include "qb/frmAdminUser.h"
 
+#include "qb/AdminControls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
@@ -25,15 +26,6 @@
 namespace qb {
 
 namespace {
-
-template <class T> T* named(T* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    return named(new QPushButton(caption, parent), name);
-}
 
 QLabel* label(QWidget* parent, const QString& caption, QWidget* buddy) {
     auto* text = new QLabel(caption, parent);
@@ -72,69 +64,69 @@ frmAdminUser::frmAdminUser(QWidget* parent) : QWidget(parent, Qt::Window) {
 frmAdminUser::~frmAdminUser() = default;
 
 void frmAdminUser::BuildControls() {
-    cmbLoadType = named(new QComboBox(this), "cmbLoadType");
+    cmbLoadType = Named(new QComboBox(this), "cmbLoadType");
     fillTypes(cmbLoadType);
-    txtSearchByName = named(new QLineEdit(this), "txtSearchByName");
+    txtSearchByName = Named(new QLineEdit(this), "txtSearchByName");
     txtSearchByName->setMaxLength(40);
-    txtSearchByUser = named(new QLineEdit(this), "txtSearchByUser");
+    txtSearchByUser = Named(new QLineEdit(this), "txtSearchByUser");
     txtSearchByUser->setMaxLength(10);
-    lstAdmins = named(new QTreeWidget(this), "lstAdmins");
+    lstAdmins = Named(new QTreeWidget(this), "lstAdmins");
     lstAdmins->setHeaderLabels({QStringLiteral("Admin")});
     lstAdmins->setRootIsDecorated(false);
     lstAdmins->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    txtUser = named(new QLineEdit(this), "txtUser");
+    txtUser = Named(new QLineEdit(this), "txtUser");
     txtUser->setMaxLength(15);
-    txtName = named(new QLineEdit(this), "txtName");
+    txtName = Named(new QLineEdit(this), "txtName");
     txtName->setMaxLength(45);
-    cmbUserType = named(new QComboBox(this), "cmbUserType");
+    cmbUserType = Named(new QComboBox(this), "cmbUserType");
     fillTypes(cmbUserType);
     cmbUserType->setCurrentIndex(-1);
-    chkFirm = named(new QCheckBox(QStringLiteral("New Offices"), this), "chkFirm");
-    chkBillable = named(new QCheckBox(QStringLiteral("Billable Subscriber"), this), "chkBillable");
-    lstFrontEnds = named(new QListWidget(this), "lstFrontEnds");
+    chkFirm = Named(new QCheckBox(QStringLiteral("New Offices"), this), "chkFirm");
+    chkBillable = Named(new QCheckBox(QStringLiteral("Billable Subscriber"), this), "chkBillable");
+    lstFrontEnds = Named(new QListWidget(this), "lstFrontEnds");
     lstFrontEnds->setSelectionMode(QAbstractItemView::MultiSelection);
-    lblFrontEnds = named(label(this, QStringLiteral("Front Ends:"), lstFrontEnds), "lblFrontEnds");
+    lblFrontEnds = Named(label(this, QStringLiteral("Front Ends:"), lstFrontEnds), "lblFrontEnds");
     lstFrontEnds->hide();
     lblFrontEnds->hide();
 
-    cmbFirm = named(new QComboBox(this), "cmbFirm");
+    cmbFirm = Named(new QComboBox(this), "cmbFirm");
     cmbFirm->setEditable(true);
     cmbFirm->setInsertPolicy(QComboBox::NoInsert);
-    lstOffices = named(new QListWidget(this), "lstOffices");
+    lstOffices = Named(new QListWidget(this), "lstOffices");
     lstOffices->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    cmdSelectAllOffices = button(this, "cmdSelectAllOffices", QStringLiteral("Select All"));
-    cmdAddOffice = button(this, "cmdAddOffice", QStringLiteral("Add"));
-    lstOriginalOffices = named(new QListWidget(this), "lstOriginalOffices");
+    cmdSelectAllOffices = CommandButton(this, "cmdSelectAllOffices", QStringLiteral("Select All"));
+    cmdAddOffice = CommandButton(this, "cmdAddOffice", QStringLiteral("Add"));
+    lstOriginalOffices = Named(new QListWidget(this), "lstOriginalOffices");
     lstOriginalOffices->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstOriginalOffices->setSortingEnabled(true);
-    cmdRemoveOffice = button(this, "cmdRemoveOffice", QStringLiteral("Remove selected"));
+    cmdRemoveOffice = CommandButton(this, "cmdRemoveOffice", QStringLiteral("Remove selected"));
     cmdRemoveOffice->setEnabled(false);
     chkFundingAccount =
-        named(new QCheckBox(QStringLiteral("Use Funding Account"), this), "chkFundingAccount");
-    txtFundingAccount = named(new QLineEdit(this), "txtFundingAccount");
+        Named(new QCheckBox(QStringLiteral("Use Funding Account"), this), "chkFundingAccount");
+    txtFundingAccount = Named(new QLineEdit(this), "txtFundingAccount");
     txtFundingAccount->setMaxLength(8);
     txtFundingAccount->setEnabled(false);
     cmdLoadFundingAccountOffices =
-        button(this, "cmdLoadFundingAccountOffices", QStringLiteral("Load"));
+        CommandButton(this, "cmdLoadFundingAccountOffices", QStringLiteral("Load"));
     cmdLoadFundingAccountOffices->setEnabled(false);
     chkCopyAccountData =
-        named(new QCheckBox(QStringLiteral("Use Privileges and Offices From"), this),
+        Named(new QCheckBox(QStringLiteral("Use Privileges and Offices From"), this),
               "chkCopyAccountData");
-    txtSourceAccount = named(new QLineEdit(this), "txtSourceAccount");
+    txtSourceAccount = Named(new QLineEdit(this), "txtSourceAccount");
     txtSourceAccount->setMaxLength(10);
     txtSourceAccount->setEnabled(false);
-    cmdLoadAccountData = button(this, "cmdLoadAccountData", QStringLiteral("Load"));
+    cmdLoadAccountData = CommandButton(this, "cmdLoadAccountData", QStringLiteral("Load"));
     cmdLoadAccountData->setEnabled(false);
-    lstPrivilege = named(new QListWidget(this), "lstPrivilege");
+    lstPrivilege = Named(new QListWidget(this), "lstPrivilege");
     lstPrivilege->setSelectionMode(QAbstractItemView::MultiSelection);
     lstPrivilege->setSortingEnabled(true);
 
-    cmdAudit = button(this, "cmdAudit", QStringLiteral("View Audit Logs"));
-    cmdDelete = button(this, "cmdDelete", QStringLiteral("Delete User"));
-    cmdChangePassword = button(this, "cmdChangePassword", QStringLiteral("Change Password"));
-    cmdSave = button(this, "cmdSave", QStringLiteral("Save"));
-    cmdExit = button(this, "cmdExit", QStringLiteral("Close"));
+    cmdAudit = CommandButton(this, "cmdAudit", QStringLiteral("View Audit Logs"));
+    cmdDelete = CommandButton(this, "cmdDelete", QStringLiteral("Delete User"));
+    cmdChangePassword = CommandButton(this, "cmdChangePassword", QStringLiteral("Change Password"));
+    cmdSave = CommandButton(this, "cmdSave", QStringLiteral("Save"));
+    cmdExit = CommandButton(this, "cmdExit", QStringLiteral("Close"));
 
     for (QLineEdit* box : {txtSearchByUser, txtUser, txtFundingAccount, txtSourceAccount})
         TypeInCapitals(box);

@@ -1,5 +1,6 @@
 #include "qb/frmAudit.h"
 
+#include "qb/AdminControls.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/ReportPrinting.h"
@@ -29,19 +30,14 @@ namespace {
 const QString kNone = QStringLiteral("<None>");
 const QString kFindTitle = QStringLiteral("User Admin");
 
-template <class T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = named(new QPushButton(caption, parent), name);
+QPushButton* buttonWithoutAutoDefault(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = CommandButton(parent, name, caption);
     b->setAutoDefault(false);
     return b;
 }
 
 QDateTimeEdit* picker(QWidget* parent, const char* name) {
-    auto* p = named(new QDateTimeEdit(parent), name);
+    auto* p = Named(new QDateTimeEdit(parent), name);
     p->setDisplayFormat(QStringLiteral("MM/dd/yyyy HH:mm:ss "));
     p->setCalendarPopup(true);
     return p;
@@ -60,37 +56,37 @@ frmAudit::frmAudit(QWidget* parent) : QDialog(parent) {
 
     DTStart = picker(this, "DTStart");
     DTEnd = picker(this, "DTEnd");
-    cmbFilter = named(new QComboBox(this), "cmbFilter");
-    cmbApp = named(new QComboBox(this), "cmbApp");
-    cmbMachine = named(new QComboBox(this), "cmbMachine");
-    cmbUser = named(new QComboBox(this), "cmbUser");
+    cmbFilter = Named(new QComboBox(this), "cmbFilter");
+    cmbApp = Named(new QComboBox(this), "cmbApp");
+    cmbMachine = Named(new QComboBox(this), "cmbMachine");
+    cmbUser = Named(new QComboBox(this), "cmbUser");
     cmbUser->setEditable(true);
     cmbUser->setInsertPolicy(QComboBox::NoInsert);
-    txtDesc = named(new QLineEdit(this), "txtDesc");
-    txtFind = named(new QLineEdit(this), "txtFind");
-    optWhole = named(new QRadioButton(QStringLiteral("Whole Word"), this), "optWhole");
-    optMatch = named(new QRadioButton(QStringLiteral("Match Case"), this), "optMatch");
+    txtDesc = Named(new QLineEdit(this), "txtDesc");
+    txtFind = Named(new QLineEdit(this), "txtFind");
+    optWhole = Named(new QRadioButton(QStringLiteral("Whole Word"), this), "optWhole");
+    optMatch = Named(new QRadioButton(QStringLiteral("Match Case"), this), "optMatch");
     optWhole->setChecked(true);
-    rtfDetail = named(new AuditOutput(this), "rtfDetail");
-    cmdDetail = button(this, "cmdDetail", QStringLiteral("Get Details"));
+    rtfDetail = Named(new AuditOutput(this), "rtfDetail");
+    cmdDetail = buttonWithoutAutoDefault(this, "cmdDetail", QStringLiteral("Get Details"));
     cmdDetail->setDefault(true);
-    cmdStop = button(this, "cmdStop", QStringLiteral("Stop"));
+    cmdStop = buttonWithoutAutoDefault(this, "cmdStop", QStringLiteral("Stop"));
     cmdStop->setEnabled(false);
-    cmdPrint = button(this, "cmdPrint", QStringLiteral("&Print"));
-    cmdClose = button(this, "cmdClose", QStringLiteral("Close"));
-    lblStatus = named(new QLabel(this), "lblStatus");
+    cmdPrint = buttonWithoutAutoDefault(this, "cmdPrint", QStringLiteral("&Print"));
+    cmdClose = buttonWithoutAutoDefault(this, "cmdClose", QStringLiteral("Close"));
+    lblStatus = Named(new QLabel(this), "lblStatus");
 
     auto* dates = new QFormLayout;
     dates->addRow(QStringLiteral("Start Date and Time"), DTStart);
     dates->addRow(QStringLiteral("End Date and Time"), DTEnd);
-    auto* filters = named(new QGroupBox(QStringLiteral("Filters"), this), "fraFilters");
+    auto* filters = Named(new QGroupBox(QStringLiteral("Filters"), this), "fraFilters");
     auto* filterRows = new QFormLayout(filters);
     filterRows->addRow(QStringLiteral("Category"), cmbFilter);
     filterRows->addRow(QStringLiteral("Application"), cmbApp);
     filterRows->addRow(QStringLiteral("Machine"), cmbMachine);
     filterRows->addRow(QStringLiteral("User"), cmbUser);
     filterRows->addRow(QStringLiteral("Description Contains:"), txtDesc);
-    auto* find = named(new QGroupBox(QStringLiteral("FIND   key F3"), this), "fraFind");
+    auto* find = Named(new QGroupBox(QStringLiteral("FIND   key F3"), this), "fraFind");
     auto* findRow = new QVBoxLayout(find);
     findRow->addWidget(txtFind);
     findRow->addWidget(optWhole);

@@ -1,5 +1,6 @@
 #include "qb/frmOffice.h"
 
+#include "qb/AdminControls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
@@ -23,12 +24,6 @@
 namespace qb {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 // The account editor belongs to another subsystem: it is reached by name.
 void openTraderInEditor(const QString& id) {
@@ -61,10 +56,10 @@ frmOffice::frmOffice(QWidget* parent) : QWidget(parent, Qt::Window) {
     lstUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstUsers->setSelectionMode(QAbstractItemView::SingleSelection);
     lstUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cmdNewOffice = button(this, "cmdNewOffice", QStringLiteral("New Office"));
-    cmdCopy = button(this, "cmdCopy", QStringLiteral("Copy"));
+    cmdNewOffice = CommandButton(this, "cmdNewOffice", QStringLiteral("New Office"));
+    cmdCopy = CommandButton(this, "cmdCopy", QStringLiteral("Copy"));
     cmdCopy->setEnabled(false);
-    cmdClose = button(this, "cmdClose", QStringLiteral("Close"));
+    cmdClose = CommandButton(this, "cmdClose", QStringLiteral("Close"));
 
     auto* offices = new QVBoxLayout;
     offices->addWidget(new QLabel(QStringLiteral("Offices"), this));

@@ -18,7 +18,6 @@
 namespace qb {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kListWidth = 561;
 
 QString pairText(const QString& key, const QString& value) {

@@ -22,8 +22,6 @@ namespace {
 
 enum MappingColumn { TradingSymbol, ClearingSymbol, MappingDate, MappingUser };
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 ado::Command MappingProcedure(const QString& name) {
     ado::Command command(cnCurrent);
     command.setCommandText(name);

@@ -16,6 +16,10 @@ struct MaskweaveExports {
     PFN_DllInstall install = nullptr;
 };
 
+// Where the component registers its class.
+inline const std::string kClasses = "Software\\Classes\\";
+inline const std::string kClassKey = kClasses + "CLSID\\" + qb::com::guidToString(CLSID_Scrambler);
+
 // The library stays loaded for the whole test program.
 const MaskweaveExports& Maskweave();
 std::string MaskweaveLibraryPath();

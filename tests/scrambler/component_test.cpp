@@ -7,9 +7,6 @@ using qb::com::ComPtr;
 
 namespace {
 
-const std::string kClasses = "Software\\Classes\\";
-const std::string kClassKey = kClasses + "CLSID\\" + qb::com::guidToString(CLSID_Scrambler);
-
 void WriteStale(const std::string& key, const char* value) {
     HKEY handle = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,

@@ -12,9 +12,6 @@
 
 namespace {
 
-const std::string kClasses = "Software\\Classes\\";
-const std::string kClassKey = kClasses + "CLSID\\" + qb::com::guidToString(CLSID_Scrambler);
-
 std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
