@@ -15,8 +15,6 @@ namespace qb {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The boxes of a failed shared connection. Always stops start-up.
 void reportConnectionFailure(const QString& which, int32_t number, const QString& description,
                              const QList<ado::Error>& errors) {

@@ -29,7 +29,6 @@ namespace qb {
 namespace {
 
 constexpr int kRateColumn = 4;
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString text(const char* latin1) {
     return QString::fromLatin1(latin1);

@@ -32,8 +32,6 @@ int16_t iUserListMode = 0;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 struct TrappedErrors {
     int32_t number = 0;
     QString description;

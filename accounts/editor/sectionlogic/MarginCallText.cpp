@@ -7,7 +7,6 @@
 namespace qb::margin {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString dateSeparator() {
     const QString format = QLocale().dateFormat(QLocale::ShortFormat);

@@ -17,6 +17,9 @@ enum VbError : int32_t {
     vbErrDuplicateKey = 457,
 };
 
+// The line break of the console's texts.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // The error with its usual description.
 RuntimeError VbRuntimeError(int32_t number);
 [[noreturn]] void Raise(int32_t number);

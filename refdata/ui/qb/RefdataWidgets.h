@@ -13,9 +13,6 @@ class QWidget;
 
 namespace qb {
 
-// The line break of message texts.
-inline const QString kCrLf = QStringLiteral("\r\n");
-
 // A window of fixed size with a title and a close box only.
 inline constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
                                                 Qt::CustomizeWindowHint | Qt::WindowTitleHint |
