@@ -27,7 +27,6 @@ namespace qb {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QChar kBackspace(char16_t(8));
 const QChar kCtrlC(char16_t(3));
 
