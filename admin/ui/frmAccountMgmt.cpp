@@ -26,7 +26,7 @@ namespace qb {
 
 namespace {
 
-constexpr int kGridTwips = 8535;
+constexpr int kDataGridTwips = 8535;
 
 QPushButton* boldButton(QWidget* parent, const char* name, const QString& caption) {
     auto* b = CommandButton(parent, name, caption);
@@ -55,7 +55,7 @@ frmAccountMgmt::frmAccountMgmt(QWidget* parent)
     grdData->setObjectName(QStringLiteral("grdData"));
     grdData->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdData->setSelectionMode(QAbstractItemView::SingleSelection);
-    PrepareFlexGrid(grdData, kGridTwips);
+    PrepareFlexGrid(grdData, kDataGridTwips);
     txtEdit = new QLineEdit(this);
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
     txtEdit->setFrame(false);
@@ -81,7 +81,7 @@ frmAccountMgmt::frmAccountMgmt(QWidget* parent)
     rows->addWidget(grdData, 1);
     rows->addWidget(lblNotice);
     rows->addLayout(buttons);
-    resize(kGridTwips / 15 + 24, 361);
+    resize(kDataGridTwips / 15 + 24, 361);
 
     txtEdit->installEventFilter(this);
     connect(grdData, &QTableWidget::cellDoubleClicked, this, [this] { grdData_DblClick(); });
@@ -143,7 +143,7 @@ bool frmAccountMgmt::PopulateFlexGrid(QWidget* grid, const ado::Recordset& rs) {
                     row, c, new QTableWidgetItem(field.isNull() ? firms::kNullText : field.text()));
             }
         }
-        SpreadFlexGridColumns(table, kGridTwips);
+        SpreadFlexGridColumns(table, kDataGridTwips);
         table->setCurrentCell(-1, -1);
         return true;
     } catch (const std::exception&) {

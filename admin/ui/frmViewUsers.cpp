@@ -18,7 +18,7 @@
 namespace qb {
 
 namespace {
-constexpr int kGridTwips = 6495;
+constexpr int kUsersGridTwips = 6495;
 }
 
 frmViewUsers::frmViewUsers(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -34,7 +34,7 @@ frmViewUsers::frmViewUsers(QWidget* parent) : QWidget(parent, Qt::Window) {
     grdUsers->setObjectName(QStringLiteral("grdUsers"));
     grdUsers->setModel(users_);
     grdUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    PrepareFlexGrid(grdUsers, kGridTwips);
+    PrepareFlexGrid(grdUsers, kUsersGridTwips);
     cmdExport = new QPushButton(QStringLiteral("Export"), this);
     cmdExport->setObjectName(QStringLiteral("cmdExport"));
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
@@ -60,7 +60,7 @@ frmViewUsers::frmViewUsers(QWidget* parent) : QWidget(parent, Qt::Window) {
             FillUsers(lstMPID->item(row)->text());
     });
     connect(users_, &QAbstractItemModel::modelReset, this,
-            [this] { SpreadFlexGridColumns(grdUsers, kGridTwips); });
+            [this] { SpreadFlexGridColumns(grdUsers, kUsersGridTwips); });
     connect(&usersLoad_, &BackgroundQuery::finished, this, [this] { cmdExport->setEnabled(true); });
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
