@@ -26,8 +26,6 @@ namespace qb {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The workstation's reading of a number, as the value sent is made.
 std::optional<double> NumberOf(const QString& text) {
     bool ok = false;
