@@ -1,6 +1,7 @@
 #include "qb/fraAdjustFees.h"
 
 #include "qb/AuditCode.h"
+#include "qb/ChargeFields.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
@@ -30,10 +31,6 @@ const QString kNone = QStringLiteral("<None>");
 const QString kLiqFee = QStringLiteral("LIQ FEE");
 const QString kDataBundle = QStringLiteral("DATA BUNDLE");
 const QString kLiqReason = QStringLiteral("PAST DUE MGN CALL LIQUDATION");
-
-QString NumberText(const ado::Field& field) {
-    return QString::number(field.toDouble(), 'g', 15);
-}
 
 void Select(QComboBox* list, const QString& entry) {
     list->setCurrentIndex(list->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive));

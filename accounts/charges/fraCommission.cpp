@@ -1,6 +1,7 @@
 #include "qb/fraCommission.h"
 
 #include "qb/AuditCode.h"
+#include "qb/ChargeFields.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
@@ -29,11 +30,6 @@ namespace {
 
 const QChar kBackspace(char16_t(8));
 const QChar kCtrlC(char16_t(3));
-
-// A number as the section shows it: the value converted back to text.
-QString NumberText(const ado::Field& field) {
-    return QString::number(field.toDouble(), 'g', 15);
-}
 
 QString TrimmedOrEmpty(const ado::Field& field) {
     return field.isNull() ? QString() : Trim(field.text());
