@@ -303,7 +303,7 @@ void frmMain::ApplyControlPermissions() {
     for (QWidget* control : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         const QString name = control->objectName();
         // Lines have no state of their own to set.
-        if (name.isEmpty() || Line1.contains(static_cast<QFrame*>(control)))
+        if (name.isEmpty() || Line1.contains(qobject_cast<QFrame*>(control)))
             continue;
         try {
             control->setEnabled(mPerms->isAllowed(name));
