@@ -11,6 +11,9 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 using namespace qb;
 
@@ -51,8 +54,12 @@ protected:
 };
 
 size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes(); // AddressSanitizer keeps its own heap
+#else
     malloc_trim(0);
     return mallinfo2().uordblks;
+#endif
 }
 
 } // namespace
