@@ -67,7 +67,7 @@ private:
     QSize size_;
 };
 
-struct ButtonSpec {
+struct ButtonEntry {
     QPushButton* frmMain::*member;
     const char* name;
     const char* caption;
@@ -80,7 +80,7 @@ struct ButtonSpec {
 
 using forms::Mode;
 
-const ButtonSpec kButtons[] = {
+const ButtonEntry kButtons[] = {
     {&frmMain::cmdUser, "cmdUser", "&User Management", kBlue, 1, 1, "frmUserMgmt",
      Mode::SingleRestored},
     {&frmMain::cmdTrade, "cmdTrade", "&Reports", kBlue, 1, 2, "frmTrade", Mode::SingleRestored},
@@ -209,7 +209,7 @@ frmMain::frmMain(QWidget* parent)
         grid->setHorizontalSpacing(7);
         grid->setVerticalSpacing(7);
     }
-    for (const ButtonSpec& entry : kButtons) {
+    for (const ButtonEntry& entry : kButtons) {
         auto* button = new GraphicalButton(QString::fromUtf8(entry.caption), entry.back,
                                            twips(1935, 855), this);
         button->setObjectName(QString::fromLatin1(entry.name));
@@ -250,7 +250,7 @@ frmMain::frmMain(QWidget* parent)
 
     // A tab order by rows, then Exit.
     QWidget* previous = nullptr;
-    for (const ButtonSpec& entry : kButtons) {
+    for (const ButtonEntry& entry : kButtons) {
         if (previous)
             setTabOrder(previous, this->*entry.member);
         previous = this->*entry.member;

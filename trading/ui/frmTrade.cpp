@@ -78,7 +78,7 @@ const char* const kAllowedAtActivation[] = {"optBuyToOpen",
 
 // A criterion box with its caption: a text box (with its length limit, 0 for
 // none) or a drop-down list, in one of the three columns.
-struct CriterionSpec {
+struct Criterion {
     const char* labelName;
     const char* caption;
     const char* name;
@@ -89,16 +89,16 @@ struct CriterionSpec {
     int column;
 };
 
-constexpr CriterionSpec text(const char* label, const char* caption, const char* name,
-                             QLineEdit* frmTrade::*box, int limit, int column) {
+constexpr Criterion text(const char* label, const char* caption, const char* name,
+                         QLineEdit* frmTrade::*box, int limit, int column) {
     return {label, caption, name, box, nullptr, limit, true, column};
 }
-constexpr CriterionSpec list(const char* label, const char* caption, const char* name,
-                             QComboBox* frmTrade::*list, bool editable, int column) {
+constexpr Criterion list(const char* label, const char* caption, const char* name,
+                         QComboBox* frmTrade::*list, bool editable, int column) {
     return {label, caption, name, nullptr, list, 0, editable, column};
 }
 
-const CriterionSpec kCriteria[] = {
+const Criterion kCriteria[] = {
     text("lblTrader", "Trader ID:", "txtTrader", &frmTrade::txtTrader, 8, 0),
     text("lblSymbol", "Symbol:", "txtSymbol", &frmTrade::txtSymbol, 27, 0),
     text("lblQuantity", "Quantity:", "txtQuantity", &frmTrade::txtQuantity, 7, 0),
@@ -295,18 +295,18 @@ QWidget* frmTrade::BuildClientArea() {
         column->setColumnStretch(1, 1);
         columns.append(column);
     }
-    for (const CriterionSpec& spec : kCriteria) {
+    for (const Criterion& criterion : kCriteria) {
         QWidget* control = nullptr;
-        if (spec.box) {
-            this->*spec.box = box(spec.name, spec.limit);
-            control = this->*spec.box;
+        if (criterion.box) {
+            this->*criterion.box = box(criterion.name, criterion.limit);
+            control = this->*criterion.box;
         } else {
-            this->*spec.list = combo(spec.name, spec.editable);
-            control = this->*spec.list;
+            this->*criterion.list = combo(criterion.name, criterion.editable);
+            control = this->*criterion.list;
         }
-        const int row = rows[spec.column]++;
-        columns[spec.column]->addWidget(label(spec.labelName, spec.caption), row, 0);
-        columns[spec.column]->addWidget(control, row, 1);
+        const int row = rows[criterion.column]++;
+        columns[criterion.column]->addWidget(label(criterion.labelName, criterion.caption), row, 0);
+        columns[criterion.column]->addWidget(control, row, 1);
     }
     lblOnBehalfOf = findChild<QLabel*>(QStringLiteral("lblOnBehalfOf"));
     cmbSolicited->addItems({QString(), QStringLiteral("Solicited"), QStringLiteral("Unsolicited")});

@@ -38,12 +38,13 @@ TEST(FuturesProducts, RowOrderDoesNotMatter) {
 }
 
 TEST(FuturesProducts, SymbolAndTypeTogetherIdentifyAProduct) {
-    const Product esSpec{"ES", "SPEC"}, esHedge{"ES", "HEDGE"};
-    ProductChanges changes = DiffProducts(rows({{esSpec, false}, {esHedge, true}}), {esSpec});
+    const Product esSpeculation{"ES", "SPEC"}, esHedge{"ES", "HEDGE"};
+    ProductChanges changes =
+        DiffProducts(rows({{esSpeculation, false}, {esHedge, true}}), {esSpeculation});
     EXPECT_EQ(changes.inserts, (QList<Product>{esHedge}));
-    EXPECT_EQ(changes.deletes, (QList<Product>{esSpec}));
+    EXPECT_EQ(changes.deletes, (QList<Product>{esSpeculation}));
     // Blanks do not count, letter case does.
-    EXPECT_EQ(StoredChecks({{" ES ", "SPEC "}, {"es", "SPEC"}}, {esSpec}),
+    EXPECT_EQ(StoredChecks({{" ES ", "SPEC "}, {"es", "SPEC"}}, {esSpeculation}),
               (QList<bool>{true, false}));
 }
 
