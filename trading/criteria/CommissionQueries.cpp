@@ -8,24 +8,17 @@ namespace {
 const char* const kFilter = " from tblCommissionCalc c"
                             " where c.traderID = ? and c.commDate between ? and ?";
 
-const char* const kCancels = "c.isldCancels + c.soesCancels + c.snetCancels + c.nyseCancels";
-
-const char* const kCommission =
-    "(c.execQuantity * c.commRate) / 1000 + c.feeISLD + c.feeSOES + c.feeSNET + c.feeECN"
-    " + c.feeNYSE + c.isldCancels + c.soesCancels + c.snetCancels + c.nyseCancels + c.feesAH"
-    " + c.feeViolations + c.feeOther";
-
 QString commissionRows() {
     return QStringLiteral(
                "select c.traderID as \"traderID\", c.commDate as \"commDate\","
                " c.execQuantity as \"execQuantity\", c.commRate as \"commRate\","
                " c.feeISLD as \"feeISLD\", c.feeSOES as \"feeSOES\", c.feeSNET as \"feeSNET\","
-               " c.feeECN as \"feeECN\", c.feeNYSE as \"feeNYSE\", %1 as \"cancels\","
-               " c.PNL as \"PNL\", c.MPNL as \"MPNL\", %2 as \"Commission\","
+               " c.feeECN as \"feeECN\", c.feeNYSE as \"feeNYSE\", qb_cancels(c) as \"cancels\","
+               " c.PNL as \"PNL\", c.MPNL as \"MPNL\", qb_commission(c) as \"Commission\","
                " c.SecTax as \"SecTax\", c.Account as \"Account\", c.feesAH as \"feesAH\","
-               " c.execQuantityAH as \"execQuantityAH\"%3"
+               " c.execQuantityAH as \"execQuantityAH\"%1"
                " order by c.commDate")
-        .arg(QLatin1String(kCancels), QLatin1String(kCommission), QLatin1String(kFilter));
+        .arg(QLatin1String(kFilter));
 }
 
 QString commissionTotals() {
@@ -33,10 +26,11 @@ QString commissionTotals() {
                "select sum(c.execQuantity) as \"quantity\", sum(c.feeISLD) as \"ISLD\","
                " sum(c.feeSOES) as \"SOES\", sum(c.feeSNET) as \"SNET\","
                " sum(c.feeECN) as \"ECN\", sum(c.feeNYSE) as \"NYSE\","
-               " sum(%1) as \"cancels\", sum(c.PNL) as \"sumPNL\", sum(c.MPNL) as \"sumMPNL\","
-               " sum(%2) as \"sumCommission\", sum(c.SecTax) as \"sumSecTax\","
-               " sum(c.feesAH) as \"sumFeeAH\", sum(c.execQuantityAH) as \"sumQuantitityAH\"%3")
-        .arg(QLatin1String(kCancels), QLatin1String(kCommission), QLatin1String(kFilter));
+               " sum(qb_cancels(c)) as \"cancels\", sum(c.PNL) as \"sumPNL\","
+               " sum(c.MPNL) as \"sumMPNL\", sum(qb_commission(c)) as \"sumCommission\","
+               " sum(c.SecTax) as \"sumSecTax\","
+               " sum(c.feesAH) as \"sumFeeAH\", sum(c.execQuantityAH) as \"sumQuantitityAH\"%1")
+        .arg(QLatin1String(kFilter));
 }
 
 QString ecnFeeRows() {
