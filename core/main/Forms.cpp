@@ -50,11 +50,6 @@ QWidget* create(const QString& name) {
     return (*factory)();
 }
 
-bool isConsoleWindowName(const QString& name) {
-    return name.startsWith(QLatin1String("frm")) || name.startsWith(QLatin1String("dia")) ||
-           name.startsWith(QLatin1String("dlg"));
-}
-
 void makeOwned(QWidget* window, QWidget* owner) {
     if (window->parentWidget() == owner)
         return;
@@ -111,6 +106,11 @@ QString FormName(const QMetaObject& meta) {
     const QString full = QString::fromLatin1(meta.className());
     const qsizetype colons = full.lastIndexOf(QLatin1String("::"));
     return colons < 0 ? full : full.mid(colons + 2);
+}
+
+bool IsConsoleWindowName(const QString& name) {
+    return name.startsWith(QLatin1String("frm")) || name.startsWith(QLatin1String("dia")) ||
+           name.startsWith(QLatin1String("dlg"));
 }
 
 void Register(const QString& name, std::function<QWidget*()> factory) {
@@ -281,7 +281,7 @@ QList<QWidget*> Loaded() {
     for (const Entry& entry : entries())
         result.append(entry.window);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->isWindow() || entryOf(widget) || !isConsoleWindowName(widget->objectName()))
+        if (!widget->isWindow() || entryOf(widget) || !IsConsoleWindowName(widget->objectName()))
             continue;
         result.append(widget);
     }

@@ -136,12 +136,6 @@ QString shortDate(QDate day) {
     return QLocale().toString(day, QLocale::ShortFormat);
 }
 
-bool isConsoleWindow(const QWidget* window) {
-    const QString name = window->objectName();
-    return name.startsWith(QLatin1String("frm")) || name.startsWith(QLatin1String("dia")) ||
-           name.startsWith(QLatin1String("dlg"));
-}
-
 QString checkedName(const QList<QRadioButton*>& options) {
     for (const QRadioButton* option : options)
         if (option->isChecked())
@@ -560,7 +554,8 @@ bool frmTrade::event(QEvent* e) {
         // A message box takes the activation for a moment; coming back from
         // it is no new activation (coming back from another window is).
         const QWidget* modal = QApplication::activeModalWidget();
-        deactivatedByBox_ = modal && modal != this && !isConsoleWindow(modal);
+        deactivatedByBox_ =
+            modal && modal != this && !forms::IsConsoleWindowName(modal->objectName());
     } else if (e->type() == QEvent::WindowActivate) {
         if (!std::exchange(deactivatedByBox_, false)) {
             try {

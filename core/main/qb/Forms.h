@@ -28,6 +28,8 @@ enum class Mode {
 
 // A window's name: its class name without the namespace ("frmTrade").
 QString FormName(const QMetaObject& meta);
+// Whether a window's name is that of a console window (frm..., dia..., dlg...).
+bool IsConsoleWindowName(const QString& name);
 
 // Makes a window class known by name, for callers that cannot link it.
 void Register(const QString& name, std::function<QWidget*()> factory);
