@@ -491,13 +491,7 @@ void frmTrade::Form_Load() {
         cboMarkets->addItem(QString::fromLatin1(market));
     cboMarkets->setText(cboMarkets->itemText(0));
 
-    for (QLineEdit* box : {txtTrader, txtSymbol, txtUnderlyer, txtQuantity, txtPrice, txtTIF})
-        box->clear();
-    optActionAll->setChecked(true);
-    optMarketAll->setChecked(true);
-    cmbStartTime->setEditText(kDefaultStartTime);
-    cmbEndTime->setEditText(kDefaultEndTime);
-
+    SetDefaultChoices();
     ShowDates(mPerms->isAllowed(QStringLiteral("startDate")),
               mPerms->isAllowed(QStringLiteral("endDate")));
 }
@@ -535,17 +529,13 @@ void frmTrade::Form_Activate() {
 
 void frmTrade::ApplyPermissions() {
     for (QObject* control : std::as_const(controls_)) {
-        try {
-            const bool allowed = mPerms->isAllowed(control->objectName());
-            if (auto* menu = qobject_cast<QMenu*>(control))
-                menu->menuAction()->setEnabled(allowed);
-            else if (auto* item = qobject_cast<QAction*>(control))
-                item->setEnabled(allowed);
-            else if (auto* widget = qobject_cast<QWidget*>(control))
-                widget->setEnabled(allowed);
-        } catch (...) {
-            // A control that cannot be enabled or disabled is passed over.
-        }
+        const bool allowed = mPerms->isAllowed(control->objectName());
+        if (auto* menu = qobject_cast<QMenu*>(control))
+            menu->menuAction()->setEnabled(allowed);
+        else if (auto* item = qobject_cast<QAction*>(control))
+            item->setEnabled(allowed);
+        else if (auto* widget = qobject_cast<QWidget*>(control))
+            widget->setEnabled(allowed);
     }
 }
 
@@ -613,11 +603,15 @@ void frmTrade::Reset() {
     for (QLineEdit* box :
          {txtTrader, txtSymbol, txtQuantity, txtPrice, txtUnderlyer, txtOrderType, txtTIF})
         box->clear();
+    SetDefaultChoices();
+    ShowDates(true, true);
+}
+
+void frmTrade::SetDefaultChoices() {
     optActionAll->setChecked(true);
     optMarketAll->setChecked(true);
     cmbStartTime->setEditText(kDefaultStartTime);
     cmbEndTime->setEditText(kDefaultEndTime);
-    ShowDates(true, true);
 }
 
 void frmTrade::closeEvent(QCloseEvent* e) {

@@ -151,6 +151,8 @@ private:
     void Form_Activate();
     void ApplyPermissions();
     void Reset();
+    // All actions, all markets and the default times.
+    void SetDefaultChoices();
     void ShowDates(bool start, bool end);
     void Launch(const ReportLauncher& launcher);
     void Refuse(const Refusal& refusal);
