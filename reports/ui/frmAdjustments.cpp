@@ -83,7 +83,7 @@ frmAdjustments::frmAdjustments(QWidget* parent) : QDialog(parent) {
     cmdGO = make<QPushButton>(this, "cmdGO", QStringLiteral("Get Details"));
     cmdGO->setDefault(true);
     cmdDelete = make<QPushButton>(this, "cmdDelete", QStringLiteral("Delete"));
-    cmdDelete->setEnabled(false);
+    cmdDelete->setEnabled(false); // deleting an open adjustment comes with the rest of this window
     cmdCopy = make<QPushButton>(this, "cmdCopy", QStringLiteral("Copy"));
     cmdPrint = make<QPushButton>(this, "cmdPrint", QStringLiteral("Print"));
     cmdClose = make<QPushButton>(this, "cmdClose", QStringLiteral("Close"));
@@ -160,13 +160,10 @@ void frmAdjustments::GetDetails() {
 }
 
 void frmAdjustments::retrieveOpenRebates() {
-    // Deleting an open adjustment comes with the rest of this window.
-    cmdDelete->setEnabled(false);
     Fill(false);
 }
 
 void frmAdjustments::retrievePriorRebates() {
-    cmdDelete->setEnabled(false);
     Fill(true);
 }
 

@@ -43,7 +43,7 @@ private:
     void Form_Load();
     void EnableRange(bool enabled);
     void GetDetails();
-    // Fills the list from the rows read; false when there were none.
+    // Fills the list from the rows read; with none, Copy and Print are disabled.
     void Fill(bool prior);
 
     QString msTrader;
