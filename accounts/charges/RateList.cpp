@@ -360,10 +360,8 @@ void RateList::Save() {
                   rates::LiquidityCode(row->text(1)));
             input(QStringLiteral("@SymbolListing"), ado::adVarChar, 15, row->text(2));
             input(QStringLiteral("@isETF"), ado::adChar, 1, row->text(3));
-            ado::Parameter rate = input(text(kind_.updateRate), ado::adNumeric, 0,
-                                        rateOrRaise(row->text(kRateColumn)));
-            rate.setPrecision(15);
-            rate.setNumericScale(kind_.updateScale);
+            AddNumeric(update, text(kind_.updateRate), rateOrRaise(row->text(kRateColumn)), 15,
+                       kind_.updateScale);
             input(text(kind_.updateColumn5.name), ado::adVarChar, kind_.updateColumn5.size,
                   row->text(5));
             update.execute(nullptr, ado::adExecuteNoRecords);
@@ -410,10 +408,7 @@ bool RateList::CopyRow(const QString& targets, const QStringList& values) {
         input(QStringLiteral("@EcnLiquidity"), ado::adVarChar, 1, Trim(values.value(1)));
         input(QStringLiteral("@symbolListing"), ado::adVarChar, 8, Trim(values.value(2)));
         input(QStringLiteral("@isETF"), ado::adVarChar, 1, Trim(values.value(3)));
-        ado::Parameter rate =
-            input(text(kind_.copyRate), ado::adNumeric, 0, rateOrRaise(values.value(kRateColumn)));
-        rate.setPrecision(20);
-        rate.setNumericScale(10);
+        AddNumeric(copy, text(kind_.copyRate), rateOrRaise(values.value(kRateColumn)), 20, 10);
         for (int i = 0; i < kind_.copyRest.size(); ++i)
             input(text(kind_.copyRest[i].name), ado::adVarChar, kind_.copyRest[i].size,
                   Trim(values.value(kRateColumn + 1 + i)));

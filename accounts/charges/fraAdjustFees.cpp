@@ -346,10 +346,7 @@ void fraAdjustFees::InsertRebateClick() {
                             ed.msTraderAccount);
         insert.addParameter(QStringLiteral("@trader"), ado::adVarChar, ado::adParamInput, 100,
                             user);
-        ado::Parameter value = insert.addParameter(QStringLiteral("@Amount"), ado::adNumeric,
-                                                   ado::adParamInput, 0, signedAmount);
-        value.setPrecision(15);
-        value.setNumericScale(5);
+        AddNumeric(insert, QStringLiteral("@Amount"), signedAmount, 15, 5);
         if (liqFee) {
             insert.addParameter(QStringLiteral("@Reason"), ado::adVarChar, ado::adParamInput, 1000,
                                 kLiqReason);

@@ -44,13 +44,6 @@ QString NumberOrRaise(const QString& text) {
     return *number;
 }
 
-ado::Parameter AddNumeric(ado::Command& cmd, const QString& name, const QString& value) {
-    ado::Parameter p = cmd.addParameter(name, ado::adNumeric, ado::adParamInput, 0, value);
-    p.setPrecision(20);
-    p.setNumericScale(10);
-    return p;
-}
-
 } // namespace
 
 fraCommission::fraCommission(frmUserMgmt& editor) : EditorSection(editor, 2) {
@@ -326,12 +319,12 @@ bool fraCommission::SaveCommissions() {
                             ado::adParamInput, 0, schedule);
         update.addParameter(QStringLiteral("@traderCommissionType"), ado::adVarChar,
                             ado::adParamInput, 15, Trim(cmbCommType->currentText()));
-        AddNumeric(update, QStringLiteral("@traderFlatCommission"), flat);
+        AddNumeric(update, QStringLiteral("@traderFlatCommission"), flat, 20, 10);
         // Clearing codes are up to ten characters long (the firm list's codes).
         update.addParameter(QStringLiteral("@traderClearingFirm"), ado::adVarChar,
                             ado::adParamInput, 10, clearingCode);
-        AddNumeric(update, QStringLiteral("@traderMinEquCommission"), minEquity);
-        AddNumeric(update, QStringLiteral("@traderMinOptCommission"), minOption);
+        AddNumeric(update, QStringLiteral("@traderMinEquCommission"), minEquity, 20, 10);
+        AddNumeric(update, QStringLiteral("@traderMinOptCommission"), minOption, 20, 10);
         update.execute(nullptr, ado::adExecuteNoRecords);
         if (ReturnValueOf(update) != 0) {
             transaction.rollback();
@@ -357,7 +350,7 @@ bool fraCommission::SaveCommissions() {
             StoredProcedure(cnCurrent, QStringLiteral("UAD_InsertCommissionDiscount"));
         insert.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6,
                             user);
-        AddNumeric(insert, QStringLiteral("@commissionDiscount"), discount);
+        AddNumeric(insert, QStringLiteral("@commissionDiscount"), discount, 20, 10);
         insert.addParameter(QStringLiteral("@DiscountEndDate"), ado::adDBTimeStamp,
                             ado::adParamInput, 0, QDateTime(dtpDiscount->date(), QTime(0, 0)));
         insert.execute(nullptr, ado::adExecuteNoRecords);
@@ -414,7 +407,7 @@ bool fraCommission::CopyCommisionSettingsToUsers(const QString& targets, const Q
                           ado::adParamInput, 0, CLng(schedule));
         copy.addParameter(QStringLiteral("@traderCommissionType"), ado::adVarChar,
                           ado::adParamInput, 15, Trim(type));
-        AddNumeric(copy, QStringLiteral("@traderFlatCommission"), NumberOrRaise(flat));
+        AddNumeric(copy, QStringLiteral("@traderFlatCommission"), NumberOrRaise(flat), 20, 10);
         copy.execute(nullptr, ado::adExecuteNoRecords);
         return ReturnValueOf(copy) == 0;
     } catch (const std::exception& error) {

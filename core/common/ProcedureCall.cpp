@@ -12,6 +12,14 @@ ado::Command StoredProcedure(const ado::Connection& cn, const QString& name) {
     return cmd;
 }
 
+ado::Parameter AddNumeric(ado::Command& cmd, const QString& name, const QVariant& value,
+                          int precision, int scale) {
+    ado::Parameter p = cmd.addParameter(name, ado::adNumeric, ado::adParamInput, 0, value);
+    p.setPrecision(precision);
+    p.setNumericScale(scale);
+    return p;
+}
+
 int32_t ReturnValueOf(const ado::Command& cmd) {
     const QVariant value = cmd.returnValue();
     if (!value.isValid() || value.isNull())

@@ -3,6 +3,7 @@
 #include "qb/AuditCode.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/ProcedureCall.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/VbRuntime.h"
 
@@ -266,11 +267,7 @@ bool frmCorporateActions::ApplySplit(const QString& symbol, const QString& effec
         cmd.addParameter(QStringLiteral("@symbol"), ado::adChar, ado::adParamInput, 13, symbol);
         cmd.addParameter(QStringLiteral("@effective"), ado::adDBDate, ado::adParamInput, 0,
                          effectiveDate);
-        ado::Parameter factorParameter = cmd.createParameter(
-            QStringLiteral("@factor"), ado::adNumeric, ado::adParamInput, 0, factor);
-        factorParameter.setPrecision(18);
-        factorParameter.setNumericScale(8);
-        cmd.appendParameter(factorParameter);
+        AddNumeric(cmd, QStringLiteral("@factor"), factor, 18, 8);
     });
 }
 

@@ -279,14 +279,9 @@ bool frmFutProducts::Save(const QString& procedure, const QString& type, const c
                        {"@FutMaintenance", 18, 6, maintenance},
                        {"@ContractValue", 16, 8, contract},
                        {"@TickSize", 20, 10, tick}};
-        for (const auto& number : numbers) {
-            ado::Parameter p =
-                save.createParameter(QString::fromLatin1(number.name), ado::adNumeric,
-                                     ado::adParamInput, 0, number.value);
-            p.setPrecision(number.precision);
-            p.setNumericScale(number.scale);
-            save.appendParameter(p);
-        }
+        for (const auto& number : numbers)
+            AddNumeric(save, QString::fromLatin1(number.name), number.value, number.precision,
+                       number.scale);
         save.execute(nullptr, ado::adExecuteNoRecords);
         result = ReturnValueOf(save);
     } catch (const std::exception& error) {

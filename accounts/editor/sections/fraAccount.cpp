@@ -557,11 +557,7 @@ void fraAccount::SaveAccountFormula() {
 
     ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("usp_UpdTblAllTraders"));
     cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, user);
-    ado::Parameter multiple = cmd.createParameter(QStringLiteral("@formula"), ado::adNumeric,
-                                                  ado::adParamInput, 0, formula);
-    multiple.setPrecision(10);
-    multiple.setNumericScale(2);
-    cmd.appendParameter(multiple);
+    AddNumeric(cmd, QStringLiteral("@formula"), formula, 10, 2);
     cmd.addParameter(QStringLiteral("@Delta"), ado::adInteger, ado::adParamInput, 0, delta);
     cmd.addParameter(QStringLiteral("@subacct"), ado::adVarChar, ado::adParamInput, 1, subacct);
     cmd.addParameter(QStringLiteral("@notes"), ado::adVarChar, ado::adParamInput, 500, notes);

@@ -524,16 +524,8 @@ bool fraFutures::SaveFuturesBPFormula() {
         ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_Fut_UPD_FutTraders"));
         cmd.addParameter(QStringLiteral("@FutAccount"), ado::adVarChar, ado::adParamInput, 10,
                          txtFuturesAccount->text());
-        ado::Parameter m = cmd.createParameter(QStringLiteral("@multiple"), ado::adNumeric,
-                                               ado::adParamInput, 0, multiple);
-        m.setPrecision(16);
-        m.setNumericScale(2);
-        cmd.appendParameter(m);
-        ado::Parameter d = cmd.createParameter(QStringLiteral("@delta"), ado::adNumeric,
-                                               ado::adParamInput, 0, delta);
-        d.setPrecision(16);
-        d.setNumericScale(2);
-        cmd.appendParameter(d);
+        AddNumeric(cmd, QStringLiteral("@multiple"), multiple, 16, 2);
+        AddNumeric(cmd, QStringLiteral("@delta"), delta, 16, 2);
         cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6, trader);
         cmd.execute(nullptr, ado::adExecuteNoRecords);
     } catch (const std::exception& error) {

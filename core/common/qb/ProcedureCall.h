@@ -10,6 +10,9 @@ namespace qb {
 // A stored procedure command on `cn` with its integer return value
 // "@RETURN_VALUE" declared first; the caller appends the inputs.
 ado::Command StoredProcedure(const ado::Connection& cn, const QString& name);
+// Appends a numeric input with its precision and scale.
+ado::Parameter AddNumeric(ado::Command& cmd, const QString& name, const QVariant& value,
+                          int precision, int scale);
 // The return value after the execution; a missing one raises Invalid use of Null.
 int32_t ReturnValueOf(const ado::Command& cmd);
 
