@@ -1,6 +1,7 @@
 #include "qb/RateList.h"
 
 #include "qb/AuditCode.h"
+#include "qb/ChargeFields.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
@@ -49,13 +50,6 @@ public:
         return textOrder(text(c), other.text(c));
     }
 };
-
-QString rateOrRaise(const QString& cell) {
-    const std::optional<QString> number = rates::RateNumber(cell);
-    if (!number)
-        Raise(vbErrTypeMismatch);
-    return *number;
-}
 
 } // namespace
 
@@ -360,8 +354,8 @@ void RateList::Save() {
                   rates::LiquidityCode(row->text(1)));
             input(QStringLiteral("@SymbolListing"), ado::adVarChar, 15, row->text(2));
             input(QStringLiteral("@isETF"), ado::adChar, 1, row->text(3));
-            AddNumeric(update, text(kind_.updateRate), rateOrRaise(row->text(kRateColumn)), 15,
-                       kind_.updateScale);
+            AddNumeric(update, text(kind_.updateRate), RateNumberOrRaise(row->text(kRateColumn)),
+                       15, kind_.updateScale);
             input(text(kind_.updateColumn5.name), ado::adVarChar, kind_.updateColumn5.size,
                   row->text(5));
             update.execute(nullptr, ado::adExecuteNoRecords);
@@ -408,7 +402,8 @@ bool RateList::CopyRow(const QString& targets, const QStringList& values) {
         input(QStringLiteral("@EcnLiquidity"), ado::adVarChar, 1, Trim(values.value(1)));
         input(QStringLiteral("@symbolListing"), ado::adVarChar, 8, Trim(values.value(2)));
         input(QStringLiteral("@isETF"), ado::adVarChar, 1, Trim(values.value(3)));
-        AddNumeric(copy, text(kind_.copyRate), rateOrRaise(values.value(kRateColumn)), 20, 10);
+        AddNumeric(copy, text(kind_.copyRate), RateNumberOrRaise(values.value(kRateColumn)), 20,
+                   10);
         for (int i = 0; i < kind_.copyRest.size(); ++i)
             input(text(kind_.copyRest[i].name), ado::adVarChar, kind_.copyRest[i].size,
                   Trim(values.value(kRateColumn + 1 + i)));

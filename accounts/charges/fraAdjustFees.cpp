@@ -182,14 +182,12 @@ void fraAdjustFees::AdjInsertClick() {
     }
     const QString user = editor().msUser;
     try {
-        const std::optional<QString> amount = rates::RateNumber(txtAdjAmount->text());
-        if (!amount)
-            Raise(vbErrTypeMismatch);
-        const QString amountText = QString::number(amount->toDouble(), 'g', 15);
+        const QString amount = RateNumberOrRaise(txtAdjAmount->text());
+        const QString amountText = QString::number(amount.toDouble(), 'g', 15);
         // The adjustment and its audit record are written together or not at all.
         Transaction transaction(cnCurrent);
         cnCurrent.call(QStringLiteral("usp_InsertAdjustAmount"),
-                       {user, *amount, type,
+                       {user, amount, type,
                         QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")), reason});
         cmdAdjInsert->setEnabled(false);
         InsertAudit(AuditTraderChange,

@@ -8,7 +8,6 @@
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/ProcedureCall.h"
-#include "qb/RateRules.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 #include "qb/frmUserMgmt.h"
@@ -33,15 +32,6 @@ const QChar kCtrlC(char16_t(3));
 
 QString TrimmedOrEmpty(const ado::Field& field) {
     return field.isNull() ? QString() : Trim(field.text());
-}
-
-// A box's text as a number for the database; a text that is none raises
-// Type mismatch, as the conversion always did.
-QString NumberOrRaise(const QString& text) {
-    const std::optional<QString> number = rates::RateNumber(text);
-    if (!number)
-        Raise(vbErrTypeMismatch);
-    return *number;
 }
 
 } // namespace
@@ -300,12 +290,12 @@ bool fraCommission::SaveCommissions() {
     QString flat, minEquity, minOption, discount;
     if (!changes.isEmpty()) {
         schedule = CLng(txtSchedule->text());
-        flat = NumberOrRaise(txtFlat->text());
-        minEquity = NumberOrRaise(txtMinEquity->text());
-        minOption = NumberOrRaise(txtMinOption->text());
+        flat = RateNumberOrRaise(txtFlat->text());
+        minEquity = RateNumberOrRaise(txtMinEquity->text());
+        minOption = RateNumberOrRaise(txtMinOption->text());
     }
     if (discountMarked)
-        discount = NumberOrRaise(txtDiscount->text());
+        discount = RateNumberOrRaise(txtDiscount->text());
 
     if (!changes.isEmpty()) {
         Transaction transaction(cnCurrent);
@@ -407,7 +397,7 @@ bool fraCommission::CopyCommisionSettingsToUsers(const QString& targets, const Q
                           ado::adParamInput, 0, CLng(schedule));
         copy.addParameter(QStringLiteral("@traderCommissionType"), ado::adVarChar,
                           ado::adParamInput, 15, Trim(type));
-        AddNumeric(copy, QStringLiteral("@traderFlatCommission"), NumberOrRaise(flat), 20, 10);
+        AddNumeric(copy, QStringLiteral("@traderFlatCommission"), RateNumberOrRaise(flat), 20, 10);
         copy.execute(nullptr, ado::adExecuteNoRecords);
         return ReturnValueOf(copy) == 0;
     } catch (const std::exception& error) {

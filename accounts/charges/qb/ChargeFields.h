@@ -1,5 +1,5 @@
 #pragma once
-// What the charges sections share in reading their records.
+// What the charges sections share in reading their records and writing them.
 #include "ado/Ado.h"
 
 #include <QString>
@@ -10,5 +10,9 @@ namespace qb {
 inline QString NumberText(const ado::Field& field) {
     return QString::number(field.toDouble(), 'g', 15);
 }
+
+// A typed rate or amount as the number sent to the database; a text that is
+// none raises Type mismatch, as the conversion always did.
+QString RateNumberOrRaise(const QString& text);
 
 } // namespace qb
