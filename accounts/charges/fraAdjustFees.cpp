@@ -125,11 +125,7 @@ void fraAdjustFees::LoadAdjustFee() {
     const QString user = editor().msUser;
     try {
         Frame4->setEnabled(true);
-        txtAdjReason->clear();
-        txtAdjDate->clear();
-        txtAdjTotal->clear();
-        txtAdjAmount->clear();
-        cboAdjType->setEditText(QString());
+        ClearAdjustment();
         cmdAdjInsert->setEnabled(false);
 
         ado::Recordset fees = cnBackup.call(QStringLiteral("UAD_GetTraderAdjustFees"), {user});
@@ -162,6 +158,10 @@ void fraAdjustFees::AdjReasonChange() {
         return;
     }
     // Without the right nothing can be prepared here.
+    ClearAdjustment();
+}
+
+void fraAdjustFees::ClearAdjustment() {
     txtAdjReason->clear();
     txtAdjDate->clear();
     txtAdjTotal->clear();

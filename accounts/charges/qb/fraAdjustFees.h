@@ -52,6 +52,7 @@ protected:
 private:
     void BuildLayout();
     void AdjReasonChange();
+    void ClearAdjustment();
     void AdjInsertClick();
     void MarketClick();
     void TraderTypeClick();
