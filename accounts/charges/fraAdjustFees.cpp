@@ -123,6 +123,7 @@ void fraAdjustFees::RunLoaders() {
 
 void fraAdjustFees::LoadAdjustFee() {
     const QString user = editor().msUser;
+    const ado::Connection* reading = &cnBackup; // whose errors a failure shows
     try {
         Frame4->setEnabled(true);
         ClearAdjustment();
@@ -137,12 +138,13 @@ void fraAdjustFees::LoadAdjustFee() {
         }
         fees.close();
 
+        reading = &cnCurrent;
         ado::Recordset comment = cnCurrent.call(QStringLiteral("usp_AdjustFeesSelect"), {user});
         lblReason->setText(comment.eof() ? QString()
                                          : Trim(comment.field(QStringLiteral("comment")).text()));
         comment.close();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, *reading);
     }
     Select(cmbMarket, kNone);
     MarketClick();

@@ -63,6 +63,22 @@ TEST_F(AdjustFeesTest, LoadShowsTheCurrentAdjustment) {
     EXPECT_TRUE(f.txtRebateReason->isEnabled());
 }
 
+TEST_F(AdjustFeesTest, AFailingCommentReadShowsTheErrorsOfItsOwnConnection) {
+    // The adjustment is read from the backup database, the comment from the current one.
+    cnBackup = db().connect();
+    db().exec("drop function usp_AdjustFeesSelect");
+    QList<ado::Error> errors;
+    dialogs.onBox = [&](const test::RecordedBox&) { errors = cnCurrent.errors(); };
+    dialogs.answer();
+    show("ALICE");
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(lastBox().text,
+              errorBoxText(errors.last().number, errors.last().description, errors));
+    EXPECT_EQ(fees().txtAdjAmount->text(), "40");
+    EXPECT_EQ(fees().cmbTraderType->currentText(), "Pro");
+}
+
 TEST_F(AdjustFeesTest, TheMarketTable) {
     struct Case {
         const char* entry;
