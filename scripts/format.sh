@@ -28,12 +28,20 @@ if [[ $check == no ]]; then
 fi
 
 # --dry-run reports every place that differs as "file:line:col: error: ...".
-mapfile -t unformatted < <(clang-format --style=file --dry-run "${files[@]}" 2>&1 |
+# Its exit code tells the rest apart: an unreadable style file or a missing file.
+status=0
+output=$(clang-format --style=file --dry-run "${files[@]}" 2>&1) || status=$?
+mapfile -t unformatted < <(printf '%s\n' "$output" |
   sed -n 's/^\(.*\):[0-9]*:[0-9]*: \(error\|warning\): code should be clang-formatted.*/\1/p' |
   sort -u)
 if [[ ${#unformatted[@]} -gt 0 ]]; then
   echo "Not formatted as .clang-format says:" >&2
   printf '  %s\n' "${unformatted[@]}" >&2
   echo "Fix with: bash scripts/format.sh ${unformatted[*]}" >&2
+  exit 1
+fi
+if [[ $status -ne 0 ]]; then
+  echo "clang-format failed (exit code $status):" >&2
+  printf '%s\n' "$output" >&2
   exit 1
 fi
