@@ -39,11 +39,39 @@ if(QB_SANITIZE)
   add_link_options(${qb_sanitizers})
 endif()
 
+# Sets `out` to whether ccache can write its cache folder: it asks ccache where
+# that is, creates it and writes a file in it.
+function(qb_ccache_usable ccache out)
+  execute_process(COMMAND ${ccache} --get-config cache_dir OUTPUT_VARIABLE dir
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+  if(NOT failed AND dir)
+    set(probe ${dir}/.qb-write-probe)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E make_directory ${dir} RESULT_VARIABLE failed
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(NOT failed)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E touch ${probe} RESULT_VARIABLE failed
+                      OUTPUT_QUIET ERROR_QUIET)
+      file(REMOVE ${probe})
+    endif()
+  endif()
+  if(failed OR NOT dir)
+    message(STATUS "ccache is not used: its cache folder '${dir}' cannot be created or written")
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # ccache keeps its cache in the user's cache folder (~/.cache/ccache). Precompiled
 # headers need the two sloppiness settings, else ccache compiles those units uncached.
+# A user whose home cannot be written (e.g. nobody) builds without it, else every
+# compile would fail on the cache folder.
 if(QB_CCACHE)
   find_program(QB_CCACHE_PROGRAM ccache)
   if(QB_CCACHE_PROGRAM)
+    qb_ccache_usable(${QB_CCACHE_PROGRAM} qb_ccache_usable)
+  endif()
+  if(QB_CCACHE_PROGRAM AND qb_ccache_usable)
     foreach(lang C CXX)
       if(NOT CMAKE_${lang}_COMPILER_LAUNCHER OR CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache$")
         set(CMAKE_${lang}_COMPILER_LAUNCHER
