@@ -74,8 +74,10 @@ if(QB_CCACHE)
   if(QB_CCACHE_PROGRAM AND qb_ccache_usable)
     foreach(lang C CXX)
       if(NOT CMAKE_${lang}_COMPILER_LAUNCHER OR CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache$")
+        # Paths relative to the source folder let clones and worktrees share hits.
         set(CMAKE_${lang}_COMPILER_LAUNCHER
-            env CCACHE_SLOPPINESS=pch_defines,time_macros ${QB_CCACHE_PROGRAM})
+            env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+            CCACHE_NOHASHDIR=1 ${QB_CCACHE_PROGRAM})
       endif()
     endforeach()
   endif()
