@@ -1,12 +1,12 @@
 #include "qb/frmAccountMgmt.h"
 
-#include "qb/AdminControls.h"
 #include "qb/Dialogs.h"
 #include "qb/FirmLists.h"
 #include "qb/FirmRules.h"
 #include "qb/FlexGrid.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
+#include "qb/NamedControls.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmKillSwitch.h"

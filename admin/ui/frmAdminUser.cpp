@@ -1,10 +1,10 @@
 #include "qb/frmAdminUser.h"
 
-#include "qb/AdminControls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
+#include "qb/NamedControls.h"
 #include "qb/ProcedureCall.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"

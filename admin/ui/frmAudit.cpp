@@ -1,8 +1,8 @@
 #include "qb/frmAudit.h"
 
-#include "qb/AdminControls.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/NamedControls.h"
 #include "qb/ReportPrinting.h"
 #include "qb/RowsModel.h"
 #include "qb/VbRuntime.h"

@@ -1,10 +1,10 @@
 #include "qb/frmOffice.h"
 
-#include "qb/AdminControls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/ListExport.h"
+#include "qb/NamedControls.h"
 #include "qb/RowsModel.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"

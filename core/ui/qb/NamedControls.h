@@ -1,6 +1,5 @@
 #pragma once
-// Controls of the administration windows, each under its control name (rights
-// are granted by it).
+// New controls under their control name (rights are granted by it).
 #include <QPushButton>
 #include <QString>
 
