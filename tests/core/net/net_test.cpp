@@ -6,6 +6,8 @@
 #include "qb/Registry.h"
 #include "qb/ScriptedDialogs.h"
 
+#include <QCoreApplication>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -341,6 +343,43 @@ TEST(ConfigServerLink, TheTimerRunsEveryFiveSecondsFromLoadToClose) {
     ASSERT_TRUE(WaitUntil([&] { return server.openConnectionCount() == 0; }));
     r.links.ReconnectPass();
     EXPECT_FALSE(r.links.reconnectTimer().isActive()) << "a pass after close does not restart it";
+}
+
+// ------------------------------------------------- the test's TCP listener
+
+// Connects a client the moment the first socket event arrives after it is
+// armed: the probe is already waiting to be accepted then, so the listener
+// accepts the client right after the probe, in the same pass.
+class ClientAfterProbe : public QObject {
+public:
+    explicit ClientAfterProbe(const TcpListener& listener) : listener_(listener) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    QTcpSocket client;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::SockAct && client.state() == QAbstractSocket::UnconnectedState)
+            client.connectToHost(QHostAddress(listener_.address()), listener_.port());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const TcpListener& listener_;
+};
+
+TEST(TcpListener, AConnectionAcceptedRightAfterTheProbeKeepsWhatItReceives) {
+    TcpListener listener;
+    ASSERT_TRUE(listener.isListening());
+    ClientAfterProbe after(listener);
+    ASSERT_TRUE(listener.waitForProbeConnection());
+    QCoreApplication::instance()->removeEventFilter(&after);
+    ASSERT_TRUE(listener.waitForConnections(1));
+    ASSERT_TRUE(WaitUntil([&] { return after.client.state() == QAbstractSocket::ConnectedState; }));
+
+    after.client.write("after the probe");
+    EXPECT_TRUE(listener.waitForReceived(0, "after the probe"));
+    EXPECT_EQ(listener.connectionCount(), 1);
 }
 
 } // namespace

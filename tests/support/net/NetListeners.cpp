@@ -59,12 +59,17 @@ TcpListener::TcpListener(quint16 port, QString address)
     : address_(std::move(address)), port_(port) {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            const size_t index = connections_.size();
             connections_.push_back({socket, {}});
-            connect(socket, &QTcpSocket::readyRead, this, [this, index] {
-                connections_[index].bytes += connections_[index].socket->readAll();
+            // By socket, not by index: the probe's entry leaves the list.
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                const auto it =
+                    std::find_if(connections_.begin(), connections_.end(),
+                                 [socket](const Connection& c) { return c.socket == socket; });
+                if (it == connections_.end())
+                    return;
+                it->bytes += socket->readAll();
                 if (dropAfterFirst_)
-                    connections_[index].socket->disconnectFromHost();
+                    socket->disconnectFromHost();
             });
         }
     });
