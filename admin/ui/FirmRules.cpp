@@ -66,21 +66,20 @@ QString KillSwitchAuditDetails(const QString& mpid) {
 }
 
 QString BuyingPowerAuditDetails(const QString& trader, const QString& amount) {
-    return trader + QStringLiteral(", Modi-flyed Buying Power = ") + amount +
-           QStringLiteral("\r\n");
+    return trader + QStringLiteral(", Modi-flyed Buying Power = ") + amount + kCrLf;
 }
 
 QString BuyingPowerNotSentAuditDetails(const QString& trader, const QString& amount,
                                        const QString& reason) {
     return trader + QStringLiteral(", Buying Power = ") + amount +
-           QStringLiteral(" saved but not sent: ") + reason + QStringLiteral("\r\n");
+           QStringLiteral(" saved but not sent: ") + reason + kCrLf;
 }
 
 QString KillSwitchNotToldText(const QString& mpid, const QStringList& failures) {
     return QStringLiteral("Buying power is zero and trading stopped for all User IDs within firm "
                           "= ") +
            mpid + QStringLiteral(", but these traders were not told of it:\r\n\r\n") +
-           failures.join(QStringLiteral("\r\n"));
+           failures.join(kCrLf);
 }
 
 namespace {
@@ -101,7 +100,7 @@ QString CsvLine(const QStringList& cells) {
     quoted.reserve(cells.size());
     for (const QString& cell : cells)
         quoted.append(CsvCell(cell));
-    return quoted.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
+    return quoted.join(QStringLiteral(", ")) + kCrLf;
 }
 
 int EqualColumnTwips(int gridTwips, int columns) {
