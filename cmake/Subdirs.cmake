@@ -21,18 +21,17 @@ function(qb_targets_in dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# qb_add_gtest(name [GUI] SOURCES a.cpp ... LIBS x ... [LABELS l ...])
+# qb_add_gtest(name [GUI] SOURCES a.cpp ... LIBS x ...)
 # The tests of a subsystem (the folder under tests/) share two executables,
 # tests_<subsystem>_gui for the window tests (GUI) and tests_<subsystem> for
 # the others, so a test file costs no link of its own. `name` is an object
 # library of the sources, linked into one of them: give it definitions and
 # dependencies as any target. Each test case is its own ctest test, labelled
-# <subsystem> or <subsystem>-gui (ctest -L core, -L gui); older LABELS
-# arguments are not used. The GUI executables run a QApplication on the
-# offscreen platform, the others a QCoreApplication; both pin the locale to
-# en_US.
+# <subsystem> or <subsystem>-gui (ctest -L core, -L gui). The GUI executables
+# run a QApplication on the offscreen platform, the others a QCoreApplication;
+# both pin the locale to en_US.
 function(qb_add_gtest name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" subsystem "${folder}")
   set(exe tests_${subsystem})
