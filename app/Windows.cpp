@@ -3,6 +3,7 @@
 #include "qb/AccountsWindows.h"
 #include "qb/Forms.h"
 #include "qb/diaCopy.h"
+#include "qb/diaMoveTo.h"
 #include "qb/dlgCopyConfirmation.h"
 #include "qb/frmAccountMgmt.h"
 #include "qb/frmAddTrade.h"
@@ -69,6 +70,7 @@ void RegisterWindows() {
     forms::Register<frmMessage>();
     forms::Register<frmServerReport>();
     forms::Register<frmMaint>();
+    forms::Register<diaMoveTo>();
     forms::Register<frmAdminUser>();
     forms::Register<frmOffice>();
     forms::Register<frmAccountMgmt>();

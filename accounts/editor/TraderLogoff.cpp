@@ -2,9 +2,9 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/LogoffMessages.h"
 #include "qb/ProcedureCall.h"
 #include "qb/ServerMessaging.h"
-#include "qb/TraderMessages.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 

@@ -1,10 +1,316 @@
 #include "qb/frmLogoff.h"
 
+#include "qb/Dialogs.h"
+#include "qb/Envelopes.h"
+#include "qb/Global.h"
+#include "qb/LogoffMessages.h"
+#include "qb/ServerMessaging.h"
+#include "qb/SessionsUi.h"
+#include "qb/VbRuntime.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
 namespace qb {
+
+namespace {
+constexpr int kFrontEndCodes = 7; // "All together" runs the procedures for 1 to 7
+const QString kTitleLogoff = QStringLiteral("User Logoff");
+const QString kNotAll = QStringLiteral("Not all users could be logged off.");
+
+QListWidget* listBox(QWidget* parent, const char* name, bool multi) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setSelectionMode(multi ? QAbstractItemView::MultiSelection
+                                 : QAbstractItemView::SingleSelection);
+    return list;
+}
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+QLabel* label(QWidget* parent, const QString& caption, QWidget* buddy = nullptr) {
+    auto* l = new QLabel(caption, parent);
+    if (buddy)
+        l->setBuddy(buddy);
+    return l;
+}
+} // namespace
 
 frmLogoff::frmLogoff(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmLogoff"));
     setWindowTitle(QStringLiteral("Logoff Users"));
+
+    lstUsers = listBox(this, "lstUsers", true);
+    txtFindName = new QLineEdit(this);
+    txtFindName->setObjectName(QStringLiteral("txtFindName"));
+    lstOffices = listBox(this, "lstOffices", false);
+    cmdOffice = button(this, "cmdOffice", QStringLiteral("Logoff All Users At An Office"));
+    lstQuoteServers = listBox(this, "lstQuoteServers", false);
+    cmdQuote = button(this, "cmdQuote", QStringLiteral("Logoff All Users on QuoteServer"));
+    lstExecutor = listBox(this, "lstExecutor", false);
+    cmdExecutor = button(this, "cmdExecutor", QStringLiteral("Logoff All Users on Executor"));
+    cmdUser = button(this, "cmdUser", QStringLiteral("Logoff User"));
+    Label6 = label(this, QStringLiteral("Choose Front End to Logoff"));
+    Label6->setObjectName(QStringLiteral("Label6"));
+    auto radio = [this](const char* name, const char* caption) {
+        auto* r = new QRadioButton(QString::fromLatin1(caption), this);
+        r->setObjectName(QString::fromLatin1(name));
+        return r;
+    };
+    Option1 = radio("Option1", "QB");
+    Option4 = radio("Option4", "W");
+    Option5 = radio("Option5", "M");
+    Option7 = radio("Option7", "BO");
+    auto* frontEnds = new QButtonGroup(this);
+    for (QRadioButton* option : {Option1, Option4, Option5, Option7})
+        frontEnds->addButton(option);
+    Check1 = new QCheckBox(QStringLiteral("All together"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    cmdClose = button(this, "cmdClose", QStringLiteral("&Close"));
+    // Nothing enables the host log-offs.
+    cmdQuote->setEnabled(false);
+    cmdExecutor->setEnabled(false);
+
+    auto* users = new QVBoxLayout;
+    users->addWidget(label(this, QStringLiteral("Users"), lstUsers));
+    users->addWidget(lstUsers, 1);
+    users->addWidget(label(this, QStringLiteral("Serach by ID"), txtFindName));
+    users->addWidget(txtFindName);
+    users->addWidget(cmdUser);
+    auto column = [this](const QString& caption, QListWidget* list, QPushButton* action) {
+        auto* box = new QVBoxLayout;
+        box->addWidget(label(this, caption, list));
+        box->addWidget(list, 1);
+        box->addWidget(action);
+        return box;
+    };
+    auto* frontEndRow = new QHBoxLayout;
+    frontEndRow->addWidget(Label6);
+    for (QRadioButton* option : {Option1, Option4, Option5, Option7})
+        frontEndRow->addWidget(option);
+    frontEndRow->addWidget(Check1);
+    frontEndRow->addStretch();
+    frontEndRow->addWidget(cmdClose);
+    auto* lists = new QHBoxLayout;
+    lists->addLayout(users);
+    lists->addLayout(column(QStringLiteral("Offices"), lstOffices, cmdOffice));
+    lists->addLayout(column(QStringLiteral("Quote Server"), lstQuoteServers, cmdQuote));
+    lists->addLayout(column(QStringLiteral("Execution Server"), lstExecutor, cmdExecutor));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(lists, 1);
+    layout->addLayout(frontEndRow);
+    resize(860, 420);
+
+    MakeTraderFindBox(txtFindName, lstUsers);
+    connect(Check1, &QCheckBox::clicked, this, &frmLogoff::Check1_Click);
+    connect(cmdOffice, &QPushButton::clicked, this, &frmLogoff::cmdOffice_Click);
+    connect(cmdUser, &QPushButton::clicked, this, &frmLogoff::cmdUser_Click);
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        TerminateWinsock();
+        hide();
+    });
+    Form_Load();
+}
+
+void frmLogoff::Form_Load() {
+    try {
+        LoadTraders();
+        LoadOffices();
+        LoadHosts(lstQuoteServers, QStringLiteral("('QSL', 'QSR')"));
+        LoadHosts(lstExecutor, QStringLiteral("('EXL', 'EXR')"));
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+void frmLogoff::LoadTraders() {
+    for (qsizetype i = 0; i + 1 < aTraderIDs.size(); ++i)
+        lstUsers->addItem(aTraderIDs[i]);
+}
+
+void frmLogoff::LoadOffices() {
+    auto* all = new QListWidgetItem(QStringLiteral("All Offices"), lstOffices);
+    all->setData(Qt::UserRole, QString());
+    for (qsizetype i = 0; i + 1 < aOffices.size(); ++i) {
+        auto* item = new QListWidgetItem(aOffices[i].Name, lstOffices);
+        item->setData(Qt::UserRole, aOffices[i].AccountCode);
+    }
+}
+
+void frmLogoff::LoadHosts(QListWidget* list, const QString& codes) {
+    // `codes` is one of two fixed texts of this window, never input.
+    for (ado::Recordset rs = cnCurrent.execute(
+             QStringLiteral("Select distinct Host from tblUserServers where ServerCode in ") +
+             codes);
+         !rs.eof(); rs.moveNext())
+        list->addItem(Trim(rs.field(QStringLiteral("Host")).text()));
+}
+
+void frmLogoff::Check1_Click() {
+    const bool all = Check1->isChecked();
+    for (QRadioButton* option : {Option1, Option4, Option5, Option7}) {
+        if (all) {
+            option->setAutoExclusive(false);
+            option->setChecked(false);
+            option->setAutoExclusive(true);
+        }
+        option->setEnabled(!all);
+    }
+}
+
+int frmLogoff::GetFrontEndCode() const {
+    if (Option1->isChecked())
+        return 1;
+    if (Option4->isChecked())
+        return 4;
+    if (Option5->isChecked())
+        return 5;
+    if (Option7->isChecked())
+        return 7;
+    return 0;
+}
+
+bool frmLogoff::FrontEndMissing() const {
+    if (Check1->isChecked() || GetFrontEndCode() != 0)
+        return false;
+    MsgBox(QStringLiteral("Please choose a Front End"));
+    return true;
+}
+
+bool frmLogoff::RunLogoffProcedures(const QString& traderList, int frontEnd) {
+    bool done = true;
+    auto run = [&](int code) {
+        for (const char* procedure : {"CS_UpdateLogon_v5", "UA_LogOffMultiAccount"})
+            if (ExecuteSQL(QStringLiteral("exec %1 ?, ?").arg(QLatin1String(procedure)),
+                           {traderList, code}))
+                done = false;
+    };
+    if (Check1->isChecked())
+        for (int code = 1; code <= kFrontEndCodes; ++code)
+            run(code);
+    else
+        run(frontEnd);
+    return done;
+}
+
+frmLogoff::Outcome frmLogoff::LogoffOffice(const QString& accountCode, const QString& name,
+                                           int frontEnd, bool& failed) {
+    if (ExecuteSQL(QStringLiteral("update tblUser set LoggedIn = 0 where AccountCode = ?"),
+                   {accountCode}))
+        failed = true;
+    ado::Recordset rs = cnCurrent.execute(
+        QStringLiteral("select TraderId from tblUser where AccountCode = ? order by TraderId, "
+                       "TraderId collate \"C\""),
+        {accountCode});
+    if (rs.eof())
+        return Outcome::NoUsers;
+    QStringList ids;
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString id = Trim(rs.field(QStringLiteral("TraderId")).text());
+        if (!id.isEmpty())
+            ids.append(id);
+    }
+    rs.close();
+    if (ids.isEmpty())
+        return Outcome::NobodyListed;
+    const logoff::LogoffTexts texts = logoff::GroupLogoffTexts(ids, frontEnd);
+    ServerMessaging& messaging = Messaging();
+    messaging.SendUpdate(texts.update);
+    messaging.SendAdminMessage(texts.admin);
+    messaging.SendToConfig(texts.config);
+    DoEvents();
+    if (!RunLogoffProcedures(ids.join(u','), frontEnd))
+        failed = true;
+    WriteAudit(AuditLogoff, QStringLiteral("Logged off all users in office ") + name);
+    return Outcome::LoggedOff;
+}
+
+void frmLogoff::cmdOffice_Click() {
+    QListWidgetItem* office = lstOffices->currentItem();
+    if (!office || !office->isSelected()) {
+        MsgBox(QStringLiteral("Please select an office"), vbOKOnly,
+               QStringLiteral("No Office Selected"));
+        return;
+    }
+    if (FrontEndMissing())
+        return;
+    const int frontEnd = GetFrontEndCode();
+    const bool allOffices = lstOffices->row(office) == 0;
+    bool failed = false;
+    try {
+        if (allOffices) {
+            for (qsizetype i = 0; i + 1 < aOffices.size(); ++i)
+                LogoffOffice(aOffices[i].AccountCode, aOffices[i].Name, frontEnd, failed);
+        } else {
+            switch (LogoffOffice(office->data(Qt::UserRole).toString(), office->text(), frontEnd,
+                                 failed)) {
+            case Outcome::NoUsers:
+                MsgBox(QStringLiteral("There are no users in this office"), vbOKOnly,
+                       QStringLiteral("No users selected"));
+                return;
+            case Outcome::NobodyListed:
+                return;
+            case Outcome::LoggedOff:
+                break;
+            }
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    MsgBox(failed ? kNotAll
+                  : QStringLiteral("All users at ") + office->text() +
+                        QStringLiteral(" have been logged off."),
+           vbOKOnly, kTitleLogoff);
+}
+
+void frmLogoff::cmdUser_Click() {
+    if (lstUsers->selectedItems().isEmpty()) {
+        MsgBox(QStringLiteral("Please select a user"), vbOKOnly, QStringLiteral("Duh!"));
+        return;
+    }
+    if (FrontEndMissing())
+        return;
+    const int frontEnd = GetFrontEndCode();
+    QStringList traders;
+    try {
+        ServerMessaging& messaging = Messaging();
+        for (int row = 0; row < lstUsers->count(); ++row) {
+            QListWidgetItem* item = lstUsers->item(row);
+            if (!item->isSelected() || item->text().isEmpty())
+                continue;
+            const QString id = item->text();
+            traders.append(id);
+            const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(id, frontEnd);
+            messaging.SendUpdate(texts.update);
+            messaging.SendAdminMessage(texts.admin);
+            messaging.SendToConfig(texts.config);
+            DoEvents();
+            WriteAudit(AuditLogoff, QStringLiteral("Logged off user ") + id);
+            item->setSelected(false);
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    if (traders.isEmpty())
+        return;
+    const QString traderList = traders.join(u',');
+    const bool done = RunLogoffProcedures(traderList, frontEnd);
+    MsgBox(done ? QStringLiteral("User(s): ") + traderList +
+                      QStringLiteral(" has/have been logged off.")
+                : kNotAll,
+           vbOKOnly, QStringLiteral("User(s) Logoff"));
 }
 
 } // namespace qb

@@ -1,10 +1,448 @@
 #include "qb/frmMessage.h"
 
+#include "qb/Dialogs.h"
+#include "qb/Envelopes.h"
+#include "qb/Global.h"
+#include "qb/MessageTexts.h"
+#include "qb/ProcedureCall.h"
+#include "qb/ServerMessaging.h"
+#include "qb/SessionsUi.h"
+#include "qb/TextHelpers.h"
+#include "qb/UAPerms.h"
+#include "qb/VbRuntime.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
 namespace qb {
+
+namespace {
+const QString kMessagesTitle = QStringLiteral("Messages");
+const QString kNoRecipients =
+    QStringLiteral("You must select one or more recipients for this message");
+const QString kNoUsers = QStringLiteral("No users returned.");
+constexpr int kCategoryTimeout = 300;
+constexpr int kAuditLength = 255;
+
+QListWidget* multiList(QWidget* parent, const char* name) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    return list;
+}
+QVBoxLayout* labelled(QWidget* parent, const QString& caption, QWidget* widget) {
+    auto* box = new QVBoxLayout;
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(widget);
+    box->addWidget(label);
+    box->addWidget(widget, 1);
+    return box;
+}
+int SelectedCount(const QListWidget* list) {
+    return static_cast<int>(list->selectedItems().size());
+}
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+// Typed characters only; keys that type nothing (arrows, Delete) go through.
+bool TypesCharacter(const QKeyEvent* key) {
+    return !key->text().isEmpty() && key->text().at(0).isPrint();
+}
+} // namespace
 
 frmMessage::frmMessage(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmMessage"));
-    setWindowTitle(QStringLiteral("Messages"));
+    setWindowTitle(kMessagesTitle);
+
+    lstUsers = multiList(this, "lstUsers");
+    txtFindName = new QLineEdit(this);
+    txtFindName->setObjectName(QStringLiteral("txtFindName"));
+    cmbAppFilter = new QComboBox(this);
+    cmbAppFilter->setObjectName(QStringLiteral("cmbAppFilter"));
+    lstMpids = multiList(this, "lstMpids");
+    lstOffices = multiList(this, "lstOffices");
+    Frame2 = new QGroupBox(QStringLiteral("Common Messages."), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    cmbMsg = new QComboBox(Frame2);
+    cmbMsg->setObjectName(QStringLiteral("cmbMsg"));
+    cmbMsg->setEditable(true);
+    cmbMsg->setInsertPolicy(QComboBox::NoInsert);
+    cmbSendTo = new QComboBox(Frame2);
+    cmbSendTo->setObjectName(QStringLiteral("cmbSendTo"));
+    cmdSend = new QPushButton(QStringLiteral("&Send Common Message"), Frame2);
+    cmdSend->setObjectName(QStringLiteral("cmdSend"));
+    auto* common = new QGridLayout(Frame2);
+    common->addWidget(cmbMsg, 0, 0, 1, 3);
+    common->addWidget(new QLabel(QStringLiteral("Send to:"), Frame2), 1, 0);
+    common->addWidget(cmbSendTo, 1, 1);
+    common->addWidget(cmdSend, 1, 2);
+    BuildChangesFrame();
+
+    auto* users = labelled(this, QStringLiteral("User List"), lstUsers);
+    users->addWidget(new QLabel(QStringLiteral("Find TraderID"), this));
+    users->addWidget(txtFindName);
+    users->addWidget(new QLabel(QStringLiteral("Front End"), this));
+    users->addWidget(cmbAppFilter);
+    auto* lists = new QHBoxLayout;
+    lists->addLayout(users);
+    lists->addLayout(labelled(this, QStringLiteral("Firms"), lstMpids));
+    lists->addLayout(labelled(this, QStringLiteral("Offices"), lstOffices));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(lists, 1);
+    layout->addWidget(Frame2);
+    layout->addWidget(FrameChangesMsg);
+    resize(720, 560);
+
+    MakeTraderFindBox(txtFindName, lstUsers);
+    FilterKeys(cmbMsg->lineEdit(), [](QKeyEvent* key) {
+        return TypesCharacter(key) && messages::HoldsReservedCharacter(key->text());
+    });
+    for (QListWidget* list : {lstUsers, lstOffices, lstMpids})
+        connect(list, &QListWidget::itemSelectionChanged, this,
+                [this, list] { KeepOneSource(list); });
+    for (QComboBox* box : {cmbAppFilter, cmbSendTo})
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box] { KeepOneSource(box); });
+    connect(cmdSend, &QPushButton::clicked, this, &frmMessage::cmdSend_Click);
+    connect(cmdOnTheFly, &QPushButton::clicked, this, &frmMessage::cmdOnTheFly_Click);
+    Form_Load();
+}
+
+frmMessage::~frmMessage() {
+    try {
+        if (whoIsOn_.isOpen())
+            whoIsOn_.close();
+    } catch (const std::exception&) {
+    }
+}
+
+void frmMessage::BuildChangesFrame() {
+    FrameChangesMsg = new QGroupBox(QStringLiteral("Quote Server and Executor"), this);
+    FrameChangesMsg->setObjectName(QStringLiteral("FrameChangesMsg"));
+    auto radio = [this](const char* name, const char* caption) {
+        auto* r = new QRadioButton(QString::fromLatin1(caption), FrameChangesMsg);
+        r->setObjectName(QString::fromLatin1(name));
+        return r;
+    };
+    optQS = radio("optQS", "Quote Server");
+    optEX = radio("optEX", "Executor");
+    optCH = radio("optCH", "Chart Server");
+    txtIP = new QLineEdit(FrameChangesMsg);
+    txtIP->setObjectName(QStringLiteral("txtIP"));
+    txtIP->setMaxLength(15);
+    cmdOnTheFly = new QPushButton(QStringLiteral("Change  on the Fly"), FrameChangesMsg);
+    cmdOnTheFly->setObjectName(QStringLiteral("cmdOnTheFly"));
+    auto* row = new QHBoxLayout(FrameChangesMsg);
+    for (QWidget* w : std::initializer_list<QWidget*>{optQS, optEX, optCH, txtIP, cmdOnTheFly})
+        row->addWidget(w);
+    FilterKeys(txtIP, [this](QKeyEvent* key) {
+        if (IsEnter(key)) {
+            cmdOnTheFly_Click();
+            return true;
+        }
+        if (!TypesCharacter(key))
+            return false;
+        const QChar c = key->text().at(0);
+        return !(c.isDigit() || c == u'.');
+    });
+}
+
+void frmMessage::Form_Load() {
+    rulePending_ = true; // filling the boxes is no pick
+    try {
+        perms_ = std::make_unique<UAPerms>();
+        perms_->RetrieveFormObjects(QStringLiteral("frmMessage"));
+        FrameChangesMsg->setVisible(perms_->isAllowed(QStringLiteral("FrameChangesMsg")));
+        for (qsizetype i = 0; i + 1 < aTraderIDs.size(); ++i)
+            lstUsers->addItem(aTraderIDs[i]);
+        for (qsizetype i = 0; i + 1 < aOffices.size(); ++i)
+            lstOffices->addItem(aOffices[i].Name);
+        for (qsizetype i = 0; i + 1 < aMPIDs.size(); ++i)
+            lstMpids->addItem(aMPIDs[i]);
+        cmbSendTo->addItem(QString(), 0);
+        cmbSendTo->setCurrentIndex(0);
+        LoadCategories();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+        rulePending_ = false;
+        return;
+    }
+    try {
+        LoadGroups();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+    try {
+        LoadFrontEnds();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+    cmbMsg->addItems({QString(), QString::fromLatin1(messages::kBulkFileUploadCommand)});
+    cmbMsg->setCurrentIndex(-1);
+    cmbMsg->setEditText(QString());
+    rulePending_ = false;
+}
+
+void frmMessage::LoadCategories() {
+    for (ado::Recordset rs = cnBackup.call(QStringLiteral("UAD_GetAdminMessageCategories"));
+         !rs.eof(); rs.moveNext())
+        cmbSendTo->addItem(rs.field(QStringLiteral("Name")).text(),
+                           rs.field(QStringLiteral("ID")).toInt());
+}
+
+void frmMessage::LoadGroups() {
+    ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("UAd_LoadAllGroups"));
+    cmd.addParameter(QStringLiteral("@adminUser"), ado::adVarChar, ado::adParamInput, 15,
+                     sAdminUser);
+    for (ado::Recordset rs = cmd.execute(); !rs.eof(); rs.moveNext()) {
+        const QString trader = rs.field(QStringLiteral("trader")).text();
+        if (groups_.contains(trader))
+            throw RuntimeError(vbErrDuplicateKey,
+                               QStringLiteral("This key is already associated with an element "
+                                              "of this collection"));
+        groups_.insert(trader, rs.field(QStringLiteral("GroupBelongsTo")).text());
+    }
+}
+
+bool frmMessage::CountedSession(const ado::Recordset& row) const {
+    const ado::Field loggedIn = row.field(QStringLiteral("LoggedIn"));
+    return !loggedIn.isNull() && loggedIn.toInt() > 0 &&
+           groups_.contains(Trim(row.field(QStringLiteral("TraderId")).text()));
+}
+
+void frmMessage::LoadFrontEnds() {
+    ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("usp_GetWhoIsOn"));
+    whoIsOn_ = cmd.execute();
+    whoIsOn_.disconnect();
+    QStringList versions;
+    for (; !whoIsOn_.eof(); whoIsOn_.moveNext()) {
+        const ado::Field version = whoIsOn_.field(QStringLiteral("TovrentaVersion"));
+        if (!CountedSession(whoIsOn_) || version.isNull())
+            continue;
+        const QString text = Trim(version.text());
+        if (text.startsWith(QStringLiteral("QB")) && !versions.contains(text))
+            versions.append(text);
+    }
+    versions.append(QStringLiteral(" "));
+    versions.sort();
+    const bool pending = rulePending_;
+    rulePending_ = true;
+    cmbAppFilter->clear();
+    cmbAppFilter->addItems(versions);
+    cmbAppFilter->setCurrentIndex(-1);
+    rulePending_ = pending;
+}
+
+QString frmMessage::loadUsersForAppVersion(const QString& version) {
+    try {
+        ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("usp_GetWhoIsOn"));
+        whoIsOn_ = cmd.execute();
+        whoIsOn_.disconnect();
+        QString users;
+        for (; !whoIsOn_.eof(); whoIsOn_.moveNext()) {
+            const ado::Field session = whoIsOn_.field(QStringLiteral("TovrentaVersion"));
+            if (CountedSession(whoIsOn_) && !session.isNull() && Trim(session.text()) == version)
+                users += Trim(whoIsOn_.field(QStringLiteral("TraderId")).text()) + u'|';
+        }
+        return users;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+        return {};
+    }
+}
+
+void frmMessage::KeepOneSource(QObject* source) {
+    if (rulePending_)
+        return;
+    rulePending_ = true;
+    for (QListWidget* list : {lstUsers, lstOffices, lstMpids})
+        if (list != source)
+            list->clearSelection();
+    if (source != cmbAppFilter)
+        cmbAppFilter->setCurrentIndex(-1);
+    if (source != cmbSendTo)
+        cmbSendTo->setCurrentIndex(0);
+    rulePending_ = false;
+}
+
+SendMessage frmMessage::checkMessageRecipients() const {
+    SendMessage record;
+    record.message = Trim(cmbMsg->currentText());
+    record.s_user = SelectedCount(lstUsers);
+    record.s_office = SelectedCount(lstOffices);
+    record.s_firm = SelectedCount(lstMpids);
+    record.s_app = Trim(cmbAppFilter->currentText());
+    record.s_send_to = cmbSendTo->currentIndex() < 0 ? QString() : Trim(cmbSendTo->currentText());
+    return record;
+}
+
+QStringList frmMessage::ListRecipients() const {
+    QStringList ids;
+    const qsizetype traders = aTraderIDs.size() - 1;
+    auto addTradersWhere = [&](const QStringList& column, const QString& value) {
+        for (qsizetype i = 0; i < traders; ++i)
+            if (column.value(i) == value)
+                ids.append(aTraderIDs[i]);
+    };
+    if (SelectedCount(lstOffices) > 0) {
+        for (int row = 0; row < lstOffices->count(); ++row)
+            if (lstOffices->item(row)->isSelected())
+                addTradersWhere(aTraderAccounts, aOffices.value(row).AccountCode);
+    } else if (SelectedCount(lstMpids) > 0) {
+        for (int row = 0; row < lstMpids->count(); ++row)
+            if (lstMpids->item(row)->isSelected())
+                addTradersWhere(aTraderFirms, aMPIDs.value(row));
+    } else {
+        for (int row = 0; row < lstUsers->count(); ++row)
+            if (lstUsers->item(row)->isSelected())
+                ids.append(lstUsers->item(row)->text());
+    }
+    return ids;
+}
+
+void frmMessage::SendChunks(const QStringList& ids, const QString& text, QStringList& sentIds) {
+    ServerMessaging& messaging = Messaging();
+    for (const QStringList& chunk : messages::RecipientChunks(ids)) {
+        const messages::AdminTexts texts = messages::AdminTextMessage(chunk, text);
+        legacyText_ = texts.legacy;
+        messaging.SendUpdate(texts.legacy);
+        sentIds.append(chunk);
+        messaging.SendAdminMessage(texts.current);
+        messaging.SendToConfig(texts.current);
+        DoEvents();
+    }
+}
+
+void frmMessage::cmdSend_Click() {
+    legacyText_.clear();
+    const SendMessage record = checkMessageRecipients();
+    if (record.s_send_to.isEmpty() && record.s_app.isEmpty() && record.s_office == 0 &&
+        record.s_user == 0 && record.s_firm == 0) {
+        MsgBox(kNoRecipients, vbOKOnly, kMessagesTitle);
+        return;
+    }
+    if (messages::HoldsReservedCharacter(record.message)) {
+        MsgBox(QString::fromLatin1(messages::kReservedCharacterRefusal), vbOKOnly, kMessagesTitle);
+        return;
+    }
+    if (record.message.isEmpty() &&
+        MsgBox(QStringLiteral("Are you sure you want to send an empty message ?"), vbYesNo,
+               QStringLiteral("Question")) != vbYes)
+        return;
+    if (record.message == QLatin1String(messages::kBulkFileUploadCommand) &&
+        (!record.s_send_to.isEmpty() || !record.s_app.isEmpty() || record.s_office > 0 ||
+         record.s_firm > 0 || record.s_user > 1)) {
+        MsgBox(QStringLiteral("For this message ([cmd]: bulkfileupload) only ONE recipient is "
+                              "allowed."),
+               vbOKOnly, kMessagesTitle);
+        return;
+    }
+
+    const QString typed = cmbMsg->currentText();
+    QStringList ids;
+    QStringList sentIds;
+    bool chunked = false;
+    try {
+        const int category = cmbSendTo->currentData().toInt();
+        if (category > 0) {
+            ado::Command cmd(cnBackup);
+            cmd.setCommandText(QStringLiteral("UAD_GetAdminMessageUsers_V2"));
+            cmd.setCommandType(ado::adCmdStoredProc);
+            cmd.setCommandTimeout(kCategoryTimeout);
+            cmd.addParameter(QStringLiteral("@Category"), ado::adInteger, ado::adParamInput, 0,
+                             category);
+            cmd.addParameter(QStringLiteral("@AdminUser"), ado::adVarChar, ado::adParamInput, 50,
+                             sAdminUser);
+            for (ado::Recordset rs = cmd.execute(); !rs.eof(); rs.moveNext()) {
+                const QString id = rs.field(0).isNull() ? QString() : Trim(rs.field(0).text());
+                if (!id.isEmpty())
+                    ids.append(id);
+            }
+        } else if (record.s_office > 0 || record.s_firm > 0) {
+            ids = ListRecipients();
+        } else if (!record.s_app.isEmpty()) {
+            ids = loadUsersForAppVersion(record.s_app).split(u'|', Qt::SkipEmptyParts);
+        } else {
+            ids = ListRecipients();
+        }
+        if (ids.isEmpty()) {
+            MsgBox(kNoUsers);
+            return;
+        }
+        chunked = messages::RecipientChunks(ids).size() > 1;
+        SendChunks(ids, record.message, sentIds);
+    } catch (const std::exception& error) {
+        // What went out is on record before the failure is told.
+        if (!sentIds.isEmpty())
+            WriteAudit(AuditMessaging,
+                       (chunked ? messages::LegacyRecipientPart(sentIds) : legacyText_)
+                           .left(kAuditLength));
+        ShowDBError(error, cnBackup);
+        return;
+    }
+    MsgBox(QStringLiteral("Admin Message has been sent"));
+    WriteAudit(AuditMessaging,
+               (chunked ? messages::LegacyRecipientPart(ids) : legacyText_).left(kAuditLength));
+    if (cmbMsg->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        cmbMsg->addItem(typed);
+}
+
+void frmMessage::cmdOnTheFly_Click() {
+    if (SelectedCount(lstUsers) == 0 && SelectedCount(lstOffices) == 0 &&
+        SelectedCount(lstMpids) == 0) {
+        MsgBox(kNoRecipients, vbOKOnly, kMessagesTitle);
+        return;
+    }
+    if (txtIP->text().isEmpty()) {
+        MsgBox(QStringLiteral("No message to send"), vbOKOnly, QStringLiteral("?????"));
+        return;
+    }
+    const QString address = Trim(txtIP->text());
+    txtIP->setText(address);
+    if (!IsValidIP(address)) {
+        MsgBox(QStringLiteral("IP address was entered incorectly.Look carefully"), vbInformation);
+        return;
+    }
+    const QStringList ids = ListRecipients();
+    if (ids.isEmpty()) {
+        MsgBox(kNoUsers);
+        return;
+    }
+    const messages::ServerKind kind = optQS->isChecked()   ? messages::ServerKind::QuoteServer
+                                      : optEX->isChecked() ? messages::ServerKind::Executor
+                                      : optCH->isChecked() ? messages::ServerKind::ChartServer
+                                                           : messages::ServerKind::None;
+    if (kind == messages::ServerKind::None) {
+        MsgBox(QStringLiteral("please choose server type"), vbInformation);
+        return;
+    }
+    try {
+        const QString body = messages::ServerChangeCode(kind) + address;
+        const QString fullMsg = PerRecipientEnvelope(ids, body);
+        const QString adminText = RecipientListEnvelope(ids, body);
+        if (MsgBox(QStringLiteral("You are about to change the following server setting on the "
+                                  "fly.\r\n") +
+                       adminText,
+                   vbOKCancel + vbInformation) != vbOK)
+            return;
+        ServerMessaging& messaging = Messaging();
+        messaging.SendAdminMessage(adminText);
+        messaging.SendToConfig(fullMsg);
+        DoEvents();
+        WriteAudit(
+            AuditMessaging,
+            (sAdminUser + QStringLiteral(" Server changes ") + adminText).left(kAuditLength));
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
 }
 
 } // namespace qb

@@ -1,13 +1,46 @@
 #pragma once
+// "Executor maitenance": runs one executor check, or all five, on the backup
+// database and shows the report as plain text. Job control is not offered.
+#include "qb/CString.h"
+#include "qb/ExecutorMaint.h"
+
 #include <QWidget>
+#include <array>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
 
 namespace qb {
 
-// The executor maintenance checks.
 class frmMaint : public QWidget {
     Q_OBJECT
 public:
     explicit frmMaint(QWidget* parent = nullptr);
+
+    QGroupBox* Frame2;
+    QLabel* Label1;
+    QComboBox* cmbJobListing;
+    QPushButton* cmdStartStopJob;
+    QGroupBox* Frame1;
+    std::array<QRadioButton*, 7> OptExec{}; // 1 to 5 a check, 6 "View All"; 0 unused
+    QPushButton* cmdExecute;
+    QTextEdit* rtbRes;
+
+    int checkType() const { return iCheckType; }
+
+private:
+    void RunExecutorCheck();
+    void RunAllChecks();
+    void ShowReport(const QString& text);
+
+    int iCheckType = 0;
+    bool bAllChecks = false;
+    CString csAllChecks;
+    ExecutorMaint oMaint;
 };
 
 } // namespace qb

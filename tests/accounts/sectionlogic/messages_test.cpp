@@ -1,23 +1,10 @@
 #include "qb/LinkRules.h"
-#include "qb/TraderMessages.h"
 
 #include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 
 #include <gtest/gtest.h>
-
-TEST(LogoffTexts, BothChannelsForOneTrader) {
-    const qb::logoff::LogoffTexts t = qb::logoff::TraderLogoffTexts("  AB12 ");
-    EXPECT_EQ(qb::WireBytes(t.update), QByteArray("AB12@|LO@|"));
-    EXPECT_EQ(qb::WireBytes(t.admin), QByteArray("AB12|%LO|0|AB12@"));
-    EXPECT_EQ(qb::logoff::LogoffMessage(4), "%LO|4");
-}
-
-TEST(LogoffTexts, NoRecipientNoText) {
-    EXPECT_THROW(qb::logoff::TraderLogoffTexts("   "), qb::RuntimeError);
-    EXPECT_THROW(qb::logoff::TraderLogoffTexts("A|B"), qb::RuntimeError);
-}
 
 TEST(LinkTexts, DescriptionCutAfterTrimming) {
     const QString sixty = QString(60, QLatin1Char('x'));

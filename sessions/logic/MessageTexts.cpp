@@ -1,0 +1,57 @@
+#include "qb/MessageTexts.h"
+
+#include "qb/Envelopes.h"
+
+namespace qb::messages {
+
+AdminTexts AdminTextMessage(const QStringList& ids, const QString& text) {
+    return {UpdateBroadcastEnvelope(ids, QStringLiteral("SM"), {text}),
+            RecipientListEnvelope(ids, QStringLiteral("%SM|") + text)};
+}
+
+QString LegacyRecipientPart(const QStringList& ids) {
+    QString part;
+    for (const QString& id : ids)
+        part += id + u'@';
+    return part + u'|';
+}
+
+QList<QStringList> RecipientChunks(const QStringList& ids) {
+    if (LegacyRecipientPart(ids).size() <= kWholeSendLimit)
+        return {ids};
+    QList<QStringList> chunks;
+    QStringList chunk;
+    qsizetype length = 0;
+    for (const QString& id : ids) {
+        chunk.append(id);
+        length += id.size() + 1;
+        if (length > kChunkLimit) {
+            chunks.append(chunk);
+            chunk.clear();
+            length = 0;
+        }
+    }
+    if (!chunk.isEmpty())
+        chunks.append(chunk);
+    return chunks;
+}
+
+bool HoldsReservedCharacter(const QString& text) {
+    return text.contains(u'|') || text.contains(u'@') || text.contains(u'%');
+}
+
+QString ServerChangeCode(ServerKind kind) {
+    switch (kind) {
+    case ServerKind::QuoteServer:
+        return QStringLiteral("%QC|");
+    case ServerKind::Executor:
+        return QStringLiteral("%XC|");
+    case ServerKind::ChartServer:
+        return QStringLiteral("%CC|");
+    case ServerKind::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace qb::messages

@@ -1,0 +1,41 @@
+#pragma once
+// The texts of an administrator message and of a server change.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qb::messages {
+
+// A command to one front end; it may go to one trader only.
+inline constexpr const char* kBulkFileUploadCommand = "[cmd]: bulkfileupload";
+// A legacy recipient part up to this long goes whole...
+inline constexpr int kWholeSendLimit = 5000;
+// ...longer ones in chunks that close once their ids pass this length.
+inline constexpr int kChunkLimit = 4000;
+
+// The one text of a send, in its two forms: legacy on the update channel
+// (T1@T2@|SM@Hello@|), current on the admin channel and to the configuration
+// servers (T1|T2|%SM|Hello@).
+struct AdminTexts {
+    QString legacy;
+    QString current;
+};
+AdminTexts AdminTextMessage(const QStringList& ids, const QString& text);
+
+// Each id followed by "@", then "|".
+QString LegacyRecipientPart(const QStringList& ids);
+
+// The ids as they are sent: one chunk when the legacy recipient part is at
+// most 5000 characters; otherwise chunks that close at the first id taking
+// their ids, each followed by "@", past 4000 characters.
+QList<QStringList> RecipientChunks(const QStringList& ids);
+
+// "|", "@" or "%" would make a message read as another one at the receiver.
+bool HoldsReservedCharacter(const QString& text);
+inline constexpr const char* kReservedCharacterRefusal = "A message may not contain |, @ or %.";
+
+// The server kinds of a change on the fly and their codes.
+enum class ServerKind { None, QuoteServer, Executor, ChartServer };
+QString ServerChangeCode(ServerKind kind); // "%QC|", "%XC|", "%CC|"; empty for None
+
+} // namespace qb::messages

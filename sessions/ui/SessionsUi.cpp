@@ -1,0 +1,63 @@
+#include "qb/SessionsUi.h"
+
+#include "qb/KeyTyping.h"
+#include "qb/VbRuntime.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace qb {
+
+namespace {
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QObject* watched, std::function<bool(QKeyEvent*)> filter)
+        : QObject(watched), filter_(std::move(filter)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::KeyPress && filter_(static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> filter_;
+};
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+} // namespace
+
+void FilterKeys(QObject* watched, std::function<bool(QKeyEvent*)> filter) {
+    new KeyFilter(watched, std::move(filter));
+}
+
+bool SelectTrader(QListWidget* list, const QString& text) {
+    const QString wanted = Trim(text);
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        if (item->text().compare(wanted, Qt::CaseInsensitive) == 0) {
+            item->setSelected(false);
+            item->setSelected(true);
+            list->scrollToItem(item);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MakeTraderFindBox(QLineEdit* box, QListWidget* list) {
+    FilterKeys(box, [box, list](QKeyEvent* key) {
+        if (!IsEnter(key) || box->text().isEmpty())
+            return false;
+        SelectTrader(list, box->text());
+        box->clear();
+        return true;
+    });
+    TypeInCapitals(box);
+}
+
+} // namespace qb

@@ -1,0 +1,26 @@
+#pragma once
+// Pieces the messaging and log-off windows share.
+#include <QString>
+#include <functional>
+
+class QKeyEvent;
+class QLineEdit;
+class QListWidget;
+class QObject;
+
+namespace qb {
+
+// Runs `filter` on every key pressed in `watched`; a true answer consumes the key.
+void FilterKeys(QObject* watched, std::function<bool(QKeyEvent*)> filter);
+
+// A find box for a trader list: it types capitals, and Enter in a non-empty
+// box selects the item equal to its trimmed text (letter case ignored) in
+// addition to the items already selected, then empties the box. Enter in an
+// empty box is passed on.
+void MakeTraderFindBox(QLineEdit* box, QListWidget* list);
+
+// Selects the list's item whose text equals the trimmed text (letter case
+// ignored); false when there is none.
+bool SelectTrader(QListWidget* list, const QString& text);
+
+} // namespace qb

@@ -1,0 +1,173 @@
+#include "SessionsFixture.h"
+
+#include "qb/Registry.h"
+#include "qb/ServerMessaging.h"
+#include "qb/cRegistry.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QTest>
+
+using namespace qb;
+
+void SessionsTest::SetUp() {
+    CoreDbTest::SetUp();
+    ASSERT_TRUE(registry.isValid());
+    qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
+    address = test::OwnLoopbackAddress();
+    SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, kBroadcastAddressValue, address);
+    updateChannel = std::make_unique<test::UdpListener>(kUpdateBroadcastPort, address);
+    adminChannel = std::make_unique<test::UdpListener>(kAdminMessageBroadcastPort, address);
+    configServer = std::make_unique<test::TcpListener>(kConfigServerPort, address);
+    ASSERT_TRUE(updateChannel->isBound());
+    ASSERT_TRUE(adminChannel->isBound());
+    ASSERT_TRUE(configServer->listen());
+    sConfigServers = address;
+    sProductionDB = sReplicationDB = sHistoricDB = db().connectionString();
+    db().exec(R"(
+        insert into tblOffices (AccountCode, Name, BrSeq) values
+            ('NYC01', 'New York', '001'), ('0042', 'Forty-Two', '002'),
+            ('EMP01', 'Empty', '003'), ('DEN01', 'Denver', '004');
+        insert into tblAdministrator (adminUser) values ('ADMIN');
+        insert into tblOfficePrivilege (adminUser, AccountCode) values
+            ('ADMIN', 'NYC01'), ('ADMIN', '0042'), ('ADMIN', 'EMP01');
+        insert into tblMPID (MPID, ClearingFirm, ClearingCode) values
+            ('QBTR', 'Clear One', '1'), ('KSTR', 'Clear One', '1');
+        insert into tblUser (TraderID, AccountCode, Firm, LoggedIn) values
+            ('T1', 'NYC01', 'QBTR', 1), ('T2', 'NYC01', 'KSTR', 1), ('T3', '0042', 'QBTR', 1),
+            ('t4', '0042', null, 1), ('X9', 'DEN01', 'QBTR', 1);
+        insert into tblFrontEndSessions (TraderID, TovrentaVersion, LoggedIn, LoggedOut) values
+            ('T1', 'QB 5.6.91', 1, 0), ('T2', ' QB 5.7.0 ', 2, 1), ('T3', 'QB 5.6.91', 1, 0),
+            ('t4', 'W 2.1', 1, 0), ('T2', 'QB 5.6.91', 1, 1), ('X9', 'QB 9.9', 1, 0),
+            ('T3', 'qb 1.0', 1, 0), ('T1', null, 1, 0);
+        insert into tblAdminMessageCategory (ID, Name) values (1, 'Desk'), (2, 'Denver only');
+        insert into tblAdminMessageCategoryUser (CategoryID, TraderID) values
+            (1, 'T3'), (1, 'T1'), (2, 'X9');
+    )");
+    LoadOfficeList();
+    LoadTraderList();
+    LoadMPIDList();
+}
+
+void SessionsTest::TearDown() {
+    Messaging().CloseConfigServers();
+    updateChannel.reset();
+    adminChannel.reset();
+    configServer.reset();
+    sConfigServers.clear();
+    sProductionDB.clear();
+    sReplicationDB.clear();
+    sHistoricDB.clear();
+    qunsetenv("QUELLBORNE_REGISTRY");
+    CoreDbTest::TearDown();
+}
+
+void SessionsTest::startMessaging() {
+    ServerMessaging& messaging = Messaging();
+    sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
+    messaging.ConnectConfigServers(sConfigServers, ConsoleLinkWiring());
+    ASSERT_TRUE(configServer->waitForConnections(1));
+    ASSERT_TRUE(test::WaitUntil(
+        [] { return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(updateChannel->waitForDatagrams(1));
+    ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+    clearListeners();
+}
+
+void SessionsTest::clearListeners() {
+    updateChannel->clear();
+    adminChannel->clear();
+    configMark_ = configServer->received().size();
+}
+
+QByteArray SessionsTest::configReceived() const {
+    return configServer->received().mid(configMark_);
+}
+
+bool SessionsTest::waitForConfig(const QByteArray& bytes) {
+    return test::WaitUntil([&] { return configReceived() == bytes; });
+}
+
+::testing::AssertionResult SessionsTest::nothingSent() {
+    static const QByteArray marker = "#marker#";
+    Messaging().TellServers(QString::fromLatin1(marker), QString::fromLatin1(marker));
+    const bool arrived = test::WaitUntil([&] {
+        return updateChannel->datagrams().contains(marker) &&
+               adminChannel->datagrams().contains(marker) && configReceived().endsWith(marker);
+    });
+    if (!arrived)
+        return ::testing::AssertionFailure() << "the markers did not arrive";
+    const QList<QByteArray> only = {marker};
+    if (updateChannel->datagrams() != only || adminChannel->datagrams() != only ||
+        configReceived() != marker)
+        return ::testing::AssertionFailure()
+               << "update channel: " << updateChannel->datagrams().join('|').toStdString()
+               << "; admin channel: " << adminChannel->datagrams().join('|').toStdString()
+               << "; configuration server: " << configReceived().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+void SessionsTest::grant(const QString& form, const QString& object) {
+    db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) "
+              "select 'ADMIN', ObjectID, 'F' from UA2_Object where FormName = ? and ObjectName = ? "
+              "on conflict do nothing",
+              {form, object});
+}
+
+QString SessionsTest::scalar(const QString& sql, const QVariantList& values) {
+    ado::Recordset rs = cn().execute(sql, values);
+    return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
+}
+
+QStringList SessionsTest::column(const QString& sql, const QVariantList& values) {
+    QStringList result;
+    for (ado::Recordset rs = cn().execute(sql, values); !rs.eof(); rs.moveNext())
+        result.append(rs.field(0).isNull() ? QString() : rs.field(0).text());
+    return result;
+}
+
+QStringList SessionsTest::audits(int code) {
+    return column("select auditDetails from tblAudit where auditCode = ? order by auditID", {code});
+}
+
+void SessionsTest::click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void SessionsTest::clickRow(QListWidget* list, const QString& text) {
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(found.first()).center());
+}
+
+void SessionsTest::choose(QComboBox* box, const QString& text) {
+    const int index = box->findText(text, Qt::MatchExactly);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setFocus();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+void SessionsTest::typeInto(QWidget* box, const QString& text, int key) {
+    box->setFocus();
+    QTest::keyClicks(box, text);
+    if (key)
+        QTest::keyClick(box, static_cast<Qt::Key>(key));
+}
+
+QStringList SessionsTest::texts(const QListWidget* list) {
+    QStringList result;
+    for (int row = 0; row < list->count(); ++row)
+        result << list->item(row)->text();
+    return result;
+}
+
+QStringList SessionsTest::selectedTexts(const QListWidget* list) {
+    QStringList result;
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->isSelected())
+            result << list->item(row)->text();
+    return result;
+}

@@ -1,0 +1,201 @@
+#include "SessionsFixture.h"
+#include "qb/Forms.h"
+#include "qb/frmLogoff.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace qb;
+
+namespace {
+class Logoff : public SessionsTest {
+protected:
+    void SetUp() override {
+        SessionsTest::SetUp();
+        db().exec(R"(
+            insert into tblUserServers (TraderID, ServerCode, Host) values
+                ('T1', 'QSL', ' qs1 '), ('T2', 'QSR', 'qs2'), ('T3', 'EXL', 'ex1');
+            create table test_calls (n serial, call text);
+            alter function CS_UpdateLogon_v5(text, integer) rename to test_cs;
+            alter function UA_LogOffMultiAccount(text, integer) rename to test_ua;
+            create function CS_UpdateLogon_v5(TraderList text, FrontEnd integer) returns void
+            language plpgsql as $$ begin
+                insert into test_calls (call) values ('CS ' || TraderList || ' ' || FrontEnd);
+                perform test_cs(TraderList, FrontEnd); end $$;
+            create function UA_LogOffMultiAccount(TraderList text, FrontEnd integer) returns void
+            language plpgsql as $$ begin
+                insert into test_calls (call) values ('UA ' || TraderList || ' ' || FrontEnd);
+                perform test_ua(TraderList, FrontEnd); end $$;
+        )");
+        startMessaging();
+        forms::Register<frmLogoff>();
+    }
+    void TearDown() override {
+        if (window_)
+            delete window_.data();
+        SessionsTest::TearDown();
+    }
+    frmLogoff& window() {
+        if (!window_) {
+            window_ = qobject_cast<frmLogoff*>(&forms::Load(QStringLiteral("frmLogoff")));
+            window_->show();
+        }
+        return *window_;
+    }
+    QStringList calls() { return column("select call from test_calls order by n"); }
+    QStringList loggedIn() {
+        return column(
+            "select TraderID from tblUser where LoggedIn = 1 order by TraderID collate \"C\"");
+    }
+    void logoffOffice(const QString& office, QRadioButton* option) {
+        clickRow(window().lstOffices, office);
+        if (option)
+            click(option);
+        click(window().cmdOffice);
+    }
+    QPointer<frmLogoff> window_;
+};
+} // namespace
+
+TEST_F(Logoff, ListsLoadedAtOpening) {
+    EXPECT_EQ(texts(window().lstUsers), QStringList({"T1", "T2", "T3", "t4"}));
+    EXPECT_EQ(texts(window().lstOffices),
+              QStringList({"All Offices", "Empty", "Forty-Two", "New York"}));
+    EXPECT_EQ(texts(window().lstQuoteServers).size(), 2);
+    EXPECT_TRUE(texts(window().lstQuoteServers).contains("qs1"));
+    EXPECT_EQ(texts(window().lstExecutor), QStringList({"ex1"}));
+    EXPECT_FALSE(window().cmdQuote->isEnabled());
+    EXPECT_FALSE(window().cmdExecutor->isEnabled());
+}
+
+TEST_F(Logoff, AnOfficeForOneFrontEnd) {
+    dialogs.expect("All users at New York have been logged off.");
+    logoffOffice("New York", window().Option1);
+    EXPECT_EQ(dialogs.boxes().back().title, "User Logoff");
+    EXPECT_EQ(loggedIn(), QStringList({"T3", "t4", "X9"}));
+    ASSERT_TRUE(updateChannel->waitForDatagrams(1));
+    ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+    EXPECT_EQ(updateChannel->datagrams(), QList<QByteArray>{"T1@T2@|LO@|"});
+    EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>{"T1|T2|%LO|1@"});
+    EXPECT_TRUE(waitForConfig("T1|%LO|1|T1@T2|%LO|1|T2@"));
+    EXPECT_EQ(calls(), QStringList({"CS T1,T2 1", "UA T1,T2 1"}));
+    EXPECT_EQ(audits(AuditLogoff), QStringList{"Logged off all users in office New York"});
+    // The procedures ended T1's QB session.
+    EXPECT_EQ(scalar("select count(*) from tblFrontEndSessions where TraderID = 'T1' "
+                     "and LoggedIn > LoggedOut"),
+              "1"); // the session without a version stays
+}
+
+TEST_F(Logoff, AllTogetherRunsEveryCodeWithCodeZeroInTheTexts) {
+    click(window().Option5);
+    click(window().Check1);
+    EXPECT_FALSE(window().Option5->isChecked());
+    EXPECT_FALSE(window().Option5->isEnabled());
+    dialogs.expect("All users at Forty-Two have been logged off.");
+    logoffOffice("Forty-Two", nullptr);
+    QStringList expected;
+    for (int code = 1; code <= 7; ++code)
+        expected << QString("CS T3,t4 %1").arg(code) << QString("UA T3,t4 %1").arg(code);
+    EXPECT_EQ(calls(), expected);
+    ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+    EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>{"T3|t4|%LO|0@"});
+    // An account code with a leading zero reached its traders.
+    EXPECT_EQ(loggedIn(), QStringList({"T1", "T2", "X9"}));
+    click(window().Check1);
+    EXPECT_TRUE(window().Option5->isEnabled());
+    EXPECT_FALSE(window().Option5->isChecked());
+}
+
+TEST_F(Logoff, RefusalsComeBeforeAnythingIsDone) {
+    dialogs.expect("Please select an office");
+    click(window().cmdOffice);
+    EXPECT_EQ(dialogs.boxes().back().title, "No Office Selected");
+    dialogs.expect("Please choose a Front End");
+    logoffOffice("New York", nullptr);
+    EXPECT_EQ(dialogs.boxes().back().title, kAppTitle);
+    dialogs.expect("Please select a user");
+    click(window().cmdUser);
+    EXPECT_EQ(dialogs.boxes().back().title, "Duh!");
+    clickRow(window().lstUsers, "T1");
+    dialogs.expect("Please choose a Front End");
+    click(window().cmdUser);
+    EXPECT_EQ(loggedIn(), QStringList({"T1", "T2", "T3", "t4", "X9"}));
+    EXPECT_TRUE(calls().isEmpty());
+    EXPECT_TRUE(audits(AuditLogoff).isEmpty());
+    EXPECT_TRUE(nothingSent());
+    click(window().Option4);
+    dialogs.expect("There are no users in this office");
+    logoffOffice("Empty", nullptr);
+    EXPECT_EQ(dialogs.boxes().back().title, "No users selected");
+}
+
+TEST_F(Logoff, AllOfficesOneAfterAnother) {
+    click(window().Option7);
+    dialogs.expect("All users at All Offices have been logged off.");
+    logoffOffice("All Offices", nullptr);
+    EXPECT_EQ(calls(), QStringList({"CS T3,t4 7", "UA T3,t4 7", "CS T1,T2 7", "UA T1,T2 7"}));
+    EXPECT_EQ(audits(AuditLogoff), QStringList({"Logged off all users in office Forty-Two",
+                                                "Logged off all users in office New York"}));
+    ASSERT_TRUE(adminChannel->waitForDatagrams(2));
+    EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>({"T3|t4|%LO|7@", "T1|T2|%LO|7@"}));
+    EXPECT_EQ(loggedIn(), QStringList{"X9"});
+}
+
+TEST_F(Logoff, SelectedTradersOneSetOfTextsEach) {
+    clickRow(window().lstUsers, "T1");
+    typeInto(window().txtFindName, "t3");
+    EXPECT_EQ(window().txtFindName->text(), "T3");
+    QTest::keyClick(window().txtFindName, Qt::Key_Return);
+    EXPECT_TRUE(window().txtFindName->text().isEmpty());
+    EXPECT_EQ(selectedTexts(window().lstUsers), QStringList({"T1", "T3"}));
+    click(window().Option4);
+    dialogs.expect("User(s): T1,T3 has/have been logged off.");
+    click(window().cmdUser);
+    EXPECT_EQ(dialogs.boxes().back().title, "User(s) Logoff");
+    ASSERT_TRUE(adminChannel->waitForDatagrams(2));
+    EXPECT_EQ(updateChannel->datagrams(), QList<QByteArray>({"T1@|LO@|", "T3@|LO@|"}));
+    EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>({"T1|%LO|4|T1@", "T3|%LO|4|T3@"}));
+    EXPECT_TRUE(waitForConfig("T1|%LO|4|T1@T3|%LO|4|T3@"));
+    EXPECT_EQ(audits(AuditLogoff), QStringList({"Logged off user T1", "Logged off user T3"}));
+    EXPECT_EQ(calls(), QStringList({"CS T1,T3 4", "UA T1,T3 4"}));
+    EXPECT_TRUE(selectedTexts(window().lstUsers).isEmpty());
+    // This log-off leaves tblUser to the procedures: T1 and T3 keep their other sessions.
+    EXPECT_TRUE(loggedIn().contains("T1"));
+}
+
+TEST_F(Logoff, AFailedProcedureIsNotConfirmed) {
+    db().exec("create or replace function UA_LogOffMultiAccount(TraderList text, FrontEnd integer) "
+              "returns void language plpgsql as $$ begin raise exception 'refused'; end $$");
+    clickRow(window().lstUsers, "T2");
+    click(window().Option1);
+    dialogs.answer().expect("Not all users could be logged off.");
+    click(window().cmdUser);
+    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
+    EXPECT_EQ(dialogs.boxes().back().title, "User(s) Logoff");
+    EXPECT_EQ(calls(), QStringList({"CS T2 1"}));
+}
+
+TEST_F(Logoff, CloseKeepsTheChoicesTheCloseBoxStartsAfresh) {
+    clickRow(window().lstUsers, "T2");
+    click(window().Option5);
+    click(window().cmdClose);
+    EXPECT_FALSE(window().isVisible());
+    frmLogoff* same = qobject_cast<frmLogoff*>(&forms::Load(QStringLiteral("frmLogoff")));
+    EXPECT_EQ(same, window_.data());
+    EXPECT_EQ(selectedTexts(same->lstUsers), QStringList{"T2"});
+    EXPECT_TRUE(same->Option5->isChecked());
+
+    same->show();
+    same->close();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window_.isNull());
+    frmLogoff& fresh = window();
+    EXPECT_TRUE(selectedTexts(fresh.lstUsers).isEmpty());
+    EXPECT_FALSE(fresh.Option5->isChecked());
+}

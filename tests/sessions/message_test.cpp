@@ -1,0 +1,240 @@
+#include "SessionsFixture.h"
+#include "qb/frmMessage.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace qb;
+
+namespace {
+class Messages : public SessionsTest {
+protected:
+    void SetUp() override {
+        SessionsTest::SetUp();
+        startMessaging();
+    }
+    frmMessage& window() {
+        if (!window_) {
+            window_ = std::make_unique<frmMessage>();
+            window_->show();
+        }
+        return *window_;
+    }
+    void typeMessage(const QString& text) {
+        window().cmbMsg->lineEdit()->clear();
+        typeInto(window().cmbMsg->lineEdit(), text);
+    }
+    void send() { click(window().cmdSend); }
+    // Sends and waits for the texts on the three transports.
+    void expectSent(const QByteArray& legacy, const QByteArray& current) {
+        ASSERT_TRUE(updateChannel->waitForDatagrams(1));
+        ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+        EXPECT_EQ(updateChannel->datagrams(), QList<QByteArray>{legacy});
+        EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>{current});
+        EXPECT_TRUE(waitForConfig(current)) << configReceived().toStdString();
+        EXPECT_EQ(audits(AuditMessaging).value(0), QString::fromLatin1(legacy));
+        clearListeners();
+        db().exec("delete from tblAudit");
+    }
+    std::unique_ptr<frmMessage> window_;
+};
+} // namespace
+
+TEST_F(Messages, WindowAtOpening) {
+    EXPECT_EQ(texts(window().lstUsers), QStringList({"T1", "T2", "T3", "t4"}));
+    EXPECT_EQ(texts(window().lstOffices), QStringList({"Empty", "Forty-Two", "New York"}));
+    EXPECT_EQ(texts(window().lstMpids), aMPIDs.mid(0, aMPIDs.size() - 1));
+    QStringList versions;
+    for (int i = 0; i < window().cmbAppFilter->count(); ++i)
+        versions << window().cmbAppFilter->itemText(i);
+    // Logged-on QB front ends of ADMIN's traders only, trimmed.
+    EXPECT_EQ(versions, QStringList({" ", "QB 5.6.91", "QB 5.7.0"}));
+    EXPECT_EQ(window().cmbAppFilter->currentIndex(), -1);
+    QStringList categories;
+    for (int i = 0; i < window().cmbSendTo->count(); ++i)
+        categories << window().cmbSendTo->itemText(i);
+    EXPECT_EQ(categories, QStringList({"", "Denver only", "Desk"}));
+    EXPECT_EQ(window().cmbSendTo->currentIndex(), 0);
+    EXPECT_EQ(window().cmbMsg->count(), 2);
+    EXPECT_EQ(window().cmbMsg->itemText(1), "[cmd]: bulkfileupload");
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(Messages, TwoTradersOnEveryTransport) {
+    clickRow(window().lstUsers, "T1");
+    clickRow(window().lstUsers, "T2");
+    typeMessage("Hello");
+    dialogs.expect("Admin Message has been sent");
+    send();
+    EXPECT_EQ(dialogs.boxes().back().title, kAppTitle);
+    expectSent("T1@T2@|SM@Hello@|", "T1|T2|%SM|Hello@");
+}
+
+TEST_F(Messages, EmptyAndTrimmedTexts) {
+    clickRow(window().lstUsers, "T1");
+    typeMessage("");
+    dialogs.expect("Are you sure you want to send an empty message ?", vbNo);
+    send();
+    EXPECT_EQ(dialogs.boxes().back().title, "Question");
+    EXPECT_TRUE(nothingSent());
+    clearListeners();
+
+    dialogs.expect("Are you sure you want to send an empty message ?", vbYes).answer();
+    send();
+    expectSent("T1@|SM@@|", "T1|%SM|@");
+
+    typeMessage("  Hi there  ");
+    dialogs.answer();
+    send();
+    expectSent("T1@|SM@Hi there@|", "T1|%SM|Hi there@");
+    EXPECT_GE(window().cmbMsg->findText("  Hi there  "), 0);
+}
+
+TEST_F(Messages, Refusals) {
+    typeMessage("Hello");
+    dialogs.expect("You must select one or more recipients for this message");
+    send();
+    EXPECT_EQ(dialogs.boxes().back().title, "Messages");
+
+    clickRow(window().lstUsers, "T1");
+    clickRow(window().lstUsers, "T2");
+    typeMessage("[cmd]: bulkfileupload");
+    dialogs.expect("For this message ([cmd]: bulkfileupload) only ONE recipient is allowed.");
+    send();
+    window().lstUsers->clearSelection();
+    clickRow(window().lstOffices, "Forty-Two");
+    dialogs.expect("For this message ([cmd]: bulkfileupload) only ONE recipient is allowed.");
+    send();
+
+    // Pasted texts with a framing character are refused; typing drops them.
+    for (const char* pasted : {"50% off", "a|b", "mail@host"}) {
+        window().cmbMsg->setEditText(pasted);
+        dialogs.expect("A message may not contain |, @ or %.");
+        send();
+        EXPECT_EQ(dialogs.boxes().back().title, "Messages");
+    }
+    typeMessage("a|b@c%d");
+    EXPECT_EQ(window().cmbMsg->currentText(), "abcd");
+
+    // An office without traders, and a category with none in ADMIN's reach.
+    window().lstOffices->clearSelection();
+    clickRow(window().lstOffices, "Empty");
+    dialogs.expect("No users returned.");
+    send();
+    window().cmbSendTo->setCurrentIndex(window().cmbSendTo->findText("Denver only"));
+    EXPECT_TRUE(selectedTexts(window().lstOffices).isEmpty());
+    dialogs.expect("No users returned.");
+    send();
+    EXPECT_TRUE(nothingSent());
+    EXPECT_TRUE(audits(AuditMessaging).isEmpty());
+}
+
+TEST_F(Messages, TheBulkUploadCommandToOneTrader) {
+    clickRow(window().lstUsers, "T3");
+    typeMessage("[cmd]: bulkfileupload");
+    dialogs.answer();
+    send();
+    expectSent("T3@|SM@[cmd]: bulkfileupload@|", "T3|%SM|[cmd]: bulkfileupload@");
+    clickRow(window().lstUsers, "T1");
+    typeMessage("[CMD]: bulkfileupload"); // another letter case is an ordinary text
+    dialogs.answer();
+    send();
+    expectSent("T1@T3@|SM@[CMD]: bulkfileupload@|", "T1|T3|%SM|[CMD]: bulkfileupload@");
+}
+
+TEST_F(Messages, EachSourceOfRecipients) {
+    typeMessage("Hi");
+    clickRow(window().lstOffices, "New York");
+    dialogs.answer();
+    send();
+    expectSent("T1@T2@|SM@Hi@|", "T1|T2|%SM|Hi@");
+
+    clickRow(window().lstMpids, "QBTR");
+    EXPECT_TRUE(selectedTexts(window().lstOffices).isEmpty());
+    dialogs.answer();
+    send();
+    expectSent("T1@T3@|SM@Hi@|", "T1|T3|%SM|Hi@");
+
+    window().cmbAppFilter->setCurrentIndex(window().cmbAppFilter->findText("QB 5.6.91"));
+    EXPECT_TRUE(selectedTexts(window().lstMpids).isEmpty());
+    EXPECT_EQ(window().checkMessageRecipients().s_app, "QB 5.6.91");
+    dialogs.answer();
+    send();
+    expectSent("T1@T3@|SM@Hi@|", "T1|T3|%SM|Hi@");
+    EXPECT_EQ(window().loadUsersForAppVersion("QB 5.7.0"), "T2|");
+
+    window().cmbSendTo->setCurrentIndex(window().cmbSendTo->findText("Desk"));
+    EXPECT_EQ(window().cmbAppFilter->currentIndex(), -1);
+    EXPECT_EQ(window().checkMessageRecipients().s_send_to, "Desk");
+    dialogs.answer();
+    send();
+    expectSent("T1@T3@|SM@Hi@|", "T1|T3|%SM|Hi@");
+
+    clickRow(window().lstUsers, "t4");
+    EXPECT_EQ(window().cmbSendTo->currentIndex(), 0);
+    const SendMessage record = window().checkMessageRecipients();
+    EXPECT_EQ(record.s_user, 1);
+    EXPECT_EQ(record.s_office + record.s_firm, 0);
+    EXPECT_TRUE(record.s_send_to.isEmpty());
+    EXPECT_EQ(record.message, "Hi");
+}
+
+TEST_F(Messages, TheFindBoxAddsToTheSelection) {
+    clickRow(window().lstUsers, "T2");
+    typeInto(window().txtFindName, "t1");
+    EXPECT_EQ(window().txtFindName->text(), "T1");
+    QTest::keyClick(window().txtFindName, Qt::Key_Return);
+    EXPECT_TRUE(window().txtFindName->text().isEmpty());
+    EXPECT_EQ(selectedTexts(window().lstUsers), QStringList({"T1", "T2"}));
+}
+
+TEST_F(Messages, LongRecipientListsGoInChunks) {
+    // 1300 more traders of New York: ids of 5 characters, 6 with their "@".
+    db().exec("insert into tblUser (TraderID, AccountCode) "
+              "select 'P' || lpad(g::text, 4, '0'), 'NYC01' from generate_series(1, 1300) g");
+    LoadTraderList();
+    QStringList ids;
+    for (int i = 0; i + 1 < aTraderIDs.size(); ++i)
+        if (aTraderAccounts[i] == "NYC01")
+            ids << aTraderIDs[i];
+    ASSERT_EQ(ids.size(), 1302);
+    typeMessage("Bye");
+    clickRow(window().lstOffices, "New York");
+    dialogs.answer();
+    send();
+    // 667 ids make 4002 characters: the first chunk; the other 635 the second.
+    const QStringList first = ids.mid(0, 667), second = ids.mid(667);
+    ASSERT_TRUE(updateChannel->waitForDatagrams(2));
+    ASSERT_TRUE(adminChannel->waitForDatagrams(2));
+    EXPECT_EQ(updateChannel->datagrams()[0], (first.join("@") + "@|SM@Bye@|").toLatin1());
+    EXPECT_EQ(updateChannel->datagrams()[1], (second.join("@") + "@|SM@Bye@|").toLatin1());
+    const QByteArray current1 = (first.join("|") + "|%SM|Bye@").toLatin1();
+    const QByteArray current2 = (second.join("|") + "|%SM|Bye@").toLatin1();
+    EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>({current1, current2}));
+    EXPECT_TRUE(waitForConfig(current1 + current2));
+    EXPECT_EQ(audits(AuditMessaging), QStringList{(ids.join("@") + "@|").left(255)});
+}
+
+TEST_F(Messages, AFailedSendAuditsWhatWentOut) {
+    db().exec("insert into tblUser (TraderID, AccountCode) "
+              "select 'P' || lpad(g::text, 4, '0'), 'NYC01' from generate_series(1, 1300) g;"
+              "insert into tblUser (TraderID, AccountCode) values ('ZZ@Z', 'NYC01')");
+    LoadTraderList();
+    QStringList ids;
+    for (int i = 0; i + 1 < aTraderIDs.size(); ++i)
+        if (aTraderAccounts[i] == "NYC01")
+            ids << aTraderIDs[i];
+    ASSERT_EQ(ids.last(), "ZZ@Z");
+    typeMessage("Bye");
+    clickRow(window().lstOffices, "New York");
+    dialogs.answer();
+    send();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
+    ASSERT_TRUE(updateChannel->waitForDatagrams(1));
+    EXPECT_EQ(audits(AuditMessaging), QStringList{(ids.mid(0, 667).join("@") + "@|").left(255)});
+}
