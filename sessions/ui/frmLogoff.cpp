@@ -71,9 +71,9 @@ frmLogoff::frmLogoff(QWidget* parent) : QWidget(parent, Qt::Window) {
     Option4 = radio("Option4", "W");
     Option5 = radio("Option5", "M");
     Option7 = radio("Option7", "BO");
-    auto* frontEnds = new QButtonGroup(this);
+    frontEnds_ = new QButtonGroup(this);
     for (QRadioButton* option : {Option1, Option4, Option5, Option7})
-        frontEnds->addButton(option);
+        frontEnds_->addButton(option);
     Check1 = new QCheckBox(QStringLiteral("All together"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     cmdClose = button(this, "cmdClose", QStringLiteral("&Close"));
@@ -158,14 +158,14 @@ void frmLogoff::LoadHosts(QListWidget* list, const QString& codes) {
 
 void frmLogoff::Check1_Click() {
     const bool all = Check1->isChecked();
-    for (QRadioButton* option : {Option1, Option4, Option5, Option7}) {
-        if (all) {
-            option->setAutoExclusive(false);
+    if (all) {
+        frontEnds_->setExclusive(false);
+        for (QAbstractButton* option : frontEnds_->buttons())
             option->setChecked(false);
-            option->setAutoExclusive(true);
-        }
-        option->setEnabled(!all);
+        frontEnds_->setExclusive(true);
     }
+    for (QAbstractButton* option : frontEnds_->buttons())
+        option->setEnabled(!all);
 }
 
 int frmLogoff::GetFrontEndCode() const {

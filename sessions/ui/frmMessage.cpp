@@ -76,6 +76,7 @@ frmMessage::frmMessage(QWidget* parent) : QWidget(parent, Qt::Window) {
     cmbMsg->setObjectName(QStringLiteral("cmbMsg"));
     cmbMsg->setEditable(true);
     cmbMsg->setInsertPolicy(QComboBox::NoInsert);
+    cmbMsg->setCompleter(nullptr); // a typed text stays as typed
     cmbSendTo = new QComboBox(Frame2);
     cmbSendTo->setObjectName(QStringLiteral("cmbSendTo"));
     cmdSend = new QPushButton(QStringLiteral("&Send Common Message"), Frame2);

@@ -4,8 +4,10 @@
 #include "qb/ServerMessaging.h"
 #include "qb/cRegistry.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace qb;
@@ -31,8 +33,8 @@ void SessionsTest::SetUp() {
         insert into tblAdministrator (adminUser) values ('ADMIN');
         insert into tblOfficePrivilege (adminUser, AccountCode) values
             ('ADMIN', 'NYC01'), ('ADMIN', '0042'), ('ADMIN', 'EMP01');
-        insert into tblMPID (MPID, ClearingFirm, ClearingCode) values
-            ('QBTR', 'Clear One', '1'), ('KSTR', 'Clear One', '1');
+        insert into tblMPID (MPID, ClearingFirm, ClearingCode, Color) values
+            ('QBTR', 'Clear One', '1', 'RGB(0,0,255)'), ('KSTR', 'Clear One', '1', '255');
         insert into tblUser (TraderID, AccountCode, Firm, LoggedIn) values
             ('T1', 'NYC01', 'QBTR', 1), ('T2', 'NYC01', 'KSTR', 1), ('T3', '0042', 'QBTR', 1),
             ('t4', '0042', null, 1), ('X9', 'DEN01', 'QBTR', 1);
@@ -131,7 +133,11 @@ QStringList SessionsTest::audits(int code) {
 }
 
 void SessionsTest::click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton);
+    // An option or check box takes clicks on its mark and caption, not on the
+    // blank part of its row.
+    const bool checkable = qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                      checkable ? QPoint(6, widget->height() / 2) : QPoint());
 }
 
 void SessionsTest::clickRow(QListWidget* list, const QString& text) {

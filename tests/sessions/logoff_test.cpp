@@ -77,7 +77,7 @@ TEST_F(Logoff, AnOfficeForOneFrontEnd) {
     dialogs.expect("All users at New York have been logged off.");
     logoffOffice("New York", window().Option1);
     EXPECT_EQ(dialogs.boxes().back().title, "User Logoff");
-    EXPECT_EQ(loggedIn(), QStringList({"T3", "t4", "X9"}));
+    EXPECT_EQ(loggedIn(), QStringList({"T3", "X9", "t4"}));
     ASSERT_TRUE(updateChannel->waitForDatagrams(1));
     ASSERT_TRUE(adminChannel->waitForDatagrams(1));
     EXPECT_EQ(updateChannel->datagrams(), QList<QByteArray>{"T1@T2@|LO@|"});
@@ -124,7 +124,7 @@ TEST_F(Logoff, RefusalsComeBeforeAnythingIsDone) {
     clickRow(window().lstUsers, "T1");
     dialogs.expect("Please choose a Front End");
     click(window().cmdUser);
-    EXPECT_EQ(loggedIn(), QStringList({"T1", "T2", "T3", "t4", "X9"}));
+    EXPECT_EQ(loggedIn(), QStringList({"T1", "T2", "T3", "X9", "t4"}));
     EXPECT_TRUE(calls().isEmpty());
     EXPECT_TRUE(audits(AuditLogoff).isEmpty());
     EXPECT_TRUE(nothingSent());

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,8 @@ private:
                          bool& failed);
     // The log-off procedures for the list; false when one of them failed.
     bool RunLogoffProcedures(const QString& traderList, int frontEnd);
+
+    QButtonGroup* frontEnds_;
 };
 
 } // namespace qb
