@@ -1,15 +1,13 @@
 #include "qb/frmNewOffice.h"
 
 #include "qb/AdminRules.h"
+#include "qb/DialogLayout.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/VbRuntime.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace qb {
 
@@ -26,23 +24,12 @@ frmNewOffice::frmNewOffice(QWidget* parent) : QDialog(parent) {
     txtBrSeq = new QLineEdit(this);
     txtBrSeq->setObjectName(QStringLiteral("txtBrSeq"));
     txtBrSeq->setMaxLength(4);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-
-    auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Name:"), txtName);
-    fields->addRow(QStringLiteral("Account Code:"), txtAccount);
-    fields->addRow(QStringLiteral("Branch Sequence:"), txtBrSeq);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto* rows = new QVBoxLayout(this);
-    rows->addLayout(fields);
-    rows->addLayout(buttons);
+    const DialogButtons buttons =
+        LayOutDialog(this, {{QStringLiteral("Name:"), txtName},
+                            {QStringLiteral("Account Code:"), txtAccount},
+                            {QStringLiteral("Branch Sequence:"), txtBrSeq}});
+    cmdOK = buttons.cmdOK;
+    cmdCancel = buttons.cmdCancel;
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,15 +1,14 @@
 #include "qb/diaMoveTo.h"
 
+#include "qb/DialogLayout.h"
 #include "qb/Dialogs.h"
 #include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace qb {
 
@@ -39,24 +38,12 @@ diaMoveTo::diaMoveTo(QWidget* parent)
     cboSSL->setObjectName(QStringLiteral("cboSSL"));
     cboSSL->addItems({QStringLiteral("No"), QStringLiteral("Yes")});
     cboSSL->setCurrentIndex(0);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-
-    auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("IP Address"), txtIP);
-    fields->addRow(QStringLiteral("Port"), txtPort);
-    fields->addRow(QStringLiteral("SSL?"), cboSSL);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const DialogButtons buttons = LayOutDialog(this, {{QStringLiteral("IP Address"), txtIP},
+                                                      {QStringLiteral("Port"), txtPort},
+                                                      {QStringLiteral("SSL?"), cboSSL}});
+    cmdOK = buttons.cmdOK;
+    cmdCancel = buttons.cmdCancel;
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdOK, &QPushButton::clicked, this, &diaMoveTo::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &diaMoveTo::reject);
