@@ -1,11 +1,6 @@
 #include "SessionsFixture.h"
 
-#include "qb/Registry.h"
-#include "qb/ServerMessaging.h"
-#include "qb/cRegistry.h"
-
 #include <QCheckBox>
-#include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
@@ -16,15 +11,7 @@ void SessionsTest::SetUp() {
     CoreDbTest::SetUp();
     ASSERT_TRUE(registry.isValid());
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
-    address = test::OwnLoopbackAddress();
-    SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, kBroadcastAddressValue, address);
-    updateChannel = std::make_unique<test::UdpListener>(kUpdateBroadcastPort, address);
-    adminChannel = std::make_unique<test::UdpListener>(kAdminMessageBroadcastPort, address);
-    configServer = std::make_unique<test::TcpListener>(kConfigServerPort, address);
-    ASSERT_TRUE(updateChannel->isBound());
-    ASSERT_TRUE(adminChannel->isBound());
-    ASSERT_TRUE(configServer->listen());
-    sConfigServers = address;
+    ASSERT_TRUE(peers.setUp());
     sProductionDB = sReplicationDB = sHistoricDB = db().connectionString();
     db().exec(R"(
         insert into tblOffices (AccountCode, Name, BrSeq) values
@@ -52,61 +39,12 @@ void SessionsTest::SetUp() {
 }
 
 void SessionsTest::TearDown() {
-    Messaging().CloseConfigServers();
-    updateChannel.reset();
-    adminChannel.reset();
-    configServer.reset();
-    sConfigServers.clear();
+    peers.tearDown();
     sProductionDB.clear();
     sReplicationDB.clear();
     sHistoricDB.clear();
     qunsetenv("QUELLBORNE_REGISTRY");
     CoreDbTest::TearDown();
-}
-
-void SessionsTest::startMessaging() {
-    ServerMessaging& messaging = Messaging();
-    sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
-    messaging.ConnectConfigServers(sConfigServers, ConsoleLinkWiring());
-    ASSERT_TRUE(configServer->waitForConnections(1));
-    ASSERT_TRUE(test::WaitUntil(
-        [] { return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState; }));
-    ASSERT_TRUE(updateChannel->waitForDatagrams(1));
-    ASSERT_TRUE(adminChannel->waitForDatagrams(1));
-    clearListeners();
-}
-
-void SessionsTest::clearListeners() {
-    updateChannel->clear();
-    adminChannel->clear();
-    configMark_ = configServer->received().size();
-}
-
-QByteArray SessionsTest::configReceived() const {
-    return configServer->received().mid(configMark_);
-}
-
-bool SessionsTest::waitForConfig(const QByteArray& bytes) {
-    return test::WaitUntil([&] { return configReceived() == bytes; });
-}
-
-::testing::AssertionResult SessionsTest::nothingSent() {
-    static const QByteArray marker = "#marker#";
-    Messaging().TellServers(QString::fromLatin1(marker), QString::fromLatin1(marker));
-    const bool arrived = test::WaitUntil([&] {
-        return updateChannel->datagrams().contains(marker) &&
-               adminChannel->datagrams().contains(marker) && configReceived().endsWith(marker);
-    });
-    if (!arrived)
-        return ::testing::AssertionFailure() << "the markers did not arrive";
-    const QList<QByteArray> only = {marker};
-    if (updateChannel->datagrams() != only || adminChannel->datagrams() != only ||
-        configReceived() != marker)
-        return ::testing::AssertionFailure()
-               << "update channel: " << updateChannel->datagrams().join('|').toStdString()
-               << "; admin channel: " << adminChannel->datagrams().join('|').toStdString()
-               << "; configuration server: " << configReceived().toStdString();
-    return ::testing::AssertionSuccess();
 }
 
 void SessionsTest::grant(const QString& form, const QString& object) {
@@ -146,14 +84,6 @@ void SessionsTest::clickRow(QListWidget* list, const QString& text) {
     list->scrollToItem(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualItemRect(found.first()).center());
-}
-
-void SessionsTest::choose(QComboBox* box, const QString& text) {
-    const int index = box->findText(text, Qt::MatchExactly);
-    ASSERT_GE(index, 0) << text.toStdString();
-    box->setFocus();
-    box->setCurrentIndex(index);
-    emit box->activated(index);
 }
 
 void SessionsTest::typeInto(QWidget* box, const QString& text, int key) {

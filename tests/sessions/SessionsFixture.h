@@ -6,13 +6,12 @@
 // Offices of ADMIN: New York (NYC01: T1 QBTR, T2 KSTR), Forty-Two (0042: T3
 // QBTR, t4 without a firm) and Empty (EMP01); Denver (DEN01: X9) is not his.
 #include "CoreDbFixture.h"
-#include "qb/NetListeners.h"
+#include "qb/MessagingPeers.h"
 
 #include <QTemporaryDir>
 #include <memory>
 
 class QAbstractButton;
-class QComboBox;
 class QListWidget;
 class QWidget;
 
@@ -21,16 +20,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Opens the channels and links the configuration server as the main
-    // window's load does, waits for the link and forgets the opening datagrams.
-    void startMessaging();
-    // Sends a marker on every transport and waits for it; true when nothing
-    // else arrived since the listeners were last cleared.
-    ::testing::AssertionResult nothingSent();
-    void clearListeners();
-    // What the configuration server received since the listeners were cleared.
-    QByteArray configReceived() const;
-    bool waitForConfig(const QByteArray& bytes);
+    // The messaging service on the loopback peers, the opening's datagrams forgotten.
+    void startMessaging() { ASSERT_TRUE(peers.start()); }
+    ::testing::AssertionResult nothingSent() { return peers.nothingSent(); }
+    void clearListeners() { peers.clear(); }
+    QByteArray configReceived() const { return peers.configReceived(); }
+    bool waitForConfig(const QByteArray& bytes) { return peers.waitForConfig(bytes); }
     // Grants ADMIN a right of a form.
     void grant(const QString& form, const QString& object);
 
@@ -40,15 +35,12 @@ protected:
 
     static void click(QWidget* widget);
     static void clickRow(QListWidget* list, const QString& text);
-    static void choose(QComboBox* box, const QString& text);
     static void typeInto(QWidget* box, const QString& text, int key = 0);
     static QStringList texts(const QListWidget* list);
     static QStringList selectedTexts(const QListWidget* list);
 
     QTemporaryDir registry;
-    QString address;
-    std::unique_ptr<qb::test::UdpListener> updateChannel; // port 11103
-    std::unique_ptr<qb::test::UdpListener> adminChannel;  // port 13182
-    std::unique_ptr<qb::test::TcpListener> configServer;  // port 17778
-    qsizetype configMark_ = 0;
+    qb::test::MessagingPeers peers;
+    std::unique_ptr<qb::test::UdpListener>& updateChannel = peers.updateChannel; // port 11103
+    std::unique_ptr<qb::test::UdpListener>& adminChannel = peers.adminChannel;   // port 13182
 };
