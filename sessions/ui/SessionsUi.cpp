@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 
 namespace qb {
 
@@ -30,6 +31,19 @@ bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 } // namespace
+
+QListWidget* NamedList(QWidget* parent, const char* name, QAbstractItemView::SelectionMode mode) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setSelectionMode(mode);
+    return list;
+}
+
+QRadioButton* NamedOption(QWidget* parent, const char* name, const char* caption) {
+    auto* option = new QRadioButton(QString::fromLatin1(caption), parent);
+    option->setObjectName(QString::fromLatin1(name));
+    return option;
+}
 
 void FilterKeys(QObject* watched, std::function<bool(QKeyEvent*)> filter) {
     new KeyFilter(watched, std::move(filter));

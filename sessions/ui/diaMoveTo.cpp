@@ -49,6 +49,22 @@ diaMoveTo::diaMoveTo(QWidget* parent)
     connect(cmdCancel, &QPushButton::clicked, this, &diaMoveTo::reject);
 }
 
+QString diaMoveTo::IPAddress() const {
+    return txtIP->text();
+}
+
+QString diaMoveTo::Port() const {
+    return txtPort->text();
+}
+
+int diaMoveTo::SSL() const {
+    return cboSSL->currentIndex();
+}
+
+QString diaMoveTo::SSLText() const {
+    return cboSSL->currentText();
+}
+
 void diaMoveTo::reject() {
     canceled = true;
     QDialog::reject();

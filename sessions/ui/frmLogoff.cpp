@@ -27,11 +27,9 @@ const QString kTitleLogoff = QStringLiteral("User Logoff");
 const QString kNotAll = QStringLiteral("Not all users could be logged off.");
 
 QListWidget* listBox(QWidget* parent, const char* name, bool multi) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setSelectionMode(multi ? QAbstractItemView::MultiSelection
-                                 : QAbstractItemView::SingleSelection);
-    return list;
+    return NamedList(parent, name,
+                     multi ? QAbstractItemView::MultiSelection
+                           : QAbstractItemView::SingleSelection);
 }
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -62,15 +60,10 @@ frmLogoff::frmLogoff(QWidget* parent) : QWidget(parent, Qt::Window) {
     cmdUser = button(this, "cmdUser", QStringLiteral("Logoff User"));
     Label6 = label(this, QStringLiteral("Choose Front End to Logoff"));
     Label6->setObjectName(QStringLiteral("Label6"));
-    auto radio = [this](const char* name, const char* caption) {
-        auto* r = new QRadioButton(QString::fromLatin1(caption), this);
-        r->setObjectName(QString::fromLatin1(name));
-        return r;
-    };
-    Option1 = radio("Option1", "QB");
-    Option4 = radio("Option4", "W");
-    Option5 = radio("Option5", "M");
-    Option7 = radio("Option7", "BO");
+    Option1 = NamedOption(this, "Option1", "QB");
+    Option4 = NamedOption(this, "Option4", "W");
+    Option5 = NamedOption(this, "Option5", "M");
+    Option7 = NamedOption(this, "Option7", "BO");
     frontEnds_ = new QButtonGroup(this);
     for (QRadioButton* option : {Option1, Option4, Option5, Option7})
         frontEnds_->addButton(option);

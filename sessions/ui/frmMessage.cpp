@@ -34,10 +34,7 @@ constexpr int kCategoryTimeout = 300;
 constexpr int kAuditLength = 255;
 
 QListWidget* multiList(QWidget* parent, const char* name) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setSelectionMode(QAbstractItemView::MultiSelection);
-    return list;
+    return NamedList(parent, name, QAbstractItemView::MultiSelection);
 }
 QVBoxLayout* labelled(QWidget* parent, const QString& caption, QWidget* widget) {
     auto* box = new QVBoxLayout;
@@ -128,14 +125,9 @@ frmMessage::~frmMessage() {
 void frmMessage::BuildChangesFrame() {
     FrameChangesMsg = new QGroupBox(QStringLiteral("Quote Server and Executor"), this);
     FrameChangesMsg->setObjectName(QStringLiteral("FrameChangesMsg"));
-    auto radio = [this](const char* name, const char* caption) {
-        auto* r = new QRadioButton(QString::fromLatin1(caption), FrameChangesMsg);
-        r->setObjectName(QString::fromLatin1(name));
-        return r;
-    };
-    optQS = radio("optQS", "Quote Server");
-    optEX = radio("optEX", "Executor");
-    optCH = radio("optCH", "Chart Server");
+    optQS = NamedOption(FrameChangesMsg, "optQS", "Quote Server");
+    optEX = NamedOption(FrameChangesMsg, "optEX", "Executor");
+    optCH = NamedOption(FrameChangesMsg, "optCH", "Chart Server");
     txtIP = new QLineEdit(FrameChangesMsg);
     txtIP->setObjectName(QStringLiteral("txtIP"));
     txtIP->setMaxLength(15);

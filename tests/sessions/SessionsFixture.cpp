@@ -54,18 +54,6 @@ void SessionsTest::grant(const QString& form, const QString& object) {
               {form, object});
 }
 
-QString SessionsTest::scalar(const QString& sql, const QVariantList& values) {
-    ado::Recordset rs = cn().execute(sql, values);
-    return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
-}
-
-QStringList SessionsTest::column(const QString& sql, const QVariantList& values) {
-    QStringList result;
-    for (ado::Recordset rs = cn().execute(sql, values); !rs.eof(); rs.moveNext())
-        result.append(rs.field(0).isNull() ? QString() : rs.field(0).text());
-    return result;
-}
-
 QStringList SessionsTest::audits(int code) {
     return column("select auditDetails from tblAudit where auditCode = ? order by auditID", {code});
 }

@@ -29,8 +29,6 @@ protected:
     // Grants ADMIN a right of a form.
     void grant(const QString& form, const QString& object);
 
-    QString scalar(const QString& sql, const QVariantList& values = {});
-    QStringList column(const QString& sql, const QVariantList& values = {});
     QStringList audits(int code);
 
     static void click(QWidget* widget);

@@ -29,6 +29,20 @@ protected:
         typeInto(window().cmbMsg->lineEdit(), text);
     }
     void send() { click(window().cmdSend); }
+    // 1300 more traders of New York (ids of 5 characters, 6 with their "@"),
+    // and `more` rows; answers New York's ids in the shared list's order.
+    QStringList growNewYork(const QString& more = {}) {
+        db().exec("insert into tblUser (TraderID, AccountCode) "
+                  "select 'P' || lpad(g::text, 4, '0'), 'NYC01' from generate_series(1, 1300) g");
+        if (!more.isEmpty())
+            db().exec(more);
+        LoadTraderList();
+        QStringList ids;
+        for (int i = 0; i + 1 < aTraderIDs.size(); ++i)
+            if (aTraderAccounts[i] == "NYC01")
+                ids << aTraderIDs[i];
+        return ids;
+    }
     // Sends and waits for the texts on the three transports.
     void expectSent(const QByteArray& legacy, const QByteArray& current) {
         ASSERT_TRUE(updateChannel->waitForDatagrams(1));
@@ -193,14 +207,7 @@ TEST_F(Messages, TheFindBoxAddsToTheSelection) {
 }
 
 TEST_F(Messages, LongRecipientListsGoInChunks) {
-    // 1300 more traders of New York: ids of 5 characters, 6 with their "@".
-    db().exec("insert into tblUser (TraderID, AccountCode) "
-              "select 'P' || lpad(g::text, 4, '0'), 'NYC01' from generate_series(1, 1300) g");
-    LoadTraderList();
-    QStringList ids;
-    for (int i = 0; i + 1 < aTraderIDs.size(); ++i)
-        if (aTraderAccounts[i] == "NYC01")
-            ids << aTraderIDs[i];
+    const QStringList ids = growNewYork();
     ASSERT_EQ(ids.size(), 1302);
     typeMessage("Bye");
     clickRow(window().lstOffices, "New York");
@@ -220,14 +227,8 @@ TEST_F(Messages, LongRecipientListsGoInChunks) {
 }
 
 TEST_F(Messages, AFailedSendAuditsWhatWentOut) {
-    db().exec("insert into tblUser (TraderID, AccountCode) "
-              "select 'P' || lpad(g::text, 4, '0'), 'NYC01' from generate_series(1, 1300) g;"
-              "insert into tblUser (TraderID, AccountCode) values ('ZZ@Z', 'NYC01')");
-    LoadTraderList();
-    QStringList ids;
-    for (int i = 0; i + 1 < aTraderIDs.size(); ++i)
-        if (aTraderAccounts[i] == "NYC01")
-            ids << aTraderIDs[i];
+    const QStringList ids =
+        growNewYork("insert into tblUser (TraderID, AccountCode) values ('ZZ@Z', 'NYC01')");
     ASSERT_EQ(ids.last(), "ZZ@Z");
     typeMessage("Bye");
     clickRow(window().lstOffices, "New York");

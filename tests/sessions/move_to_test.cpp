@@ -1,10 +1,13 @@
+#include "qb/Forms.h"
 #include "qb/ScriptedDialogs.h"
 #include "qb/diaMoveTo.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qb;
@@ -81,4 +84,27 @@ TEST_F(MoveTo, CancelAndEscapeKeepCanceled) {
     QTest::keyClick(&second, Qt::Key_Escape);
     EXPECT_FALSE(second.isVisible());
     EXPECT_TRUE(second.canceled);
+}
+
+// As the server settings report uses it: made and shown by name, read by name.
+TEST_F(MoveTo, OpenedAndReadByName) {
+    forms::Register<diaMoveTo>();
+    const std::unique_ptr<QWidget> made = forms::Create(QStringLiteral("diaMoveTo"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(forms::Property(*made, "canceled").toBool());
+    QTimer::singleShot(0, [this] {
+        auto* shown = qobject_cast<diaMoveTo*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr) << "no modal dialog";
+        QTest::keyClicks(shown->txtIP, "127.0.0.9");
+        QTest::keyClicks(shown->txtPort, "9100");
+        shown->cboSSL->setCurrentIndex(1);
+        dialogs.answer(vbYes);
+        QTest::keyClick(shown->txtPort, Qt::Key_Return); // OK is the default button
+    });
+    forms::ShowModal(*made);
+    EXPECT_FALSE(forms::Property(*made, "canceled").toBool());
+    EXPECT_EQ(forms::Property(*made, "IPAddress").toString(), "127.0.0.9");
+    EXPECT_EQ(forms::Property(*made, "Port").toString(), "9100");
+    EXPECT_EQ(forms::Property(*made, "SSL").toInt(), 1);
+    EXPECT_EQ(forms::Property(*made, "SSLText").toString(), "Yes");
 }

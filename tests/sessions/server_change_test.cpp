@@ -51,6 +51,7 @@ TEST_F(ServerChange, TheChangeGoesToTheAdminChannelAndEachConfigServerBlock) {
     ASSERT_TRUE(adminChannel->waitForDatagrams(1));
     EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>{"T1|T2|%XC|127.0.0.5@"});
     EXPECT_TRUE(waitForConfig("T1|%XC|127.0.0.5|T1@T2|%XC|127.0.0.5|T2@"));
+    ASSERT_TRUE(peers.awaitTraffic());
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_EQ(audits(AuditMessaging), QStringList{"ADMIN Server changes T1|T2|%XC|127.0.0.5@"});
 }

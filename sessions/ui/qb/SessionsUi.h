@@ -1,5 +1,6 @@
 #pragma once
 // Pieces the messaging and log-off windows share.
+#include <QAbstractItemView>
 #include <QString>
 #include <functional>
 
@@ -7,8 +8,14 @@ class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QObject;
+class QRadioButton;
+class QWidget;
 
 namespace qb {
+
+// A list box and an option button named as the windows' controls are.
+QListWidget* NamedList(QWidget* parent, const char* name, QAbstractItemView::SelectionMode mode);
+QRadioButton* NamedOption(QWidget* parent, const char* name, const char* caption);
 
 // Runs `filter` on every key pressed in `watched`; a true answer consumes the key.
 void FilterKeys(QObject* watched, std::function<bool(QKeyEvent*)> filter);

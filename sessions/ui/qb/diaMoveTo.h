@@ -1,7 +1,8 @@
 #pragma once
 // "Move To": the server address, port and SSL choice that the traders ticked
 // in the server settings report move to. A fresh dialog per move; after it is
-// hidden the caller reads `canceled`, then the boxes.
+// hidden the caller reads `canceled`, then the boxes (by name: the properties
+// canceled, IPAddress, Port, SSL and SSLText).
 #include <QDialog>
 
 class QComboBox;
@@ -13,6 +14,10 @@ namespace qb {
 class diaMoveTo : public QDialog {
     Q_OBJECT
     Q_PROPERTY(bool canceled MEMBER canceled)
+    Q_PROPERTY(QString IPAddress READ IPAddress)
+    Q_PROPERTY(QString Port READ Port)
+    Q_PROPERTY(int SSL READ SSL)
+    Q_PROPERTY(QString SSLText READ SSLText)
 public:
     explicit diaMoveTo(QWidget* parent = nullptr);
 
@@ -24,6 +29,11 @@ public:
     QComboBox* cboSSL; // 0 "No", 1 "Yes"
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
+
+    QString IPAddress() const; // the text of txtIP
+    QString Port() const;      // the text of txtPort
+    int SSL() const;           // the selected index of cboSSL
+    QString SSLText() const;   // and its text
 
     void reject() override; // Cancel, Esc and the close box
 

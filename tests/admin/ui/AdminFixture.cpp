@@ -89,18 +89,6 @@ void AdminTest::editSuper() {
     clickRow(window().lstPrivilege, "Beta");
 }
 
-QString AdminTest::scalar(const QString& sql, const QVariantList& values) {
-    ado::Recordset rs = cn().execute(sql, values);
-    return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
-}
-
-QStringList AdminTest::column(const QString& sql, const QVariantList& values) {
-    QStringList result;
-    for (ado::Recordset rs = cn().execute(sql, values); !rs.eof(); rs.moveNext())
-        result.append(rs.field(0).isNull() ? QString() : rs.field(0).text());
-    return result;
-}
-
 QStringList AdminTest::officesOf(const QString& login) {
     return column("select AccountCode from tblOfficePrivilege where adminUser = ? "
                   "order by AccountCode collate \"C\"",

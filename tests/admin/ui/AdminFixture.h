@@ -20,8 +20,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString scalar(const QString& sql, const QVariantList& values = {});
-    QStringList column(const QString& sql, const QVariantList& values = {});
     // The codes of an administrator's offices, sorted.
     QStringList officesOf(const QString& login);
     // The privileges an administrator holds.

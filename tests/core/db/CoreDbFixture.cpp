@@ -59,3 +59,15 @@ void SetRegistryText(HKEY root, const char* section, const char* name, const QSt
               ERROR_SUCCESS);
     RegCloseKey(key);
 }
+
+QString CoreDbTest::scalar(const QString& sql, const QVariantList& values) {
+    ado::Recordset rs = cn().execute(sql, values);
+    return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
+}
+
+QStringList CoreDbTest::column(const QString& sql, const QVariantList& values) {
+    QStringList result;
+    for (ado::Recordset rs = cn().execute(sql, values); !rs.eof(); rs.moveNext())
+        result.append(rs.field(0).isNull() ? QString() : rs.field(0).text());
+    return result;
+}

@@ -17,6 +17,11 @@ protected:
     static QString errorBoxText(int32_t number, const QString& description,
                                 const QList<ado::Error>& errors = {});
 
+    // The first column of the first row as text ("" for none or NULL), and
+    // of every row, read on the test's connection.
+    QString scalar(const QString& sql, const QVariantList& values = {});
+    QStringList column(const QString& sql, const QVariantList& values = {});
+
     qb::test::ScriptedDialogs dialogs;
 };
 

@@ -78,8 +78,7 @@ void MessagingPeers::open() {
         }))
         return ::testing::AssertionFailure() << "the admin channel's marker did not arrive";
     const ConfigServerLink& links = messaging.configLinks();
-    if (configServer && links.count() == 1 &&
-        links.state(0) == QAbstractSocket::ConnectedState &&
+    if (configServer && links.count() == 1 && links.state(0) == QAbstractSocket::ConnectedState &&
         !configServer->waitForMarker([&messaging](const QByteArray& marker) {
             messaging.SendToConfig(QString::fromLatin1(marker));
         }))
