@@ -1,0 +1,75 @@
+-- Manual and away trades: the executions table that the trade recorder
+-- writes, the executor address and the executing brokers of a trader, and
+-- the rights of the trade entry window.
+
+-- One execution per row; ExecutionID is the report id (rptid) handed back.
+-- The same table lives in the historic back-office database.
+create sequence tblExecutions_ExecutionID minvalue 0 start with 0;
+create table tblExecutions (
+    ExecutionID integer primary key default nextval('tblExecutions_ExecutionID'),
+    CommitID    integer not null default 0,
+    Executor    integer not null,
+    OrderID     integer not null default 0,
+    Shares      integer not null,
+    Price       double precision not null,
+    MMID        varchar(5),
+    TraderID    qb_id not null check (length(TraderID) <= 8),
+    Symbol      qb_id not null check (length(Symbol) <= 35),
+    Action      varchar(1) not null,
+    Market      varchar(6),
+    Liquidity   varchar(1),
+    ExecTime    timestamp not null,
+    FrontEnd    boolean not null default false,
+    AccType     integer not null default 0,
+    Commission  double precision not null default 0,
+    TradeID     integer not null default 0
+);
+alter sequence tblExecutions_ExecutionID owned by tblExecutions.ExecutionID;
+create index tblExecutions_ExecTime on tblExecutions (ExecTime);
+create index tblExecutions_TraderID on tblExecutions (TraderID, ExecTime);
+
+-- Records one execution and answers its report id. A null time is now; a
+-- time text ("HH:MM:SS") is today at that time. Over-wide values are refused.
+create function sp_report_execution_UA(
+    commitid integer, executor integer, orderid integer, shares integer,
+    price double precision, mmid varchar(5), traderid varchar(8), symbol varchar(35),
+    action varchar(1), market varchar(6), liq varchar(1), exectime varchar(8),
+    frontend boolean, AccType integer, Commission double precision, tradeid integer,
+    out return_value integer, out rptid integer)
+language plpgsql as $$
+begin
+    if length(traderid) > 8 then
+        raise exception 'trader id % is longer than 8 characters', traderid;
+    end if;
+    insert into tblExecutions as e (CommitID, Executor, OrderID, Shares, Price, MMID, TraderID,
+                                    Symbol, Action, Market, Liquidity, ExecTime, FrontEnd,
+                                    AccType, Commission, TradeID)
+    values (coalesce(commitid, 0), executor, coalesce(orderid, 0), shares, price, mmid, traderid,
+            symbol, action, market, liq,
+            case when exectime is null then localtimestamp
+                 else current_date + exectime::time end,
+            coalesce(frontend, false), coalesce(AccType, 0), coalesce(Commission, 0),
+            coalesce(tradeid, 0))
+    returning e.ExecutionID into rptid;
+    return_value := 0;
+end $$;
+
+-- The trader's executor host: the left executor's, else the right one's.
+create function UA_GetIPAddressForSSL(TraderID varchar(8))
+returns table ("ExecutorIP" varchar) language sql stable as $$
+    select s.Host from tblUserServers s
+     where s.TraderID = UA_GetIPAddressForSSL.TraderID and s.ServerCode in ('EXL', 'EXR')
+     order by s.ServerCode collate "C"
+     limit 1;
+$$;
+
+-- The trader's active executing brokers, in the order they were added.
+create function UA_GetTraderBrokers(TraderID varchar(8))
+returns table ("Broker" varchar) language sql stable as $$
+    select a.ExecutingBroker from tblDoneTradeAcctInfo a
+     where a.TraderID = UA_GetTraderBrokers.TraderID and upper(a.Active) = 'Y'
+     order by a.RowId;
+$$;
+
+select ua2_define_privilege('Trade Entry', 'frmAddTrade', array[
+    'Frame1', 'Frame2', 'Frame3', 'optCurrentDB', 'optBackupDB']);
