@@ -50,6 +50,12 @@ bool IsNumeric(const QString& text) {
     return ok && std::isfinite(value);
 }
 
+double CDbl(const QString& text) {
+    if (!IsNumeric(text))
+        Raise(vbErrTypeMismatch);
+    return text.trimmed().toDouble();
+}
+
 QString Trim(const QString& text) {
     qsizetype start = 0, end = text.size();
     while (start < end && text[start] == QLatin1Char(' '))

@@ -1,7 +1,9 @@
 #include "qb/KeyTyping.h"
 
 #include "qb/Ansi.h"
+#include "qb/Dialogs.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -82,6 +84,32 @@ QString AnsiCapitalOf(const QKeyEvent* key) {
         ThroughAnsi(capital) == capital)
         return capital;
     return {};
+}
+
+bool RefusedKey(const QKeyEvent* key, const QString& allowed) {
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        break;
+    }
+    if (IsAccessKey(key))
+        return true;
+    const QString typed = key->text();
+    if (typed.isEmpty())
+        return false;
+    if (typed.size() == 1 && allowed.contains(typed[0]))
+        return false;
+    Beep();
+    return true;
+}
+
+bool IsControlFocusChange(const QEvent* focus) {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(focus)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 void TypeInCapitals(QLineEdit* box) {

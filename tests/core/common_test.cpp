@@ -1,6 +1,7 @@
 #include "qb/Ansi.h"
 #include "qb/CString.h"
 #include "qb/Collections.h"
+#include "qb/NumberText.h"
 #include "qb/ServerTypes.h"
 #include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
@@ -203,4 +204,22 @@ TEST(WorkstationLocale, AShortDateReadsBackAndOtherTextsGiveNoDate) {
     EXPECT_EQ(ShortDateValue(" 2/19/2027 "), QDate(2027, 2, 19));
     EXPECT_FALSE(ShortDateValue("19.02.2027").isValid());
     EXPECT_FALSE(ShortDateValue("").isValid());
+}
+
+TEST(NumberText, GeneralGroupedAndFourDecimalsFollowTheLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(GeneralNumberText(10.0 / 3), "3.33333333333333");
+    EXPECT_EQ(GeneralNumberText(0.015 * 333), "4.995");
+    EXPECT_EQ(GeneralNumberText(12), "12");
+    EXPECT_EQ(GeneralNumberText(1234567.5), "1234567.5");
+    EXPECT_EQ(GroupedWholeText(1000), "1,000");
+    EXPECT_EQ(GroupedWholeText(2.5), "2");
+    EXPECT_EQ(FourDecimalText(12.5), "12.5000");
+    EXPECT_EQ(FourDecimalText(1234.56789), "1234.5679");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(GeneralNumberText(4.995), "4,995");
+    EXPECT_EQ(GroupedWholeText(1234567), "1.234.567");
+    EXPECT_EQ(FourDecimalText(12.5), "12,5000");
+    QLocale::setDefault(before);
 }

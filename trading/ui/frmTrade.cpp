@@ -572,31 +572,9 @@ bool frmTrade::eventFilter(QObject* watched, QEvent* e) {
                 Reset();
         }
     } else if (watched == txtQuantity && e->type() == QEvent::KeyPress) {
-        return quantityKeyRefused(static_cast<QKeyEvent*>(e));
+        return RefusedKey(static_cast<QKeyEvent*>(e), QStringLiteral("0123456789"));
     }
     return QWidget::eventFilter(watched, e);
-}
-
-// Digits and Backspace only; any other typed character is dropped with a beep.
-bool frmTrade::quantityKeyRefused(QKeyEvent* key) {
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        break;
-    }
-    if (IsAccessKey(key))
-        return true;
-    const QString typed = key->text();
-    if (typed.isEmpty())
-        return false; // no character: arrows, Home, End and the like
-    if (typed.size() == 1 && typed[0] >= QLatin1Char('0') && typed[0] <= QLatin1Char('9'))
-        return false;
-    Beep();
-    return true;
 }
 
 void frmTrade::Reset() {

@@ -37,6 +37,9 @@ bool IsNumeric(const QString& text);
 // raises Type mismatch for anything else and Overflow outside 32 bits.
 int32_t CLng(const QString& text);
 
+// A numeric text (IsNumeric) as a double; raises Type mismatch for any other.
+double CDbl(const QString& text);
+
 // Banker's rounding of a double to a whole number (halves to the even one).
 double RoundHalfEven(double value);
 // A numeric text as a 16-bit whole number, halves rounded to the even one;

@@ -26,6 +26,15 @@ QString AnsiCapitalOf(const QKeyEvent* key);
 // every other key reaches the box as it is.
 void TypeInCapitals(QLineEdit* box);
 
+// A key a box that takes only `allowed` characters refuses: any other
+// character, with a beep, and an access key. Backspace, Tab, Delete and keys
+// that type nothing (arrows, Home) pass.
+bool RefusedKey(const QKeyEvent* key, const QString& allowed);
+
+// A focus change between the window's own controls, not the window losing
+// or regaining the activation (a message box, another window) nor a popup.
+bool IsControlFocusChange(const QEvent* focus);
+
 // Makes a box select its whole text whenever it gets the focus (also by a
 // click, which would otherwise only place the caret).
 void SelectTextOnEntry(QLineEdit* box);

@@ -157,7 +157,6 @@ private:
     void Launch(const ReportLauncher& launcher);
     void Refuse(const Refusal& refusal);
     void OpenReport(const ReportLauncher& launcher);
-    bool quantityKeyRefused(QKeyEvent* key);
 
     // Every control whose use a right decides: widgets, menus and menu items.
     QList<QObject*> controls_;
