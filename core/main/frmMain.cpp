@@ -225,8 +225,15 @@ frmMain::frmMain(QWidget* parent)
         const QString form = QString::fromLatin1(entry.form);
         const Mode mode = entry.mode;
         const bool whoIsOn = button == cmdWho;
-        connect(button, &QPushButton::clicked, this, [this, form, mode, whoIsOn] {
+        const bool awayTrade = button == cmdAddAwayTrade;
+        connect(button, &QPushButton::clicked, this, [this, form, mode, whoIsOn, awayTrade] {
             try {
+                if (awayTrade &&
+                    !(mPerms && mPerms->isAllowed(QStringLiteral("cmdAddAwayTrade")))) {
+                    MsgBox(QStringLiteral("Add Away Trade for Operator ") +
+                           QStringLiteral("is not authorized."));
+                    return;
+                }
                 if (whoIsOn)
                     iUserListMode = 1;
                 forms::Open(form, mode, this);

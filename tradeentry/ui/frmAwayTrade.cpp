@@ -1,10 +1,385 @@
 #include "qb/frmAwayTrade.h"
 
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/Envelopes.h"
+#include "qb/ExecutorLink.h"
+#include "qb/Global.h"
+#include "qb/KeyTyping.h"
+#include "qb/NumberText.h"
+#include "qb/ProcedureCall.h"
+#include "qb/TradeMessages.h"
+#include "qb/TradeRecorder.h"
+#include "qb/VbRuntime.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
 namespace qb {
 
-frmAwayTrade::frmAwayTrade(QWidget* parent) : QWidget(parent, Qt::Window) {
+namespace {
+
+const QString kChecksTitle = QStringLiteral("Add Away Trades");
+const QString kAwayTitle = QStringLiteral("Add Away Trade");
+
+// The value of a commission box: "." alone is zero; empty or not a number
+// gives none.
+std::optional<double> commissionValue(const QLineEdit* box) {
+    const QString text = Trim(box->text());
+    if (text == QLatin1String("."))
+        return 0.0;
+    if (!IsNumeric(text))
+        return std::nullopt;
+    return CDbl(text);
+}
+
+// The commission boxes take at most 10 typed characters; a computed value
+// may be longer.
+constexpr int kCommissionLength = 10;
+
+bool commissionBoxFull(const QLineEdit* box, const QKeyEvent* key) {
+    const QString typed = key->text();
+    return !typed.isEmpty() && typed[0].unicode() >= 32 &&
+           box->text().size() - box->selectedText().size() >= kCommissionLength;
+}
+
+} // namespace
+
+frmAwayTrade::frmAwayTrade(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      ExecutorPort(kExecutorPort) {
     setObjectName(QStringLiteral("frmAwayTrade"));
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Away Trade Entry"));
+    BuildControls();
+}
+
+void frmAwayTrade::BuildControls() {
+    auto box = [this](QWidget* parent, const char* name, int limit) {
+        auto* b = new QLineEdit(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMaxLength(limit);
+        b->installEventFilter(this);
+        return b;
+    };
+    txtAwayTrader = box(this, "txtAwayTrader", 8);
+    txtAwaySymbol = box(this, "txtAwaySymbol", 35);
+    txtAwayQuantity = box(this, "txtAwayQuantity", 7);
+    txtAwayPrice = box(this, "txtAwayPrice", 12);
+    txtAwayMMID = box(this, "txtAwayMMID", 12);
+    txtAwayMMID->setText(QStringLiteral("AWAY"));
+    txtAwayMMID->setEnabled(false);
+    TypeInCapitals(txtAwayTrader);
+    TypeInCapitals(txtAwaySymbol);
+
+    fraAction = new QGroupBox(this);
+    fraAction->setObjectName(QStringLiteral("fraAction"));
+    auto* actionRow = new QHBoxLayout(fraAction);
+    auto option = [this, actionRow](const char* name, const char* caption) {
+        auto* o = new QRadioButton(QString::fromLatin1(caption), fraAction);
+        o->setObjectName(QString::fromLatin1(name));
+        actionRow->addWidget(o);
+        return o;
+    };
+    optBuy = option("optBuy", "Buy");
+    optBuyToCover = option("optBuyToCover", "Buy To Cover");
+    optSell = option("optSell", "Sell");
+    optShortSell = option("optShortSell", "Short Sell");
+
+    cmbAwayExecBroker = new QComboBox(this);
+    cmbAwayExecBroker->setObjectName(QStringLiteral("cmbAwayExecBroker"));
+    cmbAwayExecBroker->installEventFilter(this);
+
+    fraCommission = new QGroupBox(QStringLiteral("Commission"), this);
+    fraCommission->setObjectName(QStringLiteral("fraCommission"));
+    txtAwayPerShareCommission = box(fraCommission, "txtAwayPerShareCommission", 32767);
+    txtAwayFlatCommission = box(fraCommission, "txtAwayFlatCommission", 32767);
+    LabelAwayQuantity = new QLabel(QStringLiteral("0"), fraCommission);
+    LabelAwayQuantity->setObjectName(QStringLiteral("LabelAwayQuantity"));
+    LabelAwayQuantity->setAlignment(Qt::AlignCenter);
+    QFont bold = LabelAwayQuantity->font();
+    bold.setBold(true);
+    LabelAwayQuantity->setFont(bold);
+    LabelAwayQuantity->setMinimumWidth(60);
+    auto* commission = new QGridLayout(fraCommission);
+    commission->addWidget(new QLabel(QStringLiteral("Per Share"), fraCommission), 0, 0);
+    commission->addWidget(new QLabel(QStringLiteral("Total"), fraCommission), 0, 4);
+    commission->addWidget(txtAwayPerShareCommission, 1, 0);
+    commission->addWidget(new QLabel(QStringLiteral("X"), fraCommission), 1, 1);
+    commission->addWidget(LabelAwayQuantity, 1, 2);
+    commission->addWidget(new QLabel(QStringLiteral("="), fraCommission), 1, 3);
+    commission->addWidget(txtAwayFlatCommission, 1, 4);
+    for (QLineEdit* amount : {txtAwayPerShareCommission, txtAwayFlatCommission})
+        amount->setAlignment(Qt::AlignRight);
+
+    auto button = [this](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdAwayAdd = button("cmdAwayAdd", "&Add Trade");
+    cmdAwayReset = button("cmdAwayReset", "&Reset");
+    cmdAwayExit = button("cmdAwayExit", "&Close");
+
+    auto* entry = new QGridLayout;
+    const QList<QPair<const char*, QWidget*>> rows = {
+        {"Trader ID:", txtAwayTrader}, {"Symbol:", txtAwaySymbol}, {"Quantity:", txtAwayQuantity},
+        {"Price:", txtAwayPrice},      {"Market:", txtAwayMMID},   {"Action:", fraAction},
+        {"Broker:", cmbAwayExecBroker}};
+    for (int row = 0; row < rows.size(); ++row) {
+        entry->addWidget(new QLabel(QString::fromLatin1(rows[row].first), this), row, 0);
+        entry->addWidget(rows[row].second, row, 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {cmdAwayAdd, cmdAwayReset, cmdAwayExit})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(entry);
+    layout->addWidget(fraCommission);
+    layout->addLayout(buttons);
+
+    connect(txtAwayQuantity, &QLineEdit::textChanged, this,
+            [this] { LabelAwayQuantity->setText(Trim(txtAwayQuantity->text())); });
+    connect(cmdAwayAdd, &QPushButton::clicked, this, &frmAwayTrade::cmdAwayAdd_Click);
+    connect(cmdAwayReset, &QPushButton::clicked, this, &frmAwayTrade::Reset);
+    connect(cmdAwayExit, &QPushButton::clicked, this, [this] {
+        TerminateWinsock();
+        close();
+    });
+}
+
+bool frmAwayTrade::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !QApplication::activeModalWidget())
+        txtAwayTrader->setFocus();
+    return QWidget::event(e);
+}
+
+bool frmAwayTrade::eventFilter(QObject* watched, QEvent* e) {
+    const bool commissionBox =
+        watched == txtAwayPerShareCommission || watched == txtAwayFlatCommission;
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (watched == txtAwayQuantity)
+            return RefusedKey(key, QStringLiteral("0123456789"));
+        if (watched == txtAwayPrice)
+            return RefusedKey(key, QStringLiteral("0123456789."));
+        if (commissionBox)
+            return RefusedKey(key, QStringLiteral("0123456789.")) ||
+                   commissionBoxFull(static_cast<QLineEdit*>(watched), key);
+    } else if (e->type() == QEvent::FocusOut && IsControlFocusChange(e)) {
+        if (watched == txtAwayTrader)
+            LoadTraderBrokers();
+        else if (watched == txtAwayQuantity)
+            txtAwayQuantity_LostFocus();
+        else if (watched == txtAwayPerShareCommission)
+            txtAwayPerShareCommission_LostFocus();
+        else if (watched == txtAwayFlatCommission)
+            txtAwayFlatCommission_LostFocus();
+    } else if (e->type() == QEvent::FocusIn && IsControlFocusChange(e)) {
+        if (watched == cmbAwayExecBroker) {
+            cmbAwayExecBroker_GotFocus();
+        } else if (commissionBox) {
+            const QString quantity = Trim(txtAwayQuantity->text());
+            if (quantity.isEmpty() || (IsNumeric(quantity) && CDbl(quantity) == 0))
+                MsgBox(QStringLiteral("Quantity can not be zero!\r\nPlease enter Quantity before "
+                                      "entering Commission."));
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+// ---------------------------------------------------------------- brokers
+
+void frmAwayTrade::LoadTraderBrokers() {
+    cmbAwayExecBroker->clear();
+    const QString trader = Trim(txtAwayTrader->text());
+    if (trader.isEmpty())
+        return;
+    try {
+        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_GetTraderBrokers"));
+        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, trader);
+        for (ado::Recordset rows = cmd.execute(); !rows.eof(); rows.moveNext()) {
+            const ado::Field broker = rows.field(QStringLiteral("Broker"));
+            if (!broker.isNull() && !Trim(broker.text()).isEmpty())
+                cmbAwayExecBroker->addItem(broker.text());
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+    cmbAwayExecBroker->setCurrentIndex(-1);
+}
+
+void frmAwayTrade::cmbAwayExecBroker_GotFocus() {
+    if (cmbAwayExecBroker->count() == 0) {
+        MsgBox(QStringLiteral("Executing Broker List is Empty.\r\nUnable to add Trade(s)"));
+        cmdAwayAdd->setEnabled(false);
+    } else {
+        cmdAwayAdd->setEnabled(true);
+    }
+}
+
+// ---------------------------------------------------------------- commission
+
+// Commissions are computed only for a quantity above zero.
+void frmAwayTrade::txtAwayQuantity_LostFocus() {
+    const QString quantity = Trim(txtAwayQuantity->text());
+    const std::optional<double> perShare = commissionValue(txtAwayPerShareCommission);
+    if (IsNumeric(quantity) && CDbl(quantity) > 0 && perShare && *perShare > 0)
+        txtAwayFlatCommission->setText(GeneralNumberText(*perShare * CDbl(quantity)));
+}
+
+void frmAwayTrade::txtAwayPerShareCommission_LostFocus() {
+    const QString quantity = Trim(txtAwayQuantity->text());
+    if (quantity.isEmpty())
+        return;
+    if (Trim(txtAwayPerShareCommission->text()).isEmpty()) {
+        txtAwayFlatCommission->clear();
+        return;
+    }
+    const std::optional<double> perShare = commissionValue(txtAwayPerShareCommission);
+    if (perShare && *perShare > 0 && IsNumeric(quantity) && CDbl(quantity) > 0)
+        txtAwayFlatCommission->setText(GeneralNumberText(*perShare * CDbl(quantity)));
+}
+
+void frmAwayTrade::txtAwayFlatCommission_LostFocus() {
+    const QString quantity = Trim(txtAwayQuantity->text());
+    if (quantity.isEmpty())
+        return;
+    if (Trim(txtAwayFlatCommission->text()).isEmpty()) {
+        txtAwayPerShareCommission->clear();
+        return;
+    }
+    const std::optional<double> total = commissionValue(txtAwayFlatCommission);
+    if (total && *total > 0 && IsNumeric(quantity) && CDbl(quantity) > 0)
+        txtAwayPerShareCommission->setText(GeneralNumberText(*total / CDbl(quantity)));
+}
+
+// ---------------------------------------------------------------- add
+
+void frmAwayTrade::cmdAwayAdd_Click() {
+    try {
+        RecordTrade();
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+void frmAwayTrade::RecordTrade() {
+    const QString trader = Trim(txtAwayTrader->text());
+    const QString symbol = Trim(txtAwaySymbol->text());
+    const QString price = Trim(txtAwayPrice->text());
+    const QString quantity = Trim(txtAwayQuantity->text());
+    const QString broker = cmbAwayExecBroker->currentText();
+    const QString market = txtAwayMMID->text();
+    const struct {
+        QRadioButton* option;
+        const char* letter;
+        int32_t accountType;
+    } actions[] = {
+        {optBuy, "B", 0}, {optSell, "S", 0}, {optShortSell, "T", 0}, {optBuyToCover, "B", 5}};
+    const auto* chosen = std::find_if(std::begin(actions), std::end(actions),
+                                      [](const auto& a) { return a.option->isChecked(); });
+    const bool noAction = chosen == std::end(actions);
+
+    const struct {
+        bool failed;
+        const char* text;
+        const QString& title;
+    } checks[] = {
+        {trader.isEmpty(), "Trader Id Is Empty!", kAwayTitle},
+        {!IsAllowedTrader(trader), "Invalid Trader Id", kChecksTitle},
+        {symbol.isEmpty(), "Symbol Is Empty!", kChecksTitle},
+        {price.isEmpty(), "Price Is Empty", kChecksTitle},
+        {quantity.isEmpty(), "Quantity Is Empty", kChecksTitle},
+        {noAction, "Unrecognize Action!", kChecksTitle},
+        {broker.isEmpty(), "Unknown Broker Selection", kChecksTitle},
+    };
+    for (const auto& check : checks)
+        if (check.failed) {
+            MsgBox(QString::fromLatin1(check.text), vbOKOnly, check.title);
+            return;
+        }
+
+    // The question comes for a total that is empty or zero; a total above
+    // zero is recorded whatever the per-share box holds.
+    const std::optional<double> total = commissionValue(txtAwayFlatCommission);
+    if (Trim(txtAwayFlatCommission->text()).isEmpty() || (total && *total == 0)) {
+        if (MsgBox(QStringLiteral("Do you want to enter the trade with 0 commission?"), vbYesNo,
+                   QStringLiteral("Warning")) != vbYes)
+            return;
+        txtAwayFlatCommission->setText(QStringLiteral("0.00"));
+    }
+    const QString letter = QString::fromLatin1(chosen->letter);
+    const QString liquidity = QStringLiteral("R");
+
+    TradeRecorder recorder;
+    recorder.Init(TradeRecorder::kCurrentDatabase);
+    const int32_t shares = CLng(quantity);
+    const double value = CDbl(price);
+    const double commission = CDbl(txtAwayFlatCommission->text());
+    const int32_t executorId = -111;
+    const int32_t orderId = 2;
+    if (!ConfirmAddTrade(executorId, orderId, shares, value, broker, trader, symbol, letter, market,
+                         liquidity, true, chosen->accountType, commission, 0))
+        return;
+    const int32_t rptid =
+        recorder.AddTrade(executorId, orderId, shares, value, broker, trader, symbol, letter,
+                          market, liquidity, true, chosen->accountType, commission, 0);
+    if (rptid < 0) {
+        MsgBox(QStringLiteral("Trade was not added"), vbOKOnly, kAwayTitle);
+        return;
+    }
+    sExecutorMessage = AwayExecutionReport(
+        {trader, symbol, quantity, letter, price, market, broker, liquidity, QString(), rptid});
+    WriteAudit(
+        AuditTradeAdd,
+        QStringLiteral("Added Away Trade: ") +
+            QStringList{trader, symbol, letter, quantity, price, broker, market, QString()}.join(
+                QStringLiteral(", ")));
+    SendTradeToExecutor(trader, sExecutorMessage, static_cast<quint16>(ExecutorPort));
+    MsgBox(QStringLiteral("Trade Added"), vbOKOnly, QStringLiteral("Add Trade"));
+}
+
+bool frmAwayTrade::ConfirmAddTrade(int32_t, int32_t, int32_t shares, double price,
+                                   const QString& mmid, const QString& trader,
+                                   const QString& symbol, const QString& action,
+                                   const QString& market, const QString&, bool, int32_t,
+                                   double commission, int32_t) {
+    const QString text = QStringLiteral("The following trade will be added: \r\n\r\n") +
+                         QStringLiteral("\tTrader: \t") + trader + QStringLiteral("\r\n") +
+                         QStringLiteral("\tSymbol: \t") + symbol + QStringLiteral("\r\n") +
+                         QStringLiteral("\tAction: \t") + action + QStringLiteral("\r\n") +
+                         QStringLiteral("\tShares: \t") + GroupedWholeText(shares) +
+                         QStringLiteral("\r\n") + QStringLiteral("\tPrice:  \t") +
+                         FourDecimalText(price) + QStringLiteral("\r\n") +
+                         QStringLiteral("\tMarket: \t") + market + QStringLiteral("\r\n") +
+                         QStringLiteral("\tBroker: \t") + mmid + QStringLiteral("\r\n") +
+                         QStringLiteral("\tCommission: ") + FourDecimalText(commission) +
+                         QStringLiteral("\r\n\r\nIs everything correct?");
+    return MsgBox(text, vbYesNo, QStringLiteral("Add Trade Confirmation")) == vbYes;
+}
+
+void frmAwayTrade::Reset() {
+    for (QLineEdit* box : {txtAwayPrice, txtAwayTrader, txtAwaySymbol, txtAwayQuantity,
+                           txtAwayPerShareCommission, txtAwayFlatCommission})
+        box->clear();
+    cmbAwayExecBroker->clear();
 }
 
 } // namespace qb

@@ -236,6 +236,19 @@ TEST_F(MainWindowTest, RightsEnableButtonsByTheirNames) {
         EXPECT_NE(w->objectName(), "frmAwayTrade");
 }
 
+TEST_F(MainWindowTest, AwayTradeButtonWithoutItsRightShowsItsBox) {
+    grant({"cmdAdd", "Label1"});
+    frmMain& window = load();
+    // Enabled by other means, the button still asks for its right.
+    window.cmdAddAwayTrade->setEnabled(true);
+    dialogs.expect("Add Away Trade for Operator is not authorized.");
+    QTest::mouseClick(window.cmdAddAwayTrade, Qt::LeftButton);
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].title, QString::fromLatin1(kAppTitle));
+    for (QWidget* w : forms::Loaded())
+        EXPECT_NE(w->objectName(), "frmAwayTrade");
+}
+
 TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
     grantAll();
     frmMain& window = load();

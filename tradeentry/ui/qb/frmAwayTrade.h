@@ -1,13 +1,72 @@
 #pragma once
+#include <QString>
 #include <QWidget>
+#include <cstdint>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 namespace qb {
 
-// Away trade entry.
+// Away trade entry: a trade on the market "AWAY" through one of the trader's
+// executing brokers, recorded, audited and always sent to the trader's
+// executor. A new window at every opening; no rights of its own.
 class frmAwayTrade : public QWidget {
     Q_OBJECT
+    // The executor's port (11150); tests aim it elsewhere.
+    Q_PROPERTY(int ExecutorPort MEMBER ExecutorPort)
 public:
     explicit frmAwayTrade(QWidget* parent = nullptr);
+
+    // The confirmation box; true for Yes. Reads trader, symbol, action,
+    // shares, price, market, MMID (the broker) and commission.
+    bool ConfirmAddTrade(int32_t executorid, int32_t orderid, int32_t shares, double price,
+                         const QString& mmid, const QString& trader, const QString& symbol,
+                         const QString& action, const QString& market, const QString& liquidity,
+                         bool frontEnd, int32_t acctype, double commission, int32_t tradeid);
+
+    int ExecutorPort;
+    // The execution report of the last trade recorded here.
+    QString sExecutorMessage;
+
+    // ---- controls
+    QLineEdit* txtAwayTrader;
+    QLineEdit* txtAwaySymbol;
+    QLineEdit* txtAwayQuantity;
+    QLineEdit* txtAwayPrice;
+    QLineEdit* txtAwayMMID; // the market, "AWAY"
+    QGroupBox* fraAction;
+    QRadioButton* optBuy;
+    QRadioButton* optBuyToCover;
+    QRadioButton* optSell;
+    QRadioButton* optShortSell;
+    QComboBox* cmbAwayExecBroker;
+    QGroupBox* fraCommission;
+    QLineEdit* txtAwayPerShareCommission;
+    QLabel* LabelAwayQuantity;
+    QLineEdit* txtAwayFlatCommission;
+    QPushButton* cmdAwayAdd;
+    QPushButton* cmdAwayReset;
+    QPushButton* cmdAwayExit;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void BuildControls();
+    void LoadTraderBrokers();
+    void cmbAwayExecBroker_GotFocus();
+    void txtAwayQuantity_LostFocus();
+    void txtAwayPerShareCommission_LostFocus();
+    void txtAwayFlatCommission_LostFocus();
+    void cmdAwayAdd_Click();
+    void RecordTrade();
+    void Reset();
 };
 
 } // namespace qb

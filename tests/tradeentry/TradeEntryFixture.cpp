@@ -1,0 +1,123 @@
+#include "TradeEntryFixture.h"
+
+#include "qb/ExecutorLink.h"
+#include "qb/ServerMessaging.h"
+#include "qb/cRegistry.h"
+
+#include <QApplication>
+
+using namespace qb;
+
+void TradeEntryTest::SetUp() {
+    QB_REQUIRE_DATABASE();
+    CoreDbTest::SetUp();
+    ASSERT_TRUE(registry.isValid());
+    qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
+    sProductionDB = db().connectionString();
+    address = test::OwnLoopbackAddress();
+    executor = std::make_unique<test::TcpListener>(kExecutorPort, address);
+    ASSERT_TRUE(executor->listen());
+    db().exec(R"(
+        insert into tblAdministrator (adminUser) values ('ADMIN');
+        insert into tblOffices (AccountCode, Name, BrSeq) values
+            ('NYC01', 'New York', '001'), ('MIA01', 'Miami', '003');
+        insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'NYC01');
+        insert into tblUser (TraderID, AccountCode) values
+            ('T1', 'NYC01'), ('NOEXEC', 'NYC01'), ('ZED', 'MIA01');
+        insert into tblDoneTradeAcctInfo (TraderID, ExecutingBroker, Active) values
+            ('T1', 'XYZ', 'Y'), ('T1', '  ', 'Y'), ('T1', 'OLD', 'N'), ('T1', 'GSCO', 'Y');
+        insert into UA2_UserObject (UserID, ObjectID, Rights)
+            select 'ADMIN', ObjectID, 'F' from UA2_Object where FormName = 'frmAddTrade';
+    )");
+    db().exec("insert into tblUserServers (TraderID, ServerCode, Host) values ('T1', 'EXL', ?)",
+              {address});
+    LoadOfficeList();
+    LoadTraderList();
+}
+
+void TradeEntryTest::TearDown() {
+    for (const QPointer<QWidget>& window : windows_)
+        delete window.data();
+    EXPECT_TRUE(sendsEnded());
+    Messaging().CloseConfigServers();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    executor.reset();
+    adminChannel.reset();
+    configServer.reset();
+    sConfigServers.clear();
+    sProductionDB.clear();
+    sHistoricDB.clear();
+    qunsetenv("QUELLBORNE_REGISTRY");
+    CoreDbTest::TearDown();
+}
+
+void TradeEntryTest::startMessaging() {
+    SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, kBroadcastAddressValue, address);
+    adminChannel = std::make_unique<test::UdpListener>(kAdminMessageBroadcastPort, address);
+    configServer = std::make_unique<test::TcpListener>(kConfigServerPort, address);
+    ASSERT_TRUE(adminChannel->isBound());
+    ASSERT_TRUE(configServer->listen());
+    sConfigServers = address;
+    ServerMessaging& messaging = Messaging();
+    sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
+    messaging.ConnectConfigServers(sConfigServers, ConsoleLinkWiring());
+    ASSERT_TRUE(configServer->waitForConnections(1));
+    ASSERT_TRUE(test::WaitUntil(
+        [] { return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState; }));
+    awaitNotices();
+    adminChannel->clear();
+}
+
+void TradeEntryTest::awaitNotices() {
+    ServerMessaging& messaging = Messaging();
+    ASSERT_TRUE(adminChannel->waitForMarker([&messaging](const QByteArray& marker) {
+        messaging.SendAdminMessage(QString::fromLatin1(marker));
+    }));
+    ASSERT_TRUE(configServer->waitForMarker([&messaging](const QByteArray& marker) {
+        messaging.SendToConfig(QString::fromLatin1(marker));
+    }));
+}
+
+bool TradeEntryTest::sendsEnded() {
+    return test::WaitUntil([] { return PendingExecutorSends() == 0; }, 10000);
+}
+
+QString TradeEntryTest::scalar(const QString& sql, const QVariantList& values) {
+    ado::Recordset rs = db().connect().execute(sql, values);
+    if (rs.eof() || rs.field(0).isNull())
+        return {};
+    return rs.field(0).text();
+}
+
+QStringList TradeEntryTest::auditTrail() {
+    QStringList found;
+    for (ado::Recordset rs = db().connect().execute(
+             "select auditCode || ' ' || auditDetails from tblAudit order by auditID");
+         !rs.eof(); rs.moveNext())
+        found << rs.field(0).text();
+    return found;
+}
+
+QStringList TradeEntryTest::executions(const qbtest::TestDatabase& database) {
+    QStringList found;
+    for (ado::Recordset rs = database.connect().execute(
+             "select concat_ws('|', rtrim(TraderID), rtrim(Symbol), Shares, Price, Action, Market, "
+             "MMID, Liquidity, Executor, OrderID, AccType, Commission, TradeID, FrontEnd) "
+             "from tblExecutions order by ExecutionID");
+         !rs.eof(); rs.moveNext())
+        found << rs.field(0).text();
+    return found;
+}
+
+void TradeEntryTest::focus(QWidget* control) {
+    control->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+}
+
+void TradeEntryTest::typeInto(QWidget* box, const QString& text, QWidget* next) {
+    focus(box);
+    QTest::keyClicks(box, text);
+    if (next)
+        focus(next);
+}

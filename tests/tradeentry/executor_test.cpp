@@ -1,0 +1,53 @@
+#include "TradeEntryFixture.h"
+
+#include "qb/ExecutorLink.h"
+
+using namespace qb;
+
+namespace {
+const QString kLine = "E|0|0|T1|ABC|100|B|12.5|NONE|XYZ|A|300|Y|x|M|77|@\r\n";
+}
+
+using ExecutorTest = TradeEntryTest;
+
+TEST_F(ExecutorTest, NoAddressShowsItsBoxAndSendsNothing) {
+    dialogs.expect("Unable to retrieve executor ip for NOEXEC");
+    EXPECT_FALSE(SendTradeToExecutor(" NOEXEC ", kLine));
+    EXPECT_EQ(PendingExecutorSends(), 0);
+    EXPECT_TRUE(auditTrail().isEmpty());
+}
+
+TEST_F(ExecutorTest, TheLineArrivesAndIsAuditedOnce) {
+    ASSERT_TRUE(SendTradeToExecutor("T1", kLine));
+    ASSERT_TRUE(executor->waitForReceived(0, kLine.toLatin1()));
+    ASSERT_TRUE(sendsEnded());
+    EXPECT_EQ(auditTrail(),
+              (QStringList{"4 Successfully added trade " + kLine + " to executor " + address}));
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(ExecutorTest, ARefusedConnectionGivesOneRecordAndItsBox) {
+    executor->stopListening();
+    const QString details = "Unable to add trade " + kLine + " to executor " + address;
+    dialogs.expect(details);
+    ASSERT_TRUE(SendTradeToExecutor("T1", kLine));
+    ASSERT_TRUE(sendsEnded());
+    EXPECT_EQ(auditTrail(), (QStringList{"4 " + details}));
+}
+
+TEST_F(ExecutorTest, TwoQuickSendsEachArriveAndEachAreAudited) {
+    const QString second = QString(kLine).replace("|77|", "|78|");
+    ASSERT_TRUE(SendTradeToExecutor("T1", kLine));
+    ASSERT_TRUE(SendTradeToExecutor("T1", second));
+    ASSERT_TRUE(executor->waitForConnections(2));
+    ASSERT_TRUE(sendsEnded());
+    QStringList trail = auditTrail();
+    trail.sort();
+    EXPECT_EQ(trail,
+              (QStringList{"4 Successfully added trade " + kLine + " to executor " + address,
+                           "4 Successfully added trade " + second + " to executor " + address}));
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return executor->received().contains(kLine.toLatin1()) &&
+               executor->received().contains(second.toLatin1());
+    }));
+}

@@ -1,0 +1,94 @@
+#include "TradeEntryFixture.h"
+
+#include "qb/TradeRecorder.h"
+
+using namespace qb;
+
+class RecorderTest : public TradeEntryTest {
+protected:
+    // Replaces the procedure by one with the same parameters and `body`.
+    void replaceProcedure(const QString& body) {
+        db().exec("drop function sp_report_execution_UA");
+        db().exec("create function sp_report_execution_UA(a integer, b integer, c integer, "
+                  "d integer, e double precision, f varchar, g varchar, h varchar, i varchar, "
+                  "j varchar, k varchar, l varchar, m boolean, n integer, o double precision, "
+                  "p integer, out return_value integer, out rptid integer) "
+                  "language plpgsql as $$ begin " +
+                  body + " end $$");
+    }
+    int32_t recordManual(TradeRecorder& recorder, const QString& trader = "T1") {
+        return recorder.AddNewTrade(100, 12.5, "XYZ", trader, "ABC", "B", "NONE", "A", true);
+    }
+};
+
+TEST_F(RecorderTest, EachDatabaseTypeWritesToItsOwnCatalogue) {
+    qbtest::TestDatabase historic("backoffice");
+    sHistoricDB = historic.connectionString();
+
+    TradeRecorder current;
+    current.Init(TradeRecorder::kCurrentDatabase);
+    // A fresh database's first report id is 0, a valid id.
+    EXPECT_EQ(recordManual(current), 0);
+    EXPECT_EQ(recordManual(current), 1);
+    TradeRecorder backOffice;
+    backOffice.Init(TradeRecorder::kHistoricDatabase);
+    EXPECT_EQ(backOffice.AddTrade(-111, 2, 300, 9.75, "GSCO", "T1", "XYZ", "B", "AWAY", "R", true,
+                                  5, 4.995, 42),
+              0);
+
+    // The manual call's fixed values; the away call passes everything through.
+    const QString manual = "T1|ABC|100|12.5|B|NONE|XYZ|A|-999|0|0|0|0|t";
+    EXPECT_EQ(executions(), (QStringList{manual, manual}));
+    EXPECT_EQ(executions(historic),
+              (QStringList{"T1|XYZ|300|9.75|B|AWAY|GSCO|R|-111|2|5|4.995|42|t"}));
+    EXPECT_EQ(scalar("select count(*) from tblExecutions where CommitID <> 0 or "
+                     "abs(extract(epoch from localtimestamp - ExecTime)) > 600"),
+              "0");
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(RecorderTest, AnUnreachableDatabaseCostsOneBoxAndEveryRecordFails) {
+    // A port where nothing listens; the connection string is never shown.
+    for (int16_t type : {TradeRecorder::kCurrentDatabase, int16_t(7)}) {
+        sProductionDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;User Id=u;"
+                        "Password=secret;";
+        dialogs.clearRecords();
+        TradeRecorder recorder;
+        dialogs.expect("Can not open DB connection to add trades");
+        recorder.Init(type);
+        EXPECT_FALSE(recorder.ready());
+        EXPECT_EQ(recordManual(recorder), -1);
+        EXPECT_EQ(recorder.AddTrade(-111, 2, 1, 1, "B", "T1", "S", "B", "AWAY", "R", true, 0, 0, 0),
+                  -1);
+        ASSERT_EQ(dialogs.boxes().size(), 1u) << type;
+        EXPECT_EQ(dialogs.boxes()[0].title, QString::fromLatin1(kAppTitle));
+    }
+}
+
+TEST_F(RecorderTest, FailuresGiveTheTwoLineBoxAndNothingRecorded) {
+    TradeRecorder recorder;
+    recorder.Init(TradeRecorder::kCurrentDatabase);
+
+    // An id wider than the trader boxes is refused whole, never cut.
+    dialogs.answer();
+    EXPECT_EQ(recordManual(recorder, "T1234567X"), -1);
+    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("can not add new trade\r\n"));
+    // So is an over-wide market maker id.
+    dialogs.answer();
+    EXPECT_EQ(recorder.AddNewTrade(1, 1, "TOOLONG", "T1", "ABC", "B", "NONE", "A", false), -1);
+    EXPECT_TRUE(executions().isEmpty());
+
+    replaceProcedure("raise exception 'executions are closed';");
+    dialogs.answer();
+    EXPECT_EQ(recordManual(recorder), -1);
+    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("can not add new trade\r\n"));
+    EXPECT_TRUE(dialogs.boxes().back().text.contains("executions are closed"));
+
+    // A report id left null fails the call; 0 is a valid one.
+    replaceProcedure("return_value := 0; rptid := null;");
+    dialogs.expect("can not add new trade\r\nInvalid use of Null");
+    EXPECT_EQ(recordManual(recorder), -1);
+    replaceProcedure("return_value := 5; rptid := 0;");
+    EXPECT_EQ(recordManual(recorder), 0);
+    EXPECT_EQ(dialogs.boxes().size(), 4u);
+}

@@ -1,0 +1,131 @@
+#include "qb/TradeRecorder.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/VbRuntime.h"
+
+namespace qb {
+
+namespace {
+
+QString connectionStringOf(int16_t type) {
+    switch (type) {
+    case TradeRecorder::kCurrentDatabase:
+        return sProductionDB;
+    case TradeRecorder::kHistoricDatabase:
+        return sHistoricDB;
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TradeRecorder::~TradeRecorder() {
+    try {
+        cnData.close();
+    } catch (...) {
+    }
+}
+
+void TradeRecorder::Init(int16_t type) {
+    DatabaseType = type;
+    ConnectDatabase();
+    PrepareCommand();
+}
+
+void TradeRecorder::ConnectDatabase() {
+    try {
+        if (cnData.isOpen())
+            cnData.close();
+        cnData.setConnectionString(connectionStringOf(DatabaseType));
+        cnData.setConnectionTimeout(kConnectTimeout);
+        cnData.open(QString(), QString(), QString());
+        bReady = cnData.isOpen();
+    } catch (...) {
+        bReady = false;
+    }
+    if (!bReady)
+        MsgBox(QStringLiteral("Can not open DB connection to add trades"));
+}
+
+void TradeRecorder::PrepareCommand() {
+    const bool connected = bReady;
+    bReady = false;
+    if (!connected)
+        return;
+    try {
+        cmdData = ado::Command();
+        cmdData.setCommandText(QStringLiteral("sp_report_execution_UA"));
+        cmdData.setCommandType(ado::adCmdStoredProc);
+        cmdData.setCommandTimeout(kCommandTimeout);
+        cmdData.addParameter(QStringLiteral("Return"), ado::adInteger, ado::adParamReturnValue);
+        for (const char* name : {"commitid", "executor", "orderid", "shares"})
+            cmdData.addParameter(QString::fromLatin1(name), ado::adInteger);
+        cmdData.addParameter(QStringLiteral("price"), ado::adDouble);
+        // The trader id is as wide as the windows' trader boxes, so an id is
+        // recorded whole or refused, never cut into another trader's id.
+        const struct {
+            const char* name;
+            long size;
+        } texts[] = {{"mmid", 5},   {"traderid", 8}, {"symbol", 35}, {"action", 1},
+                     {"market", 6}, {"liq", 1},      {"time", 8}};
+        for (const auto& text : texts)
+            cmdData.addParameter(QString::fromLatin1(text.name), ado::adVarChar, ado::adParamInput,
+                                 text.size);
+        cmdData.addParameter(QStringLiteral("frontend"), ado::adBoolean, ado::adParamInput, 1);
+        cmdData.addParameter(QStringLiteral("AccType"), ado::adInteger);
+        cmdData.addParameter(QStringLiteral("Commission"), ado::adDouble);
+        cmdData.addParameter(QStringLiteral("tradeid"), ado::adInteger);
+        cmdData.addParameter(QStringLiteral("rptid"), ado::adInteger, ado::adParamOutput);
+        cmdData.setActiveConnection(cnData);
+        bReady = true;
+    } catch (...) {
+        bReady = false;
+    }
+}
+
+int32_t TradeRecorder::AddNewTrade(int32_t Size, double price, const QString& mmid,
+                                   const QString& trader, const QString& symbol,
+                                   const QString& action, const QString& Market, const QString& Liq,
+                                   bool FrontEnd) {
+    return Record(
+        {-999, 0, Size, price, mmid, trader, symbol, action, Market, Liq, FrontEnd, 0, 0.0, 0});
+}
+
+int32_t TradeRecorder::AddTrade(int32_t executorid, int32_t orderid, int32_t shares, double price,
+                                const QString& mmid, const QString& trader, const QString& symbol,
+                                const QString& action, const QString& Market, const QString& Liq,
+                                bool FrontEnd, int32_t acctype, double Commission,
+                                int32_t tradeid) {
+    return Record({executorid, orderid, shares, price, mmid, trader, symbol, action, Market, Liq,
+                   FrontEnd, acctype, Commission, tradeid});
+}
+
+int32_t TradeRecorder::Record(const Values& v) {
+    if (!bReady)
+        return -1;
+    try {
+        const QVariantList inputs = {0,          v.executor, v.orderid,    v.shares,
+                                     v.price,    v.mmid,     v.trader,     v.symbol,
+                                     v.action,   v.market,   v.liq,        QVariant(),
+                                     v.frontEnd, v.accType,  v.commission, v.tradeid};
+        for (int i = 0; i < inputs.size(); ++i)
+            cmdData.parameter(i + 1).setValue(inputs[i]);
+        cmdData.execute();
+        const QVariant rptid = cmdData.parameter(QStringLiteral("rptid")).value();
+        if (!rptid.isValid() || rptid.isNull())
+            Raise(vbErrInvalidNull);
+        bool number = false;
+        const int32_t id = rptid.toInt(&number);
+        if (!number)
+            Raise(vbErrTypeMismatch);
+        return id;
+    } catch (const std::exception& error) {
+        setCurrentErrorFrom(error);
+        MsgBox(QStringLiteral("can not add new trade\r\n") + currentError().description());
+        return -1;
+    }
+}
+
+} // namespace qb
