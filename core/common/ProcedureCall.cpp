@@ -21,7 +21,10 @@ ado::Parameter AddNumeric(ado::Command& cmd, const QString& name, const QVariant
 }
 
 int32_t ReturnValueOf(const ado::Command& cmd) {
-    const QVariant value = cmd.returnValue();
+    return WholeNumberOf(cmd.returnValue());
+}
+
+int32_t WholeNumberOf(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         Raise(vbErrInvalidNull);
     bool number = false;

@@ -2,7 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
-#include "qb/VbRuntime.h"
+#include "qb/ProcedureCall.h"
 
 namespace qb {
 
@@ -113,14 +113,7 @@ int32_t TradeRecorder::Record(const Values& v) {
         for (int i = 0; i < inputs.size(); ++i)
             cmdData.parameter(i + 1).setValue(inputs[i]);
         cmdData.execute();
-        const QVariant rptid = cmdData.parameter(QStringLiteral("rptid")).value();
-        if (!rptid.isValid() || rptid.isNull())
-            Raise(vbErrInvalidNull);
-        bool number = false;
-        const int32_t id = rptid.toInt(&number);
-        if (!number)
-            Raise(vbErrTypeMismatch);
-        return id;
+        return WholeNumberOf(cmdData.parameter(QStringLiteral("rptid")).value());
     } catch (const std::exception& error) {
         setCurrentErrorFrom(error);
         MsgBox(QStringLiteral("can not add new trade\r\n") + currentError().description());

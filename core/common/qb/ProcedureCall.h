@@ -15,5 +15,8 @@ ado::Parameter AddNumeric(ado::Command& cmd, const QString& name, const QVariant
                           int precision, int scale);
 // The return value after the execution; a missing one raises Invalid use of Null.
 int32_t ReturnValueOf(const ado::Command& cmd);
+// A value read back from a command as a whole number: Invalid use of Null for
+// a missing one, Type mismatch for one that is no number.
+int32_t WholeNumberOf(const QVariant& value);
 
 } // namespace qb

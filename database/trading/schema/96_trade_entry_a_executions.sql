@@ -1,5 +1,9 @@
--- Executions recorded by hand into the historic database: the same table and
--- procedure as in the trading database.
+-- Manual and away trades: the executions table that the trade recorder
+-- writes and its procedure. The historic back-office database loads this
+-- same file.
+
+-- One execution per row; ExecutionID is the report id (rptid) handed back.
+-- The same table lives in the historic back-office database.
 create sequence tblExecutions_ExecutionID minvalue 0 start with 0;
 create table tblExecutions (
     ExecutionID integer primary key default nextval('tblExecutions_ExecutionID'),

@@ -1,0 +1,1 @@
+../../trading/schema/96_trade_entry_a_executions.sql
