@@ -15,12 +15,14 @@
 #include "qb/fraRUXA.h"
 #include "qb/fraRates.h"
 #include "qb/fraServers.h"
+#include "qb/frmCreateRUXAUser.h"
 #include "qb/frmUserMgmt.h"
 
 namespace qb {
 
 void RegisterAccountsWindows() {
     forms::Register<frmUserMgmt>();
+    forms::Register<frmCreateRUXAUser>();
     RegisterSection<fraAccount>();
     RegisterSection<fraCommission>();
     RegisterSection<fraConfiguration>();

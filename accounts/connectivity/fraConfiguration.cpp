@@ -1,14 +1,108 @@
 #include "qb/fraConfiguration.h"
 
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/Marks.h"
+#include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
+#include "qb/fraMarkets.h"
 #include "qb/frmUserMgmt.h"
 
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace qb {
 
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kAllowRemote = QStringLiteral("Allow Remote");
+const QString kMiscKeys = QStringLiteral("Level1Count,Level2Count,TradeSymbolsCount");
+
+// The error a list raises for a key it does not hold.
+constexpr int32_t kElementNotFound = 35601;
+
+QTreeWidget* keyValueList(QTreeWidget* list) {
+    list->setRootIsDecorated(false);
+    list->setColumnCount(2);
+    list->setHeaderLabels({QStringLiteral("Key"), QStringLiteral("Value")});
+    list->header()->resizeSection(0, 160);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setAllColumnsShowFocus(true);
+    return list;
+}
+
+QLabel* boldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+bool rowChecked(const QTreeWidgetItem* row) {
+    return row->checkState(0) == Qt::Checked;
+}
+
+} // namespace
+
 fraConfiguration::fraConfiguration(frmUserMgmt& editor) : EditorSection(editor, 3) {
-    new QVBoxLayout(this);
+    lstConfigKeys = named<QTreeWidget>("lstConfigKeys");
+    lstConfigKeys->setRootIsDecorated(false);
+    lstConfigKeys->setHeaderLabels({QStringLiteral("Key")});
+    lstConfigKeys->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cmdConfigKeyDefault = named<QPushButton>("cmdConfigKeyDefault");
+    cmdConfigKeyDefault->setText(QStringLiteral("Check All"));
+    cmdAllConfigKeysDefault = named<QPushButton>("cmdAllConfigKeysDefault");
+    cmdAllConfigKeysDefault->setText(QStringLiteral("Uncheck All"));
+    Frame5 = named<QGroupBox>("Frame5");
+    Frame5->setTitle(QStringLiteral("Add/Delete a Key"));
+    cmdAddConfigKeys = named<QPushButton>("cmdAddConfigKeys", Frame5);
+    cmdAddConfigKeys->setText(QStringLiteral("Add Key"));
+    cmdDeleteConfigKeys = named<QPushButton>("cmdDeleteConfigKeys", Frame5);
+    cmdDeleteConfigKeys->setText(QStringLiteral("Delete Key"));
+    lstMiscKeys = keyValueList(named<QTreeWidget>("lstMiscKeys"));
+    lstOtherKeys = keyValueList(named<QTreeWidget>("lstOtherKeys"));
+    for (QPushButton* b :
+         {cmdConfigKeyDefault, cmdAllConfigKeysDefault, cmdAddConfigKeys, cmdDeleteConfigKeys})
+        b->setAutoDefault(false);
+
+    auto* keyButtons = new QHBoxLayout(Frame5);
+    keyButtons->addWidget(cmdAddConfigKeys);
+    keyButtons->addWidget(cmdDeleteConfigKeys);
+    auto* grid = new QGridLayout(this);
+    auto* left = new QVBoxLayout;
+    left->addWidget(boldLabel(QStringLiteral("Configuration Keys"), this));
+    left->addWidget(lstConfigKeys, 1);
+    auto* checkButtons = new QHBoxLayout;
+    checkButtons->addWidget(cmdConfigKeyDefault);
+    checkButtons->addWidget(cmdAllConfigKeysDefault);
+    left->addLayout(checkButtons);
+    left->addWidget(Frame5);
+    auto* right = new QVBoxLayout;
+    right->addWidget(boldLabel(QStringLiteral("Misc Keys"), this));
+    right->addWidget(lstMiscKeys, 1);
+    right->addWidget(boldLabel(QStringLiteral("Other Keys"), this));
+    right->addWidget(lstOtherKeys, 2);
+    grid->addLayout(left, 0, 0);
+    grid->addLayout(right, 0, 1);
+
+    connect(lstConfigKeys, &QTreeWidget::itemChanged, this, &fraConfiguration::OnKeyChanged);
+    connect(cmdConfigKeyDefault, &QPushButton::clicked, this, [this] { SetAllChecks(true); });
+    connect(cmdAllConfigKeysDefault, &QPushButton::clicked, this, [this] { SetAllChecks(false); });
+    connect(cmdAddConfigKeys, &QPushButton::clicked, this, [this] { AddKey(); });
+    connect(cmdDeleteConfigKeys, &QPushButton::clicked, this, [this] { DeleteKey(); });
+    lstOtherKeys->viewport()->installEventFilter(this);
+
     editor.RegisterSaver(QStringLiteral("fraConfiguration"), [this] {
         SaveConfigurations();
         return true;
@@ -19,12 +113,322 @@ void fraConfiguration::RunLoaders() {
     LoadConfigurations(Trim(editor().msUser));
 }
 
-bool fraConfiguration::LoadConfigurations(const QString&) {
+bool fraConfiguration::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == lstOtherKeys->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        ChangeOtherKey();
+        return true;
+    }
+    return EditorSection::eventFilter(watched, e);
+}
+
+// ---------------------------------------------------------------- loading
+
+bool fraConfiguration::LoadConfigurations(const QString& traderId) {
+    LoadConfigKeyList();
+    LoadTraderConfigKeys(traderId);
+    LoadMiscKeys();
+    LoadOtherKeys();
     return true;
 }
 
+void fraConfiguration::SetCheck(QTreeWidgetItem* row, bool checked) {
+    const bool before = settingChecks_;
+    settingChecks_ = true;
+    row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    settingChecks_ = before;
+}
+
+QTreeWidgetItem* fraConfiguration::AddKeyRow(const QString& key, bool checked, int mark) {
+    const bool before = settingChecks_;
+    settingChecks_ = true;
+    auto* row = new QTreeWidgetItem(lstConfigKeys, {key});
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    marks::SetRowTag(row, mark);
+    settingChecks_ = before;
+    return row;
+}
+
+void fraConfiguration::LoadConfigKeyList() {
+    lstConfigKeys->clear();
+    AddKeyRow(kAllowRemote, false, -1);
+    try {
+        ado::Recordset rs = cnBackup.execute(QStringLiteral("usp_UAD_Get_ConfigKeys"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const QVariant byDefault = rs[QStringLiteral("defaultValue")].value();
+            AddKeyRow(Trim(rs[QStringLiteral("userkey")].text()),
+                      byDefault.isValid() && byDefault.toDouble() == 1, -1);
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+}
+
+void fraConfiguration::LoadTraderConfigKeys(const QString& traderId) {
+    try {
+        ado::Recordset remote = cnBackup.call(QStringLiteral("UAD_GetAllowRemote"), {traderId});
+        const bool allowed =
+            !remote.eof() && !remote.field(0).isNull() && CInt(remote.field(0).text()) == 0;
+        SetCheck(lstConfigKeys->topLevelItem(0), allowed);
+
+        ado::Recordset rs =
+            cnBackup.call(QStringLiteral("usp_UAD_Get_ConfigKeysByTrader"), {traderId});
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString key = rs[QStringLiteral("UserKey")].text();
+            QTreeWidgetItem* row = nullptr;
+            for (int i = 0; i < lstConfigKeys->topLevelItemCount() && !row; ++i)
+                if (lstConfigKeys->topLevelItem(i)->text(0) == key)
+                    row = lstConfigKeys->topLevelItem(i);
+            if (!row)
+                throw RuntimeError(kElementNotFound, QStringLiteral("Element not found"));
+            const ado::Field value = rs[QStringLiteral("UserValue")];
+            if (value.isNull() || Trim(value.text()).isEmpty()) {
+                SetCheck(row, false);
+                continue;
+            }
+            if (!IsNumeric(value.text()))
+                Raise(vbErrTypeMismatch);
+            const double number = Trim(value.text()).toDouble();
+            if (number == 0 || number == 1)
+                SetCheck(row, number == 1);
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+}
+
+void fraConfiguration::FillCustomKeys(QTreeWidget* list, const QString& keys, bool withMarks) {
+    // The loaded trader's keys, never those of the text in the search box.
+    ado::Command read = StoredProcedure(cnBackup, QStringLiteral("UA_GetCustomKeys"));
+    read.addParameter(QStringLiteral("@UserID"), ado::adChar, ado::adParamInput, 8,
+                      Trim(editor().msUser));
+    read.addParameter(QStringLiteral("@keylist"), ado::adVarChar, ado::adParamInput, 4000, keys);
+    ado::Recordset rs = read.execute();
+    for (; !rs.eof(); rs.moveNext()) {
+        const ado::Field value = rs[QStringLiteral("UserValue")];
+        auto* row = new QTreeWidgetItem(
+            list, {Trim(rs[QStringLiteral("UserKey")].text()),
+                   value.isNull() ? QStringLiteral("N/A") : Trim(value.text())});
+        if (withMarks)
+            marks::SetRowTag(row, -1);
+    }
+}
+
+void fraConfiguration::LoadMiscKeys() {
+    if (!isAllowed(QStringLiteral("lstMiscKeys")))
+        return;
+    lstMiscKeys->clear();
+    try {
+        FillCustomKeys(lstMiscKeys, kMiscKeys, false);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+}
+
+void fraConfiguration::LoadOtherKeys() {
+    lstOtherKeys->clear();
+    // Readable and scrollable for everyone; the double-click refuses changes.
+    if (!isAllowed(QStringLiteral("lstOtherKeys")))
+        lstOtherKeys->setEnabled(true);
+    try {
+        FillCustomKeys(lstOtherKeys, editor().msOtherKeyList, true);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+}
+
+// ---------------------------------------------------------------- edits
+
+void fraConfiguration::OnKeyChanged(QTreeWidgetItem* row, int column) {
+    if (settingChecks_ || column != 0)
+        return;
+    if (isAllowed(QStringLiteral("cmdConfigKeyDefault")))
+        editor().MarkRow(row);
+    else
+        SetCheck(row, !rowChecked(row));
+    const QString key = row->text(0);
+    auto is = [&key](const char* name) {
+        return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (is("UserRightsInet") || is("UserRightsArca")) {
+        if (auto* markets = editor().sectionOf<fraMarkets>())
+            markets->SetMarketCheck(is("UserRightsInet") ? QStringLiteral("ISLD")
+                                                         : QStringLiteral("ARCA"),
+                                    rowChecked(row));
+    } else if (is("UserRightsShortSaleManagement") &&
+               isAllowed(QStringLiteral("cmdConfigKeyDefault"))) {
+        SetCheck(row, !rowChecked(row));
+    }
+}
+
+void fraConfiguration::SetAllChecks(bool checked) {
+    for (int i = 0; i < lstConfigKeys->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
+        SetCheck(row, checked);
+        marks::SetRowTag(row, 1);
+    }
+    editor().MarkEdited(lstConfigKeys);
+}
+
+void fraConfiguration::MirrorKey(const QString& key, bool checked) {
+    editor().EnsureSectionLoaded(frameId());
+    for (int i = 0; i < lstConfigKeys->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
+        if (row->text(0) != key)
+            continue;
+        SetCheck(row, checked);
+        marks::SetRowTag(row, 1);
+        marks::SetTag(this, QStringLiteral("1"));
+        return;
+    }
+}
+
+void fraConfiguration::ChangeOtherKey() {
+    if (!isAllowed(QStringLiteral("lstOtherKeys"))) {
+        MsgBox(QStringLiteral("You're not allowed to make changes!"), vbOKOnly,
+               QStringLiteral("Information"));
+        return;
+    }
+    QTreeWidgetItem* row = lstOtherKeys->currentItem();
+    if (!row || !row->isSelected())
+        return;
+    const QString value = row->text(1);
+    const bool none = value == QLatin1String("N/A");
+    const QString answer = InputBox(QStringLiteral("Enter the value for ") + row->text(0),
+                                    QStringLiteral("Change Key"), none ? QString() : value);
+    if (answer.isEmpty() && none)
+        return;
+    if (!isAllowed(QStringLiteral("cmdUpdate"))) {
+        MsgBox(QStringLiteral("You're not allowed to commit changes!"), vbOKOnly);
+        return;
+    }
+    row->setText(1, answer);
+    editor().MarkRow(row);
+}
+
+// ---------------------------------------------------------------- the catalogue
+
+void fraConfiguration::AddKey() {
+    const QString title = QStringLiteral("Add Configuration Key");
+    const QString key = InputBox(QStringLiteral("Enter the name of configuration key"), title);
+    if (Trim(key).isEmpty())
+        return;
+    if (MsgBox(QStringLiteral("Are you sure you want to add '") + key + QStringLiteral("'?"),
+               vbYesNo, title) != vbYes)
+        return;
+    try {
+        // The catalogue change and its audit record are written together or not at all.
+        Transaction transaction(cnCurrent);
+        cnCurrent.call(QStringLiteral("usp_UAD_UPDConfigKeys"), {key, sAdminUser});
+        InsertAudit(AuditTraderConfig,
+                    QStringLiteral("The following config key was added: ") + key);
+        transaction.commit();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    AddKeyRow(key, false, 0);
+    MsgBox(QStringLiteral("'") + key + QStringLiteral("' was successfully added"), vbOKOnly);
+}
+
+void fraConfiguration::DeleteKey() {
+    QTreeWidgetItem* row = lstConfigKeys->currentItem();
+    if (!row || !row->isSelected())
+        return;
+    // The saver relies on the flag's row staying the first.
+    if (lstConfigKeys->indexOfTopLevelItem(row) == 0) {
+        MsgBox(QStringLiteral("Allow Remote is not a configuration key"), vbOKOnly);
+        return;
+    }
+    const QString key = row->text(0);
+    if (MsgBox(QStringLiteral("Are you sure you want to delete '") + key + QStringLiteral("'?"),
+               vbYesNo) != vbYes)
+        return;
+    try {
+        Transaction transaction(cnCurrent);
+        ado::Command remove = StoredProcedure(cnCurrent, QStringLiteral("usp_UAD_DelConfigKeys"));
+        remove.addParameter(QStringLiteral("@UserKey"), ado::adVarChar, ado::adParamInput, 50, key);
+        remove.execute(nullptr, ado::adExecuteNoRecords);
+        InsertAudit(AuditTraderConfig,
+                    QStringLiteral("The following config key was deleted: ") + key);
+        transaction.commit();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return;
+    }
+    delete row;
+    MsgBox(QStringLiteral("'") + key + QStringLiteral("' was successfully deleted"), vbOKOnly);
+}
+
+// ---------------------------------------------------------------- saving
+
 void fraConfiguration::SaveConfigurations() {
-    // Writes nothing yet; once it saves, it clears the section's marks.
+    if (SaveConfigKeys(editor().msUser))
+        editor().ClearSavedMarks(this);
+}
+
+bool fraConfiguration::SaveConfigKeys(const QString& traderId) {
+    try {
+        QTreeWidgetItem* remote = lstConfigKeys->topLevelItem(0);
+        if (remote && marks::RowTag(remote) > 0) {
+            const bool on = rowChecked(remote);
+            Transaction transaction(cnCurrent);
+            ado::Command flag = StoredProcedure(cnCurrent, QStringLiteral("UAD_UpdateAllowRemote"));
+            flag.addParameter(QStringLiteral("TraderID"), ado::adVarChar, ado::adParamInput, 8,
+                              traderId);
+            flag.addParameter(QStringLiteral("AllowRemote"), ado::adInteger, ado::adParamInput, 0,
+                              on ? 0 : -1);
+            flag.execute(nullptr, ado::adExecuteNoRecords);
+            InsertAudit(AuditTraderConfig,
+                        traderId +
+                            QStringLiteral(" had the following configuration change made: ") +
+                            kCrLf +
+                            (on ? QStringLiteral("Allow Remote is On")
+                                : QStringLiteral("Allow Remote is Off")) +
+                            kCrLf);
+            transaction.commit();
+        }
+
+        // The keys and their one audit record are written together or not at all.
+        Transaction transaction(cnCurrent);
+        QString changes;
+        auto write = [&](const QString& key, const QString& value) {
+            ado::Command update = StoredProcedure(cnCurrent, QStringLiteral("usp_ConfigUpdate"));
+            update.addParameter(QStringLiteral("TraderID"), ado::adVarChar, ado::adParamInput, 8,
+                                traderId);
+            update.addParameter(QStringLiteral("UserKey"), ado::adVarChar, ado::adParamInput, 50,
+                                key);
+            update.addParameter(QStringLiteral("UserValue"), ado::adVarChar, ado::adParamInput,
+                                3000, value);
+            update.execute(nullptr, ado::adExecuteNoRecords);
+        };
+        for (int i = 1; i < lstConfigKeys->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
+            if (marks::RowTag(row) <= 0)
+                continue;
+            const bool on = rowChecked(row);
+            write(row->text(0), on ? QStringLiteral("1") : QStringLiteral("0"));
+            changes += row->text(0) + QStringLiteral(" is ") +
+                       (on ? QStringLiteral("On") : QStringLiteral("Off")) + kCrLf;
+        }
+        for (int i = 0; i < lstOtherKeys->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = lstOtherKeys->topLevelItem(i);
+            if (marks::RowTag(row) <= 0)
+                continue;
+            write(row->text(0), row->text(1));
+            changes += row->text(0) + QStringLiteral(" is ") + row->text(1) + kCrLf;
+        }
+        if (!changes.isEmpty())
+            InsertAudit(AuditTraderChange,
+                        traderId +
+                            QStringLiteral(" had the following configuration changes made : ") +
+                            changes.chopped(kCrLf.size()));
+        transaction.commit();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+    return true;
 }
 
 } // namespace qb

@@ -1,24 +1,75 @@
 #include "qb/fraMarkets.h"
 
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/Marks.h"
+#include "qb/ProcedureCall.h"
+#include "qb/VbRuntime.h"
+#include "qb/fraConfiguration.h"
 #include "qb/frmUserMgmt.h"
 
+#include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace qb {
 
+namespace {
+
+constexpr int kCodeRole = Qt::UserRole + 1; // the market code of a row
+
+QLabel* boldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+bool rowChecked(const QTreeWidgetItem* row) {
+    return row->checkState(0) == Qt::Checked;
+}
+
+// What follows a market's code in MarketPerm.
+QString suffixOf(const QString& code) {
+    if (code == QLatin1String("ARCA"))
+        return QStringLiteral("ECN:ARCA/");
+    if (code == QLatin1String("ISLD"))
+        return QStringLiteral("ECN:NSDQ/");
+    if (code == QLatin1String("NYSE OPEN BOOK"))
+        return QStringLiteral("ECN:OPEN/");
+    return {};
+}
+
+} // namespace
+
 fraMarkets::fraMarkets(frmUserMgmt& editor) : EditorSection(editor, 8) {
     lvMarkets = named<QTreeWidget>("lvMarkets");
+    lvMarkets->setRootIsDecorated(false);
+    lvMarkets->setHeaderLabels({QStringLiteral("Markets")});
     lvClass = named<QTreeWidget>("lvClass");
+    lvClass->setRootIsDecorated(false);
+    lvClass->setHeaderHidden(true);
+    for (QTreeWidget* list : {lvMarkets, lvClass})
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* rows = new QVBoxLayout(this);
-    rows->addWidget(lvMarkets);
-    rows->addWidget(lvClass);
+    rows->addWidget(boldLabel(QStringLiteral("Market Permissions"), this));
+    rows->addWidget(lvMarkets, 2);
+    rows->addWidget(boldLabel(QStringLiteral("Trader Classification"), this));
+    rows->addWidget(lvClass, 1);
+
+    connect(lvMarkets, &QTreeWidget::itemChanged, this, &fraMarkets::OnMarketChanged);
+    connect(lvClass, &QTreeWidget::itemChanged, this, &fraMarkets::OnClassChanged);
+
     editor.RegisterSaver(QStringLiteral("lvMarkets"), [this] {
-        SaveMarkets();
+        if (SaveMarkets())
+            this->editor().ClearSavedMarks(lvMarkets);
         return true;
     });
     editor.RegisterSaver(QStringLiteral("lvClass"), [this] {
-        SaveTraderClassification();
+        if (SaveTraderClassification())
+            this->editor().ClearSavedMarks(lvClass);
         return true;
     });
 }
@@ -28,16 +79,200 @@ void fraMarkets::RunLoaders() {
     LoadTraderClassification();
 }
 
-void fraMarkets::LoadMarkets(const QString&) {}
-
-void fraMarkets::LoadTraderClassification() {}
-
-void fraMarkets::SaveMarkets() {
-    // Writes nothing yet; once it saves, it clears the list's marks.
+void fraMarkets::SetCheck(QTreeWidgetItem* row, bool checked) {
+    const bool before = settingChecks_;
+    settingChecks_ = true;
+    row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    settingChecks_ = before;
 }
 
-void fraMarkets::SaveTraderClassification() {
-    // Writes nothing yet; once it saves, it clears the list's marks.
+QTreeWidgetItem* fraMarkets::AddRow(QTreeWidget* list, const QString& text) {
+    const bool before = settingChecks_;
+    settingChecks_ = true;
+    auto* row = new QTreeWidgetItem(list, {text});
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Qt::Unchecked);
+    marks::SetRowTag(row, 0);
+    settingChecks_ = before;
+    return row;
+}
+
+// ---------------------------------------------------------------- loading
+
+void fraMarkets::LoadMarkets(const QString& traderId) {
+    lvMarkets->clear();
+    try {
+        ado::Recordset rs = cnCurrent.execute(QStringLiteral("usp_MarketPermSelect"));
+        for (; !rs.eof(); rs.moveNext()) {
+            QTreeWidgetItem* row = AddRow(lvMarkets, Trim(rs[QStringLiteral("Descr")].text()));
+            row->setData(0, kCodeRole, rs[QStringLiteral("Market")].text());
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+    msMarketsBefore.clear();
+    try {
+        ado::Recordset rs = cnBackup.call(QStringLiteral("UAD_GetMarketPerm"), {Trim(traderId)});
+        if (rs.eof())
+            return;
+        msMarketsBefore = Trim(rs[QStringLiteral("UserValue")].text()); // null raises
+        const QStringList parts = msMarketsBefore.split(QLatin1Char('/'));
+        for (int i = 0; i < lvMarkets->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
+            if (parts.contains(row->data(0, kCodeRole).toString()))
+                SetCheck(row, true);
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+}
+
+void fraMarkets::LoadTraderClassification() {
+    lvClass->clear();
+    for (const char* name : {"Pro Internal", "Pro External", "Non Pro"})
+        AddRow(lvClass, QString::fromLatin1(name));
+    try {
+        ado::Recordset rs =
+            cnCurrent.call(QStringLiteral("UA_SelMarketClass"), {Trim(editor().msUser)});
+        if (rs.eof())
+            return;
+        const QString stored = Trim(rs[QStringLiteral("Market")].text());
+        for (int i = 0; i < lvClass->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = lvClass->topLevelItem(i);
+            if (stored.contains(row->text(0), Qt::CaseInsensitive))
+                SetCheck(row, true);
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+// ---------------------------------------------------------------- clicks and mirrors
+
+void fraMarkets::OnMarketChanged(QTreeWidgetItem* row, int column) {
+    if (settingChecks_ || column != 0)
+        return;
+    marks::SetTag(lvMarkets, QStringLiteral("1"));
+    marks::SetTag(this, QStringLiteral("1"));
+    editor().EnableUpdateByRight();
+    SyncMarketConfigKeys(row->text(0), rowChecked(row));
+}
+
+void fraMarkets::SyncMarketConfigKeys(const QString& marketText, bool checked) {
+    QStringList keys;
+    if (marketText == QLatin1String("ISLD"))
+        keys = {QStringLiteral("UserRightsInet")};
+    else if (marketText == QLatin1String("ARCA"))
+        keys = {QStringLiteral("UserRightsArca")};
+    else if (marketText == QLatin1String("OPTIONS"))
+        keys = {QStringLiteral("UserRightsOptions"), QStringLiteral("UserRightsOptionsLevel2")};
+    auto* configuration = editor().sectionOf<fraConfiguration>();
+    if (!configuration)
+        return;
+    for (const QString& key : keys)
+        configuration->MirrorKey(key, checked);
+}
+
+void fraMarkets::SetMarketCheck(const QString& marketCode, bool checked) {
+    editor().EnsureSectionLoaded(frameId());
+    for (int i = 0; i < lvMarkets->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
+        if (row->data(0, kCodeRole).toString() != marketCode)
+            continue;
+        SetCheck(row, checked);
+        marks::SetTag(lvMarkets, QStringLiteral("1"));
+        return;
+    }
+}
+
+void fraMarkets::OnClassChanged(QTreeWidgetItem* row, int column) {
+    if (settingChecks_ || column != 0)
+        return;
+    for (int i = 0; i < lvClass->topLevelItemCount(); ++i)
+        if (lvClass->topLevelItem(i) != row)
+            SetCheck(lvClass->topLevelItem(i), false);
+    marks::SetRowTag(row, 1);
+    marks::SetTag(lvClass, QStringLiteral("1"));
+    marks::SetTag(this, QStringLiteral("1"));
+    editor().EnableUpdateByRight();
+}
+
+// ---------------------------------------------------------------- saving
+
+QString fraMarkets::MarketPermValue() const {
+    QString value;
+    for (int i = 0; i < lvMarkets->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
+        if (!rowChecked(row))
+            continue;
+        const QString code = row->data(0, kCodeRole).toString();
+        value += code + QLatin1Char('/') + suffixOf(code);
+    }
+    if (value.endsWith(QLatin1Char('/')))
+        value.chop(1);
+    return value;
+}
+
+bool fraMarkets::SaveMarkets() {
+    const QString user = editor().msUser;
+    const QString value = MarketPermValue();
+    try {
+        // The value and its audit record are written together or not at all.
+        Transaction transaction(cnCurrent);
+        cnCurrent.call(QStringLiteral("usp_ConfigUpdate"),
+                       {user, QStringLiteral("MarketPerm"), value});
+        InsertAudit(AuditTraderChange, user + QStringLiteral(", Markets Changed From ") +
+                                           msMarketsBefore + QStringLiteral(" To ") + value);
+        transaction.commit();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+    return true;
+}
+
+bool fraMarkets::SaveTraderClassification() {
+    QString newClass;
+    bool removed = false;
+    for (int i = 0; i < lvClass->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lvClass->topLevelItem(i);
+        if (marks::RowTag(row) != 1)
+            continue;
+        if (rowChecked(row)) {
+            newClass = row->text(0);
+            break;
+        }
+        removed = true;
+    }
+    if (newClass.isEmpty() && !removed)
+        return true;
+    const QString user = editor().msUser;
+    try {
+        Transaction transaction(cnCurrent);
+        ado::Command set =
+            StoredProcedure(cnCurrent, QStringLiteral("UAD_InsertTraderMarketClass"));
+        set.addParameter(QStringLiteral("TraderID"), ado::adVarChar, ado::adParamInput, 8, user);
+        set.addParameter(QStringLiteral("ClassType"), ado::adVarChar, ado::adParamInput, 16,
+                         newClass);
+        set.execute(nullptr, ado::adExecuteNoRecords);
+        if (ReturnValueOf(set) != 0) {
+            transaction.rollback();
+            MsgBox(newClass.isEmpty()
+                       ? QStringLiteral("Unable to remove trader classification")
+                       : QStringLiteral("Unable to set trader classification to ") + newClass,
+                   vbOKOnly);
+            return false;
+        }
+        InsertAudit(AuditTraderConfig,
+                    newClass.isEmpty()
+                        ? user + QStringLiteral(" had all trader classification removed")
+                        : user + QStringLiteral(" had classification set to ") + newClass);
+        transaction.commit();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+        return false;
+    }
+    return true;
 }
 
 } // namespace qb

@@ -1,13 +1,65 @@
 #include "qb/fraRUXA.h"
 
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/Marks.h"
+#include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace qb {
 
 fraRUXA::fraRUXA(frmUserMgmt& editor) : EditorSection(editor, 13) {
-    new QVBoxLayout(this);
+    auto* box = new QFrame(this); // the rounded rectangle around the settings
+    box->setFrameShape(QFrame::StyledPanel);
+    auto* grid = new QGridLayout(box);
+    QFont boxFont(QStringLiteral("Tahoma"), 9);
+    boxFont.setBold(true);
+    QFont labelFont(QStringLiteral("MS Sans Serif"));
+    labelFont.setPointSizeF(8.25);
+    labelFont.setBold(true);
+    auto row = [&](const char* labelName, const char* caption, const char* boxName, bool narrow) {
+        auto* label = named<QLabel>(labelName, box);
+        label->setText(QString::fromLatin1(caption));
+        label->setFont(labelFont);
+        auto* edit = named<QLineEdit>(boxName, box);
+        edit->setFont(boxFont);
+        if (narrow)
+            edit->setMaximumWidth(40);
+        const int r = grid->rowCount();
+        grid->addWidget(label, r, 0);
+        grid->addWidget(edit, r, 1, Qt::AlignLeft);
+        if (narrow)
+            grid->addWidget(new QLabel(QStringLiteral("( 0 or 1 )"), box), r, 2);
+        edit->installEventFilter(this);
+        return edit;
+    };
+    txtRUXA_BrokerID = row("lblRUXA_BrokerId", "Broker ID:", "txtRUXA_BrokerID", false);
+    txtRUXA_BrokerID->setReadOnly(true);
+    txtRUXA_Executor = row("lblRUXA_Executor", "Executor:", "txtRUXA_Executor", false);
+    txtRUXA_QuoteServer = row("lblRUXA_QuoteServer", "Quote Server:", "txtRUXA_QuoteServer", false);
+    txtRUXA_MaxShares = row("lblRUXA_MaxShares", "Max. Shares:", "txtRUXA_MaxShares", false);
+    txtRUXA_ExemptShortSale =
+        row("lblRUXA_Exempt", "Exempt Short Sale:", "txtRUXA_ExemptShortSale", true);
+    txtRUXA_BpOverride = row("lblRUXA_BpOverride", "BP Override: ", "txtRUXA_BpOverride", true);
+    chkRUXA_UserRights = named<QCheckBox>("chkRUXA_UserRights", box);
+    chkRUXA_UserRights->setText(QStringLiteral("User Rights"));
+    chkRUXA_UserRights->setFont(labelFont);
+    grid->addWidget(chkRUXA_UserRights, grid->rowCount(), 0, 1, 2);
+    grid->setColumnStretch(3, 1);
+    connect(chkRUXA_UserRights, &QCheckBox::clicked, this, [this] { MarkSection(); });
+
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(box);
+    rows->addStretch();
+
     editor.RegisterSaver(QStringLiteral("fraRUXA"), [this] {
         SaveRUXAConfigurations();
         return true;
@@ -18,10 +70,86 @@ void fraRUXA::RunLoaders() {
     LoadRUXAConfigurations(editor().msUser);
 }
 
-void fraRUXA::LoadRUXAConfigurations(const QString&) {}
+QList<QLineEdit*> fraRUXA::boxes() const {
+    return {txtRUXA_BrokerID,  txtRUXA_Executor,        txtRUXA_QuoteServer,
+            txtRUXA_MaxShares, txtRUXA_ExemptShortSale, txtRUXA_BpOverride};
+}
+
+bool fraRUXA::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && watched != txtRUXA_BrokerID &&
+        boxes().contains(qobject_cast<QLineEdit*>(watched))) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace ||
+            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            MarkSection();
+    }
+    return EditorSection::eventFilter(watched, e);
+}
+
+void fraRUXA::MarkSection() {
+    marks::SetTag(this, QStringLiteral("1"));
+    editor().EnableUpdateByRight();
+}
+
+// ---------------------------------------------------------------- loading
+
+void fraRUXA::LoadRUXAConfigurations(const QString&) {
+    for (QLineEdit* box : boxes())
+        if (box != txtRUXA_BrokerID)
+            box->clear();
+    stored_ = {};
+    LoadRUXAUserConfig();
+}
+
+void fraRUXA::LoadRUXAUserConfig() {
+    try {
+        const QString trader = Trim(editor().msUser);
+        txtRUXA_BrokerID->setText(trader);
+        const std::optional<RuxaSettings> stored = ReadRUXAUserConfig(trader);
+        if (!stored)
+            return;
+        stored_ = *stored;
+        txtRUXA_Executor->setText(ParseSocketAddress(stored->executor));
+        txtRUXA_QuoteServer->setText(ParseSocketAddress(stored->quoteServer));
+        txtRUXA_MaxShares->setText(stored->maxShares);
+        txtRUXA_ExemptShortSale->setText(stored->exempt);
+        txtRUXA_BpOverride->setText(stored->bpOverride);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+// ---------------------------------------------------------------- saving
+
+bool fraRUXA::ValidateRUXAFields() {
+    return ValidateRUXABoxes(boxes());
+}
+
+bool fraRUXA::SaveRUXAUserConfig() {
+    RuxaSettings values;
+    values.executor = WithStoredPort(Trim(txtRUXA_Executor->text()), stored_.executor);
+    values.quoteServer = WithStoredPort(Trim(txtRUXA_QuoteServer->text()), stored_.quoteServer);
+    values.maxShares = Trim(txtRUXA_MaxShares->text());
+    values.exempt = Trim(txtRUXA_ExemptShortSale->text());
+    values.bpOverride = Trim(txtRUXA_BpOverride->text());
+    try {
+        WriteRUXAUserConfig(Trim(editor().msUser), values);
+    } catch (const std::exception& error) {
+        ShowRUXASaveError(error);
+        return false;
+    }
+    stored_ = values;
+    return true;
+}
 
 void fraRUXA::SaveRUXAConfigurations() {
-    // Writes nothing yet; once it saves, it clears the section's marks.
+    if (!ValidateRUXAFields())
+        return;
+    if (!SaveRUXAUserConfig()) {
+        MsgBox(QStringLiteral("Error saving RUXA data"), vbOKOnly);
+        return;
+    }
+    editor().ClearSavedMarks(this);
 }
 
 } // namespace qb

@@ -5,6 +5,8 @@
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
+#include <memory>
+
 namespace qb {
 
 void frmUserMgmt::OnCopySettings() {
@@ -22,6 +24,16 @@ void frmUserMgmt::OnCopySettings() {
 
 void frmUserMgmt::OnNewUser() {
     forms::Open(QStringLiteral("frmCreateUser"), forms::Mode::NewModalOwned, this);
+}
+
+void frmUserMgmt::OnNewRUXAUser() {
+    if (msUser.isEmpty()) {
+        MsgBox(QStringLiteral("Invalid User ID!"), vbOKOnly);
+        return;
+    }
+    std::unique_ptr<QWidget> dialog = forms::Create(QStringLiteral("frmCreateRUXAUser"));
+    forms::SetProperty(*dialog, "sUser", msUser);
+    forms::ShowModal(*dialog, this);
 }
 
 void frmUserMgmt::OnPositions() {

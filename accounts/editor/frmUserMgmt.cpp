@@ -144,7 +144,6 @@ void frmUserMgmt::BuildLayout() {
     txtPassword = button(this, "txtPassword", "Change Password");
     cmdNewUser = button(this, "cmdNewUser", "C&reate Users");
     cmdNewRUXAUser = button(this, "cmdNewRUXAUser", "&RUXA Configurations");
-    cmdNewRUXAUser->hide();
     cmdRefresh = button(this, "cmdRefresh", "Re&fresh");
     cmdUpdate = button(this, "cmdUpdate", "&Update");
     cmdExit = button(this, "cmdExit", "&Close");
@@ -163,6 +162,7 @@ void frmUserMgmt::BuildLayout() {
     connect(txtPassword, &QPushButton::clicked, this, [this] { OnChangePassword(); });
     connect(cmdCopySettings, &QPushButton::clicked, this, [this] { OnCopySettings(); });
     connect(cmdNewUser, &QPushButton::clicked, this, [this] { OnNewUser(); });
+    connect(cmdNewRUXAUser, &QPushButton::clicked, this, [this] { OnNewRUXAUser(); });
     connect(cmdPositions, &QPushButton::clicked, this, [this] { OnPositions(); });
     SetUpTraderButtons(*this);
 
@@ -393,6 +393,15 @@ void frmUserMgmt::RunSectionLoaders(EditorSection* frame) {
         dictLoadedSections.emplace();
     if (!dictLoadedSections->Exists(frame->sectionKey()))
         dictLoadedSections->Add(frame->sectionKey(), 1);
+}
+
+void frmUserMgmt::EnsureSectionLoaded(int frameId) {
+    EditorSection* frame = section(frameId);
+    if (!frame || Trim(msUser).isEmpty())
+        return;
+    if (dictLoadedSections && dictLoadedSections->Exists(frame->sectionKey()))
+        return;
+    RunSectionLoaders(frame);
 }
 
 void frmUserMgmt::ResetFrameTags(QWidget* frame) {

@@ -54,6 +54,14 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
     return dialogs().messageBox(box);
 }
 
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    InputBoxRequest request;
+    request.prompt = prompt;
+    request.title = title.isEmpty() ? QString::fromLatin1(kAppTitle) : title;
+    request.defaultText = defaultText;
+    return dialogs().inputBox(request);
+}
+
 void Beep() {
     dialogs().beep();
 }

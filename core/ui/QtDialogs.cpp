@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -100,6 +101,18 @@ int QtDialogs::messageBox(const MessageBoxRequest& box) {
     if (clicked < 0)
         return answers.contains(vbCancel) ? int(vbCancel) : answers.first();
     return answers[clicked];
+}
+
+QString QtDialogs::inputBox(const InputBoxRequest& request) {
+    QInputDialog input(QApplication::activeWindow());
+    input.setObjectName(QStringLiteral("InputBox"));
+    input.setWindowTitle(request.title);
+    QString prompt = request.prompt;
+    prompt.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    input.setLabelText(prompt);
+    input.setInputMode(QInputDialog::TextInput);
+    input.setTextValue(request.defaultText);
+    return input.exec() == QDialog::Accepted ? input.textValue() : QString();
 }
 
 void QtDialogs::beep() {

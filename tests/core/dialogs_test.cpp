@@ -2,6 +2,7 @@
 #include "qb/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -87,4 +88,59 @@ TEST(ScriptedDialogs, AnUnexpectedBoxFailsTheTestWithItsText) {
             script.expect("Never shown");
         },
         "Never shown");
+}
+
+TEST(QtDialogs, InputBoxGivesTheTypedTextOrNothingAfterCancel) {
+    UseQtDialogs use;
+    QString title, label, shownDefault;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        label = box->labelText();
+        shownDefault = box->textValue();
+        box->setTextValue(QStringLiteral(" 42 "));
+        box->accept();
+    });
+    EXPECT_EQ(InputBox("Enter the value for AlertsLimit", "Change Key", "10"), " 42 ");
+    EXPECT_EQ(title, "Change Key");
+    EXPECT_EQ(label, "Enter the value for AlertsLimit");
+    EXPECT_EQ(shownDefault, "10");
+
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        box->setTextValue(QStringLiteral("typed"));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(InputBox("Name?"), "");
+    EXPECT_EQ(title, "QuellborneAdmin");
+}
+
+TEST(ScriptedDialogs, InputBoxesAnswerFromTheQueueAndAnUnexpectedOneFails) {
+    {
+        test::ScriptedDialogs script;
+        script
+            .expectInput("Enter the name of configuration key", "Add Configuration Key", "",
+                         "NewKey")
+            .answerInput("");
+        EXPECT_EQ(InputBox("Enter the name of configuration key", "Add Configuration Key"),
+                  "NewKey");
+        EXPECT_EQ(InputBox("Anything"), "");
+        ASSERT_EQ(script.inputBoxes().size(), 2u);
+        EXPECT_EQ(script.inputBoxes()[1].title, "QuellborneAdmin");
+    }
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::ScriptedDialogs script;
+            InputBox("Unasked");
+        },
+        "Unasked");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::ScriptedDialogs script;
+            script.answerInput("x");
+        },
+        "Expected input box did not appear");
 }

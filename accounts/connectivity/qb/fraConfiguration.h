@@ -1,19 +1,61 @@
 #pragma once
 #include "qb/EditorSection.h"
 
+class QGroupBox;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
 namespace qb {
 
-// Configuration (frame id 3): the trader's configuration keys.
+// Configuration (frame id 3): the trader's on/off keys (Allow Remote first,
+// then the global key catalogue), the misc counters and the other keys, and
+// the catalogue's Add Key and Delete Key, which write at once.
 class fraConfiguration : public EditorSection {
     Q_OBJECT
 public:
     explicit fraConfiguration(frmUserMgmt& editor);
 
-    // The section's loader; always true.
+    QTreeWidget* lstConfigKeys;
+    QPushButton* cmdConfigKeyDefault;     // "Check All"
+    QPushButton* cmdAllConfigKeysDefault; // "Uncheck All"
+    QGroupBox* Frame5;                    // "Add/Delete a Key"
+    QPushButton* cmdAddConfigKeys;
+    QPushButton* cmdDeleteConfigKeys;
+    QTreeWidget* lstMiscKeys;
+    QTreeWidget* lstOtherKeys;
+
+    // The section's loader; always true. Each step reports its own failure.
     bool LoadConfigurations(const QString& traderId);
+    void LoadConfigKeyList();
+    void LoadTraderConfigKeys(const QString& traderId);
+    void LoadMiscKeys();
+    void LoadOtherKeys();
     void SaveConfigurations();
+    // True when everything marked was written.
+    bool SaveConfigKeys(const QString& traderId);
+
+    // A key's row checked or unchecked from the Markets section: the row and
+    // the section are marked. Loads the section for the trader first when it
+    // holds another trader's rows; nothing when the catalogue lacks the key.
+    void MirrorKey(const QString& key, bool checked);
 
     void RunLoaders() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void OnKeyChanged(QTreeWidgetItem* row, int column);
+    void SetAllChecks(bool checked);
+    void ChangeOtherKey();
+    void AddKey();
+    void DeleteKey();
+    void SetCheck(QTreeWidgetItem* row, bool checked);
+    QTreeWidgetItem* AddKeyRow(const QString& key, bool checked, int mark);
+    void FillCustomKeys(QTreeWidget* list, const QString& keys, bool withMarks);
+
+    bool settingChecks_ = false; // a check changed by the program runs no handler
 };
 
 } // namespace qb

@@ -2,10 +2,12 @@
 #include "qb/EditorSection.h"
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace qb {
 
-// Markets (frame id 8): market permissions and trader classification.
+// Markets (frame id 8): the trader's market permissions (the key MarketPerm,
+// mirrored with on/off keys of the Configuration section) and his class.
 class fraMarkets : public EditorSection {
     Q_OBJECT
 public:
@@ -13,13 +15,32 @@ public:
 
     QTreeWidget* lvMarkets;
     QTreeWidget* lvClass;
+    // The trader's MarketPerm as loaded; the old value of the save's audit.
+    QString msMarketsBefore;
 
     void LoadMarkets(const QString& traderId);
     void LoadTraderClassification();
-    void SaveMarkets();
-    void SaveTraderClassification();
+    // True when written.
+    bool SaveMarkets();
+    bool SaveTraderClassification();
+
+    // The market whose code this is gets the check and the list its mark
+    // (loading the section for the trader first when it is not).
+    void SetMarketCheck(const QString& marketCode, bool checked);
+    // Mirrors a market's check into the Configuration section's keys.
+    void SyncMarketConfigKeys(const QString& marketText, bool checked);
+    // The MarketPerm text of the checked markets, in list order.
+    QString MarketPermValue() const;
 
     void RunLoaders() override;
+
+private:
+    void OnMarketChanged(QTreeWidgetItem* row, int column);
+    void OnClassChanged(QTreeWidgetItem* row, int column);
+    void SetCheck(QTreeWidgetItem* row, bool checked);
+    QTreeWidgetItem* AddRow(QTreeWidget* list, const QString& text);
+
+    bool settingChecks_ = false; // a check changed by the program runs no handler
 };
 
 } // namespace qb

@@ -70,7 +70,7 @@ public:
     QPushButton* cmdRefresh;
     QPushButton* cmdUpdate;
     QPushButton* cmdExit;
-    QPushButton* cmdNewRUXAUser; // hidden
+    QPushButton* cmdNewRUXAUser;
 
     // Every section by frame id; nullptr for an unknown id.
     EditorSection* section(int frameId) const;
@@ -95,6 +95,10 @@ public:
     // 0 stands for the first section of the tree and is replaced by its id.
     void makeFrameVisible(int& iFrameID);
     void makeFrameVisible(int&& iFrameID) { makeFrameVisible(iFrameID); }
+    // Loads a section for msUser (without showing it) unless it is loaded
+    // already: a section that writes into another one's lists first makes
+    // them the current trader's.
+    void EnsureSectionLoaded(int frameId);
     // Opens a connection on the web permissions database (setting WebDB).
     void OpenConnection(ado::Connection& cn);
     // Clears the marks of one frame and of its direct controls.
@@ -175,6 +179,7 @@ private:
     void OnChangePassword();
     void OnCopySettings();
     void OnNewUser();
+    void OnNewRUXAUser();
     void OnPositions();
     void OnWebPermissionManager();
     void ShowSectionArea(EditorSection* shown);

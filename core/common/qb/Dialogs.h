@@ -65,6 +65,13 @@ struct FileDialogRequest {
     bool pathMustExist = true;
 };
 
+// The run time's one-line input box.
+struct InputBoxRequest {
+    QString prompt;
+    QString title; // never empty here: InputBox fills in the program's title
+    QString defaultText;
+};
+
 struct PrintDialogRequest {
     bool allowPageRanges = false;
     bool allowSelection = false;
@@ -86,6 +93,9 @@ public:
     virtual std::optional<QString> saveFileName(const FileDialogRequest& request) = 0;
     virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
     virtual PrintDialogResult printDialog(QPrinter& printer, const PrintDialogRequest& request) = 0;
+    // The typed text after OK; Cancel answers the empty text. Services that
+    // show no input box answer as Cancel.
+    virtual QString inputBox(const InputBoxRequest&) { return {}; }
     virtual void setMousePointer(MousePointerShape shape) = 0;
     virtual MousePointerShape mousePointer() const = 0;
 };
@@ -99,6 +109,8 @@ DialogService* setDialogs(DialogService* service);
 
 // The console's own calls.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});
+// A modal input box: the typed text after OK, the empty text after Cancel.
+QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 void Beep();
 void SetMousePointer(MousePointerShape shape);
 MousePointerShape MousePointer();

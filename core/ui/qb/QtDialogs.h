@@ -4,7 +4,7 @@
 namespace qb {
 
 // The dialogs service of the running console: QMessageBox, QFileDialog,
-// QPrintDialog and the application's override cursor.
+// QPrintDialog, QInputDialog and the application's override cursor.
 class QtDialogs final : public DialogService {
 public:
     int messageBox(const MessageBoxRequest& box) override;
@@ -12,6 +12,7 @@ public:
     std::optional<QString> saveFileName(const FileDialogRequest& request) override;
     std::optional<QString> openFileName(const FileDialogRequest& request) override;
     PrintDialogResult printDialog(QPrinter& printer, const PrintDialogRequest& request) override;
+    QString inputBox(const InputBoxRequest& request) override;
     void setMousePointer(MousePointerShape shape) override;
     MousePointerShape mousePointer() const override;
 };

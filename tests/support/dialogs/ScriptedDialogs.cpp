@@ -28,6 +28,9 @@ ScriptedDialogs::~ScriptedDialogs() {
                       << (left.text ? shown(*left.text) : std::string("(any text)"));
     if (!saves_.empty() || !opens_.empty() || !prints_.empty())
         ADD_FAILURE() << "Expected file or print dialog did not appear";
+    for (const Input& left : inputs_)
+        ADD_FAILURE() << "Expected input box did not appear: "
+                      << (left.expected ? shown(left.expected->prompt) : std::string("(any)"));
 }
 
 ScriptedDialogs& ScriptedDialogs::answer(int result) {
@@ -55,6 +58,17 @@ ScriptedDialogs& ScriptedDialogs::answerPrint(PrintDialogResult result) {
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::answerInput(const QString& typed) {
+    inputs_.push_back({std::nullopt, typed});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectInput(const QString& prompt, const QString& title,
+                                              const QString& defaultText, const QString& typed) {
+    inputs_.push_back({InputBoxRequest{prompt, title, defaultText}, typed});
+    return *this;
+}
+
 QStringList ScriptedDialogs::texts() const {
     QStringList all;
     for (const RecordedBox& box : boxes_)
@@ -66,6 +80,7 @@ void ScriptedDialogs::clearRecords() {
     boxes_.clear();
     fileDialogs_.clear();
     printDialogs_.clear();
+    inputBoxes_.clear();
     beeps_ = 0;
 }
 
@@ -116,6 +131,24 @@ PrintDialogResult ScriptedDialogs::printDialog(QPrinter&, const PrintDialogReque
     const PrintDialogResult result = prints_.front();
     prints_.pop_front();
     return result;
+}
+
+QString ScriptedDialogs::inputBox(const InputBoxRequest& request) {
+    inputBoxes_.push_back(request);
+    if (inputs_.empty()) {
+        ADD_FAILURE() << "Unexpected input box [" << request.title.toStdString()
+                      << "]: " << shown(request.prompt);
+        return {};
+    }
+    const Input next = inputs_.front();
+    inputs_.pop_front();
+    if (next.expected) {
+        EXPECT_EQ(shown(request.prompt), shown(next.expected->prompt)) << "input box prompt";
+        EXPECT_EQ(shown(request.title), shown(next.expected->title)) << "input box title";
+        EXPECT_EQ(shown(request.defaultText), shown(next.expected->defaultText))
+            << "input box default text";
+    }
+    return next.typed;
 }
 
 } // namespace qb::test

@@ -36,10 +36,16 @@ public:
     ScriptedDialogs& answerSave(std::optional<QString> path);
     ScriptedDialogs& answerOpen(std::optional<QString> path);
     ScriptedDialogs& answerPrint(PrintDialogResult result);
+    // Input boxes: the next one answers this text ("" = Cancel); expectInput
+    // also checks its prompt, title and default text.
+    ScriptedDialogs& answerInput(const QString& typed);
+    ScriptedDialogs& expectInput(const QString& prompt, const QString& title,
+                                 const QString& defaultText, const QString& typed);
 
     const std::vector<RecordedBox>& boxes() const { return boxes_; }
     const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
     const std::vector<PrintDialogRequest>& printDialogs() const { return printDialogs_; }
+    const std::vector<InputBoxRequest>& inputBoxes() const { return inputBoxes_; }
     QStringList texts() const;
     int beeps() const { return beeps_; }
     size_t pendingAnswers() const { return answers_.size(); }
@@ -54,6 +60,7 @@ public:
     std::optional<QString> saveFileName(const FileDialogRequest& request) override;
     std::optional<QString> openFileName(const FileDialogRequest& request) override;
     PrintDialogResult printDialog(QPrinter& printer, const PrintDialogRequest& request) override;
+    QString inputBox(const InputBoxRequest& request) override;
     void setMousePointer(MousePointerShape shape) override { pointer_ = shape; }
     MousePointerShape mousePointer() const override { return pointer_; }
 
@@ -67,6 +74,12 @@ private:
     std::deque<std::optional<QString>> saves_;
     std::deque<std::optional<QString>> opens_;
     std::deque<PrintDialogResult> prints_;
+    struct Input {
+        std::optional<InputBoxRequest> expected;
+        QString typed;
+    };
+    std::deque<Input> inputs_;
+    std::vector<InputBoxRequest> inputBoxes_;
     std::vector<RecordedBox> boxes_;
     std::vector<FileDialogRequest> fileDialogs_;
     std::vector<PrintDialogRequest> printDialogs_;
