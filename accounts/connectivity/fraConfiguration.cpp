@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +27,9 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kAllowRemote = QStringLiteral("Allow Remote");
 const QString kMiscKeys = QStringLiteral("Level1Count,Level2Count,TradeSymbolsCount");
+
+// The check a row showed last: a change of anything else (its mark) is no click.
+constexpr int kShownCheckRole = Qt::UserRole + 2;
 
 // The error a list raises for a key it does not hold.
 constexpr int32_t kElementNotFound = 35601;
@@ -132,20 +136,18 @@ bool fraConfiguration::LoadConfigurations(const QString& traderId) {
 }
 
 void fraConfiguration::SetCheck(QTreeWidgetItem* row, bool checked) {
-    const bool before = settingChecks_;
-    settingChecks_ = true;
+    QScopedValueRollback<bool> guard(settingChecks_, true);
     row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-    settingChecks_ = before;
+    row->setData(0, kShownCheckRole, int(row->checkState(0)));
 }
 
 QTreeWidgetItem* fraConfiguration::AddKeyRow(const QString& key, bool checked, int mark) {
-    const bool before = settingChecks_;
-    settingChecks_ = true;
+    QScopedValueRollback<bool> guard(settingChecks_, true);
     auto* row = new QTreeWidgetItem(lstConfigKeys, {key});
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    row->setData(0, kShownCheckRole, int(row->checkState(0)));
     marks::SetRowTag(row, mark);
-    settingChecks_ = before;
     return row;
 }
 
@@ -242,6 +244,11 @@ void fraConfiguration::LoadOtherKeys() {
 void fraConfiguration::OnKeyChanged(QTreeWidgetItem* row, int column) {
     if (settingChecks_ || column != 0)
         return;
+    if (row->data(0, kShownCheckRole).toInt() == int(row->checkState(0)))
+        return;
+    // Whatever the handler changes itself is a program change.
+    QScopedValueRollback<bool> guard(settingChecks_, true);
+    row->setData(0, kShownCheckRole, int(row->checkState(0)));
     if (isAllowed(QStringLiteral("cmdConfigKeyDefault")))
         editor().MarkRow(row);
     else
@@ -262,6 +269,7 @@ void fraConfiguration::OnKeyChanged(QTreeWidgetItem* row, int column) {
 }
 
 void fraConfiguration::SetAllChecks(bool checked) {
+    QScopedValueRollback<bool> guard(settingChecks_, true);
     for (int i = 0; i < lstConfigKeys->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
         SetCheck(row, checked);
@@ -272,6 +280,7 @@ void fraConfiguration::SetAllChecks(bool checked) {
 
 void fraConfiguration::MirrorKey(const QString& key, bool checked) {
     editor().EnsureSectionLoaded(frameId());
+    QScopedValueRollback<bool> guard(settingChecks_, true);
     for (int i = 0; i < lstConfigKeys->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
         if (row->text(0) != key)

@@ -10,6 +10,7 @@
 #include "qb/frmUserMgmt.h"
 
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +19,16 @@ namespace qb {
 namespace {
 
 constexpr int kCodeRole = Qt::UserRole + 1; // the market code of a row
+// The check a row showed last: a change of anything else (its mark) is no click.
+constexpr int kShownCheckRole = Qt::UserRole + 2;
+
+// A click changed the row's check (recorded now); false for other changes.
+bool checkChanged(QTreeWidgetItem* row) {
+    if (row->data(0, kShownCheckRole).toInt() == int(row->checkState(0)))
+        return false;
+    row->setData(0, kShownCheckRole, int(row->checkState(0)));
+    return true;
+}
 
 QLabel* boldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -80,20 +91,19 @@ void fraMarkets::RunLoaders() {
 }
 
 void fraMarkets::SetCheck(QTreeWidgetItem* row, bool checked) {
-    const bool before = settingChecks_;
-    settingChecks_ = true;
+    QScopedValueRollback<bool> guard(settingChecks_, true);
     row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-    settingChecks_ = before;
+    row->setData(0, kShownCheckRole, int(row->checkState(0)));
 }
 
-QTreeWidgetItem* fraMarkets::AddRow(QTreeWidget* list, const QString& text) {
-    const bool before = settingChecks_;
-    settingChecks_ = true;
+QTreeWidgetItem* fraMarkets::AddRow(QTreeWidget* list, const QString& text, const QString& code) {
+    QScopedValueRollback<bool> guard(settingChecks_, true);
     auto* row = new QTreeWidgetItem(list, {text});
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Unchecked);
+    row->setData(0, kShownCheckRole, int(Qt::Unchecked));
+    row->setData(0, kCodeRole, code);
     marks::SetRowTag(row, 0);
-    settingChecks_ = before;
     return row;
 }
 
@@ -104,8 +114,8 @@ void fraMarkets::LoadMarkets(const QString& traderId) {
     try {
         ado::Recordset rs = cnCurrent.execute(QStringLiteral("usp_MarketPermSelect"));
         for (; !rs.eof(); rs.moveNext()) {
-            QTreeWidgetItem* row = AddRow(lvMarkets, Trim(rs[QStringLiteral("Descr")].text()));
-            row->setData(0, kCodeRole, rs[QStringLiteral("Market")].text());
+            AddRow(lvMarkets, Trim(rs[QStringLiteral("Descr")].text()),
+                   rs[QStringLiteral("Market")].text());
         }
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
@@ -130,7 +140,7 @@ void fraMarkets::LoadMarkets(const QString& traderId) {
 void fraMarkets::LoadTraderClassification() {
     lvClass->clear();
     for (const char* name : {"Pro Internal", "Pro External", "Non Pro"})
-        AddRow(lvClass, QString::fromLatin1(name));
+        AddRow(lvClass, QString::fromLatin1(name), QString());
     try {
         ado::Recordset rs =
             cnCurrent.call(QStringLiteral("UA_SelMarketClass"), {Trim(editor().msUser)});
@@ -151,6 +161,9 @@ void fraMarkets::LoadTraderClassification() {
 
 void fraMarkets::OnMarketChanged(QTreeWidgetItem* row, int column) {
     if (settingChecks_ || column != 0)
+        return;
+    QScopedValueRollback<bool> guard(settingChecks_, true);
+    if (!checkChanged(row))
         return;
     marks::SetTag(lvMarkets, QStringLiteral("1"));
     marks::SetTag(this, QStringLiteral("1"));
@@ -187,6 +200,9 @@ void fraMarkets::SetMarketCheck(const QString& marketCode, bool checked) {
 
 void fraMarkets::OnClassChanged(QTreeWidgetItem* row, int column) {
     if (settingChecks_ || column != 0)
+        return;
+    QScopedValueRollback<bool> guard(settingChecks_, true);
+    if (!checkChanged(row))
         return;
     for (int i = 0; i < lvClass->topLevelItemCount(); ++i)
         if (lvClass->topLevelItem(i) != row)

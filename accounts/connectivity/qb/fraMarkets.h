@@ -38,7 +38,7 @@ private:
     void OnMarketChanged(QTreeWidgetItem* row, int column);
     void OnClassChanged(QTreeWidgetItem* row, int column);
     void SetCheck(QTreeWidgetItem* row, bool checked);
-    QTreeWidgetItem* AddRow(QTreeWidget* list, const QString& text);
+    QTreeWidgetItem* AddRow(QTreeWidget* list, const QString& text, const QString& code);
 
     bool settingChecks_ = false; // a check changed by the program runs no handler
 };

@@ -37,7 +37,7 @@ begin
         raise exception 'usp_UAD_UPDConfigKeys: a key is needed';
     end if;
     insert into tblConfigKeys (UserKey, AddedBy) values (UserKey, AdminUser)
-    on conflict (UserKey) do nothing;
+    on conflict on constraint tblconfigkeys_userkey_key do nothing;
     return_value := 0;
 end $$;
 
@@ -64,7 +64,7 @@ language plpgsql as $$
 #variable_conflict use_variable
 begin
     insert into tblAllowRemote as a (TraderID, AllowRemote) values (TraderID, AllowRemote)
-    on conflict (TraderID) do update set AllowRemote = excluded.AllowRemote;
+    on conflict on constraint tblallowremote_pkey do update set AllowRemote = excluded.AllowRemote;
     return_value := 0;
 end $$;
 
@@ -142,7 +142,7 @@ begin
         return;
     end if;
     insert into tblTraderMarketClass as t (TraderID, ClassType) values (trader, class)
-    on conflict (TraderID) do update set ClassType = excluded.ClassType;
+    on conflict on constraint tbltradermarketclass_pkey do update set ClassType = excluded.ClassType;
     return_value := 0;
 end $$;
 
@@ -176,7 +176,7 @@ begin
                                         BuyingPowerOverride, UserRightsRUXA)
     values (btrim(BrokerId), Executor, QuoteServer, MaxShares, ExemptShortSale, BPOverride,
             UserRightsRUXA)
-    on conflict (BrokerId) do update
+    on conflict on constraint tblruxauserconfig_pkey do update
         set Executor = excluded.Executor, QuoteServer = excluded.QuoteServer,
             MaxShares = excluded.MaxShares, ExempShorts = excluded.ExempShorts,
             BuyingPowerOverride = excluded.BuyingPowerOverride,

@@ -1,5 +1,6 @@
 #include "ConnectivityFixture.h"
 
+#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
@@ -97,4 +98,14 @@ QString ConnectivityTest::stored(const QString& trader, const QString& key) {
 bool ConnectivityTest::loaded(const char* sectionKey) {
     return editor().dictLoadedSections &&
            editor().dictLoadedSections->Exists(QString::fromLatin1(sectionKey));
+}
+
+void ConnectivityTest::updateThen(const QStringList& texts) {
+    dialogs.answer(vbYes);
+    for (const QString& text : texts)
+        if (text.isEmpty())
+            dialogs.answer(vbOK);
+        else
+            dialogs.expect(text);
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
 }

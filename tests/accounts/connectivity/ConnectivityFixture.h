@@ -34,4 +34,6 @@ protected:
     // The trader's stored value of a key; empty for none.
     QString stored(const QString& trader, const QString& key);
     bool loaded(const char* sectionKey);
+    // Update answered Yes, then these boxes must follow (each answered OK).
+    void updateThen(const QStringList& texts);
 };

@@ -252,8 +252,9 @@ TEST_F(ConfigurationTest, AddKeyAndDeleteKeyChangeTheCatalogueAtOnce) {
         .expect("Are you sure you want to add 'UserRightsNews'?", vbYes)
         .expect("'UserRightsNews' was successfully added");
     QTest::mouseClick(config().cmdAddConfigKeys, Qt::LeftButton);
-    EXPECT_EQ(dialogs.boxes()[2].title, "Add Configuration Key");
-    EXPECT_EQ(dialogs.boxes()[3].title, "QuellborneAdmin");
+    ASSERT_EQ(dialogs.boxes().size(), 3u);
+    EXPECT_EQ(dialogs.boxes()[1].title, "Add Configuration Key");
+    EXPECT_EQ(dialogs.boxes()[2].title, "QuellborneAdmin");
     QTreeWidgetItem* added = row(keys(), "UserRightsNews");
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->checkState(0), Qt::Unchecked);

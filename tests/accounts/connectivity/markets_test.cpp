@@ -31,8 +31,11 @@ TEST_F(MarketsTest, TheMarketPermTextFollowsTheListOrderWithItsSuffixesAndReload
     update();
     const QString value = "ISLD/ECN:NSDQ/ARCA/ECN:ARCA/NYSE OPEN BOOK/ECN:OPEN/OPTIONS/FUTURES";
     EXPECT_EQ(stored("ALICE", "MarketPerm"), value);
+    // ISLD's click also changed its mirrored key, saved before the markets.
     EXPECT_EQ(audits(10),
-              QStringList{"ALICE, Markets Changed From ARCA/ECN:ARCA/OPTIONS To " + value});
+              (QStringList{"ALICE had the following configuration changes made : "
+                           "UserRightsInet is On",
+                           "ALICE, Markets Changed From ARCA/ECN:ARCA/OPTIONS To " + value}));
 
     loadTrader("ALICE");
     EXPECT_EQ(checked(marketList()),
@@ -46,7 +49,7 @@ TEST_F(MarketsTest, ATraderWithoutMarketsAuditsAnEmptyOldValueAndNoMarketSavesEm
     clickCheck(marketList(), "ARCA");
     update();
     EXPECT_EQ(stored("BOB", "MarketPerm"), "ARCA/ECN:ARCA");
-    EXPECT_EQ(audits(10).value(0), "BOB, Markets Changed From  To ARCA/ECN:ARCA");
+    EXPECT_EQ(audits(10).value(1), "BOB, Markets Changed From  To ARCA/ECN:ARCA");
 
     clickCheck(marketList(), "ARCA");
     update();
@@ -135,11 +138,9 @@ TEST_F(MarketsTest, AClassTheDatabaseRefusesIsReportedAndNotAudited) {
     show("ALICE", 8);
     EXPECT_EQ(checked(classes()), QStringList{"Pro Internal"}); // letter case ignored
     clickCheck(classes(), "Non Pro");
-    dialogs.expect("Unable to set trader classification to Non Pro");
-    update();
+    updateThen({"Unable to set trader classification to Non Pro"});
     clickCheck(classes(), "Non Pro");
-    dialogs.expect("Unable to remove trader classification");
-    update();
+    updateThen({"Unable to remove trader classification"});
     EXPECT_TRUE(audits(8).isEmpty());
     EXPECT_EQ(tag("lvClass"), "1"); // the marks stay after a failure
 }

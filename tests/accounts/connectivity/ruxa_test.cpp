@@ -55,7 +55,7 @@ TEST_F(RuxaTest, TheSixChecksStopAtTheFirstBlankBoxWithItsText) {
     show("BOB", 13);
     EXPECT_EQ(boxes(), (QStringList{"BOB", "", "", "", "", ""}));
     QCheckBox* rights = ruxa().chkRUXA_UserRights;
-    QTest::mouseClick(rights, Qt::LeftButton);
+    QTest::mouseClick(rights, Qt::LeftButton, Qt::NoModifier, QPoint(6, rights->height() / 2));
     EXPECT_EQ(tag("fraRUXA"), "1");
 
     const QList<std::pair<QLineEdit*, QString>> steps = {
@@ -67,8 +67,7 @@ TEST_F(RuxaTest, TheSixChecksStopAtTheFirstBlankBoxWithItsText) {
     };
     for (const auto& [box, message] : steps) {
         retype(box, "   "); // blanks only count as empty
-        dialogs.expect(message);
-        update();
+        updateThen({message});
         EXPECT_EQ(dialogs.boxes().back().title, "QuellborneAdmin");
         EXPECT_EQ(tag("fraRUXA"), "1");
         retype(box, box == ruxa().txtRUXA_MaxShares ? "100" : "1");
@@ -76,8 +75,7 @@ TEST_F(RuxaTest, TheSixChecksStopAtTheFirstBlankBoxWithItsText) {
     EXPECT_EQ(count("select count(*) from tblRUXAUserConfig where BrokerId = 'BOB'"), 0);
 
     ruxa().txtRUXA_BrokerID->setText(" ");
-    dialogs.expect("Invalid Broker ID.");
-    update();
+    updateThen({"Invalid Broker ID."});
 
     ruxa().txtRUXA_BrokerID->setText("BOB");
     update();
@@ -87,8 +85,7 @@ TEST_F(RuxaTest, TheSixChecksStopAtTheFirstBlankBoxWithItsText) {
 TEST_F(RuxaTest, AnOverLongValueFailsTheSaveWithBothMessages) {
     show("ALICE", 13);
     retype(ruxa().txtRUXA_MaxShares, "12345678901");
-    dialogs.answer(vbOK).expect("Error saving RUXA data");
-    update();
+    updateThen({"", "Error saving RUXA data"});
     EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("SaveRUXAUserConfig:\r\nError : "));
     EXPECT_TRUE(dialogs.boxes()[1].text.contains("\r\nDescr : "));
     EXPECT_EQ(storedRow("ALICE"), "127.0.0.1:11150|quotes:7000:x|5000|0|1|3");
