@@ -1,6 +1,7 @@
 #include "qb/fraConfiguration.h"
 
 #include "qb/AuditCode.h"
+#include "qb/CheckLists.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
@@ -28,9 +29,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kAllowRemote = QStringLiteral("Allow Remote");
 const QString kMiscKeys = QStringLiteral("Level1Count,Level2Count,TradeSymbolsCount");
 
-// The check a row showed last: a change of anything else (its mark) is no click.
-constexpr int kShownCheckRole = Qt::UserRole + 2;
-
 // The error a list raises for a key it does not hold.
 constexpr int32_t kElementNotFound = 35601;
 
@@ -43,18 +41,6 @@ QTreeWidget* keyValueList(QTreeWidget* list) {
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setAllColumnsShowFocus(true);
     return list;
-}
-
-QLabel* boldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
-bool rowChecked(const QTreeWidgetItem* row) {
-    return row->checkState(0) == Qt::Checked;
 }
 
 } // namespace
@@ -85,7 +71,7 @@ fraConfiguration::fraConfiguration(frmUserMgmt& editor) : EditorSection(editor, 
     keyButtons->addWidget(cmdDeleteConfigKeys);
     auto* grid = new QGridLayout(this);
     auto* left = new QVBoxLayout;
-    left->addWidget(boldLabel(QStringLiteral("Configuration Keys"), this));
+    left->addWidget(BoldLabel(QStringLiteral("Configuration Keys"), this));
     left->addWidget(lstConfigKeys, 1);
     auto* checkButtons = new QHBoxLayout;
     checkButtons->addWidget(cmdConfigKeyDefault);
@@ -93,9 +79,9 @@ fraConfiguration::fraConfiguration(frmUserMgmt& editor) : EditorSection(editor, 
     left->addLayout(checkButtons);
     left->addWidget(Frame5);
     auto* right = new QVBoxLayout;
-    right->addWidget(boldLabel(QStringLiteral("Misc Keys"), this));
+    right->addWidget(BoldLabel(QStringLiteral("Misc Keys"), this));
     right->addWidget(lstMiscKeys, 1);
-    right->addWidget(boldLabel(QStringLiteral("Other Keys"), this));
+    right->addWidget(BoldLabel(QStringLiteral("Other Keys"), this));
     right->addWidget(lstOtherKeys, 2);
     grid->addLayout(left, 0, 0);
     grid->addLayout(right, 0, 1);
@@ -137,16 +123,14 @@ bool fraConfiguration::LoadConfigurations(const QString& traderId) {
 
 void fraConfiguration::SetCheck(QTreeWidgetItem* row, bool checked) {
     QScopedValueRollback<bool> guard(settingChecks_, true);
-    row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-    row->setData(0, kShownCheckRole, int(row->checkState(0)));
+    ShowCheck(row, checked);
 }
 
 QTreeWidgetItem* fraConfiguration::AddKeyRow(const QString& key, bool checked, int mark) {
     QScopedValueRollback<bool> guard(settingChecks_, true);
     auto* row = new QTreeWidgetItem(lstConfigKeys, {key});
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-    row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-    row->setData(0, kShownCheckRole, int(row->checkState(0)));
+    ShowCheck(row, checked);
     marks::SetRowTag(row, mark);
     return row;
 }
@@ -244,15 +228,14 @@ void fraConfiguration::LoadOtherKeys() {
 void fraConfiguration::OnKeyChanged(QTreeWidgetItem* row, int column) {
     if (settingChecks_ || column != 0)
         return;
-    if (row->data(0, kShownCheckRole).toInt() == int(row->checkState(0)))
-        return;
     // Whatever the handler changes itself is a program change.
     QScopedValueRollback<bool> guard(settingChecks_, true);
-    row->setData(0, kShownCheckRole, int(row->checkState(0)));
+    if (!CheckClicked(row))
+        return;
     if (isAllowed(QStringLiteral("cmdConfigKeyDefault")))
         editor().MarkRow(row);
     else
-        SetCheck(row, !rowChecked(row));
+        SetCheck(row, !RowChecked(row));
     const QString key = row->text(0);
     auto is = [&key](const char* name) {
         return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -261,10 +244,10 @@ void fraConfiguration::OnKeyChanged(QTreeWidgetItem* row, int column) {
         if (auto* markets = editor().sectionOf<fraMarkets>())
             markets->SetMarketCheck(is("UserRightsInet") ? QStringLiteral("ISLD")
                                                          : QStringLiteral("ARCA"),
-                                    rowChecked(row));
+                                    RowChecked(row));
     } else if (is("UserRightsShortSaleManagement") &&
                isAllowed(QStringLiteral("cmdConfigKeyDefault"))) {
-        SetCheck(row, !rowChecked(row));
+        SetCheck(row, !RowChecked(row));
     }
 }
 
@@ -380,7 +363,7 @@ bool fraConfiguration::SaveConfigKeys(const QString& traderId) {
     try {
         QTreeWidgetItem* remote = lstConfigKeys->topLevelItem(0);
         if (remote && marks::RowTag(remote) > 0) {
-            const bool on = rowChecked(remote);
+            const bool on = RowChecked(remote);
             Transaction transaction(cnCurrent);
             ado::Command flag = StoredProcedure(cnCurrent, QStringLiteral("UAD_UpdateAllowRemote"));
             flag.addParameter(QStringLiteral("TraderID"), ado::adVarChar, ado::adParamInput, 8,
@@ -415,7 +398,7 @@ bool fraConfiguration::SaveConfigKeys(const QString& traderId) {
             const QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
             if (marks::RowTag(row) <= 0)
                 continue;
-            const bool on = rowChecked(row);
+            const bool on = RowChecked(row);
             write(row->text(0), on ? QStringLiteral("1") : QStringLiteral("0"));
             changes += row->text(0) + QStringLiteral(" is ") +
                        (on ? QStringLiteral("On") : QStringLiteral("Off")) + kCrLf;

@@ -1,6 +1,7 @@
 #include "qb/fraMarkets.h"
 
 #include "qb/AuditCode.h"
+#include "qb/CheckLists.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
@@ -19,29 +20,6 @@ namespace qb {
 namespace {
 
 constexpr int kCodeRole = Qt::UserRole + 1; // the market code of a row
-// The check a row showed last: a change of anything else (its mark) is no click.
-constexpr int kShownCheckRole = Qt::UserRole + 2;
-
-// A click changed the row's check (recorded now); false for other changes.
-bool checkChanged(QTreeWidgetItem* row) {
-    if (row->data(0, kShownCheckRole).toInt() == int(row->checkState(0)))
-        return false;
-    row->setData(0, kShownCheckRole, int(row->checkState(0)));
-    return true;
-}
-
-QLabel* boldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
-bool rowChecked(const QTreeWidgetItem* row) {
-    return row->checkState(0) == Qt::Checked;
-}
-
 // What follows a market's code in MarketPerm.
 QString suffixOf(const QString& code) {
     if (code == QLatin1String("ARCA"))
@@ -65,9 +43,9 @@ fraMarkets::fraMarkets(frmUserMgmt& editor) : EditorSection(editor, 8) {
     for (QTreeWidget* list : {lvMarkets, lvClass})
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* rows = new QVBoxLayout(this);
-    rows->addWidget(boldLabel(QStringLiteral("Market Permissions"), this));
+    rows->addWidget(BoldLabel(QStringLiteral("Market Permissions"), this));
     rows->addWidget(lvMarkets, 2);
-    rows->addWidget(boldLabel(QStringLiteral("Trader Classification"), this));
+    rows->addWidget(BoldLabel(QStringLiteral("Trader Classification"), this));
     rows->addWidget(lvClass, 1);
 
     connect(lvMarkets, &QTreeWidget::itemChanged, this, &fraMarkets::OnMarketChanged);
@@ -92,16 +70,14 @@ void fraMarkets::RunLoaders() {
 
 void fraMarkets::SetCheck(QTreeWidgetItem* row, bool checked) {
     QScopedValueRollback<bool> guard(settingChecks_, true);
-    row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-    row->setData(0, kShownCheckRole, int(row->checkState(0)));
+    ShowCheck(row, checked);
 }
 
 QTreeWidgetItem* fraMarkets::AddRow(QTreeWidget* list, const QString& text, const QString& code) {
     QScopedValueRollback<bool> guard(settingChecks_, true);
     auto* row = new QTreeWidgetItem(list, {text});
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-    row->setCheckState(0, Qt::Unchecked);
-    row->setData(0, kShownCheckRole, int(Qt::Unchecked));
+    ShowCheck(row, false);
     row->setData(0, kCodeRole, code);
     marks::SetRowTag(row, 0);
     return row;
@@ -163,12 +139,12 @@ void fraMarkets::OnMarketChanged(QTreeWidgetItem* row, int column) {
     if (settingChecks_ || column != 0)
         return;
     QScopedValueRollback<bool> guard(settingChecks_, true);
-    if (!checkChanged(row))
+    if (!CheckClicked(row))
         return;
     marks::SetTag(lvMarkets, QStringLiteral("1"));
     marks::SetTag(this, QStringLiteral("1"));
     editor().EnableUpdateByRight();
-    SyncMarketConfigKeys(row->text(0), rowChecked(row));
+    SyncMarketConfigKeys(row->text(0), RowChecked(row));
 }
 
 void fraMarkets::SyncMarketConfigKeys(const QString& marketText, bool checked) {
@@ -202,7 +178,7 @@ void fraMarkets::OnClassChanged(QTreeWidgetItem* row, int column) {
     if (settingChecks_ || column != 0)
         return;
     QScopedValueRollback<bool> guard(settingChecks_, true);
-    if (!checkChanged(row))
+    if (!CheckClicked(row))
         return;
     for (int i = 0; i < lvClass->topLevelItemCount(); ++i)
         if (lvClass->topLevelItem(i) != row)
@@ -219,7 +195,7 @@ QString fraMarkets::MarketPermValue() const {
     QString value;
     for (int i = 0; i < lvMarkets->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
-        if (!rowChecked(row))
+        if (!RowChecked(row))
             continue;
         const QString code = row->data(0, kCodeRole).toString();
         value += code + QLatin1Char('/') + suffixOf(code);
@@ -254,7 +230,7 @@ bool fraMarkets::SaveTraderClassification() {
         const QTreeWidgetItem* row = lvClass->topLevelItem(i);
         if (marks::RowTag(row) != 1)
             continue;
-        if (rowChecked(row)) {
+        if (RowChecked(row)) {
             newClass = row->text(0);
             break;
         }
