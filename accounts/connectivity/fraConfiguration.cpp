@@ -25,7 +25,6 @@ namespace qb {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kAllowRemote = QStringLiteral("Allow Remote");
 const QString kMiscKeys = QStringLiteral("Level1Count,Level2Count,TradeSymbolsCount");
 
