@@ -22,8 +22,10 @@
 #include "qb/frmFutProducts.h"
 #include "qb/frmGrixMgmt.h"
 #include "qb/frmGross.h"
+#include "qb/frmHalted.h"
 #include "qb/frmIPO.h"
 #include "qb/frmKillSwitch.h"
+#include "qb/frmLiquidity.h"
 #include "qb/frmLogoff.h"
 #include "qb/frmMain.h"
 #include "qb/frmMaint.h"
@@ -63,6 +65,8 @@ void RegisterWindows() {
     forms::Register<frmCommission>();
     forms::Register<frmAdjustments>();
     forms::Register<frmGross>();
+    forms::Register<frmHalted>();
+    forms::Register<frmLiquidity>();
     forms::Register<frmPNL>();
     forms::Register<frmShortSalePulls>();
     forms::Register<frmUserList>();

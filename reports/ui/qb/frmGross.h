@@ -1,13 +1,16 @@
 #pragma once
-#include <QWidget>
+#include "qb/TextReportWindow.h"
 
 namespace qb {
 
-// The gross P&L report.
-class frmGross : public QWidget {
+// A trader's quantity, P&L, MPNL and ticket average per day, with totals.
+class frmGross : public TextReportWindow {
     Q_OBJECT
 public:
     explicit frmGross(QWidget* parent = nullptr);
+
+protected:
+    void Compose(const ReportCriteria& criteria, QString& text) override;
 };
 
 } // namespace qb

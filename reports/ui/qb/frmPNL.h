@@ -1,13 +1,16 @@
 #pragma once
-#include <QWidget>
+#include "qb/TextReportWindow.h"
 
 namespace qb {
 
-// The P&L report.
-class frmPNL : public QWidget {
+// A trader's profit or loss per symbol over closing dates, with their sum.
+class frmPNL : public TextReportWindow {
     Q_OBJECT
 public:
     explicit frmPNL(QWidget* parent = nullptr);
+
+protected:
+    void Compose(const ReportCriteria& criteria, QString& text) override;
 };
 
 } // namespace qb

@@ -1,13 +1,16 @@
 #pragma once
-#include <QWidget>
+#include "qb/TextReportWindow.h"
 
 namespace qb {
 
-// The short-sale violations report.
-class frmShortSalePulls : public QWidget {
+// A trader's short sales recorded as violations, with the sums of P&L and shares.
+class frmShortSalePulls : public TextReportWindow {
     Q_OBJECT
 public:
     explicit frmShortSalePulls(QWidget* parent = nullptr);
+
+protected:
+    void Compose(const ReportCriteria& criteria, QString& text) override;
 };
 
 } // namespace qb

@@ -1,0 +1,151 @@
+#include "qb/ReportText.h"
+
+#include "qb/TextHelpers.h"
+#include "qb/WorkstationLocale.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace qb {
+
+namespace {
+
+struct Picture {
+    bool grouped = false;
+    int minIntegerDigits = 0;
+    int decimals = 0;
+};
+
+Picture ReadPicture(const QString& picture) {
+    Picture p;
+    const qsizetype point = picture.indexOf(QLatin1Char('.'));
+    const QString integer = point < 0 ? picture : picture.left(point);
+    p.grouped = integer.contains(QLatin1Char(','));
+    p.minIntegerDigits = int(integer.count(QLatin1Char('0')));
+    if (point >= 0)
+        p.decimals = int(picture.size() - point - 1);
+    return p;
+}
+
+double RoundAway(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+QString Digits(double magnitude, const Picture& p) {
+    QLocale locale;
+    locale.setNumberOptions(p.grouped ? QLocale::DefaultNumberOptions
+                                      : QLocale::OmitGroupSeparator);
+    QString text = locale.toString(magnitude, 'f', p.decimals);
+    const QString zero = locale.zeroDigit();
+    if (p.minIntegerDigits == 0 && magnitude < 1.0 && text.startsWith(zero))
+        text.remove(0, zero.size());
+    else if (!p.grouped)
+        while (text.indexOf(locale.decimalPoint()) < p.minIntegerDigits &&
+               text.indexOf(locale.decimalPoint()) >= 0)
+            text.prepend(zero);
+    return text;
+}
+
+QString DateSeparator() {
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    for (const QChar c : format)
+        if (!c.isLetter())
+            return QString(c);
+    return QStringLiteral("/");
+}
+
+} // namespace
+
+QString LeftField(const QString& value, int width) {
+    return value + PadSpaces(int16_t(std::clamp<qsizetype>(width - value.size(), -1, 32767)));
+}
+
+QString RightField(const QString& value, int width) {
+    return PadSpaces(int16_t(std::clamp<qsizetype>(width - value.size(), -1, 32767))) + value;
+}
+
+QString Rule(int count) {
+    return QString(std::max(count, 0), QLatin1Char('-'));
+}
+
+QString FormatPicture(double value, const QString& picture) {
+    const Picture p = ReadPicture(picture);
+    const double rounded = RoundAway(value, p.decimals);
+    const QString digits = Digits(std::fabs(rounded), p);
+    return rounded < 0 ? QLocale().negativeSign() + digits : digits;
+}
+
+QString TextPicture(const QString& text, const QString& picture) {
+    return RightField(text, int(picture.count(QLatin1Char('@'))));
+}
+
+QString FormatNumber(double value, int decimals) {
+    return FormatPicture(
+        value,
+        QStringLiteral("#,##0") +
+            (decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString()));
+}
+
+QString FormatDatePicture(const QDateTime& moment, const QString& picture) {
+    const QString sep = DateSeparator();
+    const QDate day = moment.date();
+    const bool longYear = picture.contains(QLatin1String("YYYY"));
+    QString text =
+        QStringLiteral("%1%2%3%2%4")
+            .arg(day.month(), 2, 10, QLatin1Char('0'))
+            .arg(sep)
+            .arg(day.day(), 2, 10, QLatin1Char('0'))
+            .arg(longYear ? day.year() : day.year() % 100, longYear ? 4 : 2, 10, QLatin1Char('0'));
+    if (picture.contains(QLatin1String("HH")))
+        text += QLatin1Char(' ') + moment.time().toString(QStringLiteral("HH:mm:ss"));
+    return text;
+}
+
+QString LongDateText(const QDate& date) {
+    return QLocale().toString(date, QLocale::LongFormat);
+}
+
+QString GeneralDateText(const QDateTime& moment) {
+    QString text = ShortDate(moment.date());
+    if (moment.time() != QTime(0, 0)) {
+        QString format = QLocale().timeFormat(QLocale::LongFormat);
+        format.remove(QLatin1String(" t")).remove(QLatin1Char('t'));
+        text += QLatin1Char(' ') + QLocale().toString(moment.time(), format.trimmed());
+    }
+    return text;
+}
+
+double LeadingNumber(const QString& text) {
+    QString number;
+    bool point = false, exponent = false, digits = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            continue;
+        if (c.isDigit() && c.unicode() < 128) {
+            number += c;
+            digits = true;
+        } else if ((c == QLatin1Char('+') || c == QLatin1Char('-')) &&
+                   (number.isEmpty() || number.endsWith(QLatin1Char('e')))) {
+            number += c;
+        } else if (c == QLatin1Char('.') && !point && !exponent) {
+            number += c;
+            point = true;
+        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E') || c == QLatin1Char('d') ||
+                    c == QLatin1Char('D')) &&
+                   digits && !exponent) {
+            number += QLatin1Char('e');
+            exponent = true;
+        } else {
+            break;
+        }
+    }
+    while (!number.isEmpty() && !number.back().isDigit() && number.back() != QLatin1Char('.'))
+        number.chop(1);
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+} // namespace qb

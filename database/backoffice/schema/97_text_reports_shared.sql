@@ -1,0 +1,1 @@
+../../trading/schema/97_text_reports_shared.sql

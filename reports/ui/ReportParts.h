@@ -1,0 +1,12 @@
+#pragma once
+// What the date-split reports share: the connection of each database part.
+#include "qb/Global.h"
+#include "qb/ReportDateRule.h"
+
+namespace qb {
+
+inline ado::Connection& PartConnection(const ReportDatePart& part) {
+    return part.database == ReportDatabase::Backup ? cnBackup : cnHistoric;
+}
+
+} // namespace qb

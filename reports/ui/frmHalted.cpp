@@ -1,0 +1,41 @@
+#include "qb/frmHalted.h"
+
+#include "qb/Global.h"
+#include "qb/ReportCriteria.h"
+#include "qb/ReportText.h"
+#include "qb/VbRuntime.h"
+
+namespace qb {
+
+frmHalted::frmHalted(QWidget* parent)
+    : TextReportWindow({"frmHalted", QStringLiteral("Halted Shares"), "rtfHalted", 9.75, true,
+                        QStringLiteral("Print"), QStringLiteral("Close")},
+                       parent) {
+    LoadReport();
+}
+
+void frmHalted::Compose(const ReportCriteria& criteria, QString& text) {
+    querying = &cnBackup;
+    ado::Recordset rs =
+        cnBackup.call(QStringLiteral("usp_UADFirmOpenPosition_V2"), {criteria.txtSymbol});
+    if (rs.eof()) {
+        rs.close();
+        return;
+    }
+    text += QStringLiteral("TraderID  Symbol      Shares      Principal            E-Mail") +
+            kCrLf + Rule(87) + kCrLf;
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString trader = rs[QStringLiteral("TraderID")].text();
+        if (!IsAllowedTrader(trader))
+            continue;
+        const ado::Field email = rs[QStringLiteral("Email")];
+        text += LeftField(Trim(trader), 10) +
+                LeftField(Trim(rs[QStringLiteral("Symbol")].text()), 12) +
+                LeftField(FormatNumber(rs[QStringLiteral("Shares")].toDouble(), 0), 12) +
+                LeftField(Trim(rs[QStringLiteral("Principal")].text()), 21) +
+                (email.isNull() ? QString() : Trim(email.text())) + kCrLf;
+    }
+    rs.close();
+}
+
+} // namespace qb

@@ -1,0 +1,16 @@
+#pragma once
+#include "qb/TextReportWindow.h"
+
+namespace qb {
+
+// A trader's executed shares per day, market and liquidity flag.
+class frmLiquidity : public TextReportWindow {
+    Q_OBJECT
+public:
+    explicit frmLiquidity(QWidget* parent = nullptr);
+
+protected:
+    void Compose(const ReportCriteria& criteria, QString& text) override;
+};
+
+} // namespace qb

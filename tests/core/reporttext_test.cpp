@@ -1,0 +1,90 @@
+#include "qb/NumberText.h"
+#include "qb/ReportText.h"
+
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+TEST(ReportText, FieldsPadAndNeverCut) {
+    EXPECT_EQ(LeftField("ABC", 8), "ABC     ");
+    EXPECT_EQ(LeftField("", 8), "        ");
+    EXPECT_EQ(LeftField("TOOLONGID", 8), "TOOLONGID");
+    EXPECT_EQ(RightField("1.00", 6), "  1.00");
+    EXPECT_EQ(RightField("123456789", 8), "123456789");
+    EXPECT_EQ(Rule(5), "-----");
+    EXPECT_EQ(TextPicture("42", "@@@@@@@@"), "      42");
+    EXPECT_EQ(TextPicture("123456789", "@@@@@@@@"), "123456789");
+}
+
+TEST(ReportText, NumberPictures) {
+    struct Case {
+        double value;
+        const char* picture;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "####,###0.00", "0.00"},
+        {-12345.67, "####,###0.00", "-12,345.67"},
+        {1234567.891, "###,#####0.00", "1,234,567.89"},
+        {1234.5, "#####,###0.00", "1,234.50"},
+        {0.456, "###,###0.00", "0.46"},
+        {0, "######0.00", "0.00"},
+        {-1234567.891, "######0.00", "-1234567.89"},
+        {98765432.1, "######0.00", "98765432.10"},
+        {3.14159, "#0.00", "3.14"},
+        {-0.5, "#0.00", "-0.50"},
+        {7, "##0.00", "7.00"},
+        {12345.6, "##,###0.00", "12,345.60"},
+        {0.5, "##.00", ".50"},
+        {12.345678, "##.00", "12.35"},
+        {0, "##,###", ""},
+        {1500, "##,###", "1,500"},
+        {-2500000, "##,###", "-2,500,000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPicture(c.value, c.picture), c.text) << c.value << " " << c.picture;
+}
+
+TEST(ReportText, NumberFormatWithDecimals) {
+    EXPECT_EQ(FormatNumber(1000, 0), "1,000");
+    EXPECT_EQ(FormatNumber(1234.4, 0), "1,234");
+    EXPECT_EQ(FormatNumber(12.5, 4), "12.5000");
+    EXPECT_EQ(FormatNumber(0.25, 2), "0.25");
+    EXPECT_EQ(FormatNumber(-1234567.891, 2), "-1,234,567.89");
+    EXPECT_EQ(FormatNumber(0, 0), "0");
+}
+
+TEST(ReportText, DatePicturesAndForms) {
+    const QDateTime moment(QDate(2024, 7, 3), QTime(14, 5, 9));
+    EXPECT_EQ(FormatDatePicture(moment, "MM/DD/YYYY"), "07/03/2024");
+    EXPECT_EQ(FormatDatePicture(moment, "MM/DD/YY"), "07/03/24");
+    EXPECT_EQ(FormatDatePicture(moment, "MM/DD/YY HH:MM:SS"), "07/03/24 14:05:09");
+    EXPECT_EQ(FormatDatePicture(QDateTime(QDate(2009, 12, 31), QTime(0, 0)), "MM/DD/YY"),
+              "12/31/09");
+    EXPECT_EQ(LongDateText(QDate(2024, 7, 1)), "Monday, July 1, 2024");
+    EXPECT_EQ(GeneralDateText(QDateTime(QDate(2024, 7, 3), QTime(0, 0))), "7/3/2024");
+    EXPECT_EQ(GeneralDateText(moment), "7/3/2024 2:05:09 PM");
+}
+
+TEST(ReportText, GeneralNumberText) {
+    EXPECT_EQ(GeneralNumberText(10.0 / 3), "3.33333333333333");
+    EXPECT_EQ(GeneralNumberText(4.995), "4.995");
+    EXPECT_EQ(GeneralNumberText(-1500), "-1500");
+    EXPECT_EQ(GeneralNumberText(0), "0");
+}
+
+TEST(ReportText, LeadingNumber) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"123abc", 123}, {"  -12.5 shares", -12.5},
+        {"1 000", 1000}, {"abc", 0},
+        {"", 0},         {"1.5e3x", 1500},
+        {".25", 0.25},   {"3.2.1", 3.2},
+        {"-", 0},        {"7e", 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << c.text;
+}

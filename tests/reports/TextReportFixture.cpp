@@ -1,0 +1,51 @@
+#include "TextReportFixture.h"
+
+#include "qb/Forms.h"
+#include "qb/ReportDateRule.h"
+#include "qbtest/Windows.h"
+
+using namespace qb;
+
+ReportCriteria& CriteriaStandIn::current() {
+    static ReportCriteria criteria;
+    return criteria;
+}
+
+void TextReportTest::SetUp() {
+    QB_REQUIRE_DATABASE();
+    CoreDbTest::SetUp();
+    ASSERT_TRUE(registry_.isValid());
+    setenv("QUELLBORNE_REGISTRY", registry_.path().toLocal8Bit().constData(), 1);
+    historic_ = std::make_unique<qbtest::TestDatabase>("backoffice");
+    cnHistoric = historic_->connect();
+    db().exec("insert into tblAdministrator (adminUser) values ('ADMIN')");
+    db().exec("insert into tblOffices (AccountCode, Name, BrSeq) values ('NYC01', 'New York', "
+              "'001'), ('CHI01', 'Chicago', '002'), ('MIA01', 'Miami', '003')");
+    db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'NYC01'), "
+              "('ADMIN', 'CHI01')");
+    db().exec("insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), "
+              "('BOB', 'CHI01'), ('ZED', 'MIA01')");
+    LoadOfficeList();
+    LoadTraderList();
+    CriteriaStandIn::current() = {};
+    forms::Register(QStringLiteral("frmTrade"), [] { return new CriteriaStandIn; });
+    SetReportClock([] { return today(); });
+}
+
+void TextReportTest::TearDown() {
+    qbtest::ReleaseLoadedWindows();
+    SetReportClock({});
+    cnHistoric = ado::Connection();
+    historic_.reset();
+    CoreDbTest::TearDown();
+}
+
+void TextReportTest::criteria(const QString& trader, QDate start, QDate end) {
+    CriteriaStandIn::current().txtTrader = trader;
+    CriteriaStandIn::current().startDate = start;
+    CriteriaStandIn::current().endDate = end;
+}
+
+void TextReportTest::historic(const QString& sql) const {
+    historic_->exec(sql);
+}
