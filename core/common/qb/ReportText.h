@@ -6,9 +6,9 @@
 #include <QDateTime>
 #include <QString>
 
-namespace qb {
+#include "qb/VbRuntime.h" // kCrLf
 
-inline const QString kCrLf = QStringLiteral("\r\n");
+namespace qb {
 
 // The value, then blanks up to the width. A wider value is written whole,
 // so the rest of its line moves right.
