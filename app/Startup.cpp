@@ -84,6 +84,7 @@ void readSettings() {
     sHistoricDB = scrambler->UnscrambleConnectionString(read("HistoricDB", DefaultHistoricDB()));
     sCorpActionsDB =
         scrambler->UnscrambleConnectionString(read("CorpActionsDB", DefaultCorpActionsDB()));
+    sWebDB = scrambler->UnscrambleConnectionString(read("WebDB", DefaultWebDB()));
     sChartingDBName = read("ChartingDBName", DefaultChartingDBName());
     sChartingDBUsername = read("ChartingDBUsername", DefaultChartingDBUsername());
     const QString chartingPassword = read("ChartingDBPassword", DefaultChartingDBPassword());

@@ -64,16 +64,13 @@ printf '%s\n' "$password" | bash scripts/db.sh login "$socket" "$port" "$role"
 "$build/bin/regsvr" /s /n /i:user "$build/lib/libMaskweave.so"
 
 # The console's settings (the user's registry hive under the config folder):
-# the demo databases with the password scrambled; the web database, whose
-# connection string is used as stored, through the owner's socket folder;
-# broadcasts stay on loopback.
+# the demo databases with the password scrambled; broadcasts stay on loopback.
 settings="$build/bin/qb-settings"
 server="Provider=SQLOLEDB;Data Source=127.0.0.1,$port;User Id=$role"
 for item in ProductionDB:qb_trading ReplicationDB:qb_trading HistoricDB:qb_backoffice \
-            CorpActionsDB:qb_corpactions; do
+            CorpActionsDB:qb_corpactions WebDB:qb_webperms; do
   printf '%s\n' "$password" | "$settings" --password "${item%%:*}" "$server;Initial Catalog=${item#*:}"
 done
-"$settings" WebDB "Provider=SQLOLEDB;Data Source=$socket,$port;User Id=$role;Initial Catalog=qb_webperms;"
 "$settings" ChartingDBName qb_charting
 "$settings" ChartingDBUsername "$role"
 printf '%s\n' "$password" | "$settings" --scramble ChartingDBPassword

@@ -18,6 +18,7 @@ QString sProductionDB;
 QString sReplicationDB;
 QString sHistoricDB;
 QString sCorpActionsDB;
+QString sWebDB;
 QString sChartingDBName;
 QString sChartingDBUsername;
 QString sChartingDBPassword;
@@ -154,10 +155,9 @@ void OpenWebDB(ado::Connection& cn) {
     int32_t number = 0;
     QString description;
     try {
-        const QString text = ReadUserSetting(QStringLiteral("WebDB"), DefaultWebDB());
         cn.setProvider(QStringLiteral("SQLOLEDB"));
         cn.setConnectionTimeout(15);
-        cn.open(text, QString(), QString());
+        cn.open(sWebDB, QString(), QString());
         if (cn.isOpen())
             return;
     } catch (const RuntimeError& error) {

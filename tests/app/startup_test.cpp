@@ -86,6 +86,8 @@ TEST_F(StartupTest, OpensTheConnectionsReadsTheRowsAndShowsTheLogin) {
     setAllThree(storedString());
     setUserSetting("CorpActionsDB",
                    "Provider=SQLOLEDB;Data Source=ca;Initial Catalog=CorporateActions;");
+    setUserSetting("WebDB", "Provider=SQLOLEDB;Data Source=web;Initial Catalog=Web;Password=" +
+                                scrambled("webpw") + ";");
     setUserSetting("ChartingDBName", "ChartDB");
     setUserSetting("ChartingDBUsername", "charter");
     setUserSetting("ChartingDBPassword", scrambled("chartpw"));
@@ -101,6 +103,7 @@ TEST_F(StartupTest, OpensTheConnectionsReadsTheRowsAndShowsTheLogin) {
     EXPECT_EQ(sReplicationDB, expected);
     EXPECT_EQ(sHistoricDB, expected);
     EXPECT_EQ(sCorpActionsDB, "Provider=SQLOLEDB;Data Source=ca;Initial Catalog=CorporateActions;");
+    EXPECT_EQ(sWebDB, "Provider=SQLOLEDB;Data Source=web;Initial Catalog=Web;Password=webpw;");
     EXPECT_EQ(sChartingDBName, "ChartDB");
     EXPECT_EQ(sChartingDBUsername, "charter");
     EXPECT_EQ(sChartingDBPassword, "chartpw");
@@ -150,6 +153,7 @@ TEST_F(StartupTest, EmptySectionUsesTheDefaultsWithTheMachinesPasswords) {
                     scrambled("p2"));
     SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "HistoricDBPassword", scrambled("p3"));
     SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "ChartingDBPassword", scrambled("p5"));
+    SetRegistryText(HKEY_LOCAL_MACHINE, kUserAdminSection, "WebDBPassword", scrambled("p6"));
     dialogs_.onBox = [](const test::RecordedBox& box) {
         EXPECT_TRUE(box.text.startsWith("Connection error to current database.\r\n") ||
                     box.text.endsWith("Application will be shutdown"))
@@ -167,6 +171,7 @@ TEST_F(StartupTest, EmptySectionUsesTheDefaultsWithTheMachinesPasswords) {
     EXPECT_EQ(sReplicationDB, defaultString(QB_DEFAULT_REPLICATION_HOST, "Marrowvale", "p2"));
     EXPECT_EQ(sHistoricDB, defaultString(QB_DEFAULT_HISTORIC_HOST, "BackOffice", "p3"));
     EXPECT_EQ(sCorpActionsDB, defaultString(QB_DEFAULT_CORPACTIONS_HOST, "CorporateActions", ""));
+    EXPECT_EQ(sWebDB, defaultString(QB_DEFAULT_WEB_HOST ",1433", "BackOffice", "p6"));
     EXPECT_EQ(sChartingDBName, QB_DEFAULT_CHARTING_DB);
     EXPECT_EQ(sChartingDBUsername, QB_DEFAULT_CHARTING_LOGIN);
     EXPECT_EQ(sChartingDBPassword, "p5");

@@ -23,6 +23,14 @@ public:
         index_.insert(key, entries_.size());
         entries_.emplace_back(key, std::move(value));
     }
+    // Replaces the value of a key, or adds the key at the end when it is new.
+    void Set(const QString& key, V value) {
+        const auto found = index_.constFind(key);
+        if (found == index_.cend())
+            Add(key, std::move(value));
+        else
+            entries_[*found].second = std::move(value);
+    }
     // The value of a key; a missing key gives the default value.
     V Item(const QString& key) const {
         const auto found = index_.constFind(key);

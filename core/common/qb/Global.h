@@ -28,6 +28,7 @@ extern QString sProductionDB;
 extern QString sReplicationDB;
 extern QString sHistoricDB;
 extern QString sCorpActionsDB;
+extern QString sWebDB;
 
 extern QString sChartingDBName;
 extern QString sChartingDBUsername;
@@ -123,8 +124,8 @@ private:
 // back and shown in the error box.
 bool WriteInTransaction(const std::function<void()>& writes);
 
-// Opens `cn` on the web permissions database from the setting WebDB; a
-// failure is shown and leaves it closed.
+// Opens `cn` on the web permissions database (sWebDB, from the setting WebDB);
+// a failure is shown and leaves it closed.
 void OpenWebDB(ado::Connection& cn);
 
 // One audit record on cnCurrent; a failure is shown and the caller goes on.

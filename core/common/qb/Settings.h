@@ -5,8 +5,8 @@
 // connection string is the machine's value of the same section
 // (HKEY_LOCAL_MACHINE\Software\Quellborne Trading\UserAdmin) named after the
 // setting with "Password" added (ProductionDBPassword, ReplicationDBPassword,
-// HistoricDBPassword, CorpActionsDBPassword: scrambled, as a stored string's
-// password; WebDBPassword: clear, as WebDB is used as stored), and the default
+// HistoricDBPassword, CorpActionsDBPassword, WebDBPassword: scrambled, as a
+// stored string's password), and the default
 // Charting password is the machine's ChartingDBPassword (scrambled). A missing
 // machine value gives an empty password.
 #include <QString>

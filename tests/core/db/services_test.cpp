@@ -113,15 +113,17 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         qputenv("QUELLBORNE_REGISTRY", folder_.path().toUtf8());
     }
-    void setWebDB(const QString& text) {
-        SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, "WebDB", text);
+    void TearDown() override {
+        sWebDB.clear();
+        CoreDbTest::TearDown();
     }
+    void setWebDB(const QString& text) { sWebDB = text; }
     QTemporaryDir folder_;
 };
 
 } // namespace
 
-TEST_F(WebDbTest, OpensTheSettingAsStored) {
+TEST_F(WebDbTest, OpensTheUnscrambledSetting) {
     setWebDB(db().connectionString());
     ado::Connection web;
     OpenWebDB(web);

@@ -1,0 +1,48 @@
+#include "WebpermsFixture.h"
+
+void WebpermsTest::SetUp() {
+    QB_REQUIRE_DATABASE();
+    CoreDbTest::SetUp();
+    web = std::make_unique<qbtest::TestDatabase>("webperms");
+    qb::sWebDB = web->connectionString();
+}
+
+void WebpermsTest::TearDown() {
+    qb::sWebDB.clear();
+    web.reset();
+    CoreDbTest::TearDown();
+}
+
+QStringList WebpermsTest::webColumn(const QString& sql, const QVariantList& values) {
+    QStringList texts;
+    ado::Recordset rs = web->connect().execute(sql, values);
+    for (; !rs.eof(); rs.moveNext())
+        texts.append(rs.field(0).isNull() ? QStringLiteral("<null>") : rs.field(0).text());
+    return texts;
+}
+
+void WebpermsTest::load(qb::WebPermissionModel& model) {
+    if (!model.cnDBWeb.isOpen())
+        model.cnDBWeb = web->connect();
+    model.ClearData();
+    model.LoadWebUsers();
+    model.LoadWebGroups();
+    model.LoadUserGroupMaps();
+}
+
+void WebpermsTest::addGroup(const QString& name, const QString& parent,
+                            const QString& description) {
+    webExec("insert into tblWebOrganization (OrganizationName, OrganizationDescription, Parent) "
+            "values (?, ?, ?)",
+            {name, description.isNull() ? QString("") : description, parent});
+}
+
+void WebpermsTest::addUser(const QString& id, int trading, const QString& profitCenter) {
+    webExec(
+        "insert into tblWebUserPermission (UserID, ProfitCenter, TradingAccess) values (?, ?, ?)",
+        {id, profitCenter.isNull() ? QString("") : profitCenter, trading});
+}
+
+void WebpermsTest::addMember(const QString& group, const QString& user) {
+    webExec("insert into tblWebUserOrgMap (OrganizationName, UserID) values (?, ?)", {group, user});
+}

@@ -1,0 +1,163 @@
+#include "WebpermsFixture.h"
+#include "qb/VbRuntime.h"
+
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+namespace {
+
+QString wrongBox(int32_t number, const QString& description) {
+    return "Wrong\r\n" + QString::number(number) + "\r\n" + description;
+}
+
+class WebModelTest : public WebpermsTest {};
+
+} // namespace
+
+TEST_F(WebModelTest, UsersAreStoredTrimmedAndUpperCaseWithTheirSixValues) {
+    webExec("insert into tblWebUserPermission values ('bob', ' pc one ', 1, 5, 31, 15, 3, 1)");
+    WebPermissionModel model;
+    load(model);
+    ASSERT_EQ(model.dictUser.Keys(), QStringList{"BOB"});
+    const WebUser& bob = *model.dictUser.Item("BOB");
+    EXPECT_EQ(bob.userid, "BOB");
+    EXPECT_EQ(bob.ProfitCenter, "PC ONE");
+    EXPECT_EQ(bob.FinanceAccountingView, 1);
+    EXPECT_EQ(bob.FinanceAccess, 5);
+    EXPECT_EQ(bob.TradingAccess, 31);
+    EXPECT_EQ(bob.ManagerAccess, 15);
+    EXPECT_EQ(bob.AdministrativeAccess, 3);
+    EXPECT_EQ(bob.SiteAccess, 1);
+}
+
+TEST_F(WebModelTest, ADuplicateNormalisedIdEndsTheUserLoadKeepingTheEarlierRows) {
+    addUser(" jsmith");
+    addUser("ABC");
+    addUser("JSMITH");
+    addUser("ZED");
+    dialogs.expect(wrongBox(457, VbRuntimeError(457).description()));
+    WebPermissionModel model;
+    load(model);
+    EXPECT_EQ(model.dictUser.Keys(), QStringList({"JSMITH", "ABC"}));
+}
+
+TEST_F(WebModelTest, ANullOrAValueBeyondSixteenBitsEndsItsLoad) {
+    webExec("alter table tblWebUserPermission alter column TradingAccess type integer");
+    webExec("alter table tblWebUserPermission alter column ProfitCenter drop not null");
+    addUser("A", 1);
+    addUser("B", 40000);
+    addUser("C", 1);
+    WebPermissionModel model;
+    dialogs.expect(wrongBox(6, VbRuntimeError(6).description()));
+    load(model);
+    EXPECT_EQ(model.dictUser.Keys(), QStringList{"A"});
+
+    webExec("update tblWebUserPermission set TradingAccess = 1, ProfitCenter = null where UserID = "
+            "'B'");
+    dialogs.expect(wrongBox(94, VbRuntimeError(94).description()));
+    load(model);
+    EXPECT_EQ(model.dictUser.Keys(), QStringList{"A"});
+}
+
+TEST_F(WebModelTest, AnEmptyTableLeavesItsDictionaryAsItWas) {
+    addUser("A");
+    addGroup("ROOT", "");
+    WebPermissionModel model;
+    load(model);
+    webExec("delete from tblWebUserPermission");
+    webExec("delete from tblWebOrganization");
+    model.LoadWebUsers();
+    model.LoadWebGroups();
+    EXPECT_EQ(model.dictUser.Keys(), QStringList{"A"});
+    EXPECT_EQ(model.dictGroup.Keys(), QStringList{"ROOT"});
+    model.ClearData();
+    model.LoadWebUsers();
+    EXPECT_EQ(model.dictUser.Count(), 0);
+}
+
+TEST_F(WebModelTest, GroupsKeepEveryColumnNormalised) {
+    webExec(
+        "insert into tblWebOrganization values ('sales', 'Sales desk', ' root ', 'east', 'west')");
+    WebPermissionModel model;
+    load(model);
+    const WebGroup& sales = *model.dictGroup.Item("SALES");
+    EXPECT_EQ(sales.GroupID, "SALES");
+    EXPECT_EQ(sales.GroupDes, "SALES DESK");
+    EXPECT_EQ(sales.Parent, "ROOT");
+    EXPECT_EQ(sales.Child, "EAST");
+    EXPECT_EQ(sales.Sibling, "WEST");
+}
+
+TEST_F(WebModelTest, MapRowsAreGroupedFromBothSidesAsTheyStand) {
+    addMember("Sales", "jsmith");
+    addMember("ROOT", "ADMIN");
+    addMember("SALES", "ADMIN");
+    addMember("SALES", "JSMITH");
+    WebPermissionModel model;
+    load(model);
+    EXPECT_EQ(model.dictGroupUser.Keys(), QStringList({"ROOT", "SALES"}));
+    // A user without a permission row is still mapped; a repeated row counts twice.
+    QStringList sales = model.dictGroupUser.Item("SALES");
+    sales.sort();
+    EXPECT_EQ(sales, QStringList({"SALES.ADMIN", "SALES.JSMITH", "SALES.JSMITH"}));
+    EXPECT_EQ(model.dictUserGroup.Keys(), QStringList({"ADMIN", "JSMITH"}));
+    EXPECT_EQ(model.dictUserGroup.Item("JSMITH"), QStringList({"SALES", "SALES"}));
+    EXPECT_EQ(model.dictUser.Count(), 0);
+}
+
+TEST_F(WebModelTest, TwoRunsOfOneNameOrABlankNameEndTheMapLoad) {
+    struct Case {
+        const char* group;
+        const char* user;
+        int number;
+    } cases[] = {{" sales", "B", 457}, {" ", "B", 91}};
+    for (const Case& c : cases) {
+        webExec("delete from tblWebUserOrgMap");
+        addMember("SALES", "A");
+        addMember("MIDDLE", "A");
+        addMember(c.group, c.user);
+        dialogs.answer();
+        WebPermissionModel model;
+        load(model);
+        ASSERT_FALSE(dialogs.boxes().empty());
+        EXPECT_TRUE(dialogs.boxes().back().text.startsWith("Wrong\r\n" + QString::number(c.number)))
+            << dialogs.boxes().back().text.toStdString();
+        // The first pass failed: the second did not run.
+        EXPECT_EQ(model.dictUserGroup.Count(), 0) << c.group;
+    }
+}
+
+TEST_F(WebModelTest, EveryLoadFailsWithItsBoxWhenTheConnectionIsClosed) {
+    WebPermissionModel model;
+    dialogs.answer().answer().answer();
+    model.LoadWebUsers();
+    model.LoadWebGroups();
+    model.LoadUserGroupMaps();
+    ASSERT_EQ(dialogs.boxes().size(), 3u);
+    for (const auto& box : dialogs.boxes()) {
+        EXPECT_TRUE(box.text.startsWith("Wrong\r\n"));
+        EXPECT_EQ(box.icon(), vbCritical);
+        EXPECT_EQ(box.title, kAppTitle);
+    }
+}
+
+TEST(WebUserRecord, CopyObjectCopiesEveryFieldAndNothingWithoutASource) {
+    WebUser source;
+    source.userid = "A";
+    source.ProfitCenter = "PC";
+    source.FinanceAccountingView = 1;
+    source.FinanceAccess = 2;
+    source.TradingAccess = 3;
+    source.ManagerAccess = 4;
+    source.AdministrativeAccess = 5;
+    source.SiteAccess = 6;
+    WebUser copy;
+    copy.CopyObject(&source);
+    EXPECT_EQ(copy.userid, "A");
+    EXPECT_EQ(copy.ProfitCenter, "PC");
+    EXPECT_EQ(copy.SiteAccess, 6);
+    EXPECT_EQ(copy.AdministrativeAccess, 5);
+    copy.CopyObject(nullptr);
+    EXPECT_EQ(copy.userid, "A");
+}

@@ -1,0 +1,192 @@
+#include "qb/WebPermissionModel.h"
+
+#include "qb/Dialogs.h"
+#include "qb/VbRuntime.h"
+
+#include <QHash>
+#include <QSet>
+#include <functional>
+#include <limits>
+
+namespace qb {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+const QString kUsersQuery =
+    QStringLiteral("SELECT UserID, ProfitCenter, FinanceAccountingView, FinanceAccess, "
+                   "TradingAccess, ManagerAccess, AdministrativeAccess, SiteAccess "
+                   "From tblWebUserPermission order by UserID");
+const QString kGroupsQuery =
+    QStringLiteral("SELECT OrganizationName, OrganizationDescription, Parent, FirstChild, "
+                   "NextSibling From tblWebOrganization Order by OrganizationName");
+const QString kMapByGroupQuery = QStringLiteral(
+    "SELECT OrganizationName, UserID FROM tblWebUserOrgMap Order by OrganizationName");
+const QString kMapByUserQuery =
+    QStringLiteral("SELECT UserID, OrganizationName FROM tblWebUserOrgMap Order by UserID");
+
+int16_t int16Of(const ado::Field& field) {
+    const int value = field.toInt();
+    if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        Raise(vbErrOverflow);
+    return static_cast<int16_t>(value);
+}
+
+// Groups the rows of one map query by their first column, as it comes: each
+// run of one name makes one list; `entry` makes the list's item of a row.
+void groupRuns(ado::Recordset& rs, Dictionary<QStringList>& target,
+               const std::function<QString(const ado::Recordset&)>& entry) {
+    QString current;
+    QStringList list;
+    while (!rs.eof()) {
+        const QString name = WebName(rs.field(0).text());
+        if (name == current) {
+            if (current.isEmpty())
+                throw RuntimeError(91, QStringLiteral("A membership names no group or no user."));
+            list.append(entry(rs));
+        } else {
+            if (!current.isEmpty())
+                target.Add(current, list);
+            current = name;
+            list = {entry(rs)};
+        }
+        rs.moveNext();
+    }
+    if (!current.isEmpty())
+        target.Add(current, list);
+}
+
+} // namespace
+
+void WebUser::CopyObject(const WebUser* source) {
+    if (source)
+        *this = *source;
+}
+
+QString WebName(const QString& text) {
+    return Trim(text).toUpper();
+}
+
+QString MemberEntry(const QString& group, const QString& user) {
+    return WebName(group + QLatin1Char('.') + user);
+}
+
+QString MemberLabel(const QString& entry) {
+    return entry.mid(entry.indexOf(QLatin1Char('.')) + 1);
+}
+
+void ShowWebError(const QString& prefix, const std::exception& error) {
+    setCurrentErrorFrom(error);
+    MsgBox(prefix + kCrLf + QString::number(currentError().number()) + kCrLf +
+               currentError().description(),
+           vbOKOnly + vbCritical);
+}
+
+void WebPermissionModel::LoadWebUsers() {
+    try {
+        ado::Recordset rs = cnDBWeb.execute(kUsersQuery);
+        if (rs.eof())
+            return;
+        dictUser.RemoveAll();
+        while (!rs.eof()) {
+            auto user = std::make_shared<WebUser>();
+            user->userid = WebName(rs.field(0).text());
+            user->ProfitCenter = WebName(rs.field(1).text());
+            user->FinanceAccountingView = int16Of(rs.field(2));
+            user->FinanceAccess = int16Of(rs.field(3));
+            user->TradingAccess = int16Of(rs.field(4));
+            user->ManagerAccess = int16Of(rs.field(5));
+            user->AdministrativeAccess = int16Of(rs.field(6));
+            user->SiteAccess = int16Of(rs.field(7));
+            dictUser.Add(user->userid, user);
+            rs.moveNext();
+        }
+    } catch (const std::exception& error) {
+        ShowWebError(QStringLiteral("Wrong"), error);
+    }
+}
+
+void WebPermissionModel::LoadWebGroups() {
+    try {
+        ado::Recordset rs = cnDBWeb.execute(kGroupsQuery);
+        if (rs.eof())
+            return;
+        dictGroup.RemoveAll();
+        while (!rs.eof()) {
+            auto group = std::make_shared<WebGroup>();
+            group->GroupID = WebName(rs.field(0).text());
+            group->Parent = WebName(rs.field(2).text());
+            group->GroupDes = WebName(rs.field(1).text());
+            group->Child = WebName(rs.field(3).text());
+            group->Sibling = WebName(rs.field(4).text());
+            dictGroup.Add(group->GroupID, group);
+            rs.moveNext();
+        }
+    } catch (const std::exception& error) {
+        ShowWebError(QStringLiteral("Wrong"), error);
+    }
+}
+
+void WebPermissionModel::LoadUserGroupMaps() {
+    try {
+        ado::Recordset byGroup = cnDBWeb.execute(kMapByGroupQuery);
+        groupRuns(byGroup, dictGroupUser, [](const ado::Recordset& rs) {
+            return MemberEntry(rs.field(0).text(), rs.field(1).text());
+        });
+        byGroup.close();
+        ado::Recordset byUser = cnDBWeb.execute(kMapByUserQuery);
+        groupRuns(byUser, dictUserGroup,
+                  [](const ado::Recordset& rs) { return WebName(rs.field(1).text()); });
+    } catch (const std::exception& error) {
+        ShowWebError(QStringLiteral("Wrong"), error);
+    }
+}
+
+void WebPermissionModel::ClearData() {
+    dictGroup.RemoveAll();
+    dictUser.RemoveAll();
+    dictGroupUser.RemoveAll();
+    dictUserGroup.RemoveAll();
+}
+
+std::vector<WebTreeNode> BuildWebTree(const WebPermissionModel& model) {
+    const QString root = QStringLiteral("ROOT");
+    if (!model.dictGroup.Exists(root))
+        throw RuntimeError(424, QStringLiteral("The web database has no group ROOT."));
+
+    QHash<QString, std::vector<const WebGroup*>> children;
+    for (const auto& [name, group] : model.dictGroup.entries())
+        children[group->Parent].push_back(group.get());
+
+    std::vector<WebTreeNode> nodes;
+    QSet<QString> keys;
+    QSet<QString> groupsMet;
+    auto add = [&](const QString& key, const QString& label, WebTreeNode::Picture picture,
+                   int parent) {
+        if (keys.contains(key))
+            return -1;
+        keys.insert(key);
+        nodes.push_back({key, label, picture, parent});
+        return static_cast<int>(nodes.size()) - 1;
+    };
+    std::function<void(const QString&, int)> addChildren = [&](const QString& group, int node) {
+        groupsMet.insert(group);
+        for (const QString& entry : model.dictGroupUser.Item(group))
+            add(entry, MemberLabel(entry), WebTreeNode::UserIcon, node);
+        const auto found = children.constFind(group);
+        if (found == children.cend())
+            return;
+        for (const WebGroup* child : *found) {
+            if (groupsMet.contains(child->GroupID))
+                continue;
+            const int childNode = add(child->GroupID, child->GroupID, WebTreeNode::GroupIcon, node);
+            if (childNode >= 0)
+                addChildren(child->GroupID, childNode);
+        }
+    };
+    addChildren(root, add(root, root, WebTreeNode::RootIcon, -1));
+    return nodes;
+}
+
+} // namespace qb
