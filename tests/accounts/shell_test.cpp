@@ -227,6 +227,9 @@ TEST_F(ShellTest, WithoutTheRightUpdateStaysDisabledAfterAnEdit) {
 }
 
 TEST_F(ShellTest, CtrlShiftWNeedsTheMainWindowsRight) {
+    qbtest::TestDatabase web("webperms");
+    web.exec("insert into tblWebOrganization (OrganizationName, Parent) values ('ROOT', '')");
+    sWebDB = web.connectionString();
     frmUserMgmt& e = editor();
     e.show();
     e.activateWindow();
@@ -249,6 +252,7 @@ TEST_F(ShellTest, CtrlShiftWNeedsTheMainWindowsRight) {
     });
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(shownModal);
+    sWebDB.clear();
 }
 
 TEST_F(ShellTest, CopySettingsNeedsATrader) {

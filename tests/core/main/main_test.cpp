@@ -50,7 +50,8 @@ protected:
         SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, kBroadcastAddressValue, address_);
 
         // The account editor, loaded with the main window, opens the web database.
-        SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, "WebDB", db().connectionString());
+        web_.exec("insert into tblWebOrganization (OrganizationName, Parent) values ('ROOT', '')");
+        sWebDB = web_.connectionString();
         db().exec("insert into tblAdministrator (adminUser) values ('ADMIN')");
         sProductionDB = sReplicationDB = sHistoricDB = db().connectionString();
         cnHistoric = db().connect();
@@ -66,6 +67,7 @@ protected:
         delete main_.data();
         qbtest::ReleaseLoadedWindows();
         unsetenv("QUELLBORNE_REGISTRY");
+        sWebDB.clear();
         CoreDbTest::TearDown();
     }
 
@@ -108,6 +110,7 @@ protected:
     }
 
     QTemporaryDir registry_;
+    qbtest::TestDatabase web_{"webperms"};
     QString address_;
     QPointer<frmMain> main_;
     int ends_ = 0;

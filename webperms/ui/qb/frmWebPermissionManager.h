@@ -1,13 +1,70 @@
 #pragma once
+// The web site's organisation tree: ROOT, under each group its users and then
+// its child groups. Finds a node by name, highlights nodes of its own choosing
+// and opens the editor on them.
+#include "qb/WebPermissionModel.h"
+#include "qb/WebTreeModel.h"
+#include "qb/frmWebPermissionEdit.h"
+
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
 
 namespace qb {
 
-// The web site's organisation tree and permissions.
 class frmWebPermissionManager : public QWidget {
     Q_OBJECT
 public:
     explicit frmWebPermissionManager(QWidget* parent = nullptr);
+    ~frmWebPermissionManager() override;
+
+    // The dictionaries and cnDBWeb that the editor works on.
+    WebPermissionModel web;
+    // The highlighted nodes' keys, in the order they were highlighted.
+    QStringList tvwNodeCol;
+    // The last press on the tree was a Ctrl press on a node.
+    bool blCtrlSel = false;
+
+    frmWebPermissionEdit& editor() { return *editor_; }
+    WebTreeModel& tree() { return *treeModel_; }
+    // The node the tree view itself has current; -1 for none.
+    int currentNode() const;
+
+    QLabel* Label1;
+    QLineEdit* txtSearchObject;
+    QPushButton* cmdGO;
+    QTreeView* trvHierarchy;
+    QPushButton* cmdCreateNew;
+    QPushButton* cmdEdit;
+    QPushButton* cmdFresh;
+    QPushButton* cmdCancel;
+
+    void ClearData();
+    void RefreshAll();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildTree();
+    void Search();
+    void ToggleNodeSelection(int node); // -1: nothing
+    void setHighlighted(int node, bool on);
+    void CreateNew();
+    void Edit();
+    void searchTextLostFocus();
+
+    WebTreeModel* treeModel_;
+    // A window of its own: Exit may unload it before or after the manager.
+    QPointer<frmWebPermissionEdit> editor_;
+    bool unloaded_ = false;
 };
 
 } // namespace qb

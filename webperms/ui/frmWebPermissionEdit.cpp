@@ -1,0 +1,923 @@
+#include "qb/frmWebPermissionEdit.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/WebCalls.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace qb {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+template <class W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QStringList texts(const QListWidget* list, bool selectedOnly = false) {
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        if (!selectedOnly || list->item(i)->isSelected())
+            result.append(list->item(i)->text());
+    return result;
+}
+
+// Removes the first entry equal to text.
+void removeEntry(QListWidget* list, const QString& text, Qt::CaseSensitivity cs) {
+    for (int i = 0; i < list->count(); ++i)
+        if (QString::compare(list->item(i)->text(), text, cs) == 0) {
+            delete list->takeItem(i);
+            return;
+        }
+}
+
+bool containsText(const QStringList& list, const QString& text) {
+    return list.contains(text, Qt::CaseSensitive);
+}
+
+// The failure of a web call: the error box with the web connection's
+// provider errors, then the operation's own box with the call's error.
+void ShowWebCallFailure(const std::exception& error, const ado::Connection& cn) {
+    SetMousePointer(vbDefault);
+    ShowDBError(error, cn);
+    const RuntimeError failure = currentError();
+    MsgBox(QStringLiteral("Unable to complete the operation. ") + kCrLf +
+               QString::number(failure.number()) + kCrLf + failure.description(),
+           vbOKOnly + vbCritical, QStringLiteral("Operation Failed"));
+}
+
+// Runs writes on the web connection as one transaction; false after a
+// failure, rolled back and shown.
+bool RunWebTransaction(ado::Connection& cn, const std::function<void()>& writes) {
+    try {
+        SetMousePointer(vbHourglass);
+        Transaction transaction(cn);
+        writes();
+        transaction.commit();
+        SetMousePointer(vbDefault);
+        return true;
+    } catch (const std::exception& error) {
+        ShowWebCallFailure(error, cn);
+        return false;
+    }
+}
+
+} // namespace
+
+TriStateBox::TriStateBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {
+    setTristate(true);
+}
+
+void TriStateBox::nextCheckState() {
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+frmWebPermissionEdit::frmWebPermissionEdit(WebPermissionModel& model, QWidget* parent)
+    : QWidget(parent, Qt::Window), web_(model) {
+    setObjectName(QStringLiteral("frmWebPermissionEdit"));
+    setWindowTitle(QStringLiteral("User/Group Properties"));
+    SSTab1 = named(new QTabWidget(this), "SSTab1");
+    SSTab1->addTab(buildUserTab(), QStringLiteral("User Info"));
+    SSTab1->addTab(buildGroupTab(), QStringLiteral("Group Info"));
+    lblNote = named(
+        new QLabel(
+            QStringLiteral("Note:  All  change will only take effect after closing this window !"),
+            this),
+        "lblNote");
+    QFont bold = lblNote->font();
+    bold.setBold(true);
+    lblNote->setFont(bold);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SSTab1, 1);
+    layout->addWidget(lblNote);
+}
+
+void frmWebPermissionEdit::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Shift+W on the tabs, in edit mode, offers the group delete.
+    if (event->key() == Qt::Key_W &&
+        (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
+            (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (bEdit) {
+            cmdDeleteGroup->setVisible(true);
+            cmdDeleteGroup->setEnabled(true);
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QWidget* frmWebPermissionEdit::buildUserTab() {
+    auto* tab = new QWidget;
+    lblLoginName = named(new QLabel(QStringLiteral("Login Name"), tab), "lblLoginName");
+    cmbUserIDs = named(new QComboBox(tab), "cmbUserIDs");
+    cmbUserIDs->setEditable(true);
+    cmbUserIDs->setInsertPolicy(QComboBox::NoInsert);
+    cmbUserIDs->lineEdit()->installEventFilter(this);
+    lstUserIDs = named(new QListWidget(tab), "lstUserIDs");
+    lstUserIDs->setSelectionMode(QAbstractItemView::MultiSelection);
+    lblProfitCenter =
+        named(new QLabel(QStringLiteral("Profit Center (optional)"), tab), "lblProfitCenter");
+    txtProfitCenter = named(new QLineEdit(tab), "txtProfitCenter");
+    txtProfitCenter->installEventFilter(this);
+
+    auto frame = [tab](const char* name, const QString& caption) {
+        auto* f = named(new QGroupBox(caption, tab), name);
+        new QVBoxLayout(f);
+        return f;
+    };
+    auto box = [this](QGroupBox* f, const char* name, const QString& caption, const QString& tip,
+                      int16_t WebUser::*field, int16_t bit) {
+        auto* b = named(new TriStateBox(caption, f), name);
+        b->setToolTip(tip);
+        f->layout()->addWidget(b);
+        boxes_.append({b, field, bit});
+        return b;
+    };
+    financeOptions_ = new QButtonGroup(this);
+    auto option = [this](QGroupBox* f, const char* name, const QString& caption, const QString& tip,
+                         int value) {
+        auto* o = named(new QRadioButton(caption, f), name);
+        o->setToolTip(tip);
+        f->layout()->addWidget(o);
+        financeOptions_->addButton(o, value);
+        return o;
+    };
+
+    Frame1 = frame("Frame1", QStringLiteral(" Finance Automation Access"));
+    chkAccounting = box(
+        Frame1, "chkAccounting", QStringLiteral("Accounting"),
+        QStringLiteral("Accounting, access to all Accounting, Settlement and some hybrid reports"),
+        &WebUser::FinanceAccountingView, 0);
+    optFinanceExecutive =
+        option(Frame1, "optFinanceExecutive", QStringLiteral("Executive"),
+               QStringLiteral("Executives with full access to Finance and Settlement reports"), 2);
+    optFinanceFinance =
+        option(Frame1, "optFinanceFinance", QStringLiteral("Finance"),
+               QStringLiteral("Corporate personnel, access to Finance reports only"), 3);
+    optFinanceCustomer = option(
+        Frame1, "optFinanceCustomer", QStringLiteral("Customer"),
+        QStringLiteral("Customers that are allowed to see their own Profit Centers and Settlement "
+                       "reports"),
+        4);
+    optFinanceNone =
+        option(Frame1, "optFinanceNone", QStringLiteral("None"), QStringLiteral("Unselect"), 5);
+
+    Frame2 = frame("Frame2", QStringLiteral(" Trading Access"));
+    const auto trading = &WebUser::TradingAccess;
+    chkTradingTrader = box(Frame2, "chkTradingTrader", QStringLiteral("Trader"),
+                           QStringLiteral("Regular trading accounts"), trading, 1);
+    chkTradingAutomated = box(Frame2, "chkTradingAutomated", QStringLiteral("Automated"),
+                              QStringLiteral("Automated trading accounts"), trading, 2);
+    chkTradingVPN = box(Frame2, "chkTradingVPN", QStringLiteral("VPN"),
+                        QStringLiteral("VPN traders allowed for remote trading"), trading, 4);
+    chkTradingProprietary = box(Frame2, "chkTradingProprietary", QStringLiteral("Proprietary"),
+                                QStringLiteral("Proprietary trading accounts"), trading, 8);
+    chkTradingClearing =
+        box(Frame2, "chkTradingClearing", QStringLiteral("Clearing"),
+            QStringLiteral("Group that add access to DIVO clearing reports"), trading, 16);
+
+    Frame5 = frame("Frame5", QStringLiteral(" Manager Access"));
+    const auto manager = &WebUser::ManagerAccess;
+    chkManagerManager =
+        box(Frame5, "chkManagerManager", QStringLiteral("Manager"),
+            QStringLiteral("All branch, rep-code, or sub-group level managers"), manager, 1);
+    chkManagerBOM = box(Frame5, "chkManagerBOM", QStringLiteral("BOM"),
+                        QStringLiteral("Branch managers only"), manager, 2);
+    chkManagerEditor = box(
+        Frame5, "chkManagerEditor", QStringLiteral("Editor"),
+        QStringLiteral("Content publishers who is allowed to access Content Editor"), manager, 4);
+    chkManagerTech = box(Frame5, "chkManagerTech", QStringLiteral("Tech"),
+                         QStringLiteral("Tech Ops, Engineers, Help Desk, etc."), manager, 8);
+
+    Frame3 = frame("Frame3", QStringLiteral(" Administrative Access"));
+    const auto admin = &WebUser::AdministrativeAccess;
+    chkAdministrativeDeveloper =
+        box(Frame3, "chkAdministrativeDeveloper", QStringLiteral("Developer"),
+            QStringLiteral("Developer account grant full access"), admin, 1);
+    chkAdministrativePrincipal = box(
+        Frame3, "chkAdministrativePrincipal", QStringLiteral("Principal"),
+        QStringLiteral("Administrative account for permission and content management"), admin, 2);
+
+    Frame4 = frame("Frame4", QStringLiteral(" Site Access "));
+    chkSiteBanned =
+        box(Frame4, "chkSiteBanned", QStringLiteral("Banned"),
+            QStringLiteral("Disallowed access to the website"), &WebUser::SiteAccess, 0);
+
+    lstAvailableGroups = named(new QListWidget(tab), "lstAvailableGroups");
+    lstCurrentGroups = named(new QListWidget(tab), "lstCurrentGroups");
+    cmdAddToGroups = button(tab, "cmdAddToGroups", QStringLiteral("=>"));
+    cmdDeleteFromGroups = button(tab, "cmdDeleteFromGroups", QStringLiteral("<="));
+    cmdAddNewUser = button(tab, "cmdAddNewUser", QStringLiteral("Add New User"));
+    cmdUpdateUser = button(tab, "cmdUpdateUser", QStringLiteral("Update User"));
+    cmdDeleteUser = button(tab, "cmdDeleteUser", QStringLiteral("Delete User"));
+    cmdCancelUser = button(tab, "cmdCancelUser", QStringLiteral("Cancel"));
+
+    auto* grid = new QGridLayout(tab);
+    auto* picker = new QVBoxLayout;
+    picker->addWidget(lblLoginName);
+    picker->addWidget(cmbUserIDs);
+    picker->addWidget(lstUserIDs, 1);
+    picker->addWidget(lblProfitCenter);
+    picker->addWidget(txtProfitCenter);
+    grid->addLayout(picker, 0, 0, 3, 1);
+    grid->addWidget(Frame1, 0, 1);
+    grid->addWidget(Frame2, 0, 2);
+    grid->addWidget(Frame5, 1, 1);
+    auto* adminAndSite = new QVBoxLayout;
+    adminAndSite->addWidget(Frame3);
+    adminAndSite->addWidget(Frame4);
+    grid->addLayout(adminAndSite, 1, 2);
+    auto* groups = new QHBoxLayout;
+    auto* available = new QVBoxLayout;
+    available->addWidget(new QLabel(QStringLiteral("Available Groups:"), tab));
+    available->addWidget(lstAvailableGroups);
+    auto* moves = new QVBoxLayout;
+    moves->addStretch();
+    moves->addWidget(cmdAddToGroups);
+    moves->addWidget(cmdDeleteFromGroups);
+    moves->addStretch();
+    auto* current = new QVBoxLayout;
+    current->addWidget(new QLabel(QStringLiteral("Current Groups:"), tab));
+    current->addWidget(lstCurrentGroups);
+    groups->addLayout(available);
+    groups->addLayout(moves);
+    groups->addLayout(current);
+    grid->addLayout(groups, 2, 1, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdAddNewUser, cmdUpdateUser, cmdDeleteUser, cmdCancelUser})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 3, 0, 1, 3);
+
+    connect(cmbUserIDs, &QComboBox::activated, this, [this] { cmbUserIDsClick(); });
+    connect(lstUserIDs, &QListWidget::itemSelectionChanged, this, [this] { lstUserIDsClick(); });
+    connect(cmdAddToGroups, &QPushButton::clicked, this, [this] {
+        if (QListWidgetItem* item = lstAvailableGroups->currentItem(); item && item->isSelected()) {
+            lstCurrentGroups->addItem(item->text());
+            delete lstAvailableGroups->takeItem(lstAvailableGroups->row(item));
+        }
+    });
+    connect(cmdDeleteFromGroups, &QPushButton::clicked, this, [this] {
+        if (QListWidgetItem* item = lstCurrentGroups->currentItem(); item && item->isSelected()) {
+            lstAvailableGroups->addItem(item->text());
+            delete lstCurrentGroups->takeItem(lstCurrentGroups->row(item));
+        }
+    });
+    connect(cmdAddNewUser, &QPushButton::clicked, this, [this] { AddNewUser(); });
+    connect(cmdDeleteUser, &QPushButton::clicked, this, [this] { DeleteUser(); });
+    connect(cmdUpdateUser, &QPushButton::clicked, this, [this] { UpdateUser(); });
+    connect(cmdCancelUser, &QPushButton::clicked, this, &QWidget::close);
+    return tab;
+}
+
+QWidget* frmWebPermissionEdit::buildGroupTab() {
+    auto* tab = new QWidget;
+    lstGroups = named(new QListWidget(tab), "lstGroups");
+    Frame6 = named(new QGroupBox(tab), "Frame6");
+    txtGroupName = named(new QLineEdit(Frame6), "txtGroupName");
+    txtGroupName->installEventFilter(this);
+    txtGroupDes = named(new QLineEdit(Frame6), "txtGroupDes");
+    cmbGroupParent = named(new QComboBox(Frame6), "cmbGroupParent");
+    cmbGroupParent->setEditable(true);
+    cmbGroupParent->setInsertPolicy(QComboBox::NoInsert);
+    cmbGroupParent->lineEdit()->installEventFilter(this);
+    lstGroupUsers = named(new QListWidget(Frame6), "lstGroupUsers");
+    auto* fields = new QGridLayout(Frame6);
+    fields->addWidget(named(new QLabel(QStringLiteral("Group Name"), Frame6), "lblOUName"), 0, 0);
+    fields->addWidget(txtGroupName, 0, 1);
+    fields->addWidget(named(new QLabel(QStringLiteral("Description"), Frame6), "lblDescription"), 1,
+                      0);
+    fields->addWidget(txtGroupDes, 1, 1);
+    fields->addWidget(named(new QLabel(QStringLiteral("Parent Group"), Frame6), "Label2"), 2, 0);
+    fields->addWidget(cmbGroupParent, 2, 1);
+    fields->addWidget(named(new QLabel(QStringLiteral("Users:"), Frame6), "Label4"), 3, 0,
+                      Qt::AlignTop);
+    fields->addWidget(lstGroupUsers, 3, 1);
+
+    cmdAddNewGroup = button(tab, "cmdAddNewGroup", QStringLiteral("Add New Group"));
+    cmdUpdateGroup = button(tab, "cmdUpdateGroup", QStringLiteral("Update Group"));
+    cmdDeleteGroup = button(tab, "cmdDeleteGroup", QStringLiteral("Del"));
+    cmdCancelGroup = button(tab, "cmdCancelGroup", QStringLiteral("Cancel"));
+    cmdDeleteGroup->setVisible(false);
+    cmdDeleteGroup->setEnabled(false);
+
+    auto* layout = new QGridLayout(tab);
+    layout->addWidget(lstGroups, 0, 0);
+    layout->addWidget(Frame6, 0, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdAddNewGroup, cmdUpdateGroup, cmdDeleteGroup, cmdCancelGroup})
+        buttons->addWidget(b);
+    layout->addLayout(buttons, 1, 0, 1, 2);
+
+    connect(lstGroups, &QListWidget::itemClicked, this, [this] { lstGroupsClick(); });
+    connect(cmdAddNewGroup, &QPushButton::clicked, this, [this] { AddNewGroup(); });
+    connect(cmdUpdateGroup, &QPushButton::clicked, this, [this] { UpdateGroup(); });
+    connect(cmdDeleteGroup, &QPushButton::clicked, this, [this] { DeleteGroup(); });
+    connect(cmdCancelGroup, &QPushButton::clicked, this, &QWidget::close);
+    return tab;
+}
+
+// ---------------------------------------------------------------- window
+
+void frmWebPermissionEdit::Clearusers() {
+    userList.clear();
+    userSelection.clear();
+}
+
+void frmWebPermissionEdit::ShowEditor(int tab) {
+    if (!loaded_)
+        LoadForm();
+    if (tab >= 0)
+        SSTab1->setCurrentIndex(tab);
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmWebPermissionEdit::Unload() {
+    if (!loaded_)
+        return;
+    loaded_ = false;
+    hide();
+}
+
+void frmWebPermissionEdit::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+void frmWebPermissionEdit::LoadForm() {
+    loaded_ = true;
+    cmdAddNewUser->setEnabled(!bEdit);
+    cmdAddNewGroup->setEnabled(!bEdit);
+    cmdUpdateUser->setEnabled(bEdit);
+    cmdUpdateGroup->setEnabled(bEdit);
+    cmdDeleteUser->setEnabled(bEdit);
+    lstGroups->setEnabled(bEdit);
+    bMultiUser = bEdit && userList.size() > 1;
+    cmbUserIDs->setVisible(!bMultiUser);
+    lstUserIDs->setVisible(bMultiUser);
+    ResetForm(true);
+    LoadGroupLists();
+    LoadUserIds();
+}
+
+void frmWebPermissionEdit::ResetForm(bool full) {
+    if (full) {
+        cmbUserIDs->clear();
+        const QSignalBlocker quiet(lstUserIDs);
+        lstUserIDs->clear();
+        txtProfitCenter->setMaxLength(15);
+    }
+    cmdDeleteGroup->setVisible(false);
+    cmdDeleteGroup->setEnabled(false);
+    lstGroups->clear();
+    cmbGroupParent->clear();
+    lstAvailableGroups->clear();
+    if (!full)
+        LoadGroupLists();
+    lstCurrentGroups->clear();
+    txtProfitCenter->clear();
+    for (const PermissionBox& b : std::as_const(boxes_))
+        b.box->setCheckState(Qt::Unchecked);
+    clearOptions();
+}
+
+void frmWebPermissionEdit::clearOptions() {
+    financeOptions_->setExclusive(false);
+    for (QAbstractButton* o : financeOptions_->buttons())
+        o->setChecked(false);
+    financeOptions_->setExclusive(true);
+}
+
+void frmWebPermissionEdit::LoadGroupLists() {
+    int chosen = -1;
+    const QString wanted = group;
+    for (const auto& [name, g] : web_.dictGroup.entries()) {
+        lstGroups->addItem(name);
+        lstAvailableGroups->addItem(name);
+        cmbGroupParent->addItem(name);
+        if (bEdit && !wanted.isEmpty() && chosen < 0 && name.toUpper() == wanted) {
+            chosen = lstGroups->count() - 1;
+            ShowGroup(*g);
+        }
+    }
+    cmbGroupParent->setCurrentIndex(-1);
+    if (!bEdit || lstGroups->count() == 0)
+        return;
+    lstGroups->setCurrentRow(chosen >= 0 ? chosen : 0);
+    lstGroupsClick();
+}
+
+void frmWebPermissionEdit::LoadUserIds() {
+    try {
+        if (!bEdit) {
+            for (const QStringList* ids : {&aTraderIDs, &aAdministrators})
+                for (qsizetype i = 0; i + 1 < ids->size(); ++i)
+                    cmbUserIDs->addItem(ids->at(i).toUpper());
+            cmbUserIDs->setCurrentIndex(-1);
+            return;
+        }
+        if (bMultiUser) {
+            const QSignalBlocker quiet(lstUserIDs);
+            for (const QString& id : std::as_const(userList))
+                if (web_.dictUser.Exists(id)) {
+                    lstUserIDs->addItem(id);
+                    lstUserIDs->item(lstUserIDs->count() - 1)->setSelected(true);
+                }
+        }
+        if (bMultiUser) {
+            lstUserIDsClick();
+            return;
+        }
+        int remembered = 0;
+        for (const auto& [id, record] : web_.dictUser.entries()) {
+            cmbUserIDs->addItem(id);
+            if (id.toUpper() == user) {
+                ShowUserPermissions(*record);
+                remembered = cmbUserIDs->count() - 1;
+            }
+        }
+        if (cmbUserIDs->count() == 0)
+            return;
+        cmbUserIDs->setEditText(cmbUserIDs->itemText(remembered));
+        if (FindID() >= 0)
+            cmbUserIDsClick();
+    } catch (const std::exception&) {
+        MsgBox(QStringLiteral("Unable to complete the operation. "), vbOKOnly + vbCritical,
+               QStringLiteral("Operation Failed"));
+    }
+}
+
+long frmWebPermissionEdit::FindID() {
+    const QString text = WebName(cmbUserIDs->currentText());
+    const int found = cmbUserIDs->findText(text, Qt::MatchFixedString);
+    if (found >= 0) {
+        const QSignalBlocker quiet(cmbUserIDs);
+        cmbUserIDs->setCurrentIndex(found);
+    }
+    return found;
+}
+
+int frmWebPermissionEdit::selectedUserIndex() const {
+    const int index = cmbUserIDs->currentIndex();
+    return index >= 0 && cmbUserIDs->itemText(index) == cmbUserIDs->currentText() ? index : -1;
+}
+
+QStringList frmWebPermissionEdit::selectedIds() const {
+    return texts(lstUserIDs, true);
+}
+
+void frmWebPermissionEdit::cmbUserIDsClick() {
+    const QString text = cmbUserIDs->currentText();
+    if (text.isEmpty() || text == user)
+        return;
+    ResetForm(false);
+    user = text;
+    if (web_.dictUser.Exists(user))
+        ShowUserPermissions(*web_.dictUser.Item(user));
+    else
+        ResetForm(false);
+}
+
+void frmWebPermissionEdit::lstUserIDsClick() {
+    if (bRestoringSelection)
+        return;
+    ResetForm(false);
+    SaveUserSelection();
+    QList<WebUserPtr> collected;
+    for (const QString& id : std::as_const(userSelection))
+        if (web_.dictUser.Exists(id))
+            collected.append(web_.dictUser.Item(id));
+    if (!collected.isEmpty())
+        ShowMixedPermissions(collected);
+}
+
+void frmWebPermissionEdit::SaveUserSelection() {
+    userSelection = selectedIds();
+}
+
+void frmWebPermissionEdit::ShowUserPermissions(const WebUser& u) {
+    for (const PermissionBox& b : std::as_const(boxes_)) {
+        const int16_t value = u.*b.field;
+        if (b.bit == 0 ? value != 0 : (value & b.bit) != 0)
+            b.box->setCheckState(Qt::Checked);
+    }
+    if (QAbstractButton* o = financeOptions_->button(u.FinanceAccess))
+        o->setChecked(true);
+    if (!u.ProfitCenter.isEmpty())
+        txtProfitCenter->setText(u.ProfitCenter);
+    if (web_.dictUserGroup.Exists(u.userid))
+        ShowUserGroups(u.userid);
+}
+
+void frmWebPermissionEdit::ShowUserGroups(const QString& id) {
+    for (const QString& g : web_.dictUserGroup.Item(id)) {
+        lstCurrentGroups->addItem(g);
+        removeEntry(lstAvailableGroups, g, Qt::CaseSensitive);
+    }
+}
+
+void frmWebPermissionEdit::ShowMixedPermissions(const QList<WebUserPtr>& users) {
+    bMixedProfitCenter = false;
+    if (users.isEmpty())
+        return;
+    const WebUser& first = *users.first();
+    auto bitOf = [](const WebUser& u, const PermissionBox& b) {
+        const int16_t value = u.*b.field;
+        return b.bit == 0 ? value != 0 : (value & b.bit) != 0;
+    };
+    auto optionOf = [](const WebUser& u) {
+        return u.FinanceAccess >= 2 && u.FinanceAccess <= 5 ? u.FinanceAccess : 0;
+    };
+    QList<bool> mixed(boxes_.size(), false);
+    bool mixedOption = false;
+    for (qsizetype i = 1; i < users.size(); ++i) {
+        const WebUser& u = *users[i];
+        for (qsizetype b = 0; b < boxes_.size(); ++b)
+            if (!mixed[b] && bitOf(u, boxes_[b]) != bitOf(first, boxes_[b]))
+                mixed[b] = true;
+        if (!mixedOption && optionOf(u) != optionOf(first))
+            mixedOption = true;
+        if (!bMixedProfitCenter && u.ProfitCenter != first.ProfitCenter)
+            bMixedProfitCenter = true;
+    }
+    for (qsizetype b = 0; b < boxes_.size(); ++b)
+        boxes_[b].box->setCheckState(mixed[b]                  ? Qt::PartiallyChecked
+                                     : bitOf(first, boxes_[b]) ? Qt::Checked
+                                                               : Qt::Unchecked);
+    if (!mixedOption)
+        if (QAbstractButton* o = financeOptions_->button(optionOf(first)))
+            o->setChecked(true);
+    if (!bMixedProfitCenter)
+        txtProfitCenter->setText(first.ProfitCenter);
+    QStringList ids;
+    for (const WebUserPtr& u : users)
+        if (web_.dictUserGroup.Exists(u->userid))
+            ids.append(u->userid);
+    ShowGroupsOfUsers(ids);
+}
+
+void frmWebPermissionEdit::ShowGroupsOfUsers(const QStringList& ids) {
+    colCommonGroups.clear();
+    QStringList common;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QStringList groups = web_.dictUserGroup.Item(ids[i]);
+        if (i == 0) {
+            common = groups;
+            continue;
+        }
+        common.removeIf(
+            [&groups](const QString& g) { return !groups.contains(g, Qt::CaseInsensitive); });
+    }
+    lstCurrentGroups->clear();
+    for (const QString& g : std::as_const(common)) {
+        lstCurrentGroups->addItem(g);
+        removeEntry(lstAvailableGroups, g, Qt::CaseInsensitive);
+    }
+    colCommonGroups = common;
+}
+
+bool frmWebPermissionEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        if (watched == txtProfitCenter)
+            bMixedProfitCenter = false;
+        if (watched == cmbUserIDs->lineEdit()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                !cmbUserIDs->currentText().isEmpty() && FindID() >= 0) {
+                cmbUserIDsClick();
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (watched == txtGroupName)
+            txtGroupName->setText(WebName(txtGroupName->text()));
+        else if (watched == cmbGroupParent->lineEdit() && !cmbGroupParent->currentText().isEmpty())
+            cmbGroupParent->setEditText(WebName(cmbGroupParent->currentText()));
+        else if (watched == cmbUserIDs->lineEdit() && !cmbUserIDs->currentText().isEmpty())
+            cmbUserIDs->setEditText(WebName(cmbUserIDs->currentText()));
+    }
+    return false;
+}
+
+void frmWebPermissionEdit::refuse(const QString& text, const QString& title) {
+    MsgBox(text, vbOKOnly + vbCritical, title);
+}
+
+// ---------------------------------------------------------------- users
+
+bool frmWebPermissionEdit::ReadPermissions(WebUser& record, const QString& id) {
+    if (!bMultiUser) {
+        if (selectedUserIndex() < 0) {
+            refuse(QStringLiteral("Please select user id from the list."));
+            return false;
+        }
+        if (lstCurrentGroups->count() == 0) {
+            refuse(QStringLiteral("Please assign at least one group to the selected user."));
+            return false;
+        }
+    }
+    const WebUserPtr existing = bMultiUser ? web_.dictUser.Item(id) : WebUserPtr();
+    const WebUser none;
+    const WebUser& old = existing ? *existing : none;
+    record.userid = bMultiUser ? id : cmbUserIDs->currentText();
+    for (int16_t WebUser::*field :
+         {&WebUser::FinanceAccountingView, &WebUser::TradingAccess, &WebUser::ManagerAccess,
+          &WebUser::AdministrativeAccess, &WebUser::SiteAccess})
+        record.*field = 0;
+    for (const PermissionBox& b : std::as_const(boxes_)) {
+        const Qt::CheckState state = b.box->checkState();
+        if (state == Qt::Unchecked)
+            continue;
+        const int mine = b.bit == 0 ? (state == Qt::Checked ? 1 : int(old.*b.field))
+                                    : (state == Qt::Checked ? int(b.bit) : old.*b.field & b.bit);
+        record.*b.field = static_cast<int16_t>(record.*b.field + mine);
+    }
+    const int option = financeOptions_->checkedId();
+    record.FinanceAccess = static_cast<int16_t>(option > 0 ? option : old.FinanceAccess);
+    if (!txtProfitCenter->text().isEmpty())
+        record.ProfitCenter = txtProfitCenter->text();
+    else
+        record.ProfitCenter = bMixedProfitCenter ? old.ProfitCenter : QString();
+    return true;
+}
+
+bool frmWebPermissionEdit::refuseParent(const QString& groupName, const QString& parent) {
+    const QString wanted = WebName(parent);
+    if (web_.dictGroup.Exists(wanted) && !GroupSubtree(web_, WebName(groupName)).contains(wanted))
+        return false;
+    MsgBox(
+        QStringLiteral("The parent group must be an existing group outside this group's subtree."),
+        vbOKOnly + vbCritical);
+    return true;
+}
+
+void frmWebPermissionEdit::AddNewUser() {
+    if (bMultiUser)
+        return;
+    auto record = std::make_shared<WebUser>();
+    if (!ReadPermissions(*record, QString()))
+        return;
+    const QStringList groups = texts(lstCurrentGroups);
+    const QString id = Trim(cmbUserIDs->currentText());
+    const bool saved = RunWebTransaction(web_.cnDBWeb, [&] {
+        CallCreateUser(web_.cnDBWeb, *record);
+        for (const QString& g : groups)
+            CallCreateMapUserGroup(web_.cnDBWeb, id, g);
+    });
+    if (!saved)
+        return;
+    web_.dictUser.Set(record->userid, record);
+    user = id;
+    MsgBox(QStringLiteral("New user of '") + user + QStringLiteral("' was added successfully."),
+           vbOKOnly + vbInformation, QStringLiteral("Confirmation"));
+}
+
+void frmWebPermissionEdit::DeleteUser() {
+    const QStringList ids = bMultiUser                 ? selectedIds()
+                            : selectedUserIndex() >= 0 ? QStringList{cmbUserIDs->currentText()}
+                                                       : QStringList{};
+    if (ids.isEmpty()) {
+        refuse(QStringLiteral("Please select user id from the list."));
+        return;
+    }
+    if (MsgBox(QStringLiteral("Delete the web user(s) ") + ids.join(QStringLiteral(", ")) +
+                   QLatin1Char('?'),
+               vbYesNo + vbQuestion, QStringLiteral("Confirm Delete")) != vbYes)
+        return;
+    if (!RunWebTransaction(web_.cnDBWeb, [&] {
+            for (const QString& id : ids)
+                CallDeleteUser(web_.cnDBWeb, id);
+        }))
+        return;
+    if (bMultiUser) {
+        SaveUserSelection();
+        const QSignalBlocker quiet(lstUserIDs);
+        for (int i = lstUserIDs->count() - 1; i >= 0; --i)
+            if (lstUserIDs->item(i)->isSelected())
+                delete lstUserIDs->takeItem(i);
+    } else {
+        user = cmbUserIDs->currentText();
+        const QSignalBlocker quiet(cmbUserIDs);
+        cmbUserIDs->removeItem(cmbUserIDs->currentIndex());
+    }
+}
+
+void frmWebPermissionEdit::UpdateUser() {
+    if (bMultiUser ? selectedIds().isEmpty() : selectedUserIndex() < 0) {
+        refuse(QStringLiteral("Please select user id from the list."));
+        return;
+    }
+    if (!bMultiUser && lstCurrentGroups->count() == 0) {
+        refuse(QStringLiteral("Please assign at least one group to the selected user."));
+        return;
+    }
+    // Everything is read from the tab before anything is written.
+    const QStringList ids = bMultiUser ? selectedIds() : QStringList{cmbUserIDs->currentText()};
+    QList<WebUserPtr> records;
+    QList<std::pair<QString, QStringList>> groupLists;
+    const QStringList current = texts(lstCurrentGroups);
+    if (bMultiUser) {
+        QStringList removed;
+        for (const QString& g : std::as_const(colCommonGroups))
+            if (!containsText(current, g))
+                removed.append(g);
+        for (const QString& listed : ids) {
+            const QString id = Trim(listed);
+            if (web_.dictUser.Exists(id)) {
+                auto record = std::make_shared<WebUser>();
+                ReadPermissions(*record, id);
+                records.append(record);
+            }
+            QStringList groups = web_.dictUserGroup.Item(listed);
+            for (const QString& g : std::as_const(removed))
+                groups.removeOne(g);
+            for (const QString& g : current)
+                if (!containsText(groups, g))
+                    groups.append(g);
+            groupLists.append({listed, groups});
+        }
+    } else {
+        auto record = std::make_shared<WebUser>();
+        if (!ReadPermissions(*record, QString()))
+            return;
+        records.append(record);
+        groupLists.append({cmbUserIDs->currentText(), current});
+    }
+
+    const bool saved = RunWebTransaction(web_.cnDBWeb, [&] {
+        for (const QString& id : ids)
+            CallDeleteUser(web_.cnDBWeb, id);
+        for (const WebUserPtr& record : std::as_const(records))
+            CallCreateUser(web_.cnDBWeb, *record);
+        for (const auto& [id, groups] : std::as_const(groupLists))
+            for (const QString& g : groups)
+                CallCreateMapUserGroup(web_.cnDBWeb, id, g);
+    });
+    if (!saved)
+        return;
+
+    for (const WebUserPtr& record : std::as_const(records))
+        web_.dictUser.Set(bMultiUser ? record->userid : Trim(record->userid), record);
+    if (bMultiUser) {
+        for (const auto& [id, groups] : std::as_const(groupLists))
+            web_.dictUserGroup.Set(id, groups);
+        // The users go to the end of the list, selected.
+        SaveUserSelection();
+        const QSignalBlocker quiet(lstUserIDs);
+        for (int i = lstUserIDs->count() - 1; i >= 0; --i)
+            if (lstUserIDs->item(i)->isSelected())
+                delete lstUserIDs->takeItem(i);
+        bRestoringSelection = true;
+        for (const QString& id : std::as_const(userSelection)) {
+            lstUserIDs->addItem(id);
+            lstUserIDs->item(lstUserIDs->count() - 1)->setSelected(true);
+        }
+        bRestoringSelection = false;
+        SaveUserSelection();
+        MsgBox(QStringLiteral("Selected users have been updated successfully."),
+               vbOKOnly + vbInformation, QStringLiteral("Confirmation"));
+    } else {
+        user = Trim(cmbUserIDs->currentText());
+        MsgBox(QStringLiteral("The user of '") + user +
+                   QStringLiteral("' was updated successfully."),
+               vbOKOnly + vbInformation, QStringLiteral("Confirmation"));
+    }
+}
+
+// ---------------------------------------------------------------- groups
+
+void frmWebPermissionEdit::lstGroupsClick() {
+    if (!bEdit || !lstGroups->currentItem())
+        return;
+    const QString text = lstGroups->currentItem()->text();
+    if (text.isEmpty())
+        return;
+    group = text;
+    if (const WebGroupPtr g = web_.dictGroup.Item(group))
+        ShowGroup(*g);
+}
+
+void frmWebPermissionEdit::ShowGroup(const WebGroup& g) {
+    txtGroupName->clear();
+    txtGroupDes->clear();
+    cmbGroupParent->setEditText(QString());
+    lstGroupUsers->clear();
+    txtGroupName->setText(g.GroupID);
+    txtGroupDes->setText(g.GroupDes);
+    if (web_.dictGroupUser.Exists(g.GroupID))
+        lstGroupUsers->addItems(web_.dictGroupUser.Item(g.GroupID));
+    const int parent =
+        cmbGroupParent->findText(g.Parent, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (parent >= 0)
+        cmbGroupParent->setEditText(cmbGroupParent->itemText(parent));
+}
+
+void frmWebPermissionEdit::AddNewGroup() {
+    const QString name = Trim(txtGroupName->text());
+    const QString parent = Trim(cmbGroupParent->currentText());
+    if (txtGroupName->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please input GroupName!"), vbOKOnly + vbCritical);
+        return;
+    }
+    if (cmbGroupParent->currentText().isEmpty()) {
+        MsgBox(QStringLiteral("Please select the parent group."), vbOKOnly + vbCritical);
+        return;
+    }
+    if (refuseParent(name, parent))
+        return;
+    try {
+        SetMousePointer(vbHourglass);
+        CallCreateGroup(web_.cnDBWeb, name, Trim(txtGroupDes->text()), parent);
+        SetMousePointer(vbDefault);
+    } catch (const std::exception& error) {
+        ShowWebCallFailure(error, web_.cnDBWeb);
+        return;
+    }
+    group = name;
+    MsgBox(QStringLiteral("New group '") + group + QStringLiteral("' was added successfully."),
+           vbOKOnly + vbInformation, QStringLiteral("Confirmation"));
+}
+
+void frmWebPermissionEdit::UpdateGroup() {
+    QListWidgetItem* selected = lstGroups->currentItem();
+    if (!selected || !selected->isSelected()) {
+        refuse(QStringLiteral("Please select Group ID from the list."));
+        return;
+    }
+    const QString stored = selected->text();
+    if (refuseParent(stored, cmbGroupParent->currentText()))
+        return;
+    if (MsgBox(QStringLiteral("Are you sure that you want to change the group of : ") + group +
+                   QStringLiteral(" ?"),
+               vbOKCancel, QStringLiteral("Confirmation")) != vbOK)
+        return;
+    const QString name = txtGroupName->text();
+    const bool rename = stored != WebName(name);
+    try {
+        SetMousePointer(vbHourglass);
+        CallUpdateGroup(web_.cnDBWeb, rename ? stored : name, rename ? name : QString(),
+                        txtGroupDes->text(), cmbGroupParent->currentText());
+        SetMousePointer(vbDefault);
+    } catch (const std::exception& error) {
+        ShowWebCallFailure(error, web_.cnDBWeb);
+        return;
+    }
+    group = name;
+    MsgBox(QStringLiteral("The group of '") + group + QStringLiteral("' was updated successfully."),
+           vbOKOnly + vbInformation, QStringLiteral("Confirmation"));
+}
+
+void frmWebPermissionEdit::DeleteGroup() {
+    QListWidgetItem* selected = lstGroups->currentItem();
+    if (!selected || !selected->isSelected()) {
+        refuse(QStringLiteral("Please select Group ID from the list."));
+        return;
+    }
+    const QString name = selected->text();
+    if (MsgBox(QStringLiteral("Are you sure that you want to delete/change the group of : ") +
+                   name + QStringLiteral(" ?"),
+               vbOKCancel, QStringLiteral("Confirmation")) != vbOK)
+        return;
+    try {
+        SetMousePointer(vbHourglass);
+        CallDeleteGroup(web_.cnDBWeb, name);
+        SetMousePointer(vbDefault);
+    } catch (const std::exception& error) {
+        ShowWebCallFailure(error, web_.cnDBWeb);
+        return;
+    }
+    delete lstGroups->takeItem(lstGroups->row(selected));
+    txtGroupName->clear();
+    txtGroupDes->clear();
+    cmbGroupParent->setEditText(QString());
+    cmdDeleteGroup->setVisible(false);
+    cmdDeleteGroup->setEnabled(false);
+}
+
+} // namespace qb

@@ -1,0 +1,157 @@
+#pragma once
+// Adds, changes and deletes web users (one, or several together) and groups
+// on behalf of the web permission manager, whose model it works on.
+#include "qb/WebPermissionModel.h"
+
+#include <QCheckBox>
+#include <QStringList>
+#include <QWidget>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace qb {
+
+// A check box with a third, grayed state that only the program sets: a click
+// on it gives checked or unchecked.
+class TriStateBox : public QCheckBox {
+    Q_OBJECT
+public:
+    TriStateBox(const QString& caption, QWidget* parent);
+
+protected:
+    void nextCheckState() override;
+};
+
+class frmWebPermissionEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmWebPermissionEdit(WebPermissionModel& model, QWidget* parent = nullptr);
+
+    // Set by the manager before it shows the window.
+    bool bEdit = false;
+    QString user;
+    QString group;
+    QStringList userList;
+
+    void Clearusers();
+    // The combo's entry equal to its trimmed, upper-cased text (case ignored),
+    // made its selection without a Click; -1 when none.
+    long FindID();
+    // Loads the window when it is not loaded, chooses the tab (-1: as it
+    // was), shows it and brings it forward.
+    void ShowEditor(int tab = -1);
+    bool isLoaded() const { return loaded_; }
+    void Unload();
+
+    bool bMultiUser = false;
+    bool bMixedProfitCenter = false;
+    bool bRestoringSelection = false;
+    QStringList userSelection;
+    QStringList colCommonGroups;
+
+    QTabWidget* SSTab1;
+    QLabel* lblNote;
+    // User Info
+    QLabel* lblLoginName;
+    QComboBox* cmbUserIDs;
+    QListWidget* lstUserIDs;
+    QLabel* lblProfitCenter;
+    QLineEdit* txtProfitCenter;
+    QGroupBox* Frame1;
+    QGroupBox* Frame2;
+    QGroupBox* Frame3;
+    QGroupBox* Frame4;
+    QGroupBox* Frame5;
+    TriStateBox* chkAccounting;
+    QRadioButton* optFinanceExecutive;
+    QRadioButton* optFinanceFinance;
+    QRadioButton* optFinanceCustomer;
+    QRadioButton* optFinanceNone;
+    TriStateBox* chkTradingTrader;
+    TriStateBox* chkTradingAutomated;
+    TriStateBox* chkTradingVPN;
+    TriStateBox* chkTradingProprietary;
+    TriStateBox* chkTradingClearing;
+    TriStateBox* chkManagerManager;
+    TriStateBox* chkManagerBOM;
+    TriStateBox* chkManagerEditor;
+    TriStateBox* chkManagerTech;
+    TriStateBox* chkAdministrativeDeveloper;
+    TriStateBox* chkAdministrativePrincipal;
+    TriStateBox* chkSiteBanned;
+    QListWidget* lstAvailableGroups;
+    QListWidget* lstCurrentGroups;
+    QPushButton* cmdAddToGroups;
+    QPushButton* cmdDeleteFromGroups;
+    QPushButton* cmdAddNewUser;
+    QPushButton* cmdUpdateUser;
+    QPushButton* cmdDeleteUser;
+    QPushButton* cmdCancelUser;
+    // Group Info
+    QListWidget* lstGroups;
+    QGroupBox* Frame6;
+    QLineEdit* txtGroupName;
+    QLineEdit* txtGroupDes;
+    QComboBox* cmbGroupParent;
+    QListWidget* lstGroupUsers;
+    QPushButton* cmdAddNewGroup;
+    QPushButton* cmdUpdateGroup;
+    QPushButton* cmdDeleteGroup;
+    QPushButton* cmdCancelGroup;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct PermissionBox {
+        TriStateBox* box;
+        int16_t WebUser::*field;
+        int16_t bit; // 0: the box is the whole value
+    };
+
+    QWidget* buildUserTab();
+    QWidget* buildGroupTab();
+    void LoadForm();
+    void ResetForm(bool full);
+    void LoadGroupLists();
+    void LoadUserIds();
+    void ShowUserPermissions(const WebUser& u);
+    void ShowUserGroups(const QString& id);
+    void ShowMixedPermissions(const QList<WebUserPtr>& users);
+    void ShowGroupsOfUsers(const QStringList& ids);
+    void SaveUserSelection();
+    bool ReadPermissions(WebUser& record, const QString& id);
+    void clearOptions();
+    void cmbUserIDsClick();
+    void lstUserIDsClick();
+    void lstGroupsClick();
+    void ShowGroup(const WebGroup& g);
+    int selectedUserIndex() const;
+    QStringList selectedIds() const;
+    void refuse(const QString& text, const QString& title = QStringLiteral("Missing Field"));
+    bool refuseParent(const QString& groupName, const QString& parent);
+
+    void AddNewUser();
+    void DeleteUser();
+    void UpdateUser();
+    void AddNewGroup();
+    void UpdateGroup();
+    void DeleteGroup();
+
+    WebPermissionModel& web_;
+    bool loaded_ = false;
+    QList<PermissionBox> boxes_;
+    QButtonGroup* financeOptions_;
+};
+
+} // namespace qb
