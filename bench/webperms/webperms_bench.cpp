@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -86,9 +87,23 @@ int main(int argc, char** argv) {
         manager->cmdFresh->click();
         refresh = std::min(refresh, timer.nsecsElapsed());
     }
+    // Where a Refresh spends its time.
+    auto phase = [](const char* name, const std::function<void()>& work) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        std::printf("  %s: %.1f ms\n", name, timer.nsecsElapsed() / 1e6);
+    };
+    qb::WebPermissionModel& web = manager->web;
+    web.ClearData();
+    phase("users", [&] { web.LoadWebUsers(); });
+    phase("groups", [&] { web.LoadWebGroups(); });
+    phase("memberships", [&] { web.LoadUserGroupMaps(); });
+    phase("tree", [&] { qb::BuildWebTree(web); });
     manager->show();
+    const QString last = manager->tree().node(manager->tree().nodeCount() - 1).label;
     for (int i = 0; i < rounds; ++i) {
-        manager->txtSearchObject->setText(QStringLiteral("U19999"));
+        manager->txtSearchObject->setText(last);
         QElapsedTimer timer;
         timer.start();
         manager->cmdGO->click();
