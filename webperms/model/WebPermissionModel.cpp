@@ -26,8 +26,20 @@ const QString kMapByGroupQuery = QStringLiteral(
 const QString kMapByUserQuery =
     QStringLiteral("SELECT UserID, OrganizationName FROM tblWebUserOrgMap Order by UserID");
 
-int16_t int16Of(const ado::Field& field) {
-    const int value = field.toInt();
+// A value as the console reads it: NULL is no text and no number.
+QString textOf(const ado::Rows& rows, long row, int column) {
+    if (rows.isNull(row, column))
+        Raise(vbErrInvalidNull);
+    return rows.text(row, column);
+}
+
+int16_t int16Of(const ado::Rows& rows, long row, int column) {
+    if (rows.isNull(row, column))
+        Raise(vbErrInvalidNull);
+    bool number = false;
+    const qlonglong value = rows.value(row, column).toLongLong(&number);
+    if (!number)
+        Raise(vbErrTypeMismatch);
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
         Raise(vbErrOverflow);
     return static_cast<int16_t>(value);
@@ -35,23 +47,22 @@ int16_t int16Of(const ado::Field& field) {
 
 // Groups the rows of one map query by their first column, as it comes: each
 // run of one name makes one list; `entry` makes the list's item of a row.
-void groupRuns(ado::Recordset& rs, Dictionary<QStringList>& target,
-               const std::function<QString(const ado::Recordset&)>& entry) {
+void groupRuns(const ado::Rows& rows, Dictionary<QStringList>& target,
+               const std::function<QString(const ado::Rows&, long)>& entry) {
     QString current;
     QStringList list;
-    while (!rs.eof()) {
-        const QString name = WebName(rs.field(0).text());
+    for (long row = 0; row < rows.rowCount(); ++row) {
+        const QString name = WebName(textOf(rows, row, 0));
         if (name == current) {
             if (current.isEmpty())
                 throw RuntimeError(91, QStringLiteral("A membership names no group or no user."));
-            list.append(entry(rs));
+            list.append(entry(rows, row));
         } else {
             if (!current.isEmpty())
                 target.Add(current, list);
             current = name;
-            list = {entry(rs)};
+            list = {entry(rows, row)};
         }
-        rs.moveNext();
     }
     if (!current.isEmpty())
         target.Add(current, list);
@@ -85,22 +96,21 @@ void ShowWebError(const QString& prefix, const std::exception& error) {
 
 void WebPermissionModel::LoadWebUsers() {
     try {
-        ado::Recordset rs = cnDBWeb.execute(kUsersQuery);
-        if (rs.eof())
+        const ado::Rows rows = cnDBWeb.execute(kUsersQuery).rows();
+        if (rows.rowCount() == 0)
             return;
         dictUser.RemoveAll();
-        while (!rs.eof()) {
+        for (long row = 0; row < rows.rowCount(); ++row) {
             auto user = std::make_shared<WebUser>();
-            user->userid = WebName(rs.field(0).text());
-            user->ProfitCenter = WebName(rs.field(1).text());
-            user->FinanceAccountingView = int16Of(rs.field(2));
-            user->FinanceAccess = int16Of(rs.field(3));
-            user->TradingAccess = int16Of(rs.field(4));
-            user->ManagerAccess = int16Of(rs.field(5));
-            user->AdministrativeAccess = int16Of(rs.field(6));
-            user->SiteAccess = int16Of(rs.field(7));
+            user->userid = WebName(textOf(rows, row, 0));
+            user->ProfitCenter = WebName(textOf(rows, row, 1));
+            user->FinanceAccountingView = int16Of(rows, row, 2);
+            user->FinanceAccess = int16Of(rows, row, 3);
+            user->TradingAccess = int16Of(rows, row, 4);
+            user->ManagerAccess = int16Of(rows, row, 5);
+            user->AdministrativeAccess = int16Of(rows, row, 6);
+            user->SiteAccess = int16Of(rows, row, 7);
             dictUser.Add(user->userid, user);
-            rs.moveNext();
         }
     } catch (const std::exception& error) {
         ShowWebError(QStringLiteral("Wrong"), error);
@@ -109,19 +119,18 @@ void WebPermissionModel::LoadWebUsers() {
 
 void WebPermissionModel::LoadWebGroups() {
     try {
-        ado::Recordset rs = cnDBWeb.execute(kGroupsQuery);
-        if (rs.eof())
+        const ado::Rows rows = cnDBWeb.execute(kGroupsQuery).rows();
+        if (rows.rowCount() == 0)
             return;
         dictGroup.RemoveAll();
-        while (!rs.eof()) {
+        for (long row = 0; row < rows.rowCount(); ++row) {
             auto group = std::make_shared<WebGroup>();
-            group->GroupID = WebName(rs.field(0).text());
-            group->Parent = WebName(rs.field(2).text());
-            group->GroupDes = WebName(rs.field(1).text());
-            group->Child = WebName(rs.field(3).text());
-            group->Sibling = WebName(rs.field(4).text());
+            group->GroupID = WebName(textOf(rows, row, 0));
+            group->Parent = WebName(textOf(rows, row, 2));
+            group->GroupDes = WebName(textOf(rows, row, 1));
+            group->Child = WebName(textOf(rows, row, 3));
+            group->Sibling = WebName(textOf(rows, row, 4));
             dictGroup.Add(group->GroupID, group);
-            rs.moveNext();
         }
     } catch (const std::exception& error) {
         ShowWebError(QStringLiteral("Wrong"), error);
@@ -130,14 +139,12 @@ void WebPermissionModel::LoadWebGroups() {
 
 void WebPermissionModel::LoadUserGroupMaps() {
     try {
-        ado::Recordset byGroup = cnDBWeb.execute(kMapByGroupQuery);
-        groupRuns(byGroup, dictGroupUser, [](const ado::Recordset& rs) {
-            return MemberEntry(rs.field(0).text(), rs.field(1).text());
-        });
-        byGroup.close();
-        ado::Recordset byUser = cnDBWeb.execute(kMapByUserQuery);
-        groupRuns(byUser, dictUserGroup,
-                  [](const ado::Recordset& rs) { return WebName(rs.field(1).text()); });
+        groupRuns(cnDBWeb.execute(kMapByGroupQuery).rows(), dictGroupUser,
+                  [](const ado::Rows& rows, long row) {
+                      return MemberEntry(textOf(rows, row, 0), textOf(rows, row, 1));
+                  });
+        groupRuns(cnDBWeb.execute(kMapByUserQuery).rows(), dictUserGroup,
+                  [](const ado::Rows& rows, long row) { return WebName(textOf(rows, row, 1)); });
     } catch (const std::exception& error) {
         ShowWebError(QStringLiteral("Wrong"), error);
     }
