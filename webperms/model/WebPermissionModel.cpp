@@ -166,9 +166,15 @@ std::vector<WebTreeNode> BuildWebTree(const WebPermissionModel& model) {
     for (const auto& [name, group] : model.dictGroup.entries())
         children[group->Parent].push_back(group.get());
 
+    qsizetype expected = model.dictGroup.Count();
+    for (const auto& [name, members] : model.dictGroupUser.entries())
+        expected += members.size();
     std::vector<WebTreeNode> nodes;
+    nodes.reserve(static_cast<size_t>(expected));
     QSet<QString> keys;
+    keys.reserve(expected);
     QSet<QString> groupsMet;
+    groupsMet.reserve(model.dictGroup.Count());
     auto add = [&](const QString& key, const QString& label, WebTreeNode::Picture picture,
                    int parent) {
         if (keys.contains(key))
