@@ -12,8 +12,6 @@ namespace qb {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 const QString kUsersQuery =
     QStringLiteral("SELECT UserID, ProfitCenter, FinanceAccountingView, FinanceAccess, "
                    "TradingAccess, ManagerAccess, AdministrativeAccess, SiteAccess "

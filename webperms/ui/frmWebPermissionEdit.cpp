@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/VbRuntime.h"
 #include "qb/WebCalls.h"
 
 #include <QButtonGroup>
@@ -25,8 +26,6 @@
 namespace qb {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
