@@ -34,7 +34,7 @@ namespace qb {
 namespace {
 
 const QString kFormName = QStringLiteral("frmAddTrade");
-const QString kChecksTitle = QStringLiteral("Add Trades");
+const QString kAddTradesTitle = QStringLiteral("Add Trades");
 const QString kTradeTitle = QStringLiteral("Add Trade");
 
 const char* const kMarkets[] = {"BATS", "EDGA", "EDGX", "FLOW", "GBEX", "JEFF", "NITE",
@@ -348,7 +348,7 @@ void frmAddTrade::RecordTrade() {
     };
     for (const auto& check : checks)
         if (check.failed) {
-            MsgBox(QString::fromLatin1(check.text), vbOKOnly, kChecksTitle);
+            MsgBox(QString::fromLatin1(check.text), vbOKOnly, kAddTradesTitle);
             return;
         }
 

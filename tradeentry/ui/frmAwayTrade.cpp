@@ -30,7 +30,7 @@ namespace qb {
 
 namespace {
 
-const QString kChecksTitle = QStringLiteral("Add Away Trades");
+const QString kAwayTradesTitle = QStringLiteral("Add Away Trades");
 const QString kAwayTitle = QStringLiteral("Add Away Trade");
 
 // The value of a commission box: "." alone is zero; empty or not a number
@@ -303,12 +303,12 @@ void frmAwayTrade::RecordTrade() {
         const QString& title;
     } checks[] = {
         {trader.isEmpty(), "Trader Id Is Empty!", kAwayTitle},
-        {!IsAllowedTrader(trader), "Invalid Trader Id", kChecksTitle},
-        {symbol.isEmpty(), "Symbol Is Empty!", kChecksTitle},
-        {price.isEmpty(), "Price Is Empty", kChecksTitle},
-        {quantity.isEmpty(), "Quantity Is Empty", kChecksTitle},
-        {noAction, "Unrecognize Action!", kChecksTitle},
-        {broker.isEmpty(), "Unknown Broker Selection", kChecksTitle},
+        {!IsAllowedTrader(trader), "Invalid Trader Id", kAwayTradesTitle},
+        {symbol.isEmpty(), "Symbol Is Empty!", kAwayTradesTitle},
+        {price.isEmpty(), "Price Is Empty", kAwayTradesTitle},
+        {quantity.isEmpty(), "Quantity Is Empty", kAwayTradesTitle},
+        {noAction, "Unrecognize Action!", kAwayTradesTitle},
+        {broker.isEmpty(), "Unknown Broker Selection", kAwayTradesTitle},
     };
     for (const auto& check : checks)
         if (check.failed) {
