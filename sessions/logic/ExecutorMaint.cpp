@@ -12,7 +12,7 @@ struct CheckProcedure {
     const char* procedure;
     const char* errorText;
 };
-constexpr CheckProcedure kChecks[] = {
+constexpr CheckProcedure kCheckProcedures[] = {
     {"UA_CheckLoadBalanceExecutor", "error to load balance executor"},
     {"UA_CheckLastExecutorInsert", "error to check last executor insert"},
     {"UA_CheckLoadBalanceByUser", "error to load balance by user"},
@@ -58,7 +58,7 @@ void ExecutorMaint::ConnectDatabase() {
 std::optional<ado::Recordset> ExecutorMaint::RunCheck(int index) {
     if (!bConnected || index < 0 || index >= static_cast<int>(commands_.size()))
         return std::nullopt;
-    const CheckProcedure& check = kChecks[index];
+    const CheckProcedure& check = kCheckProcedures[index];
     try {
         std::optional<ado::Command>& cmd = commands_[static_cast<size_t>(index)];
         if (!cmd) {

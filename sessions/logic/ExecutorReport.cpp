@@ -7,7 +7,7 @@
 namespace qb {
 
 namespace {
-const ExecutorCheck kChecks[] = {
+const ExecutorCheck kExecutorChecks[] = {
     {"BalanceExecutor", {20}, false},       {"LastExecutorInsert", {20}, false},
     {"BalanceByUser", {10, 20}, false},     {"IDRanges", {18, 18, 18}, true},
     {"TrainingModules", {10, 7, 18}, true},
@@ -16,7 +16,7 @@ const QString kLineBreak = QStringLiteral("\r\n");
 } // namespace
 
 const ExecutorCheck& ExecutorCheckOf(int index) {
-    return kChecks[index];
+    return kExecutorChecks[index];
 }
 
 QString ExecutorCheckReport(const ExecutorCheck& check, ado::Recordset& rows) {

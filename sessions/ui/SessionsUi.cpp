@@ -26,11 +26,11 @@ protected:
 private:
     std::function<bool(QKeyEvent*)> filter_;
 };
+} // namespace
 
 bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
-} // namespace
 
 QListWidget* NamedList(QWidget* parent, const char* name, QAbstractItemView::SelectionMode mode) {
     auto* list = new QListWidget(parent);

@@ -47,9 +47,6 @@ QVBoxLayout* labelled(QWidget* parent, const QString& caption, QWidget* widget) 
 int SelectedCount(const QListWidget* list) {
     return static_cast<int>(list->selectedItems().size());
 }
-bool IsEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
 // Typed characters only; keys that type nothing (arrows, Delete) go through.
 bool TypesCharacter(const QKeyEvent* key) {
     return !key->text().isEmpty() && key->text().at(0).isPrint();

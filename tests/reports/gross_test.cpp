@@ -5,7 +5,7 @@ using namespace qb;
 
 namespace {
 
-const QString kHeading =
+const QString kGrossHeading =
     "Trader  Date     Quantity           PNL           MPNL    Ticket Avg.\r\n" + QString(69, '-') +
     "\r\n";
 
@@ -29,7 +29,7 @@ TEST_F(GrossTest, HeadingDayLinesAndTotals) {
     frmGross window;
     EXPECT_TRUE(boxShown(window));
     EXPECT_EQ(text(window),
-              kHeading +
+              kGrossHeading +
                   "ALICE   07/08/24     2000      1,234.50         -50.00       617.25\r\n"
                   "ALICE   07/09/24 123456789    -12,345.67   1,234,567.25        -0.10\r\n" +
                   QString(69, '-') + "\r\n" +
@@ -52,7 +52,7 @@ TEST_F(GrossTest, AnEmptyTotalsSetGivesNoTotalsLine) {
               "open totals for select 1 as quantity where false; return_value := 0; end $$");
     criteria("EIGHTCHR", QDate(2024, 7, 3), today());
     frmGross window;
-    EXPECT_EQ(text(window), kHeading +
+    EXPECT_EQ(text(window), kGrossHeading +
                                 "EIGHTCHR07/03/24        5          0.50           0.00         "
                                 "0.00\r\n" +
                                 QString(69, '-') + "\r\n");

@@ -5,7 +5,7 @@ using namespace qb;
 
 namespace {
 
-const QString kHeading =
+const QString kHaltedHeading =
     "TraderID  Symbol      Shares      Principal            E-Mail\r\n" + QString(87, '-') + "\r\n";
 
 } // namespace
@@ -33,7 +33,7 @@ TEST_F(HaltedTest, HoldersOfTheAdministratorsTraders) {
     CriteriaStandIn::current().txtSymbol = "halt";
     frmHalted window;
     EXPECT_TRUE(boxShown(window));
-    EXPECT_EQ(text(window), kHeading +
+    EXPECT_EQ(text(window), kHaltedHeading +
                                 "ALICE     HALT        1,234       3085                 "
                                 "alice@example.com\r\n"
                                 "BOB       HALT        -200        -2000                \r\n");
@@ -45,7 +45,7 @@ TEST_F(HaltedTest, OnlyOtherOfficesGiveTheHeadingAlone) {
     position("ZED", 500, 1);
     CriteriaStandIn::current().txtSymbol = "HALT";
     frmHalted window;
-    EXPECT_EQ(text(window), kHeading);
+    EXPECT_EQ(text(window), kHaltedHeading);
 }
 
 TEST_F(HaltedTest, NobodyHoldingGivesAnEmptyBox) {

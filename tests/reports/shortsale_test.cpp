@@ -5,7 +5,7 @@ using namespace qb;
 
 namespace {
 
-const QString kHeading =
+const QString kShortSaleHeading =
     "Trader Symbol    PNL  ShortPrice CoverPrice Shares  ShortSaleTime      \r\n" +
     QString(71, '-') + "\r\n";
 const QString kRule = QString(73, '-') + "\r\n";
@@ -47,15 +47,15 @@ TEST_F(ShortSaleTest, EachOutcome) {
     const Case cases[] = {
         {"recent, no rows", daysBack(3), daysBack(2), ""},
         {"recent, rows", daysBack(3), today(),
-         kHeading + line(recent, 500, "20.00") + totals("20.00", "500")},
+         kShortSaleHeading + line(recent, 500, "20.00") + totals("20.00", "500")},
         {"historic, no rows", daysBack(9), daysBack(4), totals("0.00", "0")},
         {"historic, rows", daysBack(10), daysBack(4),
-         kHeading + line(old, 1000, "-12,345.67") + totals("-12,345.67", "1,000")},
+         kShortSaleHeading + line(old, 1000, "-12,345.67") + totals("-12,345.67", "1,000")},
         {"split, both", daysBack(10), today(),
-         kHeading + line(old, 1000, "-12,345.67") + line(recent, 500, "20.00") +
+         kShortSaleHeading + line(old, 1000, "-12,345.67") + line(recent, 500, "20.00") +
              totals("-12,325.67", "1,500")},
         {"split, empty historic part", daysBack(9), today(),
-         kHeading + line(recent, 500, "20.00") + totals("20.00", "500")},
+         kShortSaleHeading + line(recent, 500, "20.00") + totals("20.00", "500")},
         {"split, nothing", daysBack(9), daysBack(2), totals("0.00", "0")},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/NamedControls.h"
 #include "qb/VbRuntime.h"
 #include "qb/WebCalls.h"
 
@@ -26,17 +27,6 @@
 namespace qb {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QStringList texts(const QListWidget* list, bool selectedOnly = false) {
     QStringList result;
@@ -100,10 +90,10 @@ frmWebPermissionEdit::frmWebPermissionEdit(WebPermissionModel& model, QWidget* p
     : QWidget(parent, Qt::Window), web_(model) {
     setObjectName(QStringLiteral("frmWebPermissionEdit"));
     setWindowTitle(QStringLiteral("User/Group Properties"));
-    SSTab1 = named(new QTabWidget(this), "SSTab1");
+    SSTab1 = Named(new QTabWidget(this), "SSTab1");
     SSTab1->addTab(buildUserTab(), QStringLiteral("User Info"));
     SSTab1->addTab(buildGroupTab(), QStringLiteral("Group Info"));
-    lblNote = named(
+    lblNote = Named(
         new QLabel(
             QStringLiteral("Note:  All  change will only take effect after closing this window !"),
             this),
@@ -132,26 +122,26 @@ void frmWebPermissionEdit::keyPressEvent(QKeyEvent* event) {
 
 QWidget* frmWebPermissionEdit::buildUserTab() {
     auto* tab = new QWidget;
-    lblLoginName = named(new QLabel(QStringLiteral("Login Name"), tab), "lblLoginName");
-    cmbUserIDs = named(new QComboBox(tab), "cmbUserIDs");
+    lblLoginName = Named(new QLabel(QStringLiteral("Login Name"), tab), "lblLoginName");
+    cmbUserIDs = Named(new QComboBox(tab), "cmbUserIDs");
     cmbUserIDs->setEditable(true);
     cmbUserIDs->setInsertPolicy(QComboBox::NoInsert);
     cmbUserIDs->lineEdit()->installEventFilter(this);
-    lstUserIDs = named(new QListWidget(tab), "lstUserIDs");
+    lstUserIDs = Named(new QListWidget(tab), "lstUserIDs");
     lstUserIDs->setSelectionMode(QAbstractItemView::MultiSelection);
     lblProfitCenter =
-        named(new QLabel(QStringLiteral("Profit Center (optional)"), tab), "lblProfitCenter");
-    txtProfitCenter = named(new QLineEdit(tab), "txtProfitCenter");
+        Named(new QLabel(QStringLiteral("Profit Center (optional)"), tab), "lblProfitCenter");
+    txtProfitCenter = Named(new QLineEdit(tab), "txtProfitCenter");
     txtProfitCenter->installEventFilter(this);
 
     auto frame = [tab](const char* name, const QString& caption) {
-        auto* f = named(new QGroupBox(caption, tab), name);
+        auto* f = Named(new QGroupBox(caption, tab), name);
         new QVBoxLayout(f);
         return f;
     };
     auto box = [this](QGroupBox* f, const char* name, const QString& caption, const QString& tip,
                       int16_t WebUser::*field, int16_t bit) {
-        auto* b = named(new TriStateBox(caption, f), name);
+        auto* b = Named(new TriStateBox(caption, f), name);
         b->setToolTip(tip);
         f->layout()->addWidget(b);
         boxes_.append({b, field, bit});
@@ -160,7 +150,7 @@ QWidget* frmWebPermissionEdit::buildUserTab() {
     financeOptions_ = new QButtonGroup(this);
     auto option = [this](QGroupBox* f, const char* name, const QString& caption, const QString& tip,
                          int value) {
-        auto* o = named(new QRadioButton(caption, f), name);
+        auto* o = Named(new QRadioButton(caption, f), name);
         o->setToolTip(tip);
         f->layout()->addWidget(o);
         financeOptions_->addButton(o, value);
@@ -227,14 +217,14 @@ QWidget* frmWebPermissionEdit::buildUserTab() {
         box(Frame4, "chkSiteBanned", QStringLiteral("Banned"),
             QStringLiteral("Disallowed access to the website"), &WebUser::SiteAccess, 0);
 
-    lstAvailableGroups = named(new QListWidget(tab), "lstAvailableGroups");
-    lstCurrentGroups = named(new QListWidget(tab), "lstCurrentGroups");
-    cmdAddToGroups = button(tab, "cmdAddToGroups", QStringLiteral("=>"));
-    cmdDeleteFromGroups = button(tab, "cmdDeleteFromGroups", QStringLiteral("<="));
-    cmdAddNewUser = button(tab, "cmdAddNewUser", QStringLiteral("Add New User"));
-    cmdUpdateUser = button(tab, "cmdUpdateUser", QStringLiteral("Update User"));
-    cmdDeleteUser = button(tab, "cmdDeleteUser", QStringLiteral("Delete User"));
-    cmdCancelUser = button(tab, "cmdCancelUser", QStringLiteral("Cancel"));
+    lstAvailableGroups = Named(new QListWidget(tab), "lstAvailableGroups");
+    lstCurrentGroups = Named(new QListWidget(tab), "lstCurrentGroups");
+    cmdAddToGroups = CommandButton(tab, "cmdAddToGroups", QStringLiteral("=>"));
+    cmdDeleteFromGroups = CommandButton(tab, "cmdDeleteFromGroups", QStringLiteral("<="));
+    cmdAddNewUser = CommandButton(tab, "cmdAddNewUser", QStringLiteral("Add New User"));
+    cmdUpdateUser = CommandButton(tab, "cmdUpdateUser", QStringLiteral("Update User"));
+    cmdDeleteUser = CommandButton(tab, "cmdDeleteUser", QStringLiteral("Delete User"));
+    cmdCancelUser = CommandButton(tab, "cmdCancelUser", QStringLiteral("Cancel"));
 
     auto* grid = new QGridLayout(tab);
     auto* picker = new QVBoxLayout;
@@ -295,32 +285,32 @@ QWidget* frmWebPermissionEdit::buildUserTab() {
 
 QWidget* frmWebPermissionEdit::buildGroupTab() {
     auto* tab = new QWidget;
-    lstGroups = named(new QListWidget(tab), "lstGroups");
-    Frame6 = named(new QGroupBox(tab), "Frame6");
-    txtGroupName = named(new QLineEdit(Frame6), "txtGroupName");
+    lstGroups = Named(new QListWidget(tab), "lstGroups");
+    Frame6 = Named(new QGroupBox(tab), "Frame6");
+    txtGroupName = Named(new QLineEdit(Frame6), "txtGroupName");
     txtGroupName->installEventFilter(this);
-    txtGroupDes = named(new QLineEdit(Frame6), "txtGroupDes");
-    cmbGroupParent = named(new QComboBox(Frame6), "cmbGroupParent");
+    txtGroupDes = Named(new QLineEdit(Frame6), "txtGroupDes");
+    cmbGroupParent = Named(new QComboBox(Frame6), "cmbGroupParent");
     cmbGroupParent->setEditable(true);
     cmbGroupParent->setInsertPolicy(QComboBox::NoInsert);
     cmbGroupParent->lineEdit()->installEventFilter(this);
-    lstGroupUsers = named(new QListWidget(Frame6), "lstGroupUsers");
+    lstGroupUsers = Named(new QListWidget(Frame6), "lstGroupUsers");
     auto* fields = new QGridLayout(Frame6);
-    fields->addWidget(named(new QLabel(QStringLiteral("Group Name"), Frame6), "lblOUName"), 0, 0);
+    fields->addWidget(Named(new QLabel(QStringLiteral("Group Name"), Frame6), "lblOUName"), 0, 0);
     fields->addWidget(txtGroupName, 0, 1);
-    fields->addWidget(named(new QLabel(QStringLiteral("Description"), Frame6), "lblDescription"), 1,
+    fields->addWidget(Named(new QLabel(QStringLiteral("Description"), Frame6), "lblDescription"), 1,
                       0);
     fields->addWidget(txtGroupDes, 1, 1);
-    fields->addWidget(named(new QLabel(QStringLiteral("Parent Group"), Frame6), "Label2"), 2, 0);
+    fields->addWidget(Named(new QLabel(QStringLiteral("Parent Group"), Frame6), "Label2"), 2, 0);
     fields->addWidget(cmbGroupParent, 2, 1);
-    fields->addWidget(named(new QLabel(QStringLiteral("Users:"), Frame6), "Label4"), 3, 0,
+    fields->addWidget(Named(new QLabel(QStringLiteral("Users:"), Frame6), "Label4"), 3, 0,
                       Qt::AlignTop);
     fields->addWidget(lstGroupUsers, 3, 1);
 
-    cmdAddNewGroup = button(tab, "cmdAddNewGroup", QStringLiteral("Add New Group"));
-    cmdUpdateGroup = button(tab, "cmdUpdateGroup", QStringLiteral("Update Group"));
-    cmdDeleteGroup = button(tab, "cmdDeleteGroup", QStringLiteral("Del"));
-    cmdCancelGroup = button(tab, "cmdCancelGroup", QStringLiteral("Cancel"));
+    cmdAddNewGroup = CommandButton(tab, "cmdAddNewGroup", QStringLiteral("Add New Group"));
+    cmdUpdateGroup = CommandButton(tab, "cmdUpdateGroup", QStringLiteral("Update Group"));
+    cmdDeleteGroup = CommandButton(tab, "cmdDeleteGroup", QStringLiteral("Del"));
+    cmdCancelGroup = CommandButton(tab, "cmdCancelGroup", QStringLiteral("Cancel"));
     cmdDeleteGroup->setVisible(false);
     cmdDeleteGroup->setEnabled(false);
 

@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/NamedControls.h"
 #include "qb/frmWebPermissionEdit.h"
 
 #include <QApplication>
@@ -24,9 +25,8 @@ namespace {
 const QColor kUserMark(100, 100, 255);
 const QColor kGroupMark(250, 250, 100);
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+QPushButton* sizedButton(QWidget* parent, const char* name, const QString& caption) {
+    QPushButton* b = CommandButton(parent, name, caption);
     b->setMinimumSize(73, 33);
     return b;
 }
@@ -45,7 +45,7 @@ frmWebPermissionManager::frmWebPermissionManager(QWidget* parent)
     txtSearchObject->setObjectName(QStringLiteral("txtSearchObject"));
     txtSearchObject->setFont(QFont(QStringLiteral("Tahoma"), 10));
     txtSearchObject->installEventFilter(this);
-    cmdGO = button(this, "cmdGO", QStringLiteral("GO"));
+    cmdGO = sizedButton(this, "cmdGO", QStringLiteral("GO"));
     cmdGO->setMinimumSize(41, 17);
     trvHierarchy = new QTreeView(this);
     trvHierarchy->setObjectName(QStringLiteral("trvHierarchy"));
@@ -55,10 +55,10 @@ frmWebPermissionManager::frmWebPermissionManager(QWidget* parent)
     trvHierarchy->setEditTriggers(QAbstractItemView::NoEditTriggers);
     trvHierarchy->setModel(treeModel_);
     trvHierarchy->viewport()->installEventFilter(this);
-    cmdCreateNew = button(this, "cmdCreateNew", QStringLiteral("Create New"));
-    cmdEdit = button(this, "cmdEdit", QStringLiteral("Edit"));
-    cmdFresh = button(this, "cmdFresh", QStringLiteral("Refresh"));
-    cmdCancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
+    cmdCreateNew = sizedButton(this, "cmdCreateNew", QStringLiteral("Create New"));
+    cmdEdit = sizedButton(this, "cmdEdit", QStringLiteral("Edit"));
+    cmdFresh = sizedButton(this, "cmdFresh", QStringLiteral("Refresh"));
+    cmdCancel = sizedButton(this, "cmdCancel", QStringLiteral("Cancel"));
 
     auto* search = new QHBoxLayout;
     search->addWidget(Label1);

@@ -17,6 +17,9 @@ namespace qb {
 QListWidget* NamedList(QWidget* parent, const char* name, QAbstractItemView::SelectionMode mode);
 QRadioButton* NamedOption(QWidget* parent, const char* name, const char* caption);
 
+// Return or the keypad's Enter.
+bool IsEnter(const QKeyEvent* key);
+
 // Runs `filter` on every key pressed in `watched`; a true answer consumes the key.
 void FilterKeys(QObject* watched, std::function<bool(QKeyEvent*)> filter);
 
