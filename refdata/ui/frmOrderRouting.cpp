@@ -123,8 +123,11 @@ bool frmOrderRouting::Form_Load() {
     try {
         for (ado::Recordset rs = cnCurrent.execute(QStringLiteral("UAD_GetOrderRoutes")); !rs.eof();
              rs.moveNext()) {
+            // Read before the row is made: a bad route must not leave a row owned by nothing.
+            const routing::RouteRule rule =
+                routing::ParseRouteText(rs.field(QStringLiteral("OrderRoutes")).text());
             auto* row = new QTreeWidgetItem;
-            showRule(row, routing::ParseRouteText(rs.field(QStringLiteral("OrderRoutes")).text()));
+            showRule(row, rule);
             InsertSorted(lvRules, row);
         }
         for (ado::Recordset rs = cnCurrent.execute(QStringLiteral("UAD_GetECNs")); !rs.eof();
