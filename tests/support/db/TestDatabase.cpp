@@ -92,7 +92,10 @@ TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue) {
                 .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QChar('0'));
     const QString tpl = "qb_tpl_" + catalogue;
     try {
-        cluster_.adminExec(QStringLiteral("create database %1 template %2").arg(name_, tpl));
+        // A file copy of the small template is about a third faster than the default
+        // block-by-block copy through the log, and every database test pays it.
+        cluster_.adminExec(
+            QStringLiteral("create database %1 template %2 strategy file_copy").arg(name_, tpl));
         // Settings are not copied from a template; the key is the run's own.
         cluster_.adminExec(QStringLiteral("alter database %1 set qb.contacts_key = '%2'")
                                .arg(name_, contactsKey()));
