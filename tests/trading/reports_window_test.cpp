@@ -150,7 +150,7 @@ TEST_F(ReportsTest, ThePrivilegeHoldsEveryControlOfTheWindow) {
     EXPECT_EQ(granted, controlNames(window));
 }
 
-TEST_F(ReportsTest, MenusReportButtonsAndHiddenFramesAreWhereThePartsPutThem) {
+TEST_F(ReportsTest, MenusReportButtonsAndHiddenFramesAreInTheirPlaces) {
     grantAll();
     frmTrade& window = open();
     auto captions = [](const QMenu* menu) {
