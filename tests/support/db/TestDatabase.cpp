@@ -70,10 +70,14 @@ QString Cluster::connectionString(const QString& database) const {
         .arg(database, user);
 }
 
-void Cluster::adminExec(const QString& sql, const QVariantList& values) const {
+ado::Connection Cluster::adminConnect() const {
     ado::Connection cn;
     cn.open(connectionString(QStringLiteral("postgres")));
-    cn.execute(sql, values);
+    return cn;
+}
+
+void Cluster::adminExec(const QString& sql, const QVariantList& values) const {
+    adminConnect().execute(sql, values);
 }
 
 TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue) {
@@ -94,11 +98,12 @@ TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue) {
     try {
         // A file copy of the small template is about a third faster than the default
         // block-by-block copy through the log, and every database test pays it.
-        cluster_.adminExec(
+        admin_ = cluster_.adminConnect();
+        admin_.execute(
             QStringLiteral("create database %1 template %2 strategy file_copy").arg(name_, tpl));
         // Settings are not copied from a template; the key is the run's own.
-        cluster_.adminExec(QStringLiteral("alter database %1 set qb.contacts_key = '%2'")
-                               .arg(name_, contactsKey()));
+        admin_.execute(QStringLiteral("alter database %1 set qb.contacts_key = '%2'")
+                           .arg(name_, contactsKey()));
     } catch (const qb::RuntimeError& e) {
         setupFailure(QStringLiteral("Cannot create a test database from %1 (%2). Are the "
                                     "templates loaded (scripts/db.sh templates)?")
@@ -108,10 +113,16 @@ TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue) {
 
 TestDatabase::~TestDatabase() {
     setup_.close();
+    const QString drop = QStringLiteral("drop database if exists %1 with (force)").arg(name_);
     try {
-        cluster_.adminExec(QStringLiteral("drop database if exists %1 with (force)").arg(name_));
+        admin_.execute(drop);
     } catch (const std::exception&) {
-        // The cluster is private to the run and goes with it.
+        // A test may have ended the session; one more try on a new one.
+        try {
+            cluster_.adminExec(drop);
+        } catch (const std::exception&) {
+            // The cluster is private to the run and goes with it.
+        }
     }
 }
 

@@ -46,7 +46,9 @@ struct Cluster {
     static std::optional<Cluster> fromEnvironment(QString* why = nullptr);
     // A connection string in the console's form for a database of the cluster.
     QString connectionString(const QString& database) const;
-    // Runs one statement on the cluster's maintenance database ("postgres").
+    // A new connection to the cluster's maintenance database ("postgres").
+    ado::Connection adminConnect() const;
+    // Runs one statement on the maintenance database through a new connection.
     void adminExec(const QString& sql, const QVariantList& values = {}) const;
 };
 
@@ -75,6 +77,9 @@ private:
     Cluster cluster_;
     QString catalogue_;
     QString name_;
+    // Creates and later drops the database: one session for both, since a new
+    // session costs the server more than either statement.
+    ado::Connection admin_;
     mutable ado::Connection setup_;
 };
 
