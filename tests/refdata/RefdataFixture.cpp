@@ -38,15 +38,6 @@ int RefdataTest::count(const QString& sql, const QVariantList& values) {
     return scalar(sql, values).toInt();
 }
 
-QStringList RefdataTest::auditTrail() {
-    QStringList found;
-    for (ado::Recordset rs = db().connect().execute(
-             "select auditCode || ' ' || auditDetails from tblAudit order by auditID");
-         !rs.eof(); rs.moveNext())
-        found << rs.field(0).text();
-    return found;
-}
-
 void RefdataTest::spyOn(const QString& procedure, const QString& parameters, const QString& returns,
                         const QString& arguments) {
     db().exec("create table if not exists qb_calls (id serial, procedure text, args text)");

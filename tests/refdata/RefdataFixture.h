@@ -23,7 +23,6 @@ protected:
     QString scalar(const QString& sql, const QVariantList& values = {});
     int count(const QString& sql, const QVariantList& values = {});
     // The audit records written, in order, as "code details".
-    QStringList auditTrail();
 
     // Makes a procedure record every call: it is renamed and a procedure of
     // its name writes the arguments, joined by "|", to qb_calls before it

@@ -90,15 +90,6 @@ QString TradeEntryTest::scalar(const QString& sql, const QVariantList& values) {
     return rs.field(0).text();
 }
 
-QStringList TradeEntryTest::auditTrail() {
-    QStringList found;
-    for (ado::Recordset rs = db().connect().execute(
-             "select auditCode || ' ' || auditDetails from tblAudit order by auditID");
-         !rs.eof(); rs.moveNext())
-        found << rs.field(0).text();
-    return found;
-}
-
 QStringList TradeEntryTest::executions(const qbtest::TestDatabase& database) {
     QStringList found;
     for (ado::Recordset rs = database.connect().execute(

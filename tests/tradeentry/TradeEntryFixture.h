@@ -26,7 +26,6 @@ protected:
 
     QString scalar(const QString& sql, const QVariantList& values = {});
     // The audit records, in order, as "code details".
-    QStringList auditTrail();
     // The executions recorded, in order, as
     // "trader|symbol|shares|price|action|market|mmid|liq|executor|order|acctype|commission|tradeid|frontend".
     QStringList executions(const qbtest::TestDatabase& database);

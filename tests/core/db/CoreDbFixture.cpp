@@ -71,3 +71,7 @@ QStringList CoreDbTest::column(const QString& sql, const QVariantList& values) {
         result.append(rs.field(0).isNull() ? QString() : rs.field(0).text());
     return result;
 }
+
+QStringList CoreDbTest::auditTrail() {
+    return column("select auditCode || ' ' || auditDetails from tblAudit order by auditID");
+}

@@ -21,6 +21,8 @@ protected:
     // of every row, read on the test's connection.
     QString scalar(const QString& sql, const QVariantList& values = {});
     QStringList column(const QString& sql, const QVariantList& values = {});
+    // "<auditCode> <auditDetails>" of every audit record, oldest first.
+    QStringList auditTrail();
 
     qb::test::ScriptedDialogs dialogs;
 };
