@@ -4,11 +4,15 @@
 
 insert into tblFrontEndSessions (TraderID, TovrentaVersion, Host, LoggedIn, LoggedOut,
                                  LastActionTime, QuoteServer, QSPort, Executor) values
-    ('CAROL', 'QB 5.7.0', 'carol-desk', 1, 0, localtimestamp - interval '3 minutes', 'qs2.local', 9100, 'ex2.local'),
-    ('DAVE', 'BO 1.0', 'dave-office', 2, 1, localtimestamp - interval '12 minutes', 'qs1.local', 9100, 'ex1.local'),
-    ('ERIN', 'QB 5.6.91', 'erin-desk', 1, 0, localtimestamp - interval '8 minutes', 'qs1.local', 9101, 'ex1.local'),
-    ('ERIN', 'QB 5.6.91', 'erin-laptop', 1, 0, localtimestamp - interval '2 minutes', 'qs2.local', 9101, 'ex1.local'),
-    ('GRACE', 'W 2.1', 'grace-web', 1, 0, localtimestamp - interval '20 minutes', 'qs1.local', null, null);
+    ('ALICE', 'QB 5.7.0', 'alice-desk', 1, 0, localtimestamp - interval '5 minutes', 'qs1.local', 11122, 'ex1.local'),
+    ('BOB', 'QB 5.6.91', 'bob-desk', 1, 0, localtimestamp - interval '6 minutes', 'qs1.local', 11123, 'ex1.local'),
+    ('CAROL', 'QB 5.7.0', 'carol-desk', 1, 0, localtimestamp - interval '3 minutes', 'qs2.local', 11124, 'ex2.local'),
+    ('DAVE', 'BO 1.0', 'dave-office', 2, 1, localtimestamp - interval '12 minutes', 'qs1.local', 11125, 'ex1.local'),
+    ('ERIN', 'QB 5.6.91', 'erin-desk', 1, 0, localtimestamp - interval '8 minutes', 'qs1.local', 11126, 'ex1.local'),
+    ('ERIN', 'QB 5.6.91', 'erin-laptop', 1, 0, localtimestamp - interval '2 minutes', 'qs2.local', 11122, 'ex1.local'),
+    ('FRANK', 'QB 5.6.91', 'frank-desk', 1, 1, date_trunc('day', localtimestamp) + interval '5 hours', 'qs2.local', 11123, 'ex2.local'),
+    ('GRACE', 'W 2.1', 'grace-web', 1, 0, localtimestamp - interval '20 minutes', 'qs1.local', null, null),
+    ('HEIDI', 'RM_2.4', 'heidi-mobile', 1, 0, localtimestamp - interval '1 minute', 'qs2.local', 11124, 'ex2.local');
 
 update tblUser u set LoggedIn = 1
  where exists (select 1 from tblFrontEndSessions f
@@ -20,7 +24,25 @@ insert into tblUserServers (TraderID, ServerCode, Host) values
     ('CAROL', 'QSR', 'qs2.local'), ('CAROL', 'EXR', 'ex2.local'),
     ('DAVE', 'QSL', 'qs1.local'), ('DAVE', 'EXL', 'ex1.local'),
     ('ERIN', 'QSR', 'qs2.local'), ('ERIN', 'EXL', 'ex1.local'),
-    ('GRACE', 'CHL', 'ch1.local'), ('HEIDI', 'QSR', 'qs2.local'), ('HEIDI', 'EXR', 'ex2.local');
+    ('GRACE', 'CHL', 'ch1.local'), ('HEIDI', 'QSR', 'qs2.local'), ('HEIDI', 'EXR', 'ex2.local'),
+    ('FRANK', 'QSL', 'qs2.local'), ('FRANK', 'EXL', 'ex2.local'), ('FRANK', 'CHL', 'ch2.local');
+
+-- The traders' server settings: Quote, Order (executor) and Chart addresses
+-- with their ports and SSL flags.
+insert into Configuration (UserID, UserKey, UserValue)
+select s.trader, k.prefix || s.kind, case k.prefix when 'SRV_Ip_' then s.address
+                                                   when 'SRV_Port_' then s.port else s.ssl end
+  from (values ('ALICE', 'Quote', 'qs1.local', '11122', '0'), ('ALICE', 'Order', 'ex1.local', '11150', '0'),
+               ('BOB', 'Quote', 'qs1.local', '11123', '0'), ('BOB', 'Order', 'ex1.local', '11150', '0'),
+               ('CAROL', 'Quote', 'qs2.local', '11124', '1'), ('CAROL', 'Order', 'ex2.local', '11150', '1'),
+               ('DAVE', 'Quote', 'qs1.local', '11125', '0'), ('DAVE', 'Chart', 'ch1.local', '11160', '0'),
+               ('ERIN', 'Quote', 'qs2.local', '11126', '0'), ('ERIN', 'Order', 'ex1.local', '11150', '0'),
+               ('FRANK', 'Quote', 'qs2.local', '11123', '0'), ('FRANK', 'Chart', 'ch2.local', '11160', '0'),
+               ('GRACE', 'Chart', 'ch1.local', '11160', '0'),
+               ('HEIDI', 'Quote', 'qs2.local', '11124', '1'), ('HEIDI', 'Order', 'ex2.local', '11150', '1'))
+       as s (trader, kind, address, port, ssl)
+ cross join (values ('SRV_Ip_'), ('SRV_Port_'), ('SRV_SSL_')) as k (prefix)
+on conflict on constraint configuration_pkey do update set UserValue = excluded.UserValue;
 
 insert into tblAdminMessageCategory (ID, Name) values
     (1, 'Equities desk'), (2, 'Futures desk'), (3, 'Nobody yet');

@@ -16,3 +16,12 @@ create table tblUserServers (
     primary key (TraderID, ServerCode)
 );
 create index tblUserServers_Host on tblUserServers (ServerCode, Host);
+
+-- A trader's latest front-end session: when it logged in and the quote server
+-- and executor it uses. Read by the messages to the traders of one host.
+create view tbluserinfo as
+select distinct on (f.TraderID)
+       f.TraderID as TraderId, f.LastActionTime as LoginTime,
+       f.QuoteServer as CurrentQS, f.Executor as CurrentEX
+  from tblFrontEndSessions f
+ order by f.TraderID, f.LastActionTime desc nulls last, f.SessionID desc;
