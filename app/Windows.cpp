@@ -37,6 +37,7 @@
 #include "qb/frmPNL.h"
 #include "qb/frmPosition.h"
 #include "qb/frmServerReport.h"
+#include "qb/frmServers.h"
 #include "qb/frmShortSaleList.h"
 #include "qb/frmShortSalePulls.h"
 #include "qb/frmStockPermissions.h"
@@ -73,6 +74,7 @@ void RegisterWindows() {
     forms::Register<frmLogoff>();
     forms::Register<frmMessage>();
     forms::Register<frmServerReport>();
+    forms::Register<frmServers>();
     forms::Register<frmMaint>();
     forms::Register<diaMoveTo>();
     forms::Register<frmAdminUser>();

@@ -118,6 +118,8 @@ const ButtonEntry kButtons[] = {
      Mode::NewModalOwned},
     {&frmMain::cmdWebPermissionManager, "cmdWebPermissionManager", "We&b Permission", kGrey, 5, 4,
      "frmWebPermissionManager", Mode::SingleOwned},
+    {&frmMain::cmdServers, "cmdServers", "Server &Hosts", kBlue, 6, 1, "frmServers",
+     Mode::SingleRestored},
     {&frmMain::cmdShortSaleList, "cmdShortSaleList", "Short Sale List", kBlue, 6, 2,
      "frmShortSaleList", Mode::SingleRestored},
     {&frmMain::cmdOrderRouting, "cmdOrderRouting", "Ord&er Routing", kBlue, 6, 3, "frmOrderRouting",
@@ -154,6 +156,7 @@ const QStringList frmMain::kUnloadAtEnd = {
     QStringLiteral("frmStockSplit"),    QStringLiteral("frmTrade"),
     QStringLiteral("frmTradeList"),     QStringLiteral("frmUserList"),
     QStringLiteral("frmShortSaleList"), QStringLiteral("frmGrixMgmt"),
+    QStringLiteral("frmServers"),
 };
 
 frmMain::frmMain(QWidget* parent)

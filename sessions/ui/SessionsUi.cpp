@@ -1,5 +1,6 @@
 #include "qb/SessionsUi.h"
 
+#include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
 #include "qb/VbRuntime.h"
 
@@ -47,6 +48,20 @@ QRadioButton* NamedOption(QWidget* parent, const char* name, const char* caption
 
 void FilterKeys(QObject* watched, std::function<bool(QKeyEvent*)> filter) {
     new KeyFilter(watched, std::move(filter));
+}
+
+void DropMessageFraming(QLineEdit* box) {
+    FilterKeys(box, [](QKeyEvent* key) {
+        return key->text() == QLatin1String("|") || key->text() == QLatin1String("@");
+    });
+}
+
+bool RefusedMessageFraming(const QString& text) {
+    if (!text.contains(u'|') && !text.contains(u'@'))
+        return false;
+    MsgBox(QStringLiteral("The message cannot contain the characters | or @"), vbOKOnly,
+           QStringLiteral("Invalid Message"));
+    return true;
 }
 
 bool SelectTrader(QListWidget* list, const QString& text) {

@@ -1,10 +1,447 @@
 #include "qb/frmServerReport.h"
 
+#include "qb/Dialogs.h"
+#include "qb/Envelopes.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/ListExport.h"
+#include "qb/NamedControls.h"
+#include "qb/NumberText.h"
+#include "qb/ProcedureCall.h"
+#include "qb/ServerMessaging.h"
+#include "qb/SessionsUi.h"
+#include "qb/VbRuntime.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
 namespace qb {
 
-frmServerReport::frmServerReport(QWidget* parent) : QWidget(parent, Qt::Window) {
+namespace {
+constexpr int kFreshMilliseconds = 60000;
+
+QComboBox* ReportFilter(QWidget* parent, const char* name) {
+    auto* box = Named(new QComboBox(parent), name);
+    box->setMinimumContentsLength(14);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return box;
+}
+
+std::optional<QString> Chosen(const QComboBox* box) {
+    if (box->currentIndex() < 0)
+        return std::nullopt;
+    return box->currentText();
+}
+
+void FillSorted(QComboBox* box, QStringList entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    box->clear();
+    box->addItems(entries);
+    box->setCurrentIndex(-1);
+}
+
+void Gather(QStringList& values, QSet<QString>& seen, const QString& value) {
+    if (!seen.contains(value)) {
+        seen.insert(value);
+        values.append(value);
+    }
+}
+} // namespace
+
+frmServerReport::frmServerReport(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmServerReport"));
     setWindowTitle(QStringLiteral("Server Report"));
+
+    cboOffices = ReportFilter(this, "cboOffices");
+    cboServerTypes = ReportFilter(this, "cboServerTypes");
+    cboIP = ReportFilter(this, "cboIP");
+    cboFirms = ReportFilter(this, "cboFirms");
+    lvServers = Named(new QTreeView(this), "lvServers");
+    lvServers->setModel(&model_);
+    lvServers->setRootIsDecorated(false);
+    lvServers->setUniformRowHeights(true);
+    lvServers->setItemsExpandable(false);
+    lvServers->setAllColumnsShowFocus(true);
+    lvServers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvServers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvServers->header()->setSectionsClickable(true);
+    lvServers->header()->setStretchLastSection(false);
+    const int widths[] = {1200, 2400, 2000, 1440, 850, 850};
+    for (int column = 0; column < ServerReportModel::kColumns; ++column)
+        lvServers->header()->resizeSection(column, widths[column] / 15);
+    cmdSelectAll = CommandButton(this, "cmdSelectAll", QStringLiteral("Select All"));
+    cmdMove = CommandButton(this, "cmdMove", QStringLiteral("Move To"));
+    cmdCopy = CommandButton(this, "cmdCopy", QStringLiteral("Copy"));
+    cmdShow = CommandButton(this, "cmdShow", QStringLiteral("Show Active"));
+    cmdReset = CommandButton(this, "cmdReset", QStringLiteral("Reset"));
+    cmdSend = CommandButton(this, "cmdSend", QStringLiteral("Send Message"));
+    txtMessage = Named(new QLineEdit(this), "txtMessage");
+    tmrFresh = Named(new QTimer(this), "tmrFresh");
+    tmrFresh->setInterval(kFreshMilliseconds);
+    oStatus = Named(new QWidget(this), "oStatus");
+    auto* panels = new QHBoxLayout(oStatus);
+    panels->setContentsMargins(2, 0, 2, 0);
+    for (int i = 0; i < 3; ++i) {
+        oStatusPanel[i] = new QLabel(oStatus);
+        oStatusPanel[i]->setFrameShape(QFrame::StyledPanel);
+        panels->addWidget(oStatusPanel[i], i == 0 ? 2 : 1);
+    }
+    oStatusPanel[0]->setText(QStringLiteral("Retrieving the list of current servers"));
+    for (QPushButton* button : {cmdSelectAll, cmdMove, cmdCopy, cmdShow, cmdSend})
+        button->setEnabled(false);
+
+    auto* filters = new QHBoxLayout;
+    const std::pair<const char*, QComboBox*> labelled[] = {{"Office", cboOffices},
+                                                           {"Server Type", cboServerTypes},
+                                                           {"IP Address", cboIP},
+                                                           {"Firm", cboFirms}};
+    for (auto [caption, box] : labelled) {
+        auto* column = new QVBoxLayout;
+        auto* label = new QLabel(QString::fromLatin1(caption), this);
+        label->setBuddy(box);
+        column->addWidget(label);
+        column->addWidget(box);
+        filters->addLayout(column, 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {cmdSelectAll, cmdMove, cmdCopy, cmdShow, cmdReset})
+        buttons->addWidget(button);
+    auto* message = new QHBoxLayout;
+    message->addWidget(txtMessage, 1);
+    message->addWidget(cmdSend);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(lvServers, 1);
+    layout->addLayout(buttons);
+    layout->addLayout(message);
+    layout->addWidget(oStatus);
+    resize(640, 520);
+
+    for (QComboBox* box : {cboOffices, cboServerTypes, cboIP, cboFirms})
+        connect(box, &QComboBox::activated, this, [this, box] { Filter_Click(box); });
+    connect(&model_, &ServerReportModel::userChecked, this,
+            [this](int, bool checked) { lvServers_ItemCheck(checked); });
+    connect(lvServers->header(), &QHeaderView::sectionClicked, this,
+            &frmServerReport::lvServers_ColumnClick);
+    connect(cmdSelectAll, &QPushButton::clicked, this, &frmServerReport::cmdSelectAll_Click);
+    connect(cmdMove, &QPushButton::clicked, this, &frmServerReport::cmdMove_Click);
+    connect(cmdSend, &QPushButton::clicked, this, &frmServerReport::cmdSend_Click);
+    connect(cmdCopy, &QPushButton::clicked, this, &frmServerReport::cmdCopy_Click);
+    connect(cmdShow, &QPushButton::clicked, this, &frmServerReport::cmdShow_Click);
+    connect(cmdReset, &QPushButton::clicked, this, &frmServerReport::cmdReset_Click);
+    connect(tmrFresh, &QTimer::timeout, this, &frmServerReport::tmrFresh_Timer);
+    DropMessageFraming(txtMessage);
+    Form_Load();
+}
+
+frmServerReport::~frmServerReport() = default;
+
+void frmServerReport::SetStatus(int panel, const QString& text) {
+    oStatusPanel[panel - 1]->setText(text);
+}
+
+void frmServerReport::Form_Load() {
+    SetMousePointer(vbHourglass);
+    DoEvents();
+    try {
+        OpenFirmServers();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+    try {
+        LoadFilters();
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+    }
+    bActiveFresh = false;
+    bShowAll = true;
+    lCheckedCount = 0;
+    SetMousePointer(vbDefault);
+}
+
+void frmServerReport::OpenFirmServers() {
+    ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("UAD_GetFirmServers"));
+    cmd.addParameter(QStringLiteral("adminUser"), ado::adChar, ado::adParamInput, 6, sAdminUser);
+    ado::Recordset rs = cmd.execute();
+    rsFirmServers = ReadServerSettings(rs);
+    rowsRead_ = true;
+}
+
+void frmServerReport::LoadFilters() {
+    if (!rowsRead_)
+        throw RuntimeError(ado::err::ObjectClosed,
+                           QStringLiteral("Operation is not allowed when the object is closed."));
+    SetStatus(1, QStringLiteral("Loading filters"));
+    DoEvents();
+    QStringList offices, types, addresses, firms;
+    QSet<QString> seenOffices, seenTypes, seenAddresses, seenFirms;
+    for (const ServerSetting& setting : rsFirmServers) {
+        Gather(offices, seenOffices, setting.office);
+        Gather(types, seenTypes, setting.serverType);
+        Gather(addresses, seenAddresses, setting.address);
+        Gather(firms, seenFirms, setting.firm);
+    }
+    for (QString& type : types)
+        type = TranslateServerType(type);
+    FillSorted(cboOffices, offices);
+    FillSorted(cboServerTypes, types);
+    FillSorted(cboIP, addresses);
+    FillSorted(cboFirms, firms);
+    SetStatus(1, QStringLiteral("Successfully retrieved ") +
+                     GroupedWholeText(static_cast<double>(rsFirmServers.size())) +
+                     QStringLiteral(" entries"));
+    SetStatus(2, QStringLiteral("0 entries selected"));
+    SetStatus(3, QStringLiteral("0 entries displayed"));
+}
+
+void frmServerReport::Filter_Click(QComboBox* list) {
+    if (list->currentIndex() >= 0)
+        ShowServers();
+}
+
+void frmServerReport::ShowServers() {
+    lCheckedCount = 0;
+    SetMousePointer(vbHourglass);
+    try {
+        if (!bShowAll && !bActiveFresh)
+            LoadActiveTraders();
+        ServerReportFilter filter;
+        filter.office = Chosen(cboOffices);
+        if (const auto type = Chosen(cboServerTypes))
+            filter.serverType = TranslateServerType(*type);
+        filter.address = Chosen(cboIP);
+        filter.firm = Chosen(cboFirms);
+        if (!bShowAll)
+            filter.activeTraders = &dictActiveTraders;
+        std::vector<std::array<QString, ServerReportModel::kColumns>> shown;
+        for (const ServerSetting& s : rsFirmServers)
+            if (filter.passes(s))
+                shown.push_back({s.traderId, s.office, TranslateServerType(s.serverType),
+                                 s.address, s.port, s.firm});
+        model_.setRows(std::move(shown));
+        if (sortColumn_ >= 0)
+            model_.sortBy(sortColumn_, sortOrder_);
+        const bool any = model_.count() > 0;
+        for (QPushButton* button : {cmdSelectAll, cmdCopy, cmdShow, cmdSend})
+            button->setEnabled(any);
+        cmdMove->setEnabled(cboServerTypes->currentIndex() >= 0);
+        SetStatus(3, GroupedWholeText(model_.count()) + QStringLiteral(" entries displayed"));
+        SetMousePointer(vbDefault);
+    } catch (const std::exception& error) {
+        SetMousePointer(vbDefault);
+        ShowDBError(error, cnBackup);
+    }
+}
+
+void frmServerReport::LoadActiveTraders() {
+    ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("usp_GetWhoIsOn"));
+    ado::Recordset rs = cmd.execute();
+    dictActiveTraders.clear();
+    for (; !rs.eof(); rs.moveNext()) {
+        const ado::Field loggedIn = rs.field(QStringLiteral("LoggedIn"));
+        if (!loggedIn.isNull() && loggedIn.toInt() == 1)
+            dictActiveTraders.insert(Trim(rs.field(QStringLiteral("traderid")).text()));
+    }
+    rs.close();
+    bActiveFresh = true;
+    tmrFresh->start();
+}
+
+void frmServerReport::tmrFresh_Timer() {
+    bActiveFresh = false;
+    tmrFresh->stop();
+}
+
+void frmServerReport::cmdShow_Click() {
+    bShowAll = !bShowAll;
+    SetMousePointer(vbHourglass);
+    try {
+        if (bShowAll) {
+            cmdShow->setText(QStringLiteral("Show Active"));
+        } else {
+            cmdShow->setText(QStringLiteral("Show All"));
+            if (!bActiveFresh)
+                LoadActiveTraders();
+        }
+    } catch (const std::exception& error) {
+        SetMousePointer(vbDefault);
+        ShowDBError(error, cnBackup);
+        return;
+    }
+    SetMousePointer(vbDefault);
+    ShowServers();
+}
+
+void frmServerReport::lvServers_ItemCheck(bool checked) {
+    if (checked) {
+        ++lCheckedCount;
+        cmdSelectAll->setText(QStringLiteral("Unselect All"));
+    } else if (--lCheckedCount == 0) {
+        cmdSelectAll->setText(QStringLiteral("Select All"));
+    }
+}
+
+void frmServerReport::cmdSelectAll_Click() {
+    if (cmdSelectAll->text() != QLatin1String("Unselect All")) {
+        model_.setAllChecked(true);
+        lCheckedCount = model_.count();
+        cmdSelectAll->setText(QStringLiteral("Unselect All"));
+    } else {
+        lCheckedCount = 0;
+        model_.setAllChecked(false);
+        cmdSelectAll->setText(QStringLiteral("Select All"));
+    }
+}
+
+void frmServerReport::lvServers_ColumnClick(int column) {
+    if (column == sortColumn_)
+        sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    else
+        sortOrder_ = Qt::AscendingOrder;
+    sortColumn_ = column;
+    model_.sortBy(sortColumn_, sortOrder_);
+    lvServers->header()->setSortIndicatorShown(true);
+    lvServers->header()->setSortIndicator(sortColumn_, sortOrder_);
+}
+
+void frmServerReport::cmdMove_Click() {
+    if (lCheckedCount == 0) {
+        MsgBox(QStringLiteral("Please check off at least one user you want to move"),
+               vbExclamation + vbOKOnly, QStringLiteral("No one checked off"));
+        return;
+    }
+    QString address, port, ssl;
+    int sslPosition = 0;
+    try {
+        std::unique_ptr<QWidget> dialog = forms::Create(QStringLiteral("diaMoveTo"));
+        forms::ShowModal(*dialog, this);
+        if (forms::Property(*dialog, "canceled").toBool())
+            return;
+        address = forms::Property(*dialog, "IPAddress").toString();
+        port = forms::Property(*dialog, "Port").toString();
+        sslPosition = forms::Property(*dialog, "SSL").toInt();
+        ssl = forms::Property(*dialog, "SSLText").toString();
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+        return;
+    }
+
+    SetMousePointer(vbHourglass);
+    try {
+        for (int row = 0; row < model_.count(); ++row) {
+            if (!model_.isChecked(row))
+                continue;
+            const QString trader = model_.text(row, ServerReportModel::TraderId);
+            const QString typeText = model_.text(row, ServerReportModel::ServerType);
+            const QString details = trader + QStringLiteral(" has the following settings for ") +
+                                    typeText + kCrLf + QStringLiteral("IP Address: ") + address +
+                                    kCrLf + QStringLiteral("Port: ") + port + kCrLf +
+                                    QStringLiteral("SSL Setting: ") + ssl;
+            const QString key = TranslateServerType(typeText);
+            {
+                // A row's three keys are written together or not at all.
+                Transaction writes(cnCurrent);
+                const std::pair<const char*, QString> values[] = {
+                    {"SRV_Ip_", address}, {"SRV_Port_", port}, {"SRV_SSL_", QString::number(sslPosition)}};
+                for (const auto& [prefix, value] : values) {
+                    ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("usp_ConfigUpdate"));
+                    cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar,
+                                     ado::adParamInput, 8, trader);
+                    cmd.addParameter(QStringLiteral("@UserKey"), ado::adVarChar, ado::adParamInput,
+                                     50, QString::fromLatin1(prefix) + key);
+                    cmd.addParameter(QStringLiteral("@UserValue"), ado::adVarChar,
+                                     ado::adParamInput, 3000, value);
+                    cmd.execute(nullptr, ado::adExecuteNoRecords);
+                }
+                writes.commit();
+            }
+            model_.setText(row, ServerReportModel::IPAddress, address);
+            SetStatus(1, QStringLiteral("Updating settings for ") + trader);
+            DoEvents();
+            WriteAudit(AuditServerSettings, details);
+        }
+    } catch (const std::exception& error) {
+        SetMousePointer(vbDefault);
+        ShowDBError(error);
+        return;
+    }
+    SetMousePointer(vbDefault);
+    SetStatus(1, QStringLiteral("Successfully comepleted move operation"));
+}
+
+void frmServerReport::cmdSend_Click() {
+    if (txtMessage->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please enter the message to send"), vbOKOnly,
+               QStringLiteral("Nothing to Send"));
+        return;
+    }
+    if (lCheckedCount == 0) {
+        MsgBox(QStringLiteral("Please check off at least one trader to send message to"),
+               vbOKOnly, QStringLiteral("No recipient selected"));
+        return;
+    }
+    if (RefusedMessageFraming(txtMessage->text()))
+        return;
+    try {
+        QStringList recipients;
+        for (int row = 0; row < model_.count(); ++row)
+            if (model_.isChecked(row))
+                recipients << model_.text(row, ServerReportModel::TraderId);
+        const QString text =
+            RecipientListEnvelope(recipients, QStringLiteral("%SM|") + Trim(txtMessage->text()));
+        if (MsgBox(QStringLiteral("Do you wish to send this message to all checked off users?"),
+                   vbYesNo, QStringLiteral("Send Message Confirmation")) != vbYes)
+            return;
+        ServerMessaging& messaging = Messaging();
+        messaging.SendAdminMessage(text);
+        messaging.SendToConfig(text);
+        DoEvents();
+        SetStatus(1, QStringLiteral("Successfully sent the message"));
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+void frmServerReport::cmdCopy_Click() {
+    SetMousePointer(vbHourglass);
+    try {
+        QClipboard* clipboard = QApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(ListViewToText(lvServers));
+    } catch (const std::exception& error) {
+        SetMousePointer(vbDefault);
+        ShowDBError(error);
+        return;
+    }
+    SetMousePointer(vbDefault);
+}
+
+void frmServerReport::cmdReset_Click() {
+    lCheckedCount = 0;
+    model_.clear();
+    for (QComboBox* box : {cboOffices, cboServerTypes, cboIP, cboFirms})
+        box->setCurrentIndex(-1);
+    cmdSelectAll->setEnabled(false);
+    cmdSelectAll->setText(QStringLiteral("Select All"));
+    for (QPushButton* button : {cmdCopy, cmdShow, cmdSend, cmdMove})
+        button->setEnabled(false);
+    txtMessage->clear();
 }
 
 } // namespace qb

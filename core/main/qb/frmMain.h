@@ -53,6 +53,7 @@ public:
     QPushButton* cmdServer;
     QPushButton* cmdCommonData;
     QPushButton* cmdWebPermissionManager;
+    QPushButton* cmdServers;
     QPushButton* cmdShortSaleList;
     QPushButton* cmdOrderRouting;
     QPushButton* cmdGrixMgmt;

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the messaging and log-off windows share.
+// Pieces the messaging, log-off and server windows share.
 #include <QAbstractItemView>
 #include <QString>
 #include <functional>
@@ -28,6 +28,12 @@ void FilterKeys(QObject* watched, std::function<bool(QKeyEvent*)> filter);
 // addition to the items already selected, then empties the box. Enter in an
 // empty box is passed on.
 void MakeTraderFindBox(QLineEdit* box, QListWidget* list);
+
+// A message box of server hosts and the server report: "|" and "@" frame the
+// texts the front ends read, so the box drops them as they are typed...
+void DropMessageFraming(QLineEdit* box);
+// ...and a text that still holds one (pasted) is refused with a box: true.
+bool RefusedMessageFraming(const QString& text);
 
 // Selects the list's item whose text equals the trimmed text (letter case
 // ignored); false when there is none.

@@ -1,13 +1,75 @@
 #pragma once
+// "Server Report": the server address and port the database holds for each
+// trader and server type, filtered in memory, with moves of the checked
+// traders to another address, a message to them, a copy and a sort.
+#include "qb/ServerReport.h"
+
+#include <QSet>
 #include <QWidget>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QTreeView;
 
 namespace qb {
 
-// The per-trader server settings report.
 class frmServerReport : public QWidget {
     Q_OBJECT
 public:
-    explicit frmServerReport(QWidget* parent = nullptr);
+    explicit frmServerReport(QWidget* parent = nullptr); // builds and loads
+    ~frmServerReport() override;
+
+    QComboBox* cboOffices;
+    QComboBox* cboServerTypes;
+    QComboBox* cboIP;
+    QComboBox* cboFirms;
+    QTreeView* lvServers;
+    QPushButton* cmdSelectAll;
+    QPushButton* cmdMove;
+    QPushButton* cmdCopy;
+    QPushButton* cmdShow;
+    QPushButton* cmdReset;
+    QPushButton* cmdSend;
+    QLineEdit* txtMessage;
+    QTimer* tmrFresh;
+    QWidget* oStatus;
+    QLabel* oStatusPanel[3];
+
+    const ServerReportModel& rows() const { return model_; }
+    int32_t checkedCount() const { return lCheckedCount; }
+    // The active-trader set is stale (tmrFresh's tick).
+    void tmrFresh_Timer();
+
+private:
+    void Form_Load();
+    void OpenFirmServers();
+    void LoadFilters();
+    void ShowServers();
+    void LoadActiveTraders();
+    void Filter_Click(QComboBox* list);
+    void lvServers_ItemCheck(bool checked);
+    void lvServers_ColumnClick(int column);
+    void cmdSelectAll_Click();
+    void cmdMove_Click();
+    void cmdSend_Click();
+    void cmdCopy_Click();
+    void cmdShow_Click();
+    void cmdReset_Click();
+    void SetStatus(int panel, const QString& text);
+
+    ServerReportModel model_;
+    std::vector<ServerSetting> rsFirmServers;
+    bool rowsRead_ = false;
+    bool bActiveFresh = false;
+    bool bShowAll = true;
+    int32_t lCheckedCount = 0;
+    QSet<QString> dictActiveTraders;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 
 } // namespace qb

@@ -1,13 +1,96 @@
 #pragma once
+// "Users": who of the administrator's traders is logged on (iUserListMode 1),
+// or the traders assigned to one server host (iUserListMode 2, opened by
+// server host management, which it reads sCode, sHost and
+// optLoggedOnUsers of). The view is chosen once, when the window loads.
+#include "qb/BackgroundQuery.h"
+#include "qb/WhoIsOn.h"
+
+#include <QHash>
 #include <QWidget>
+#include <array>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeView;
 
 namespace qb {
 
-// Who is logged on.
 class frmUserList : public QWidget {
     Q_OBJECT
 public:
-    explicit frmUserList(QWidget* parent = nullptr);
+    explicit frmUserList(QWidget* parent = nullptr); // builds and loads
+    ~frmUserList() override;
+
+    // Who-is-on view.
+    QFrame* fraListView;
+    QComboBox* cmbOfficeFilter;
+    QComboBox* cmbAppFilter;
+    QComboBox* cmbQSFilter;
+    QComboBox* cmbEXFilter;
+    QTreeView* lvUsers;
+    QLineEdit* txtID;
+    QLineEdit* txtHost;
+    QLabel* lblCount;
+    std::array<QLabel*, kCountedPorts> lblPort; // lblPort11122 ... lblPort11126
+    QLabel* lblFilter;
+    QLabel* lblLastRefresh;
+    QPushButton* cmdRefresh;
+    QPushButton* cmdClear;
+    QPushButton* cmdClose;
+
+    // Host view.
+    QWidget* fraHostView;
+    QListWidget* lstUsers;
+    QListWidget* lstQBUsers;
+    QLabel* lblQBUsers;
+    QLabel* lblUsers;
+    QLineEdit* txtFindName;
+    QPushButton* cmdExit;
+
+    int16_t mode() const { return mode_; }
+    const WhoIsOnModel& whoIsOn() const { return model_; }
+    // The refresh in progress (tests wait for its end).
+    BackgroundQuery& WhoIsOnLoad() { return query_; }
+    // Reads the list again (Refresh).
+    void RefreshWhoIsOn();
+
+signals:
+    // A refresh has listed, counted and sorted every row (or ended early).
+    void refreshEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildListView();
+    void BuildHostView();
+    void Form_Load();
+    void LoadAdminGroups();
+    void OnRefreshEnd(BackgroundQuery::Outcome outcome);
+    void FillFilterLists();
+    void Filter_Click(int which);
+    void ApplyFilters();
+    void ShowCounters();
+    void cmdClear_Click();
+    void lvUsers_ColumnClick(int column);
+    bool FindRow(QLineEdit* box, bool otherColumns, const QString& refusal);
+    void LoadHostUsers();
+    void FindUser();
+
+    int16_t mode_ = 1;
+    WhoIsOnModel model_;
+    BackgroundQuery query_;
+    bool resultOpen_ = false; // the last refresh reached the end of its query
+    bool resultStarted_ = false;
+    bool filtersFilled_ = false;
+    std::array<int, 4> filterIndex_{}; // office, front end, quote server, executor
+    std::optional<QString> clickedUser_;
 };
 
 } // namespace qb

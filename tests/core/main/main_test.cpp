@@ -32,7 +32,7 @@ const char* const kButtonNames[] = {
     "cmdContacts",      "cmdAdmin",        "cmdAccountMgmt",      "cmdMessage",
     "cmdStockList",     "cmdStockSplit",   "cmdCorporateActions", "cmdFutures",
     "cmdExecMaint",     "cmdServer",       "cmdCommonData",       "cmdWebPermissionManager",
-    "cmdShortSaleList", "cmdOrderRouting", "cmdGrixMgmt",         "cmdIPO",
+    "cmdServers",       "cmdShortSaleList", "cmdOrderRouting", "cmdGrixMgmt",         "cmdIPO",
     "cmdFirmColor"};
 
 void flushDeletes() {
@@ -173,6 +173,7 @@ TEST_F(MainWindowTest, ButtonsStandInSevenRowsWithTheirCaptionsAndColours) {
         {"cmdServer", "Ser&ver Management", 5, 2, grey},
         {"cmdCommonData", "Co&mmon Data", 5, 3, grey},
         {"cmdWebPermissionManager", "We&b Permission", 5, 4, grey},
+        {"cmdServers", "Server &Hosts", 6, 1, blue},
         {"cmdShortSaleList", "Short Sale List", 6, 2, blue},
         {"cmdOrderRouting", "Ord&er Routing", 6, 3, blue},
         {"cmdGrixMgmt", "Gateways", 6, 4, blue},
@@ -339,6 +340,7 @@ TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
         {window.cmdFutures, "frmFutProducts"},
         {window.cmdExecMaint, "frmMaint"},
         {window.cmdServer, "frmServerReport"},
+        {window.cmdServers, "frmServers"},
         {window.cmdShortSaleList, "frmShortSaleList"},
         {window.cmdOrderRouting, "frmOrderRouting"},
         {window.cmdGrixMgmt, "frmGrixMgmt"},
@@ -395,7 +397,8 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
     for (QPushButton* b :
          {window.cmdTrade, window.cmdOffice, window.cmdPosition, window.cmdLogoff, window.cmdAdmin,
           window.cmdMessage, window.cmdStockSplit, window.cmdServer, window.cmdWho, window.cmdAdd,
-          window.cmdContacts, window.cmdGrixMgmt, window.cmdIPO, window.cmdShortSaleList})
+          window.cmdContacts, window.cmdGrixMgmt, window.cmdIPO, window.cmdShortSaleList,
+          window.cmdServers})
         QTest::mouseClick(b, Qt::LeftButton);
     forms::Load("frmTradeList");
     forms::Load("frmAudit");
@@ -418,7 +421,8 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
     EXPECT_EQ(unloaded, (QStringList{"frmAddTrade", "frmAdminUser", "frmAudit", "frmLogoff",
                                      "frmMessage", "frmOffice", "frmPosition", "frmPrompt",
                                      "frmServerReport", "frmStockSplit", "frmTrade", "frmTradeList",
-                                     "frmUserList", "frmShortSaleList", "frmGrixMgmt"}));
+                                     "frmUserList", "frmShortSaleList", "frmGrixMgmt",
+                                     "frmServers"}));
     // What the unload leaves to the end of the program.
     EXPECT_TRUE(openAtEnd_.contains("frmUserMgmt"));
     EXPECT_TRUE(openAtEnd_.contains("frmContacts"));

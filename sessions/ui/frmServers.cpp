@@ -1,0 +1,339 @@
+#include "qb/frmServers.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Envelopes.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/NamedControls.h"
+#include "qb/ServerHosts.h"
+#include "qb/ServerMessaging.h"
+#include "qb/SessionsUi.h"
+#include "qb/VbRuntime.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+const QString kFirmTitle = QStringLiteral("Quellborne Trading");
+
+// The move and the load tell their failures in a box of their own.
+void ShowErrorNumber(const std::exception& error) {
+    int32_t number = 0;
+    QString description = QString::fromUtf8(error.what());
+    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error)) {
+        number = runtime->number();
+        description = runtime->description();
+    }
+    MsgBox(QStringLiteral("Error: ") + QString::number(number) + QStringLiteral(", ") +
+               description,
+           vbOKOnly);
+}
+
+QString SelectedText(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+// A typed host when the list has no selection, else the list's selection.
+QString ChosenHost(const QLineEdit* typed, const QListWidget* list) {
+    if (!typed->text().isEmpty() && list->selectedItems().isEmpty())
+        return Trim(typed->text());
+    return SelectedText(list);
+}
+} // namespace
+
+frmServers::frmServers(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmServers"));
+    setWindowTitle(QStringLiteral("Server Management"));
+
+    lstServers = NamedList(this, "lstServers", QAbstractItemView::SingleSelection);
+    Frame1 = Named(new QGroupBox(QStringLiteral("User Status"), this), "Frame1");
+    optAllUsers = NamedOption(Frame1, "optAllUsers", "All Users");
+    optLoggedOnUsers = NamedOption(Frame1, "optLoggedOnUsers", "Logged on users");
+    auto* status = new QVBoxLayout(Frame1);
+    status->addWidget(optAllUsers);
+    status->addWidget(optLoggedOnUsers);
+    lblServer = Named(new QLabel(QStringLiteral("Server"), this), "lblServer");
+    lstFromHosts = NamedList(this, "lstFromHosts", QAbstractItemView::SingleSelection);
+    lstToHosts = NamedList(this, "lstToHosts", QAbstractItemView::SingleSelection);
+    txtHostFrom = Named(new QLineEdit(this), "txtHostFrom");
+    txtHost = Named(new QLineEdit(this), "txtHost");
+    cmdSwitchQB = CommandButton(this, "cmdSwitchQB", QStringLiteral("Switch QB"));
+    lblMsg = Named(new QLabel(this), "lblMsg");
+    txtMsg = Named(new QLineEdit(this), "txtMsg");
+    cmdShow = CommandButton(this, "cmdShow", QStringLiteral("&Show Users"));
+    cmdReport = CommandButton(this, "cmdReport", QStringLiteral("Server Report"));
+    cmdExit = CommandButton(this, "cmdExit", QStringLiteral("&Close"));
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(lstServers, 1);
+    left->addWidget(Frame1);
+    auto* hosts = new QGridLayout;
+    hosts->addWidget(lblServer, 0, 0, 1, 2);
+    hosts->addWidget(new QLabel(QStringLiteral("From"), this), 1, 0);
+    hosts->addWidget(new QLabel(QStringLiteral("To"), this), 1, 1);
+    hosts->addWidget(lstFromHosts, 2, 0);
+    hosts->addWidget(lstToHosts, 2, 1);
+    hosts->addWidget(txtHostFrom, 3, 0);
+    hosts->addWidget(txtHost, 3, 1);
+    hosts->addWidget(cmdSwitchQB, 4, 1);
+    hosts->addWidget(lblMsg, 5, 0, 1, 2);
+    hosts->addWidget(txtMsg, 6, 0, 1, 2);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left);
+    top->addLayout(hosts, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {cmdShow, cmdReport})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+    resize(600, 420);
+
+    connect(lstServers, &QListWidget::currentRowChanged, this, &frmServers::lstServers_Click);
+    connect(lstFromHosts, &QListWidget::itemClicked, this, &frmServers::lstFromHosts_Click);
+    connect(cmdSwitchQB, &QPushButton::clicked, this, &frmServers::cmdSwitchQB_Click);
+    connect(cmdShow, &QPushButton::clicked, this, &frmServers::cmdShow_Click);
+    connect(cmdReport, &QPushButton::clicked, this, &frmServers::cmdReport_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmServers::cmdExit_Click);
+    DropMessageFraming(txtMsg);
+    FilterKeys(txtMsg, [this](QKeyEvent* key) {
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        SendHostMessage();
+        return true;
+    });
+    Form_Load();
+}
+
+void frmServers::Form_Load() {
+    try {
+        optAllUsers->setChecked(true);
+    } catch (const std::exception& error) {
+        ShowErrorNumber(error);
+    }
+    ResetLists();
+}
+
+void frmServers::ResetLists() {
+    try {
+        lstServers->clear();
+        LoadServerTypes();
+        txtHost->clear();
+        lstFromHosts->clear();
+        lstToHosts->clear();
+        iServerIndex = -1;
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+void frmServers::LoadServerTypes() {
+    const QStringList keys = dictServerTypes.Keys();
+    qsizetype first = 0;
+    while (first < keys.size() && keys[first].indexOf(u' ', 1) < 0)
+        ++first;
+    aServerEntries.clear();
+    for (qsizetype i = first; i < keys.size(); ++i) {
+        lstServers->addItem(keys[i]);
+        aServerEntries.append(ServerEntryCode(keys[i]));
+    }
+    iServerCount = static_cast<int>(aServerEntries.size());
+}
+
+void frmServers::lstServers_Click() {
+    lblMsg->clear();
+    const int position = lstServers->currentRow();
+    if (position < 0 || position >= iServerCount)
+        return;
+    iServerIndex = position;
+    LoadHosts();
+}
+
+void frmServers::LoadHosts() {
+    try {
+        lstFromHosts->clear();
+        lstToHosts->clear();
+        const QString code = aServerEntries.value(iServerIndex);
+        bQuoteServer = IsQuoteServerCode(code);
+        bExecutor = IsExecutorCode(code);
+        for (ado::Recordset rs =
+                 cnCurrent.execute(QStringLiteral("select distinct Host from tblUserServers "
+                                                  "where ServerCode = ? order by Host"),
+                                   {code});
+             !rs.eof(); rs.moveNext()) {
+            const QString host = Trim(rs.field(0).text());
+            lstFromHosts->addItem(host);
+            lstToHosts->addItem(host);
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+void frmServers::lstFromHosts_Click() {
+    if (bExecutor)
+        lblMsg->setText(QStringLiteral("write and send message to users connected to this "
+                                       "executor"));
+    else if (bQuoteServer)
+        lblMsg->setText(QStringLiteral("write and send message to users connected to this "
+                                       "Quote server"));
+    else
+        return;
+    sMessageHost = SelectedText(lstFromHosts);
+}
+
+void frmServers::cmdSwitchQB_Click() {
+    try {
+        const QString source = ChosenHost(txtHostFrom, lstFromHosts);
+        if (source.isEmpty()) {
+            MsgBox(QStringLiteral("Please select a host to switch users from"), vbOKOnly,
+                   kFirmTitle);
+            return;
+        }
+        const QString target = ChosenHost(txtHost, lstToHosts);
+        if (target.isEmpty()) {
+            MsgBox(QStringLiteral("Please select a host to switch to"), vbOKOnly, kFirmTitle);
+            return;
+        }
+        if (source == target) {
+            MsgBox(QStringLiteral("Why switch users to the same quote server?"), vbOKOnly,
+                   QStringLiteral("Duh!"));
+            return;
+        }
+        if (iServerIndex < 0 || iServerIndex >= aServerEntries.size())
+            Raise(vbErrSubscript);
+        sCode = aServerEntries[iServerIndex];
+        const QString key = ServerCodeKey(sCode);
+        if (key.isEmpty()) {
+            MsgBox(QStringLiteral("Please choose server type"), vbOKOnly);
+        } else {
+            ado::Recordset counted = cnCurrent.execute(
+                QStringLiteral("select count(*) from Configuration where UserKey = ? and "
+                               "UserValue = ?"),
+                {key, source});
+            const long users = counted.field(0).value().toLongLong();
+            if (users == 0) {
+                MsgBox(QStringLiteral("There are no users currently assigned to this host"),
+                       vbOKOnly, kFirmTitle);
+                return;
+            }
+            if (MsgBox(QStringLiteral("This will move ") + QString::number(users) +
+                           QStringLiteral(" users from") + kCrLf + source + QStringLiteral(" to ") +
+                           target + kCrLf + QStringLiteral("Proceed ? "),
+                       vbYesNo, kFirmTitle) != vbYes)
+                return;
+            Transaction move(cnCurrent);
+            long moved = 0;
+            cnCurrent.execute(QStringLiteral("update Configuration set UserValue = ? "
+                                             "where UserKey = ? and UserValue = ?"),
+                              {target, key, source}, &moved, ado::adExecuteNoRecords);
+            InsertAudit(AuditServerSettings, QStringLiteral("Moved ") + QString::number(moved) +
+                                                 QStringLiteral(" users' ") + key +
+                                                 QStringLiteral(" from ") + source +
+                                                 QStringLiteral(" to ") + target);
+            move.commit();
+        }
+        if (!txtHost->text().isEmpty() || !txtHostFrom->text().isEmpty()) {
+            LoadHosts();
+            txtHost->clear();
+            txtHostFrom->clear();
+        }
+    } catch (const std::exception& error) {
+        ShowErrorNumber(error);
+    }
+}
+
+void frmServers::SendHostMessage() {
+    if (!bQuoteServer && !bExecutor)
+        return;
+    if (RefusedMessageFraming(txtMsg->text()))
+        return;
+    try {
+        const QString current = bQuoteServer ? QStringLiteral("CurrentQS")
+                                             : QStringLiteral("CurrentEX");
+        const QStringList codes = bQuoteServer ? QStringList{"QSL", "QSR"}
+                                               : QStringList{"EXL", "EXR"};
+        const QDateTime sixToday(QDate::currentDate(), QTime(6, 0));
+        QStringList recipients;
+        for (ado::Recordset rs = cnCurrent.execute(
+                 QStringLiteral("select r.TraderId from ("
+                                " select i.TraderId from tbluserinfo i"
+                                " where i.LoginTime > ? and i.") +
+                     current +
+                     QStringLiteral(" = ?"
+                                    " union"
+                                    " select s.TraderID from tblUserServers s"
+                                    " where s.Host = ? and s.ServerCode in (?, ?)) r"
+                                    " order by r.TraderId, r.TraderId collate \"C\""),
+                 {sixToday, sMessageHost, sMessageHost, codes[0], codes[1]});
+             !rs.eof(); rs.moveNext())
+            recipients << Trim(rs.field(0).text());
+        const QString text =
+            RecipientListEnvelope(recipients, QStringLiteral("%SM|") + Trim(txtMsg->text()));
+        const QString question =
+            bQuoteServer ? QStringLiteral("This will send message to current Quote server users")
+                         : QStringLiteral("This will send message to current Executor users");
+        if (MsgBox(question, vbInformation + vbOKCancel) != vbOK)
+            return;
+        ServerMessaging& messaging = Messaging();
+        messaging.SendAdminMessage(text);
+        messaging.SendToConfig(text);
+        DoEvents();
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+void frmServers::cmdShow_Click() {
+    if (iServerIndex == -1 || lstServers->count() == 0)
+        return;
+    sHost = SelectedText(lstFromHosts);
+    if (sHost.isEmpty())
+        return;
+    try {
+        sCode = aServerEntries.value(iServerIndex);
+        iUserListMode = 2;
+        // A window of its own: an open who-is-on window keeps its view.
+        std::unique_ptr<QWidget> users = forms::Create(QStringLiteral("frmUserList"));
+        forms::ShowModal(*users, this);
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+void frmServers::cmdReport_Click() {
+    try {
+        QWidget* report = forms::Find(QStringLiteral("frmServerReport"));
+        if (report && report->isVisible()) {
+            if (report->isMinimized())
+                report->showNormal();
+            report->raise();
+            report->activateWindow();
+            return;
+        }
+        forms::Open(QStringLiteral("frmServerReport"), forms::Mode::SingleModal, this);
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+void frmServers::cmdExit_Click() {
+    TerminateWinsock();
+    hide();
+}
+
+} // namespace qb

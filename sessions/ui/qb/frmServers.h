@@ -1,0 +1,67 @@
+#pragma once
+// "Server Management": the hosts the traders of one kind of server are
+// assigned to, moving every trader of one host to another, a message to the
+// traders of a quote server or executor host, and the ways to the traders of
+// a host and to the server settings report.
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace qb {
+
+class frmServers : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString sCode MEMBER sCode)
+    Q_PROPERTY(QString sHost MEMBER sHost)
+public:
+    explicit frmServers(QWidget* parent = nullptr); // builds and loads
+
+    // Read by the who-is-on window's host view.
+    QString sCode;
+    QString sHost;
+
+    QListWidget* lstServers;
+    QGroupBox* Frame1;
+    QRadioButton* optAllUsers;
+    QRadioButton* optLoggedOnUsers;
+    QLabel* lblServer;
+    QListWidget* lstFromHosts;
+    QListWidget* lstToHosts;
+    QLineEdit* txtHostFrom;
+    QLineEdit* txtHost;
+    QPushButton* cmdSwitchQB;
+    QLabel* lblMsg;
+    QLineEdit* txtMsg;
+    QPushButton* cmdShow;
+    QPushButton* cmdReport;
+    QPushButton* cmdExit;
+
+private:
+    void Form_Load();
+    void ResetLists();
+    void LoadServerTypes();
+    void LoadHosts();
+    void lstServers_Click();
+    void lstFromHosts_Click();
+    void cmdSwitchQB_Click();
+    void SendHostMessage();
+    void cmdShow_Click();
+    void cmdReport_Click();
+    void cmdExit_Click();
+
+    int iServerIndex = -1;
+    bool bQuoteServer = false;
+    bool bExecutor = false;
+    QString sMessageHost;
+    int iServerCount = 0;
+    QStringList aServerEntries; // the code of each entry of lstServers
+};
+
+} // namespace qb
