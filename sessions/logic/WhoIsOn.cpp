@@ -9,9 +9,9 @@
 namespace qb {
 
 namespace {
-const char* const kTitles[WhoIsOnModel::kColumns] = {
-    "Trader ID", "Office", "Host", "Application", "Login Time", "Quote Server", "QS Port",
-    "Executor"};
+const char* const kTitles[WhoIsOnModel::kColumns] = {"Trader ID",   "Office",     "Host",
+                                                     "Application", "Login Time", "Quote Server",
+                                                     "QS Port",     "Executor"};
 
 int FieldOf(const ado::Rows& rows, const char* name) {
     return rows.columnIndex(QString::fromLatin1(name));
@@ -179,8 +179,8 @@ void WhoIsOnModel::sortListed() {
     const int column = sortColumn_;
     const bool ascending = sortOrder_ == Qt::AscendingOrder;
     std::stable_sort(listed_.begin(), listed_.end(), [&](int a, int b) {
-        const int c = entries_[a].cells[column].compare(entries_[b].cells[column],
-                                                        Qt::CaseInsensitive);
+        const int c =
+            entries_[a].cells[column].compare(entries_[b].cells[column], Qt::CaseInsensitive);
         return ascending ? c < 0 : c > 0;
     });
 }

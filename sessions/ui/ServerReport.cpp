@@ -13,8 +13,8 @@ struct ColumnSpec {
     int tag; // width in characters when copied
 };
 const ColumnSpec kReportColumns[ServerReportModel::kColumns] = {
-    {"Trader ID", 10}, {"Office", 24}, {"Server Type", 16}, {"IP Address", 16},
-    {"Port", 5},       {"Firm", 6}};
+    {"Trader ID", 10},  {"Office", 24}, {"Server Type", 16},
+    {"IP Address", 16}, {"Port", 5},    {"Firm", 6}};
 
 QString TrimmedField(const ado::Recordset& rs, const char* name) {
     const ado::Field field = rs.field(QString::fromLatin1(name));

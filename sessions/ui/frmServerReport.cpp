@@ -232,8 +232,8 @@ void frmServerReport::ShowServers() {
         std::vector<std::array<QString, ServerReportModel::kColumns>> shown;
         for (const ServerSetting& s : rsFirmServers)
             if (filter.passes(s))
-                shown.push_back({s.traderId, s.office, TranslateServerType(s.serverType),
-                                 s.address, s.port, s.firm});
+                shown.push_back({s.traderId, s.office, TranslateServerType(s.serverType), s.address,
+                                 s.port, s.firm});
         model_.setRows(std::move(shown));
         if (sortColumn_ >= 0)
             model_.sortBy(sortColumn_, sortOrder_);
@@ -358,11 +358,14 @@ void frmServerReport::cmdMove_Click() {
                 // A row's three keys are written together or not at all.
                 Transaction writes(cnCurrent);
                 const std::pair<const char*, QString> values[] = {
-                    {"SRV_Ip_", address}, {"SRV_Port_", port}, {"SRV_SSL_", QString::number(sslPosition)}};
+                    {"SRV_Ip_", address},
+                    {"SRV_Port_", port},
+                    {"SRV_SSL_", QString::number(sslPosition)}};
                 for (const auto& [prefix, value] : values) {
-                    ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("usp_ConfigUpdate"));
-                    cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar,
-                                     ado::adParamInput, 8, trader);
+                    ado::Command cmd =
+                        StoredProcedure(cnCurrent, QStringLiteral("usp_ConfigUpdate"));
+                    cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput,
+                                     8, trader);
                     cmd.addParameter(QStringLiteral("@UserKey"), ado::adVarChar, ado::adParamInput,
                                      50, QString::fromLatin1(prefix) + key);
                     cmd.addParameter(QStringLiteral("@UserValue"), ado::adVarChar,
@@ -392,8 +395,8 @@ void frmServerReport::cmdSend_Click() {
         return;
     }
     if (lCheckedCount == 0) {
-        MsgBox(QStringLiteral("Please check off at least one trader to send message to"),
-               vbOKOnly, QStringLiteral("No recipient selected"));
+        MsgBox(QStringLiteral("Please check off at least one trader to send message to"), vbOKOnly,
+               QStringLiteral("No recipient selected"));
         return;
     }
     if (RefusedMessageFraming(txtMessage->text()))

@@ -35,8 +35,7 @@ void ShowErrorNumber(const std::exception& error) {
         number = runtime->number();
         description = runtime->description();
     }
-    MsgBox(QStringLiteral("Error: ") + QString::number(number) + QStringLiteral(", ") +
-               description,
+    MsgBox(QStringLiteral("Error: ") + QString::number(number) + QStringLiteral(", ") + description,
            vbOKOnly);
 }
 
@@ -263,10 +262,10 @@ void frmServers::SendHostMessage() {
     if (RefusedMessageFraming(txtMsg->text()))
         return;
     try {
-        const QString current = bQuoteServer ? QStringLiteral("CurrentQS")
-                                             : QStringLiteral("CurrentEX");
-        const QStringList codes = bQuoteServer ? QStringList{"QSL", "QSR"}
-                                               : QStringList{"EXL", "EXR"};
+        const QString current =
+            bQuoteServer ? QStringLiteral("CurrentQS") : QStringLiteral("CurrentEX");
+        const QStringList codes =
+            bQuoteServer ? QStringList{"QSL", "QSR"} : QStringList{"EXL", "EXR"};
         const QDateTime sixToday(QDate::currentDate(), QTime(6, 0));
         QStringList recipients;
         for (ado::Recordset rs = cnCurrent.execute(

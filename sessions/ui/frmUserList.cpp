@@ -119,7 +119,8 @@ void frmUserList::BuildListView() {
     lblCount = NamedLabel(fraListView, "lblCount");
     for (int i = 0; i < kCountedPorts; ++i) {
         const QString port = QString::number(kFirstCountedPort + i);
-        lblPort[i] = new QLabel(QStringLiteral("Port ") + port + QStringLiteral(": 0"), fraListView);
+        lblPort[i] =
+            new QLabel(QStringLiteral("Port ") + port + QStringLiteral(": 0"), fraListView);
         lblPort[i]->setObjectName(QStringLiteral("lblPort") + port);
     }
     lblFilter = NamedLabel(fraListView, "lblFilter");
@@ -166,8 +167,7 @@ void frmUserList::BuildListView() {
     const std::array<QComboBox*, 4> lists = {cmbOfficeFilter, cmbAppFilter, cmbQSFilter,
                                              cmbEXFilter};
     for (int which = 0; which < 4; ++which)
-        connect(lists[which], &QComboBox::activated, this,
-                [this, which] { Filter_Click(which); });
+        connect(lists[which], &QComboBox::activated, this, [this, which] { Filter_Click(which); });
     connect(cmdRefresh, &QPushButton::clicked, this, &frmUserList::RefreshWhoIsOn);
     connect(cmdClear, &QPushButton::clicked, this, &frmUserList::cmdClear_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
@@ -267,9 +267,8 @@ void frmUserList::RefreshWhoIsOn() {
     fraListView->setVisible(true);
     resultOpen_ = false;
     resultStarted_ = false;
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{cmdRefresh, cmdClear, cmbOfficeFilter, cmbAppFilter,
-                                         cmbQSFilter, cmbEXFilter})
+    for (QWidget* control : std::initializer_list<QWidget*>{cmdRefresh, cmdClear, cmbOfficeFilter,
+                                                            cmbAppFilter, cmbQSFilter, cmbEXFilter})
         control->setEnabled(false);
     query_.start(
         cnBackup,
@@ -292,9 +291,8 @@ void frmUserList::RefreshWhoIsOn() {
 }
 
 void frmUserList::OnRefreshEnd(BackgroundQuery::Outcome outcome) {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{cmdRefresh, cmdClear, cmbOfficeFilter, cmbAppFilter,
-                                         cmbQSFilter, cmbEXFilter})
+    for (QWidget* control : std::initializer_list<QWidget*>{cmdRefresh, cmdClear, cmbOfficeFilter,
+                                                            cmbAppFilter, cmbQSFilter, cmbEXFilter})
         control->setEnabled(true);
     if (outcome == BackgroundQuery::Complete) {
         if (!resultStarted_)
@@ -379,8 +377,8 @@ void frmUserList::cmdClear_Click() {
 }
 
 void frmUserList::lvUsers_ColumnClick(int column) {
-    const Qt::SortOrder order = model_.sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                         : Qt::AscendingOrder;
+    const Qt::SortOrder order =
+        model_.sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     model_.sortBy(column, order);
     lvUsers->header()->setSortIndicator(column, order);
 }
@@ -395,8 +393,8 @@ bool frmUserList::FindRow(QLineEdit* box, bool otherColumns, const QString& refu
         return true;
     }
     const QModelIndex found = model_.index(row, 0);
-    lvUsers->selectionModel()->setCurrentIndex(
-        found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    lvUsers->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
     lvUsers->scrollTo(found);
     box->clear();
     return true;

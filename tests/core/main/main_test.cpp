@@ -27,13 +27,13 @@ using namespace qb;
 namespace {
 
 const char* const kButtonNames[] = {
-    "cmdUser",          "cmdTrade",        "cmdPosition",         "cmdAdd",
-    "cmdLogoff",        "cmdWho",          "cmdOffice",           "cmdAddAwayTrade",
-    "cmdContacts",      "cmdAdmin",        "cmdAccountMgmt",      "cmdMessage",
-    "cmdStockList",     "cmdStockSplit",   "cmdCorporateActions", "cmdFutures",
-    "cmdExecMaint",     "cmdServer",       "cmdCommonData",       "cmdWebPermissionManager",
-    "cmdServers",       "cmdShortSaleList", "cmdOrderRouting", "cmdGrixMgmt",         "cmdIPO",
-    "cmdFirmColor"};
+    "cmdUser",      "cmdTrade",         "cmdPosition",         "cmdAdd",
+    "cmdLogoff",    "cmdWho",           "cmdOffice",           "cmdAddAwayTrade",
+    "cmdContacts",  "cmdAdmin",         "cmdAccountMgmt",      "cmdMessage",
+    "cmdStockList", "cmdStockSplit",    "cmdCorporateActions", "cmdFutures",
+    "cmdExecMaint", "cmdServer",        "cmdCommonData",       "cmdWebPermissionManager",
+    "cmdServers",   "cmdShortSaleList", "cmdOrderRouting",     "cmdGrixMgmt",
+    "cmdIPO",       "cmdFirmColor"};
 
 void flushDeletes() {
     qbtest::FlushDeletes();
@@ -418,11 +418,11 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
 
     window.close(); // the frame's close box
     EXPECT_EQ(ends_, 1);
-    EXPECT_EQ(unloaded, (QStringList{"frmAddTrade", "frmAdminUser", "frmAudit", "frmLogoff",
-                                     "frmMessage", "frmOffice", "frmPosition", "frmPrompt",
-                                     "frmServerReport", "frmStockSplit", "frmTrade", "frmTradeList",
-                                     "frmUserList", "frmShortSaleList", "frmGrixMgmt",
-                                     "frmServers"}));
+    EXPECT_EQ(unloaded,
+              (QStringList{"frmAddTrade", "frmAdminUser", "frmAudit", "frmLogoff", "frmMessage",
+                           "frmOffice", "frmPosition", "frmPrompt", "frmServerReport",
+                           "frmStockSplit", "frmTrade", "frmTradeList", "frmUserList",
+                           "frmShortSaleList", "frmGrixMgmt", "frmServers"}));
     // What the unload leaves to the end of the program.
     EXPECT_TRUE(openAtEnd_.contains("frmUserMgmt"));
     EXPECT_TRUE(openAtEnd_.contains("frmContacts"));
