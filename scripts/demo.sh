@@ -86,8 +86,11 @@ echo "Demo logins: ADMIN / Demo#2026 (every right), SUPER / Super#2026."
 echo "Firm limits, the kill switch and a firm's users: Firm Account Management (firm QBPS is"
 echo "killable but kept out of the limits); the audit log: Administrator Accounts > View Audit Logs."
 echo "Send Messages: traders, offices, firms, logged-on QB front ends or the categories"
-echo "Equities desk and Futures desk, and the server change on the fly; Logoff Users: CAROL,"
-echo "DAVE, ERIN and GRACE are logged on; System Maint: the five executor checks on demo rows."
+echo "Equities desk and Futures desk, and the server change on the fly; Logoff Users and Who's"
+echo "Logged On Now?: every demo trader but FRANK is logged on (HEIDI through a remote front end);"
+echo "Server Management: the Quote, Executor and Chart settings with moves and messages; Server"
+echo "Hosts: the hosts of qs1/qs2.local, ex1/ex2.local and ch1/ch2.local with their traders;"
+echo "System Maint: the five executor checks on demo rows."
 echo "The demo database stops when the console exits (or: bash scripts/pg.sh stop '$pg')."
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   echo "No display found: run it under a virtual one with 'xvfb-run -a bash scripts/demo.sh'." >&2

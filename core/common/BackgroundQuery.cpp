@@ -58,11 +58,16 @@ void BackgroundQuery::start(const ado::Connection& like, Job job, Receiver recei
         SetMousePointer(vbArrowHourglass);
     auto shared = std::make_shared<Shared>();
     shared_ = shared;
-    worker_ = std::thread([this, shared, twin = like.twin(), job = std::move(job)]() mutable {
+    if (keepConnection_ && !kept_.isOpen())
+        kept_ = like.twin();
+    // A kept twin is a handle on the same connection: opened once by a worker.
+    ado::Connection twin = keepConnection_ ? kept_ : like.twin();
+    worker_ = std::thread([this, shared, twin, job = std::move(job)]() mutable {
         Outcome end = Complete;
         std::optional<RuntimeError> error;
         try {
-            twin.open();
+            if (!twin.isOpen())
+                twin.open();
             {
                 std::lock_guard<std::mutex> guard(shared->lock);
                 shared->token = twin.cancelToken();
@@ -120,6 +125,8 @@ void BackgroundQuery::onEnd(Outcome end, const std::optional<RuntimeError>& erro
         worker_.join();
     if (end == Complete && shared_->stop)
         end = Canceled;
+    if (end != Complete)
+        kept_ = ado::Connection();
     outcome_ = end;
     if (MousePointer() == vbArrowHourglass)
         SetMousePointer(vbDefault);

@@ -23,13 +23,6 @@ std::optional<QString> TrimmedOrNone(const ado::Rows& rows, long row, int column
     return Trim(rows.text(row, column));
 }
 
-QString LoginTimeText(const QVariant& value) {
-    const QDateTime moment = value.toDateTime();
-    if (!moment.isValid())
-        return {};
-    return ShortDate(moment.date()) + u' ' + moment.time().toString(QStringLiteral("HH:mm"));
-}
-
 void Gather(QStringList& values, QSet<QString>& seen, const QString& value) {
     if (!seen.contains(value)) {
         seen.insert(value);
@@ -63,6 +56,8 @@ WhoIsOnModel::Fields WhoIsOnModel::FieldsOf(const ado::Rows& rows) {
 void WhoIsOnModel::beginResult() {
     beginResetModel();
     entries_.clear();
+    batches_.clear();
+    timeFormat_ = ShortDateFormat() + QStringLiteral(" HH:mm");
     listed_.clear();
     ports_.fill(0);
     for (QStringList* values :
@@ -78,7 +73,14 @@ void WhoIsOnModel::appendRows(const ado::Rows& batch) {
     if (batch.rowCount() == 0)
         return;
     const Fields f = FieldsOf(batch);
+    timeField_ = f.lastAction;
+    batches_.push_back(batch);
+    const int batchIndex = static_cast<int>(batches_.size()) - 1;
+    const size_t needed = entries_.size() + static_cast<size_t>(batch.rowCount());
+    if (entries_.capacity() < needed)
+        entries_.reserve(std::max(needed, 2 * entries_.capacity()));
     std::vector<int> added;
+    added.reserve(static_cast<size_t>(batch.rowCount()));
     for (long row = 0; row < batch.rowCount(); ++row) {
         if (batch.isNull(row, f.loggedIn) || batch.value(row, f.loggedIn).toLongLong() <= 0)
             continue;
@@ -92,8 +94,8 @@ void WhoIsOnModel::appendRows(const ado::Rows& batch) {
         entry.cells[Host] = TrimmedOrNone(batch, row, f.host).value_or(QString());
         entry.version = TrimmedOrNone(batch, row, f.version);
         entry.cells[Application] = entry.version.value_or(QString());
-        if (f.lastAction >= 0 && !batch.isNull(row, f.lastAction))
-            entry.cells[LoginTime] = LoginTimeText(batch.value(row, f.lastAction));
+        entry.batch = batchIndex;
+        entry.row = row;
         entry.quoteServer = TrimmedOrNone(batch, row, f.quoteServer);
         entry.executor = TrimmedOrNone(batch, row, f.executor);
         // Remote front ends ("RM_") and unknown versions show no servers.
@@ -122,9 +124,15 @@ void WhoIsOnModel::appendRows(const ado::Rows& batch) {
 
 void WhoIsOnModel::list(std::vector<int>& rows, int entry) {
     rows.push_back(entry);
+    static const std::array<QString, kCountedPorts> counted = [] {
+        std::array<QString, kCountedPorts> texts;
+        for (int i = 0; i < kCountedPorts; ++i)
+            texts[i] = QString::number(kFirstCountedPort + i);
+        return texts;
+    }();
     const QString& port = entries_[entry].cells[QSPort];
     for (int i = 0; i < kCountedPorts; ++i)
-        if (port == QString::number(kFirstCountedPort + i))
+        if (port == counted[i])
             ++ports_[i];
 }
 
@@ -180,13 +188,26 @@ void WhoIsOnModel::sortListed() {
     const bool ascending = sortOrder_ == Qt::AscendingOrder;
     std::stable_sort(listed_.begin(), listed_.end(), [&](int a, int b) {
         const int c =
-            entries_[a].cells[column].compare(entries_[b].cells[column], Qt::CaseInsensitive);
+            cell(entries_[a], column).compare(cell(entries_[b], column), Qt::CaseInsensitive);
         return ascending ? c < 0 : c > 0;
     });
 }
 
+const QString& WhoIsOnModel::cell(const Entry& entry, int column) const {
+    if (column == LoginTime && !entry.timeMade) {
+        entry.timeMade = true;
+        const ado::Rows& rows = batches_[entry.batch];
+        if (timeField_ >= 0 && !rows.isNull(entry.row, timeField_)) {
+            const QDateTime moment = rows.value(entry.row, timeField_).toDateTime();
+            if (moment.isValid())
+                entry.cells[LoginTime] = QLocale().toString(moment, timeFormat_);
+        }
+    }
+    return entry.cells[column];
+}
+
 const QString& WhoIsOnModel::text(int row, int column) const {
-    return entries_[listed_[row]].cells[column];
+    return cell(entries_[listed_[row]], column);
 }
 
 int WhoIsOnModel::find(const QString& text, bool otherColumns) const {
@@ -195,7 +216,7 @@ int WhoIsOnModel::find(const QString& text, bool otherColumns) const {
         const int first = otherColumns ? Office : TraderId;
         const int last = otherColumns ? Executor : TraderId;
         for (int column = first; column <= last; ++column)
-            if (entry.cells[column].startsWith(text, Qt::CaseInsensitive))
+            if (cell(entry, column).startsWith(text, Qt::CaseInsensitive))
                 return row;
     }
     return -1;

@@ -110,7 +110,7 @@ frmServers::frmServers(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(cmdExit, &QPushButton::clicked, this, &frmServers::cmdExit_Click);
     DropMessageFraming(txtMsg);
     FilterKeys(txtMsg, [this](QKeyEvent* key) {
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        if (!IsEnter(key))
             return false;
         SendHostMessage();
         return true;

@@ -33,7 +33,6 @@
 namespace qb {
 
 namespace {
-constexpr int kOfficeFilter = 0, kAppFilter = 1, kQSFilter = 2, kEXFilter = 3;
 constexpr int kHostIdWidth = 8;
 
 QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text = {}) {
@@ -45,10 +44,6 @@ QComboBox* FilterList(QWidget* parent, const char* name) {
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(12);
     return box;
-}
-
-bool IsEnterKey(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
 // The general date: the short date and the long time (without a time zone).
@@ -85,6 +80,7 @@ frmUserList::frmUserList(QWidget* parent)
     layout->addWidget(fraHostView);
     resize(14280 / 15, 7395 / 15);
 
+    query_.setKeepConnection(true); // Refresh reads the same rows again
     connect(&query_, &BackgroundQuery::finished, this, &frmUserList::OnRefreshEnd);
     Form_Load();
 }
@@ -177,11 +173,10 @@ void frmUserList::BuildListView() {
     TypeInCapitals(txtID);
     TypeInCapitals(txtHost);
     FilterKeys(txtID, [this](QKeyEvent* key) {
-        return IsEnterKey(key) && FindRow(txtID, false, QStringLiteral("Cannot find requested ID"));
+        return IsEnter(key) && FindRow(txtID, false, QStringLiteral("Cannot find requested ID"));
     });
     FilterKeys(txtHost, [this](QKeyEvent* key) {
-        return IsEnterKey(key) &&
-               FindRow(txtHost, true, QStringLiteral("Cannot find requested host"));
+        return IsEnter(key) && FindRow(txtHost, true, QStringLiteral("Cannot find requested host"));
     });
     // The row last released on with the left button alone is the one a
     // double click opens.
@@ -215,7 +210,7 @@ void frmUserList::BuildHostView() {
 
     TypeInCapitals(txtFindName);
     FilterKeys(txtFindName, [this](QKeyEvent* key) {
-        if (!IsEnterKey(key) || txtFindName->text().isEmpty())
+        if (!IsEnter(key) || txtFindName->text().isEmpty())
             return false;
         FindUser();
         txtFindName->clear();

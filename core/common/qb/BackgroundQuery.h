@@ -45,6 +45,10 @@ public:
     Outcome wait(long rows = 0);
     // false: a failure only goes to failed(), without the error box.
     void setReportFailures(bool report) { reportFailures_ = report; }
+    // true: the twin stays open from one load to the next (a window that
+    // reads the same rows again and again saves a connection's start-up); a
+    // failed or cancelled load closes it.
+    void setKeepConnection(bool keep) { keepConnection_ = keep; }
 
 signals:
     void progress(long rowsReceived);
@@ -62,6 +66,8 @@ private:
     Outcome outcome_ = Complete;
     long received_ = 0;
     bool reportFailures_ = true;
+    bool keepConnection_ = false;
+    ado::Connection kept_; // the twin kept open; closed when not kept
     std::thread worker_;
     std::shared_ptr<Shared> shared_;
 };

@@ -82,7 +82,11 @@ public:
 
 private:
     struct Entry {
-        std::array<QString, kColumns> cells;
+        // The login time is made when it is first shown, sorted or searched.
+        mutable std::array<QString, kColumns> cells;
+        mutable bool timeMade = false;
+        int batch = 0; // where the row's time is: batches_[batch], row `row`
+        long row = 0;
         std::optional<QString> version; // trimmed; none when NULL
         std::optional<QString> quoteServer;
         std::optional<QString> executor;
@@ -93,9 +97,13 @@ private:
     static Fields FieldsOf(const ado::Rows& rows);
     bool passes(const Entry& entry, const WhoIsOnFilters& filters) const;
     void list(std::vector<int>& rows, int entry);
+    const QString& cell(const Entry& entry, int column) const;
     void sortListed();
 
     QHash<QString, QString> offices_;
+    std::vector<ado::Rows> batches_; // the rows of the result as received
+    int timeField_ = -1;
+    QString timeFormat_;         // the short date and hours:minutes
     std::vector<Entry> entries_; // the rows of the result that pass the row test
     std::vector<int> listed_;    // entries in the present order
     std::array<int, kCountedPorts> ports_{};

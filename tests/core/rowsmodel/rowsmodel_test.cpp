@@ -190,3 +190,26 @@ TEST_F(Lists, ClosingAListReleasesItsRows) {
     }
     EXPECT_LT(heapInUse(), before + 1'000'000);
 }
+
+TEST_F(Lists, AKeptConnectionServesTheNextLoadUntilOneFails) {
+    BackgroundQuery load;
+    load.setKeepConnection(true);
+    dialogs.answer(); // the failure's box
+    std::vector<int> servers;
+    auto server = [&] {
+        load.start(cn(), "select pg_backend_pid()", {}, [&](const ado::Rows& batch) {
+            if (batch.rowCount() > 0)
+                servers.push_back(batch.value(0, 0).toInt());
+        });
+        return load.wait();
+    };
+    ASSERT_EQ(server(), BackgroundQuery::Complete);
+    ASSERT_EQ(server(), BackgroundQuery::Complete);
+    load.start(cn(), "select 1 / 0", {}, [](const ado::Rows&) {});
+    EXPECT_EQ(load.wait(), BackgroundQuery::Failed);
+    ASSERT_EQ(server(), BackgroundQuery::Complete);
+    ASSERT_EQ(servers.size(), 3u);
+    EXPECT_EQ(servers[0], servers[1]);
+    EXPECT_NE(servers[1], servers[2]);
+    EXPECT_NE(servers[0], cn().backendProcessId());
+}

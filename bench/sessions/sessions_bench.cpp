@@ -1,0 +1,178 @@
+// Who is logged on with 20,000 logins of one administrator's 5,000 traders
+// (made by this program in a database of its own, from the trading template
+// of scripts/db.sh): a Refresh to a fully listed and counted window against
+// the raw libpq fetch of usp_GetWhoIsOn in the same process, and a filter
+// change. Run by hand:
+//
+//   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_sessions
+//
+// Targets: Refresh within 1.5x the raw fetch; a filter change within 100 ms.
+#include "BenchSupport.h"
+#include "qb/Global.h"
+#include "qb/frmUserList.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <limits>
+
+namespace {
+
+void generate(PGconn* pg) {
+    bench::exec(pg, R"(
+        insert into tblOffices (AccountCode, Name, BrSeq)
+        select 'B' || lpad(i::text, 3, '0'), 'Office ' || i, i::text from generate_series(1, 40) i;
+        insert into tblAdministrator (adminUser) values ('BENCH');
+        insert into tblOfficePrivilege (adminUser, AccountCode)
+        select 'BENCH', 'B' || lpad(i::text, 3, '0') from generate_series(1, 40) i;
+        insert into tblUser (TraderID, AccountCode, LoggedIn)
+        select 'S' || lpad(i::text, 5, '0'), 'B' || lpad((1 + i % 40)::text, 3, '0'), 1
+          from generate_series(1, 5000) i;
+        insert into tblFrontEndSessions (TraderID, TovrentaVersion, Host, LoggedIn, LoggedOut,
+                                         LastActionTime, QuoteServer, QSPort, Executor)
+        select 'S' || lpad((1 + i % 5000)::text, 5, '0'),
+               case when i % 50 = 0 then 'RM_2.' || (i % 3) else 'QB 5.' || (i % 7) end,
+               'host-' || i, 1, 0, timestamp '2026-03-02 08:00' + i * interval '1 second',
+               'qs' || (i % 12) || '.local', 11122 + i % 6, 'ex' || (i % 9) || '.local'
+          from generate_series(1, 20000) i;
+        analyze;
+    )");
+}
+
+// Every value of usp_GetWhoIsOn's rows, read as libpq delivers them.
+qint64 rawFetch(PGconn* pg) {
+    QElapsedTimer timer;
+    timer.start();
+    bench::exec(pg, "begin");
+    PGresult* call = PQexec(pg, "select rs1 from usp_GetWhoIsOn()");
+    const QByteArray fetch =
+        QByteArray("fetch all from \"") + PQgetvalue(call, 0, 0) + QByteArray("\"");
+    PQclear(call);
+    PGresult* r = PQexec(pg, fetch.constData());
+    size_t bytes = 0;
+    for (int row = 0; row < PQntuples(r); ++row)
+        for (int col = 0; col < PQnfields(r); ++col)
+            bytes += std::strlen(PQgetvalue(r, row, col));
+    PQclear(r);
+    bench::exec(pg, "commit");
+    const qint64 ns = timer.nsecsElapsed();
+    if (bytes == 0)
+        std::fprintf(stderr, "no rows\n");
+    return ns;
+}
+
+QString loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    in >> one;
+    return QString::fromStdString(one);
+}
+
+void choose(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    bench::ScratchDatabase db(QStringLiteral("qb_tpl_trading"));
+    PGconn* pg = bench::connect(db.name);
+    generate(pg);
+    const QString connection = bench::connectionString(db.name);
+    qb::cnCurrent.open(connection);
+    qb::cnBackup.open(connection);
+    qb::sAdminUser = QStringLiteral("BENCH");
+    qb::iUserListMode = 1;
+
+    auto* window = new qb::frmUserList; // loads the offices and the list once
+    window->WhoIsOnLoad().wait();
+    const int rounds = 5;
+    qint64 raw = std::numeric_limits<qint64>::max(), refresh = raw, filter = raw;
+    qint64 firstRows = raw, lastRows = raw;
+    for (int i = 0; i < rounds; ++i) {
+        raw = std::min(raw, rawFetch(pg));
+        QElapsedTimer timer;
+        qint64 first = -1, last = -1;
+        QMetaObject::Connection arriving =
+            QObject::connect(&window->WhoIsOnLoad(), &qb::BackgroundQuery::progress, [&] {
+                if (first < 0)
+                    first = timer.nsecsElapsed();
+                last = timer.nsecsElapsed();
+            });
+        timer.start();
+        window->RefreshWhoIsOn();
+        window->WhoIsOnLoad().wait();
+        const qint64 took = timer.nsecsElapsed();
+        QObject::disconnect(arriving);
+        if (took < refresh) {
+            refresh = took;
+            firstRows = first;
+            lastRows = last;
+        }
+    }
+    std::printf("  first rows after %.1f ms, last rows after %.1f ms\n", firstRows / 1e6,
+                lastRows / 1e6);
+    // Where a Refresh spends its time.
+    auto phase = [rounds](const char* name, const std::function<void()>& work) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < rounds; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            work();
+            best = std::min(best, timer.nsecsElapsed());
+        }
+        std::printf("  %s: %.1f ms\n", name, best / 1e6);
+    };
+    ado::Rows rows;
+    ado::Connection twin = qb::cnBackup.twin();
+    twin.open();
+    phase("the query streamed by the data layer", [&] {
+        rows.clear();
+        twin.stream(QStringLiteral("usp_GetWhoIsOn"), {}, [&](const ado::Rows& batch) {
+            rows.append(batch);
+            return true;
+        });
+    });
+    qb::WhoIsOnModel model;
+    model.setOffices(window->whoIsOn().offices());
+    phase("rows listed", [&] {
+        model.beginResult();
+        model.appendRows(rows);
+    });
+    phase("distinct users counted", [&] { (void)model.distinctUsers(); });
+    phase("sorted by trader", [&] { model.sortBy(0, Qt::AscendingOrder); });
+    window->show();
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        choose(window->cmbOfficeFilter, 1 + i);
+        filter = std::min(filter, timer.nsecsElapsed());
+    }
+    QElapsedTimer timer;
+    timer.start();
+    choose(window->cmbOfficeFilter, 0);
+    const qint64 unfilter = timer.nsecsElapsed();
+
+    std::printf("load average (1 min) at the end: %s\n", qPrintable(loadAverage()));
+    std::printf("listed logins: %d, %s\n", window->whoIsOn().rowCount(),
+                qPrintable(window->lblCount->text()));
+    std::printf("raw libpq fetch of usp_GetWhoIsOn: %.1f ms\n", raw / 1e6);
+    std::printf("Refresh (listed, counted, filters filled, sorted): %.1f ms = %.2fx the raw fetch "
+                "(target 1.5x)\n",
+                refresh / 1e6, double(refresh) / double(raw));
+    std::printf("filter change: %.2f ms, back to no filter %.2f ms, beside the query's %.1f ms "
+                "(target 100 ms)\n",
+                filter / 1e6, unfilter / 1e6, raw / 1e6);
+    delete window;
+    qb::cnCurrent.close();
+    qb::cnBackup.close();
+    PQfinish(pg);
+    return 0;
+}
