@@ -4,10 +4,13 @@
 #include "qb/KeyTyping.h"
 #include "qb/VbRuntime.h"
 
+#include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTreeView>
 
 namespace qb {
 
@@ -31,6 +34,32 @@ private:
 
 bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+QTreeView* ReportListView(QWidget* parent, const char* name, QAbstractItemModel* model,
+                          std::initializer_list<int> widths) {
+    auto* view = new QTreeView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setModel(model);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setItemsExpandable(false);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->header()->setSectionsClickable(true);
+    int column = 0;
+    for (int width : widths)
+        view->header()->resizeSection(column++, width);
+    return view;
+}
+
+QComboBox* NamedDropDown(QWidget* parent, const char* name, int characters) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(characters);
+    return box;
 }
 
 QListWidget* NamedList(QWidget* parent, const char* name, QAbstractItemView::SelectionMode mode) {

@@ -30,13 +30,6 @@ namespace qb {
 namespace {
 constexpr int kFreshMilliseconds = 60000;
 
-QComboBox* ReportFilter(QWidget* parent, const char* name) {
-    auto* box = Named(new QComboBox(parent), name);
-    box->setMinimumContentsLength(14);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    return box;
-}
-
 std::optional<QString> Chosen(const QComboBox* box) {
     if (box->currentIndex() < 0)
         return std::nullopt;
@@ -68,23 +61,13 @@ frmServerReport::frmServerReport(QWidget* parent)
     setObjectName(QStringLiteral("frmServerReport"));
     setWindowTitle(QStringLiteral("Server Report"));
 
-    cboOffices = ReportFilter(this, "cboOffices");
-    cboServerTypes = ReportFilter(this, "cboServerTypes");
-    cboIP = ReportFilter(this, "cboIP");
-    cboFirms = ReportFilter(this, "cboFirms");
-    lvServers = Named(new QTreeView(this), "lvServers");
-    lvServers->setModel(&model_);
-    lvServers->setRootIsDecorated(false);
-    lvServers->setUniformRowHeights(true);
-    lvServers->setItemsExpandable(false);
-    lvServers->setAllColumnsShowFocus(true);
-    lvServers->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvServers->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvServers->header()->setSectionsClickable(true);
+    cboOffices = NamedDropDown(this, "cboOffices", 14);
+    cboServerTypes = NamedDropDown(this, "cboServerTypes", 14);
+    cboIP = NamedDropDown(this, "cboIP", 14);
+    cboFirms = NamedDropDown(this, "cboFirms", 14);
+    lvServers = ReportListView(this, "lvServers", &model_,
+                               {1200 / 15, 2400 / 15, 2000 / 15, 1440 / 15, 850 / 15, 850 / 15});
     lvServers->header()->setStretchLastSection(false);
-    const int widths[] = {1200, 2400, 2000, 1440, 850, 850};
-    for (int column = 0; column < ServerReportModel::kColumns; ++column)
-        lvServers->header()->resizeSection(column, widths[column] / 15);
     cmdSelectAll = CommandButton(this, "cmdSelectAll", QStringLiteral("Select All"));
     cmdMove = CommandButton(this, "cmdMove", QStringLiteral("Move To"));
     cmdCopy = CommandButton(this, "cmdCopy", QStringLiteral("Copy"));

@@ -39,13 +39,6 @@ QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text = {}) 
     return Named(new QLabel(text, parent), name);
 }
 
-QComboBox* FilterList(QWidget* parent, const char* name) {
-    auto* box = Named(new QComboBox(parent), name);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(12);
-    return box;
-}
-
 // The general date: the short date and the long time (without a time zone).
 QString GeneralDateText(const QDateTime& moment) {
     QString format = QLocale().timeFormat(QLocale::LongFormat);
@@ -90,26 +83,16 @@ frmUserList::~frmUserList() = default;
 void frmUserList::BuildListView() {
     fraListView = Named(new QFrame(this), "fraListView");
     fraListView->setFrameShape(QFrame::NoFrame);
-    cmbOfficeFilter = FilterList(fraListView, "cmbOfficeFilter");
-    cmbAppFilter = FilterList(fraListView, "cmbAppFilter");
-    cmbQSFilter = FilterList(fraListView, "cmbQSFilter");
-    cmbEXFilter = FilterList(fraListView, "cmbEXFilter");
-    lvUsers = Named(new QTreeView(fraListView), "lvUsers");
-    lvUsers->setModel(&model_);
-    lvUsers->setRootIsDecorated(false);
-    lvUsers->setUniformRowHeights(true);
-    lvUsers->setItemsExpandable(false);
-    lvUsers->setAllColumnsShowFocus(true);
-    lvUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cmbOfficeFilter = NamedDropDown(fraListView, "cmbOfficeFilter", 12);
+    cmbAppFilter = NamedDropDown(fraListView, "cmbAppFilter", 12);
+    cmbQSFilter = NamedDropDown(fraListView, "cmbQSFilter", 12);
+    cmbEXFilter = NamedDropDown(fraListView, "cmbEXFilter", 12);
+    lvUsers =
+        ReportListView(fraListView, "lvUsers", &model_, {80, 110, 110, 100, 120, 110, 60, 100});
     lvUsers->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvUsers->header()->setSectionsClickable(true);
     lvUsers->header()->setSortIndicatorShown(true);
     lvUsers->header()->setSortIndicator(0, Qt::AscendingOrder);
     lvUsers->header()->setStretchLastSection(true);
-    const int widths[] = {80, 110, 110, 100, 120, 110, 60, 100};
-    for (int column = 0; column < WhoIsOnModel::kColumns; ++column)
-        lvUsers->header()->resizeSection(column, widths[column]);
     txtID = Named(new QLineEdit(fraListView), "txtID");
     txtHost = Named(new QLineEdit(fraListView), "txtHost");
     lblCount = NamedLabel(fraListView, "lblCount");

@@ -4,7 +4,10 @@
 #include <QString>
 #include <functional>
 
+class QAbstractItemModel;
+class QComboBox;
 class QKeyEvent;
+class QTreeView;
 class QLineEdit;
 class QListWidget;
 class QObject;
@@ -12,6 +15,13 @@ class QRadioButton;
 class QWidget;
 
 namespace qb {
+
+// A report-style list view over a model: whole rows selected, no editing,
+// clickable headers (the window sorts), column widths in pixels.
+QTreeView* ReportListView(QWidget* parent, const char* name, QAbstractItemModel* model,
+                          std::initializer_list<int> widths);
+// A drop-down list wide enough for `characters` characters.
+QComboBox* NamedDropDown(QWidget* parent, const char* name, int characters);
 
 // A list box and an option button named as the windows' controls are.
 QListWidget* NamedList(QWidget* parent, const char* name, QAbstractItemView::SelectionMode mode);
