@@ -1,33 +1,10 @@
 #include "qb/MarginCallText.h"
 
+#include "qb/ReportText.h"
 #include "qb/VbRuntime.h"
-
-#include <QLocale>
+#include "qb/WorkstationLocale.h"
 
 namespace qb::margin {
-
-namespace {
-
-QString dateSeparator() {
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    for (const QChar c : format)
-        if (!c.isLetter())
-            return QString(c);
-    return QStringLiteral("/");
-}
-} // namespace
-
-QString MonthDayYear(const QDate& date) {
-    const QString sep = dateSeparator();
-    return date.toString(QStringLiteral("MM") + sep + QStringLiteral("dd") + sep +
-                         QStringLiteral("yyyy"));
-}
-
-QString TwoDecimals(double value) {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', 2);
-}
 
 QString EquityCallsText(const QList<EquityCall>& calls) {
     if (calls.isEmpty())
@@ -37,7 +14,9 @@ QString EquityCallsText(const QList<EquityCall>& calls) {
         text += QStringLiteral("BRANCH - ") + Trim(call.branch) + kCrLf;
         text += QStringLiteral("TYPE       - ") + Trim(call.type) + kCrLf;
         text += QStringLiteral("AMOUNT - ") + call.amount + kCrLf;
-        text += QStringLiteral("DATE       - ") + MonthDayYear(call.date) + kCrLf;
+        text += QStringLiteral("DATE       - ") +
+                FormatDatePicture(QDateTime(call.date, QTime(0, 0)), QStringLiteral("MM/DD/YYYY")) +
+                kCrLf;
         text += QStringLiteral("DESCR    - ") + Trim(call.description);
         text += kCrLf + kCrLf;
     }
@@ -50,7 +29,7 @@ QString FuturesCallsText(const QList<FuturesCall>& calls) {
     QString text;
     for (const FuturesCall& call : calls) {
         text += QStringLiteral("Account #: ") + call.account + kCrLf;
-        text += QStringLiteral("Amount: ") + TwoDecimals(call.amount) + kCrLf;
+        text += QStringLiteral("Amount: ") + FormatNumber(call.amount, 2) + kCrLf;
         text += QStringLiteral("Date: ") + ShortDate(call.date);
         text += kCrLf + kCrLf;
     }

@@ -1,6 +1,5 @@
 #pragma once
 // The Margin Calls section's two text boxes.
-#include "qb/WorkstationLocale.h"
 
 #include <QDate>
 #include <QList>
@@ -31,11 +30,5 @@ QString EquityCallsText(const QList<EquityCall>& calls);
 // "Account #:", "Amount:" (two decimals, grouped) and "Date:" (short date)
 // per call, each followed by an empty line; kNoFuturesCalls when none.
 QString FuturesCallsText(const QList<FuturesCall>& calls);
-
-// "mm/dd/yyyy" with the workstation's date separator.
-QString MonthDayYear(const QDate& date);
-using qb::ShortDate;
-// A number with two decimals, grouped as the workstation writes numbers.
-QString TwoDecimals(double value);
 
 } // namespace qb::margin
