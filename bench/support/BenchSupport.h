@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <libpq-fe.h>
@@ -43,6 +44,17 @@ inline void exec(PGconn* pg, const char* sql) {
         std::exit(1);
     }
     PQclear(r);
+}
+
+// Reads every value of a result as a caller would (their total length), then
+// frees it.
+inline size_t readAndClear(PGresult* r) {
+    size_t bytes = 0;
+    for (int row = 0; row < PQntuples(r); ++row)
+        for (int col = 0; col < PQnfields(r); ++col)
+            bytes += std::strlen(PQgetvalue(r, row, col));
+    PQclear(r);
+    return bytes;
 }
 
 inline PGconn* connect(const QString& database) {

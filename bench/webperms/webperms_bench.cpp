@@ -5,7 +5,7 @@
 // the same process, and a search for a user deep in the tree. Run by hand:
 //
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
-//   QT_QPA_PLATFORM=offscreen build/bin/bench_webperms
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_webperms [rounds]
 //
 // Targets: Refresh within 2x the raw fetch; a search within 100 ms.
 #include "BenchSupport.h"
@@ -55,13 +55,8 @@ qint64 rawFetch(PGconn* pg) {
     QElapsedTimer timer;
     timer.start();
     size_t bytes = 0;
-    for (const char* sql : queries) {
-        PGresult* r = PQexec(pg, sql);
-        for (int row = 0; row < PQntuples(r); ++row)
-            for (int col = 0; col < PQnfields(r); ++col)
-                bytes += std::strlen(PQgetvalue(r, row, col));
-        PQclear(r);
-    }
+    for (const char* sql : queries)
+        bytes += bench::readAndClear(PQexec(pg, sql));
     const qint64 ns = timer.nsecsElapsed();
     if (bytes == 0)
         std::fprintf(stderr, "no rows\n");
@@ -78,7 +73,7 @@ int main(int argc, char** argv) {
     qb::sWebDB = bench::connectionString(db.name);
 
     auto* manager = new qb::frmWebPermissionManager; // loads once
-    const int rounds = 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     qint64 raw = std::numeric_limits<qint64>::max(), refresh = raw, search = raw;
     for (int i = 0; i < rounds; ++i) {
         raw = std::min(raw, rawFetch(pg));
