@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <algorithm>
-#include <fstream>
 
 namespace {
 
@@ -35,52 +34,38 @@ public:
     qb::ReportCriteria Criteria() const { return current(); }
 };
 
-// The procedure's rows as libpq delivers them, every value read.
-qint64 rawCall(PGconn* pg, const qb::ReportCriteria& criteria, long* rows) {
+// The procedure's rows as libpq delivers them, every value read; their count.
+long rawCall(PGconn* pg, const qb::ReportCriteria& criteria) {
     const QByteArray start = criteria.startDate.toString(Qt::ISODate).toUtf8() + " 00:00:00";
     const QByteArray end = criteria.endDate.toString(Qt::ISODate).toUtf8() + " 00:00:00";
-    const Oid types[] = {1043, 1043, 1114, 1114, 23}; // varchar, varchar, timestamp, int4
     const QByteArray trader = criteria.txtTrader.toUtf8();
+    const Oid types[] = {1043, 1043, 1114, 1114, 23}; // varchar, varchar, timestamp, int4
     const char* values[] = {nullptr, trader.isEmpty() ? nullptr : trader.constData(),
                             start.constData(), end.constData(), nullptr};
-    QElapsedTimer timer;
-    timer.start();
     PGresult* r = PQexecParams(pg, "SELECT * FROM UAD_GetSymbolPNL_V2($1, $2, $3, $4, $5)", 5,
                                types, values, nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         std::fprintf(stderr, "raw call: %s\n", PQresultErrorMessage(r));
         std::exit(1);
     }
-    *rows = PQntuples(r);
-    const size_t bytes = bench::readAndClear(r);
-    const qint64 ns = timer.nsecsElapsed();
-    if (bytes == 0)
+    const long rows = PQntuples(r);
+    if (bench::readAndClear(r) == 0)
         std::fprintf(stderr, "no rows\n");
-    return ns;
+    return rows;
 }
 
-// The window from its creation to its box shown and painted.
-qint64 windowLoad(int* lines) {
-    QElapsedTimer timer;
-    timer.start();
+// The window from its creation to its box shown and painted; its lines.
+int windowLoad() {
     auto* window = new qb::frmPNL;
     window->show();
     QApplication::processEvents();
-    const qint64 ns = timer.nsecsElapsed();
     if (window->box()->isHidden()) {
         std::fprintf(stderr, "the report failed to load\n");
         std::exit(1);
     }
-    *lines = window->box()->blockCount();
+    const int lines = window->box()->blockCount();
     delete window;
-    return ns;
-}
-
-QByteArray loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string text;
-    std::getline(in, text);
-    return QByteArray::fromStdString(text);
+    return lines;
 }
 
 } // namespace
@@ -107,23 +92,25 @@ int main(int argc, char** argv) {
     criteria.endDate = shape.lastDay;
 
     // Every trader (the whole table read), then one trader (through the index).
-    std::printf("load average: %s\n", loadAverage().constData());
+    std::printf("load average: %s\n", bench::loadAverage().c_str());
     for (const QString& trader : {QString(), bench::TraderName(1)}) {
         criteria.txtTrader = trader;
-        qint64 raw = std::numeric_limits<qint64>::max(), load = raw;
+        bench::Best raw, load;
         long rows = 0;
         int lines = 0;
         for (int run = 0; run < runs; ++run) {
-            raw = std::min(raw, rawCall(pg, criteria, &rows));
-            load = std::min(load, windowLoad(&lines));
+            raw.time([&] { rows = rawCall(pg, criteria); });
+            load.time([&] { lines = windowLoad(); });
         }
         const QByteArray who = trader.isEmpty() ? QByteArray("every trader") : trader.toUtf8();
-        std::printf("%s: raw libpq call %ld rows in %.1f ms; P&L window load %d lines in %.1f ms "
-                    "= %.2fx the raw call (target 1.5x) %s\n",
-                    who.constData(), rows, raw / 1e6, lines, load / 1e6, double(load) / double(raw),
-                    double(load) <= 1.5 * double(raw) ? "ok" : "SLOW");
+        std::printf("%s: raw libpq call %ld rows in %.1f ms (this process's CPU %.1f ms); P&L "
+                    "window load %d lines in %.1f ms (this process's CPU %.1f ms) = %.2fx the "
+                    "raw call (target 1.5x) %s\n",
+                    who.constData(), rows, raw.wall / 1e6, raw.cpu / 1e6, lines, load.wall / 1e6,
+                    load.cpu / 1e6, double(load.wall) / double(raw.wall),
+                    double(load.wall) <= 1.5 * double(raw.wall) ? "ok" : "SLOW");
     }
-    std::printf("load average: %s\n", loadAverage().constData());
+    std::printf("load average: %s\n", bench::loadAverage().c_str());
     qb::cnBackup.close();
     qb::cnCurrent.close();
     PQfinish(pg);

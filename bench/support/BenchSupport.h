@@ -5,12 +5,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <libpq-fe.h>
+#include <limits>
 #include <malloc.h>
 #include <string>
 
@@ -65,6 +68,36 @@ inline PGconn* connect(const QString& database) {
         std::exit(1);
     }
     return pg;
+}
+
+// CPU time this thread has used (ns): what a phase costs the process itself,
+// apart from the server's work and from waiting for a core on a busy machine.
+inline qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The least wall and CPU time of several runs of one phase.
+struct Best {
+    qint64 wall = std::numeric_limits<qint64>::max();
+    qint64 cpu = std::numeric_limits<qint64>::max();
+    void time(const std::function<void()>& phase) {
+        QElapsedTimer clock;
+        const qint64 cpuBefore = threadCpuNs();
+        clock.start();
+        phase();
+        wall = std::min(wall, clock.nsecsElapsed());
+        cpu = std::min(cpu, threadCpuNs() - cpuBefore);
+    }
+};
+
+// The machine's load average, for the figures' context.
+inline std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string text;
+    std::getline(in, text);
+    return text;
 }
 
 // A database of its own from a template (dropped by the destructor).

@@ -44,7 +44,7 @@ void generate(PGconn* pg) {
 }
 
 // Every value of the manager's four queries, read as libpq delivers them.
-qint64 rawFetch(PGconn* pg) {
+void rawFetch(PGconn* pg) {
     const char* queries[] = {
         "SELECT UserID, ProfitCenter, FinanceAccountingView, FinanceAccess, TradingAccess, "
         "ManagerAccess, AdministrativeAccess, SiteAccess From tblWebUserPermission order by UserID",
@@ -52,15 +52,11 @@ qint64 rawFetch(PGconn* pg) {
         "From tblWebOrganization Order by OrganizationName",
         "SELECT OrganizationName, UserID FROM tblWebUserOrgMap Order by OrganizationName",
         "SELECT UserID, OrganizationName FROM tblWebUserOrgMap Order by UserID"};
-    QElapsedTimer timer;
-    timer.start();
     size_t bytes = 0;
     for (const char* sql : queries)
         bytes += bench::readAndClear(PQexec(pg, sql));
-    const qint64 ns = timer.nsecsElapsed();
     if (bytes == 0)
         std::fprintf(stderr, "no rows\n");
-    return ns;
 }
 
 } // namespace
@@ -74,41 +70,41 @@ int main(int argc, char** argv) {
 
     auto* manager = new qb::frmWebPermissionManager; // loads once
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    qint64 raw = std::numeric_limits<qint64>::max(), refresh = raw, search = raw;
+    std::printf("load average: %s\n", bench::loadAverage().c_str());
+    bench::Best raw, refresh, search, users, groups, memberships, tree;
+    qb::WebPermissionModel& web = manager->web;
     for (int i = 0; i < rounds; ++i) {
-        raw = std::min(raw, rawFetch(pg));
-        QElapsedTimer timer;
-        timer.start();
-        manager->cmdFresh->click();
-        refresh = std::min(refresh, timer.nsecsElapsed());
+        raw.time([&] { rawFetch(pg); });
+        refresh.time([&] { manager->cmdFresh->click(); });
     }
     // Where a Refresh spends its time.
-    auto phase = [](const char* name, const std::function<void()>& work) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        std::printf("  %s: %.1f ms\n", name, timer.nsecsElapsed() / 1e6);
-    };
-    qb::WebPermissionModel& web = manager->web;
-    web.ClearData();
-    phase("users", [&] { web.LoadWebUsers(); });
-    phase("groups", [&] { web.LoadWebGroups(); });
-    phase("memberships", [&] { web.LoadUserGroupMaps(); });
-    phase("tree", [&] { qb::BuildWebTree(web); });
+    for (int i = 0; i < rounds; ++i) {
+        web.ClearData();
+        users.time([&] { web.LoadWebUsers(); });
+        groups.time([&] { web.LoadWebGroups(); });
+        memberships.time([&] { web.LoadUserGroupMaps(); });
+        tree.time([&] { qb::BuildIndexedWebTree(web); });
+    }
     manager->show();
     const QString last = manager->tree().node(manager->tree().nodeCount() - 1).label;
     for (int i = 0; i < rounds; ++i) {
         manager->txtSearchObject->setText(last);
-        QElapsedTimer timer;
-        timer.start();
-        manager->cmdGO->click();
-        search = std::min(search, timer.nsecsElapsed());
+        search.time([&] { manager->cmdGO->click(); });
     }
+    std::printf("load average: %s\n", bench::loadAverage().c_str());
     std::printf("nodes in the tree: %d\n", manager->tree().nodeCount());
-    std::printf("raw libpq fetch of the four queries: %.1f ms\n", raw / 1e6);
-    std::printf("Refresh (loads and tree): %.1f ms = %.2fx the raw fetch (target 2x)\n",
-                refresh / 1e6, double(refresh) / double(raw));
-    std::printf("search for a user deep in the tree: %.2f ms (target 100 ms)\n", search / 1e6);
+    for (const auto& [name, best] :
+         {std::pair{"users", users}, std::pair{"groups", groups},
+          std::pair{"memberships", memberships}, std::pair{"tree", tree}})
+        std::printf("  %s: %.1f ms (this process's CPU %.1f ms)\n", name, best.wall / 1e6,
+                    best.cpu / 1e6);
+    std::printf("raw libpq fetch of the four queries: %.1f ms (this process's CPU %.1f ms)\n",
+                raw.wall / 1e6, raw.cpu / 1e6);
+    std::printf("Refresh (loads and tree): %.1f ms (this process's CPU %.1f ms) = %.2fx the raw "
+                "fetch (target 2x) %s\n",
+                refresh.wall / 1e6, refresh.cpu / 1e6, double(refresh.wall) / double(raw.wall),
+                refresh.wall <= 2 * raw.wall ? "ok" : "SLOW");
+    std::printf("search for a user deep in the tree: %.2f ms (target 100 ms)\n", search.wall / 1e6);
     delete manager;
     PQfinish(pg);
     return 0;
