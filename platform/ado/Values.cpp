@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -571,6 +572,21 @@ QDateTime parseTimestamp(const char* text, int length, bool withZone) {
 }
 } // namespace
 
+namespace {
+// The server's integer text ("-123") read directly; any other form as
+// QByteArray reads it.
+template <typename T> T integerOf(const char* text, int length, const QByteArray& raw) {
+    T value{};
+    const auto [end, error] = std::from_chars(text, text + length, value);
+    if (error == std::errc() && end == text + length)
+        return value;
+    if constexpr (sizeof(T) > sizeof(int))
+        return raw.toLongLong();
+    else
+        return raw.toInt();
+}
+} // namespace
+
 QVariant parseCell(const char* text, int length, Oid oid) {
     const QByteArray raw = QByteArray::fromRawData(text, length);
     switch (oid) {
@@ -578,10 +594,10 @@ QVariant parseCell(const char* text, int length, Oid oid) {
         return QVariant(raw == "t");
     case kInt2:
     case kInt4:
-        return QVariant(raw.toInt());
+        return QVariant(integerOf<int>(text, length, raw));
     case kInt8:
     case kOid:
-        return QVariant(raw.toLongLong());
+        return QVariant(integerOf<qlonglong>(text, length, raw));
     case kFloat4:
         return QVariant(raw.toFloat());
     case kFloat8:

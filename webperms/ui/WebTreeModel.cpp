@@ -13,26 +13,35 @@ WebTreeModel::WebTreeModel(QObject* parent) : QAbstractItemModel(parent) {
     icons_[WebTreeNode::UserIcon] = style->standardIcon(QStyle::SP_FileIcon);
 }
 
-void WebTreeModel::setNodes(std::vector<WebTreeNode> nodes) {
+void WebTreeModel::setTree(IndexedWebTree tree) {
     beginResetModel();
     nodes_.clear();
-    byKey_.clear();
-    nodes_.reserve(nodes.size());
-    byKey_.reserve(static_cast<qsizetype>(nodes.size()));
+    nodes_.reserve(tree.nodes.size());
+    byKey_ = std::move(tree.byKey);
     const QPalette palette = QApplication::palette();
-    for (WebTreeNode& node : nodes) {
+    const QColor back = palette.color(QPalette::Base), fore = palette.color(QPalette::Text);
+    for (WebTreeNode& node : tree.nodes) {
         const int n = static_cast<int>(nodes_.size());
-        Entry entry{
-            std::move(node), 0, {}, palette.color(QPalette::Base), palette.color(QPalette::Text)};
+        Entry entry{std::move(node), 0, {}, back, fore};
         if (entry.node.parent >= 0) {
             auto& siblings = nodes_[static_cast<size_t>(entry.node.parent)].children;
             entry.row = static_cast<int>(siblings.size());
             siblings.push_back(n);
         }
-        byKey_.insert(entry.node.key, n);
         nodes_.push_back(std::move(entry));
     }
     endResetModel();
+}
+
+WebTreeNode WebTreeModel::node(int n) const {
+    WebTreeNode node = nodes_[static_cast<size_t>(n)].node;
+    node.label = MemberLabel(node.key);
+    return node;
+}
+
+QStringView WebTreeModel::label(int n) const {
+    const QString& key = this->key(n);
+    return QStringView(key).mid(key.indexOf(QLatin1Char('.')) + 1);
 }
 
 QModelIndex WebTreeModel::indexOfNode(int n) const {
@@ -92,7 +101,7 @@ QVariant WebTreeModel::data(const QModelIndex& index, int role) const {
     const Entry& entry = nodes_[static_cast<size_t>(n)];
     switch (role) {
     case Qt::DisplayRole:
-        return entry.node.label;
+        return MemberLabel(entry.node.key);
     case Qt::DecorationRole:
         return icons_[entry.node.picture];
     case Qt::BackgroundRole:

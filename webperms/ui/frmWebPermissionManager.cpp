@@ -122,7 +122,7 @@ void frmWebPermissionManager::RefreshAll() {
 void frmWebPermissionManager::BuildTree() {
     treeModel_->clear();
     try {
-        treeModel_->setNodes(BuildWebTree(web));
+        treeModel_->setTree(BuildIndexedWebTree(web));
     } catch (const std::exception& error) {
         ShowWebError(QStringLiteral("Wrong"), error);
     }
@@ -136,16 +136,16 @@ void frmWebPermissionManager::Search() {
     const QString text = txtSearchObject->text();
     if (!text.isEmpty()) {
         for (int n = 0; n < treeModel_->nodeCount(); ++n) {
-            if (treeModel_->node(n).label != text)
+            if (treeModel_->label(n) != text)
                 continue;
             if (text == QLatin1String("ROOT"))
                 return;
-            for (int up = treeModel_->node(n).parent; up > 0; up = treeModel_->node(up).parent)
+            for (int up = treeModel_->parentNode(n); up > 0; up = treeModel_->parentNode(up))
                 trvHierarchy->expand(treeModel_->indexOfNode(up));
             const QModelIndex found = treeModel_->indexOfNode(n);
             trvHierarchy->setCurrentIndex(found);
             trvHierarchy->scrollTo(found);
-            treeModel_->setColours(n, IsUserKey(treeModel_->node(n).key) ? kUserMark : kGroupMark,
+            treeModel_->setColours(n, IsUserKey(treeModel_->key(n)) ? kUserMark : kGroupMark,
                                    QApplication::palette().color(QPalette::Text));
             return;
         }
@@ -171,13 +171,13 @@ void frmWebPermissionManager::ToggleNodeSelection(int node) {
         tvwNodeCol.clear();
         if (node >= 0) {
             setHighlighted(node, true);
-            tvwNodeCol.append(treeModel_->node(node).key);
+            tvwNodeCol.append(treeModel_->key(node));
         }
         return;
     }
     if (node < 0)
         return;
-    const QString key = treeModel_->node(node).key;
+    const QString key = treeModel_->key(node);
     // The set decides, not the colour: a search mark may have painted over the highlight.
     if (tvwNodeCol.contains(key)) {
         if (tvwNodeCol.size() < 2)
@@ -242,14 +242,14 @@ void frmWebPermissionManager::Edit() {
     editor_->bEdit = true;
     editor_->Clearusers();
     int tab = 1;
-    if (const int n = currentNode(); n >= 0 && IsUserKey(treeModel_->node(n).key)) {
-        editor_->user = treeModel_->node(n).label;
+    if (const int n = currentNode(); n >= 0 && IsUserKey(treeModel_->key(n))) {
+        editor_->user = treeModel_->label(n).toString();
         for (const QString& key : std::as_const(tvwNodeCol))
             if (const int h = treeModel_->nodeOfKey(key); h >= 0)
-                editor_->userList.append(treeModel_->node(h).label);
+                editor_->userList.append(treeModel_->label(h).toString());
         tab = 0;
     } else if (n >= 0) {
-        editor_->group = treeModel_->node(n).label;
+        editor_->group = treeModel_->label(n).toString();
     }
     editor_->ShowEditor(tab);
 }

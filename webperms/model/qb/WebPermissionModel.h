@@ -5,6 +5,7 @@
 #include "ado/Ado.h"
 #include "qb/Collections.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -85,6 +86,14 @@ struct WebTreeNode {
 // added again, nor is a group met a second time (a Parent loop). Raises a
 // run-time error when there is no group "ROOT".
 std::vector<WebTreeNode> BuildWebTree(const WebPermissionModel& model);
+
+// The same nodes with the index of each key, their labels left empty (a
+// node's label is MemberLabel of its key): what a view of the tree keeps.
+struct IndexedWebTree {
+    std::vector<WebTreeNode> nodes;
+    QHash<QString, int> byKey;
+};
+IndexedWebTree BuildIndexedWebTree(const WebPermissionModel& model);
 
 // A key with "." is a user's node, any other a group's.
 inline bool IsUserKey(const QString& key) {

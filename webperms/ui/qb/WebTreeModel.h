@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QHash>
 #include <QIcon>
+#include <QStringView>
 #include <vector>
 
 namespace qb {
@@ -18,10 +19,13 @@ public:
 
     explicit WebTreeModel(QObject* parent = nullptr);
 
-    void setNodes(std::vector<WebTreeNode> nodes); // every node with the normal colours
-    void clear() { setNodes({}); }
+    void setTree(IndexedWebTree tree); // every node with the normal colours
+    void clear() { setTree({}); }
     int nodeCount() const { return static_cast<int>(nodes_.size()); }
-    const WebTreeNode& node(int n) const { return nodes_[static_cast<size_t>(n)].node; }
+    WebTreeNode node(int n) const; // with its label
+    const QString& key(int n) const { return nodes_[static_cast<size_t>(n)].node.key; }
+    QStringView label(int n) const; // as node(n).label, without a copy
+    int parentNode(int n) const { return nodes_[static_cast<size_t>(n)].node.parent; }
 
     QModelIndex indexOfNode(int n) const;
     int nodeOf(const QModelIndex& index) const; // -1 for no node
