@@ -5,6 +5,8 @@
 #include "qb/Marks.h"
 #include "qb/Windows.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -98,6 +100,15 @@ void EditorTest::clickNode(int frameId) {
         editor().show();
     const QRect place = tree->visualItemRect(node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+}
+
+void EditorTest::pick(QComboBox* combo, const QString& entry) {
+    const int index = combo->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(index, 0) << entry.toStdString();
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    view->setCurrentIndex(view->model()->index(index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
 }
 
 QWidget* EditorTest::widget(const QString& name) {

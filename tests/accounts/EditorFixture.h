@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QComboBox;
 class QWidget;
 
 class EditorTest : public CoreDbTest {
@@ -32,6 +33,9 @@ protected:
     // Clicks the tree node of a section (0: the root).
     void clickNode(int frameId);
     QWidget* widget(const QString& name);
+    // Picks an entry of a drop-down list from its open list, as the
+    // administrator does (its activation runs, also for the entry shown).
+    static void pick(QComboBox* combo, const QString& entry);
     QString tag(const QString& name);
 
     // The first value of a query on the test's database; empty for none or null.

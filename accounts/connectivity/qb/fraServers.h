@@ -1,19 +1,77 @@
 #pragma once
+#include "qb/Collections.h"
 #include "qb/EditorSection.h"
+
+#include <QStringList>
+
+class QLabel;
+class QMouseEvent;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace qb {
 
-// Servers (frame id 4): the trader's server addresses.
+struct ServerRow;
+
+// Servers (frame id 4): the addresses of the servers the trader's front end
+// uses (per-trader keys SRV_Ip_K, SRV_Port_K and SRV_SSL_K of a server type
+// key K), edited in diaServers or copied from another trader's list, and
+// written by the editor's save.
 class fraServers : public EditorSection {
     Q_OBJECT
 public:
     explicit fraServers(frmUserMgmt& editor);
 
-    // The section's loader; its result is not used.
-    bool LoadQuellborneConfig(const QString& traderId);
+    QLabel* Label28; // "Quellborne Servers"
+    QTreeWidget* lvServerSettings;
+    QPushButton* cmdAddServer;
+    QLabel* lblSaveChanges;
+    QLabel* Label71; // "Trader Id"
+    QLineEdit* txtTargetQBId;
+    QPushButton* cmdCopyServer;
+    QTreeWidget* lvFriendServers;
+    QLabel* Executor; // hidden: its name is the right that guards executor rows
+
+    // Server key to row of lvServerSettings for the loaded trader.
+    Dictionary<QTreeWidgetItem*> dictServerRows;
+    // The row picked for editing by the last left click, or none.
+    QTreeWidgetItem* selectedServerItem = nullptr;
+
+    void LoadQuellborneConfig();
     void SaveQuellborneConfigurations();
+    // Fills one of the two lists with a trader's servers; raises on a failure.
+    void LoadServerSettings(const QString& traderId, QTreeWidget* list,
+                            Dictionary<QTreeWidgetItem*>& index);
+    // "SSL" for a key of the form prefix, "SSL", "IP", server key (letter case
+    // ignored), else empty.
+    static QString GetSslKeyPart(const QStringList& parts);
+    // A row of the list has exactly this key (letter case counts).
+    static bool ListContainsKey(const QTreeWidget* list, const QString& key);
+    // A row's server type key.
+    static QString RowKey(const QTreeWidgetItem* row);
 
     void RunLoaders() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void AddServerClick();
+    void EditServer();
+    void PickServer(const QMouseEvent* release);
+    void LoadFriendServers();
+    void FriendServerClick(QTreeWidgetItem* row);
+    void CopyServerClick();
+    // A row named "Executor" or "Order|SSL" is refused without the right "Executor".
+    bool IsGuarded(const QString& serverName) const;
+    QTreeWidgetItem* AddRow(QTreeWidget* list, const QString& key, const QString& name);
+    static void SetRowValues(QTreeWidgetItem* row, const ServerRow& values);
+    // The row marked changed, the section marked and the hint shown.
+    void MarkServerRow(QTreeWidgetItem* row);
+    // Writes one row's three keys and its audit record together.
+    void SaveServerRow(const QTreeWidgetItem* row);
 };
 
 } // namespace qb

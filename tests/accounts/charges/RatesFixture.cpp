@@ -87,15 +87,6 @@ QList<int> RatesTest::selectedRows(QTreeWidget* list) {
     return out;
 }
 
-void RatesTest::pick(QComboBox* combo, const QString& entry) {
-    const int index = combo->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    ASSERT_GE(index, 0) << entry.toStdString();
-    combo->showPopup();
-    QAbstractItemView* view = combo->view();
-    view->setCurrentIndex(view->model()->index(index, 0));
-    QTest::keyClick(view, Qt::Key_Return);
-}
-
 void RatesTest::clickHeader(QTreeWidget* list, int c) {
     QHeaderView* header = list->header();
     const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,

@@ -27,8 +27,6 @@ protected:
     static QStringList column(QTreeWidget* list, int c);
     static QStringList entries(QComboBox* combo);
     static QList<int> selectedRows(QTreeWidget* list);
-    // Chooses an entry through the combo's drop-down, as the administrator does.
-    void pick(QComboBox* combo, const QString& entry);
     void clickHeader(QTreeWidget* list, int c);
     void clickRow(QTreeWidget* list, int row, Qt::KeyboardModifiers keys = Qt::NoModifier);
     void doubleClickRow(QTreeWidget* list, int row);
