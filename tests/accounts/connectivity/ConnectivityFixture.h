@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+class QCheckBox;
+class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -31,6 +33,10 @@ protected:
     void clickCheck(QTreeWidget* list, const QString& text);
     void clickRow(QTreeWidget* list, const QString& text);
     void doubleClickRow(QTreeWidget* list, const QString& text);
+    // Replaces a box's text by typing.
+    static void retype(QLineEdit* box, const QString& text);
+    // A click on a check box, as the administrator makes it.
+    static void tick(QCheckBox* box);
     // The trader's stored value of a key; empty for none.
     QString stored(const QString& trader, const QString& key);
     bool loaded(const char* sectionKey);

@@ -49,14 +49,6 @@ protected:
                       {rowId});
     }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-    static void tick(QCheckBox* box) {
-        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-    }
-    static void retype(QLineEdit* box, const QString& text) {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-    }
     // The dialog of the next Add or Edit, run by `act`.
     void withDialog(ModalScript& script, std::function<void(dlgPrimeBrokerEntries&)> act) {
         script.then("dlgPrimeBrokerEntries",

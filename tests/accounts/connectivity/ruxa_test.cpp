@@ -24,11 +24,6 @@ protected:
                       "where BrokerId = ?",
                       {broker});
     }
-    void retype(QLineEdit* box, const QString& text) {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-    }
 };
 
 TEST_F(RuxaTest, TheSettingsShowTheHostsAndASaveKeepsTheStoredPorts) {
@@ -54,8 +49,7 @@ TEST_F(RuxaTest, TheSettingsShowTheHostsAndASaveKeepsTheStoredPorts) {
 TEST_F(RuxaTest, TheSixChecksStopAtTheFirstBlankBoxWithItsText) {
     show("BOB", 13);
     EXPECT_EQ(boxes(), (QStringList{"BOB", "", "", "", "", ""}));
-    QCheckBox* rights = ruxa().chkRUXA_UserRights;
-    QTest::mouseClick(rights, Qt::LeftButton, Qt::NoModifier, QPoint(6, rights->height() / 2));
+    tick(ruxa().chkRUXA_UserRights);
     EXPECT_EQ(tag("fraRUXA"), "1");
 
     const QList<std::pair<QLineEdit*, QString>> steps = {

@@ -46,11 +46,6 @@ protected:
                       {trader, key, value});
     }
     int rowTag(const QString& name) { return marks::RowTag(row(servers().lvServerSettings, name)); }
-    static void retype(QLineEdit* box, const QString& text) {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-    }
     // Types an id into the Trader Id box and presses a key there.
     void lookUpOther(const QString& typed, Qt::Key key = Qt::Key_Return) {
         QLineEdit* box = servers().txtTargetQBId;
