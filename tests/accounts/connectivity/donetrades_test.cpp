@@ -310,7 +310,8 @@ TEST_F(DoneTradesTest, TheActiveChecksRunWhenTickedAndAtSaveButNotAtLoad) {
         {"X", "1", "B", {}},
     };
     for (const auto& c : cases) {
-        tick(d.chkActive); // untick: no check
+        if (d.chkActive->isChecked())
+            tick(d.chkActive); // unticking checks nothing
         EXPECT_FALSE(d.chkActive->isChecked());
         d.txt_DoneTrade_Acronym->setText(c.acronym);
         d.txt_DoneTrade_DTC->setText(c.dtc);

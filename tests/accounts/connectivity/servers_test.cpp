@@ -40,7 +40,8 @@ protected:
             .join('|');
     }
     void keys(const QString& trader, const QList<QPair<QString, QString>>& stored) {
-        db().exec("delete from Configuration where UserID = ? and UserKey like 'SRV%'", {trader});
+        db().exec("delete from Configuration where UserID = ? and qb_like(UserKey, 'SRV%')",
+                  {trader});
         for (const auto& [key, value] : stored)
             db().exec("insert into Configuration (UserID, UserKey, UserValue) values (?, ?, ?)",
                       {trader, key, value});
@@ -419,10 +420,10 @@ TEST_F(ServersTest, AFailingRowWritesNoneOfItsKeysAndEndsTheSave) {
 
     EXPECT_EQ(stored("BOB", "SRV_Ip_Market"), "127.0.0.15"); // listed first
     EXPECT_EQ(count("select count(*) from Configuration where UserID = 'BOB' "
-                    "and UserKey like 'SRV_%News'"),
+                    "and qb_like(UserKey, 'SRV_%News')"),
               0);
     EXPECT_EQ(count("select count(*) from Configuration where UserID = 'BOB' "
-                    "and UserKey like 'SRV_%Quote'"),
+                    "and qb_like(UserKey, 'SRV_%Quote')"),
               0);
     EXPECT_EQ(audits(21).size(), 1);
     EXPECT_EQ(rowTag("Market"), 0);
