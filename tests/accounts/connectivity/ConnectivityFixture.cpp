@@ -1,5 +1,7 @@
 #include "ConnectivityFixture.h"
 
+#include "qb/ServerTypes.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,7 @@ using namespace qb;
 
 void ConnectivityTest::SetUp() {
     EditorTest::SetUp();
+    InitServerTypes(); // as start-up builds it
     db().exec(R"(
         insert into Configuration (UserID, UserKey, UserValue) values
             ('ALICE', 'UserRightsInet', '1'),

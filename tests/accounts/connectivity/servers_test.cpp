@@ -406,6 +406,7 @@ TEST_F(ServersTest, AFailingRowWritesNoneOfItsKeysAndEndsTheSave) {
                    {"SRV_Ip_Market", "127.0.0.15"}});
     show("BOB", 4);
     lookUpOther("ALICE");
+    clickRow(servers().lvFriendServers, "Market"); // enables the copy button
     servers().lvFriendServers->selectAll();
     dialogs.expect("Are you sure you want to copy selected server values?", vbYes);
     QTest::mouseClick(servers().cmdCopyServer, Qt::LeftButton);
