@@ -65,6 +65,9 @@ ServerRow RowValues(const QTreeWidgetItem* row) {
 } // namespace
 
 fraServers::fraServers(frmUserMgmt& editor) : EditorSection(editor, 4) {
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(9);
+    setFont(tahoma);
     Label28 = named<QLabel>("Label28");
     Label28->setText(QStringLiteral("Quellborne Servers"));
     Label28->setAlignment(Qt::AlignCenter);
