@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/ServerTypeKeys.h"
 #include "qb/ServerTypes.h"
 #include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"

@@ -1,5 +1,7 @@
 #include "qb/ServerTypes.h"
 
+#include "qb/ServerTypeKeys.h"
+
 namespace qb {
 
 Dictionary<QString> dictServerTypes;

@@ -6,8 +6,6 @@ namespace qb {
 // Server type keys and display names, both ways, in the order they were added.
 extern Dictionary<QString> dictServerTypes;
 
-// The server type keys (not the display names), in the order they are listed.
-const QStringList& ServerTypeKeys();
 // Builds dictServerTypes anew.
 void InitServerTypes();
 // The display name of a type key or the key of a display name; any other
