@@ -76,6 +76,14 @@ demo_stamp() {  # catalogue
                     "$root"/database/"$1"/demo/*.sql 2>/dev/null | sha256sum | cut -c1-16)"
 }
 
+# A reused demo database's dated rows move to the present (its
+# qb_shift_demo_dates, where the catalogue has one).
+shift_dates() {  # database
+  "${psql_base[@]}" -d "$1" -tAc "select 1 from pg_proc where proname = 'qb_shift_demo_dates'" |
+    grep -q 1 || return 0
+  "${psql_base[@]}" -d "$1" -c "select qb_shift_demo_dates()" >/dev/null
+}
+
 # Built under a temporary name and renamed once whole, so a failed load never
 # leaves a half-filled demo database that later runs would reuse. A demo
 # database built from other files (an older checkout) is replaced.
@@ -83,7 +91,10 @@ demo_db() {
   local db="qb_$1" tmp="qb_$1_loading" stamp
   stamp=$(demo_stamp "$1")
   if exists "$db"; then
-    [[ $("${psql_base[@]}" -d postgres -tAc "select shobj_description(oid, 'pg_database') from pg_database where datname = '$db'") == "$stamp" ]] && return 0
+    if [[ $("${psql_base[@]}" -d postgres -tAc "select shobj_description(oid, 'pg_database') from pg_database where datname = '$db'") == "$stamp" ]]; then
+      shift_dates "$db"
+      return 0
+    fi
     echo "The demo database $db is built anew: its files have changed." >&2
   fi
   exists "$tmp" && "${psql_base[@]}" -d postgres -c "drop database \"$tmp\" with (force)" >/dev/null

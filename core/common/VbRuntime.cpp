@@ -111,4 +111,16 @@ int16_t CInt(const QString& text) {
     return static_cast<int16_t>(whole);
 }
 
+double Val(const QString& text) {
+    static const QRegularExpression start(
+        QStringLiteral("^[ \\t]*([+-]?[ \\t]*(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
+    const QRegularExpressionMatch match = start.match(text);
+    if (!match.hasMatch())
+        return 0;
+    QString number = match.captured(1);
+    number.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+    const double value = number.toDouble();
+    return std::isfinite(value) ? value : 0;
+}
+
 } // namespace qb

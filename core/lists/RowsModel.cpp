@@ -216,7 +216,14 @@ void RowsModel::fetchMore(const QModelIndex& parent) {
 // ---------------------------------------------------------------- sorting
 
 RowsSortProxy::RowsSortProxy(RowsModel* source, QObject* parent)
-    : QSortFilterProxyModel(parent ? parent : source), source_(source) {
+    : RowsSortProxy(static_cast<QAbstractItemModel*>(source),
+                    [source](int row, int column) { return source->text(row, column); }, parent) {
+    source_ = source;
+}
+
+RowsSortProxy::RowsSortProxy(QAbstractItemModel* source, std::function<QString(int, int)> text,
+                             QObject* parent)
+    : QSortFilterProxyModel(parent ? parent : source), textOf_(std::move(text)) {
     setSourceModel(source);
     connect(source, &QAbstractItemModel::modelReset, this, [this] {
         texts_.clear();
@@ -230,19 +237,19 @@ void RowsSortProxy::sort(int column, Qt::SortOrder order) {
         made_.clear();
         textsColumn_ = column;
     }
-    if (column >= 0)
+    if (column >= 0 && source_)
         source_->setFetchAll(true);
     QSortFilterProxyModel::sort(column, order);
 }
 
 const QString& RowsSortProxy::sortText(int row) const {
     if (size_t(row) >= texts_.size()) {
-        const size_t size = std::max<size_t>(row + 1, source_->rowCount());
+        const size_t size = std::max<size_t>(row + 1, sourceModel()->rowCount());
         texts_.resize(size);
         made_.resize(size, false);
     }
     if (!made_[row]) {
-        texts_[row] = source_->text(row, textsColumn_);
+        texts_[row] = textOf_(row, textsColumn_);
         made_[row] = true;
     }
     return texts_[row];

@@ -40,10 +40,26 @@ void frmPleaseWait::ExecuteCommand() {
             throw *failure;
     } catch (const RuntimeError& error) {
         Result = ado::Recordset();
-        MsgBox(QStringLiteral("GetTickets class\r\nError : ") + QString::number(error.number()) +
-                   QStringLiteral("\r\nDescr : ") + error.description(),
-               vbOKOnly);
+        showRunError(error.number(), error.description());
     }
+}
+
+void frmPleaseWait::showRunError(int32_t number, const QString& description) {
+    MsgBox(QStringLiteral("GetTickets class\r\nError : ") + QString::number(number) +
+               QStringLiteral("\r\nDescr : ") + description,
+           vbOKOnly);
+}
+
+BackgroundQuery::Outcome frmPleaseWait::ExecuteQuery(const std::function<void()>& start) {
+    show();
+    CommandCanceled = false;
+    Query->setReportFailures(false);
+    const QMetaObject::Connection failure =
+        connect(Query, &BackgroundQuery::failed, this, &frmPleaseWait::showRunError);
+    start();
+    const BackgroundQuery::Outcome outcome = Query->wait();
+    disconnect(failure);
+    return outcome;
 }
 
 void frmPleaseWait::keyPressEvent(QKeyEvent* event) {
@@ -55,7 +71,11 @@ void frmPleaseWait::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmPleaseWait::btnCancel_Click() {
-    if (SQLCommand.state() & ado::adStateExecuting) {
+    if (Query && Query->isRunning()) {
+        Query->cancel();
+        CommandCanceled = true;
+        SetMousePointer(vbDefault);
+    } else if (SQLCommand.state() & ado::adStateExecuting) {
         SQLCommand.cancel();
         CommandCanceled = true;
         SetMousePointer(vbDefault);

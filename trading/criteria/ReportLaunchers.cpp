@@ -5,6 +5,7 @@
 #include "qb/TimeOfDay.h"
 #include "qb/VbRuntime.h"
 
+#include <QRegularExpression>
 #include <cstdlib>
 
 namespace qb {
@@ -43,16 +44,17 @@ std::vector<ReportLauncher> buildLaunchers() {
     const SlotFill noFill = SlotFill::None;
     return {
         menu(kTrader, "mnuTrades", "Trades", "F1", Trades,
-             {C::ListCriteriaTrades, C::Times, C::Trader, C::OrderTypeTrades}, noFill,
+             {C::ListCriteriaTrades, C::Times, C::Trader, C::OrderTypeTrades, C::TradeQueryValues}, noFill,
              "frmTradeList", NewModeless, "Trades"),
         menu(kTrader, "mnuAwayTrades", "Away Trades", "F6", AwayTrades,
-             {C::ListCriteriaAwayTrades, C::Times, C::Trader, C::OrderTypeAwayTrades}, noFill,
+             {C::ListCriteriaAwayTrades, C::Times, C::Trader, C::OrderTypeAwayTrades,
+              C::TradeQueryValues}, noFill,
              "frmTradeList", NewModeless, "Away Trades"),
         menu(kTrader, "mnuOrders", "Tickets", "F2", Tickets,
-             {C::ListCriteriaTickets, C::LiquidityTickets, C::Times, C::Trader}, noFill,
+             {C::ListCriteriaTickets, C::LiquidityTickets, C::Times, C::Trader, C::TicketQueryValues}, noFill,
              "frmTradeList", NewModeless, "Tickets"),
         menu(kTrader, "mnuPending", "Pending Orders", "F3", PendingOrders,
-             {C::Trader, C::LiquidityPending, C::ListCriteriaTickets}, noFill, "frmTradeList",
+             {C::Trader, C::LiquidityPending, C::ListCriteriaTickets, C::TicketQueryValues}, noFill, "frmTradeList",
              NewModeless, "Pending Orders"),
         menu(kTrader, "mnuPL", "P && L", "", None, {C::ReportTraderPNL}, noFill, "frmPNL",
              NewModeless, "P&L"),
@@ -85,12 +87,12 @@ std::vector<ReportLauncher> buildLaunchers() {
         menu(kFutures, "mnuFutCharges", "Charges", "", None, {C::ReportTraderFutures}, noFill,
              "frmFutCharges", NewModeless, "Futures Charges"),
 
-        button("cmdTrade", "Trades  F1", Trades, {C::ButtonCriteriaTrades, C::Times, C::Trader},
+        button("cmdTrade", "Trades  F1", Trades, {C::ButtonCriteriaTrades, C::Times, C::Trader, C::TradeQueryValues},
                noFill, "frmTradeList", SharedModal, "Trades"),
-        button("cmdTicket", "Orders F2", Tickets, {C::ButtonCriteriaTickets, C::Times, C::Trader},
+        button("cmdTicket", "Orders F2", Tickets, {C::ButtonCriteriaTickets, C::Times, C::Trader, C::TicketQueryValues},
                noFill, "frmTradeList", SharedModal, "Tickets"),
         button("cmdPendingOrders", "  Pending Orders F3", PendingOrders,
-               {C::Trader, C::PendingButtonCriteria}, noFill, "frmTradeList", SharedModal,
+               {C::Trader, C::PendingButtonCriteria, C::TicketQueryValues}, noFill, "frmTradeList", SharedModal,
                "Pending Orders"),
         button("cmdLiquidity", "Liquidity F4", None, {C::ReportTraderLiquidity}, noFill,
                "frmLiquidity", SharedModal, "Liquidity"),
@@ -264,6 +266,39 @@ std::optional<Refusal> reportTrader(const ReportCriteria& c, Check kind) {
     return std::nullopt;
 }
 
+// The queries take these values whole: a longer text is refused here, never cut.
+std::optional<Refusal> queryValues(const ReportCriteria& c, bool tickets) {
+    struct Limit {
+        const QString* box;
+        const char* name;
+        const char* label;
+        int characters;
+    };
+    const Limit limits[] = {{&c.txtRepCode, "txtRepCode", "Rep Code", 3},
+                            {&c.txtRUXA, "txtRUXA", "RUXA ID", 15},
+                            {&c.cmbFirm, "cmbFirm", "Firm", 4},
+                            {tickets ? &c.txtOrderType : &c.txtLiquidityIndicator,
+                             tickets ? "txtOrderType" : "txtLiquidityIndicator",
+                             tickets ? "Ord Type" : "Liquidity Indicator", tickets ? 50 : 1}};
+    for (const Limit& limit : limits)
+        if (Trim(*limit.box).size() > limit.characters)
+            return plain(QStringLiteral("%1 can have at most %2 character%3")
+                             .arg(QLatin1String(limit.label))
+                             .arg(limit.characters)
+                             .arg(limit.characters == 1 ? "" : "s"),
+                         kTitleTrades, QLatin1String(limit.name));
+    const QString ticket = Trim(c.txtTKID);
+    if (!ticket.isEmpty() &&
+        !QRegularExpression(QStringLiteral("^[+-]?\\d{1,9}$")).match(ticket).hasMatch())
+        return plain(QStringLiteral("TKID must be a whole number"), kTitleTrades,
+                     QStringLiteral("txtTKID"));
+    if (tickets && !TimeInForce(c.txtTIF))
+        return plain(QStringLiteral("TIF must be 10 Secs, 1 Minute, 1 Hour, Day, GTC or a whole "
+                                    "number"),
+                     kTitleTrades, QStringLiteral("txtTIF"));
+    return std::nullopt;
+}
+
 std::optional<Refusal> run(Check check, const ReportCriteria& c) {
     switch (check) {
     case C::ListCriteriaTrades:
@@ -288,6 +323,10 @@ std::optional<Refusal> run(Check check, const ReportCriteria& c) {
         return liquidity(c, false);
     case C::LiquidityPending:
         return liquidity(c, true);
+    case C::TradeQueryValues:
+        return queryValues(c, false);
+    case C::TicketQueryValues:
+        return queryValues(c, true);
     case C::ReportTraderPNL:
     case C::ReportTraderGrossPNL:
     case C::ReportTraderCommissions:

@@ -1,6 +1,8 @@
 #include "qb/TimeOfDay.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <limits>
 
 namespace qb {
 
@@ -35,6 +37,26 @@ std::optional<QTime> ParseTimeOfDay(const QString& text) {
 
 QString TwentyFourHourText(QTime time) {
     return time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+std::optional<int32_t> TimeInForce(const QString& txtTIF) {
+    const QString tif = txtTIF.trimmed().toUpper();
+    if (tif.isEmpty())
+        return -1;
+    static const QHash<QString, int32_t> words = {{QStringLiteral("10 SECS"), 10},
+                                                  {QStringLiteral("1 MINUTE"), 60},
+                                                  {QStringLiteral("1 HOUR"), 3600},
+                                                  {QStringLiteral("DAY"), 99999},
+                                                  {QStringLiteral("GTC"), 99996}};
+    if (const auto word = words.constFind(tif); word != words.constEnd())
+        return *word;
+    static const QRegularExpression whole(QStringLiteral("^[+-]?\\d{1,10}$"));
+    if (!whole.match(tif).hasMatch())
+        return std::nullopt;
+    const qlonglong code = tif.toLongLong();
+    if (code > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return code < 0 ? -1 : int32_t(code);
 }
 
 } // namespace qb

@@ -1,10 +1,524 @@
 #include "qb/frmTradeList.h"
 
+#include "qb/CriteriaReader.h"
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/ListCriteria.h"
+#include "qb/RowsModel.h"
+#include "qb/UAPerms.h"
+#include "qb/frmPleaseWait.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+
 namespace qb {
+
+namespace {
+
+constexpr int px(int twips) {
+    return twips / 15;
+}
+
+constexpr Qt::Alignment L = Qt::AlignLeft;
+constexpr Qt::Alignment R = Qt::AlignRight;
+constexpr Qt::Alignment C = Qt::AlignHCenter;
+
+struct ColumnLayout {
+    const char* title;
+    Qt::Alignment alignment;
+};
+
+const ColumnLayout kTradeColumns[] = {
+    {"User", L},    {"Broker", L}, {"Type", C},     {"Sol", C},      {"Rep", C},
+    {"CLS", L},     {"Symbol", L}, {"Side", C},     {"Qty", R},      {"Price", R},
+    {"Comm.", R},   {"DateTime", L}, {"Mkt", L},    {"MMID", L},     {"ExecID", L},
+    {"TKID", L},    {"LIQ", C},    {"CAP", C},      {"FIRM", L},     {"LegID", L},
+    {"ExecTime", L}, {" ", L},     {" ", L},        {" ", L},        {" ", L},
+    {" ", L},       {" ", L},      {" ", L},        {"ExecBroker", L}, {"Route", L}};
+
+const ColumnLayout kTicketColumns[] = {
+    {"User", L},    {"Behalf", L}, {"Type", C},     {"Sol", C},      {"Rep", C},
+    {"CLS", L},     {"Symbol", L}, {"Side", C},     {"Qty", R},      {"Filled", C},
+    {"XCLD", C},    {"Price", R},  {"Comm", R},     {"DateTime", L}, {"Mkt", L},
+    {"Pref", L},    {"TKID", L},   {"ExchID", C},   {"CAP", C},      {"FIRM", L},
+    {"TIF", L},     {"CANCEL TIME", L}, {"LegID", L}, {"ExecTime", L}, {"OrderType", L},
+    {"Mkt/Lmt", L}, {"Link Id", L}, {"Cancel Link Id", L}, {"ExecBroker", L}, {"Route", L}};
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int width) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    b->setFont(font);
+    b->setGeometry(px(left), px(6720), px(width), px(375));
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top,
+              bool bold) {
+    auto* l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(QLatin1String(name));
+    if (bold) {
+        QFont font = l->font();
+        font.setBold(true);
+        l->setFont(font);
+    }
+    l->move(px(left), px(top));
+    l->resize(px(1695), px(255));
+    return l;
+}
+
+void moveLeft(QWidget* w, int twips) {
+    w->move(px(twips), w->y());
+}
+
+QString renderingText(long rows) {
+    return QStringLiteral("Rendering results... ") + QString::number(rows);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- view
+
+TradeListView::TradeListView(QWidget* parent) : QTreeView(parent) {
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    header()->setStretchLastSection(true);
+}
+
+void TradeListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    emit mouseReleased();
+}
+
+// ---------------------------------------------------------------- window
 
 frmTradeList::frmTradeList(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmTradeList"));
     setWindowTitle(QStringLiteral("Trade List"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(px(17025), px(7965));
+
+    model_ = new TradeListModel(this);
+    sorted_ = new RowsSortProxy(
+        model_, [this](int row, int column) { return model_->text(row, column); }, this);
+    sorted_->setDynamicSortFilter(true);
+    lvTrades = new TradeListView(this);
+    lvTrades->setObjectName(QStringLiteral("lvTrades"));
+    lvTrades->setModel(sorted_);
+    lvTrades->setGeometry(px(-15), 0, px(17040), px(6495));
+
+    cmdPrint = button(this, "cmdPrint", "&Print", 120, 1575);
+    cmdCopy = button(this, "cmdCopy", "Copy Data", 2280, 1815);
+    cmdBreak = button(this, "cmdBreak", "&Break Trade", 4680, 1815);
+    cmdCancelOrder = button(this, "cmdCancelOrder", "Cancel Order", 6120, 1815);
+    cmdMove = button(this, "cmdMove", "&Move Trade", 7080, 1815);
+    cmdCancelDisplayedOrders = button(this, "cmdCancelDisplayedOrders", "Cancel All", 8100, 1815);
+    cmdKillOrder = button(this, "cmdKillOrder", "Kill Order", 9480, 1815);
+    cmdClose = button(this, "cmdClose", "&Close", 11880, 1575);
+    cmdKillDisplayedOrders = button(this, "cmdKillDisplayedOrders", "Kill All", 11880, 1575);
+    Label2 = label(this, "Label2", "Total quantity:", 120, 7320, true);
+    lblTotal = label(this, "lblTotal", "", 1800, 7320, false);
+    Label3 = label(this, "Label3", "Total Executed:", 3840, 7320, true);
+    lblExec = label(this, "lblExec", "", 5760, 7320, false);
+    Label5 = label(this, "Label5", "Total Cancelled:", 7680, 7320, true);
+    lblCancel = label(this, "lblCancel", "", 9600, 7320, false);
+    Label8 = label(this, "Label8", "", 9480, 7560, true);
+
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(lvTrades->header(), &QHeaderView::sectionClicked, this,
+            &frmTradeList::lvTrades_ColumnClick);
+    connect(model_, &TradeListModel::checkChanged, this, &frmTradeList::lvTrades_ItemCheck);
+    connect(lvTrades, &TradeListView::mouseReleased, this, &frmTradeList::lvTrades_MouseUp);
+    connect(lvTrades, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        iLastItemIndex = sorted_->mapToSource(index).row() + 1;
+    });
+
+    iFormHeight = height();
+    iFormWidth = width();
+    try {
+        mTradeListPerms = std::make_unique<UAPerms>();
+        mTradeListPerms->RetrieveFormObjects(QStringLiteral("frmTradeList"));
+    } catch (const RuntimeError&) {
+    }
+    try {
+        PrepareLayout();
+    } catch (const RuntimeError&) {
+    }
+}
+
+frmTradeList::~frmTradeList() = default;
+
+void frmTradeList::PrepareLayout() {
+    mode_ = CurrentReportMode();
+    model_->clear();
+    QStringList titles;
+    QList<Qt::Alignment> alignments;
+    const auto& columns = mode_.bTrade ? kTradeColumns : kTicketColumns;
+    for (const ColumnLayout& column : columns) {
+        titles.append(QString::fromUtf8(column.title));
+        alignments.append(column.alignment);
+    }
+    model_->setColumns(titles, alignments);
+    const auto allowed = [this](const char* right) {
+        return mTradeListPerms && mTradeListPerms->isAllowed(QLatin1String(right));
+    };
+    if (mode_.bTrade) {
+        setWindowTitle(mode_.bAwayTrade ? QStringLiteral("Away Trades Report")
+                                        : QStringLiteral("Trades Report"));
+        cmdBreak->setVisible(true);
+        cmdMove->setVisible(true);
+        for (QPushButton* b :
+             {cmdCancelOrder, cmdCancelDisplayedOrders, cmdKillOrder, cmdKillDisplayedOrders}) {
+            b->setVisible(false);
+            b->setEnabled(false);
+        }
+        cmdClose->move(cmdKillOrder->pos());
+        for (QLabel* l : {Label2, lblTotal, Label5, lblCancel})
+            l->setVisible(false);
+    } else {
+        setWindowTitle(QStringLiteral("Tickets Report"));
+        for (QPushButton* b : {cmdBreak, cmdMove}) {
+            b->setEnabled(false);
+            b->setVisible(false);
+        }
+        cmdCancelOrder->setEnabled(true);
+        cmdCancelOrder->move(cmdBreak->pos());
+        cmdCancelOrder->setVisible(true);
+        if (mode_.bPending) {
+            cmdCancelDisplayedOrders->setEnabled(true);
+            cmdCancelDisplayedOrders->move(cmdMove->pos());
+            cmdCancelDisplayedOrders->setVisible(true);
+            cmdClose->move(cmdClose->x() + cmdCopy->x() - cmdPrint->x(), cmdClose->y());
+            cmdKillDisplayedOrders->setEnabled(allowed("cmdKillOrder"));
+            cmdKillDisplayedOrders->setVisible(true);
+        } else {
+            cmdCancelDisplayedOrders->setVisible(false);
+            cmdKillDisplayedOrders->setVisible(false);
+            cmdClose->move(cmdKillOrder->pos());
+            cmdKillOrder->move(cmdMove->pos());
+        }
+    }
+    cmdBreak->setEnabled(allowed("cmdBreak"));
+    cmdMove->setEnabled(allowed("cmdMove"));
+    cmdKillOrder->setEnabled(allowed("cmdKillOrder"));
+}
+
+void frmTradeList::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!loadStarted_) {
+        loadStarted_ = true;
+        QTimer::singleShot(0, this, &frmTradeList::RunLoad);
+    }
+}
+
+void frmTradeList::RunLoad() {
+    try {
+        if (mode_.bTrade)
+            LoadTrades();
+        else
+            LoadTickets();
+    } catch (const RuntimeError&) {
+    }
+    AutoSizeColumns();
+    FitToColumns();
+    loaded_ = true;
+    emit loaded();
+    if (closeRequested_)
+        close();
+}
+
+void frmTradeList::closeEvent(QCloseEvent* event) {
+    if (loadStarted_ && !loaded_) {
+        closeRequested_ = true;
+        if (currentWait_ && currentWait_->Query)
+            currentWait_->Query->cancel();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void frmTradeList::AutoSizeColumns() {
+    QHeaderView* header = lvTrades->header();
+    const QFontMetrics titles(header->font());
+    const QFontMetrics texts(lvTrades->font());
+    const int sample = std::min(200, sorted_->rowCount());
+    const int margin = 2 * lvTrades->style()->pixelMetric(QStyle::PM_HeaderMargin) + 12;
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        int width = titles.horizontalAdvance(model_->title(column)) + margin;
+        for (int row = 0; row < sample; ++row) {
+            const int source = sorted_->mapToSource(sorted_->index(row, column)).row();
+            width = std::max(width, texts.horizontalAdvance(model_->text(source, column)) + 12);
+        }
+        if (column == 0)
+            width += lvTrades->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8;
+        header->resizeSection(column, width);
+    }
+}
+
+void frmTradeList::FitToColumns() {
+    QHeaderView* header = lvTrades->header();
+    long sum = 0;
+    sortKey_ = -1;
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        const QString title = model_->title(column).trimmed();
+        if (title.isEmpty())
+            header->setSectionHidden(column, true);
+        if (title == QLatin1String("DateTime"))
+            sortKey_ = column;
+        if (!header->isSectionHidden(column))
+            sum += header->sectionSize(column);
+    }
+    sum += lvTrades->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 20;
+    if (sortKey_ < 0)
+        sortKey_ = 0;
+    sortOrder_ = Qt::AscendingOrder;
+    sorted_->sort(sortKey_, sortOrder_);
+    header->setSortIndicator(sortKey_, sortOrder_);
+    resize(int(std::min<long>(width() + sum - lvTrades->width(), QWIDGETSIZE_MAX)), height());
+}
+
+void frmTradeList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isMinimized())
+        return;
+    const int dh = height() - iFormHeight;
+    const int dw = width() - iFormWidth;
+    lvTrades->resize(std::max(0, lvTrades->width() + dw), std::max(0, lvTrades->height() + dh));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             cmdPrint, cmdCopy, cmdBreak, cmdCancelOrder, cmdMove, cmdCancelDisplayedOrders,
+             cmdKillOrder, cmdClose, cmdKillDisplayedOrders, Label2, lblTotal, Label3, lblExec,
+             Label5, lblCancel, Label8})
+        w->move(w->x(), w->y() + dh);
+    iFormHeight = height();
+    iFormWidth = width();
+}
+
+// ---------------------------------------------------------------- sorting, checks
+
+void frmTradeList::lvTrades_ColumnClick(int column) {
+    if (column == sortKey_)
+        sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    else {
+        sortKey_ = column;
+        sortOrder_ = Qt::AscendingOrder;
+    }
+    sorted_->sort(sortKey_, sortOrder_);
+    lvTrades->header()->setSortIndicator(sortKey_, sortOrder_);
+}
+
+void frmTradeList::SelectCheckedRows() {
+    QItemSelection selection;
+    for (int row = 0; row < model_->rowCount(); ++row)
+        if (model_->isChecked(row)) {
+            const QModelIndex at = sorted_->mapFromSource(model_->index(row, 0));
+            selection.select(at, at);
+        }
+    lvTrades->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+}
+
+void frmTradeList::lvTrades_ItemCheck(int row) {
+    iLastItemIndex = row + 1;
+    SelectCheckedRows();
+    lvTrades->selectionModel()->select(sorted_->mapFromSource(model_->index(row, 0)),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void frmTradeList::lvTrades_MouseUp() {
+    SelectCheckedRows();
+}
+
+QString frmTradeList::rtfTradesText() const {
+    return model_->copyText(copyRows_);
+}
+
+// ---------------------------------------------------------------- loading
+
+void frmTradeList::AcceptBatch(int source, long first, frmPleaseWait& wait) {
+    const ListSource& s = model_->source(source);
+    std::vector<int32_t> accepted;
+    const bool trades = s.kind == ListKind::Trades;
+    bool labelDue = false;
+    try {
+        for (long row = first; row < s.rows.rowCount(); ++row) {
+            if (IsAllowedTrader(ListRowUser(s, row)) || IsAllowedTrader(ListRowOther(s, row))) {
+                CheckListRow(s, row);
+                const auto whole = [&](int field) {
+                    return s.rows.value(row, s.field[field]).toLongLong();
+                };
+                ++counters_.rows;
+                if (trades) {
+                    counters_.executed += whole(tradefields::execQuantity);
+                } else {
+                    counters_.total += whole(ticketfields::tkQuantity);
+                    counters_.executed += whole(ticketfields::tkQuantityExecuted);
+                    counters_.cancelled += whole(ticketfields::tkQuantityCancelled) +
+                                           whole(ticketfields::tkQuantityKilled);
+                }
+                accepted.push_back(int32_t(row));
+            }
+            if (counters_.rows % 10 == 0)
+                labelDue = true;
+        }
+    } catch (const RuntimeError& error) {
+        loadError_ = error;
+        model_->addRows(source, accepted);
+        if (wait.Query)
+            wait.Query->cancel();
+        return;
+    }
+    model_->addRows(source, accepted);
+    if (labelDue)
+        wait.lblWait->setText(renderingText(counters_.rows - counters_.rows % 10));
+}
+
+bool frmTradeList::RunQuery(ListKind kind, RangePart part, const ListQueryBounds& bounds,
+                            const ReportCriteria& criteria, bool* initFailed) {
+    frmPleaseWait wait(this);
+    wait.setAttribute(Qt::WA_DeleteOnClose, false);
+    wait.lblWait->setText(QStringLiteral("Running query..."));
+    int source = -1;
+    currentWait_ = &wait;
+    const auto receiver = [&](const ado::Rows& batch) {
+        if (loadError_)
+            return;
+        long first = 0;
+        if (source < 0) {
+            source = model_->addSource(batch, kind, part);
+            wait.lblWait->setText(QStringLiteral("Rendering results..."));
+        } else {
+            first = model_->source(source).rows.rowCount();
+            model_->appendBatch(source, batch);
+        }
+        AcceptBatch(source, first, wait);
+    };
+    const int16_t type = int16_t(bounds.database);
+    if (kind == ListKind::Trades) {
+        GetTrades query;
+        query.Init(type);
+        const TradeQueryArgs args = TradeArgs(criteria, mode_.bAwayTrade, bounds);
+        query.ExecuteQuery(args, wait, receiver);
+    } else {
+        GetTickets query;
+        const bool ready = query.Init(type);
+        if (!ready && initFailed)
+            *initFailed = true;
+        if (ready || !initFailed) {
+            const TicketQueryArgs args = TicketArgs(criteria, mode_.bPending, bounds);
+            query.ExecuteQuery(args, wait, receiver);
+        }
+    }
+    wait.hide();
+    currentWait_ = nullptr;
+    if (loadError_) {
+        ShowDBError(*loadError_);
+        return false;
+    }
+    return true;
+}
+
+void frmTradeList::LoadTrades() {
+    SetMousePointer(vbHourglass);
+    copyRows_ = 0;
+    model_->appendColumn(QStringLiteral("Raw Liq"), L);
+    model_->appendColumn(QStringLiteral("Last Market"), L);
+    model_->appendColumn(QStringLiteral("Ext Liq"), L);
+    counters_ = {};
+    try {
+        ReportCriteria criteria = ReadReportCriteria();
+        const DateRangeOutcome outcome =
+            ListDateRangeRule(criteria.startDate, criteria.endDate, false, ReportToday());
+        if (outcome != DateRangeOutcome::SplitAtToday) {
+            if (!RunQuery(ListKind::Trades, RangePart::Only, OnlyBounds(criteria, outcome),
+                          criteria))
+                return;
+        } else {
+            if (!RunQuery(ListKind::Trades, RangePart::HistoricHalf,
+                          HistoricHalfBounds(criteria.startDate,
+                                             ListTimeCriterion(criteria.cmbStartTime),
+                                             ReportToday()),
+                          criteria))
+                return;
+            criteria = ReadReportCriteria();
+            if (!RunQuery(ListKind::Trades, RangePart::RecentHalf,
+                          RecentHalfBounds(criteria.endDate, ListTimeCriterion(criteria.cmbEndTime),
+                                           ReportToday()),
+                          criteria))
+                return;
+        }
+    } catch (const RuntimeError& error) {
+        ShowDBError(error);
+        return;
+    }
+    EndLoad(false);
+}
+
+void frmTradeList::LoadTickets() {
+    SetMousePointer(vbHourglass);
+    copyRows_ = 0;
+    counters_ = {};
+    try {
+        ReportCriteria criteria = ReadReportCriteria();
+        TimeInForceCode(criteria.txtTIF); // a bad TIF stops the load before any query
+        const DateRangeOutcome outcome = ListDateRangeRule(criteria.startDate, criteria.endDate,
+                                                           mode_.bPending, ReportToday());
+        if (outcome != DateRangeOutcome::SplitAtToday) {
+            bool initFailed = false;
+            if (!RunQuery(ListKind::Tickets, RangePart::Only, OnlyBounds(criteria, outcome),
+                          criteria, &initFailed))
+                return;
+            if (initFailed) {
+                SetMousePointer(vbDefault);
+                return;
+            }
+        } else {
+            if (!RunQuery(ListKind::Tickets, RangePart::HistoricHalf,
+                          HistoricHalfBounds(criteria.startDate,
+                                             ListTimeCriterion(criteria.cmbStartTime),
+                                             ReportToday()),
+                          criteria))
+                return;
+            criteria = ReadReportCriteria();
+            if (!RunQuery(ListKind::Tickets, RangePart::RecentHalf,
+                          RecentHalfBounds(criteria.endDate, ListTimeCriterion(criteria.cmbEndTime),
+                                           ReportToday()),
+                          criteria))
+                return;
+        }
+    } catch (const RuntimeError& error) {
+        ShowDBError(error);
+        return;
+    }
+    EndLoad(true);
+}
+
+void frmTradeList::EndLoad(bool tickets) {
+    copyRows_ = model_->shownRows();
+    Label8->setText(QString::number(counters_.rows) + QStringLiteral(" records"));
+    lblExec->setText(QLocale().toString(counters_.executed));
+    if (tickets) {
+        lblTotal->setText(QLocale().toString(counters_.total));
+        lblCancel->setText(QLocale().toString(counters_.cancelled));
+    }
+    SetMousePointer(vbDefault);
 }
 
 } // namespace qb

@@ -47,4 +47,7 @@ double RoundHalfEven(double value);
 // -32768 to 32767.
 int16_t CInt(const QString& text);
 
+// The number a text begins with, blanks skipped ("12abc" gives 12, "abc" 0).
+double Val(const QString& text);
+
 } // namespace qb

@@ -19,6 +19,7 @@
 #include <QColor>
 #include <QHash>
 #include <QSortFilterProxyModel>
+#include <functional>
 #include <vector>
 
 namespace qb {
@@ -101,6 +102,9 @@ class RowsSortProxy : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     explicit RowsSortProxy(RowsModel* source, QObject* parent = nullptr);
+    // Any other table model, its display text given by `text` (row, column).
+    RowsSortProxy(QAbstractItemModel* source, std::function<QString(int, int)> text,
+                  QObject* parent = nullptr);
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
@@ -109,7 +113,8 @@ protected:
 private:
     const QString& sortText(int row) const;
 
-    RowsModel* source_;
+    RowsModel* source_ = nullptr;
+    std::function<QString(int, int)> textOf_;
     mutable std::vector<QString> texts_; // of sortColumn(), by source row
     mutable std::vector<bool> made_;
     int textsColumn_ = -1;

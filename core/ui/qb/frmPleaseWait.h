@@ -1,5 +1,6 @@
 #pragma once
 #include "ado/Ado.h"
+#include "qb/BackgroundQuery.h"
 
 #include <QDialog>
 
@@ -26,12 +27,20 @@ public:
     // cancelled; the window stays shown for the caller.
     void ExecuteCommand();
 
+    // The same wait for a query that streams its rows off the GUI thread:
+    // Query is set by the caller and started by `start`; returns when the
+    // load has ended. Cancel stops the query and its transfer. A failure
+    // shows this window's error box.
+    BackgroundQuery* Query = nullptr;
+    BackgroundQuery::Outcome ExecuteQuery(const std::function<void()>& start);
+
 protected:
     // Escape would hide the window while the command runs: only Cancel stops it.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void btnCancel_Click();
+    void showRunError(int32_t number, const QString& description);
 };
 
 } // namespace qb

@@ -33,6 +33,8 @@ enum class Check {
     OrderTypeAwayTrades,
     LiquidityTickets,
     LiquidityPending,
+    TradeQueryValues, // values the trade and ticket queries take whole, or refuse
+    TicketQueryValues,
     ReportTraderPNL,
     ReportTraderGrossPNL,
     ReportTraderCommissions, // commissions and short pulls

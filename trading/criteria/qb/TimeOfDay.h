@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QTime>
+#include <cstdint>
 #include <optional>
 
 namespace qb {
@@ -11,5 +12,11 @@ std::optional<QTime> ParseTimeOfDay(const QString& text);
 
 // The time as "HH:MM:SS" on 24 hours.
 QString TwentyFourHourText(QTime time);
+
+// The time-in-force code of the TIF box (letter case and blanks around it
+// ignored): -1 for none, "10 Secs" 10, "1 Minute" 60, "1 Hour" 3600, "Day"
+// 99999, "GTC" 99996, a whole number as itself (a negative one -1).
+// nullopt for any other text.
+std::optional<int32_t> TimeInForce(const QString& txtTIF);
 
 } // namespace qb

@@ -1,13 +1,130 @@
 #pragma once
+// The trade and order list: trades, away trades, tickets or pending orders
+// for the Reports window's criteria, in the mode the Reports window set when
+// the list was opened. The rows stream into a model as the query's result
+// arrives; the list view shows them sorted by the text of a column.
+#include "qb/CurrentError.h"
+#include "qb/DateRangeRule.h"
+#include "qb/ReportCriteria.h"
+#include "qb/TradeRows.h"
+
+#include <QTreeView>
 #include <QWidget>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPushButton;
 
 namespace qb {
 
-// The trade and order list.
+class RowsSortProxy;
+class UAPerms;
+class frmPleaseWait;
+
+// The list view: rows with check boxes, several selectable together; tells
+// when a mouse button was released over it (after its own handling).
+class TradeListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TradeListView(QWidget* parent = nullptr);
+
+signals:
+    void mouseReleased();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
 class frmTradeList : public QWidget {
     Q_OBJECT
 public:
     explicit frmTradeList(QWidget* parent = nullptr);
+    ~frmTradeList() override;
+
+    // ---- controls (objectName = the name)
+    TradeListView* lvTrades;
+    QPushButton* cmdPrint;
+    QPushButton* cmdCopy;
+    QPushButton* cmdBreak;
+    QPushButton* cmdCancelOrder;
+    QPushButton* cmdMove;
+    QPushButton* cmdCancelDisplayedOrders;
+    QPushButton* cmdKillOrder;
+    QPushButton* cmdClose;
+    QPushButton* cmdKillDisplayedOrders;
+    QLabel* Label2;
+    QLabel* lblTotal;
+    QLabel* Label3;
+    QLabel* lblExec;
+    QLabel* Label5;
+    QLabel* lblCancel;
+    QLabel* Label8;
+
+    TradeListModel* model() const { return model_; }
+    RowsSortProxy* sorted() const { return sorted_; }
+    const ReportMode& mode() const { return mode_; }
+    // The list text for Copy and Print: one line per row of the last load
+    // that ended normally, in the order the rows were read; empty otherwise.
+    QString rtfTradesText() const;
+    bool isLoaded() const { return loaded_; }
+    int sortKey() const { return sortKey_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+    int iLastItemIndex = 0; // from 1; 0 until a row was clicked or checked
+
+    // The loaders (run once, when the window is first shown).
+    void LoadTrades();
+    void LoadTickets();
+
+signals:
+    void loaded(); // the load and the layout after it have ended
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Closing during a load stops its query first; the window closes when
+    // the load has ended.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Counters {
+        long rows = 0;
+        qint64 total = 0;
+        qint64 executed = 0;
+        qint64 cancelled = 0;
+    };
+    void PrepareLayout();
+    void RunLoad();
+    void AutoSizeColumns();
+    void FitToColumns();
+    // One query: its rows are added as they arrive. False when the load must
+    // stop (an error was shown).
+    bool RunQuery(ListKind kind, RangePart part, const ListQueryBounds& bounds,
+                  const ReportCriteria& criteria, bool* initFailed = nullptr);
+    void AcceptBatch(int source, long first, frmPleaseWait& wait);
+    void EndLoad(bool tickets);
+    void lvTrades_ColumnClick(int column);
+    void lvTrades_ItemCheck(int row);
+    void lvTrades_MouseUp();
+    void SelectCheckedRows();
+    void placeButtons();
+
+    std::unique_ptr<UAPerms> mTradeListPerms;
+    ReportMode mode_;
+    TradeListModel* model_;
+    RowsSortProxy* sorted_;
+    int iFormHeight = 0;
+    int iFormWidth = 0;
+    int sortKey_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    bool loadStarted_ = false;
+    bool closeRequested_ = false;
+    frmPleaseWait* currentWait_ = nullptr;
+    bool loaded_ = false;
+    long copyRows_ = 0;
+    Counters counters_;
+    int lastTen_ = -1;
+    std::optional<RuntimeError> loadError_;
 };
 
 } // namespace qb

@@ -1,0 +1,49 @@
+#include "qb/DateRangeRule.h"
+
+namespace qb {
+
+namespace {
+
+std::function<QDate()>& clock() {
+    static std::function<QDate()> today;
+    return today;
+}
+
+} // namespace
+
+DateRangeOutcome ListDateRangeRule(QDate start, QDate end, bool pending, QDate today) {
+    if (pending)
+        return DateRangeOutcome::RecentOnly;
+    if (end.daysTo(today) > 0)
+        return DateRangeOutcome::HistoricOnly;
+    if (start.daysTo(today) < 4)
+        return DateRangeOutcome::RecentOnly;
+    return DateRangeOutcome::SplitAtToday;
+}
+
+ListQueryBounds OnlyQueryBounds(DateRangeOutcome outcome, QDate start, const QString& startTime,
+                                QDate end, const QString& endTime) {
+    const DatabaseType database = outcome == DateRangeOutcome::HistoricOnly
+                                      ? DatabaseType::Historic
+                                      : DatabaseType::Backup;
+    return {database, start, startTime, end, endTime};
+}
+
+ListQueryBounds HistoricHalfBounds(QDate start, const QString& startTime, QDate today) {
+    return {DatabaseType::Historic, start, startTime, today.addDays(-1),
+            QStringLiteral("23:59:59")};
+}
+
+ListQueryBounds RecentHalfBounds(QDate end, const QString& endTime, QDate today) {
+    return {DatabaseType::Backup, today, QStringLiteral("00:00:00"), end, endTime};
+}
+
+void SetReportClock(std::function<QDate()> today) {
+    clock() = std::move(today);
+}
+
+QDate ReportToday() {
+    return clock() ? clock()() : QDate::currentDate();
+}
+
+} // namespace qb

@@ -1,0 +1,1 @@
+../../trading/demo/99_demo_dates.sql

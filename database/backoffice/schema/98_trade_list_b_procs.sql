@@ -1,0 +1,1 @@
+../../trading/schema/98_trade_list_b_procs.sql

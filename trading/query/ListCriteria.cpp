@@ -1,0 +1,127 @@
+#include "qb/ListCriteria.h"
+
+#include "qb/TimeOfDay.h"
+#include "qb/VbRuntime.h"
+
+#include <limits>
+
+namespace qb {
+
+namespace {
+
+int32_t roundedWhole(double value) {
+    const double whole = RoundHalfEven(value);
+    if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
+        Raise(vbErrOverflow);
+    return int32_t(whole);
+}
+
+int16_t accountType(const QString& box) {
+    const double whole = RoundHalfEven(Val(Trim(box)));
+    if (whole < std::numeric_limits<int16_t>::min() || whole > std::numeric_limits<int16_t>::max())
+        Raise(vbErrOverflow);
+    return int16_t(whole);
+}
+
+} // namespace
+
+QString ListActionCode(const QString& option, bool trades) {
+    static const QHash<QString, QString> codes = {
+        {QStringLiteral("optBuy"), QStringLiteral("B")},
+        {QStringLiteral("optSell"), QStringLiteral("S")},
+        {QStringLiteral("optShortSell"), QStringLiteral("T")},
+        {QStringLiteral("optActionAllSales"), QStringLiteral("Z")}};
+    static const QHash<QString, QString> optionCodes = {
+        {QStringLiteral("optBuyToOpen"), QStringLiteral("BO")},
+        {QStringLiteral("optBuyToClose"), QStringLiteral("BC")},
+        {QStringLiteral("optSellToOpen"), QStringLiteral("SO")},
+        {QStringLiteral("optSellToClose"), QStringLiteral("SC")}};
+    if (codes.contains(option))
+        return codes.value(option);
+    return trades ? optionCodes.value(option) : QString();
+}
+
+QString ListMarket(const ReportCriteria& c, bool awayTrades) {
+    if (awayTrades)
+        return QStringLiteral("AWAY");
+    QString market =
+        c.cboMarkets.isEmpty() || c.cboMarkets == QLatin1String("All Markets") ? QString()
+                                                                               : c.cboMarkets;
+    for (const char* option : {"SOES", "SNET", "ISLD", "NONE", "NYSE"})
+        if (c.marketOption == QLatin1String("opt") + QLatin1String(option))
+            market = QLatin1String(option);
+    return market;
+}
+
+int32_t TimeInForceCode(const QString& txtTIF) {
+    const std::optional<int32_t> code = TimeInForce(txtTIF);
+    if (!code)
+        Raise(vbErrTypeMismatch);
+    return *code;
+}
+
+QString ListTimeCriterion(const QString& box) {
+    const std::optional<QTime> time = ParseTimeOfDay(box);
+    return time ? TwentyFourHourText(*time) : box;
+}
+
+ListQueryBounds OnlyBounds(const ReportCriteria& c, DateRangeOutcome outcome) {
+    return OnlyQueryBounds(outcome, c.startDate, ListTimeCriterion(c.cmbStartTime), c.endDate,
+                           ListTimeCriterion(c.cmbEndTime));
+}
+
+TradeQueryArgs TradeArgs(const ReportCriteria& c, bool awayTrades, const ListQueryBounds& b) {
+    TradeQueryArgs a;
+    a.startDate = b.startDate;
+    a.endDate = b.endDate;
+    a.StartTime = b.startTime;
+    a.EndTime = b.endTime;
+    a.TraderId = Trim(c.txtTrader);
+    a.Symbol = Trim(c.txtSymbol);
+    a.mmid = Trim(c.txtMMID);
+    a.Size = roundedWhole(Val(c.txtQuantity));
+    a.price = Val(c.txtPrice);
+    a.action = ListActionCode(c.action, true);
+    a.Market = ListMarket(c, awayTrades);
+    a.TKID = Trim(c.txtTKID);
+    a.RepCode = Trim(c.txtRepCode);
+    a.ParentAccount = Trim(c.txtParentAccount);
+    a.RuxaID = Trim(c.txtRUXA);
+    a.IsSolicited = Trim(c.cmbSolicited);
+    a.AccountType = accountType(c.txtAccountType);
+    a.SecurityType = Trim(c.cmbBuySell);
+    a.firm = Trim(c.cmbFirm);
+    a.Underlyer = Trim(c.txtUnderlyer);
+    a.Liquidity = Trim(c.txtLiquidityIndicator);
+    return a;
+}
+
+TicketQueryArgs TicketArgs(const ReportCriteria& c, bool pending, const ListQueryBounds& b) {
+    TicketQueryArgs a;
+    a.startDate = b.startDate;
+    a.endDate = b.endDate;
+    a.StartTime = b.startTime;
+    a.EndTime = b.endTime;
+    a.TraderId = Trim(c.txtTrader);
+    a.Symbol = Trim(c.txtSymbol);
+    a.Pref = Trim(c.txtMMID);
+    a.Size = roundedWhole(Val(c.txtQuantity));
+    a.price = Val(c.txtPrice);
+    a.action = ListActionCode(c.action, false);
+    a.Market = ListMarket(c, false);
+    a.Pending = pending;
+    a.TKID = Trim(c.txtTKID);
+    a.RepCode = Trim(c.txtRepCode);
+    a.ParentAccount = Trim(c.txtParentAccount);
+    a.RuxaID = Trim(c.txtRUXA);
+    a.IsSolicited = Trim(c.cmbSolicited);
+    a.AccountType = accountType(c.txtAccountType);
+    a.SecurityType = Trim(c.cmbBuySell);
+    a.firm = Trim(c.cmbFirm);
+    a.Underlyer = Trim(c.txtUnderlyer);
+    a.OrderType = Trim(c.txtOrderType);
+    a.TIF = TimeInForceCode(c.txtTIF);
+    return a;
+}
+
+} // namespace qb

@@ -1,0 +1,293 @@
+#include "qb/ListQueries.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/VbRuntime.h"
+#include "qb/frmPleaseWait.h"
+
+namespace qb {
+
+namespace {
+
+QVariant textOrNull(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QVariant dateValue(QDate day) {
+    return QDateTime(day, QTime(0, 0));
+}
+
+// The ticket id reaches its integer parameter as a number; a text that is
+// none raises Type mismatch here, inside ExecuteQuery.
+QVariant ticketIdValue(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    return CLng(text);
+}
+
+constexpr long kDateSize = 9;
+
+} // namespace
+
+QVariant SolicitedValue(const QString& choice) {
+    if (choice.isEmpty())
+        return {};
+    if (choice == QLatin1String("Unsolicited"))
+        return QStringLiteral("Y");
+    if (choice == QLatin1String("Solicited"))
+        return QStringLiteral("N");
+    return choice;
+}
+
+ListQuery::ListQuery(const char* procedure, const char* what, std::vector<Declared> parameters)
+    : procedure_(procedure), what_(what), declared_(std::move(parameters)) {}
+
+ListQuery::~ListQuery() {
+    if (cnData.isOpen())
+        cnData.close();
+}
+
+void ListQuery::InitQuery(int16_t TypeValue) {
+    cnData = ado::Connection();
+    iDatabaseType = TypeValue;
+    ConnectDatabase();
+    PrepareCommand();
+}
+
+void ListQuery::ConnectDatabase() {
+    try {
+        if (cnData.isOpen())
+            cnData.close();
+        switch (iDatabaseType) {
+        case 1:
+            cnData.setConnectionString(sProductionDB);
+            break;
+        case 3:
+            cnData.setConnectionString(sReplicationDB);
+            break;
+        case 5:
+            cnData.setConnectionString(sHistoricDB);
+            break;
+        default:
+            break;
+        }
+        cnData.setConnectionTimeout(kConnectTimeout);
+        cnData.open();
+        bReady = cnData.isOpen();
+    } catch (const RuntimeError&) {
+        bReady = false;
+    }
+    if (!bReady)
+        MsgBox(QStringLiteral("Can not open DB connection to get %1 ").arg(QLatin1String(what_)),
+               vbOKOnly);
+}
+
+void ListQuery::PrepareCommand() {
+    bReady = false;
+    try {
+        cmdQuery = ado::Command();
+        cmdQuery.setCommandText(QString::fromLatin1(procedure_));
+        cmdQuery.setCommandType(ado::adCmdStoredProc);
+        cmdQuery.setCommandTimeout(kCommandTimeout);
+        for (const Declared& p : declared_)
+            cmdQuery.addParameter(QString::fromLatin1(p.name), p.type, ado::adParamInput, p.size);
+        if (!cnData.isOpen())
+            return; // binding to a closed connection fails
+        cmdQuery.setActiveConnection(cnData);
+        bReady = true;
+    } catch (const RuntimeError&) {
+        bReady = false;
+    }
+}
+
+bool ListQuery::Run(const QVariantList& values, frmPleaseWait& wait, const Receiver& receiver) {
+    try {
+        if (!bReady)
+            throw RuntimeError(10024, QStringLiteral("command object for Query %1 was not "
+                                                     "initialized")
+                                          .arg(QLatin1String(what_) == QLatin1String("trades")
+                                                   ? QStringLiteral("Trades")
+                                                   : QStringLiteral("Tickets")));
+        for (int i = 0; i < values.size(); ++i)
+            cmdQuery.parameter(i).setValue(values[i]);
+        // The worker runs the same command on a connection of its own.
+        struct Copy {
+            QString name;
+            ado::DataTypeEnum type;
+            long size;
+            QVariant value;
+        };
+        std::vector<Copy> copies;
+        for (int i = 0; i < cmdQuery.parameterCount(); ++i) {
+            const ado::Parameter p = cmdQuery.parameter(i);
+            copies.push_back({p.name(), p.type(), p.size(), p.value()});
+        }
+        const QString procedure = cmdQuery.commandText();
+        wait.SQLCommand = cmdQuery;
+        wait.Query = &query_;
+        wait.ExecuteQuery([&] {
+            query_.start(
+                cnData,
+                [procedure, copies](ado::Connection& twin,
+                                    const std::function<bool(const ado::Rows&)>& onBatch) {
+                    ado::Command command(twin);
+                    command.setCommandText(procedure);
+                    command.setCommandType(ado::adCmdStoredProc);
+                    command.setCommandTimeout(kCommandTimeout);
+                    for (const Copy& c : copies)
+                        command.addParameter(c.name, c.type, ado::adParamInput, c.size, c.value);
+                    return command.stream(onBatch);
+                },
+                receiver);
+        });
+        wait.Query = nullptr;
+        return true;
+    } catch (const RuntimeError& error) {
+        wait.Query = nullptr;
+        MsgBox(ErrorText(error), vbOKOnly);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- GetTrades
+
+GetTrades::GetTrades()
+    : ListQuery("UA_TradesQuery_V13", "trades",
+                {{"@startDate", ado::adDBTimeStamp, kDateSize},
+                 {"@endDate", ado::adDBTimeStamp, kDateSize},
+                 {"@startTime", ado::adVarChar, 12},
+                 {"@endTime", ado::adVarChar, 12},
+                 {"@TraderID", ado::adVarChar, 8},
+                 {"@Symbol", ado::adVarChar, 35},
+                 {"@MMID", ado::adVarChar, 6},
+                 {"@execQuantity", ado::adInteger, 0},
+                 {"@execPrice", ado::adDouble, 0},
+                 {"@Action", ado::adVarChar, 6},
+                 {"@execMarket", ado::adVarChar, 6},
+                 {"@TKID", ado::adInteger, 0},
+                 {"@RepCode", ado::adVarChar, 3},
+                 {"@ParentAccount", ado::adVarChar, 8},
+                 {"@RuxaID", ado::adVarChar, 15},
+                 {"@IsUnsolicited", ado::adChar, 1},
+                 {"@AccountType", ado::adInteger, 0},
+                 {"@SecurityType", ado::adVarChar, 10},
+                 {"@Firm", ado::adChar, 4},
+                 {"@Underlyer", ado::adVarChar, 35},
+                 {"@Liquidity", ado::adVarChar, 1}}) {}
+
+void GetTrades::Init(int16_t TypeValue) {
+    InitQuery(TypeValue);
+}
+
+bool GetTrades::ExecuteQuery(const TradeQueryArgs& a, frmPleaseWait& wait,
+                             const Receiver& receiver) {
+    QVariantList values;
+    try {
+        values = {dateValue(a.startDate),
+                  dateValue(a.endDate),
+                  textOrNull(a.StartTime),
+                  textOrNull(a.EndTime),
+                  textOrNull(a.TraderId),
+                  textOrNull(a.Symbol),
+                  textOrNull(a.mmid),
+                  a.Size == 0 ? QVariant() : QVariant(a.Size),
+                  a.price == 0 ? QVariant() : QVariant(a.price),
+                  textOrNull(a.action),
+                  textOrNull(a.Market),
+                  ticketIdValue(a.TKID),
+                  textOrNull(a.RepCode),
+                  textOrNull(a.ParentAccount),
+                  textOrNull(a.RuxaID),
+                  SolicitedValue(a.IsSolicited),
+                  int(a.AccountType),
+                  textOrNull(a.SecurityType),
+                  textOrNull(a.firm),
+                  textOrNull(a.Underlyer),
+                  textOrNull(a.Liquidity)};
+    } catch (const RuntimeError& error) {
+        MsgBox(ErrorText(error), vbOKOnly);
+        return false;
+    }
+    return Run(values, wait, receiver);
+}
+
+QString GetTrades::ErrorText(const RuntimeError& error) const {
+    if (error.number() == -2147217900)
+        return QStringLiteral("GetTrades class\r\nDescr : ") + error.description();
+    return QStringLiteral("GetTrades class\r\nError : ") + QString::number(error.number()) +
+           QStringLiteral("\r\nDescr : ") + error.description();
+}
+
+// ---------------------------------------------------------------- GetTickets
+
+GetTickets::GetTickets()
+    : ListQuery("UA_TicketsQuery_V14", "tickets",
+                {{"@startDate", ado::adDBTimeStamp, kDateSize},
+                 {"@endDate", ado::adDBTimeStamp, kDateSize},
+                 {"@startTime", ado::adVarChar, 12},
+                 {"@endTime", ado::adVarChar, 12},
+                 {"@TraderID", ado::adVarChar, 8},
+                 {"@Symbol", ado::adVarChar, 35},
+                 {"@tkPref", ado::adVarChar, 6},
+                 {"@tkQuantity", ado::adInteger, 0},
+                 {"@tkPrice", ado::adDouble, 0},
+                 {"@tkAction", ado::adVarChar, 6},
+                 {"@tkMarket", ado::adVarChar, 6},
+                 {"@Pending", ado::adChar, 1},
+                 {"@TKID", ado::adInteger, 0},
+                 {"@RepCode", ado::adVarChar, 3},
+                 {"@ParentAccount", ado::adVarChar, 8},
+                 {"@RuxaID", ado::adVarChar, 15},
+                 {"@IsUnsolicited", ado::adChar, 1},
+                 {"@AccountType", ado::adInteger, 0},
+                 {"@SecurityType", ado::adVarChar, 10},
+                 {"@Firm", ado::adChar, 4},
+                 {"@Underlyer", ado::adVarChar, 35},
+                 {"@OrderyType", ado::adVarChar, 50},
+                 {"@TIF", ado::adInteger, 0}}) {}
+
+bool GetTickets::Init(int16_t TypeValue) {
+    InitQuery(TypeValue);
+    return ready();
+}
+
+bool GetTickets::ExecuteQuery(const TicketQueryArgs& a, frmPleaseWait& wait,
+                              const Receiver& receiver) {
+    QVariantList values;
+    try {
+        values = {dateValue(a.startDate),
+                  dateValue(a.endDate),
+                  textOrNull(a.StartTime),
+                  textOrNull(a.EndTime),
+                  textOrNull(a.TraderId),
+                  textOrNull(a.Symbol),
+                  textOrNull(a.Pref),
+                  a.Size == 0 ? QVariant() : QVariant(a.Size),
+                  a.price == 0 ? QVariant() : QVariant(a.price),
+                  textOrNull(a.action),
+                  textOrNull(a.Market),
+                  a.Pending ? QVariant(1) : QVariant(),
+                  ticketIdValue(a.TKID),
+                  textOrNull(a.RepCode),
+                  textOrNull(a.ParentAccount),
+                  textOrNull(a.RuxaID),
+                  SolicitedValue(a.IsSolicited),
+                  int(a.AccountType),
+                  textOrNull(a.SecurityType),
+                  textOrNull(a.firm),
+                  textOrNull(a.Underlyer),
+                  textOrNull(a.OrderType),
+                  a.TIF == -1 ? QVariant() : QVariant(a.TIF)};
+    } catch (const RuntimeError& error) {
+        MsgBox(ErrorText(error), vbOKOnly);
+        return false;
+    }
+    return Run(values, wait, receiver);
+}
+
+QString GetTickets::ErrorText(const RuntimeError& error) const {
+    return QStringLiteral("GetTickets class\r\nError : ") + QString::number(error.number()) +
+           QStringLiteral("\r\nDescr : ") + error.description();
+}
+
+} // namespace qb

@@ -1,0 +1,509 @@
+#include "qb/TradeRows.h"
+
+#include "qb/VbRuntime.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+namespace qb {
+
+namespace {
+
+const QString kNA = QStringLiteral("N/A");
+const QString kTab = QStringLiteral("\t");
+
+const char* const kTradeFields[] = {
+    "execUser",   "Broker",       "execLiquidityFlag", "execLastMarket", "execExtLiquidityInfo",
+    "execSymbol", "execAction",   "execQuantity",      "execTime",       "ExecMarket",
+    "execLiquidity", "tkID",      "acctype",           "issolicited",    "newrep",
+    "classcode",  "commission",   "capacity",          "ExecPrice",      "execMMID",
+    "execID",     "firm",         "LegID",             "ExecutorTimeStamp", "ExecBroker",
+    "Route"};
+static_assert(std::size(kTradeFields) == tradefields::Count);
+
+const char* const kTicketFields[] = {
+    "tkUser",        "OnBehalfOf", "tkLinkId",           "tkCancelLinkId",      "tkSymbol",
+    "tkAction",      "tkQuantity", "tkEnteredDate",      "tkMarket",            "acctype",
+    "issolicited",   "newrep",     "classcode",          "commission",          "capacity",
+    "tkPref",        "Firm",       "tkTIF",              "tkCancelTime",        "tkPrice",
+    "tkID",          "tkQuantityExecuted", "tkQuantityCancelled", "tkQuantityKilled",
+    "tkExchReference", "LegID",    "tkOrderType",        "tkPriceType",         "ExecutorTimeStamp",
+    "ExecBroker",    "Route"};
+static_assert(std::size(kTicketFields) == ticketfields::Count);
+
+// Columns that may be NULL (they have a default).
+bool tradeNullable(int f) {
+    using namespace tradefields;
+    return f == execLiquidityFlag || f == execLastMarket || f == execExtLiquidityInfo ||
+           f == firm || f == ExecutorTimeStamp || f == ExecBroker || f == Route;
+}
+
+bool ticketNullable(int f) {
+    using namespace ticketfields;
+    return f == tkCancelTime || f == ExecutorTimeStamp || f == ExecBroker || f == Route;
+}
+
+QString grouped(long long value) {
+    return QLocale().toString(value);
+}
+
+QString decimals(double value, int places) {
+    return QLocale().toString(value, 'f', places);
+}
+
+QString padLeft(const QString& text, int width) {
+    return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;
+}
+
+double roundTo4(double value) {
+    return std::round(value * 10000.0) / 10000.0;
+}
+
+// One row of a source, read by field.
+struct Cell {
+    const ListSource& s;
+    long row;
+    int col(int f) const { return s.field[f]; }
+    bool isNull(int f) const { return s.rows.isNull(row, col(f)); }
+    QString raw(int f) const { return s.rows.text(row, col(f)); }
+    QString trimmed(int f) const { return Trim(raw(f)); }
+    QString orNA(int f) const { return isNull(f) ? kNA : raw(f); }
+    QString trimmedOrNA(int f) const { return isNull(f) ? kNA : trimmed(f); }
+    long long whole(int f) const { return s.rows.value(row, col(f)).toLongLong(); }
+    double number(int f) const { return s.rows.value(row, col(f)).toDouble(); }
+};
+
+QDateTime readBack(const QString& text) {
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toDateTime(text.simplified(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
+}
+
+bool hasHalfDay(const QString& text) {
+    return text.contains(QLatin1String("AM"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("PM"), Qt::CaseInsensitive);
+}
+
+QString timeIn(const ado::Rows& rows, long row, int column, const QString& format) {
+    const QVariant value = rows.value(row, column);
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(format);
+    const QString text = rows.text(row, column);
+    if (hasHalfDay(text)) {
+        const QDateTime back = readBack(text);
+        if (back.isValid())
+            return back.toString(format);
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------- trades
+
+QString tradeText(const Cell& c, int column) {
+    using namespace tradefields;
+    switch (column) {
+    case 0:
+        return c.raw(execUser);
+    case 1:
+        return c.trimmed(Broker);
+    case 2:
+        return c.trimmed(acctype);
+    case 3:
+        return c.trimmed(issolicited);
+    case 4:
+        return c.trimmed(newrep);
+    case 5:
+        return c.trimmed(classcode);
+    case 6:
+        return c.trimmed(execSymbol);
+    case 7:
+        return c.trimmed(execAction);
+    case 8:
+        return padLeft(grouped(c.whole(execQuantity)), 8);
+    case 9:
+        return FormatPrice(roundTo4(c.number(ExecPrice)), c.trimmed(execSymbol));
+    case 10:
+        return decimals(c.number(commission), 2);
+    case 11:
+        return c.s.part == RangePart::Only ? ListTimeText(c.s.rows, c.row, c.col(execTime))
+                                           : ShortTimeText(c.s.rows, c.row, c.col(execTime));
+    case 12:
+        return c.trimmed(ExecMarket);
+    case 13:
+        return c.trimmed(execMMID).left(4);
+    case 14:
+        return QString::number(c.whole(execID));
+    case 15:
+        return padLeft(QString::number(c.whole(tkID)), 9);
+    case 16:
+        return c.trimmed(execLiquidity);
+    case 17:
+        return c.s.part == RangePart::HistoricHalf ? c.trimmed(capacity) : c.raw(capacity);
+    case 18:
+        return c.isNull(firm) ? QString() : c.raw(firm);
+    case 19:
+        return QString::number(c.whole(LegID));
+    case 20:
+        return c.orNA(ExecutorTimeStamp);
+    case 28:
+        return c.orNA(ExecBroker);
+    case 29:
+        return c.orNA(Route);
+    case 30:
+        return c.trimmedOrNA(execLiquidityFlag);
+    case 31:
+        return c.trimmedOrNA(execLastMarket);
+    case 32:
+        return c.trimmedOrNA(execExtLiquidityInfo);
+    default:
+        return {};
+    }
+}
+
+QString tradeCopyLine(const Cell& c) {
+    using namespace tradefields;
+    const QStringList fields = {
+        c.trimmed(execUser),
+        c.trimmed(Broker),
+        tradeText(c, 2),
+        tradeText(c, 3) + QLatin1Char(' '),
+        tradeText(c, 4),
+        tradeText(c, 5),
+        tradeText(c, 6),
+        tradeText(c, 7),
+        QString::number(c.whole(execQuantity)),
+        decimals(roundTo4(c.number(ExecPrice)), 4),
+        tradeText(c, 10),
+        ShortTimeText(c.s.rows, c.row, c.col(execTime)),
+        tradeText(c, 12),
+        tradeText(c, 13),
+        tradeText(c, 14),
+        QString::number(c.whole(tkID)),
+        tradeText(c, 16),
+        tradeText(c, 17),
+        tradeText(c, 18),
+        tradeText(c, 19),
+        tradeText(c, 20),
+        tradeText(c, 28),
+        tradeText(c, 29),
+        tradeText(c, 30),
+        tradeText(c, 31),
+        tradeText(c, 32)};
+    return fields.join(kTab) + kCrLf;
+}
+
+// ---------------------------------------------------------------- tickets
+
+QString behalf(const Cell& c) {
+    const QString text = c.trimmed(ticketfields::OnBehalfOf);
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString ticketText(const Cell& c, int column) {
+    using namespace ticketfields;
+    switch (column) {
+    case 0:
+        return c.raw(tkUser);
+    case 1:
+        return behalf(c);
+    case 2:
+        return c.trimmed(acctype);
+    case 3:
+        return c.trimmed(issolicited);
+    case 4:
+        return c.trimmed(newrep);
+    case 5:
+        return c.trimmed(classcode);
+    case 6:
+        return c.trimmed(tkSymbol);
+    case 7:
+        return c.trimmed(tkAction);
+    case 8:
+        return padLeft(grouped(c.whole(tkQuantity)), 8);
+    case 9:
+        return QString::number(c.whole(tkQuantityExecuted));
+    case 10:
+        return QString::number(c.whole(tkQuantityCancelled) + c.whole(tkQuantityKilled));
+    case 11:
+        return FormatPrice(roundTo4(c.number(tkPrice)), c.trimmed(tkSymbol));
+    case 12:
+        return decimals(c.number(commission), 2);
+    case 13:
+        return ListTimeText(c.s.rows, c.row, c.col(tkEnteredDate));
+    case 14:
+        return c.trimmed(tkMarket);
+    case 15:
+        return c.trimmed(tkPref);
+    case 16:
+        return QString::number(c.whole(tkID));
+    case 17:
+        return c.trimmed(tkExchReference);
+    case 18:
+        return c.trimmed(capacity);
+    case 19:
+        return c.trimmed(Firm);
+    case 20:
+        return c.trimmed(tkTIF);
+    case 21:
+        return c.isNull(tkCancelTime) ? kNA : ShortTimeText(c.s.rows, c.row, c.col(tkCancelTime));
+    case 22:
+        return QString::number(c.whole(LegID));
+    case 23:
+        return c.orNA(ExecutorTimeStamp);
+    case 24:
+        return c.trimmed(tkOrderType);
+    case 25:
+        return c.raw(tkPriceType);
+    case 26:
+        return QString::number(c.whole(tkLinkId));
+    case 27:
+        return QString::number(c.whole(tkCancelLinkId));
+    case 28:
+        return c.orNA(ExecBroker);
+    case 29:
+        return c.orNA(Route);
+    default:
+        return {};
+    }
+}
+
+QString ticketCopyLine(const Cell& c) {
+    using namespace ticketfields;
+    const QStringList fields = {
+        c.trimmed(tkUser),
+        behalf(c),
+        ticketText(c, 2),
+        ticketText(c, 3) + QLatin1Char(' '),
+        ticketText(c, 4),
+        ticketText(c, 5),
+        ticketText(c, 6),
+        ticketText(c, 7),
+        QString::number(c.whole(tkQuantity)),
+        ticketText(c, 9),
+        ticketText(c, 10),
+        decimals(roundTo4(c.number(tkPrice)), 4),
+        ticketText(c, 12),
+        QLatin1Char(' ') + ticketText(c, 13) + QLatin1Char(' '),
+        ticketText(c, 14),
+        ticketText(c, 15),
+        ticketText(c, 16),
+        ticketText(c, 17),
+        ticketText(c, 18),
+        ticketText(c, 19),
+        ticketText(c, 21),
+        ticketText(c, 20),
+        ticketText(c, 22),
+        ticketText(c, 23),
+        ticketText(c, 24),
+        c.raw(tkPriceType)};
+    return fields.join(kTab) + kCrLf;
+}
+
+} // namespace
+
+QString FormatPrice(double price, const QString& symbol) {
+    const bool fine = price < 1 && !symbol.isEmpty() && !QStringLiteral("!/.").contains(symbol[0]);
+    const QString text = decimals(price, fine ? 4 : 2);
+    return padLeft(text, fine ? 12 : 10);
+}
+
+QString ListTimeText(const ado::Rows& rows, long row, int column) {
+    return timeIn(rows, row, column, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString ShortTimeText(const ado::Rows& rows, long row, int column) {
+    return timeIn(rows, row, column, QStringLiteral("MM/dd/yy HH:mm:ss"));
+}
+
+void CheckListRow(const ListSource& source, long row) {
+    const bool trades = source.kind == ListKind::Trades;
+    for (size_t f = 0; f < source.field.size(); ++f) {
+        if (source.field[f] < 0)
+            throw RuntimeError(vbErrInvalidCall,
+                               QStringLiteral("Item cannot be found in the collection "
+                                              "corresponding to the requested name or ordinal (%1)")
+                                   .arg(QLatin1String(trades ? kTradeFields[f]
+                                                             : kTicketFields[f])));
+        const bool nullable = trades ? tradeNullable(int(f)) : ticketNullable(int(f));
+        if (!nullable && source.rows.isNull(row, source.field[f]))
+            Raise(vbErrInvalidNull);
+    }
+}
+
+QString ListRowUser(const ListSource& source, long row) {
+    return source.rows.text(row, source.field[0]);
+}
+
+QString ListRowOther(const ListSource& source, long row) {
+    const QString other = source.rows.text(row, source.field[1]);
+    if (source.kind == ListKind::Tickets && Trim(other).isEmpty())
+        return QStringLiteral(" - ");
+    return other;
+}
+
+// ---------------------------------------------------------------- model
+
+TradeListModel::TradeListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TradeListModel::setColumns(const QStringList& titles, const QList<Qt::Alignment>& alignments) {
+    beginResetModel();
+    titles_ = titles;
+    alignments_ = alignments;
+    endResetModel();
+}
+
+void TradeListModel::appendColumn(const QString& title, Qt::Alignment alignment) {
+    beginInsertColumns({}, int(titles_.size()), int(titles_.size()));
+    titles_.append(title);
+    alignments_.append(alignment);
+    endInsertColumns();
+}
+
+void TradeListModel::clear() {
+    beginResetModel();
+    sources_.clear();
+    entries_.clear();
+    checked_.clear();
+    ghosted_.clear();
+    endResetModel();
+}
+
+int TradeListModel::addSource(const ado::Rows& first, ListKind kind, RangePart part) {
+    ListSource source{first, kind, part, {}};
+    const bool trades = kind == ListKind::Trades;
+    const int count = trades ? tradefields::Count : ticketfields::Count;
+    for (int f = 0; f < count; ++f)
+        source.field.push_back(
+            first.columnIndex(QLatin1String(trades ? kTradeFields[f] : kTicketFields[f])));
+    sources_.push_back(std::move(source));
+    return int(sources_.size() - 1);
+}
+
+void TradeListModel::appendBatch(int source, const ado::Rows& batch) {
+    sources_[source].rows.append(batch);
+}
+
+void TradeListModel::addRows(int source, const std::vector<int32_t>& rows) {
+    if (rows.empty())
+        return;
+    const int first = int(entries_.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    for (int32_t r : rows)
+        entries_.push_back({r, source});
+    checked_.resize(entries_.size(), false);
+    ghosted_.resize(entries_.size(), false);
+    endInsertRows();
+}
+
+QString TradeListModel::text(int row, int column) const {
+    if (row < 0 || size_t(row) >= entries_.size())
+        return {};
+    const Entry& e = entries_[row];
+    const Cell cell{sources_[e.source], e.row};
+    return cell.s.kind == ListKind::Trades ? tradeText(cell, column) : ticketText(cell, column);
+}
+
+QString TradeListModel::key(int row) const {
+    if (row < 0 || size_t(row) >= entries_.size())
+        return {};
+    const Entry& e = entries_[row];
+    const Cell cell{sources_[e.source], e.row};
+    return QString::number(cell.s.kind == ListKind::Trades ? cell.whole(tradefields::execID)
+                                                           : cell.whole(ticketfields::tkID));
+}
+
+QString TradeListModel::toolTip(int row) const {
+    if (row < 0 || size_t(row) >= entries_.size())
+        return {};
+    const Entry& e = entries_[row];
+    const Cell cell{sources_[e.source], e.row};
+    return QString::number(cell.s.kind == ListKind::Trades ? cell.whole(tradefields::tkID)
+                                                           : cell.whole(ticketfields::tkID));
+}
+
+QString TradeListModel::copyLine(int row) const {
+    if (row < 0 || size_t(row) >= entries_.size())
+        return {};
+    const Entry& e = entries_[row];
+    const Cell cell{sources_[e.source], e.row};
+    return cell.s.kind == ListKind::Trades ? tradeCopyLine(cell) : ticketCopyLine(cell);
+}
+
+QString TradeListModel::copyText(long rows) const {
+    QString text;
+    rows = std::min<long>(rows, long(entries_.size()));
+    for (long r = 0; r < rows; ++r)
+        text += copyLine(int(r));
+    return text;
+}
+
+void TradeListModel::setChecked(int row, bool checked) {
+    if (row < 0 || size_t(row) >= checked_.size() || checked_[row] == checked)
+        return;
+    checked_[row] = checked;
+    emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+    emit checkChanged(row);
+}
+
+void TradeListModel::setGhosted(int row, bool ghosted) {
+    if (row < 0 || size_t(row) >= ghosted_.size())
+        return;
+    ghosted_[row] = ghosted;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ForegroundRole});
+}
+
+int TradeListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(entries_.size());
+}
+
+int TradeListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(titles_.size());
+}
+
+QVariant TradeListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignments_.value(index.column(), Qt::AlignLeft) |
+                                   Qt::AlignVCenter);
+    case Qt::CheckStateRole:
+        if (index.column() == 0)
+            return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::ToolTipRole:
+        return toolTip(index.row());
+    case Qt::ForegroundRole:
+        return isGhosted(index.row()) ? QVariant(QColor(Qt::gray)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+bool TradeListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || index.column() != 0)
+        return false;
+    setChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+QVariant TradeListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= titles_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return titles_[section];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(alignments_.value(section, Qt::AlignLeft) | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags TradeListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+} // namespace qb

@@ -1,0 +1,141 @@
+#pragma once
+// The trade and ticket query classes: each object opens a connection of its
+// own to one database, prepares its search procedure once and runs it behind
+// a wait window. The rows stream in off the GUI thread and reach the
+// caller's receiver in batches on this thread, so the list fills while the
+// result arrives; the wait window's Cancel stops the query and the transfer.
+#include "ado/Ado.h"
+#include "qb/BackgroundQuery.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace qb {
+
+class frmPleaseWait;
+
+// GetTrades.ExecuteQuery's arguments, in the order of its parameters.
+struct TradeQueryArgs {
+    QDate startDate;
+    QDate endDate;
+    QString StartTime; // "HH:MM:SS"
+    QString EndTime;
+    QString TraderId;
+    QString Symbol;
+    QString mmid;
+    int32_t Size = 0;
+    double price = 0;
+    QString action;
+    QString Market;
+    QString TKID;
+    QString RepCode;
+    QString ParentAccount;
+    QString RuxaID;
+    QString IsSolicited; // "", "Solicited" or "Unsolicited"
+    int16_t AccountType = 0;
+    QString SecurityType;
+    QString firm;
+    QString Underlyer;
+    QString Liquidity;
+};
+
+// GetTickets.ExecuteQuery's arguments.
+struct TicketQueryArgs {
+    QDate startDate;
+    QDate endDate;
+    QString StartTime;
+    QString EndTime;
+    QString TraderId;
+    QString Symbol;
+    QString Pref;
+    int32_t Size = 0;
+    double price = 0;
+    QString action;
+    QString Market;
+    bool Pending = false;
+    QString TKID;
+    QString RepCode;
+    QString ParentAccount;
+    QString RuxaID;
+    QString IsSolicited;
+    int16_t AccountType = 0;
+    QString SecurityType;
+    QString firm;
+    QString Underlyer;
+    QString OrderType;
+    int32_t TIF = -1;
+};
+
+// What both classes share.
+class ListQuery {
+public:
+    static constexpr int kConnectTimeout = 260;
+    static constexpr int kCommandTimeout = 500;
+    using Receiver = BackgroundQuery::Receiver;
+
+    ListQuery(const ListQuery&) = delete;
+    ListQuery& operator=(const ListQuery&) = delete;
+    virtual ~ListQuery();
+
+    bool ready() const { return bReady; }
+    int16_t databaseType() const { return iDatabaseType; }
+    // The prepared command (its parameters hold the last run's values).
+    const ado::Command& command() const { return cmdQuery; }
+
+protected:
+    struct Declared {
+        const char* name;
+        ado::DataTypeEnum type;
+        long size;
+    };
+    ListQuery(const char* procedure, const char* what, std::vector<Declared> parameters);
+    void InitQuery(int16_t TypeValue);
+    // Sets the values by position and runs the command behind the wait
+    // window; false when the query was not started (the box was shown).
+    bool Run(const QVariantList& values, frmPleaseWait& wait, const Receiver& receiver);
+    // The class's box for an error inside ExecuteQuery.
+    virtual QString ErrorText(const RuntimeError& error) const = 0;
+
+private:
+    void ConnectDatabase();
+    void PrepareCommand();
+
+    const char* procedure_;
+    const char* what_; // "trades" or "tickets"
+    std::vector<Declared> declared_;
+    ado::Connection cnData;
+    ado::Command cmdQuery;
+    int16_t iDatabaseType = 0;
+    bool bReady = false;
+    BackgroundQuery query_;
+};
+
+// UA_TradesQuery_V13: executed trades and away trades.
+class GetTrades : public ListQuery {
+public:
+    GetTrades();
+    void Init(int16_t TypeValue);
+    bool ExecuteQuery(const TradeQueryArgs& args, frmPleaseWait& wait, const Receiver& receiver);
+
+protected:
+    QString ErrorText(const RuntimeError& error) const override;
+};
+
+// UA_TicketsQuery_V14: tickets (orders) and pending orders.
+class GetTickets : public ListQuery {
+public:
+    GetTickets();
+    bool Init(int16_t TypeValue);
+    bool ExecuteQuery(const TicketQueryArgs& args, frmPleaseWait& wait, const Receiver& receiver);
+
+protected:
+    QString ErrorText(const RuntimeError& error) const override;
+};
+
+// @IsUnsolicited: "Y" for "Unsolicited", "N" for "Solicited", NULL for an
+// empty choice; any other text is passed on as typed.
+QVariant SolicitedValue(const QString& choice);
+
+} // namespace qb
