@@ -231,6 +231,18 @@ TEST_F(DispatchTest, EachLauncherOpensItsWindowOrRefusesWithItsBox) {
                 "Reports: Pending Orders", vbCritical, "txtLiquidityIndicator"),
         opens("mnuTrades", all({trader("ALICE"), liquidity}), New, "frmTradeList"),
         opens("cmdPendingOrders", all({trader("ALICE"), liquidity}), Modal, "frmTradeList"),
+        // Values the queries take whole are refused rather than cut.
+        refused("mnuTrades", all({trader("ALICE"), box(&frmTrade::txtRepCode, "R123")}),
+                "Rep Code can have at most 3 characters", "Trades", vbOKOnly, "txtRepCode"),
+        refused("cmdTrade", all({trader("ALICE"), box(&frmTrade::txtLiquidityIndicator, "RA")}),
+                "Liquidity Indicator can have at most 1 character", "Trades", vbOKOnly,
+                "txtLiquidityIndicator"),
+        refused("mnuOrders", all({trader("ALICE"), tif("IOC")}),
+                "TIF must be 10 Secs, 1 Minute, 1 Hour, Day, GTC or a whole number", "Trades",
+                vbOKOnly, "txtTIF"),
+        refused("mnuAwayTrades", all({trader("ALICE"), box(&frmTrade::txtTKID, "12x")}),
+                "TKID must be a whole number", "Trades", vbOKOnly, "txtTKID"),
+        opens("cmdTicket", all({trader("ALICE"), tif("30")}), Modal, "frmTradeList"),
         // The trader: one of the administrator's, letter case ignored; blanks are no trader.
         refused("mnuTrades", trader("ZED"), kUnknown, kCompany),
         refused("cmdTrade", trader(" "), kUnknown, kCompany),

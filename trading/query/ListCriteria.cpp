@@ -3,6 +3,7 @@
 #include "qb/TimeOfDay.h"
 #include "qb/VbRuntime.h"
 
+#include <QHash>
 #include <limits>
 
 namespace qb {

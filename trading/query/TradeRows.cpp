@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
+#include <iterator>
 
 namespace qb {
 
@@ -371,7 +372,7 @@ void TradeListModel::clear() {
 int TradeListModel::addSource(const ado::Rows& first, ListKind kind, RangePart part) {
     ListSource source{first, kind, part, {}};
     const bool trades = kind == ListKind::Trades;
-    const int count = trades ? tradefields::Count : ticketfields::Count;
+    const int count = trades ? int(tradefields::Count) : int(ticketfields::Count);
     for (int f = 0; f < count; ++f)
         source.field.push_back(
             first.columnIndex(QLatin1String(trades ? kTradeFields[f] : kTicketFields[f])));

@@ -23,13 +23,13 @@ namespace qb {
 
 namespace {
 
-constexpr int px(int twips) {
+constexpr int pixels(int twips) {
     return twips / 15;
 }
 
-constexpr Qt::Alignment L = Qt::AlignLeft;
-constexpr Qt::Alignment R = Qt::AlignRight;
-constexpr Qt::Alignment C = Qt::AlignHCenter;
+constexpr Qt::Alignment kLeft = Qt::AlignLeft;
+constexpr Qt::Alignment kRight = Qt::AlignRight;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
 
 struct ColumnLayout {
     const char* title;
@@ -37,33 +37,33 @@ struct ColumnLayout {
 };
 
 const ColumnLayout kTradeColumns[] = {
-    {"User", L},    {"Broker", L}, {"Type", C},     {"Sol", C},      {"Rep", C},
-    {"CLS", L},     {"Symbol", L}, {"Side", C},     {"Qty", R},      {"Price", R},
-    {"Comm.", R},   {"DateTime", L}, {"Mkt", L},    {"MMID", L},     {"ExecID", L},
-    {"TKID", L},    {"LIQ", C},    {"CAP", C},      {"FIRM", L},     {"LegID", L},
-    {"ExecTime", L}, {" ", L},     {" ", L},        {" ", L},        {" ", L},
-    {" ", L},       {" ", L},      {" ", L},        {"ExecBroker", L}, {"Route", L}};
+    {"User", kLeft},    {"Broker", kLeft}, {"Type", kCentre},     {"Sol", kCentre},      {"Rep", kCentre},
+    {"CLS", kLeft},     {"Symbol", kLeft}, {"Side", kCentre},     {"Qty", kRight},      {"Price", kRight},
+    {"Comm.", kRight},   {"DateTime", kLeft}, {"Mkt", kLeft},    {"MMID", kLeft},     {"ExecID", kLeft},
+    {"TKID", kLeft},    {"LIQ", kCentre},    {"CAP", kCentre},      {"FIRM", kLeft},     {"LegID", kLeft},
+    {"ExecTime", kLeft}, {" ", kLeft},     {" ", kLeft},        {" ", kLeft},        {" ", kLeft},
+    {" ", kLeft},       {" ", kLeft},      {" ", kLeft},        {"ExecBroker", kLeft}, {"Route", kLeft}};
 
 const ColumnLayout kTicketColumns[] = {
-    {"User", L},    {"Behalf", L}, {"Type", C},     {"Sol", C},      {"Rep", C},
-    {"CLS", L},     {"Symbol", L}, {"Side", C},     {"Qty", R},      {"Filled", C},
-    {"XCLD", C},    {"Price", R},  {"Comm", R},     {"DateTime", L}, {"Mkt", L},
-    {"Pref", L},    {"TKID", L},   {"ExchID", C},   {"CAP", C},      {"FIRM", L},
-    {"TIF", L},     {"CANCEL TIME", L}, {"LegID", L}, {"ExecTime", L}, {"OrderType", L},
-    {"Mkt/Lmt", L}, {"Link Id", L}, {"Cancel Link Id", L}, {"ExecBroker", L}, {"Route", L}};
+    {"User", kLeft},    {"Behalf", kLeft}, {"Type", kCentre},     {"Sol", kCentre},      {"Rep", kCentre},
+    {"CLS", kLeft},     {"Symbol", kLeft}, {"Side", kCentre},     {"Qty", kRight},      {"Filled", kCentre},
+    {"XCLD", kCentre},    {"Price", kRight},  {"Comm", kRight},     {"DateTime", kLeft}, {"Mkt", kLeft},
+    {"Pref", kLeft},    {"TKID", kLeft},   {"ExchID", kCentre},   {"CAP", kCentre},      {"FIRM", kLeft},
+    {"TIF", kLeft},     {"CANCEL TIME", kLeft}, {"LegID", kLeft}, {"ExecTime", kLeft}, {"OrderType", kLeft},
+    {"Mkt/Lmt", kLeft}, {"Link Id", kLeft}, {"Cancel Link Id", kLeft}, {"ExecBroker", kLeft}, {"Route", kLeft}};
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int width) {
+QPushButton* listButton(QWidget* parent, const char* name, const char* caption, int left, int width) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QLatin1String(name));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(9.75);
     font.setBold(true);
     b->setFont(font);
-    b->setGeometry(px(left), px(6720), px(width), px(375));
+    b->setGeometry(pixels(left), pixels(6720), pixels(width), pixels(375));
     return b;
 }
 
-QLabel* label(QWidget* parent, const char* name, const char* caption, int left, int top,
+QLabel* listLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
               bool bold) {
     auto* l = new QLabel(QString::fromUtf8(caption), parent);
     l->setObjectName(QLatin1String(name));
@@ -72,13 +72,9 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, int left, 
         font.setBold(true);
         l->setFont(font);
     }
-    l->move(px(left), px(top));
-    l->resize(px(1695), px(255));
+    l->move(pixels(left), pixels(top));
+    l->resize(pixels(1695), pixels(255));
     return l;
-}
-
-void moveLeft(QWidget* w, int twips) {
-    w->move(px(twips), w->y());
 }
 
 QString renderingText(long rows) {
@@ -112,8 +108,7 @@ void TradeListView::mouseReleaseEvent(QMouseEvent* event) {
 frmTradeList::frmTradeList(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmTradeList"));
     setWindowTitle(QStringLiteral("Trade List"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(px(17025), px(7965));
+    resize(pixels(17025), pixels(7965));
 
     model_ = new TradeListModel(this);
     sorted_ = new RowsSortProxy(
@@ -122,24 +117,24 @@ frmTradeList::frmTradeList(QWidget* parent) : QWidget(parent, Qt::Window) {
     lvTrades = new TradeListView(this);
     lvTrades->setObjectName(QStringLiteral("lvTrades"));
     lvTrades->setModel(sorted_);
-    lvTrades->setGeometry(px(-15), 0, px(17040), px(6495));
+    lvTrades->setGeometry(pixels(-15), 0, pixels(17040), pixels(6495));
 
-    cmdPrint = button(this, "cmdPrint", "&Print", 120, 1575);
-    cmdCopy = button(this, "cmdCopy", "Copy Data", 2280, 1815);
-    cmdBreak = button(this, "cmdBreak", "&Break Trade", 4680, 1815);
-    cmdCancelOrder = button(this, "cmdCancelOrder", "Cancel Order", 6120, 1815);
-    cmdMove = button(this, "cmdMove", "&Move Trade", 7080, 1815);
-    cmdCancelDisplayedOrders = button(this, "cmdCancelDisplayedOrders", "Cancel All", 8100, 1815);
-    cmdKillOrder = button(this, "cmdKillOrder", "Kill Order", 9480, 1815);
-    cmdClose = button(this, "cmdClose", "&Close", 11880, 1575);
-    cmdKillDisplayedOrders = button(this, "cmdKillDisplayedOrders", "Kill All", 11880, 1575);
-    Label2 = label(this, "Label2", "Total quantity:", 120, 7320, true);
-    lblTotal = label(this, "lblTotal", "", 1800, 7320, false);
-    Label3 = label(this, "Label3", "Total Executed:", 3840, 7320, true);
-    lblExec = label(this, "lblExec", "", 5760, 7320, false);
-    Label5 = label(this, "Label5", "Total Cancelled:", 7680, 7320, true);
-    lblCancel = label(this, "lblCancel", "", 9600, 7320, false);
-    Label8 = label(this, "Label8", "", 9480, 7560, true);
+    cmdPrint = listButton(this, "cmdPrint", "&Print", 120, 1575);
+    cmdCopy = listButton(this, "cmdCopy", "Copy Data", 2280, 1815);
+    cmdBreak = listButton(this, "cmdBreak", "&Break Trade", 4680, 1815);
+    cmdCancelOrder = listButton(this, "cmdCancelOrder", "Cancel Order", 6120, 1815);
+    cmdMove = listButton(this, "cmdMove", "&Move Trade", 7080, 1815);
+    cmdCancelDisplayedOrders = listButton(this, "cmdCancelDisplayedOrders", "Cancel All", 8100, 1815);
+    cmdKillOrder = listButton(this, "cmdKillOrder", "Kill Order", 9480, 1815);
+    cmdClose = listButton(this, "cmdClose", "&Close", 11880, 1575);
+    cmdKillDisplayedOrders = listButton(this, "cmdKillDisplayedOrders", "Kill All", 11880, 1575);
+    Label2 = listLabel(this, "Label2", "Total quantity:", 120, 7320, true);
+    lblTotal = listLabel(this, "lblTotal", "", 1800, 7320, false);
+    Label3 = listLabel(this, "Label3", "Total Executed:", 3840, 7320, true);
+    lblExec = listLabel(this, "lblExec", "", 5760, 7320, false);
+    Label5 = listLabel(this, "Label5", "Total Cancelled:", 7680, 7320, true);
+    lblCancel = listLabel(this, "lblCancel", "", 9600, 7320, false);
+    Label8 = listLabel(this, "Label8", "", 9480, 7560, true);
 
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(lvTrades->header(), &QHeaderView::sectionClicked, this,
@@ -438,9 +433,9 @@ bool frmTradeList::RunQuery(ListKind kind, RangePart part, const ListQueryBounds
 void frmTradeList::LoadTrades() {
     SetMousePointer(vbHourglass);
     copyRows_ = 0;
-    model_->appendColumn(QStringLiteral("Raw Liq"), L);
-    model_->appendColumn(QStringLiteral("Last Market"), L);
-    model_->appendColumn(QStringLiteral("Ext Liq"), L);
+    model_->appendColumn(QStringLiteral("Raw Liq"), kLeft);
+    model_->appendColumn(QStringLiteral("Last Market"), kLeft);
+    model_->appendColumn(QStringLiteral("Ext Liq"), kLeft);
     counters_ = {};
     try {
         ReportCriteria criteria = ReadReportCriteria();

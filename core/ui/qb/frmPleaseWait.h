@@ -3,6 +3,7 @@
 #include "qb/BackgroundQuery.h"
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPushButton;

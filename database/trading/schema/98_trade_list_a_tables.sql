@@ -4,11 +4,16 @@
 -- same file.
 
 -- The historic database keeps its own copy of the traders' records.
-create table if not exists tblUser (
-    TraderID    qb_id not null primary key check (length(TraderID) <= 20),
-    AccountCode qb_id,
-    Firm        qb_id check (length(Firm) <= 10)
-);
+do $$
+begin
+    if to_regclass('tblUser') is null then
+        create table tblUser (
+            TraderID    qb_id not null primary key check (length(TraderID) <= 20),
+            AccountCode qb_id,
+            Firm        qb_id check (length(Firm) <= 10)
+        );
+    end if;
+end $$;
 alter table tblUser
     add column RepCode       varchar(3),
     add column ClassCode     varchar(10),
@@ -22,7 +27,10 @@ create table tblExecutors (
 
 -- OnBehalfOf: the trader (broker) an outside trader traded through.
 -- IsUnsolicited "Y" or "N". SecurityType "Equities", "Options" or "Futures".
+-- Option actions take two letters ("BO", "SC"); an MMID up to six.
 alter table tblExecutions
+    alter column Action type varchar(2),
+    alter column MMID type varchar(6),
     add column OnBehalfOf        varchar(15),
     add column IsUnsolicited     char(1) not null default 'N' check (IsUnsolicited in ('Y', 'N')),
     add column Capacity          varchar(1) not null default 'A',

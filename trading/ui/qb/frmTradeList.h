@@ -123,7 +123,6 @@ private:
     bool loaded_ = false;
     long copyRows_ = 0;
     Counters counters_;
-    int lastTen_ = -1;
     std::optional<RuntimeError> loadError_;
 };
 

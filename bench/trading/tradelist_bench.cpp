@@ -1,0 +1,244 @@
+// The trade list loading a million executions, then a million tickets, of
+// eight traders of the administrator, against libpq's fetch of the same rows
+// in the same process. Run by hand against a cluster with the templates
+// (scripts/pg.sh, scripts/db.sh templates):
+//
+//   QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres QT_QPA_PLATFORM=offscreen
+//       build/bin/bench_tradelist [rows]
+//
+// Targets: a full load within 1.5x the fetch's time and 2x its memory; the
+// first rows shown within 200 ms of the fetch's first rows; a column sort
+// within 1 s; no event-loop stall over 100 ms during a load; Cancel ending a
+// load within 0.5 s with its memory released.
+#include "BenchSupport.h"
+#include "qb/DateRangeRule.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/QtDialogs.h"
+#include "qb/RowsModel.h"
+#include "qb/frmPleaseWait.h"
+#include "qb/frmTradeList.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+const char* const kTraders[] = {"ALICE", "BOB", "CAROL", "DAVE", "ERIN", "FRANK", "GRACE", "HEIDI"};
+
+// The Reports window as the list reads it: every trade of today.
+class Criteria : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(qb::ReportCriteria Criteria READ criteria)
+public:
+    Criteria() { setObjectName(QStringLiteral("frmTrade")); }
+    qb::ReportCriteria criteria() const {
+        qb::ReportCriteria c;
+        c.startDate = c.endDate = QDate::currentDate();
+        c.cmbStartTime = QStringLiteral("3:00 AM");
+        c.cmbEndTime = QStringLiteral("8:00 PM");
+        c.cmbBuySell = QStringLiteral("All");
+        c.cboMarkets = QStringLiteral("All Markets");
+        c.action = QStringLiteral("optActionAll");
+        return c;
+    }
+};
+
+void fill(PGconn* pg, long rows) {
+    bench::exec(pg, "insert into tblAdministrator (adminUser) values ('BENCH')");
+    bench::exec(pg, "insert into tblOffices (AccountCode, Name, BrSeq) values ('NYC01', 'NY', "
+                    "'001')");
+    bench::exec(pg, "insert into tblOfficePrivilege (adminUser, AccountCode) values ('BENCH', "
+                    "'NYC01')");
+    for (const char* trader : kTraders)
+        bench::exec(pg, QStringLiteral("insert into tblUser (TraderID, AccountCode, Firm, RepCode) "
+                                       "values ('%1', 'NYC01', 'QBTR', 'R01')")
+                            .arg(QLatin1String(trader))
+                            .toUtf8()
+                            .constData());
+    const QByteArray n = QByteArray::number(qlonglong(rows));
+    bench::exec(pg, "insert into tblExecutions (Executor, OrderID, Shares, Price, MMID, TraderID, "
+                    "Symbol, Action, Market, Liquidity, ExecTime, AccType, Commission, "
+                    "ExecBroker, Route) "
+                    "select 1, g, 100 + g % 900, 10 + (g % 5000) / 100.0, 'NSDQ', "
+                    "(array['ALICE','BOB','CAROL','DAVE','ERIN','FRANK','GRACE','HEIDI'])[1 + g % 8], "
+                    "'SYM' || (g % 500), case when g % 2 = 0 then 'B' else 'S' end, 'ISLD', 'A', "
+                    "current_date + time '03:00' + (g * 61000.0 / " +
+                        n +
+                        ") * interval '1 second', 1, 1.25, case when g % 3 = 0 then 'GSCO' end, "
+                        "'SMART' from generate_series(1, " +
+                        n + ") g");
+    bench::exec(pg, "insert into tblTickets (tkUser, tkSymbol, tkAction, tkQuantity, tkPrice, "
+                    "tkEnteredDate, tkMarket, tkPref, tkQuantityExecuted, tkQuantityCancelled) "
+                    "select (array['ALICE','BOB','CAROL','DAVE','ERIN','FRANK','GRACE','HEIDI'])"
+                    "[1 + g % 8], 'SYM' || (g % 500), case when g % 2 = 0 then 'B' else 'S' end, "
+                    "100 + g % 900, 10 + (g % 5000) / 100.0, current_date + time '03:00' + "
+                    "(g * 61000.0 / " +
+                        n +
+                        ") * interval '1 second', 'ISLD', 'NSDQ', 100, 0 "
+                        "from generate_series(1, " +
+                        n + ") g");
+    bench::exec(pg, "analyze");
+}
+
+struct RawFetch {
+    bench::Figure figure;
+    double firstMs = 0;
+};
+
+// The procedure's cursor read by libpq: the first 500 rows, then the rest.
+RawFetch rawFetch(PGconn* pg, const char* call) {
+    RawFetch raw;
+    std::vector<PGresult*> results;
+    raw.figure = bench::measure(
+        [&] {
+            QElapsedTimer clock;
+            clock.start();
+            bench::exec(pg, "begin");
+            PGresult* cursor = PQexec(pg, call);
+            const QByteArray name = PQgetvalue(cursor, 0, 0);
+            PQclear(cursor);
+            char* quoted = PQescapeIdentifier(pg, name.constData(), name.size());
+            results.push_back(PQexec(pg, QByteArray("fetch 500 from ") + quoted));
+            raw.firstMs = clock.nsecsElapsed() / 1e6;
+            results.push_back(PQexec(pg, QByteArray("fetch all from ") + quoted));
+            PQfreemem(quoted);
+            bench::exec(pg, "commit");
+        },
+        [&] {
+            for (PGresult* r : results)
+                PQclear(r);
+            results.clear();
+        });
+    return raw;
+}
+
+struct ListRun {
+    bench::Figure figure;
+    double firstMs = 0;
+    double stallMs = 0;
+    long rows = 0;
+};
+
+ListRun loadList(const qb::ReportMode& mode, std::unique_ptr<qb::frmTradeList>& list) {
+    ListRun run;
+    run.figure = bench::measure(
+        [&] {
+            QElapsedTimer clock, tick;
+            clock.start();
+            tick.start();
+            QTimer beat;
+            beat.setInterval(10);
+            QObject::connect(&beat, &QTimer::timeout, [&] {
+                run.stallMs = std::max(run.stallMs, tick.nsecsElapsed() / 1e6);
+                tick.restart();
+            });
+            beat.start();
+            qb::CurrentReportMode() = mode;
+            list = std::make_unique<qb::frmTradeList>();
+            bool first = true;
+            QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&] {
+                if (!first)
+                    return;
+                first = false;
+                QCoreApplication::processEvents(); // painted
+                run.firstMs = clock.nsecsElapsed() / 1e6;
+            });
+            list->show();
+            while (!list->isLoaded())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            run.rows = list->model()->rowCount();
+        },
+        [] {});
+    return run;
+}
+
+void measureMode(PGconn* pg, const qb::ReportMode& mode, const char* what, const char* call,
+                 long rows) {
+    const RawFetch raw = rawFetch(pg, call);
+    std::unique_ptr<qb::frmTradeList> list;
+    const ListRun run = loadList(mode, list);
+    if (run.rows != rows) {
+        std::fprintf(stderr, "%s: %ld rows shown of %ld\n", what, run.rows, rows);
+        std::exit(1);
+    }
+    char title[120];
+    std::snprintf(title, sizeof title, "%ld %s loaded into the trade list", rows, what);
+    bench::report(title, run.figure, raw.figure, 1.5, 2.0);
+    std::printf("  first rows shown after %.0f ms, raw first rows after %.0f ms (target +200 ms): "
+                "%s\n",
+                run.firstMs, raw.firstMs, run.firstMs <= raw.firstMs + 200 ? "ok" : "SLOW");
+    std::printf("  longest event-loop stall %.0f ms (target 100 ms): %s\n", run.stallMs,
+                run.stallMs <= 100 ? "ok" : "SLOW");
+    QElapsedTimer clock;
+    clock.start();
+    list->sorted()->sort(6);
+    const double sortMs = clock.nsecsElapsed() / 1e6;
+    std::printf("  sort by symbol %.0f ms (target 1000 ms): %s\n", sortMs,
+                sortMs <= 1000 ? "ok" : "SLOW");
+    list.reset();
+
+    // Cancel on the first rows.
+    malloc_trim(0);
+    const long before = bench::statusKb("VmRSS");
+    qb::CurrentReportMode() = mode;
+    list = std::make_unique<qb::frmTradeList>();
+    QElapsedTimer cancelClock;
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list.get(), [&] {
+        auto* wait = list->findChild<qb::frmPleaseWait*>();
+        if (wait && !wait->CommandCanceled) {
+            cancelClock.start();
+            wait->btnCancel->click();
+        }
+    });
+    list->show();
+    while (!list->isLoaded())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double cancelMs = cancelClock.isValid() ? cancelClock.nsecsElapsed() / 1e6 : -1;
+    list.reset();
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const double keptMb = (bench::statusKb("VmRSS") - before) / 1024.0;
+    std::printf("  Cancel ended the load after %.0f ms (target 500 ms): %s; %.1f MB kept after "
+                "closing\n",
+                cancelMs, cancelMs >= 0 && cancelMs <= 500 ? "ok" : "SLOW", keptMb);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qb::InstallQtDialogs();
+    const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    bench::ScratchDatabase scratch(QStringLiteral("qb_tpl_trading"));
+    PGconn* pg = bench::connect(scratch.name);
+    fill(pg, rows);
+
+    using namespace qb;
+    sProductionDB = sReplicationDB = sHistoricDB = bench::connectionString(scratch.name);
+    cnCurrent.open(sProductionDB);
+    cnBackup.open(sProductionDB);
+    sAdminUser = QStringLiteral("BENCH");
+    LoadOfficeList();
+    LoadTraderList();
+    forms::Register(QStringLiteral("frmTrade"), [] { return new Criteria; });
+
+    const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toLatin1();
+    const QByteArray trades = "select UA_TradesQuery_V13('" + today + "', '" + today +
+                              "', '03:00:00', '20:00:00', null, null, null, null, null, null, "
+                              "null, null, null, null, null, null, 0, 'All', null, null, null)";
+    const QByteArray tickets = "select UA_TicketsQuery_V14('" + today + "', '" + today +
+                               "', '03:00:00', '20:00:00', null, null, null, null, null, null, "
+                               "null, null, null, null, null, null, null, 0, 'All', null, null, "
+                               "null, null)";
+    measureMode(pg, ReportMode::Trades(), "executions", trades.constData(), rows);
+    measureMode(pg, ReportMode::Tickets(), "tickets", tickets.constData(), rows);
+    PQfinish(pg);
+    cnCurrent.close();
+    cnBackup.close();
+    return 0;
+}
+
+#include "tradelist_bench.moc"

@@ -1,0 +1,53 @@
+#pragma once
+// The trade list on a fresh trading database that serves as the current,
+// backup and historic database: an administrator with two offices (traders
+// ALICE and BOB; ZED belongs to another office), a stand-in Reports window
+// whose criteria the test sets, and a fixed today.
+#include "CoreDbFixture.h"
+#include "qb/ReportCriteria.h"
+#include "qb/frmTradeList.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QWidget>
+
+// The Reports window as the trade list reads it.
+class CriteriaStandIn : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(qb::ReportCriteria Criteria READ Criteria)
+public:
+    CriteriaStandIn();
+    static qb::ReportCriteria& current();
+    qb::ReportCriteria Criteria() const { return current(); }
+};
+
+class TradeListTest : public CoreDbTest {
+protected:
+    static const QDate kToday;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The criteria the next list reads: today 3:00 AM to 8:00 PM, every
+    // action, market and security type.
+    qb::ReportCriteria& criteria() { return CriteriaStandIn::current(); }
+    // Grants the administrator rights of the list.
+    void grant(const QStringList& rights);
+    // Opens a new list in the mode and waits until its load has ended.
+    qb::frmTradeList& openList(const qb::ReportMode& mode);
+
+    // One execution at `when`; the other columns take plain values.
+    void trade(const QString& trader, const QDateTime& when, int shares = 100,
+               double price = 20.5, const QString& symbol = "MSFT",
+               const QString& onBehalfOf = QString());
+    // One ticket at `when`.
+    void ticket(const QString& trader, const QDateTime& when, int quantity = 300,
+                const QString& onBehalfOf = QString());
+    static QDateTime at(QDate day, int hour, int minute = 0, int second = 0);
+
+    // The texts of a row as the list shows it, in read order.
+    static QStringList rowTexts(const qb::frmTradeList& list, int row);
+
+    QTemporaryDir registry_;
+    QPointer<qb::frmTradeList> list_;
+};

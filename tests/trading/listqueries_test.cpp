@@ -1,0 +1,170 @@
+// The trade and ticket query classes against the database: what the
+// procedures receive, the boxes of a missing connection and of errors, and
+// Cancel while a query runs.
+#include "TradeListFixture.h"
+#include "qb/ListQueries.h"
+#include "qb/frmPleaseWait.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace qb;
+
+namespace {
+
+const char* const kTradeParams =
+    "startDate timestamp, endDate timestamp, startTime varchar(12), endTime varchar(12), "
+    "TraderID varchar(8), Symbol varchar(35), MMID varchar(6), execQuantity integer, "
+    "execPrice double precision, Action varchar(6), execMarket varchar(6), TKID integer, "
+    "RepCode varchar(3), ParentAccount varchar(8), RuxaID varchar(15), IsUnsolicited char(1), "
+    "AccountType integer, SecurityType varchar(10), Firm char(4), Underlyer varchar(35), "
+    "Liquidity varchar(1)";
+const char* const kTicketParams =
+    "startDate timestamp, endDate timestamp, startTime varchar(12), endTime varchar(12), "
+    "TraderID varchar(8), Symbol varchar(35), tkPref varchar(6), tkQuantity integer, "
+    "tkPrice double precision, tkAction varchar(6), tkMarket varchar(6), Pending char(1), "
+    "TKID integer, RepCode varchar(3), ParentAccount varchar(8), RuxaID varchar(15), "
+    "IsUnsolicited char(1), AccountType integer, SecurityType varchar(10), Firm char(4), "
+    "Underlyer varchar(35), OrderyType varchar(50), TIF integer";
+
+} // namespace
+
+class ListQueryTest : public TradeListTest {
+protected:
+    // Replaces a search procedure by one that records its arguments (or runs
+    // `body` first) and returns no row.
+    void replace(const char* procedure, const char* params, const char* body = "") {
+        db().exec("create table if not exists captured (args text)");
+        db().exec(QStringLiteral("create or replace function %1(%2) returns setof refcursor "
+                                 "language plpgsql as $$ declare c refcursor; begin %3 "
+                                 "insert into captured select row(%4)::text; "
+                                 "open c for select 1 as x where false; return next c; end $$")
+                      .arg(procedure, params, body, argList(params)));
+    }
+    static QString argList(const char* params) {
+        QStringList names;
+        for (const QString& p : QString::fromLatin1(params).split(", "))
+            names.append(p.section(' ', 0, 0));
+        return names.join(", ");
+    }
+    QString captured() {
+        ado::Recordset rs = cn().execute("select args from captured");
+        return rs.eof() ? QString() : rs.field("args").text();
+    }
+    long rowsSeen = 0;
+    BackgroundQuery::Receiver counter() {
+        return [this](const ado::Rows& batch) { rowsSeen += batch.rowCount(); };
+    }
+};
+
+TEST_F(ListQueryTest, TradeCriteriaReachTheProcedureAsTypedValuesAndNulls) {
+    replace("UA_TradesQuery_V13", kTradeParams);
+    GetTrades query;
+    query.Init(3);
+    ASSERT_TRUE(query.ready());
+    TradeQueryArgs a;
+    a.startDate = QDate(2026, 3, 1);
+    a.endDate = QDate(2026, 3, 11);
+    a.StartTime = "03:00:00";
+    a.TraderId = "ALICE";
+    a.Symbol = "  "; // blanks are sent as they are
+    a.Size = 0;      // no criterion
+    a.price = 12.5;
+    a.action = "Z";
+    a.TKID = "42";
+    a.IsSolicited = "Unsolicited";
+    a.AccountType = 0; // sent as 0
+    a.SecurityType = "All";
+    a.Liquidity = "A";
+    frmPleaseWait wait;
+    EXPECT_TRUE(query.ExecuteQuery(a, wait, counter()));
+    EXPECT_EQ(captured(), "(\"2026-03-01 00:00:00\",\"2026-03-11 00:00:00\",03:00:00,,ALICE,\"  "
+                          "\",,,12.5,Z,,42,,,,Y,0,All,,,A)");
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(ListQueryTest, TicketPendingAndTimeInForce) {
+    replace("UA_TicketsQuery_V14", kTicketParams);
+    const std::tuple<bool, int32_t, const char*> cases[] = {
+        {true, -1, ",,,,1,,,,,,0,,,,,)"},
+        {false, 0, ",,,,,,,,,,0,,,,,0)"},
+        {false, 99996, ",,,,,,,,,,0,,,,,99996)"}};
+    for (const auto& [pending, tif, tail] : cases) {
+        db().exec("delete from captured");
+        GetTickets query;
+        ASSERT_TRUE(query.Init(3));
+        TicketQueryArgs a;
+        a.startDate = a.endDate = QDate(2026, 3, 11);
+        a.Pending = pending;
+        a.TIF = tif;
+        frmPleaseWait wait;
+        EXPECT_TRUE(query.ExecuteQuery(a, wait, counter()));
+        EXPECT_TRUE(captured().endsWith(QLatin1String(tail))) << captured().toStdString();
+    }
+}
+
+TEST_F(ListQueryTest, AnUnknownDatabaseTypeGivesTwoBoxes) {
+    dialogs.expect("Can not open DB connection to get trades ")
+        .expect("GetTrades class\r\nError : 10024\r\nDescr : command object for Query Trades was "
+                "not initialized")
+        .expect("Can not open DB connection to get tickets ")
+        .expect("GetTickets class\r\nError : 10024\r\nDescr : command object for Query Tickets "
+                "was not initialized");
+    {
+        GetTrades trades;
+        trades.Init(2);
+        frmPleaseWait wait;
+        EXPECT_FALSE(trades.ExecuteQuery({}, wait, counter()));
+    }
+    GetTickets tickets;
+    EXPECT_FALSE(tickets.Init(4));
+    frmPleaseWait wait;
+    EXPECT_FALSE(tickets.ExecuteQuery({}, wait, counter()));
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+}
+
+TEST_F(ListQueryTest, ErrorBoxesOfTheClassesAndOfTheRun) {
+    // An error inside ExecuteQuery: a ticket id that is no number.
+    dialogs.expect("GetTrades class\r\nError : 13\r\nDescr : Type mismatch");
+    GetTrades trades;
+    trades.Init(3);
+    TradeQueryArgs a;
+    a.startDate = a.endDate = kToday;
+    a.TKID = "12x";
+    frmPleaseWait wait;
+    EXPECT_FALSE(trades.ExecuteQuery(a, wait, counter()));
+
+    // A failure of the run itself: the wait window's box.
+    replace("UA_TicketsQuery_V14", kTicketParams, "raise exception 'no tickets today';");
+    GetTickets tickets;
+    ASSERT_TRUE(tickets.Init(3));
+    TicketQueryArgs t;
+    t.startDate = t.endDate = kToday;
+    frmPleaseWait wait2;
+    EXPECT_TRUE(tickets.ExecuteQuery(t, wait2, counter()));
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("GetTickets class\r\nError : -"));
+    EXPECT_TRUE(dialogs.boxes()[1].text.contains("no tickets today"));
+}
+
+TEST_F(ListQueryTest, CancelStopsASlowQuery) {
+    replace("UA_TradesQuery_V13", kTradeParams, "perform pg_sleep(60);");
+    GetTrades query;
+    query.Init(3);
+    TradeQueryArgs a;
+    a.startDate = a.endDate = kToday;
+    frmPleaseWait wait;
+    QTimer::singleShot(0, &wait, [&wait] {
+        EXPECT_TRUE(QTest::qWaitFor([&wait] { return wait.isVisible(); }));
+        QTest::mouseClick(wait.btnCancel, Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(query.ExecuteQuery(a, wait, counter()));
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_TRUE(wait.CommandCanceled);
+    EXPECT_EQ(rowsSeen, 0);
+    EXPECT_TRUE(dialogs.boxes().empty());
+}

@@ -1,0 +1,292 @@
+// The trade and order list window: its layout per mode and rights, sorting,
+// checks and selection, resizing, and the trade and ticket loading.
+#include "TradeListFixture.h"
+#include "qb/Forms.h"
+#include "qb/RowsModel.h"
+#include "qb/frmPleaseWait.h"
+#include "qbtest/Windows.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+using namespace qb;
+
+namespace {
+
+int leftTwips(const QWidget* w) {
+    return w->x() * 15;
+}
+
+QStringList lines(const QString& text) {
+    QStringList all = text.split("\r\n");
+    if (!all.isEmpty() && all.last().isEmpty())
+        all.removeLast();
+    return all;
+}
+
+void clickHeader(frmTradeList& list, int column) {
+    QHeaderView* header = list.lvTrades->header();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+} // namespace
+
+TEST_F(TradeListTest, LayoutPerModeWithAndWithoutRights) {
+    struct Case {
+        ReportMode mode;
+        bool rights;
+        const char* caption;
+        int columns;
+        int sortColumn;
+        QStringList shown;   // buttons shown
+        QStringList enabled; // of those, enabled
+        int closeLeft;
+    } cases[] = {
+        {ReportMode::Trades(), true, "Trades Report", 33, 11,
+         {"cmdPrint", "cmdCopy", "cmdBreak", "cmdMove", "cmdClose"},
+         {"cmdPrint", "cmdCopy", "cmdBreak", "cmdMove", "cmdClose"}, 9480},
+        {ReportMode::AwayTrades(), false, "Away Trades Report", 33, 11,
+         {"cmdPrint", "cmdCopy", "cmdBreak", "cmdMove", "cmdClose"},
+         {"cmdPrint", "cmdCopy", "cmdClose"}, 9480},
+        {ReportMode::Tickets(), true, "Tickets Report", 30, 13,
+         {"cmdPrint", "cmdCopy", "cmdCancelOrder", "cmdKillOrder", "cmdClose"},
+         {"cmdPrint", "cmdCopy", "cmdCancelOrder", "cmdKillOrder", "cmdClose"}, 9480},
+        {ReportMode::PendingOrders(), false, "Tickets Report", 30, 13,
+         {"cmdPrint", "cmdCopy", "cmdCancelOrder", "cmdCancelDisplayedOrders", "cmdKillOrder",
+          "cmdKillDisplayedOrders", "cmdClose"},
+         {"cmdPrint", "cmdCopy", "cmdCancelOrder", "cmdCancelDisplayedOrders", "cmdClose"}, 14040},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        db().exec("delete from UA2_UserObject");
+        if (c.rights)
+            grant({"cmdBreak", "cmdMove", "cmdKillOrder"});
+        frmTradeList& list = openList(c.mode);
+        EXPECT_EQ(list.windowTitle(), c.caption);
+        EXPECT_EQ(list.model()->columnCount(), c.columns);
+        EXPECT_EQ(list.sortKey(), c.sortColumn);
+        EXPECT_EQ(list.model()->title(c.sortColumn), "DateTime");
+        QStringList shown, enabled;
+        for (QPushButton* b : list.findChildren<QPushButton*>()) {
+            if (b->parent() != &list || b->isHidden())
+                continue;
+            shown.append(b->objectName());
+            if (b->isEnabled())
+                enabled.append(b->objectName());
+        }
+        shown.sort();
+        enabled.sort();
+        QStringList wantShown = c.shown, wantEnabled = c.enabled;
+        wantShown.sort();
+        wantEnabled.sort();
+        EXPECT_EQ(shown, wantShown);
+        EXPECT_EQ(enabled, wantEnabled);
+        EXPECT_EQ(leftTwips(list.cmdClose), c.closeLeft);
+        EXPECT_EQ(list.Label2->isHidden(), c.mode.bTrade);
+        EXPECT_EQ(list.Label8->text(), "0 records");
+        for (int column = 0; column < list.model()->columnCount(); ++column)
+            EXPECT_EQ(list.lvTrades->header()->isSectionHidden(column),
+                      c.mode.bTrade && column >= 21 && column <= 27)
+                << column;
+        if (c.mode.bPending) {
+            EXPECT_EQ(leftTwips(list.cmdKillOrder), 9480);
+            EXPECT_EQ(leftTwips(list.cmdCancelDisplayedOrders), 7080);
+        }
+        list.close();
+        qbtest::FlushDeletes();
+    }
+}
+
+TEST_F(TradeListTest, SortsByTimeFirstAndFlipsOnASecondClick) {
+    trade("ALICE", at(kToday, 10), 100, 20, "MSFT");
+    trade("BOB", at(kToday, 9), 200, 20, "AAPL");
+    trade("ALICE", at(kToday, 11), 300, 20, "IBM");
+    frmTradeList& list = openList(ReportMode::Trades());
+    list.show();
+    const auto column = [&list](int c) {
+        QStringList texts;
+        for (int r = 0; r < list.sorted()->rowCount(); ++r)
+            texts.append(list.sorted()->index(r, c).data().toString());
+        return texts;
+    };
+    EXPECT_EQ(column(6), (QStringList{"AAPL", "MSFT", "IBM"})); // by DateTime
+    clickHeader(list, 11);
+    EXPECT_EQ(column(6), (QStringList{"IBM", "MSFT", "AAPL"}));
+    clickHeader(list, 11);
+    EXPECT_EQ(column(6), (QStringList{"AAPL", "MSFT", "IBM"}));
+    clickHeader(list, 11);
+    clickHeader(list, 6); // another column starts ascending
+    EXPECT_EQ(column(6), (QStringList{"AAPL", "IBM", "MSFT"}));
+    EXPECT_EQ(list.sortOrder(), Qt::AscendingOrder);
+}
+
+TEST_F(TradeListTest, SelectionFollowsTheChecksAfterMouseUp) {
+    for (int hour = 9; hour < 12; ++hour)
+        trade("ALICE", at(kToday, hour));
+    frmTradeList& list = openList(ReportMode::Trades());
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.model()->setChecked(0, true);
+    list.model()->setChecked(2, true);
+    EXPECT_EQ(list.iLastItemIndex, 3);
+    // Clicking row 1 (unchecked) selects it; at mouse-up the checks win.
+    const QRect second = list.lvTrades->visualRect(list.sorted()->index(1, 3));
+    QTest::mouseClick(list.lvTrades->viewport(), Qt::LeftButton, {}, second.center());
+    QList<int> selected;
+    for (const QModelIndex& index : list.lvTrades->selectionModel()->selectedRows())
+        selected.append(list.sorted()->mapToSource(index).row());
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (QList<int>{0, 2}));
+    EXPECT_EQ(list.iLastItemIndex, 2);
+}
+
+TEST_F(TradeListTest, EnlargingMovesButtonsDownAndGrowsTheList) {
+    frmTradeList& list = openList(ReportMode::Tickets());
+    list.show();
+    const int listHeight = list.lvTrades->height();
+    const QPoint close = list.cmdClose->pos();
+    const QPoint count = list.Label8->pos();
+    list.resize(list.width(), list.height() + 40);
+    EXPECT_EQ(list.lvTrades->height(), listHeight + 40);
+    EXPECT_EQ(list.cmdClose->pos(), close + QPoint(0, 40));
+    EXPECT_EQ(list.Label8->pos(), count + QPoint(0, 40));
+    list.showMinimized();
+    list.showNormal();
+    EXPECT_EQ(list.cmdClose->pos(), close + QPoint(0, 40));
+}
+
+TEST_F(TradeListTest, TradesOfTheUsersOrTheirBrokersWithTextsCopyLinesAndTotals) {
+    trade("ALICE", at(kToday, 9, 30, 5), 1234567, 0.5, "ABC");
+    trade("OUTX", at(kToday, 10), 12, 20.5, "MSFT", "BOB"); // through BOB: shown
+    trade("ZED", at(kToday, 11), 500, 20.5, "MSFT");         // another office: skipped
+    db().exec("update tblExecutions set ExecBroker = 'GSCO', LiquidityFlag = ' ADD ' "
+              "where TraderID = 'ALICE'");
+    frmTradeList& list = openList(ReportMode::Trades());
+    EXPECT_EQ(list.Label8->text(), "2 records");
+    EXPECT_EQ(list.lblExec->text(), "1,234,579");
+    ASSERT_EQ(list.model()->rowCount(), 2);
+    const QStringList first = rowTexts(list, 0);
+    EXPECT_EQ(first.mid(0, 12),
+              (QStringList{"ALICE", "", "0", "N", "A01", "EQ", "ABC", "B", "1,234,567",
+                           "      0.5000", "0.00", "2026-03-11 09:30:05"}));
+    EXPECT_EQ(first[13], "NSDQ"); // MMID cut to four
+    EXPECT_EQ(first[15], "       77");
+    EXPECT_EQ(first[18], "QBTR");
+    EXPECT_EQ(first[20], "N/A");
+    EXPECT_EQ(first[28], "GSCO");
+    EXPECT_EQ(first[29], "N/A");
+    EXPECT_EQ(first[30], "ADD");
+    const QStringList second = rowTexts(list, 1);
+    EXPECT_EQ(second[0], "OUTX");
+    EXPECT_EQ(second[1], "BOB");
+    EXPECT_EQ(second[8], "      12");
+    EXPECT_EQ(second[18], ""); // no account record: no firm
+    EXPECT_EQ(list.model()->toolTip(0), "77");
+    const QStringList copy = lines(list.rtfTradesText());
+    ASSERT_EQ(copy.size(), 2);
+    EXPECT_EQ(copy[0].split('\t').size(), 26);
+    EXPECT_EQ(copy[0].split('\t').mid(0, 12),
+              (QStringList{"ALICE", "", "0", "N ", "A01", "EQ", "ABC", "B", "1234567", "0.5000",
+                           "0.00", "03/11/26 09:30:05"}));
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(TradeListTest, AForbiddenNullStopsTheLoadKeepingTheRowsBeforeIt) {
+    db().exec("alter table tblExecutions alter column Symbol drop not null");
+    trade("ALICE", at(kToday, 9));
+    trade("BOB", at(kToday, 10));
+    db().exec("insert into tblExecutions (Executor, Shares, Price, TraderID, Symbol, Action, "
+              "ExecTime) values (1, 5, 1, 'ALICE', null, 'B', ?)",
+              {at(kToday, 11)});
+    dialogs.expect(errorBoxText(94, "Invalid use of Null"));
+    frmTradeList& list = openList(ReportMode::Trades());
+    EXPECT_EQ(list.model()->rowCount(), 2);
+    EXPECT_EQ(list.Label8->text(), "");
+    EXPECT_EQ(list.lblExec->text(), "");
+    EXPECT_EQ(list.rtfTradesText(), "");
+}
+
+TEST_F(TradeListTest, ASplitRangeReadsHistoricRowsFirstWithTheShortTimeForm) {
+    criteria().startDate = kToday.addDays(-5);
+    trade("ALICE", at(kToday, 9, 15), 100);
+    trade("ALICE", at(kToday.addDays(-5), 9, 0), 200);
+    trade("BOB", at(kToday.addDays(-1), 23, 59, 59), 300);
+    trade("BOB", at(kToday.addDays(-6), 9, 0), 400); // before the range
+    criteria().action = "optBuyToOpen";               // both halves pass it
+    db().exec("update tblExecutions set Action = 'BO'");
+    frmTradeList& list = openList(ReportMode::Trades());
+    ASSERT_EQ(list.model()->rowCount(), 3);
+    EXPECT_EQ(list.model()->text(0, 11), "03/06/26 09:00:00");
+    EXPECT_EQ(list.model()->text(1, 11), "03/10/26 23:59:59");
+    EXPECT_EQ(list.model()->text(2, 11), "03/11/26 09:15:00");
+    EXPECT_EQ(list.lblExec->text(), "600");
+    EXPECT_EQ(lines(list.rtfTradesText()).size(), 3);
+    EXPECT_TRUE(lines(list.rtfTradesText())[0].startsWith("ALICE\t"));
+}
+
+TEST_F(TradeListTest, CancelWhileRowsArriveKeepsTheRowsShown) {
+    db().exec("insert into tblExecutions (Executor, Shares, Price, TraderID, Symbol, Action, "
+              "Market, ExecTime) select 1, 1, 1, 'ALICE', 'MSFT', 'B', 'ISLD', "
+              "?::timestamp + g * interval '1 second' from generate_series(1, 3000) g",
+              {at(kToday, 9)});
+    CurrentReportMode() = ReportMode::Trades();
+    list_ = static_cast<frmTradeList*>(
+        forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
+    QObject::connect(list_->model(), &QAbstractItemModel::rowsInserted, list_, [this] {
+        if (auto* wait = list_->findChild<frmPleaseWait*>())
+            if (!wait->CommandCanceled)
+                QTest::mouseClick(wait->btnCancel, Qt::LeftButton);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list_->isLoaded(); }, 20000));
+    const long shown = list_->model()->rowCount();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 3000);
+    EXPECT_EQ(list_->Label8->text(), QString::number(shown) + " records");
+    EXPECT_EQ(lines(list_->rtfTradesText()).size(), shown);
+}
+
+TEST_F(TradeListTest, TicketsWithBehalfTotalsCancelTimeAndTheEntryTime) {
+    ticket("ALICE", at(kToday, 10, 15), 1234567);
+    ticket("OUTX", at(kToday, 11), 500, "BOB"); // on behalf of BOB: shown
+    ticket("OUTX", at(kToday, 12), 500, "ZED"); // neither: skipped
+    db().exec("update tblTickets set tkCancelTime = ? where tkUser = 'OUTX'", {at(kToday, 15)});
+    frmTradeList& list = openList(ReportMode::Tickets());
+    ASSERT_EQ(list.model()->rowCount(), 2);
+    EXPECT_EQ(list.Label8->text(), "2 records");
+    EXPECT_EQ(list.lblTotal->text(), "1,235,067");
+    EXPECT_EQ(list.lblExec->text(), "200");
+    EXPECT_EQ(list.lblCancel->text(), "150"); // killed counted as cancelled
+    const QStringList first = rowTexts(list, 0);
+    EXPECT_EQ(first[1], "-");
+    EXPECT_EQ(first[8], "1,234,567");
+    EXPECT_EQ(first[10], "75");
+    EXPECT_EQ(first[13], "2026-03-11 10:15:00");
+    EXPECT_EQ(first[21], "N/A");
+    EXPECT_EQ(first[28], "N/A");
+    EXPECT_EQ(rowTexts(list, 1)[1], "BOB");
+    EXPECT_EQ(rowTexts(list, 1)[21], "03/11/26 15:00:00");
+    const QStringList copy = lines(list.rtfTradesText());
+    ASSERT_EQ(copy.size(), 2);
+    const QStringList fields = copy[0].split('\t');
+    EXPECT_EQ(fields.size(), 26);
+    EXPECT_EQ(fields[1], "-");
+    EXPECT_EQ(fields[8], "1234567");
+    EXPECT_EQ(fields[11], "12.5000");
+    EXPECT_EQ(fields[13], " 2026-03-11 10:15:00 ");
+    EXPECT_EQ(fields[20], "N/A");
+}
+
+TEST_F(TradeListTest, PendingOrdersReadTheBackupDatabaseWhateverTheDates) {
+    sHistoricDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=none;";
+    ticket("ALICE", at(kToday.addDays(-300), 9), 400);
+    criteria().startDate = kToday.addDays(-365);
+    criteria().endDate = kToday.addDays(-200);
+    frmTradeList& list = openList(ReportMode::PendingOrders());
+    EXPECT_EQ(list.model()->rowCount(), 1);
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
