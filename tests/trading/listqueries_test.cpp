@@ -142,11 +142,10 @@ TEST_F(ListQueryTest, ErrorBoxesOfTheClassesAndOfTheRun) {
     ASSERT_TRUE(tickets.Init(3));
     TicketQueryArgs t;
     t.startDate = t.endDate = kToday;
+    dialogs.expect("GetTickets class\r\nError : -2147217900\r\nDescr : no tickets today");
     frmPleaseWait wait2;
     EXPECT_TRUE(tickets.ExecuteQuery(t, wait2, counter()));
-    ASSERT_EQ(dialogs.boxes().size(), 2u);
-    EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("GetTickets class\r\nError : -"));
-    EXPECT_TRUE(dialogs.boxes()[1].text.contains("no tickets today"));
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
 }
 
 TEST_F(ListQueryTest, CancelStopsASlowQuery) {
