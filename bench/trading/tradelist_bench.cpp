@@ -59,17 +59,18 @@ void fill(PGconn* pg, long rows) {
                             .toUtf8()
                             .constData());
     const QByteArray n = QByteArray::number(qlonglong(rows));
-    bench::exec(pg, "insert into tblExecutions (Executor, OrderID, Shares, Price, MMID, TraderID, "
-                    "Symbol, Action, Market, Liquidity, ExecTime, AccType, Commission, "
-                    "ExecBroker, Route) "
-                    "select 1, g, 100 + g % 900, 10 + (g % 5000) / 100.0, 'NSDQ', "
-                    "(array['ALICE','BOB','CAROL','DAVE','ERIN','FRANK','GRACE','HEIDI'])[1 + g % 8], "
-                    "'SYM' || (g % 500), case when g % 2 = 0 then 'B' else 'S' end, 'ISLD', 'A', "
-                    "current_date + time '03:00' + (g * 61000.0 / " +
-                        n +
-                        ") * interval '1 second', 1, 1.25, case when g % 3 = 0 then 'GSCO' end, "
-                        "'SMART' from generate_series(1, " +
-                        n + ") g");
+    bench::exec(pg,
+                "insert into tblExecutions (Executor, OrderID, Shares, Price, MMID, TraderID, "
+                "Symbol, Action, Market, Liquidity, ExecTime, AccType, Commission, "
+                "ExecBroker, Route) "
+                "select 1, g, 100 + g % 900, 10 + (g % 5000) / 100.0, 'NSDQ', "
+                "(array['ALICE','BOB','CAROL','DAVE','ERIN','FRANK','GRACE','HEIDI'])[1 + g % 8], "
+                "'SYM' || (g % 500), case when g % 2 = 0 then 'B' else 'S' end, 'ISLD', 'A', "
+                "current_date + time '03:00' + (g * 61000.0 / " +
+                    n +
+                    ") * interval '1 second', 1, 1.25, case when g % 3 = 0 then 'GSCO' end, "
+                    "'SMART' from generate_series(1, " +
+                    n + ") g");
     bench::exec(pg, "insert into tblTickets (tkUser, tkSymbol, tkAction, tkQuantity, tkPrice, "
                     "tkEnteredDate, tkMarket, tkPref, tkQuantityExecuted, tkQuantityCancelled) "
                     "select (array['ALICE','BOB','CAROL','DAVE','ERIN','FRANK','GRACE','HEIDI'])"

@@ -1,5 +1,7 @@
 #include "qb/DateRangeRule.h"
 
+#include <algorithm>
+
 namespace qb {
 
 namespace {
@@ -21,11 +23,23 @@ DateRangeOutcome ListDateRangeRule(QDate start, QDate end, bool pending, QDate t
     return DateRangeOutcome::SplitAtToday;
 }
 
+ReportDateRule DateRangeDatabaseRule(QDate start, QDate end, QDate today) {
+    if (start.daysTo(today) <= 3)
+        return {DateRangeOutcome::RecentOnly, {{ReportDatabase::Backup, start, end}}};
+    if (end.daysTo(today) >= 4)
+        return {DateRangeOutcome::HistoricOnly, {{ReportDatabase::Historic, start, end}}};
+    const QDate yesterday = today.addDays(-1);
+    ReportDateRule rule{DateRangeOutcome::SplitAtToday,
+                        {{ReportDatabase::Historic, start, std::min(end, yesterday)}}};
+    if (end >= today)
+        rule.parts.append({ReportDatabase::Backup, today, end});
+    return rule;
+}
+
 ListQueryBounds OnlyQueryBounds(DateRangeOutcome outcome, QDate start, const QString& startTime,
                                 QDate end, const QString& endTime) {
-    const DatabaseType database = outcome == DateRangeOutcome::HistoricOnly
-                                      ? DatabaseType::Historic
-                                      : DatabaseType::Backup;
+    const DatabaseType database =
+        outcome == DateRangeOutcome::HistoricOnly ? DatabaseType::Historic : DatabaseType::Backup;
     return {database, start, startTime, end, endTime};
 }
 

@@ -216,8 +216,9 @@ void RowsModel::fetchMore(const QModelIndex& parent) {
 // ---------------------------------------------------------------- sorting
 
 RowsSortProxy::RowsSortProxy(RowsModel* source, QObject* parent)
-    : RowsSortProxy(static_cast<QAbstractItemModel*>(source),
-                    [source](int row, int column) { return source->text(row, column); }, parent) {
+    : RowsSortProxy(
+          static_cast<QAbstractItemModel*>(source),
+          [source](int row, int column) { return source->text(row, column); }, parent) {
     source_ = source;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the date-split reports share: the connection of each database part.
+#include "qb/DateRangeRule.h"
 #include "qb/Global.h"
-#include "qb/ReportDateRule.h"
 
 namespace qb {
 

@@ -1,7 +1,7 @@
 #include "TextReportFixture.h"
 
+#include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
-#include "qb/ReportDateRule.h"
 #include "qbtest/Windows.h"
 
 using namespace qb;

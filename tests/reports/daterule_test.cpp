@@ -1,4 +1,4 @@
-#include "qb/ReportDateRule.h"
+#include "qb/DateRangeRule.h"
 
 #include <gtest/gtest.h>
 

@@ -37,9 +37,8 @@ protected:
     qb::frmTradeList& openList(const qb::ReportMode& mode);
 
     // One execution at `when`; the other columns take plain values.
-    void trade(const QString& trader, const QDateTime& when, int shares = 100,
-               double price = 20.5, const QString& symbol = "MSFT",
-               const QString& onBehalfOf = QString());
+    void trade(const QString& trader, const QDateTime& when, int shares = 100, double price = 20.5,
+               const QString& symbol = "MSFT", const QString& onBehalfOf = QString());
     // One ticket at `when`.
     void ticket(const QString& trader, const QDateTime& when, int quantity = 300,
                 const QString& onBehalfOf = QString());

@@ -41,9 +41,9 @@ TEST(ListDateRule, ChoosesTheDatabasesByTheDatesAndThePendingFlag) {
 }
 
 TEST(ListDateRule, BoundsOfEachQuery) {
-    EXPECT_EQ(OnlyQueryBounds(DateRangeOutcome::HistoricOnly, back(10), "03:00:00", back(1),
-                              "20:00:00"),
-              (ListQueryBounds{DatabaseType::Historic, back(10), "03:00:00", back(1), "20:00:00"}));
+    EXPECT_EQ(
+        OnlyQueryBounds(DateRangeOutcome::HistoricOnly, back(10), "03:00:00", back(1), "20:00:00"),
+        (ListQueryBounds{DatabaseType::Historic, back(10), "03:00:00", back(1), "20:00:00"}));
     EXPECT_EQ(
         OnlyQueryBounds(DateRangeOutcome::RecentOnly, back(3), "03:00:00", kToday, "20:00:00"),
         (ListQueryBounds{DatabaseType::Backup, back(3), "03:00:00", kToday, "20:00:00"}));
@@ -57,10 +57,20 @@ TEST(ListDateRule, BoundsOfEachQuery) {
 }
 
 TEST(ListCriteria, TimeInForceCodes) {
-    const std::pair<const char*, std::optional<int32_t>> cases[] = {
-        {"", -1},      {"  ", -1},        {"10 Secs", 10}, {"1 minute", 60}, {"1 HOUR", 3600},
-        {"Day", 99999}, {"gtc", 99996},   {" GTC ", 99996}, {"30", 30},      {"0", 0},
-        {"-5", -1},    {"IOC", std::nullopt}, {"1.5", std::nullopt}, {"99999999999", std::nullopt}};
+    const std::pair<const char*, std::optional<int32_t>> cases[] = {{"", -1},
+                                                                    {"  ", -1},
+                                                                    {"10 Secs", 10},
+                                                                    {"1 minute", 60},
+                                                                    {"1 HOUR", 3600},
+                                                                    {"Day", 99999},
+                                                                    {"gtc", 99996},
+                                                                    {" GTC ", 99996},
+                                                                    {"30", 30},
+                                                                    {"0", 0},
+                                                                    {"-5", -1},
+                                                                    {"IOC", std::nullopt},
+                                                                    {"1.5", std::nullopt},
+                                                                    {"99999999999", std::nullopt}};
     for (const auto& [text, code] : cases)
         EXPECT_EQ(TimeInForce(text), code) << text;
     EXPECT_THROW(TimeInForceCode("IOC"), RuntimeError);
@@ -106,8 +116,9 @@ TEST(ListCriteria, ActionsMarketsAndNumbers) {
 
 TEST(ListRows, FormatPrice) {
     const std::tuple<double, const char*, const char*> cases[] = {
-        {0.5, "ABC", "      0.5000"},  {0.5, "/ES", "      0.50"}, {0.5, "!X", "      0.50"},
-        {0.5, ".Y", "      0.50"},     {0.5, "", "      0.50"},   {1, "ABC", "      1.00"},
+        {0.5, "ABC", "      0.5000"},   {0.5, "/ES", "      0.50"},
+        {0.5, "!X", "      0.50"},      {0.5, ".Y", "      0.50"},
+        {0.5, "", "      0.50"},        {1, "ABC", "      1.00"},
         {12.3456, "ABC", "     12.35"}, {1234567.891, "ABC", "1,234,567.89"}};
     for (const auto& [price, symbol, text] : cases)
         EXPECT_EQ(FormatPrice(price, symbol), text) << price << " " << symbol;

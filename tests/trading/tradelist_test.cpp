@@ -47,19 +47,39 @@ TEST_F(TradeListTest, LayoutPerModeWithAndWithoutRights) {
         QStringList enabled; // of those, enabled
         int closeLeft;
     } cases[] = {
-        {ReportMode::Trades(), true, "Trades Report", 33, 11,
+        {ReportMode::Trades(),
+         true,
+         "Trades Report",
+         33,
+         11,
          {"cmdPrint", "cmdCopy", "cmdBreak", "cmdMove", "cmdClose"},
-         {"cmdPrint", "cmdCopy", "cmdBreak", "cmdMove", "cmdClose"}, 9480},
-        {ReportMode::AwayTrades(), false, "Away Trades Report", 33, 11,
          {"cmdPrint", "cmdCopy", "cmdBreak", "cmdMove", "cmdClose"},
-         {"cmdPrint", "cmdCopy", "cmdClose"}, 9480},
-        {ReportMode::Tickets(), true, "Tickets Report", 30, 13,
+         9480},
+        {ReportMode::AwayTrades(),
+         false,
+         "Away Trades Report",
+         33,
+         11,
+         {"cmdPrint", "cmdCopy", "cmdBreak", "cmdMove", "cmdClose"},
+         {"cmdPrint", "cmdCopy", "cmdClose"},
+         9480},
+        {ReportMode::Tickets(),
+         true,
+         "Tickets Report",
+         30,
+         13,
          {"cmdPrint", "cmdCopy", "cmdCancelOrder", "cmdKillOrder", "cmdClose"},
-         {"cmdPrint", "cmdCopy", "cmdCancelOrder", "cmdKillOrder", "cmdClose"}, 9480},
-        {ReportMode::PendingOrders(), false, "Tickets Report", 30, 13,
+         {"cmdPrint", "cmdCopy", "cmdCancelOrder", "cmdKillOrder", "cmdClose"},
+         9480},
+        {ReportMode::PendingOrders(),
+         false,
+         "Tickets Report",
+         30,
+         13,
          {"cmdPrint", "cmdCopy", "cmdCancelOrder", "cmdCancelDisplayedOrders", "cmdKillOrder",
           "cmdKillDisplayedOrders", "cmdClose"},
-         {"cmdPrint", "cmdCopy", "cmdCancelOrder", "cmdCancelDisplayedOrders", "cmdClose"}, 14040},
+         {"cmdPrint", "cmdCopy", "cmdCancelOrder", "cmdCancelDisplayedOrders", "cmdClose"},
+         14040},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -163,7 +183,7 @@ TEST_F(TradeListTest, EnlargingMovesButtonsDownAndGrowsTheList) {
 TEST_F(TradeListTest, TradesOfTheUsersOrTheirBrokersWithTextsCopyLinesAndTotals) {
     trade("ALICE", at(kToday, 9, 30, 5), 1234567, 0.5, "ABC");
     trade("OUTX", at(kToday, 10), 12, 20.5, "MSFT", "BOB"); // through BOB: shown
-    trade("ZED", at(kToday, 11), 500, 20.5, "MSFT");         // another office: skipped
+    trade("ZED", at(kToday, 11), 500, 20.5, "MSFT");        // another office: skipped
     db().exec("update tblExecutions set ExecBroker = 'GSCO', LiquidityFlag = ' ADD ' "
               "where TraderID = 'ALICE'");
     frmTradeList& list = openList(ReportMode::Trades());
@@ -217,7 +237,7 @@ TEST_F(TradeListTest, ASplitRangeReadsHistoricRowsFirstWithTheShortTimeForm) {
     trade("ALICE", at(kToday.addDays(-5), 9, 0), 200);
     trade("BOB", at(kToday.addDays(-1), 23, 59, 59), 300);
     trade("BOB", at(kToday.addDays(-6), 9, 0), 400); // before the range
-    criteria().action = "optBuyToOpen";               // both halves pass it
+    criteria().action = "optBuyToOpen";              // both halves pass it
     db().exec("update tblExecutions set Action = 'BO'");
     frmTradeList& list = openList(ReportMode::Trades());
     ASSERT_EQ(list.model()->rowCount(), 3);

@@ -45,9 +45,9 @@ QString ListActionCode(const QString& option, bool trades) {
 QString ListMarket(const ReportCriteria& c, bool awayTrades) {
     if (awayTrades)
         return QStringLiteral("AWAY");
-    QString market =
-        c.cboMarkets.isEmpty() || c.cboMarkets == QLatin1String("All Markets") ? QString()
-                                                                               : c.cboMarkets;
+    QString market = c.cboMarkets.isEmpty() || c.cboMarkets == QLatin1String("All Markets")
+                         ? QString()
+                         : c.cboMarkets;
     for (const char* option : {"SOES", "SNET", "ISLD", "NONE", "NYSE"})
         if (c.marketOption == QLatin1String("opt") + QLatin1String(option))
             market = QLatin1String(option);

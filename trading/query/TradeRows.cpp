@@ -14,23 +14,65 @@ namespace {
 const QString kNA = QStringLiteral("N/A");
 const QString kTab = QStringLiteral("\t");
 
-const char* const kTradeFields[] = {
-    "execUser",   "Broker",       "execLiquidityFlag", "execLastMarket", "execExtLiquidityInfo",
-    "execSymbol", "execAction",   "execQuantity",      "execTime",       "ExecMarket",
-    "execLiquidity", "tkID",      "acctype",           "issolicited",    "newrep",
-    "classcode",  "commission",   "capacity",          "ExecPrice",      "execMMID",
-    "execID",     "firm",         "LegID",             "ExecutorTimeStamp", "ExecBroker",
-    "Route"};
+const char* const kTradeFields[] = {"execUser",
+                                    "Broker",
+                                    "execLiquidityFlag",
+                                    "execLastMarket",
+                                    "execExtLiquidityInfo",
+                                    "execSymbol",
+                                    "execAction",
+                                    "execQuantity",
+                                    "execTime",
+                                    "ExecMarket",
+                                    "execLiquidity",
+                                    "tkID",
+                                    "acctype",
+                                    "issolicited",
+                                    "newrep",
+                                    "classcode",
+                                    "commission",
+                                    "capacity",
+                                    "ExecPrice",
+                                    "execMMID",
+                                    "execID",
+                                    "firm",
+                                    "LegID",
+                                    "ExecutorTimeStamp",
+                                    "ExecBroker",
+                                    "Route"};
 static_assert(std::size(kTradeFields) == tradefields::Count);
 
-const char* const kTicketFields[] = {
-    "tkUser",        "OnBehalfOf", "tkLinkId",           "tkCancelLinkId",      "tkSymbol",
-    "tkAction",      "tkQuantity", "tkEnteredDate",      "tkMarket",            "acctype",
-    "issolicited",   "newrep",     "classcode",          "commission",          "capacity",
-    "tkPref",        "Firm",       "tkTIF",              "tkCancelTime",        "tkPrice",
-    "tkID",          "tkQuantityExecuted", "tkQuantityCancelled", "tkQuantityKilled",
-    "tkExchReference", "LegID",    "tkOrderType",        "tkPriceType",         "ExecutorTimeStamp",
-    "ExecBroker",    "Route"};
+const char* const kTicketFields[] = {"tkUser",
+                                     "OnBehalfOf",
+                                     "tkLinkId",
+                                     "tkCancelLinkId",
+                                     "tkSymbol",
+                                     "tkAction",
+                                     "tkQuantity",
+                                     "tkEnteredDate",
+                                     "tkMarket",
+                                     "acctype",
+                                     "issolicited",
+                                     "newrep",
+                                     "classcode",
+                                     "commission",
+                                     "capacity",
+                                     "tkPref",
+                                     "Firm",
+                                     "tkTIF",
+                                     "tkCancelTime",
+                                     "tkPrice",
+                                     "tkID",
+                                     "tkQuantityExecuted",
+                                     "tkQuantityCancelled",
+                                     "tkQuantityKilled",
+                                     "tkExchReference",
+                                     "LegID",
+                                     "tkOrderType",
+                                     "tkPriceType",
+                                     "ExecutorTimeStamp",
+                                     "ExecBroker",
+                                     "Route"};
 static_assert(std::size(kTicketFields) == ticketfields::Count);
 
 // Columns that may be NULL (they have a default).
@@ -163,33 +205,32 @@ QString tradeText(const Cell& c, int column) {
 
 QString tradeCopyLine(const Cell& c) {
     using namespace tradefields;
-    const QStringList fields = {
-        c.trimmed(execUser),
-        c.trimmed(Broker),
-        tradeText(c, 2),
-        tradeText(c, 3) + QLatin1Char(' '),
-        tradeText(c, 4),
-        tradeText(c, 5),
-        tradeText(c, 6),
-        tradeText(c, 7),
-        QString::number(c.whole(execQuantity)),
-        decimals(roundTo4(c.number(ExecPrice)), 4),
-        tradeText(c, 10),
-        ShortTimeText(c.s.rows, c.row, c.col(execTime)),
-        tradeText(c, 12),
-        tradeText(c, 13),
-        tradeText(c, 14),
-        QString::number(c.whole(tkID)),
-        tradeText(c, 16),
-        tradeText(c, 17),
-        tradeText(c, 18),
-        tradeText(c, 19),
-        tradeText(c, 20),
-        tradeText(c, 28),
-        tradeText(c, 29),
-        tradeText(c, 30),
-        tradeText(c, 31),
-        tradeText(c, 32)};
+    const QStringList fields = {c.trimmed(execUser),
+                                c.trimmed(Broker),
+                                tradeText(c, 2),
+                                tradeText(c, 3) + QLatin1Char(' '),
+                                tradeText(c, 4),
+                                tradeText(c, 5),
+                                tradeText(c, 6),
+                                tradeText(c, 7),
+                                QString::number(c.whole(execQuantity)),
+                                decimals(roundTo4(c.number(ExecPrice)), 4),
+                                tradeText(c, 10),
+                                ShortTimeText(c.s.rows, c.row, c.col(execTime)),
+                                tradeText(c, 12),
+                                tradeText(c, 13),
+                                tradeText(c, 14),
+                                QString::number(c.whole(tkID)),
+                                tradeText(c, 16),
+                                tradeText(c, 17),
+                                tradeText(c, 18),
+                                tradeText(c, 19),
+                                tradeText(c, 20),
+                                tradeText(c, 28),
+                                tradeText(c, 29),
+                                tradeText(c, 30),
+                                tradeText(c, 31),
+                                tradeText(c, 32)};
     return fields.join(kTab) + kCrLf;
 }
 
@@ -270,33 +311,32 @@ QString ticketText(const Cell& c, int column) {
 
 QString ticketCopyLine(const Cell& c) {
     using namespace ticketfields;
-    const QStringList fields = {
-        c.trimmed(tkUser),
-        behalf(c),
-        ticketText(c, 2),
-        ticketText(c, 3) + QLatin1Char(' '),
-        ticketText(c, 4),
-        ticketText(c, 5),
-        ticketText(c, 6),
-        ticketText(c, 7),
-        QString::number(c.whole(tkQuantity)),
-        ticketText(c, 9),
-        ticketText(c, 10),
-        decimals(roundTo4(c.number(tkPrice)), 4),
-        ticketText(c, 12),
-        QLatin1Char(' ') + ticketText(c, 13) + QLatin1Char(' '),
-        ticketText(c, 14),
-        ticketText(c, 15),
-        ticketText(c, 16),
-        ticketText(c, 17),
-        ticketText(c, 18),
-        ticketText(c, 19),
-        ticketText(c, 21),
-        ticketText(c, 20),
-        ticketText(c, 22),
-        ticketText(c, 23),
-        ticketText(c, 24),
-        c.raw(tkPriceType)};
+    const QStringList fields = {c.trimmed(tkUser),
+                                behalf(c),
+                                ticketText(c, 2),
+                                ticketText(c, 3) + QLatin1Char(' '),
+                                ticketText(c, 4),
+                                ticketText(c, 5),
+                                ticketText(c, 6),
+                                ticketText(c, 7),
+                                QString::number(c.whole(tkQuantity)),
+                                ticketText(c, 9),
+                                ticketText(c, 10),
+                                decimals(roundTo4(c.number(tkPrice)), 4),
+                                ticketText(c, 12),
+                                QLatin1Char(' ') + ticketText(c, 13) + QLatin1Char(' '),
+                                ticketText(c, 14),
+                                ticketText(c, 15),
+                                ticketText(c, 16),
+                                ticketText(c, 17),
+                                ticketText(c, 18),
+                                ticketText(c, 19),
+                                ticketText(c, 21),
+                                ticketText(c, 20),
+                                ticketText(c, 22),
+                                ticketText(c, 23),
+                                ticketText(c, 24),
+                                c.raw(tkPriceType)};
     return fields.join(kTab) + kCrLf;
 }
 
@@ -320,11 +360,11 @@ void CheckListRow(const ListSource& source, long row) {
     const bool trades = source.kind == ListKind::Trades;
     for (size_t f = 0; f < source.field.size(); ++f) {
         if (source.field[f] < 0)
-            throw RuntimeError(vbErrInvalidCall,
-                               QStringLiteral("Item cannot be found in the collection "
-                                              "corresponding to the requested name or ordinal (%1)")
-                                   .arg(QLatin1String(trades ? kTradeFields[f]
-                                                             : kTicketFields[f])));
+            throw RuntimeError(
+                vbErrInvalidCall,
+                QStringLiteral("Item cannot be found in the collection "
+                               "corresponding to the requested name or ordinal (%1)")
+                    .arg(QLatin1String(trades ? kTradeFields[f] : kTicketFields[f])));
         const bool nullable = trades ? tradeNullable(int(f)) : ticketNullable(int(f));
         if (!nullable && source.rows.isNull(row, source.field[f]))
             Raise(vbErrInvalidNull);

@@ -37,22 +37,27 @@ struct ColumnLayout {
 };
 
 const ColumnLayout kTradeColumns[] = {
-    {"User", kLeft},    {"Broker", kLeft}, {"Type", kCentre},     {"Sol", kCentre},      {"Rep", kCentre},
-    {"CLS", kLeft},     {"Symbol", kLeft}, {"Side", kCentre},     {"Qty", kRight},      {"Price", kRight},
-    {"Comm.", kRight},   {"DateTime", kLeft}, {"Mkt", kLeft},    {"MMID", kLeft},     {"ExecID", kLeft},
-    {"TKID", kLeft},    {"LIQ", kCentre},    {"CAP", kCentre},      {"FIRM", kLeft},     {"LegID", kLeft},
-    {"ExecTime", kLeft}, {" ", kLeft},     {" ", kLeft},        {" ", kLeft},        {" ", kLeft},
-    {" ", kLeft},       {" ", kLeft},      {" ", kLeft},        {"ExecBroker", kLeft}, {"Route", kLeft}};
+    {"User", kLeft},       {"Broker", kLeft}, {"Type", kCentre}, {"Sol", kCentre},
+    {"Rep", kCentre},      {"CLS", kLeft},    {"Symbol", kLeft}, {"Side", kCentre},
+    {"Qty", kRight},       {"Price", kRight}, {"Comm.", kRight}, {"DateTime", kLeft},
+    {"Mkt", kLeft},        {"MMID", kLeft},   {"ExecID", kLeft}, {"TKID", kLeft},
+    {"LIQ", kCentre},      {"CAP", kCentre},  {"FIRM", kLeft},   {"LegID", kLeft},
+    {"ExecTime", kLeft},   {" ", kLeft},      {" ", kLeft},      {" ", kLeft},
+    {" ", kLeft},          {" ", kLeft},      {" ", kLeft},      {" ", kLeft},
+    {"ExecBroker", kLeft}, {"Route", kLeft}};
 
 const ColumnLayout kTicketColumns[] = {
-    {"User", kLeft},    {"Behalf", kLeft}, {"Type", kCentre},     {"Sol", kCentre},      {"Rep", kCentre},
-    {"CLS", kLeft},     {"Symbol", kLeft}, {"Side", kCentre},     {"Qty", kRight},      {"Filled", kCentre},
-    {"XCLD", kCentre},    {"Price", kRight},  {"Comm", kRight},     {"DateTime", kLeft}, {"Mkt", kLeft},
-    {"Pref", kLeft},    {"TKID", kLeft},   {"ExchID", kCentre},   {"CAP", kCentre},      {"FIRM", kLeft},
-    {"TIF", kLeft},     {"CANCEL TIME", kLeft}, {"LegID", kLeft}, {"ExecTime", kLeft}, {"OrderType", kLeft},
-    {"Mkt/Lmt", kLeft}, {"Link Id", kLeft}, {"Cancel Link Id", kLeft}, {"ExecBroker", kLeft}, {"Route", kLeft}};
+    {"User", kLeft},       {"Behalf", kLeft},      {"Type", kCentre},  {"Sol", kCentre},
+    {"Rep", kCentre},      {"CLS", kLeft},         {"Symbol", kLeft},  {"Side", kCentre},
+    {"Qty", kRight},       {"Filled", kCentre},    {"XCLD", kCentre},  {"Price", kRight},
+    {"Comm", kRight},      {"DateTime", kLeft},    {"Mkt", kLeft},     {"Pref", kLeft},
+    {"TKID", kLeft},       {"ExchID", kCentre},    {"CAP", kCentre},   {"FIRM", kLeft},
+    {"TIF", kLeft},        {"CANCEL TIME", kLeft}, {"LegID", kLeft},   {"ExecTime", kLeft},
+    {"OrderType", kLeft},  {"Mkt/Lmt", kLeft},     {"Link Id", kLeft}, {"Cancel Link Id", kLeft},
+    {"ExecBroker", kLeft}, {"Route", kLeft}};
 
-QPushButton* listButton(QWidget* parent, const char* name, const char* caption, int left, int width) {
+QPushButton* listButton(QWidget* parent, const char* name, const char* caption, int left,
+                        int width) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QLatin1String(name));
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -64,7 +69,7 @@ QPushButton* listButton(QWidget* parent, const char* name, const char* caption, 
 }
 
 QLabel* listLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
-              bool bold) {
+                  bool bold) {
     auto* l = new QLabel(QString::fromUtf8(caption), parent);
     l->setObjectName(QLatin1String(name));
     if (bold) {
@@ -124,7 +129,8 @@ frmTradeList::frmTradeList(QWidget* parent) : QWidget(parent, Qt::Window) {
     cmdBreak = listButton(this, "cmdBreak", "&Break Trade", 4680, 1815);
     cmdCancelOrder = listButton(this, "cmdCancelOrder", "Cancel Order", 6120, 1815);
     cmdMove = listButton(this, "cmdMove", "&Move Trade", 7080, 1815);
-    cmdCancelDisplayedOrders = listButton(this, "cmdCancelDisplayedOrders", "Cancel All", 8100, 1815);
+    cmdCancelDisplayedOrders =
+        listButton(this, "cmdCancelDisplayedOrders", "Cancel All", 8100, 1815);
     cmdKillOrder = listButton(this, "cmdKillOrder", "Kill Order", 9480, 1815);
     cmdClose = listButton(this, "cmdClose", "&Close", 11880, 1575);
     cmdKillDisplayedOrders = listButton(this, "cmdKillDisplayedOrders", "Kill All", 11880, 1575);
@@ -473,8 +479,8 @@ void frmTradeList::LoadTickets() {
     try {
         ReportCriteria criteria = ReadReportCriteria();
         TimeInForceCode(criteria.txtTIF); // a bad TIF stops the load before any query
-        const DateRangeOutcome outcome = ListDateRangeRule(criteria.startDate, criteria.endDate,
-                                                           mode_.bPending, ReportToday());
+        const DateRangeOutcome outcome =
+            ListDateRangeRule(criteria.startDate, criteria.endDate, mode_.bPending, ReportToday());
         if (outcome != DateRangeOutcome::SplitAtToday) {
             bool initFailed = false;
             if (!RunQuery(ListKind::Tickets, RangePart::Only, OnlyBounds(criteria, outcome),

@@ -3,6 +3,7 @@
 // historic database for older ones, or both, split at midnight of today. The
 // rule reads only the dates and the clock, never the databases.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,28 @@ ListQueryBounds OnlyQueryBounds(DateRangeOutcome outcome, QDate start, const QSt
 // The halves of a split range; `today` is read anew for each half.
 ListQueryBounds HistoricHalfBounds(QDate start, const QString& startTime, QDate today);
 ListQueryBounds RecentHalfBounds(QDate end, const QString& endTime, QDate today);
+
+// The text reports (report variant): a start less than 4 days back reads
+// the backup copy alone, the range as given. Otherwise an end 4 or more days
+// back reads the historic database alone. Otherwise the range is split:
+// historic from the start to the earlier of the end and yesterday, then
+// backup from today to the end when the end is today or later, so no part
+// reaches past the end date.
+enum class ReportDatabase { Backup, Historic };
+
+struct ReportDatePart {
+    ReportDatabase database;
+    QDate first;
+    QDate last;
+    bool operator==(const ReportDatePart&) const = default;
+};
+
+struct ReportDateRule {
+    DateRangeOutcome outcome;
+    QList<ReportDatePart> parts; // in the order they are queried
+};
+
+ReportDateRule DateRangeDatabaseRule(QDate start, QDate end, QDate today);
 
 // The clock of the rule; tests replace it. An empty function: the system date.
 void SetReportClock(std::function<QDate()> today);

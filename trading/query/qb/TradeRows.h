@@ -97,18 +97,69 @@ private:
 // Field lists: the columns of the results that the list reads, by kind.
 namespace tradefields {
 enum : int {
-    execUser, Broker, execLiquidityFlag, execLastMarket, execExtLiquidityInfo, execSymbol,
-    execAction, execQuantity, execTime, ExecMarket, execLiquidity, tkID, acctype, issolicited,
-    newrep, classcode, commission, capacity, ExecPrice, execMMID, execID, firm, LegID,
-    ExecutorTimeStamp, ExecBroker, Route, Count
+    execUser,
+    Broker,
+    execLiquidityFlag,
+    execLastMarket,
+    execExtLiquidityInfo,
+    execSymbol,
+    execAction,
+    execQuantity,
+    execTime,
+    ExecMarket,
+    execLiquidity,
+    tkID,
+    acctype,
+    issolicited,
+    newrep,
+    classcode,
+    commission,
+    capacity,
+    ExecPrice,
+    execMMID,
+    execID,
+    firm,
+    LegID,
+    ExecutorTimeStamp,
+    ExecBroker,
+    Route,
+    Count
 };
 }
 namespace ticketfields {
 enum : int {
-    tkUser, OnBehalfOf, tkLinkId, tkCancelLinkId, tkSymbol, tkAction, tkQuantity, tkEnteredDate,
-    tkMarket, acctype, issolicited, newrep, classcode, commission, capacity, tkPref, Firm, tkTIF,
-    tkCancelTime, tkPrice, tkID, tkQuantityExecuted, tkQuantityCancelled, tkQuantityKilled,
-    tkExchReference, LegID, tkOrderType, tkPriceType, ExecutorTimeStamp, ExecBroker, Route, Count
+    tkUser,
+    OnBehalfOf,
+    tkLinkId,
+    tkCancelLinkId,
+    tkSymbol,
+    tkAction,
+    tkQuantity,
+    tkEnteredDate,
+    tkMarket,
+    acctype,
+    issolicited,
+    newrep,
+    classcode,
+    commission,
+    capacity,
+    tkPref,
+    Firm,
+    tkTIF,
+    tkCancelTime,
+    tkPrice,
+    tkID,
+    tkQuantityExecuted,
+    tkQuantityCancelled,
+    tkQuantityKilled,
+    tkExchReference,
+    LegID,
+    tkOrderType,
+    tkPriceType,
+    ExecutorTimeStamp,
+    ExecBroker,
+    Route,
+    Count
 };
 }
 
