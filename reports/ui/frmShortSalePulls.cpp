@@ -9,7 +9,7 @@ namespace qb {
 
 namespace {
 
-const QString kHeading =
+const QString kPullsHeading =
     QStringLiteral("Trader Symbol    PNL  ShortPrice CoverPrice Shares  ShortSaleTime      ");
 
 QString Price(const ado::Recordset& rs, const char* column, const char* picture, int width) {
@@ -41,7 +41,7 @@ void frmShortSalePulls::Compose(const ReportCriteria& criteria, QString& text) {
             {criteria.txtTrader, CommissionDayText(part.first), CommissionDayText(part.last)});
         for (; !rs.eof(); rs.moveNext()) {
             if (!headed) {
-                text += kHeading + kCrLf + Rule(71) + kCrLf;
+                text += kPullsHeading + kCrLf + Rule(71) + kCrLf;
                 headed = true;
             }
             const double pnl = rs[QStringLiteral("PNL")].toDouble();
