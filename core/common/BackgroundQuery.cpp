@@ -51,6 +51,18 @@ void BackgroundQuery::start(const ado::Connection& like, const QString& text,
 
 void BackgroundQuery::start(const ado::Connection& like, Job job, Receiver receiver) {
     stopWorker();
+    if (keepConnection_ && !kept_.isOpen())
+        kept_ = like.twin();
+    // A kept twin is a handle on the same connection: opened once by a worker.
+    run(keepConnection_ ? kept_ : like.twin(), std::move(job), std::move(receiver));
+}
+
+void BackgroundQuery::startOn(const ado::Connection& own, Job job, Receiver receiver) {
+    run(own, std::move(job), std::move(receiver));
+}
+
+void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver) {
+    stopWorker();
     receiver_ = std::move(receiver);
     received_ = 0;
     outcome_ = Running;
@@ -58,11 +70,7 @@ void BackgroundQuery::start(const ado::Connection& like, Job job, Receiver recei
         SetMousePointer(vbArrowHourglass);
     auto shared = std::make_shared<Shared>();
     shared_ = shared;
-    if (keepConnection_ && !kept_.isOpen())
-        kept_ = like.twin();
-    // A kept twin is a handle on the same connection: opened once by a worker.
-    ado::Connection twin = keepConnection_ ? kept_ : like.twin();
-    worker_ = std::thread([this, shared, twin, job = std::move(job)]() mutable {
+    worker_ = std::thread([this, shared, twin = connection, job = std::move(job)]() mutable {
         Outcome end = Complete;
         std::optional<RuntimeError> error;
         try {

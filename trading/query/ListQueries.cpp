@@ -110,32 +110,15 @@ bool ListQuery::Run(const QVariantList& values, frmPleaseWait& wait, const Recei
                                                    : QStringLiteral("Tickets")));
         for (int i = 0; i < values.size(); ++i)
             cmdQuery.parameter(i).setValue(values[i]);
-        // The worker runs the same command on a connection of its own.
-        struct Copy {
-            QString name;
-            ado::DataTypeEnum type;
-            long size;
-            QVariant value;
-        };
-        std::vector<Copy> copies;
-        for (int i = 0; i < cmdQuery.parameterCount(); ++i) {
-            const ado::Parameter p = cmdQuery.parameter(i);
-            copies.push_back({p.name(), p.type(), p.size(), p.value()});
-        }
-        const QString procedure = cmdQuery.commandText();
         wait.SQLCommand = cmdQuery;
         wait.Query = &query_;
         wait.ExecuteQuery([&] {
-            query_.start(
+            // The prepared command runs on the worker thread, on the
+            // object's connection, which nothing else uses meanwhile.
+            query_.startOn(
                 cnData,
-                [procedure, copies](ado::Connection& twin,
-                                    const std::function<bool(const ado::Rows&)>& onBatch) {
-                    ado::Command command(twin);
-                    command.setCommandText(procedure);
-                    command.setCommandType(ado::adCmdStoredProc);
-                    command.setCommandTimeout(kCommandTimeout);
-                    for (const Copy& c : copies)
-                        command.addParameter(c.name, c.type, ado::adParamInput, c.size, c.value);
+                [command = cmdQuery](ado::Connection&,
+                                     const std::function<bool(const ado::Rows&)>& onBatch) mutable {
                     return command.stream(onBatch);
                 },
                 receiver);

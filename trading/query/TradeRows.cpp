@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 namespace qb {
@@ -127,15 +128,32 @@ bool hasHalfDay(const QString& text) {
            text.contains(QLatin1String("PM"), Qt::CaseInsensitive);
 }
 
-QString timeIn(const ado::Rows& rows, long row, int column, const QString& format) {
+enum class TimeForm { Iso, Short };
+
+// Written digit by digit: a list sorts and sizes by these texts, so they are
+// made often.
+QString timeText(const QDateTime& when, TimeForm form) {
+    const QDate d = when.date();
+    const QTime t = when.time();
+    char text[24];
+    if (form == TimeForm::Iso)
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(),
+                      d.day(), t.hour(), t.minute(), t.second());
+    else
+        std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", d.month(), d.day(),
+                      ((d.year() % 100) + 100) % 100, t.hour(), t.minute(), t.second());
+    return QString::fromLatin1(text);
+}
+
+QString timeIn(const ado::Rows& rows, long row, int column, TimeForm form) {
     const QVariant value = rows.value(row, column);
     if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(format);
+        return timeText(value.toDateTime(), form);
     const QString text = rows.text(row, column);
     if (hasHalfDay(text)) {
         const QDateTime back = readBack(text);
         if (back.isValid())
-            return back.toString(format);
+            return timeText(back, form);
     }
     return text;
 }
@@ -349,11 +367,11 @@ QString FormatPrice(double price, const QString& symbol) {
 }
 
 QString ListTimeText(const ado::Rows& rows, long row, int column) {
-    return timeIn(rows, row, column, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return timeIn(rows, row, column, TimeForm::Iso);
 }
 
 QString ShortTimeText(const ado::Rows& rows, long row, int column) {
-    return timeIn(rows, row, column, QStringLiteral("MM/dd/yy HH:mm:ss"));
+    return timeIn(rows, row, column, TimeForm::Short);
 }
 
 void CheckListRow(const ListSource& source, long row) {

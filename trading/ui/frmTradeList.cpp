@@ -177,6 +177,14 @@ void frmTradeList::PrepareLayout() {
         alignments.append(column.alignment);
     }
     model_->setColumns(titles, alignments);
+    // Sorted by time from the first row on, so the rows take their places as
+    // they arrive and no sort of the whole list holds the window at the end.
+    sortKey_ = int(titles.indexOf(QStringLiteral("DateTime")));
+    sortOrder_ = Qt::AscendingOrder;
+    if (sortKey_ >= 0) {
+        sorted_->sort(sortKey_, sortOrder_);
+        lvTrades->header()->setSortIndicator(sortKey_, sortOrder_);
+    }
     const auto allowed = [this](const char* right) {
         return mTradeListPerms && mTradeListPerms->isAllowed(QLatin1String(right));
     };
@@ -277,21 +285,22 @@ void frmTradeList::AutoSizeColumns() {
 void frmTradeList::FitToColumns() {
     QHeaderView* header = lvTrades->header();
     long sum = 0;
-    sortKey_ = -1;
+    int key = 0;
     for (int column = 0; column < model_->columnCount(); ++column) {
         const QString title = model_->title(column).trimmed();
         if (title.isEmpty())
             header->setSectionHidden(column, true);
         if (title == QLatin1String("DateTime"))
-            sortKey_ = column;
+            key = column;
         if (!header->isSectionHidden(column))
             sum += header->sectionSize(column);
     }
     sum += lvTrades->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 20;
-    if (sortKey_ < 0)
-        sortKey_ = 0;
-    sortOrder_ = Qt::AscendingOrder;
-    sorted_->sort(sortKey_, sortOrder_);
+    if (key != sortKey_ || sorted_->sortColumn() != key || sortOrder_ != Qt::AscendingOrder) {
+        sortKey_ = key;
+        sortOrder_ = Qt::AscendingOrder;
+        sorted_->sort(sortKey_, sortOrder_);
+    }
     header->setSortIndicator(sortKey_, sortOrder_);
     resize(int(std::min<long>(width() + sum - lvTrades->width(), QWIDGETSIZE_MAX)), height());
 }

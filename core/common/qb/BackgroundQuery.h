@@ -36,6 +36,9 @@ public:
     void start(const ado::Connection& like, const QString& text, const QVariantList& values,
                Receiver receiver);
     void start(const ado::Connection& like, Job job, Receiver receiver);
+    // The job on `own`, an open connection that nothing else uses until the
+    // load has ended (no second connection is opened).
+    void startOn(const ado::Connection& own, Job job, Receiver receiver);
     void cancel();
     Outcome outcome() const { return outcome_; }
     bool isRunning() const { return outcome_ == Running; }
@@ -57,6 +60,7 @@ signals:
 
 private:
     struct Shared; // what the worker and this object both touch
+    void run(ado::Connection connection, Job job, Receiver receiver);
     void onBatch(const ado::Rows& batch);
     void onEnd(Outcome outcome, const std::optional<qb::RuntimeError>& error,
                const ado::Connection& failing);
