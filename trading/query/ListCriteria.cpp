@@ -71,19 +71,19 @@ ListQueryBounds OnlyBounds(const ReportCriteria& c, DateRangeOutcome outcome) {
                            ListTimeCriterion(c.cmbEndTime));
 }
 
-TradeQueryArgs TradeArgs(const ReportCriteria& c, bool awayTrades, const ListQueryBounds& b) {
-    TradeQueryArgs a;
+namespace {
+
+// The criteria both queries take the same way.
+template <class Args> Args commonArgs(const ReportCriteria& c, const ListQueryBounds& b) {
+    Args a;
     a.startDate = b.startDate;
     a.endDate = b.endDate;
     a.StartTime = b.startTime;
     a.EndTime = b.endTime;
     a.TraderId = Trim(c.txtTrader);
     a.Symbol = Trim(c.txtSymbol);
-    a.mmid = Trim(c.txtMMID);
     a.Size = roundedWhole(Val(c.txtQuantity));
     a.price = Val(c.txtPrice);
-    a.action = ListActionCode(c.action, true);
-    a.Market = ListMarket(c, awayTrades);
     a.TKID = Trim(c.txtTKID);
     a.RepCode = Trim(c.txtRepCode);
     a.ParentAccount = Trim(c.txtParentAccount);
@@ -93,33 +93,26 @@ TradeQueryArgs TradeArgs(const ReportCriteria& c, bool awayTrades, const ListQue
     a.SecurityType = Trim(c.cmbBuySell);
     a.firm = Trim(c.cmbFirm);
     a.Underlyer = Trim(c.txtUnderlyer);
+    return a;
+}
+
+} // namespace
+
+TradeQueryArgs TradeArgs(const ReportCriteria& c, bool awayTrades, const ListQueryBounds& b) {
+    TradeQueryArgs a = commonArgs<TradeQueryArgs>(c, b);
+    a.mmid = Trim(c.txtMMID);
+    a.action = ListActionCode(c.action, true);
+    a.Market = ListMarket(c, awayTrades);
     a.Liquidity = Trim(c.txtLiquidityIndicator);
     return a;
 }
 
 TicketQueryArgs TicketArgs(const ReportCriteria& c, bool pending, const ListQueryBounds& b) {
-    TicketQueryArgs a;
-    a.startDate = b.startDate;
-    a.endDate = b.endDate;
-    a.StartTime = b.startTime;
-    a.EndTime = b.endTime;
-    a.TraderId = Trim(c.txtTrader);
-    a.Symbol = Trim(c.txtSymbol);
+    TicketQueryArgs a = commonArgs<TicketQueryArgs>(c, b);
     a.Pref = Trim(c.txtMMID);
-    a.Size = roundedWhole(Val(c.txtQuantity));
-    a.price = Val(c.txtPrice);
     a.action = ListActionCode(c.action, false);
     a.Market = ListMarket(c, false);
     a.Pending = pending;
-    a.TKID = Trim(c.txtTKID);
-    a.RepCode = Trim(c.txtRepCode);
-    a.ParentAccount = Trim(c.txtParentAccount);
-    a.RuxaID = Trim(c.txtRUXA);
-    a.IsSolicited = Trim(c.cmbSolicited);
-    a.AccountType = accountType(c.txtAccountType);
-    a.SecurityType = Trim(c.cmbBuySell);
-    a.firm = Trim(c.cmbFirm);
-    a.Underlyer = Trim(c.txtUnderlyer);
     a.OrderType = Trim(c.txtOrderType);
     a.TIF = TimeInForceCode(c.txtTIF);
     return a;

@@ -26,6 +26,36 @@ QVariant ticketIdValue(const QString& text) {
 }
 
 constexpr long kDateSize = 9;
+// Batches small enough that the list takes each in well under a tenth of a
+// second on the GUI thread.
+constexpr int kFirstBatchRows = 500;
+constexpr int kMaxBatchRows = 4000;
+
+// The values of the parameters both procedures take, in their order: the
+// dates and times, trader, symbol, the route (MMID or preferred), quantity,
+// price, action and market ...
+template <class Args> QVariantList leadingValues(const Args& a, const QString& route) {
+    return {dateValue(a.startDate),
+            dateValue(a.endDate),
+            textOrNull(a.StartTime),
+            textOrNull(a.EndTime),
+            textOrNull(a.TraderId),
+            textOrNull(a.Symbol),
+            textOrNull(route),
+            a.Size == 0 ? QVariant() : QVariant(a.Size),
+            a.price == 0 ? QVariant() : QVariant(a.price),
+            textOrNull(a.action),
+            textOrNull(a.Market)};
+}
+
+// ... and from the ticket id to the underlyer.
+template <class Args> QVariantList trailingValues(const Args& a) {
+    return {ticketIdValue(a.TKID),         textOrNull(a.RepCode),
+            textOrNull(a.ParentAccount),   textOrNull(a.RuxaID),
+            SolicitedValue(a.IsSolicited), int(a.AccountType),
+            textOrNull(a.SecurityType),    textOrNull(a.firm),
+            textOrNull(a.Underlyer)};
+}
 
 } // namespace
 
@@ -119,7 +149,7 @@ bool ListQuery::Run(const QVariantList& values, frmPleaseWait& wait, const Recei
                 cnData,
                 [command = cmdQuery](ado::Connection&,
                                      const std::function<bool(const ado::Rows&)>& onBatch) mutable {
-                    return command.stream(onBatch);
+                    return command.stream(onBatch, kFirstBatchRows, kMaxBatchRows);
                 },
                 receiver);
         });
@@ -166,27 +196,8 @@ bool GetTrades::ExecuteQuery(const TradeQueryArgs& a, frmPleaseWait& wait,
                              const Receiver& receiver) {
     QVariantList values;
     try {
-        values = {dateValue(a.startDate),
-                  dateValue(a.endDate),
-                  textOrNull(a.StartTime),
-                  textOrNull(a.EndTime),
-                  textOrNull(a.TraderId),
-                  textOrNull(a.Symbol),
-                  textOrNull(a.mmid),
-                  a.Size == 0 ? QVariant() : QVariant(a.Size),
-                  a.price == 0 ? QVariant() : QVariant(a.price),
-                  textOrNull(a.action),
-                  textOrNull(a.Market),
-                  ticketIdValue(a.TKID),
-                  textOrNull(a.RepCode),
-                  textOrNull(a.ParentAccount),
-                  textOrNull(a.RuxaID),
-                  SolicitedValue(a.IsSolicited),
-                  int(a.AccountType),
-                  textOrNull(a.SecurityType),
-                  textOrNull(a.firm),
-                  textOrNull(a.Underlyer),
-                  textOrNull(a.Liquidity)};
+        values =
+            leadingValues(a, a.mmid) + trailingValues(a) + QVariantList{textOrNull(a.Liquidity)};
     } catch (const RuntimeError& error) {
         MsgBox(ErrorText(error), vbOKOnly);
         return false;
@@ -238,29 +249,9 @@ bool GetTickets::ExecuteQuery(const TicketQueryArgs& a, frmPleaseWait& wait,
                               const Receiver& receiver) {
     QVariantList values;
     try {
-        values = {dateValue(a.startDate),
-                  dateValue(a.endDate),
-                  textOrNull(a.StartTime),
-                  textOrNull(a.EndTime),
-                  textOrNull(a.TraderId),
-                  textOrNull(a.Symbol),
-                  textOrNull(a.Pref),
-                  a.Size == 0 ? QVariant() : QVariant(a.Size),
-                  a.price == 0 ? QVariant() : QVariant(a.price),
-                  textOrNull(a.action),
-                  textOrNull(a.Market),
-                  a.Pending ? QVariant(1) : QVariant(),
-                  ticketIdValue(a.TKID),
-                  textOrNull(a.RepCode),
-                  textOrNull(a.ParentAccount),
-                  textOrNull(a.RuxaID),
-                  SolicitedValue(a.IsSolicited),
-                  int(a.AccountType),
-                  textOrNull(a.SecurityType),
-                  textOrNull(a.firm),
-                  textOrNull(a.Underlyer),
-                  textOrNull(a.OrderType),
-                  a.TIF == -1 ? QVariant() : QVariant(a.TIF)};
+        values = leadingValues(a, a.Pref) + QVariantList{a.Pending ? QVariant(1) : QVariant()} +
+                 trailingValues(a) +
+                 QVariantList{textOrNull(a.OrderType), a.TIF == -1 ? QVariant() : QVariant(a.TIF)};
     } catch (const RuntimeError& error) {
         MsgBox(ErrorText(error), vbOKOnly);
         return false;

@@ -446,68 +446,47 @@ bool frmTradeList::RunQuery(ListKind kind, RangePart part, const ListQueryBounds
 }
 
 void frmTradeList::LoadTrades() {
-    SetMousePointer(vbHourglass);
-    copyRows_ = 0;
     model_->appendColumn(QStringLiteral("Raw Liq"), kLeft);
     model_->appendColumn(QStringLiteral("Last Market"), kLeft);
     model_->appendColumn(QStringLiteral("Ext Liq"), kLeft);
-    counters_ = {};
-    try {
-        ReportCriteria criteria = ReadReportCriteria();
-        const DateRangeOutcome outcome =
-            ListDateRangeRule(criteria.startDate, criteria.endDate, false, ReportToday());
-        if (outcome != DateRangeOutcome::SplitAtToday) {
-            if (!RunQuery(ListKind::Trades, RangePart::Only, OnlyBounds(criteria, outcome),
-                          criteria))
-                return;
-        } else {
-            if (!RunQuery(ListKind::Trades, RangePart::HistoricHalf,
-                          HistoricHalfBounds(criteria.startDate,
-                                             ListTimeCriterion(criteria.cmbStartTime),
-                                             ReportToday()),
-                          criteria))
-                return;
-            criteria = ReadReportCriteria();
-            if (!RunQuery(ListKind::Trades, RangePart::RecentHalf,
-                          RecentHalfBounds(criteria.endDate, ListTimeCriterion(criteria.cmbEndTime),
-                                           ReportToday()),
-                          criteria))
-                return;
-        }
-    } catch (const RuntimeError& error) {
-        ShowDBError(error);
-        return;
-    }
-    EndLoad(false);
+    LoadList(ListKind::Trades);
 }
 
 void frmTradeList::LoadTickets() {
+    LoadList(ListKind::Tickets);
+}
+
+void frmTradeList::LoadList(ListKind kind) {
     SetMousePointer(vbHourglass);
     copyRows_ = 0;
     counters_ = {};
+    const bool tickets = kind == ListKind::Tickets;
     try {
         ReportCriteria criteria = ReadReportCriteria();
-        TimeInForceCode(criteria.txtTIF); // a bad TIF stops the load before any query
-        const DateRangeOutcome outcome =
-            ListDateRangeRule(criteria.startDate, criteria.endDate, mode_.bPending, ReportToday());
+        if (tickets)
+            TimeInForceCode(criteria.txtTIF); // a bad TIF stops the load before any query
+        const DateRangeOutcome outcome = ListDateRangeRule(
+            criteria.startDate, criteria.endDate, tickets && mode_.bPending, ReportToday());
         if (outcome != DateRangeOutcome::SplitAtToday) {
+            // A ticket list whose connection failed loads nothing and shows no totals.
             bool initFailed = false;
-            if (!RunQuery(ListKind::Tickets, RangePart::Only, OnlyBounds(criteria, outcome),
-                          criteria, &initFailed))
+            if (!RunQuery(kind, RangePart::Only, OnlyBounds(criteria, outcome), criteria,
+                          tickets ? &initFailed : nullptr))
                 return;
             if (initFailed) {
                 SetMousePointer(vbDefault);
                 return;
             }
         } else {
-            if (!RunQuery(ListKind::Tickets, RangePart::HistoricHalf,
+            // Each half reads the criteria and the clock when it is prepared.
+            if (!RunQuery(kind, RangePart::HistoricHalf,
                           HistoricHalfBounds(criteria.startDate,
                                              ListTimeCriterion(criteria.cmbStartTime),
                                              ReportToday()),
                           criteria))
                 return;
             criteria = ReadReportCriteria();
-            if (!RunQuery(ListKind::Tickets, RangePart::RecentHalf,
+            if (!RunQuery(kind, RangePart::RecentHalf,
                           RecentHalfBounds(criteria.endDate, ListTimeCriterion(criteria.cmbEndTime),
                                            ReportToday()),
                           criteria))
@@ -517,7 +496,7 @@ void frmTradeList::LoadTickets() {
         ShowDBError(error);
         return;
     }
-    EndLoad(true);
+    EndLoad(tickets);
 }
 
 void frmTradeList::EndLoad(bool tickets) {

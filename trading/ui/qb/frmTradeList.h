@@ -102,6 +102,7 @@ private:
     bool RunQuery(ListKind kind, RangePart part, const ListQueryBounds& bounds,
                   const ReportCriteria& criteria, bool* initFailed = nullptr);
     void AcceptBatch(int source, long first, frmPleaseWait& wait);
+    void LoadList(ListKind kind);
     void EndLoad(bool tickets);
     void lvTrades_ColumnClick(int column);
     void lvTrades_ItemCheck(int row);
