@@ -158,6 +158,18 @@ QString timeIn(const ado::Rows& rows, long row, int column, TimeForm form) {
     return text;
 }
 
+// Columns 3 to 8 of both layouts: type, solicited, rep, class, symbol and
+// side, trimmed.
+int accountColumn(ListKind kind, int column) {
+    static const int trades[] = {tradefields::acctype,    tradefields::issolicited,
+                                 tradefields::newrep,     tradefields::classcode,
+                                 tradefields::execSymbol, tradefields::execAction};
+    static const int tickets[] = {ticketfields::acctype,  ticketfields::issolicited,
+                                  ticketfields::newrep,   ticketfields::classcode,
+                                  ticketfields::tkSymbol, ticketfields::tkAction};
+    return (kind == ListKind::Trades ? trades : tickets)[column - 2];
+}
+
 // ---------------------------------------------------------------- trades
 
 QString tradeText(const Cell& c, int column) {
@@ -168,17 +180,12 @@ QString tradeText(const Cell& c, int column) {
     case 1:
         return c.trimmed(Broker);
     case 2:
-        return c.trimmed(acctype);
     case 3:
-        return c.trimmed(issolicited);
     case 4:
-        return c.trimmed(newrep);
     case 5:
-        return c.trimmed(classcode);
     case 6:
-        return c.trimmed(execSymbol);
     case 7:
-        return c.trimmed(execAction);
+        return c.trimmed(accountColumn(c.s.kind, column));
     case 8:
         return padLeft(grouped(c.whole(execQuantity)), 8);
     case 9:
@@ -267,17 +274,12 @@ QString ticketText(const Cell& c, int column) {
     case 1:
         return behalf(c);
     case 2:
-        return c.trimmed(acctype);
     case 3:
-        return c.trimmed(issolicited);
     case 4:
-        return c.trimmed(newrep);
     case 5:
-        return c.trimmed(classcode);
     case 6:
-        return c.trimmed(tkSymbol);
     case 7:
-        return c.trimmed(tkAction);
+        return c.trimmed(accountColumn(c.s.kind, column));
     case 8:
         return padLeft(grouped(c.whole(tkQuantity)), 8);
     case 9:
