@@ -2,6 +2,7 @@
 // procedures receive, the boxes of a missing connection and of errors, and
 // Cancel while a query runs.
 #include "TradeListFixture.h"
+#include "qb/Forms.h"
 #include "qb/ListQueries.h"
 #include "qb/frmPleaseWait.h"
 
@@ -165,5 +166,55 @@ TEST_F(ListQueryTest, CancelStopsASlowQuery) {
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_TRUE(wait.CommandCanceled);
     EXPECT_EQ(rowsSeen, 0);
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(ListQueryTest, TheHistoricDatabaseAnswersBothSearches) {
+    qbtest::TestDatabase historic("backoffice");
+    sHistoricDB = historic.connectionString();
+    historic.exec("insert into tblUser (TraderID, Firm, RepCode) values ('ALICE', 'QBTR', 'A01')");
+    historic.exec("insert into tblExecutions (Executor, Shares, Price, TraderID, Symbol, Action, "
+                  "Market, ExecTime) values (1, 100, 20.5, 'ALICE', 'MSFT', 'B', 'ISLD', ?)",
+                  {at(kToday.addDays(-10), 9)});
+    historic.exec("insert into tblTickets (tkUser, tkSymbol, tkAction, tkQuantity, tkEnteredDate) "
+                  "values ('ALICE', 'MSFT', 'B', 300, ?)",
+                  {at(kToday.addDays(-10), 9)});
+    ado::Rows trades, tickets;
+    {
+        GetTrades query;
+        query.Init(5);
+        TradeQueryArgs a;
+        a.startDate = kToday.addDays(-12);
+        a.endDate = kToday.addDays(-1);
+        a.RepCode = "A01";
+        frmPleaseWait wait;
+        EXPECT_TRUE(query.ExecuteQuery(a, wait, [&](const ado::Rows& b) { trades.append(b); }));
+    }
+    GetTickets query;
+    ASSERT_TRUE(query.Init(5));
+    TicketQueryArgs t;
+    t.startDate = kToday.addDays(-12);
+    t.endDate = kToday.addDays(-1);
+    t.firm = "QBTR";
+    frmPleaseWait wait;
+    EXPECT_TRUE(query.ExecuteQuery(t, wait, [&](const ado::Rows& b) { tickets.append(b); }));
+    ASSERT_EQ(trades.rowCount(), 1);
+    EXPECT_EQ(trades.text(0, trades.columnIndex("newrep")), "A01");
+    ASSERT_EQ(tickets.rowCount(), 1);
+    EXPECT_EQ(tickets.text(0, tickets.columnIndex("Firm")), "QBTR");
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(ListQueryTest, ClosingTheListDuringItsQueryStopsTheQueryFirst) {
+    replace("UA_TradesQuery_V13", kTradeParams, "perform pg_sleep(60);");
+    CurrentReportMode() = ReportMode::Trades();
+    list_ = static_cast<frmTradeList*>(
+        forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
+    frmPleaseWait* wait = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (wait = list_->findChild<frmPleaseWait*>()) && wait->isVisible(); }, 20000));
+    list_->close();
+    EXPECT_TRUE(wait->CommandCanceled || list_.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return list_.isNull(); }, 20000));
     EXPECT_TRUE(dialogs.boxes().empty());
 }

@@ -256,8 +256,8 @@ void frmTradeList::RunLoad() {
 void frmTradeList::closeEvent(QCloseEvent* event) {
     if (loadStarted_ && !loaded_) {
         closeRequested_ = true;
-        if (currentWait_ && currentWait_->Query)
-            currentWait_->Query->cancel();
+        if (currentWait_)
+            currentWait_->btnCancel->click();
         event->ignore();
         return;
     }
