@@ -210,11 +210,22 @@ TEST_F(ListQueryTest, ClosingTheListDuringItsQueryStopsTheQueryFirst) {
     CurrentReportMode() = ReportMode::Trades();
     list_ = static_cast<frmTradeList*>(
         forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
-    frmPleaseWait* wait = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (wait = list_->findChild<frmPleaseWait*>()) && wait->isVisible(); }, 20000));
-    list_->close();
-    EXPECT_TRUE(wait->CommandCanceled || list_.isNull());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return list_.isNull(); }, 20000));
+    // The load runs its own wait loop: look for the wait window from inside it.
+    bool canceled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* wait = list_ ? list_->findChild<frmPleaseWait*>() : nullptr;
+        if (!wait || !wait->isVisible())
+            return;
+        poll.stop();
+        list_->close();
+        canceled = wait->CommandCanceled;
+    });
+    poll.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return list_.isNull(); }, 40000));
+    EXPECT_TRUE(canceled);
+    EXPECT_LT(clock.elapsed(), 40000); // not the query's minute
     EXPECT_TRUE(dialogs.boxes().empty());
 }
