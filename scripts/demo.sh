@@ -91,6 +91,9 @@ echo "Logged On Now?: every demo trader but FRANK is logged on (HEIDI through a 
 echo "Server Management: the Quote, Executor and Chart settings with moves and messages; Server"
 echo "Hosts: the hosts of qs1/qs2.local, ex1/ex2.local and ch1/ch2.local with their traders;"
 echo "System Maint: the five executor checks on demo rows."
+echo "Reports > Trader > Trades: Break and Move on checked trades (CAROL's two option legs"
+echo "refuse to move); Tickets or Pending Orders: Cancel and Kill (no executor listens, and"
+echo "ERIN's open order has none), Copy Data and Print."
 echo "The demo database stops when the console exits (or: bash scripts/pg.sh stop '$pg')."
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   echo "No display found: run it under a virtual one with 'xvfb-run -a bash scripts/demo.sh'." >&2

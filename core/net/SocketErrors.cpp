@@ -35,8 +35,12 @@ int32_t SocketErrorNumber(QAbstractSocket::SocketError error) {
     }
 }
 
+QString SocketErrorText(const QAbstractSocket& socket) {
+    return socket.errorString();
+}
+
 void ThrowSocketError(const QAbstractSocket& socket) {
-    throw RuntimeError(SocketErrorNumber(socket.error()), socket.errorString(),
+    throw RuntimeError(SocketErrorNumber(socket.error()), SocketErrorText(socket),
                        QStringLiteral("Winsock"));
 }
 

@@ -2,8 +2,10 @@
 
 #include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
+#include "qb/RowsModel.h"
 #include "qbtest/Windows.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -101,4 +103,13 @@ QStringList TradeListTest::rowTexts(const frmTradeList& list, int row) {
     for (int column = 0; column < list.model()->columnCount(); ++column)
         texts.append(list.model()->text(row, column));
     return texts;
+}
+
+void TradeListTest::checkWithSpace(frmTradeList& list, int shownRow) {
+    list.lvTrades->setCurrentIndex(list.sorted()->index(shownRow, 0));
+    QTest::keyClick(list.lvTrades, Qt::Key_Space);
+}
+
+void TradeListTest::press(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
 }

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+class QPushButton;
+
 // The Reports window as the trade list reads it.
 class CriteriaStandIn : public QWidget {
     Q_OBJECT
@@ -43,6 +45,10 @@ protected:
     void ticket(const QString& trader, const QDateTime& when, int quantity = 300,
                 const QString& onBehalfOf = QString());
     static QDateTime at(QDate day, int hour, int minute = 0, int second = 0);
+
+    // Checks (or unchecks) the shown row with the space bar, as a user does.
+    static void checkWithSpace(qb::frmTradeList& list, int shownRow);
+    static void press(QPushButton* button);
 
     // The texts of a row as the list shows it, in read order.
     static QStringList rowTexts(const qb::frmTradeList& list, int row);

@@ -426,6 +426,8 @@ void TradeListModel::clear() {
     entries_.clear();
     checked_.clear();
     ghosted_.clear();
+    loadedEntries_.clear();
+    rowsRemoved_ = false;
     endResetModel();
 }
 
@@ -482,20 +484,38 @@ QString TradeListModel::toolTip(int row) const {
                                                            : cell.whole(ticketfields::tkID));
 }
 
-QString TradeListModel::copyLine(int row) const {
-    if (row < 0 || size_t(row) >= entries_.size())
-        return {};
-    const Entry& e = entries_[row];
+QString TradeListModel::lineOf(const Entry& e) const {
     const Cell cell{sources_[e.source], e.row};
     return cell.s.kind == ListKind::Trades ? tradeCopyLine(cell) : ticketCopyLine(cell);
 }
 
+QString TradeListModel::copyLine(int row) const {
+    if (row < 0 || size_t(row) >= entries_.size())
+        return {};
+    return lineOf(entries_[row]);
+}
+
 QString TradeListModel::copyText(long rows) const {
+    const std::vector<Entry>& order = rowsRemoved_ ? loadedEntries_ : entries_;
     QString text;
-    rows = std::min<long>(rows, long(entries_.size()));
+    rows = std::min<long>(rows, long(order.size()));
     for (long r = 0; r < rows; ++r)
-        text += copyLine(int(r));
+        text += lineOf(order[size_t(r)]);
     return text;
+}
+
+void TradeListModel::takeRow(int row) {
+    if (row < 0 || size_t(row) >= entries_.size())
+        return;
+    if (!rowsRemoved_) {
+        loadedEntries_ = entries_;
+        rowsRemoved_ = true;
+    }
+    beginRemoveRows({}, row, row);
+    entries_.erase(entries_.begin() + row);
+    checked_.erase(checked_.begin() + row);
+    ghosted_.erase(ghosted_.begin() + row);
+    endRemoveRows();
 }
 
 void TradeListModel::setChecked(int row, bool checked) {

@@ -150,6 +150,7 @@ frmTradeList::frmTradeList(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(lvTrades, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         iLastItemIndex = sorted_->mapToSource(index).row() + 1;
     });
+    ConnectActions();
 
     iFormHeight = height();
     iFormWidth = width();
@@ -261,6 +262,7 @@ void frmTradeList::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    ActionsClosing();
     QWidget::closeEvent(event);
 }
 
@@ -346,6 +348,8 @@ void frmTradeList::SelectCheckedRows() {
 }
 
 void frmTradeList::lvTrades_ItemCheck(int row) {
+    if (quietChecks_)
+        return;
     iLastItemIndex = row + 1;
     SelectCheckedRows();
     lvTrades->selectionModel()->select(sorted_->mapFromSource(model_->index(row, 0)),

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace qb::test {
@@ -100,6 +101,18 @@ void TcpListener::close() {
     for (Connection& connection : connections_)
         if (connection.socket->state() != QAbstractSocket::UnconnectedState)
             connection.socket->close();
+}
+
+void TcpListener::resetConnections() {
+    for (Connection& connection : connections_) {
+        if (connection.socket->state() == QAbstractSocket::UnconnectedState)
+            continue;
+        // Closing with a zero linger time sends a reset instead of an orderly end.
+        const linger reset{1, 0};
+        ::setsockopt(int(connection.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
+                     sizeof reset);
+        connection.socket->abort();
+    }
 }
 
 int TcpListener::openConnectionCount() const {

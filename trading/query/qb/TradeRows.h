@@ -69,6 +69,8 @@ public:
     void setChecked(int row, bool checked);
     bool isGhosted(int row) const { return size_t(row) < ghosted_.size() && ghosted_[row]; }
     void setGhosted(int row, bool ghosted);
+    // Takes a row out of the list; the copy text keeps it.
+    void takeRow(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -92,6 +94,10 @@ private:
     std::vector<Entry> entries_;
     std::vector<bool> checked_;
     std::vector<bool> ghosted_;
+    // The rows in read order as loaded, kept once a row was removed.
+    std::vector<Entry> loadedEntries_;
+    bool rowsRemoved_ = false;
+    QString lineOf(const Entry& entry) const;
 };
 
 // Field lists: the columns of the results that the list reads, by kind.

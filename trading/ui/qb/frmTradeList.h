@@ -5,16 +5,22 @@
 // arrives; the list view shows them sorted by the text of a column.
 #include "qb/CurrentError.h"
 #include "qb/DateRangeRule.h"
+#include "qb/ListActions.h"
 #include "qb/ReportCriteria.h"
 #include "qb/TradeRows.h"
 
+#include <QAbstractSocket>
+#include <QPointer>
 #include <QTreeView>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
+class QTcpSocket;
 
 namespace qb {
 
@@ -60,6 +66,13 @@ public:
     QLabel* Label5;
     QLabel* lblCancel;
     QLabel* Label8;
+    // The executor link: kept between orders, pointed at the address in
+    // wsCancelOrderTag (the last one it was pointed at, empty at first).
+    QTcpSocket* wsCancelOrder;
+    QString wsCancelOrderTag;
+    QString msExecutorIP; // of the order being handled
+    QString msOrderUser;
+    bool bSendPending = false;
 
     TradeListModel* model() const { return model_; }
     RowsSortProxy* sorted() const { return sorted_; }
@@ -75,6 +88,13 @@ public:
     // The loaders (run once, when the window is first shown).
     void LoadTrades();
     void LoadTickets();
+
+    // The address of the executor that holds the order, "" when none (a
+    // failure is shown).
+    QString QueryExecutorForOrder(const QString& orderid);
+    // Points the link at the address: closes it, connects, and waits up to
+    // 4 s for the connection (processing events).
+    void ConnectToExecutor(const QString& IP);
 
 signals:
     void loaded(); // the load and the layout after it have ended
@@ -110,6 +130,68 @@ private:
     void SelectCheckedRows();
     void placeButtons();
 
+    // ---- actions on the rows
+    enum class OrderResult { Sent, NotSent, Skipped, NoAddress, Closed };
+    struct CheckedTrade {
+        int row; // of the model
+        QString execId;
+        QString trader;
+    };
+    // Marks the window busy while an action runs: another action, or the
+    // same one again, is refused until it has ended.
+    class ActionScope {
+    public:
+        explicit ActionScope(frmTradeList* window) : window_(window) {
+            window->actionRunning_ = true;
+        }
+        ~ActionScope() {
+            if (window_)
+                window_->actionRunning_ = false;
+        }
+        ActionScope(const ActionScope&) = delete;
+        ActionScope& operator=(const ActionScope&) = delete;
+
+    private:
+        QPointer<frmTradeList> window_;
+    };
+    void ConnectActions();
+    void ActionsClosing();
+    bool Gone(const QPointer<frmTradeList>& self) const;
+    // Processes events until `done` holds, the window goes or `timeoutMs`
+    // (when not negative) has passed.
+    void WaitForLink(const std::function<bool()>& done, int timeoutMs);
+    // Display index from 1.
+    OrderResult CancelOrderAt(int index, bool confirm);
+    OrderResult KillOrderAt(int index, bool confirm);
+    OrderResult OrderAt(int row, OrderAction action, bool confirm);
+    void OneOrder(OrderAction action);
+    void AllOrders(OrderAction action);
+    void wsCancelOrder_Error(QAbstractSocket::SocketError error);
+    void wsCancelOrder_SendComplete(qint64 bytes);
+    std::vector<CheckedTrade> CheckedTrades() const;
+    static QString TradeLines(const std::vector<CheckedTrade>& trades);
+    // A break or a move: its question, reason, call and audit per trade, and
+    // its closing boxes.
+    struct TradeAction {
+        QString question, questionTitle;
+        QString reasonPrompt, reasonTitle;
+        QString statement;
+        std::function<QVariantList(const CheckedTrade&)> values;
+        int32_t auditCode = 0;
+        std::function<QString(const CheckedTrade&)> auditText; // the reason follows
+        QString doneEnd, failedHead, reportTitle;
+    };
+    // Confirms, asks the reason, calls and audits each trade; gives back the
+    // trades whose call succeeded (none when it stopped).
+    std::vector<CheckedTrade> RunTradeAction(const std::vector<CheckedTrade>& trades,
+                                             const TradeAction& action);
+    int legIdColumn() const;
+    void cmdBreak_Click();
+    void cmdMove_Click();
+    void cmdCopy_Click();
+    void cmdPrint_Click();
+    void SetCheckQuietly(int row, bool checked);
+
     std::unique_ptr<UAPerms> mTradeListPerms;
     ReportMode mode_;
     TradeListModel* model_;
@@ -125,6 +207,10 @@ private:
     long copyRows_ = 0;
     Counters counters_;
     std::optional<RuntimeError> loadError_;
+    bool actionRunning_ = false;
+    bool closed_ = false;
+    bool quietChecks_ = false;
+    qint64 unsentBytes_ = 0;
 };
 
 } // namespace qb

@@ -52,6 +52,8 @@ public:
     // From now on, each connection is closed from this side as soon as it
     // has received something (a server that drops after one message).
     void dropAfterFirstMessage() { dropAfterFirst_ = true; }
+    // Resets every connection from this side: the peer's next write fails.
+    void resetConnections();
 
     bool isListening() const { return server_.isListening(); }
     int connectionCount() const { return static_cast<int>(connections_.size()); }

@@ -1,0 +1,266 @@
+// The trade list's actions on its trades and its text: break and move of the
+// checked trades, Copy Data and Print.
+#include "TradeListFixture.h"
+#include "qb/ReportPrinting.h"
+#include "qb/RowsModel.h"
+#include "qb/frmPrompt.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace qb;
+
+namespace {
+
+// Types into the trader prompt once it shows, then OK (or Cancel).
+void answerTraderPrompt(const QString& typed, bool ok = true) {
+    QTimer::singleShot(0, [=] {
+        auto* prompt = qobject_cast<frmPrompt*>(QApplication::activeModalWidget());
+        ASSERT_NE(prompt, nullptr) << "no prompt shown";
+        QTest::keyClicks(prompt->txtValue, typed);
+        QTest::mouseClick(ok ? prompt->cmdOK : prompt->cmdCancel, Qt::LeftButton);
+    });
+}
+
+QString pdfText(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+    EXPECT_TRUE(process.waitForFinished(60000)) << "pdftotext did not finish";
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString execLine(const frmTradeList& list, int row) {
+    return list.model()->text(row, 0) + ", ExecID = " + list.model()->key(row) + "\r\n";
+}
+
+} // namespace
+
+TEST_F(TradeListTest, BreakAndMoveWithNoCheckedTradeSaySoAndDoNothing) {
+    trade("ALICE", at(kToday, 9));
+    grant({"cmdBreak", "cmdMove"});
+    frmTradeList& list = openList(ReportMode::Trades());
+    dialogs.expect("There is no trade checked!");
+    press(list.cmdBreak);
+    dialogs.expect("There is no valid trade checked!");
+    press(list.cmdMove);
+    for (const auto& box : dialogs.boxes()) {
+        EXPECT_EQ(box.title, kAppTitle);
+        EXPECT_EQ(box.buttons(), vbOKOnly);
+    }
+    EXPECT_TRUE(auditTrail().isEmpty());
+}
+
+TEST_F(TradeListTest, BreakConfirmsAsksAReasonBreaksAuditsAndGreysEachCheckedTrade) {
+    trade("ALICE", at(kToday, 9));
+    trade("BOB", at(kToday, 10));
+    trade("ALICE", at(kToday, 11));
+    trade("BOB", at(kToday, 12));
+    grant({"cmdBreak"});
+    frmTradeList& list = openList(ReportMode::Trades());
+    ASSERT_EQ(list.model()->rowCount(), 4);
+    const auto key = [&list](int row) { return list.model()->key(row); };
+    checkWithSpace(list, 0);
+    checkWithSpace(list, 2);
+    const QString lines = execLine(list, 0) + execLine(list, 2);
+    dialogs.expect("Brake the following trade(s):\r\n" + lines);
+    dialogs.expectInput("Enter reson for breaking the trade(s)", "Reason for breaking trade(s)", "",
+                        " "); // one blank is a reason
+    dialogs.expect("Trade(s)\r\n" + lines + " broken!");
+    press(list.cmdBreak);
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_EQ(dialogs.boxes()[0].title, "Break Trades");
+    EXPECT_EQ(dialogs.boxes()[0].buttons(), vbOKCancel);
+    EXPECT_EQ(dialogs.boxes()[1].title, "Trades Broken");
+    EXPECT_EQ(auditTrail(), (QStringList{"2 Broke trade " + key(0) + " :  ",
+                                         "2 Broke trade " + key(2) + " :  "}));
+    EXPECT_EQ(column("select ExecutionID::text from tblExecutions where Broken order by 1"),
+              (QStringList{key(0), key(2)}));
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(list.model()->isGhosted(row), row % 2 == 0) << row;
+        EXPECT_FALSE(list.model()->isChecked(row)) << row;
+    }
+    EXPECT_EQ(list.model()->rowCount(), 4);
+
+    // A greyed trade is not taken again; a trade whose break fails is named
+    // apart, keeps its row and gets no audit record.
+    dialogs.clearRecords();
+    checkWithSpace(list, 0);
+    checkWithSpace(list, 1);
+    checkWithSpace(list, 3);
+    db().exec("delete from tblExecutions where ExecutionID = ?", {key(3).toInt()});
+    dialogs.expect("Brake the following trade(s):\r\n" + execLine(list, 1) + execLine(list, 3));
+    dialogs.answerInput("late fill");
+    dialogs.answer(); // the procedure's error box
+    dialogs.expect("Trade(s)\r\n" + execLine(list, 1) + " broken!");
+    dialogs.expect("The following trade(s) were not broken:\r\n" + execLine(list, 3));
+    press(list.cmdBreak);
+    EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("The following Error occurred:"));
+    EXPECT_EQ(dialogs.boxes()[3].title, "Trades Broken");
+    EXPECT_EQ(auditTrail().size(), 3);
+    EXPECT_EQ(auditTrail().last(), "2 Broke trade " + key(1) + " : late fill");
+    EXPECT_TRUE(list.model()->isGhosted(1));
+    EXPECT_FALSE(list.model()->isGhosted(3));
+    EXPECT_TRUE(list.model()->isChecked(3));
+}
+
+TEST_F(TradeListTest, BreakStopsWithNoCallOnCancelOrAnEmptyReason) {
+    trade("ALICE", at(kToday, 9));
+    grant({"cmdBreak"});
+    frmTradeList& list = openList(ReportMode::Trades());
+    checkWithSpace(list, 0);
+    struct Case {
+        int answer;
+        bool asksReason;
+    } cases[] = {{vbCancel, false}, {vbOK, true}};
+    for (const Case& c : cases) {
+        dialogs.answer(c.answer);
+        if (c.asksReason)
+            dialogs.answerInput(""); // empty, as after Cancel
+        press(list.cmdBreak);
+        EXPECT_EQ(dialogs.inputBoxes().size(), c.asksReason ? 1u : 0u);
+        dialogs.clearRecords();
+    }
+    EXPECT_TRUE(auditTrail().isEmpty());
+    EXPECT_EQ(scalar("select count(*) from tblExecutions where Broken"), "0");
+    EXPECT_FALSE(list.model()->isGhosted(0));
+}
+
+TEST_F(TradeListTest, MoveRefusesAComplexTradeAndAnUnknownTargetBeforeAnyQuestion) {
+    trade("ALICE", at(kToday, 9));
+    trade("ALICE", at(kToday, 10));
+    db().exec("update tblExecutions set LegID = 2 where ExecTime = ?", {at(kToday, 10)});
+    grant({"cmdMove"});
+    frmTradeList& list = openList(ReportMode::Trades());
+    checkWithSpace(list, 0);
+    checkWithSpace(list, 1);
+    dialogs.expect("Trade with ExecID : " + list.model()->key(1) +
+                   " cannnot be moved as it's a part of complex order. Please deselect it.");
+    press(list.cmdMove); // no prompt follows
+    checkWithSpace(list, 1);
+    answerTraderPrompt("zed"); // another office's trader
+    dialogs.expect("Unknown or unpermissioned user");
+    press(list.cmdMove);
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_EQ(dialogs.boxes()[0].title, kAppTitle);
+    EXPECT_EQ(dialogs.boxes()[1].title, "No deal");
+    EXPECT_TRUE(auditTrail().isEmpty());
+    EXPECT_EQ(column("select distinct TraderID from tblExecutions"), QStringList{"ALICE"});
+    EXPECT_EQ(list.model()->rowCount(), 2);
+}
+
+TEST_F(TradeListTest, MoveTakesTheTargetInCapitalsMovesAuditsAndRemovesTheRows) {
+    trade("ALICE", at(kToday, 9));
+    trade("BOB", at(kToday, 10));
+    trade("ALICE", at(kToday, 11));
+    grant({"cmdMove"});
+    frmTradeList& list = openList(ReportMode::Trades());
+    const QString copied = list.rtfTradesText();
+    const QString a = list.model()->key(0), b = list.model()->key(1), c = list.model()->key(2);
+    db().exec("update tblExecutions set Broken = true where ExecutionID = ?", {c.toInt()});
+    for (int row = 0; row < 3; ++row)
+        checkWithSpace(list, row);
+    const QString moved = execLine(list, 0) + execLine(list, 1);
+    const QString failed = execLine(list, 2);
+    answerTraderPrompt("bob");
+    dialogs.expect("Move the following trade(s) to BOB?\r\n" + moved + failed);
+    dialogs.expectInput("Enter reson for moving the trade(s)", "Reason for moving trade(s)", "",
+                        "desk error");
+    dialogs.answer(); // the broken trade's error box
+    dialogs.expect("Trade(s)\r\n" + moved + " moved to BOB!");
+    dialogs.expect("The following trade(s) were not moved:\r\n" + failed);
+    press(list.cmdMove);
+    EXPECT_EQ(dialogs.boxes()[0].title, "Move Trades");
+    EXPECT_EQ(dialogs.boxes()[2].title, "Trades Moved");
+    EXPECT_EQ(dialogs.boxes()[3].title, "Trades Moved");
+    EXPECT_EQ(auditTrail(), (QStringList{"3 Moved trade " + a + " from ALICE to BOB : desk error",
+                                         "3 Moved trade " + b + " from BOB to BOB : desk error"}));
+    EXPECT_EQ(column("select TraderID from tblExecutions order by ExecutionID"),
+              (QStringList{"BOB", "BOB", "ALICE"}));
+    ASSERT_EQ(list.model()->rowCount(), 1);
+    EXPECT_EQ(list.model()->key(0), c);
+    EXPECT_EQ(list.rtfTradesText(), copied); // the list text keeps its rows
+}
+
+TEST_F(TradeListTest, CopyPutsTheListTextAloneAndAnEmptyListLeavesTheClipboardEmpty) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    frmTradeList& empty = openList(ReportMode::Tickets());
+    clipboard->setText("before");
+    press(empty.cmdCopy);
+    EXPECT_EQ(clipboard->text(), "");
+    trade("ALICE", at(kToday, 9));
+    trade("BOB", at(kToday, 10));
+    frmTradeList& list = openList(ReportMode::Trades());
+    press(list.cmdCopy);
+    EXPECT_EQ(clipboard->text(), list.rtfTradesText());
+    EXPECT_EQ(clipboard->text().count("\r\n"), 2);
+}
+
+TEST_F(TradeListTest, PrintGivesEachListTheHeaderOfItsOwnLayoutOnceAndChangesNothing) {
+    trade("ALICE", at(kToday, 9), 100, 20.5, "ZZTOP");
+    ticket("BOB", at(kToday, 10));
+    QTemporaryDir folder;
+    struct Case {
+        ReportMode mode;
+        const char* caption;
+        int dashes;
+        const char* header; // the header line as pdftotext lays it out, blanks collapsed
+        const char* row;    // a text of the list
+    } cases[] = {
+        {ReportMode::Tickets(), "Tickets Report", 157,
+         "USER BEHALF Typ Sol REP CLS SYMBOL Side QTY FILLED XCLD PRICE COMM. DATE TIME MKT PREF "
+         "TKID EXCH ID CAP",
+         "BOB"},
+        {ReportMode::Trades(), "Trades Report", 158,
+         "USER BROKER Type Sol REP CLS SYMBOL Side QTY PRICE COMM. DATE TIME MKT MMID EXECID TKID "
+         "LIQ CAP",
+         "ZZTOP"},
+    };
+    // Both lists open before either prints: each keeps the layout it was loaded with.
+    std::vector<frmTradeList*> lists;
+    for (const Case& c : cases)
+        lists.push_back(&openList(c.mode));
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.caption);
+        frmTradeList& list = *lists[i];
+        const QString copied = list.rtfTradesText();
+        QStringList texts;
+        for (int round = 0; round < 2; ++round) {
+            const QString pdf = folder.filePath(QString("%1-%2.pdf").arg(i).arg(round));
+            SetPrintToFile(pdf);
+            press(list.cmdPrint);
+            SetPrintToFile({});
+            texts.append(pdfText(pdf));
+        }
+        EXPECT_EQ(texts[0], texts[1]);
+        QStringList lines;
+        for (const QString& line : texts[0].split('\n'))
+            if (!line.trimmed().isEmpty())
+                lines.append(line.simplified());
+        ASSERT_GE(lines.size(), 5);
+        EXPECT_EQ(lines[0], c.caption);
+        EXPECT_EQ(lines[1], QString(c.dashes, '-'));
+        EXPECT_EQ(lines[2], c.header);
+        EXPECT_EQ(lines[3], QString(c.dashes, '-'));
+        EXPECT_TRUE(lines[4].contains(c.row)) << lines[4].toStdString();
+        EXPECT_EQ(texts[0].count(c.caption), 1);
+        EXPECT_EQ(list.rtfTradesText(), copied);
+    }
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(TradeListTest, PrintWithoutAPrinterShowsTheErrorBox) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer, and tests print only to files";
+    frmTradeList& list = openList(ReportMode::Trades());
+    SetPrintToFile({});
+    dialogs.expect(errorBoxText(484, "Problem getting printer information from the system. Make "
+                                     "sure the printer is set up correctly."));
+    press(list.cmdPrint);
+}

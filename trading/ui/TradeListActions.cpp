@@ -1,0 +1,235 @@
+// The trade list's actions on its checked trades (break, move) and on the
+// whole list (copy, print).
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/ReportPrinting.h"
+#include "qb/RowsModel.h"
+#include "qb/VbRuntime.h"
+#include "qb/frmPrompt.h"
+#include "qb/frmTradeList.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QTextDocument>
+
+namespace qb {
+
+void frmTradeList::ConnectActions() {
+    wsCancelOrder = new QTcpSocket(this);
+    wsCancelOrder->setObjectName(QStringLiteral("wsCancelOrder"));
+    // The link only sends: whatever an executor says is dropped.
+    connect(wsCancelOrder, &QTcpSocket::readyRead, wsCancelOrder,
+            [socket = wsCancelOrder] { socket->readAll(); });
+    connect(wsCancelOrder, &QTcpSocket::errorOccurred, this, &frmTradeList::wsCancelOrder_Error);
+    connect(wsCancelOrder, &QTcpSocket::bytesWritten, this,
+            &frmTradeList::wsCancelOrder_SendComplete);
+    connect(cmdBreak, &QPushButton::clicked, this, &frmTradeList::cmdBreak_Click);
+    connect(cmdMove, &QPushButton::clicked, this, &frmTradeList::cmdMove_Click);
+    connect(cmdCopy, &QPushButton::clicked, this, &frmTradeList::cmdCopy_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmTradeList::cmdPrint_Click);
+    connect(cmdCancelOrder, &QPushButton::clicked, this, [this] { OneOrder(OrderAction::Cancel); });
+    connect(cmdKillOrder, &QPushButton::clicked, this, [this] { OneOrder(OrderAction::Kill); });
+    connect(cmdCancelDisplayedOrders, &QPushButton::clicked, this,
+            [this] { AllOrders(OrderAction::Cancel); });
+    connect(cmdKillDisplayedOrders, &QPushButton::clicked, this,
+            [this] { AllOrders(OrderAction::Kill); });
+}
+
+void frmTradeList::ActionsClosing() {
+    closed_ = true;
+    wsCancelOrder->abort();
+}
+
+bool frmTradeList::Gone(const QPointer<frmTradeList>& self) const {
+    return !self || self->closed_;
+}
+
+void frmTradeList::SetCheckQuietly(int row, bool checked) {
+    quietChecks_ = true;
+    model_->setChecked(row, checked);
+    quietChecks_ = false;
+}
+
+// ---------------------------------------------------------------- break, move
+
+std::vector<frmTradeList::CheckedTrade> frmTradeList::CheckedTrades() const {
+    std::vector<CheckedTrade> trades;
+    for (int shown = 0; shown < sorted_->rowCount(); ++shown) {
+        const int row = sorted_->mapToSource(sorted_->index(shown, 0)).row();
+        // A broken (greyed) trade is not taken again.
+        if (!model_->isChecked(row) || model_->isGhosted(row))
+            continue;
+        const QString key = model_->key(row);
+        if (!key.isEmpty())
+            trades.push_back({row, key, model_->text(row, 0)});
+    }
+    return trades;
+}
+
+QString frmTradeList::TradeLines(const std::vector<CheckedTrade>& trades) {
+    QString lines;
+    for (const CheckedTrade& trade : trades)
+        lines += TradeLine(trade.trader, trade.execId);
+    return lines;
+}
+
+int frmTradeList::legIdColumn() const {
+    for (int column = 0; column < model_->columnCount(); ++column)
+        if (model_->title(column) == QLatin1String("LegID"))
+            return column;
+    return -1;
+}
+
+std::vector<frmTradeList::CheckedTrade>
+frmTradeList::RunTradeAction(const std::vector<CheckedTrade>& trades, const TradeAction& action) {
+    if (MsgBox(action.question + kCrLf + TradeLines(trades), vbOKCancel, action.questionTitle) !=
+        vbOK)
+        return {};
+    const QString reason = InputBox(action.reasonPrompt, action.reasonTitle);
+    if (reason.isEmpty())
+        return {};
+    std::vector<CheckedTrade> done, failed;
+    for (const CheckedTrade& trade : trades) {
+        if (ExecuteSQL(action.statement, action.values(trade))) {
+            failed.push_back(trade);
+            continue;
+        }
+        WriteAudit(action.auditCode, action.auditText(trade) + QStringLiteral(" : ") + reason);
+        done.push_back(trade);
+    }
+    // Only the trades whose call succeeded are reported done.
+    if (!done.empty())
+        MsgBox(QStringLiteral("Trade(s)") + kCrLf + TradeLines(done) + action.doneEnd, vbOKOnly,
+               action.reportTitle);
+    if (!failed.empty())
+        MsgBox(action.failedHead + kCrLf + TradeLines(failed), vbOKOnly, action.reportTitle);
+    return done;
+}
+
+void frmTradeList::cmdBreak_Click() {
+    if (actionRunning_ || !loaded_)
+        return;
+    ActionScope scope(this);
+    try {
+        const std::vector<CheckedTrade> trades = CheckedTrades();
+        if (trades.empty()) {
+            MsgBox(QStringLiteral("There is no trade checked!"), vbOKOnly);
+            return;
+        }
+        TradeAction action;
+        action.question = QStringLiteral("Brake the following trade(s):");
+        action.questionTitle = QStringLiteral("Break Trades");
+        action.reasonPrompt = QStringLiteral("Enter reson for breaking the trade(s)");
+        action.reasonTitle = QStringLiteral("Reason for breaking trade(s)");
+        action.statement = QStringLiteral("exec sp_break_trade_V2 ?");
+        action.values = [](const CheckedTrade& trade) {
+            return QVariantList{trade.execId.toInt()};
+        };
+        action.auditCode = AuditTradeBreakCancel;
+        action.auditText = [](const CheckedTrade& trade) {
+            return QStringLiteral("Broke trade ") + trade.execId;
+        };
+        action.doneEnd = QStringLiteral(" broken!");
+        action.failedHead = QStringLiteral("The following trade(s) were not broken:");
+        action.reportTitle = QStringLiteral("Trades Broken");
+        const std::vector<CheckedTrade> broken = RunTradeAction(trades, action);
+        for (auto it = broken.rbegin(); it != broken.rend(); ++it) {
+            SetCheckQuietly(it->row, false);
+            model_->setGhosted(it->row, true);
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+void frmTradeList::cmdMove_Click() {
+    if (actionRunning_ || !loaded_)
+        return;
+    ActionScope scope(this);
+    try {
+        const int legColumn = legIdColumn();
+        const std::vector<CheckedTrade> trades = CheckedTrades();
+        for (const CheckedTrade& trade : trades) {
+            if (model_->text(trade.row, legColumn)
+                    .compare(QLatin1String("0"), Qt::CaseInsensitive) != 0) {
+                MsgBox(QStringLiteral("Trade with ExecID : ") + trade.execId +
+                           QStringLiteral(" cannnot be moved as it's a part of complex order. "
+                                          "Please deselect it."),
+                       vbOKOnly);
+                return;
+            }
+        }
+        if (trades.empty()) {
+            MsgBox(QStringLiteral("There is no valid trade checked!"), vbOKOnly);
+            return;
+        }
+        QString target;
+        if (!PromptForValue(QStringLiteral("Move checked trade(s) to following trader id:"),
+                            QStringLiteral("Move Trades"), target))
+            return;
+        target = target.toUpper();
+        if (!IsAllowedTrader(target)) {
+            MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly,
+                   QStringLiteral("No deal"));
+            return;
+        }
+        TradeAction action;
+        action.question =
+            QStringLiteral("Move the following trade(s) to ") + target + QStringLiteral("?");
+        action.questionTitle = QStringLiteral("Move Trades");
+        action.reasonPrompt = QStringLiteral("Enter reson for moving the trade(s)");
+        action.reasonTitle = QStringLiteral("Reason for moving trade(s)");
+        action.statement = QStringLiteral("exec sp_move_trade_V2 ?, ?");
+        action.values = [&target](const CheckedTrade& trade) {
+            return QVariantList{trade.execId.toInt(), target};
+        };
+        action.auditCode = AuditTradeMove;
+        action.auditText = [&target](const CheckedTrade& trade) {
+            return QStringLiteral("Moved trade ") + trade.execId + QStringLiteral(" from ") +
+                   trade.trader + QStringLiteral(" to ") + target;
+        };
+        action.doneEnd = QStringLiteral(" moved to ") + target + QStringLiteral("!");
+        action.failedHead = QStringLiteral("The following trade(s) were not moved:");
+        action.reportTitle = QStringLiteral("Trades Moved");
+        // Last first, so the rows still to be taken keep their places.
+        std::vector<int> rows;
+        for (const CheckedTrade& trade : RunTradeAction(trades, action))
+            rows.push_back(trade.row);
+        std::sort(rows.rbegin(), rows.rend());
+        for (int row : rows)
+            model_->takeRow(row);
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+// ---------------------------------------------------------------- copy, print
+
+void frmTradeList::cmdCopy_Click() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    const QString text = rtfTradesText();
+    if (!text.isEmpty())
+        clipboard->setText(text);
+}
+
+void frmTradeList::cmdPrint_Click() {
+    try {
+        const QStringList lines =
+            PrintedLines(PrintHeaderBlock(windowTitle(), mode_.bTrade) + rtfTradesText());
+        QTextDocument document;
+        QFont font(QStringLiteral("Courier New"));
+        font.setStyleHint(QFont::TypeWriter);
+        font.setPointSizeF(9.75);
+        font.setBold(true);
+        document.setDefaultFont(font);
+        document.setPlainText(lines.join(QLatin1Char('\n')));
+        PrintRTF(document, 360, 360, 360, 360);
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+} // namespace qb
