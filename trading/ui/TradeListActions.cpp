@@ -42,7 +42,7 @@ void frmTradeList::ActionsClosing() {
     wsCancelOrder->abort();
 }
 
-bool frmTradeList::Gone(const QPointer<frmTradeList>& self) const {
+bool frmTradeList::Gone(const QPointer<frmTradeList>& self) {
     return !self || self->closed_;
 }
 

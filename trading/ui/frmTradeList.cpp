@@ -17,6 +17,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace qb {
@@ -165,7 +166,10 @@ frmTradeList::frmTradeList(QWidget* parent) : QWidget(parent, Qt::Window) {
     }
 }
 
-frmTradeList::~frmTradeList() = default;
+frmTradeList::~frmTradeList() {
+    // The link's last events, as it closes with the window, find no window.
+    wsCancelOrder->disconnect(this);
+}
 
 void frmTradeList::PrepareLayout() {
     mode_ = CurrentReportMode();

@@ -156,7 +156,7 @@ private:
     };
     void ConnectActions();
     void ActionsClosing();
-    bool Gone(const QPointer<frmTradeList>& self) const;
+    static bool Gone(const QPointer<frmTradeList>& self);
     // Processes events until `done` holds, the window goes or `timeoutMs`
     // (when not negative) has passed.
     void WaitForLink(const std::function<bool()>& done, int timeoutMs);
