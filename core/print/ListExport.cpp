@@ -64,7 +64,9 @@ QString ListViewToText(const QAbstractItemModel* model, const QModelIndex& root)
         QString line;
         for (int c = 0; c < columns; ++c) {
             const QString cell = model->index(r, c, root).data(Qt::DisplayRole).toString();
-            line += cell + pad(qAbs(qint64(widths[c]) - cell.size()) + 2);
+            // The first column is cut short of nothing: a longer text runs on.
+            const qint64 over = qint64(widths[c]) - cell.size();
+            line += cell + pad(c == 0 ? over + 2 : qAbs(over) + 2);
         }
         text += line + crlf;
     }

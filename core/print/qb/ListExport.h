@@ -16,7 +16,8 @@ namespace qb {
 inline constexpr int ColumnTagRole = Qt::UserRole + 0x7A9;
 
 // The list as fixed-width text: the captions each padded to Tag + 2, a line
-// of as many "-", then one line per row, each cell followed by
+// of as many "-", then one line per row: the first cell padded to Tag + 2
+// (no blank when it is that long), each further cell followed by
 // |Tag - length| + 2 blanks; every line ends with CR LF. Every column is
 // written, hidden ones too. A Tag that is missing or not a whole number
 // raises Type mismatch (13) for the caller's handler.

@@ -1,0 +1,91 @@
+#include "qb/ReportLoad.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/ReportList.h"
+
+#include <QEventLoop>
+
+namespace qb {
+
+ReportLoad::ReportLoad(QObject* parent) : QObject(parent) {
+    query_.setKeepConnection(true);
+}
+
+void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) {
+    QObject::disconnect(&query_, &BackgroundQuery::finished, this, nullptr);
+    if (running_)
+        query_.cancel();
+    for (const ReportQuery& q : queries)
+        q.list->clearRows();
+    running_ = true;
+    complete_ = false;
+    if (hourglass_)
+        SetMousePointer(vbHourglass);
+
+    auto results = std::make_shared<std::vector<Result>>();
+    BackgroundQuery::Job job = [queries, results](ado::Connection& twin,
+                                                  const std::function<bool(const ado::Rows&)>&) {
+        for (int q = 0; q < queries.size(); ++q) {
+            ado::Command cmd(twin);
+            cmd.setCommandType(ado::adCmdStoredProc);
+            cmd.setCommandText(queries[q].procedure);
+            cmd.setNamedParameters(queries[q].namedParameters);
+            for (const ReportParameter& p : queries[q].parameters)
+                cmd.addParameter(p.name, p.type, p.direction, p.size, p.value);
+            for (ado::Recordset rs = cmd.execute(); rs.isOpen(); rs = rs.nextRecordset())
+                results->push_back({q, rs.rows()});
+        }
+        return true;
+    };
+    connect(&query_, &BackgroundQuery::finished, this,
+            [this, queries, results, like](BackgroundQuery::Outcome outcome) {
+                if (outcome == BackgroundQuery::Complete)
+                    fill(queries, *results, like);
+                else
+                    end(false);
+            });
+    query_.start(like, job, [](const ado::Rows&) {});
+}
+
+void ReportLoad::fill(const QList<ReportQuery>& queries, const std::vector<Result>& results,
+                      const ado::Connection& like) {
+    try {
+        for (int q = 0; q < queries.size(); ++q) {
+            long rows = 0;
+            for (const Result& result : results)
+                if (result.query == q)
+                    rows += result.rows.rowCount();
+            queries[q].list->setCopyWidths(rows);
+        }
+        for (const Result& result : results)
+            queries[result.query].list->appendResult(result.rows);
+        for (const ReportQuery& q : queries)
+            q.list->endLoad();
+        end(true);
+    } catch (const std::exception& error) {
+        for (const ReportQuery& q : queries)
+            q.list->endLoad();
+        ShowDBError(error, like);
+        end(false);
+    }
+}
+
+void ReportLoad::end(bool complete) {
+    running_ = false;
+    complete_ = complete;
+    if (hourglass_ && MousePointer() == vbHourglass)
+        SetMousePointer(vbDefault);
+    emit finished(complete);
+}
+
+bool ReportLoad::wait() {
+    if (running_) {
+        QEventLoop loop;
+        connect(this, &ReportLoad::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return complete_;
+}
+
+} // namespace qb

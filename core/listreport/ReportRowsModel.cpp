@@ -1,0 +1,213 @@
+#include "qb/ReportRowsModel.h"
+
+#include "qb/ListExport.h"
+
+#include <algorithm>
+
+namespace qb {
+
+namespace {
+// Rows a view gets at a time; copy and print fetch them all.
+constexpr int kFetchRows = 2000;
+} // namespace
+
+ReportRowsModel::ReportRowsModel(QStringList captions, QObject* parent)
+    : QAbstractTableModel(parent) {
+    for (QString& caption : captions)
+        columns_.push_back({std::move(caption), std::nullopt});
+}
+
+void ReportRowsModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    shown_ = 0;
+    endResetModel();
+}
+
+void ReportRowsModel::appendRow(QStringList cells) {
+    while (cells.size() < qsizetype(columns_.size()))
+        cells.append(QString());
+    rows_.push_back({std::move(cells), false});
+    if (shown_ < kFetchRows)
+        showUpTo(shown_ + 1);
+}
+
+void ReportRowsModel::showUpTo(int count) {
+    count = std::min(count, int(rows_.size()));
+    if (count <= shown_)
+        return;
+    beginInsertRows({}, shown_, count - 1);
+    shown_ = count;
+    endInsertRows();
+}
+
+QString ReportRowsModel::text(int row, int column) const {
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
+        return {};
+    return rows_[row].cells[column];
+}
+
+void ReportRowsModel::setText(int row, int column, const QString& text) {
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
+        return;
+    rows_[row].cells[column] = text;
+    if (row < shown_)
+        emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
+}
+
+std::optional<int> ReportRowsModel::copyWidth(int column) const {
+    if (column < 0 || column >= int(columns_.size()))
+        return std::nullopt;
+    return columns_[column].copyWidth;
+}
+
+void ReportRowsModel::setCopyWidth(int column, int width) {
+    if (column < 0 || column >= int(columns_.size()))
+        return;
+    columns_[column].copyWidth = width;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ReportRowsModel::growCopyWidth(int column, const QString& text) {
+    if (text.size() > copyWidth(column).value_or(0))
+        setCopyWidth(column, int(text.size()));
+}
+
+void ReportRowsModel::setAlignment(int column, Qt::Alignment alignment) {
+    if (column >= 0 && column < int(columns_.size()))
+        columns_[column].alignment = alignment;
+}
+
+void ReportRowsModel::setCheckable(bool checkable) {
+    checkable_ = checkable;
+}
+
+bool ReportRowsModel::isChecked(int row) const {
+    return checkable_ && row >= 0 && row < int(rows_.size()) && rows_[row].checked;
+}
+
+void ReportRowsModel::setChecked(int row, bool checked) {
+    if (!checkable_ || row < 0 || row >= int(rows_.size()) || rows_[row].checked == checked)
+        return;
+    rows_[row].checked = checked;
+    if (row < shown_)
+        emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+}
+
+void ReportRowsModel::setFirstColumnEditable(bool editable) {
+    editable_ = editable;
+}
+
+void ReportRowsModel::sortByText(int column) {
+    if (column < 0 || column >= int(columns_.size()))
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> order(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return QString::compare(rows_[a].cells[column], rows_[b].cells[column],
+                                Qt::CaseInsensitive) < 0;
+    });
+    std::vector<int> newRowOf(order.size());
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        newRowOf[order[i]] = int(i);
+        sorted.push_back(std::move(rows_[order[i]]));
+    }
+    rows_ = std::move(sorted);
+    showUpTo(int(rows_.size())); // a sorted list is shown whole
+    QModelIndexList after;
+    for (const QModelIndex& old : before)
+        after.append(index(newRowOf[old.row()], old.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int ReportRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shown_;
+}
+
+int ReportRowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant ReportRowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= shown_)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return rows_[index.row()].cells[index.column()];
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(columns_[index.column()].alignment);
+    case Qt::CheckStateRole:
+        if (checkable_ && index.column() == 0)
+            return rows_[index.row()].checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool ReportRowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.row() >= shown_ || index.column() != 0)
+        return false;
+    if (role == Qt::CheckStateRole && checkable_) {
+        setChecked(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    if (role == Qt::EditRole && editable_) {
+        setText(index.row(), 0, value.toString());
+        return true;
+    }
+    return false;
+}
+
+QVariant ReportRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return columns_[section].caption;
+    case ColumnTagRole:
+        return columns_[section].copyWidth.value_or(0); // an empty Tag counts as 0
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(columns_[section].alignment);
+    default:
+        return {};
+    }
+}
+
+bool ReportRowsModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                    int role) {
+    if (orientation != Qt::Horizontal || role != ColumnTagRole || section < 0 ||
+        section >= int(columns_.size()))
+        return false;
+    setCopyWidth(section, value.toInt());
+    return true;
+}
+
+Qt::ItemFlags ReportRowsModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == 0) {
+        if (checkable_)
+            f |= Qt::ItemIsUserCheckable;
+        if (editable_)
+            f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+bool ReportRowsModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && shown_ < int(rows_.size());
+}
+
+void ReportRowsModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid())
+        showUpTo(shown_ + kFetchRows);
+}
+
+} // namespace qb

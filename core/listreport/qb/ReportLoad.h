@@ -1,0 +1,70 @@
+#pragma once
+// The load of a list report: its stored procedures run one after the other
+// off the GUI thread, on a connection made like the report's own (kept from
+// one load to the next), and when all have run each one's result sets are
+// added to its list in order, row by row (ReportList::appendResult).
+//
+//   load.start(cnBackup, {{"UAD_GetX", {{"TraderID", ado::adVarChar, 8, id}}, lvX}});
+//
+// Every list of the queries is emptied at the start. A failed procedure shows
+// the error box with the provider errors of the connection it ran on; a
+// failure while rows are added (a NULL in a shown column) shows the error box
+// and keeps the rows added before it. Cancel keeps the lists empty.
+#include "ado/Ado.h"
+#include "qb/BackgroundQuery.h"
+
+#include <QObject>
+#include <memory>
+
+namespace qb {
+
+class ReportList;
+
+struct ReportParameter {
+    QString name;
+    ado::DataTypeEnum type = ado::adVarChar;
+    long size = 0;
+    QVariant value = {};
+    ado::ParameterDirectionEnum direction = ado::adParamInput;
+};
+
+struct ReportQuery {
+    QString procedure;
+    QList<ReportParameter> parameters;
+    ReportList* list = nullptr; // where its result sets go
+    bool namedParameters = false;
+};
+
+class ReportLoad : public QObject {
+    Q_OBJECT
+public:
+    explicit ReportLoad(QObject* parent = nullptr);
+
+    // Shows the hourglass while the load runs (else the arrow with it).
+    void setHourglass(bool hourglass) { hourglass_ = hourglass; }
+    void start(const ado::Connection& like, QList<ReportQuery> queries);
+    void cancel() { query_.cancel(); }
+    bool isRunning() const { return running_; }
+    // Keeps the events running until the load has ended; true when it added
+    // every row.
+    bool wait();
+
+signals:
+    void finished(bool complete);
+
+private:
+    struct Result {
+        int query;
+        ado::Rows rows;
+    };
+    void fill(const QList<ReportQuery>& queries, const std::vector<Result>& results,
+              const ado::Connection& like);
+    void end(bool complete);
+
+    BackgroundQuery query_;
+    bool hourglass_ = false;
+    bool running_ = false;
+    bool complete_ = false;
+};
+
+} // namespace qb

@@ -1,0 +1,73 @@
+#pragma once
+// The rows of a list report as the list shows them: texts, already trimmed
+// and formatted, under fixed column captions. Each column header carries the
+// column's copy width (ColumnTagRole, read by ListViewToText); a width not
+// set yet counts as 0. Received rows are shown as the view fetches them.
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace qb {
+
+class ReportRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ReportRowsModel(QStringList captions, QObject* parent = nullptr);
+
+    void clear();
+    void appendRow(QStringList cells); // missing cells are empty
+    int receivedCount() const { return int(rows_.size()); }
+    QString text(int row, int column) const; // of every received row
+    void setText(int row, int column, const QString& text);
+
+    // The copy width of a column; unset (nullopt) until the report sets it.
+    std::optional<int> copyWidth(int column) const;
+    void setCopyWidth(int column, int width);
+    // Raises the width to the text's length when the text is longer.
+    void growCopyWidth(int column, const QString& text);
+    void setAlignment(int column, Qt::Alignment alignment);
+
+    // A check box per row (in the first column).
+    void setCheckable(bool checkable);
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+    // The first column's text can be edited in place.
+    void setFirstColumnEditable(bool editable);
+
+    // Sorts every received row by the column's text, ascending, letter case
+    // ignored, equal texts keeping their order.
+    void sortByText(int column);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+
+private:
+    struct Row {
+        QStringList cells;
+        bool checked = false;
+    };
+    struct Column {
+        QString caption;
+        std::optional<int> copyWidth;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+    void showUpTo(int count);
+
+    std::vector<Column> columns_;
+    std::vector<Row> rows_;
+    int shown_ = 0;
+    bool checkable_ = false;
+    bool editable_ = false;
+};
+
+} // namespace qb

@@ -1,0 +1,76 @@
+#include "qb/ListReportWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace qb {
+
+ListReportWindow::ListReportWindow(const Look& look, QWidget* parent)
+    : QWidget(parent, Qt::Window), load_(this) {
+    setObjectName(QString::fromLatin1(look.form));
+    setWindowTitle(look.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* rows = new QVBoxLayout(this);
+    body_ = new QVBoxLayout;
+    buttons_ = new QHBoxLayout;
+    buttons_->addStretch(1);
+    rows->addLayout(body_, 1);
+    rows->addLayout(buttons_);
+    resize(look.size);
+    connect(&load_, &ReportLoad::finished, this, &ListReportWindow::loaded);
+}
+
+ReportList* ListReportWindow::AddList(const char* name, QList<ReportColumn> columns,
+                                      const ReportListLook& look) {
+    auto* list = new ReportList(this, name, std::move(columns), look);
+    body_->addWidget(list, 1);
+    return list;
+}
+
+QLabel* ListReportWindow::AddLabel(const char* name, const QString& caption) {
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(QString::fromLatin1(name));
+    body_->addWidget(label);
+    return label;
+}
+
+QPushButton* ListReportWindow::AddButton(const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    buttons_->insertWidget(buttons_->count() - 1, button);
+    return button;
+}
+
+QPushButton* ListReportWindow::AddCopyButton(const char* name, const QString& caption,
+                                             ReportList* list) {
+    QPushButton* button = AddButton(name, caption);
+    connect(button, &QPushButton::clicked, list, [list] { CopyList(list); });
+    return button;
+}
+
+QPushButton* ListReportWindow::AddPrintButton(const char* name, const QString& caption,
+                                              ReportList* list, std::function<QString()> title,
+                                              int leftMargin, int topMargin) {
+    QPushButton* button = AddButton(name, caption);
+    connect(button, &QPushButton::clicked, list,
+            [list, title = std::move(title), leftMargin, topMargin] {
+                PrintList(title(), list, leftMargin, topMargin);
+            });
+    return button;
+}
+
+QPushButton* ListReportWindow::AddCloseButton(const char* name, const QString& caption) {
+    QPushButton* button = AddButton(name, caption);
+    connect(button, &QPushButton::clicked, this, [this] { close(); });
+    return button;
+}
+
+void ListReportWindow::LoadLists(const ado::Connection& like, QList<ReportQuery> queries,
+                                 bool hourglass) {
+    load_.setHourglass(hourglass);
+    load_.start(like, std::move(queries));
+}
+
+} // namespace qb

@@ -1,0 +1,81 @@
+#pragma once
+// The frame of the list reports: one or more lists (ReportList) above a row
+// of buttons (Copy, Print, Close and a report's own), and the load that
+// fills the lists from the report's stored procedures (ReportLoad).
+//
+//   class frmFutCharges : public qb::ListReportWindow {
+//   public:
+//       frmFutCharges() : ListReportWindow({"frmFutCharges", "Futures Charges"}) {
+//           lvCharges = AddList("lvCharges", {{"Date", 1200, "TradeDate", 10}, ...},
+//                               {.fontFamily = "MS Sans Serif", .pointSize = 9.75});
+//           lvCharges->traderField = "TraderID";
+//           cmdCopy = AddCopyButton("cmdCopy", "Copy", lvCharges);
+//           cmdPrint = AddPrintButton("cmdPrint", "Print", lvCharges,
+//                                     [] { return QStringLiteral("Futures Charges"); });
+//           cmdClose = AddCloseButton();
+//           const qb::ReportCriteria criteria = qb::ReadReportCriteria();
+//           LoadLists(cnHistoric, {{"UAD_FutCharges", {{"TraderID", ado::adVarChar, 8,
+//                                    criteria.txtTrader}}, lvCharges}});
+//       }
+//   };
+//
+// A report's own controls go into Body() (above the lists, or between them)
+// or onto ButtonRow(). Windows delete themselves when closed.
+#include "qb/ReportList.h"
+#include "qb/ReportLoad.h"
+
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+class QBoxLayout;
+class QLabel;
+
+namespace qb {
+
+class ListReportWindow : public QWidget {
+    Q_OBJECT
+public:
+    ReportLoad& load() { return load_; }
+    // Keeps the events running until the running load has ended (none: at
+    // once); true when the last load added every row.
+    bool WaitForLoad() { return load_.wait(); }
+
+signals:
+    void loaded(bool complete);
+
+protected:
+    struct Look {
+        const char* form;
+        QString caption;
+        QSize size = {720, 420};
+    };
+    explicit ListReportWindow(const Look& look, QWidget* parent = nullptr);
+
+    // A list (or a label) below the parts added so far.
+    ReportList* AddList(const char* name, QList<ReportColumn> columns,
+                        const ReportListLook& look = {});
+    QLabel* AddLabel(const char* name, const QString& caption);
+    // Buttons on the button row, left to right in the order added.
+    QPushButton* AddButton(const char* name, const QString& caption);
+    QPushButton* AddCopyButton(const char* name, const QString& caption, ReportList* list);
+    // The title is composed at each press.
+    QPushButton* AddPrintButton(const char* name, const QString& caption, ReportList* list,
+                                std::function<QString()> title, int leftMargin = 400,
+                                int topMargin = 400);
+    QPushButton* AddCloseButton(const char* name = "cmdClose",
+                                const QString& caption = QStringLiteral("Close"));
+    QBoxLayout* Body() const { return body_; }
+    QBoxLayout* ButtonRow() const { return buttons_; }
+
+    // The load sequence: empties the queries' lists and fills them from the
+    // procedures run on a connection like `like`; loaded() at the end.
+    void LoadLists(const ado::Connection& like, QList<ReportQuery> queries, bool hourglass = false);
+
+private:
+    QBoxLayout* body_;
+    QBoxLayout* buttons_;
+    ReportLoad load_;
+};
+
+} // namespace qb
