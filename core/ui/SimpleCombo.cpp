@@ -17,11 +17,21 @@ SimpleCombo::SimpleCombo(QWidget* parent)
     setFocusProxy(edit_);
     list_->setFocusPolicy(Qt::NoFocus);
     edit_->installEventFilter(this);
-    connect(list_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { choose(list_->row(item)); });
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        choose(list_->row(item));
+        emit itemClicked(list_->row(item));
+    });
+}
+
+void SimpleCombo::setSorted(bool sorted) {
+    sorted_ = sorted;
 }
 
 void SimpleCombo::addItem(const QString& text) {
+    if (!sorted_) {
+        list_->addItem(text);
+        return;
+    }
     int row = 0;
     while (row < list_->count() &&
            QString::compare(list_->item(row)->text(), text, Qt::CaseInsensitive) <= 0)

@@ -4,6 +4,8 @@
 #include "qb/EditorSection.h"
 #include "qb/Forms.h"
 #include "qb/Marks.h"
+#include "qb/ReportList.h"
+#include "qb/SimpleCombo.h"
 #include "qb/diaCopy.h"
 #include "qb/fraOverview.h"
 #include "qb/frmChangeTraderPassword.h"
@@ -292,6 +294,8 @@ TEST_F(ShellTest, ChangePasswordActsOnTheTypedIdOfTheAdministratorsTraders) {
 }
 
 TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {
+    db().exec("insert into tblOpenPositions (openTrader, openSymbol, quantity, price) values "
+              "('ALICE', 'IBM', 100, 1)");
     frmUserMgmt& e = editor();
     loadTrader("ALICE");
     QTest::mouseClick(e.cmdPositions, Qt::LeftButton);
@@ -304,7 +308,10 @@ TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {
     for (frmPosition* p : positions) {
         EXPECT_TRUE(p->isVisible());
         EXPECT_FALSE(p->isModal());
-        EXPECT_EQ(p->lstUsers->currentText(), "ALICE");
+        EXPECT_EQ(p->lstUsers->text(), "ALICE");
+        EXPECT_EQ(p->msSelectedTrader, "ALICE");
+        p->WaitForListing();
+        EXPECT_EQ(p->lstPositions->text(0, 1), "IBM");
         forms::Unload(p);
     }
 

@@ -1,44 +1,391 @@
 #include "qb/frmPosition.h"
 
+#include "qb/Dialogs.h"
+#include "qb/Forms.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
+#include "qb/ProcedureCall.h"
+#include "qb/ReportList.h"
+#include "qb/ReportText.h"
+#include "qb/SimpleCombo.h"
+#include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 
-#include <QComboBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace qb {
 
-frmPosition::frmPosition(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("frmPosition"));
-    setWindowTitle(QStringLiteral("Positions"));
+namespace {
 
-    lstUsers = new QComboBox(this);
-    lstUsers->setObjectName(QStringLiteral("lstUsers"));
-    lstUsers->setEditable(true);
-    lstUsers->setInsertPolicy(QComboBox::NoInsert);
+const QString kPositionsForm = QStringLiteral("frmPosition");
+
+template <typename T> T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption) {
+    return named(new QLabel(caption, parent), name);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A whole number of shares, digit grouping allowed ("1,000", "-300"); none
+// for anything else ("100.5", "1,00", "", beyond 32 bits).
+std::optional<int32_t> WholeShares(const QString& typed) {
+    QString text = Trim(typed);
+    const QString group = QLocale().groupSeparator();
+    if (group != QLatin1String(","))
+        text.replace(group, QStringLiteral(","));
+    static const QRegularExpression whole(QStringLiteral("^[-+]?(\\d{1,3}(,\\d{3})+|\\d+)$"));
+    if (!whole.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int32_t shares = text.remove(QLatin1Char(',')).toInt(&ok);
+    return ok ? std::optional<int32_t>(shares) : std::nullopt;
+}
+
+QString WithoutGrouping(QString text) {
+    return text.remove(QLatin1Char(',')).remove(QLocale().groupSeparator());
+}
+
+} // namespace
+
+frmPosition::frmPosition(QWidget* parent) : QWidget(parent, Qt::Window), listing_(this) {
+    setObjectName(kPositionsForm);
+    setWindowTitle(QStringLiteral("Positions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Label1 = label(this, "Label1", QStringLiteral("Users"));
+    lstUsers = named(new SimpleCombo(this), "lstUsers");
+    lstUsers->setSorted(false);
+    Label3 = label(this, "Label3", QStringLiteral("Offices"));
+    lstOffices = named(new QListWidget(this), "lstOffices");
+    lstOffices->setSortingEnabled(true);
+    Label2 = label(this, "Label2", QStringLiteral("Symbol"));
+    txtSymbol = named(new QLineEdit(this), "txtSymbol");
+    txtSymbol->setMaxLength(35);
+    cmdStockGo = button(this, "cmdStockGo", QStringLiteral("GO"));
+    fraSecurityType =
+        named(new QGroupBox(QStringLiteral("Security Type"), this), "fraSecurityType");
+    chkEquity = named(new QCheckBox(QStringLiteral("Equity"), fraSecurityType), "chkEquity");
+    chkOption = named(new QCheckBox(QStringLiteral("Option"), fraSecurityType), "chkOption");
+    auto* types = new QHBoxLayout(fraSecurityType);
+    types->addWidget(chkEquity);
+    types->addWidget(chkOption);
+
+    lstPositions = new ReportList(
+        this, "lstPositions",
+        {{QStringLiteral("Trader"), 1000, QStringLiteral("openTrader"), 10},
+         {QStringLiteral("Symbol"), 1000, QStringLiteral("openSymbol"), 10},
+         {QStringLiteral("Quantity"), 1550, QStringLiteral("quantity"), 16,
+          ReportFormats::Number(0)},
+         {QStringLiteral("Price"), 1440, QStringLiteral("price"), 10, ReportFormats::Number(4)}},
+        {.fontFamily = QStringLiteral("Tahoma"), .pointSize = 9, .multiSelect = true});
+    lstPositions->traderField = QStringLiteral("openTrader");
+    lstPositions->setSortByHeader(true);
+
+    frmMove = named(new QGroupBox(QStringLiteral("Move Position"), this), "frmMove");
+    Label4 = label(frmMove, "Label4", QStringLiteral("Trader :"));
+    txtID = named(new QLineEdit(frmMove), "txtID");
+    Label5 = label(frmMove, "Label5", QStringLiteral("Symbol:"));
+    txtStock = named(new QLineEdit(frmMove), "txtStock");
+    txtStock->setMaxLength(35);
+    Label6 = label(frmMove, "Label6", QStringLiteral("Quantity:"));
+    txtSize = named(new QLineEdit(frmMove), "txtSize");
+    Label7 = label(frmMove, "Label7", QStringLiteral("Reason:"));
+    txtReason = named(new QPlainTextEdit(frmMove), "txtReason");
+    txtReason->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtReason->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtReason->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtReason->setTabChangesFocus(true);
+    txtReason->setFixedHeight(60);
+    cmdGO = button(frmMove, "cmdGO", QStringLiteral("GO"));
+    TypeInCapitals(txtID);
+    TypeInCapitals(txtStock);
+    auto* move = new QGridLayout(frmMove);
+    move->addWidget(Label4, 0, 0);
+    move->addWidget(txtID, 0, 1);
+    move->addWidget(Label5, 0, 2);
+    move->addWidget(txtStock, 0, 3);
+    move->addWidget(Label6, 0, 4);
+    move->addWidget(txtSize, 0, 5);
+    move->addWidget(Label7, 1, 0);
+    move->addWidget(txtReason, 1, 1, 1, 5);
+    move->addWidget(cmdGO, 1, 6, Qt::AlignBottom);
+
+    cmdPrint = button(this, "cmdPrint", QStringLiteral("Print"));
+    cmdCopy = button(this, "cmdCopy", QStringLiteral("Copy to Clipboard"));
+    cmdClose = button(this, "cmdClose", QStringLiteral("Close"));
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(txtSymbol, 1);
+    search->addWidget(cmdStockGo);
+    auto* left = new QVBoxLayout;
+    left->addWidget(Label1);
+    left->addWidget(lstUsers, 3);
+    left->addWidget(Label3);
+    left->addWidget(lstOffices, 2);
+    left->addWidget(Label2);
+    left->addLayout(search);
+    left->addWidget(fraSecurityType);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdCopy);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdClose);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(frmMove, 1);
+    bottom->addLayout(buttons);
+    auto* right = new QVBoxLayout;
+    right->addWidget(lstPositions, 1);
+    right->addLayout(bottom);
+    auto* columns = new QHBoxLayout(this);
+    columns->addLayout(left);
+    columns->addLayout(right, 1);
+    resize(760, 520);
+
+    connect(lstUsers, &SimpleCombo::itemClicked, this,
+            [this](int row) { ListByTrader(lstUsers->itemText(row)); });
+    connect(lstUsers->edit(), &QLineEdit::returnPressed, this, [this] { ShowPositions(); });
+    lstUsers->edit()->installEventFilter(this);
+    connect(lstOffices, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ListByOffice(item->text()); });
+    connect(cmdStockGo, &QPushButton::clicked, this, [this] { ListBySymbol(); });
+    connect(txtSymbol, &QLineEdit::returnPressed, this, [this] { ListBySymbol(); });
+    connect(lstPositions, &ReportList::rowClicked, this, [this](int row) { RowClicked(row); });
+    connect(lstPositions, &ReportList::rowDoubleClicked, this, [this] { RowDoubleClicked(); });
+    connect(&listing_, &ReportLoad::finished, this, [this](bool complete) {
+        FillPositions(complete);
+        emit listed(complete);
+    });
+    connect(cmdGO, &QPushButton::clicked, this, [this] { Move(); });
+    connect(cmdCopy, &QPushButton::clicked, this, [this] { CopyList(lstPositions); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] {
+        PrintList(QStringLiteral("Current Positions as of ") +
+                      GeneralDateText(QDateTime::currentDateTime()),
+                  lstPositions, 400, 400);
+    });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { hide(); });
+
+    Form_Load();
+}
+
+frmPosition::~frmPosition() = default;
+
+void frmPosition::Form_Load() {
     for (const QString& id : aTraderIDs)
         if (!id.isEmpty())
             lstUsers->addItem(id);
-    lstUsers->setCurrentIndex(-1);
-    auto* rows = new QVBoxLayout(this);
-    rows->addWidget(lstUsers);
-    rows->addStretch();
+    cmdCopy->setEnabled(false);
+    mPerms = std::make_unique<UAPerms>();
+    mPerms->RetrieveFormObjects(kPositionsForm);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             cmdGO, Label3, Label4, Label5, Label6, Label7, txtID, txtStock, txtSize, txtReason})
+        control->setEnabled(mPerms->isAllowed(control->objectName()));
+    for (const OfficeRecord& office : aOffices)
+        if (!office.Name.isEmpty())
+            lstOffices->addItem(office.Name);
+    chkOption->setChecked(true);
+    chkEquity->setChecked(true);
+}
+
+bool frmPosition::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && lstUsers->count() > 0 &&
+        !QApplication::activeModalWidget())
+        lstUsers->setFocus();
+    return QWidget::event(e);
+}
+
+bool frmPosition::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving the trader box for another control of the window removes its
+    // selection, which empties its line.
+    if (watched == lstUsers->edit() && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        lstUsers->list()->setCurrentRow(-1);
+        lstUsers->edit()->clear();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int frmPosition::FindID() {
-    const QString wanted = Trim(lstUsers->currentText()).toUpper();
-    const int index = lstUsers->findText(wanted, Qt::MatchFixedString);
-    if (index >= 0)
-        lstUsers->setCurrentIndex(index);
-    return index;
+    const QString wanted = Trim(lstUsers->text()).toUpper();
+    for (int row = 0; row < lstUsers->count(); ++row)
+        if (QString::compare(lstUsers->itemText(row), wanted, Qt::CaseInsensitive) == 0) {
+            lstUsers->list()->setCurrentRow(row);
+            return row;
+        }
+    return -1;
 }
 
-void frmPosition::ShowPositions() {}
+void frmPosition::ShowPositions() {
+    if (lstUsers->text().isEmpty())
+        return;
+    const int row = FindID();
+    if (row >= 0)
+        ListByTrader(lstUsers->itemText(row));
+}
 
 void frmPosition::ShowTrader(const QString& traderId) {
-    lstUsers->setCurrentText(traderId);
+    lstUsers->setText(traderId);
     FindID();
     ShowPositions();
+}
+
+void frmPosition::ListByTrader(const QString& id) {
+    lstOffices->setCurrentRow(-1);
+    lstOffices->clearSelection();
+    ClearMoveFields();
+    msSelectedTrader = id;
+    List(QStringLiteral("UAD_GetOpenPosByTrader_V3"),
+         {{QStringLiteral("TraderID"), ado::adVarChar, 8, id}});
+}
+
+void frmPosition::ListByOffice(const QString& office) {
+    ClearMoveFields();
+    List(QStringLiteral("UAD_GetOpenPosByOffice_V3"),
+         {{QStringLiteral("OfficeName"), ado::adVarChar, 50, office}});
+}
+
+void frmPosition::ListBySymbol() {
+    const QString symbol = txtSymbol->text();
+    if (Trim(symbol).isEmpty()) {
+        MsgBox(QStringLiteral("Please specify a valid stock symbol"), vbExclamation);
+        return;
+    }
+    if (!chkEquity->isChecked() && !chkOption->isChecked()) {
+        MsgBox(QStringLiteral("Please specify a valid security type"), vbExclamation);
+        return;
+    }
+    for (QLineEdit* box : {txtID, txtStock, txtSize})
+        box->clear();
+    txtReason->clear();
+    QList<ReportParameter> parameters;
+    if (chkEquity->isChecked())
+        parameters.append({QStringLiteral("openSymbol"), ado::adVarChar, 35, symbol});
+    if (chkOption->isChecked())
+        parameters.append({QStringLiteral("UnderLier"), ado::adVarChar, 35, symbol});
+    List(QStringLiteral("UAD_GetOpenPosBySymbol_V4"), parameters);
+}
+
+void frmPosition::List(const QString& procedure, const QList<ReportParameter>& parameters) {
+    lastProcedure_ = procedure;
+    lastParameters_ = parameters;
+    listing_.setHourglass(true);
+    listing_.start(cnBackup, {{procedure, parameters, lstPositions, true}});
+}
+
+void frmPosition::FillPositions(bool) {
+    const bool rows = lstPositions->rowCount() > 0;
+    cmdCopy->setEnabled(rows);
+    cmdPrint->setEnabled(rows);
+}
+
+void frmPosition::ClearMoveFields() {
+    for (QLineEdit* box : {txtSymbol, txtID, txtStock, txtSize})
+        box->clear();
+    txtReason->clear();
+    lstPositions->clearRows();
+}
+
+void frmPosition::RowClicked(int row) {
+    msSelectedTrader = Trim(lstPositions->text(row, 0));
+    if (mPerms->isAllowed(QStringLiteral("txtStock")))
+        txtStock->setText(lstPositions->text(row, 1));
+    if (mPerms->isAllowed(QStringLiteral("txtSize")))
+        txtSize->setText(WithoutGrouping(lstPositions->text(row, 2)));
+}
+
+void frmPosition::RowDoubleClicked() {
+    if (lstPositions->selectedRows().isEmpty())
+        return;
+    forms::Invoke(forms::Load(QStringLiteral("frmUserMgmt")), "OpenTrader", Trim(msSelectedTrader));
+}
+
+void frmPosition::Move() {
+    const QString destination = Trim(txtID->text());
+    if (destination.isEmpty() || !IsAllowedTrader(destination)) {
+        MsgBox(QStringLiteral("enter valid destination ID."), vbExclamation);
+        return;
+    }
+    if (txtStock->text().isEmpty() || IsNumeric(txtStock->text())) {
+        MsgBox(QStringLiteral("enter valid symbol."), vbExclamation);
+        return;
+    }
+    const std::optional<int32_t> typedShares = WholeShares(txtSize->text());
+    if (!typedShares) {
+        MsgBox(QStringLiteral("enter valid amount of shares."), vbExclamation);
+        return;
+    }
+    if (txtReason->toPlainText().isEmpty()) {
+        MsgBox(QStringLiteral("enter a reson to move the position."), vbExclamation);
+        return;
+    }
+    const QString reason = txtReason->toPlainText();
+    const QList<int> rows = lstPositions->selectedRows();
+    bool moved = false;
+    try {
+        for (int row : rows) {
+            const QString source = Trim(lstPositions->text(row, 0));
+            const QString symbol = lstPositions->text(row, 1);
+            // One row: the quantity typed; several: each row's whole quantity.
+            const int32_t shares = rows.size() == 1
+                                       ? *typedShares
+                                       : WholeShares(lstPositions->text(row, 2)).value_or(0);
+            if (MsgBox(QStringLiteral("Move position ") + symbol + QStringLiteral(" (") +
+                           QString::number(shares) + QStringLiteral(") to ") + destination +
+                           QStringLiteral(" trader?"),
+                       vbOKCancel | vbInformation) != vbOK)
+                continue;
+            moved = true;
+            if (!MoveOne(shares, source, destination, symbol, reason)) {
+                MsgBox(QStringLiteral("Position ") + symbol + QStringLiteral(" was not moved to ") +
+                           destination + QStringLiteral("."),
+                       vbExclamation);
+                break;
+            }
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+    if (moved && !lastProcedure_.isEmpty())
+        List(QString(lastProcedure_), QList<ReportParameter>(lastParameters_));
+}
+
+bool frmPosition::MoveOne(int32_t shares, const QString& source, const QString& destination,
+                          const QString& symbol, const QString& reason) {
+    ado::Command cmd(cnCurrent);
+    cmd.setCommandType(ado::adCmdStoredProc);
+    cmd.setCommandText(QStringLiteral("usp_MovePosition_V2"));
+    cmd.addParameter(QStringLiteral("Return"), ado::adInteger, ado::adParamReturnValue);
+    cmd.addParameter(QStringLiteral("shares"), ado::adInteger, ado::adParamInput, 4, shares);
+    cmd.addParameter(QStringLiteral("Source"), ado::adVarChar, ado::adParamInput, 8, source);
+    cmd.addParameter(QStringLiteral("Destin"), ado::adVarChar, ado::adParamInput, 8, destination);
+    cmd.addParameter(QStringLiteral("Symbol"), ado::adVarChar, ado::adParamInput, 35, symbol);
+    cmd.addParameter(QStringLiteral("Audit"), ado::adVarChar, ado::adParamInput, 15, sAdminUser);
+    cmd.addParameter(QStringLiteral("IP"), ado::adVarChar, ado::adParamInput, 15, sLocalIP);
+    cmd.addParameter(QStringLiteral("Reason"), ado::adVarChar, ado::adParamInput, 100, reason);
+    cmd.addParameter(QStringLiteral("returnout"), ado::adInteger, ado::adParamInputOutput, 4, 0);
+    cmd.execute(nullptr, ado::adExecuteNoRecords);
+    return WholeNumberOf(cmd.returnValue()) == 0;
 }
 
 } // namespace qb

@@ -9,6 +9,7 @@
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/ProcedureCall.h"
+#include "qb/ReportText.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -67,7 +68,7 @@ QString TextOf(const ado::Recordset& rs, const char* column) {
 
 QString WholeOf(const ado::Recordset& rs, const char* column, const QString& whenNull = {}) {
     const ado::Field field = rs.field(QString::fromLatin1(column));
-    return field.isNull() ? whenNull : FormatWholeNumber(field.toDouble());
+    return field.isNull() ? whenNull : FormatNumber(field.toDouble(), 0);
 }
 
 QColor WindowsColour(int32_t value) {
@@ -375,7 +376,7 @@ void fraAccount::LoadAccountFormula(const QString& traderId) {
         if (rs.eof()) {
             chkSubAccount->setChecked(false);
         } else {
-            txtBPDelta->setText(FormatWholeNumber(rs.field(QStringLiteral("Delta")).toDouble()));
+            txtBPDelta->setText(FormatNumber(rs.field(QStringLiteral("Delta")).toDouble(), 0));
             txtBPMultiple->setText(rs.field(QStringLiteral("Formula")).text());
             chkSubAccount->setChecked(TextOf(rs, "SubAccount") == QLatin1String("Y"));
         }
@@ -607,7 +608,7 @@ void fraAccount::SaveAccountSettings() {
     }
 
     if (const auto bounded = BoundedMaxQuantity(txtShares->text(), txtManualShares->text())) {
-        txtShares->setText(FormatWholeNumber(static_cast<double>(*bounded)));
+        txtShares->setText(FormatNumber(static_cast<double>(*bounded), 0));
         markEdited(txtShares);
     }
 
@@ -633,7 +634,7 @@ void fraAccount::SaveAccountSettings() {
             bpAccepted = true;
         } else {
             MsgBox(QStringLiteral("You don't have the right to raise trader's buying power"));
-            txtBuyingPower->setText(FormatWholeNumber(storedBalance));
+            txtBuyingPower->setText(FormatNumber(storedBalance, 0));
         }
     }
 

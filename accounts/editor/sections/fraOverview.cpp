@@ -3,6 +3,7 @@
 #include "qb/EditorText.h"
 #include "qb/Global.h"
 #include "qb/ProcedureCall.h"
+#include "qb/ReportText.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -135,7 +136,7 @@ bool fraOverview::LoadUserOverview(const QString& sUser) {
                 continue;
             const ado::Field field = rs.field(QString::fromLatin1(row.column));
             addRow(QString::fromUtf8(row.key),
-                   field.isNull() ? QString() : FormatWholeNumber(field.toDouble()));
+                   field.isNull() ? QString() : FormatNumber(field.toDouble(), 0));
         }
         rs.close();
         return true;

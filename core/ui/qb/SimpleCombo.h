@@ -8,13 +8,15 @@ class QListWidget;
 namespace qb {
 
 // A combo box whose list is always open under its edit line, kept sorted
-// (letter case ignored). Choosing an entry puts it in the edit line; the
-// edit line keeps whatever is typed. The Delete key does nothing in it.
+// (letter case ignored) unless told otherwise. Choosing an entry puts it in
+// the edit line; the edit line keeps whatever is typed. The Delete key does
+// nothing in it.
 class SimpleCombo : public QWidget {
     Q_OBJECT
 public:
     explicit SimpleCombo(QWidget* parent = nullptr);
 
+    void setSorted(bool sorted);       // before the first item; false: in the order added
     void addItem(const QString& text); // at its place in the sorted list
     int count() const;
     QString itemText(int index) const;
@@ -25,6 +27,10 @@ public:
     QLineEdit* edit() const { return edit_; }
     QListWidget* list() const { return list_; }
 
+signals:
+    // An entry was clicked (after it went into the edit line).
+    void itemClicked(int row);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -33,6 +39,7 @@ private:
 
     QLineEdit* edit_;
     QListWidget* list_;
+    bool sorted_ = true;
 };
 
 } // namespace qb

@@ -4,11 +4,10 @@
 
 namespace qb {
 
-// A number rounded to a whole number and grouped by the workstation's number
-// settings (25000 -> "25,000", -2500.75 -> "-2,501"); empty for a text that is
-// no number.
+// A number text rounded to a whole number and grouped by the workstation's
+// number settings (FormatNumber with no decimals: 25000 -> "25,000",
+// -2500.75 -> "-2,501"); empty for a text that is no number.
 QString FormatWholeNumber(const QString& value);
-QString FormatWholeNumber(double value);
 
 // The Vevir Ozur clearing account rule: a clearing firm that is not "Training"
 // and starts with "J" needs an account that starts with "4" (letter case counts).
