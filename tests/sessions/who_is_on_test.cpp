@@ -6,6 +6,8 @@
 #include "qb/Forms.h"
 #include "qb/frmUserList.h"
 
+#include "qbtest/EditorStandIn.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -21,21 +23,11 @@ using namespace qb;
 
 namespace {
 
-// Stands in for the account editor, which another subsystem registers.
-class EditorStandIn : public QWidget {
-    Q_OBJECT
-public:
-    EditorStandIn() { setObjectName("frmUserMgmt"); }
-    Q_INVOKABLE void OpenTrader(const QString& id) { opened.append(id); }
-    static inline QStringList opened;
-};
-
 class WhoIsOn : public SessionsTest {
 protected:
     void SetUp() override {
         SessionsTest::SetUp();
-        forms::Register("frmUserMgmt", [] { return new EditorStandIn; });
-        EditorStandIn::opened.clear();
+        qbtest::EditorStandIn::Register();
         // Rows of ADMIN's traders, of X9 (not his), one logged off, an RM_
         // front end and one without a version; T1's logins at 09:05 and
         // 09:20, T2's between them.
@@ -239,13 +231,13 @@ TEST_F(WhoIsOn, DoubleClickOpensTheRowLastClicked) {
                             w.lvUsers->viewport()->mapToGlobal(found), Qt::LeftButton,
                             Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w.lvUsers->viewport(), &doubleClick);
-    EXPECT_EQ(EditorStandIn::opened, QStringList{"T2"});
+    EXPECT_EQ(qbtest::EditorStandIn::opened, QStringList{"T2"});
 
     // A release over empty space forgets the row.
     QTest::mouseClick(w.lvUsers->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(5, w.lvUsers->viewport()->height() - 3));
     QApplication::sendEvent(w.lvUsers->viewport(), &doubleClick);
-    EXPECT_EQ(EditorStandIn::opened.size(), 1);
+    EXPECT_EQ(qbtest::EditorStandIn::opened.size(), 1);
 }
 
 TEST_F(WhoIsOn, ATraderReturnedTwiceKeepsItsFirstOffice) {
@@ -266,5 +258,3 @@ TEST_F(WhoIsOn, ATraderReturnedTwiceKeepsItsFirstOffice) {
     EXPECT_EQ(column(1), (QStringList{"First", "First", "After"}));
     (void)w;
 }
-
-#include "who_is_on_test.moc"

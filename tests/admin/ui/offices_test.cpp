@@ -5,6 +5,8 @@
 #include "qb/frmNewOffice.h"
 #include "qb/frmOffice.h"
 
+#include "qbtest/EditorStandIn.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -18,22 +20,12 @@ using namespace qb;
 
 namespace {
 
-// Stands in for the account editor, which another subsystem registers.
-class EditorStandIn : public QWidget {
-    Q_OBJECT
-public:
-    EditorStandIn() { setObjectName("frmUserMgmt"); }
-    Q_INVOKABLE void OpenTrader(const QString& id) { opened.append(id); }
-    static inline QStringList opened;
-};
-
 class OfficesTest : public AdminTest {
 protected:
     void SetUp() override {
         AdminTest::SetUp();
         forms::Register<frmOffice>();
-        forms::Register("frmUserMgmt", [] { return new EditorStandIn; });
-        EditorStandIn::opened.clear();
+        qbtest::EditorStandIn::Register();
     }
     void TearDown() override {
         forms::Unload("frmUserMgmt");
@@ -122,7 +114,7 @@ TEST_F(OfficesTest, AnOfficeNoLongerHeldKeepsThePreviousTraders) {
     EXPECT_FALSE(w.cmdCopy->isEnabled());
 
     doubleClickTrader(1);
-    EXPECT_EQ(EditorStandIn::opened, QStringList{"T5"});
+    EXPECT_EQ(qbtest::EditorStandIn::opened, QStringList{"T5"});
 }
 
 TEST_F(OfficesTest, AnOfficeWithoutTradersOrAClickBesideTheOffices) {
@@ -247,5 +239,3 @@ TEST_F(OfficesTest, AFailedInsertOrGrantWritesNothingAndKeepsTheDialog) {
         EXPECT_EQ(audits(AuditOfficeAdd), 0);
     }
 }
-
-#include "offices_test.moc"
