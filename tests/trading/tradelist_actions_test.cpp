@@ -250,7 +250,8 @@ TEST_F(TradeListTest, PrintGivesEachListTheHeaderOfItsOwnLayoutOnceAndChangesNot
         EXPECT_EQ(lines[3], QString(c.dashes, '-'));
         EXPECT_TRUE(lines[4].contains(c.row)) << lines[4].toStdString();
         EXPECT_EQ(texts[0].count(c.caption), 1);
-        EXPECT_EQ(list.rtfTradesText(), copied);
+        press(list.cmdCopy); // as before the prints: the list text alone
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), copied);
     }
     EXPECT_TRUE(dialogs.boxes().empty());
 }

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <poll.h>
+#include <utility>
 
 using namespace qb;
 using qb::test::TcpListener;
@@ -135,8 +136,10 @@ TEST_F(OrderLinkTest, AConnectionResetBeforeTheBytesGoKeepsTheRowWithoutAudit) {
     checkWithSpace(list, 0);
     // While the confirmation is open the executor resets the link; the
     // window learns of it only when it sends.
+    bool reset = false;
     dialogs.onBox = [&](const qb::test::RecordedBox&) {
-        dialogs.onBox = nullptr;
+        if (std::exchange(reset, true))
+            return;
         ASSERT_TRUE(ex.waitForConnections(1));
         ex.resetConnections();
         pollfd link{int(list.wsCancelOrder->socketDescriptor()), POLLIN, 0};
@@ -147,6 +150,7 @@ TEST_F(OrderLinkTest, AConnectionResetBeforeTheBytesGoKeepsTheRowWithoutAudit) {
     dialogs.expect("Failed canceling order - " + id + " for user - ALICE\r\non Executor " +
                    ex.address());
     press(list.cmdCancelOrder);
+    dialogs.onBox = nullptr;
     EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("Communication error - "));
     EXPECT_EQ(list.model()->rowCount(), 1);
     EXPECT_TRUE(auditTrail().isEmpty());
