@@ -159,6 +159,11 @@ TEST(Collections, SortDictionaryIgnoresCaseForOrderButLookupsRespectIt) {
     EXPECT_EQ(dict.Item("arca"), 1);
     EXPECT_FALSE(dict.Exists("ARCA"));
     EXPECT_THROW(dict.Add("NITE", 9), RuntimeError);
+    dict.Remove("Arcb");
+    dict.Remove("ARCA"); // not a key: nothing happens
+    dict.Add("ZETA", 5);
+    EXPECT_EQ(dict.Keys(), QStringList({"arca", "BATS", "NITE", "ZETA"}));
+    EXPECT_EQ(dict.Item("NITE"), 3);
 
     Collection traders;
     traders.Add("ABC", "ABC");

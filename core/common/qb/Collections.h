@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QString>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,16 @@ public:
     V Item(const QString& key) const {
         const auto found = index_.constFind(key);
         return found == index_.cend() ? V{} : entries_[*found].second;
+    }
+    // Removes a key, keeping the order of the others; a missing key changes nothing.
+    void Remove(const QString& key) {
+        const auto found = index_.constFind(key);
+        if (found == index_.cend())
+            return;
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*found));
+        index_.clear();
+        for (size_t i = 0; i < entries_.size(); ++i)
+            index_.insert(entries_[i].first, i);
     }
     void RemoveAll() {
         entries_.clear();

@@ -1,0 +1,157 @@
+#include "CreationFixture.h"
+
+#include "qb/TraderSourceCombo.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace qb;
+
+void CreationTest::SetUp() {
+    CoreDbTest::SetUp();
+    sWebDB = db().connectionString(); // a database that opens; the run tests give the web one
+    db().exec(R"(
+        insert into tblOffices (AccountCode, Name, BrSeq) values
+            ('NYC01', 'New York', '001'), ('CHI01', 'Chicago', '002'), ('DAL01', 'Dallas', '003');
+        insert into tblAdministrator (adminUser) values ('ADMIN'), ('OTHER');
+        insert into tblOfficePrivilege (adminUser, AccountCode) values
+            ('ADMIN', 'NYC01'), ('ADMIN', 'CHI01'), ('OTHER', 'DAL01');
+        insert into tblMPID (MPID, ClearingFirm, ClearingCode, Color) values
+            ('QBTR', 'Apex Clearing', '0158', 'RGB(0,0,255)'),
+            ('VOZR', 'Jvevir Ozur Clearing', '0771', 'RGB(0,128,0)');
+        insert into tblUser (TraderID, AccountCode, Firm, Name) values
+            ('ALICE', 'NYC01', 'QBTR', 'Alice Smith'), ('ALI', 'NYC01', 'QBTR', 'Ali Hassan'),
+            ('BOB', 'CHI01', 'VOZR', 'Bob Smith'), ('CAROL', 'CHI01', null, 'Carol Jones'),
+            ('IVAN', 'DAL01', 'QBTR', 'Ivan Smith');
+        insert into tblQBCategory (ID, CategoryDescription) values (1, 'Hotkeys'), (2, ' Alerts ');
+        insert into tblQBCategoryKey values (1, 'HK\_%'), (2, 'Alert%');
+    )");
+    LoadOfficeList();
+    LoadTraderList();
+    LoadMPIDList();
+}
+
+void CreationTest::TearDown() {
+    window_.reset();
+    sWebDB.clear();
+    CoreDbTest::TearDown();
+}
+
+frmCreateUser& CreationTest::window() {
+    if (!window_) {
+        window_ = std::make_unique<frmCreateUser>();
+        window_->show();
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+    return *window_;
+}
+
+void CreationTest::whenDialog(std::function<void(diaTraderID&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<diaTraderID*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog";
+            return;
+        }
+        act(*dialog);
+    });
+}
+
+void CreationTest::addId(const IdData& data) {
+    whenDialog([data](diaTraderID& d) {
+        QTest::keyClicks(d.txtID, data.id);
+        QTest::keyClicks(d.txtTraderName, data.name);
+        QTest::keyClicks(d.txtPrimaryEmail, data.email);
+        QTest::keyClicks(d.txtSWAccount, data.account);
+        QTest::keyClicks(d.txtFuturesAccount, data.futures);
+        QTest::keyClicks(d.txtNyseVan, data.nyseVan);
+        if (!data.firm.isEmpty())
+            d.cboFirm->setCurrentIndex(d.cboFirm->findText(data.firm));
+        d.cboClass->setCurrentIndex(d.cboClass->findText(data.classification));
+        QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(window().cmdAddUserID, Qt::LeftButton);
+}
+
+QStringList CreationTest::rowsOfList() {
+    QStringList out;
+    QTreeWidget* list = window().lvNewUsers;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList columns;
+        for (int c = 0; c < frmCreateUser::kColumnCount; ++c)
+            columns << list->topLevelItem(i)->text(c);
+        out << columns.join('|');
+    }
+    return out;
+}
+
+void CreationTest::clickRow(int row) {
+    QTreeWidget* list = window().lvNewUsers;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(row)).center());
+}
+
+void CreationTest::pickSource(QWidget* box, const QString& id) {
+    auto* combo = qobject_cast<TraderSourceCombo*>(box);
+    ASSERT_NE(combo, nullptr);
+    const int entry = combo->findExact(id);
+    ASSERT_GE(entry, 0) << id.toStdString();
+    QListView* list = combo->list();
+    const QModelIndex index = list->model()->index(entry, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
+void CreationTest::clickTrader(const QString& id) {
+    QListView* list = window().lstTraders;
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, id, 1, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << id.toStdString();
+    list->scrollTo(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(found.first()).center());
+}
+
+void CreationTest::clickCategory(const QString& description, bool onCheckBox) {
+    QListWidget* list = window().lstQBKeysCategories;
+    const QList<QListWidgetItem*> found = list->findItems(description, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << description.toStdString();
+    const QRect place = list->visualItemRect(found.first());
+    // The check box sits at the start of the row.
+    const QPoint at =
+        onCheckBox ? QPoint(place.left() + place.height() / 2, place.center().y()) : place.center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList CreationTest::sources() {
+    QStringList out;
+    for (const auto& [description, index] : window().dictCategorySource.entries())
+        out << description + "=" + QString::number(index);
+    return out;
+}
+
+void CreationTest::typeAndLeave(QWidget* box, const QString& typed) {
+    auto* combo = qobject_cast<TraderSourceCombo*>(box);
+    ASSERT_NE(combo, nullptr);
+    combo->edit()->setFocus(Qt::MouseFocusReason);
+    combo->edit()->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(combo->edit(), Qt::Key_Delete);
+    else
+        QTest::keyClicks(combo->edit(), typed);
+    window().txtPassword->setFocus(Qt::TabFocusReason);
+}
+
+QString CreationTest::log() {
+    return window().txtActivityLog->toPlainText();
+}
