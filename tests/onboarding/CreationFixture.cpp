@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <memory>
 
 using namespace qb;
 
@@ -57,17 +58,29 @@ frmCreateUser& CreationTest::window() {
 }
 
 void CreationTest::whenDialog(std::function<void(diaTraderID&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<diaTraderID*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no dialog";
+    // Looks again until the dialog is up (the click that opens it may come later).
+    auto look = std::make_shared<std::function<void(int)>>();
+    *look = [act, look](int tries) {
+        if (auto* dialog = qobject_cast<diaTraderID*>(QApplication::activeModalWidget())) {
+            act(*dialog);
+            *look = nullptr;
             return;
         }
-        act(*dialog);
-    });
+        if (tries == 0) {
+            ADD_FAILURE() << "no dialog";
+            *look = nullptr;
+            return;
+        }
+        QTimer::singleShot(5, [look, tries] {
+            if (*look)
+                (*look)(tries - 1);
+        });
+    };
+    QTimer::singleShot(0, [look] { (*look)(2000); });
 }
 
 void CreationTest::addId(const IdData& data) {
+    window();
     whenDialog([data](diaTraderID& d) {
         QTest::keyClicks(d.txtID, data.id);
         QTest::keyClicks(d.txtTraderName, data.name);
