@@ -94,6 +94,8 @@ echo "System Maint: the five executor checks on demo rows."
 echo "Reports > Trader > Trades: Break and Move on checked trades (CAROL's two option legs"
 echo "refuse to move); Tickets or Pending Orders: Cancel and Kill (no executor listens, and"
 echo "ERIN's open order has none), Copy Data and Print."
+echo "Create Users (User Management > Create Users): new ids copied from ALICE or BOB, with their"
+echo "comm rates, admin rebates, servers and the six QB settings categories of the demo keys."
 echo "The demo database stops when the console exits (or: bash scripts/pg.sh stop '$pg')."
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   echo "No display found: run it under a virtual one with 'xvfb-run -a bash scripts/demo.sh'." >&2

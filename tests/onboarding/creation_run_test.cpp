@@ -104,7 +104,9 @@ TEST_F(CreationTest, TheChecksRefuseInTheirOrderAndNoWritesNothing) {
     };
     const Step steps[] = {
         {[] {}, "You need to specify at least one trader id"},
-        {[&] { addId({"NEW1", "New One", "n1@x.com", "", "", "", "", ""}); },
+        {[&] {
+             addId({"NEW1", "New One", "n1@x.com", "", "", "", "", ""});
+         },
          "Please specify from which Trader Account you want to copy the setting!"},
         {[&] {
              pickSource(w.cboAccountTraders, "ALI"); // the first trader is a source like any
@@ -165,21 +167,21 @@ TEST_F(CreationTest, TheChecksRefuseInTheirOrderAndNoWritesNothing) {
     }
 
     w.OpenConnection(w.cnDBWeb);
-    const QString summary =
-        "The following settings will be used to set up these accounts:\r\n\r\n"
-        "\tAll traders will be assinged to Chicago\r\n"
-        "\tAccount settings are being copied from ALI\r\n"
-        "\tComm rates are being copied from ALI\r\n"
-        "\tAdmin rebate rates are being copied from BOB\r\n"
-        "\tAdmin server are being copied from CAROL\r\n"
-        "\tHotkeys will be copied from ALICE\r\n"
-        "\tAlerts will be copied from BOB\r\n"
-        "\r\nIs this correct?";
+    const QString summary = "The following settings will be used to set up these accounts:\r\n\r\n"
+                            "\tAll traders will be assinged to Chicago\r\n"
+                            "\tAccount settings are being copied from ALI\r\n"
+                            "\tComm rates are being copied from ALI\r\n"
+                            "\tAdmin rebate rates are being copied from BOB\r\n"
+                            "\tAdmin server are being copied from CAROL\r\n"
+                            "\tHotkeys will be copied from ALICE\r\n"
+                            "\tAlerts will be copied from BOB\r\n"
+                            "\r\nIs this correct?";
     dialogs.expect(summary, vbNo);
     QTest::mouseClick(w.cmdCreateID, Qt::LeftButton);
     EXPECT_EQ(dialogs.boxes().back().style, vbYesNo);
     EXPECT_EQ(dialogs.boxes().back().title, kAppTitle);
-    dialogs.expect(summary, vbYes).expect("Once created, trader ids cannot be deleted. Proceed?", vbNo);
+    dialogs.expect(summary, vbYes)
+        .expect("Once created, trader ids cannot be deleted. Proceed?", vbNo);
     QTest::mouseClick(w.cmdCreateID, Qt::LeftButton);
     EXPECT_EQ(dialogs.boxes().back().style, vbYesNo);
     EXPECT_EQ(log(), "");
@@ -200,8 +202,8 @@ TEST_F(CreationRunTest, EveryStepOfTwoIdsIsLoggedAuditedAndTheListReloaded) {
     dialogs.onBox = [&](const test::RecordedBox& box) {
         if (box.text != kCompleted)
             return;
-        for (QPushButton* b : {w.cmdCreateID, w.cmdAddUserID, w.cmdEdit, w.cmdDeleteUserID,
-                               w.cmdSetAll, w.Command2})
+        for (QPushButton* b :
+             {w.cmdCreateID, w.cmdAddUserID, w.cmdEdit, w.cmdDeleteUserID, w.cmdSetAll, w.Command2})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         w.close();
         EXPECT_TRUE(w.isVisible());
@@ -256,19 +258,18 @@ TEST_F(CreationRunTest, EveryStepOfTwoIdsIsLoggedAuditedAndTheListReloaded) {
     EXPECT_EQ(scalar("select count(*) from tblAudit where auditDetails like '%Pw#7%'"), "0");
 
     // What the databases hold now.
-    EXPECT_EQ(column("select concat_ws('|', u.TraderID, u.AccountCode, u.Firm, u.Name, "
-                     "b.traderAccount, m.ClassType, f.FUTAccount) from tblUser u "
-                     "join tblBrokerageAccount b using (TraderID) "
-                     "left join tblTraderMarketClass m using (TraderID) "
-                     "left join tblFutTraders f using (TraderID) "
-                     "where u.TraderID in ('NEW1', 'NEW2') order by 1"),
-              (QStringList{"NEW1|NYC01|QBTR|New One|4N1|Pro External|F100",
-                           "NEW2|NYC01|QBTR|New Two|"}));
+    EXPECT_EQ(
+        column("select concat_ws('|', u.TraderID, u.AccountCode, u.Firm, u.Name, "
+               "b.traderAccount, m.ClassType, f.FUTAccount) from tblUser u "
+               "join tblBrokerageAccount b using (TraderID) "
+               "left join tblTraderMarketClass m using (TraderID) "
+               "left join tblFutTraders f using (TraderID) "
+               "where u.TraderID in ('NEW1', 'NEW2') order by 1"),
+        (QStringList{"NEW1|NYC01|QBTR|New One|4N1|Pro External|F100", "NEW2|NYC01|QBTR|New Two|"}));
     EXPECT_EQ(column("select UserID || ' ' || UserKey || '=' || UserValue from Configuration "
                      "where qb_like(UserID, 'NEW%') order by 1"),
               (QStringList{"NEW1 AlertSound=0", "NEW1 HK_F1=BUY", "NEW1 SRV_Ip_Order=127.0.0.12",
-                           "NEW2 AlertSound=0", "NEW2 HK_F1=BUY",
-                           "NEW2 SRV_Ip_Order=127.0.0.12"}));
+                           "NEW2 AlertSound=0", "NEW2 HK_F1=BUY", "NEW2 SRV_Ip_Order=127.0.0.12"}));
     EXPECT_EQ(scalar("select count(*) from tblCommRates where TraderID in ('NEW1', 'NEW2')"), "2");
     EXPECT_EQ(scalar("select count(*) from upload.tblAdminRebates where TraderID = 'NEW2'"), "1");
     EXPECT_EQ(scalar("select count(*) from tblTraderPassword where TraderID in ('NEW1', 'NEW2') "
@@ -384,9 +385,9 @@ TEST_F(CreationRunTest, EachStepAcceptsItsOwnReturnValuesAndFailsOnAWarning) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
-        qbtest::TestDatabase& on = QString(c.name).startsWith("usp_Zarnix") ? *historic_
+        qbtest::TestDatabase& on = QString(c.name).startsWith("usp_Zarnix")   ? *historic_
                                    : QString(c.name).startsWith("usp_Office") ? *web_
-                                                                               : db();
+                                                                              : db();
         for (qbtest::TestDatabase* each : {&db(), historic_.get(), web_.get()})
             each->exec("delete from qb_stub");
         on.exec("insert into qb_stub values (?, ?, ?)",
