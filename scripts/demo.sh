@@ -91,6 +91,8 @@ echo "Logged On Now?: every demo trader but FRANK is logged on (HEIDI through a 
 echo "Server Management: the Quote, Executor and Chart settings with moves and messages; Server"
 echo "Hosts: the hosts of qs1/qs2.local, ex1/ex2.local and ch1/ch2.local with their traders;"
 echo "System Maint: the five executor checks on demo rows."
+echo "Current Positions: stocks and MSFT options of every office by trader, office or symbol"
+echo "(OUTSIDER's rows stay hidden), copied, printed and moved between traders."
 echo "Reports > Trader > Trades: Break and Move on checked trades (CAROL's two option legs"
 echo "refuse to move); Tickets or Pending Orders: Cancel and Kill (no executor listens, and"
 echo "ERIN's open order has none), Copy Data and Print."

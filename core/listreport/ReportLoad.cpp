@@ -20,6 +20,7 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
         q.list->clearRows();
     running_ = true;
     complete_ = false;
+    results_.clear();
     if (hourglass_)
         SetMousePointer(vbHourglass);
 
@@ -50,6 +51,7 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
 
 void ReportLoad::fill(const QList<ReportQuery>& queries, const std::vector<Result>& results,
                       const ado::Connection& like) {
+    results_ = results;
     try {
         for (int q = 0; q < queries.size(); ++q) {
             long rows = 0;
@@ -77,6 +79,14 @@ void ReportLoad::end(bool complete) {
     if (hourglass_ && MousePointer() == vbHourglass)
         SetMousePointer(vbDefault);
     emit finished(complete);
+}
+
+QList<ado::Rows> ReportLoad::results(int query) const {
+    QList<ado::Rows> sets;
+    for (const Result& result : results_)
+        if (result.query == query)
+            sets.append(result.rows);
+    return sets;
 }
 
 bool ReportLoad::wait() {

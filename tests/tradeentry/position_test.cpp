@@ -395,3 +395,26 @@ TEST_F(PositionTest, MoveProcedureStatuses) {
                      "where openSymbol = 'IBM'"),
               "BOB"); // spelled as the trader's row spells it
 }
+
+TEST_F(PositionTest, EnterInTheTraderBoxListsAListedIdAndLeavingTheBoxEmptiesIt) {
+    frmPosition& w = open();
+    QLineEdit* box = w.lstUsers->edit();
+    box->setFocus();
+    const struct {
+        const char* typed;
+        int rows;
+    } cases[] = {{"bob", 2}, {"ZED", 2}, {"NOBODY", 2}, {" carol ", 1}};
+    for (const auto& c : cases) {
+        box->clear();
+        QTest::keyClicks(box, c.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        w.WaitForListing();
+        EXPECT_EQ(rows().size(), c.rows) << c.typed;
+    }
+    EXPECT_EQ(w.msSelectedTrader, "CAROL");
+    QTest::mouseClick(w.txtSymbol, Qt::LeftButton);
+    w.txtSymbol->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(w.lstUsers->list()->currentRow(), -1);
+    EXPECT_EQ(w.lstUsers->count(), 3);
+}

@@ -120,6 +120,9 @@ frmPosition::frmPosition(QWidget* parent) : QWidget(parent, Qt::Window), listing
     cmdGO = button(frmMove, "cmdGO", QStringLiteral("GO"));
     TypeInCapitals(txtID);
     TypeInCapitals(txtStock);
+    txtID->setMinimumWidth(90);
+    txtStock->setMinimumWidth(130);
+    txtSize->setMinimumWidth(90);
     auto* move = new QGridLayout(frmMove);
     move->addWidget(Label4, 0, 0);
     move->addWidget(txtID, 0, 1);
@@ -157,10 +160,14 @@ frmPosition::frmPosition(QWidget* parent) : QWidget(parent, Qt::Window), listing
     auto* right = new QVBoxLayout;
     right->addWidget(lstPositions, 1);
     right->addLayout(bottom);
+    auto* leftColumn = new QWidget(this);
+    leftColumn->setLayout(left);
+    left->setContentsMargins(0, 0, 0, 0);
+    leftColumn->setFixedWidth(180);
     auto* columns = new QHBoxLayout(this);
-    columns->addLayout(left);
+    columns->addWidget(leftColumn);
     columns->addLayout(right, 1);
-    resize(760, 520);
+    resize(820, 520);
 
     connect(lstUsers, &SimpleCombo::itemClicked, this,
             [this](int row) { ListByTrader(lstUsers->itemText(row)); });

@@ -48,6 +48,9 @@ public:
     // Keeps the events running until the load has ended; true when it added
     // every row.
     bool wait();
+    // The result sets of one query of the last load that ran, in order (kept
+    // until the next load: a window can show them again under a filter).
+    QList<ado::Rows> results(int query) const;
 
 signals:
     void finished(bool complete);
@@ -61,6 +64,7 @@ private:
               const ado::Connection& like);
     void end(bool complete);
 
+    std::vector<Result> results_;
     BackgroundQuery query_;
     bool hourglass_ = false;
     bool running_ = false;
