@@ -2,11 +2,10 @@
 // office and symbol, Copy and Print state, row clicks, the header sort, and
 // moves through the database's move procedure.
 #include "CoreDbFixture.h"
-#include "EditorStandIn.h"
-#include "qb/Forms.h"
 #include "qb/ReportList.h"
 #include "qb/SimpleCombo.h"
 #include "qb/frmPosition.h"
+#include "qbtest/EditorStandIn.h"
 #include "qbtest/Windows.h"
 
 #include <QApplication>
@@ -49,8 +48,7 @@ protected:
         grant({});
         LoadOfficeList();
         LoadTraderList();
-        EditorStandIn::opened().clear();
-        forms::Register(QStringLiteral("frmUserMgmt"), [] { return new EditorStandIn; });
+        qbtest::EditorStandIn::Register();
     }
     void TearDown() override {
         delete window.data();
@@ -247,7 +245,7 @@ TEST_F(PositionTest, DoubleClickOpensTheRowsTraderInTheEditor) {
     const QPoint bob = list->visualRect(list->model()->index(3, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, bob);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, bob);
-    EXPECT_EQ(EditorStandIn::opened(), QStringList{"BOB"});
+    EXPECT_EQ(qbtest::EditorStandIn::opened, QStringList{"BOB"});
 }
 
 TEST_F(PositionTest, MoveRefusalsInTheirOrder) {
