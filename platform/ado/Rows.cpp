@@ -48,6 +48,12 @@ QString Rows::text(long row, int column) const {
     }
 }
 
+bool Rows::localDateTime(long row, int column, QDate* date, QTime* time) const {
+    int length = 0;
+    const char* raw = d->raw(row, column, &length);
+    return raw && localTimestampParts(raw, length, d->columns[column].oid, date, time);
+}
+
 void Rows::append(const Rows& batch) {
     if (d->columns.empty() && d->batches.empty())
         d->columns = batch.d->columns;

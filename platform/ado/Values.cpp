@@ -495,47 +495,56 @@ int digits(const char* p, const char* end, int count) {
     return n;
 }
 
-// A local date and time. Asking the system for a local time's offset costs
-// microseconds (it looks at the zone file each time), so the offset of each
-// hour is asked once per thread and the value carries it; an hour in which
-// the offset changes is left to the system.
-QDateTime localDateTime(const QDate& date, const QTime& time) {
+// Whether the local offset stays the same through an hour (and its times
+// exist), with that offset. Asking the system for a local time's offset
+// costs microseconds (it looks at the zone file each time), so each hour is
+// asked once per thread.
+bool uniformLocalHour(const QDate& date, int hourOfDay, int* offset) {
     struct Hour {
         qint64 key = -1;
         bool uniform = false;
         int offset = 0;
     };
     thread_local Hour cache[64];
-    const qint64 key = date.toJulianDay() * 24 + time.hour();
+    const qint64 key = date.toJulianDay() * 24 + hourOfDay;
     Hour& hour = cache[key & 63];
     if (hour.key != key) {
-        const QDateTime first(date, QTime(time.hour(), 0));
-        const QDateTime last(date, QTime(time.hour(), 59, 59, 999));
+        const QDateTime first(date, QTime(hourOfDay, 0));
+        const QDateTime last(date, QTime(hourOfDay, 59, 59, 999));
         hour.key = key;
         hour.uniform = first.isValid() && last.isValid() &&
                        first.offsetFromUtc() == last.offsetFromUtc() &&
-                       first.time().hour() == time.hour() && last.time().hour() == time.hour();
+                       first.time().hour() == hourOfDay && last.time().hour() == hourOfDay;
         hour.offset = first.offsetFromUtc();
     }
-    if (!hour.uniform)
-        return QDateTime(date, time);
-    return QDateTime(date, time, Qt::OffsetFromUTC, hour.offset);
+    *offset = hour.offset;
+    return hour.uniform;
 }
 
-// "2026-03-01 09:30:00[.123456][+01[:30[:00]]]" as the server writes it (ISO).
-QDateTime parseTimestamp(const char* text, int length, bool withZone) {
+// A local date and time: the value carries the offset of its hour; an hour
+// in which the offset changes is left to the system.
+QDateTime localDateTime(const QDate& date, const QTime& time) {
+    int offset = 0;
+    if (!uniformLocalHour(date, time.hour(), &offset))
+        return QDateTime(date, time);
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+}
+
+// The date and time of "2026-03-01 09:30:00[.123456]" at `text`; `*rest`
+// is where the text goes on (a zone, or the end). False when it is not so.
+bool timestampParts(const char* text, int length, QDate* date, QTime* time, const char** rest) {
     const char* p = text;
     const char* end = text + length;
     const int year = digits(p, end, 4), month = digits(p + 5, end, 2), day = digits(p + 8, end, 2);
     if (year < 0 || month < 0 || day < 0 || p[4] != '-' || p[7] != '-')
-        return {};
-    const QDate date(year, month, day);
-    QTime time(0, 0);
+        return false;
+    *date = QDate(year, month, day);
+    *time = QTime(0, 0);
     p += 10;
     if (p < end && *p == ' ') {
         const int h = digits(p + 1, end, 2), m = digits(p + 4, end, 2), sec = digits(p + 7, end, 2);
         if (h < 0 || m < 0 || sec < 0 || p[3] != ':' || p[6] != ':')
-            return {};
+            return false;
         p += 9;
         int ms = 0;
         if (p < end && *p == '.') {
@@ -544,9 +553,19 @@ QDateTime parseTimestamp(const char* text, int length, bool withZone) {
             for (; p < end && *p >= '0' && *p <= '9'; ++p, scale /= 10)
                 ms += (*p - '0') * scale;
         }
-        time = QTime(h, m, sec, ms);
+        *time = QTime(h, m, sec, ms);
     }
-    if (!date.isValid() || !time.isValid())
+    *rest = p;
+    return date->isValid() && time->isValid();
+}
+
+// "2026-03-01 09:30:00[.123456][+01[:30[:00]]]" as the server writes it (ISO).
+QDateTime parseTimestamp(const char* text, int length, bool withZone) {
+    const char* end = text + length;
+    const char* p = nullptr;
+    QDate date;
+    QTime time;
+    if (!timestampParts(text, length, &date, &time, &p))
         return {};
     if (withZone && p < end && (*p == '+' || *p == '-')) {
         const int sign = *p == '-' ? -1 : 1;
@@ -571,6 +590,13 @@ QDateTime parseTimestamp(const char* text, int length, bool withZone) {
     return localDateTime(date, time);
 }
 } // namespace
+
+bool localTimestampParts(const char* text, int length, Oid oid, QDate* date, QTime* time) {
+    const char* rest = nullptr;
+    int offset = 0;
+    return oid == kTimestamp && timestampParts(text, length, date, time, &rest) &&
+           rest == text + length && uniformLocalHour(*date, time->hour(), &offset);
+}
 
 namespace {
 // The server's integer text ("-123") read directly; any other form as

@@ -19,6 +19,10 @@ Bound bindValue(const QVariant& v, bool typedOid); // throws ConversionError
 
 // One cell of a result in text form.
 QVariant parseCell(const char* text, int length, Oid oid);
+// The date and time of a timestamp cell as parseCell's value would show
+// them, read without making that value; false when the cell is another type
+// or form, or its hour is one in which the local offset changes.
+bool localTimestampParts(const char* text, int length, Oid oid, QDate* date, QTime* time);
 ColumnInfo columnInfo(const PGresult* r, int column);
 // An output value in the parameter's declared type (best effort).
 QVariant toDeclaredType(const QVariant& v, DataTypeEnum type);

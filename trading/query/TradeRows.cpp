@@ -130,30 +130,62 @@ bool hasHalfDay(const QString& text) {
 
 enum class TimeForm { Iso, Short };
 
+void twoDigits(char* at, int n) {
+    at[0] = char('0' + n / 10);
+    at[1] = char('0' + n % 10);
+}
+
 // Written digit by digit: a list sorts and sizes by these texts, so they are
 // made often.
-QString timeText(const QDateTime& when, TimeForm form) {
-    const QDate d = when.date();
-    const QTime t = when.time();
-    char text[24];
-    if (form == TimeForm::Iso)
+QString timeText(QDate d, QTime t, TimeForm form) {
+    if (form == TimeForm::Iso && (d.year() < 0 || d.year() > 9999)) {
+        char text[40];
         std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(),
                       d.day(), t.hour(), t.minute(), t.second());
-    else
-        std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", d.month(), d.day(),
-                      ((d.year() % 100) + 100) % 100, t.hour(), t.minute(), t.second());
-    return QString::fromLatin1(text);
+        return QString::fromLatin1(text);
+    }
+    char text[20];
+    if (form == TimeForm::Iso) { // YYYY-MM-DD HH:MM:SS
+        twoDigits(text, d.year() / 100);
+        twoDigits(text + 2, d.year() % 100);
+        text[4] = text[7] = '-';
+        twoDigits(text + 5, d.month());
+        twoDigits(text + 8, d.day());
+        text[10] = ' ';
+        twoDigits(text + 11, t.hour());
+        text[13] = text[16] = ':';
+        twoDigits(text + 14, t.minute());
+        twoDigits(text + 17, t.second());
+        return QString::fromLatin1(text, 19);
+    }
+    // MM/DD/YY HH:MM:SS
+    twoDigits(text, d.month());
+    text[2] = text[5] = '/';
+    twoDigits(text + 3, d.day());
+    twoDigits(text + 6, ((d.year() % 100) + 100) % 100);
+    text[8] = ' ';
+    twoDigits(text + 9, t.hour());
+    text[11] = text[14] = ':';
+    twoDigits(text + 12, t.minute());
+    twoDigits(text + 15, t.second());
+    return QString::fromLatin1(text, 17);
 }
 
 QString timeIn(const ado::Rows& rows, long row, int column, TimeForm form) {
+    QDate date;
+    QTime time;
+    if (rows.localDateTime(row, column, &date, &time))
+        return timeText(date, time, form);
     const QVariant value = rows.value(row, column);
-    if (value.typeId() == QMetaType::QDateTime)
-        return timeText(value.toDateTime(), form);
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime when = value.toDateTime();
+        return timeText(when.date(), when.time(), form);
+    }
     const QString text = rows.text(row, column);
     if (hasHalfDay(text)) {
         const QDateTime back = readBack(text);
         if (back.isValid())
-            return timeText(back, form);
+            return timeText(back.date(), back.time(), form);
     }
     return text;
 }

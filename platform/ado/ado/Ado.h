@@ -306,6 +306,10 @@ public:
     QVariant value(long row, int column) const; // as Field::value
     // As Field::text, and an empty text for NULL.
     QString text(long row, int column) const;
+    // The date and time of a timestamp cell, as value() gives them, without
+    // making the value (a list shows many); false for NULL, other types, and
+    // cells value() does not read so (the caller then asks value()).
+    bool localDateTime(long row, int column, QDate* date, QTime* time) const;
     void append(const Rows& batch);
     void clear();
 

@@ -108,3 +108,30 @@ TEST_F(Stream, ATwinOpensLikeItsConnectionAndRecordsetRowsShareTheResult) {
     EXPECT_EQ(rows.text(0, 1), "x1");
     EXPECT_EQ(rs.field("t").text(), "x3");
 }
+
+TEST_F(Stream, TimestampPartsAreWhatTheValueShows) {
+    Received got;
+    EXPECT_TRUE(cn().stream("select timestamp '2026-03-01 09:30:05.250' as plain, "
+                            "timestamp '2026-11-01 01:30:00' as late, "
+                            "timestamptz '2026-03-01 09:30:00+02' as zoned, "
+                            "null::timestamp as nothing, 'infinity'::timestamp as endless, "
+                            "timestamp '0044-03-15 12:00:00 BC' as ancient, "
+                            "'2026-03-01 09:30:00'::text as written",
+                            {}, got.taker()));
+    ASSERT_EQ(got.all.rowCount(), 1);
+    for (int column : {0, 1}) {
+        QDate date;
+        QTime time;
+        ASSERT_TRUE(got.all.localDateTime(0, column, &date, &time)) << column;
+        const QDateTime value = got.all.value(0, column).toDateTime();
+        EXPECT_EQ(date, value.date());
+        EXPECT_EQ(time, value.time());
+    }
+    // The value is the one to ask for a zone, NULL, a text or a form the
+    // value keeps as text.
+    for (int column : {2, 3, 4, 5, 6}) {
+        QDate date;
+        QTime time;
+        EXPECT_FALSE(got.all.localDateTime(0, column, &date, &time)) << column;
+    }
+}
