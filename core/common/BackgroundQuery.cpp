@@ -3,9 +3,12 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <atomic>
+#include <deque>
 #include <mutex>
+#include <utility>
 
 namespace qb {
 
@@ -14,6 +17,14 @@ struct BackgroundQuery::Shared {
     std::mutex lock;
     ado::CancelToken token; // of the worker's connection while it runs
     bool tokenSet = false;
+    // Batches the worker has read and this thread has not taken yet, then
+    // the end; one drain at a time is posted to this thread.
+    std::deque<ado::Rows> pending;
+    bool ended = false;
+    Outcome end = Complete;
+    std::optional<RuntimeError> error;
+    ado::Connection failing;
+    bool drainPosted = false;
 
     void cancel() {
         stop = true;
@@ -86,13 +97,7 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
             else if (!job(twin, [&](const ado::Rows& batch) {
                          if (shared->stop)
                              return false;
-                         QMetaObject::invokeMethod(
-                             this,
-                             [this, shared, batch] {
-                                 if (shared == shared_)
-                                     onBatch(batch);
-                             },
-                             Qt::QueuedConnection);
+                         hand(shared, [&] { shared->pending.push_back(batch); });
                          return true;
                      }))
                 end = Canceled;
@@ -100,18 +105,59 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
             end = shared->stop ? Canceled : Failed;
             error = e;
         }
+        hand(shared, [&] {
+            shared->tokenSet = false;
+            shared->ended = true;
+            shared->end = end;
+            shared->error = error;
+            shared->failing = twin;
+        });
+    });
+}
+
+void BackgroundQuery::hand(const std::shared_ptr<Shared>& shared,
+                           const std::function<void()>& change) {
+    std::lock_guard<std::mutex> guard(shared->lock);
+    change();
+    if (!shared->drainPosted) {
+        shared->drainPosted = true;
+        QMetaObject::invokeMethod(
+            this, [this, shared] { drain(shared); }, Qt::QueuedConnection);
+    }
+}
+
+// Takes the batches that have arrived, for a limited time at once, so that
+// a backlog never holds this thread's events (timers, painting, input) for
+// long; the end is taken after the last batch.
+void BackgroundQuery::drain(const std::shared_ptr<Shared>& shared) {
+    constexpr qint64 kSliceNs = 40 * 1000 * 1000;
+    QElapsedTimer slice;
+    slice.start();
+    while (shared == shared_) {
+        ado::Rows batch;
         {
             std::lock_guard<std::mutex> guard(shared->lock);
-            shared->tokenSet = false;
+            if (shared->pending.empty()) {
+                shared->drainPosted = false;
+                if (!shared->ended)
+                    return;
+                shared->ended = false; // the end is taken once
+                break;
+            }
+            if (slice.nsecsElapsed() > kSliceNs) {
+                QMetaObject::invokeMethod(
+                    this, [this, shared] { drain(shared); }, Qt::QueuedConnection);
+                return;
+            }
+            batch = std::move(shared->pending.front());
+            shared->pending.pop_front();
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, shared, end, error, twin] {
-                if (shared == shared_)
-                    onEnd(end, error, twin);
-            },
-            Qt::QueuedConnection);
-    });
+        onBatch(batch);
+    }
+    if (shared != shared_)
+        return;
+    const ado::Connection failing = std::exchange(shared->failing, ado::Connection());
+    onEnd(shared->end, shared->error, failing);
 }
 
 void BackgroundQuery::cancel() {

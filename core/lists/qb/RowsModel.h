@@ -111,12 +111,18 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
-    const QString& sortText(int row) const;
+    void makeKey(int row) const;
+    QString keyText(int row) const;
+    void forgetKeys();
 
     RowsModel* source_ = nullptr;
     std::function<QString(int, int)> textOf_;
-    mutable std::vector<QString> texts_; // of sortColumn(), by source row
-    mutable std::vector<bool> made_;
+    // The sort keys of sortColumn(), by source row, made as rows are
+    // compared: plain ASCII texts in lower case packed in one arena (a few
+    // bytes a row), other texts whole.
+    mutable std::vector<uint64_t> keys_;
+    mutable QByteArray arena_;
+    mutable QHash<int, QString> wide_;
     int textsColumn_ = -1;
 };
 

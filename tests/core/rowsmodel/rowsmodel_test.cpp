@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -213,4 +215,39 @@ TEST_F(Lists, AKeptConnectionServesTheNextLoadUntilOneFails) {
     EXPECT_EQ(servers[0], servers[1]);
     EXPECT_NE(servers[1], servers[2]);
     EXPECT_NE(servers[0], cn().backendProcessId());
+}
+
+// Sorting ignores letter case, also for texts beyond ASCII, and follows rows
+// whose text changes or that leave the list.
+TEST(RowsSort, ByTextIgnoringCaseAfterChangesAndRemovals) {
+    QStringListModel texts({"b", "Zulu", "\u00e9t\u00e9", "A", "\u00c9TA", "alpha", "B2", ""});
+    RowsSortProxy sorted(&texts, [&texts](int row, int) { return texts.stringList().at(row); });
+    sorted.setDynamicSortFilter(true);
+    const auto shown = [&sorted] {
+        QStringList all;
+        for (int row = 0; row < sorted.rowCount(); ++row)
+            all.append(sorted.index(row, 0).data().toString());
+        return all;
+    };
+    const auto expected = [&texts] {
+        QStringList all = texts.stringList();
+        std::stable_sort(all.begin(), all.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        return all;
+    };
+    sorted.sort(0);
+    EXPECT_EQ(shown(), expected());
+    EXPECT_EQ(shown().mid(0, 4), (QStringList{"", "A", "alpha", "b"}));
+
+    texts.setData(texts.index(1, 0), "aardvark"); // Zulu changes its text
+    EXPECT_EQ(shown(), expected());
+    texts.removeRows(0, 2);
+    texts.insertRows(1, 1);
+    texts.setData(texts.index(1, 0), "Beta");
+    EXPECT_EQ(shown(), expected());
+    sorted.sort(0, Qt::DescendingOrder);
+    QStringList descending = expected();
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(shown(), descending);
 }
