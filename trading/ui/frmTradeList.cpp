@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -83,6 +84,9 @@ QLabel* listLabel(QWidget* parent, const char* name, const char* caption, int le
     return l;
 }
 
+constexpr qint64 kShowEveryMs = 100;
+constexpr size_t kShowAtMostRows = 16000;
+
 QString renderingText(long rows) {
     return QStringLiteral("Rendering results... ") + QString::number(rows);
 }
@@ -91,11 +95,15 @@ QString renderingText(long rows) {
 
 // ---------------------------------------------------------------- view
 
-TradeListView::TradeListView(QWidget* parent) : QTreeView(parent) {
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
-    setItemsExpandable(false);
-    setAllColumnsShowFocus(true);
+TradeListView::TradeListView(QWidget* parent) : QTableView(parent) {
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -105,7 +113,7 @@ TradeListView::TradeListView(QWidget* parent) : QTreeView(parent) {
 }
 
 void TradeListView::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeView::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     emit mouseReleased();
 }
 
@@ -370,13 +378,17 @@ QString frmTradeList::rtfTradesText() const {
 
 // ---------------------------------------------------------------- loading
 
-void frmTradeList::AcceptBatch(int source, long first, frmPleaseWait& wait) {
-    const ListSource& s = model_->source(source);
-    std::vector<int32_t> accepted;
+void frmTradeList::AcceptBatch(int source, const ado::Rows& batch, long first,
+                               frmPleaseWait& wait) {
+    // The batch's rows are read from the batch itself (one result, found at
+    // once), and shown as rows `first` on of the source.
+    const ListSource& kept = model_->source(source);
+    const ListSource s{batch, kept.kind, kept.part, kept.field};
+    pendingSource_ = source;
     const bool trades = s.kind == ListKind::Trades;
     bool labelDue = false;
     try {
-        for (long row = first; row < s.rows.rowCount(); ++row) {
+        for (long row = 0; row < s.rows.rowCount(); ++row) {
             if (IsAllowedTrader(ListRowUser(s, row)) || IsAllowedTrader(ListRowOther(s, row))) {
                 CheckListRow(s, row);
                 const auto whole = [&](int field) {
@@ -391,21 +403,33 @@ void frmTradeList::AcceptBatch(int source, long first, frmPleaseWait& wait) {
                     counters_.cancelled += whole(ticketfields::tkQuantityCancelled) +
                                            whole(ticketfields::tkQuantityKilled);
                 }
-                accepted.push_back(int32_t(row));
+                pendingRows_.push_back(int32_t(first + row));
             }
             if (counters_.rows % 10 == 0)
                 labelDue = true;
         }
     } catch (const RuntimeError& error) {
         loadError_ = error;
-        model_->addRows(source, accepted);
+        ShowPendingRows();
         if (wait.Query)
             wait.Query->cancel();
         return;
     }
-    model_->addRows(source, accepted);
+    // The first rows at once, then the rows of a few batches together (each
+    // showing costs the view a repaint), never so many that placing them in
+    // the sort holds the window.
+    if (model_->shownRows() == 0 || !shownClock_.isValid() ||
+        shownClock_.elapsed() >= kShowEveryMs || pendingRows_.size() >= kShowAtMostRows)
+        ShowPendingRows();
     if (labelDue)
         wait.lblWait->setText(renderingText(counters_.rows - counters_.rows % 10));
+}
+
+void frmTradeList::ShowPendingRows() {
+    if (!pendingRows_.empty())
+        model_->addRows(pendingSource_, pendingRows_);
+    pendingRows_.clear();
+    shownClock_.start();
 }
 
 bool frmTradeList::RunQuery(ListKind kind, RangePart part, const ListQueryBounds& bounds,
@@ -426,7 +450,7 @@ bool frmTradeList::RunQuery(ListKind kind, RangePart part, const ListQueryBounds
             first = model_->source(source).rows.rowCount();
             model_->appendBatch(source, batch);
         }
-        AcceptBatch(source, first, wait);
+        AcceptBatch(source, batch, first, wait);
     };
     const int16_t type = int16_t(bounds.database);
     if (kind == ListKind::Trades) {
@@ -444,6 +468,7 @@ bool frmTradeList::RunQuery(ListKind kind, RangePart part, const ListQueryBounds
             query.ExecuteQuery(args, wait, receiver);
         }
     }
+    ShowPendingRows();
     wait.hide();
     currentWait_ = nullptr;
     if (loadError_) {
@@ -457,6 +482,11 @@ void frmTradeList::LoadTrades() {
     model_->appendColumn(QStringLiteral("Raw Liq"), kLeft);
     model_->appendColumn(QStringLiteral("Last Market"), kLeft);
     model_->appendColumn(QStringLiteral("Ext Liq"), kLeft);
+    // Columns added to an empty list make the sort forget its column: set
+    // again, the rows take their places as they arrive, not in one sort at
+    // the end.
+    if (sortKey_ >= 0)
+        sorted_->sort(sortKey_, sortOrder_);
     LoadList(ListKind::Trades);
 }
 
@@ -468,6 +498,8 @@ void frmTradeList::LoadList(ListKind kind) {
     SetMousePointer(vbHourglass);
     copyRows_ = 0;
     counters_ = {};
+    pendingRows_.clear();
+    shownClock_.invalidate();
     const bool tickets = kind == ListKind::Tickets;
     try {
         ReportCriteria criteria = ReadReportCriteria();

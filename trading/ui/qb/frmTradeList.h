@@ -10,8 +10,9 @@
 #include "qb/TradeRows.h"
 
 #include <QAbstractSocket>
+#include <QElapsedTimer>
 #include <QPointer>
-#include <QTreeView>
+#include <QTableView>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -29,11 +30,14 @@ class UAPerms;
 class frmPleaseWait;
 
 // The list view: rows with check boxes, several selectable together; tells
-// when a mouse button was released over it (after its own handling).
-class TradeListView : public QTreeView {
+// when a mouse button was released over it (after its own handling). A table
+// without grid or row numbers: unlike a tree it keeps no item per row, so a
+// million rows arrive and sort without the view laying them all out again.
+class TradeListView : public QTableView {
     Q_OBJECT
 public:
     explicit TradeListView(QWidget* parent = nullptr);
+    QHeaderView* header() const { return horizontalHeader(); }
 
 signals:
     void mouseReleased();
@@ -121,7 +125,8 @@ private:
     // stop (an error was shown).
     bool RunQuery(ListKind kind, RangePart part, const ListQueryBounds& bounds,
                   const ReportCriteria& criteria, bool* initFailed = nullptr);
-    void AcceptBatch(int source, long first, frmPleaseWait& wait);
+    void AcceptBatch(int source, const ado::Rows& batch, long first, frmPleaseWait& wait);
+    void ShowPendingRows(); // the accepted rows not shown yet
     void LoadList(ListKind kind);
     void EndLoad(bool tickets);
     void lvTrades_ColumnClick(int column);
@@ -206,6 +211,9 @@ private:
     bool loaded_ = false;
     long copyRows_ = 0;
     Counters counters_;
+    std::vector<int32_t> pendingRows_; // accepted, of pendingSource_
+    int pendingSource_ = -1;
+    QElapsedTimer shownClock_; // since rows were last shown
     std::optional<RuntimeError> loadError_;
     bool actionRunning_ = false;
     bool closed_ = false;
