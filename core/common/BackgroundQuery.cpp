@@ -5,12 +5,28 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <utility>
 
 namespace qb {
+
+namespace {
+
+// The worker runs below the window's thread: when both want the processor
+// (a busy machine, or one core), the window's events come first.
+void yieldToTheWindow() {
+    const pid_t thread = pid_t(syscall(SYS_gettid));
+    const int nice = getpriority(PRIO_PROCESS, id_t(thread));
+    setpriority(PRIO_PROCESS, id_t(thread), std::min(19, nice + 5));
+}
+
+} // namespace
 
 struct BackgroundQuery::Shared {
     std::atomic<bool> stop{false};
@@ -82,6 +98,7 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
     auto shared = std::make_shared<Shared>();
     shared_ = shared;
     worker_ = std::thread([this, shared, twin = connection, job = std::move(job)]() mutable {
+        yieldToTheWindow();
         Outcome end = Complete;
         std::optional<RuntimeError> error;
         try {

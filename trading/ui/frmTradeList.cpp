@@ -85,7 +85,7 @@ QLabel* listLabel(QWidget* parent, const char* name, const char* caption, int le
 }
 
 constexpr qint64 kShowEveryMs = 100;
-constexpr size_t kShowAtMostRows = 16000;
+constexpr size_t kShowAtMostRows = 8000;
 
 QString renderingText(long rows) {
     return QStringLiteral("Rendering results... ") + QString::number(rows);
