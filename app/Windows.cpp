@@ -29,9 +29,11 @@
 #include "qb/frmLogoff.h"
 #include "qb/frmMain.h"
 #include "qb/frmMaint.h"
+#include "qb/frmMarginCalls.h"
 #include "qb/frmMessage.h"
 #include "qb/frmNewOffice.h"
 #include "qb/frmOffice.h"
+#include "qb/frmOneShare.h"
 #include "qb/frmOptionList.h"
 #include "qb/frmOrderRouting.h"
 #include "qb/frmPNL.h"
@@ -68,6 +70,8 @@ void RegisterWindows() {
     forms::Register<frmGross>();
     forms::Register<frmHalted>();
     forms::Register<frmLiquidity>();
+    forms::Register<frmMarginCalls>();
+    forms::Register<frmOneShare>();
     forms::Register<frmPNL>();
     forms::Register<frmShortSalePulls>();
     forms::Register<frmUserList>();

@@ -98,6 +98,10 @@ echo "refuse to move); Tickets or Pending Orders: Cancel and Kill (no executor l
 echo "ERIN's open order has none), Copy Data and Print."
 echo "Create Users (User Management > Create Users): new ids copied from ALICE or BOB, with their"
 echo "comm rates, admin rebates, servers and the six QB settings categories of the demo keys."
+echo "Reports > Violations > One Share and Margin Calls: today's demo rows (OUTX1's one-share trade"
+echo "is of no office; ALICE's account has two calls apart); Reports > Trader > Commissions (or"
+echo "Commissions F7) for ALICE over the last weeks, ECN Fees and Commissions2; User Management >"
+echo "ALICE or BOB > Adjust Fees > View Open Rebates: open and prior rebates, Delete."
 echo "The demo database stops when the console exits (or: bash scripts/pg.sh stop '$pg')."
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   echo "No display found: run it under a virtual one with 'xvfb-run -a bash scripts/demo.sh'." >&2

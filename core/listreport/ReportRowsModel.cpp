@@ -32,6 +32,19 @@ void ReportRowsModel::appendRow(QStringList cells) {
         showUpTo(shown_ + 1);
 }
 
+void ReportRowsModel::removeRow(int row) {
+    if (row < 0 || row >= int(rows_.size()))
+        return;
+    const bool shown = row < shown_;
+    if (shown)
+        beginRemoveRows({}, row, row);
+    rows_.erase(rows_.begin() + row);
+    if (shown) {
+        --shown_;
+        endRemoveRows();
+    }
+}
+
 void ReportRowsModel::showUpTo(int count) {
     count = std::min(count, int(rows_.size()));
     if (count <= shown_)

@@ -36,29 +36,37 @@ TextReportWindow::TextReportWindow(const Look& look, QWidget* parent)
     QFont buttonFont(QStringLiteral("MS Sans Serif"));
     buttonFont.setPointSizeF(9.75);
     buttonFont.setBold(true);
-    auto* buttons = new QHBoxLayout;
+    buttons_ = new QHBoxLayout;
     for (QPushButton* button : {cmdPrint, cmdClose}) {
         button->setFont(buttonFont);
-        buttons->addWidget(button);
+        buttons_->addWidget(button);
     }
-    buttons->addStretch(1);
+    buttons_->addStretch(1);
     auto* rows = new QVBoxLayout(this);
     rows->addWidget(box_, 1);
-    rows->addLayout(buttons);
+    rows->addLayout(buttons_);
     resize(720, 480);
 
     connect(cmdPrint, &QPushButton::clicked, this, [this] { Print(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
 }
 
-void TextReportWindow::LoadReport() {
+QPushButton* TextReportWindow::AddButton(const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(cmdPrint->font());
+    buttons_->insertWidget(ownButtons_++, button);
+    return button;
+}
+
+void TextReportWindow::LoadReport(bool readCriteria) {
     box_->clear();
     box_->hide();
     SetMousePointer(vbHourglass);
     querying = nullptr;
     try {
         QString text;
-        Compose(ReadReportCriteria(), text);
+        Compose(readCriteria ? ReadReportCriteria() : ReportCriteria{}, text);
         box_->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
         box_->show();
         SetMousePointer(vbDefault);

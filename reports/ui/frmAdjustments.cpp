@@ -4,7 +4,7 @@
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/ListExport.h"
-#include "qb/ReportPrinting.h"
+#include "qb/ReportList.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
@@ -15,21 +15,20 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <type_traits>
 
 namespace qb {
 
 namespace {
+
+constexpr int32_t kAuditChargesChange = 16;
 
 template <typename T> T* make(QWidget* parent, const char* name, const QString& text = {}) {
     auto* w = new T(parent);
@@ -39,15 +38,18 @@ template <typename T> T* make(QWidget* parent, const char* name, const QString& 
     return w;
 }
 
-QString AmountText(double amount) {
+// Five decimals, no digit grouping.
+QString AmountText(const QVariant& amount) {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(amount, 'f', 5);
+    const double value =
+        amount.typeId() == QMetaType::QString ? CDbl(amount.toString()) : amount.toDouble();
+    return locale.toString(value, 'f', 5);
 }
 
 } // namespace
 
-frmAdjustments::frmAdjustments(QWidget* parent) : QDialog(parent) {
+frmAdjustments::frmAdjustments(QWidget* parent) : QDialog(parent), load_(this) {
     setObjectName(QStringLiteral("frmAdjustments"));
     setWindowTitle(QStringLiteral("Firm Adjustments"));
 
@@ -71,19 +73,42 @@ frmAdjustments::frmAdjustments(QWidget* parent) : QDialog(parent) {
     grid->addWidget(lblEnd, 3, 0);
     grid->addWidget(DTEnd, 3, 1);
 
-    lvRebates = make<QTreeWidget>(this, "lvRebates");
-    lvRebates->setRootIsDecorated(false);
-    lvRebates->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvRebates->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvRebates->setAllColumnsShowFocus(true);
-    lvRebates->setSortingEnabled(false);
-    lvRebates->setHeaderLabels(
-        {QStringLiteral("Amount"), QStringLiteral("Reason"), QStringLiteral("Date")});
+    // Every copy width starts at 0 and grows; "OPEN" makes the date's 4.
+    lvRebates = new ReportList(
+        this, "lvRebates",
+        {{QStringLiteral("Amount"),
+          1800,
+          {},
+          0,
+          {},
+          true,
+          [this](const ReportRow& row) {
+              const QVariant amount = row.value(QStringLiteral("Amount"));
+              if (row.isNull(QStringLiteral("Amount")))
+                  Raise(vbErrInvalidNull);
+              amounts_.push_back(amount);
+              return AmountText(amount);
+          }},
+         {QStringLiteral("Reason"), 4000, QStringLiteral("Reason"), 0, {}, true},
+         {QStringLiteral("Date"),
+          1500,
+          {},
+          0,
+          {},
+          true,
+          [this](const ReportRow& row) {
+              if (!prior_)
+                  return QStringLiteral("OPEN");
+              if (row.isNull(QStringLiteral("UploadDate")))
+                  Raise(vbErrInvalidNull);
+              return ShortDate(row.value(QStringLiteral("UploadDate")).toDateTime().date());
+          }}},
+        {.fontFamily = QStringLiteral("MS Sans Serif"), .pointSize = 8.25, .bold = true});
 
     cmdGO = make<QPushButton>(this, "cmdGO", QStringLiteral("Get Details"));
     cmdGO->setDefault(true);
     cmdDelete = make<QPushButton>(this, "cmdDelete", QStringLiteral("Delete"));
-    cmdDelete->setEnabled(false); // deleting an open adjustment comes with the rest of this window
+    cmdDelete->setEnabled(false);
     cmdCopy = make<QPushButton>(this, "cmdCopy", QStringLiteral("Copy"));
     cmdPrint = make<QPushButton>(this, "cmdPrint", QStringLiteral("Print"));
     cmdClose = make<QPushButton>(this, "cmdClose", QStringLiteral("Close"));
@@ -106,19 +131,17 @@ frmAdjustments::frmAdjustments(QWidget* parent) : QDialog(parent) {
     connect(optOpen, &QRadioButton::clicked, this, [this] { EnableRange(false); });
     connect(optPrior, &QRadioButton::clicked, this, [this] { EnableRange(true); });
     connect(cmdGO, &QPushButton::clicked, this, [this] { GetDetails(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { Delete(); });
     connect(cmdCopy, &QPushButton::clicked, this, [this] {
         QClipboard* clipboard = QApplication::clipboard();
         clipboard->clear();
         clipboard->setText(msCopyText);
     });
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
-        try {
-            PrintListView(QStringLiteral("Firm Adjustments for ") + msTrader, lvRebates, 360, 360);
-        } catch (const std::exception& error) {
-            ShowDBError(error, cnBackup);
-        }
+        PrintList(QStringLiteral("Firm Adjustments for ") + msTrader, lvRebates, 360, 360);
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
+    connect(&load_, &ReportLoad::finished, this, [this](bool complete) { Filled(complete); });
 }
 
 void frmAdjustments::showEvent(QShowEvent* event) {
@@ -136,11 +159,12 @@ void frmAdjustments::Form_Load() {
     const QDateTime now = QDateTime::currentDateTime();
     DTStart->setDateTime(now.addDays(-1));
     DTEnd->setDateTime(now);
-    // The trader loaded in the account editor, never a text typed into its
-    // search box and not looked up.
+    // The trader loaded in the account editor (never a text typed into its
+    // search box), and only one of the administrator's.
     if (QWidget* editor = forms::Find(QStringLiteral("frmUserMgmt")))
         msTrader = forms::Property(*editor, "msUser").toString();
-    if (Trim(msTrader).isEmpty()) {
+    if (Trim(msTrader).isEmpty() || !IsAllowedTrader(msTrader)) {
+        msTrader.clear();
         MsgBox(QStringLiteral("Please load trader information first"), vbCritical);
         QTimer::singleShot(0, this, [this] { reject(); });
     }
@@ -152,7 +176,6 @@ void frmAdjustments::EnableRange(bool enabled) {
 }
 
 void frmAdjustments::GetDetails() {
-    lvRebates->clear();
     if (optOpen->isChecked())
         retrieveOpenRebates();
     else
@@ -160,53 +183,77 @@ void frmAdjustments::GetDetails() {
 }
 
 void frmAdjustments::retrieveOpenRebates() {
+    cmdDelete->setEnabled(true);
     Fill(false);
 }
 
 void frmAdjustments::retrievePriorRebates() {
+    cmdDelete->setEnabled(false);
     Fill(true);
 }
 
 void frmAdjustments::Fill(bool prior) {
+    prior_ = prior;
+    amounts_.clear();
+    QList<ReportParameter> parameters = {
+        {QStringLiteral("TraderID"), ado::adVarChar, 8, Trim(msTrader)}};
+    if (prior)
+        parameters += {{QStringLiteral("StartDate"), ado::adDBTimeStamp, 0, DTStart->dateTime()},
+                       {QStringLiteral("EndDate"), ado::adDBTimeStamp, 0, DTEnd->dateTime()}};
+    load_.setHourglass(true);
+    load_.start(cnBackup, {{QStringLiteral("UAD_GetOpenRebates"), parameters, lvRebates}});
+}
+
+void frmAdjustments::Filled(bool complete) {
+    const bool rows = complete && lvRebates->rowCount() > 0;
+    msCopyText = rows ? ListViewToText(lvRebates) : QString();
+    cmdPrint->setEnabled(rows);
+    cmdCopy->setEnabled(rows);
+    emit filled();
+}
+
+void frmAdjustments::Delete() {
+    const QList<int> selected = lvRebates->selectedRows();
+    if (selected.isEmpty())
+        return;
+    const int row = selected.first();
+    if (MsgBox(QStringLiteral("Are you sure you want to delete this rebate?"), vbYesNo,
+               QStringLiteral("Confirm Delete")) != vbYes)
+        return;
+    const QString amountText = lvRebates->text(row, 0);
+    bool deleted = false;
     try {
-        const QVariantList args =
-            prior ? QVariantList{Trim(msTrader), DTStart->dateTime(), DTEnd->dateTime()}
-                  : QVariantList{Trim(msTrader)};
-        ado::Recordset rs = cnBackup.call(QStringLiteral("UAD_GetOpenRebates"), args);
-        if (rs.eof()) {
-            rs.close();
-            msCopyText.clear();
-            cmdPrint->setEnabled(false);
-            cmdCopy->setEnabled(false);
-            return;
-        }
-        SetMousePointer(vbHourglass);
-        int widths[3] = {0, 0, prior ? 0 : 4};
-        for (; !rs.eof(); rs.moveNext()) {
-            QString date = QStringLiteral("OPEN");
-            if (prior) {
-                const ado::Field uploaded = rs.field(QStringLiteral("UploadDate"));
-                date = uploaded.isNull() ? QString() : ShortDate(uploaded.toDateTime().date());
-            }
-            const QStringList cells = {AmountText(rs.field(QStringLiteral("Amount")).toDouble()),
-                                       Trim(rs.field(QStringLiteral("Reason")).text()), date};
-            new QTreeWidgetItem(lvRebates, cells);
-            for (int c = 0; c < 3; ++c)
-                widths[c] = std::max(widths[c], int(cells[c].size()));
-        }
-        rs.close();
-        for (int c = 0; c < 3; ++c) {
-            lvRebates->headerItem()->setData(c, ColumnTagRole, widths[c]);
-            lvRebates->resizeColumnToContents(c);
-        }
-        msCopyText = ListViewToText(lvRebates);
-        cmdPrint->setEnabled(true);
-        cmdCopy->setEnabled(true);
-        SetMousePointer(vbDefault);
+        Transaction transaction(cnCurrent);
+        ado::Command cmd(cnCurrent);
+        cmd.setCommandType(ado::adCmdStoredProc);
+        cmd.setCommandText(QStringLiteral("UAD_DelDIVORebateUpload"));
+        cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+        cmd.addParameter(QStringLiteral("@traderID"), ado::adVarChar, ado::adParamInput, 9,
+                         msTrader);
+        ado::Parameter amount = cmd.createParameter(QStringLiteral("@Amount"), ado::adNumeric,
+                                                    ado::adParamInput, 0, amounts_.at(size_t(row)));
+        amount.setPrecision(15);
+        amount.setNumericScale(5);
+        cmd.appendParameter(amount);
+        cmd.addParameter(QStringLiteral("@Reason"), ado::adVarChar, ado::adParamInput, 1000,
+                         lvRebates->text(row, 1));
+        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        deleted = cmd.returnValue().toInt() == 1;
+        if (deleted)
+            InsertAudit(kAuditChargesChange, QStringLiteral("Rebate for trader ") + msTrader +
+                                                 QStringLiteral(" in the amount of $") +
+                                                 amountText + QStringLiteral(" has been deleted."));
+        transaction.commit();
     } catch (const std::exception& error) {
-        SetMousePointer(vbDefault);
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, cnCurrent);
+        return;
     }
+    if (!deleted) {
+        MsgBox(QStringLiteral("Rebate was not deleted."), vbExclamation);
+        return;
+    }
+    lvRebates->rows()->removeRow(row);
+    amounts_.erase(amounts_.begin() + row);
 }
 
 } // namespace qb

@@ -17,6 +17,7 @@ public:
 
     void clear();
     void appendRow(QStringList cells); // missing cells are empty
+    void removeRow(int row);
     int receivedCount() const { return int(rows_.size()); }
     QString text(int row, int column) const; // of every received row
     void setText(int row, int column, const QString& text);

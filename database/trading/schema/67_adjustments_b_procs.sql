@@ -121,15 +121,16 @@ language sql as $$
     select qb_book_firm_adjustment($1, $2, 'LIQFEE', $3, $4, null, null)
 $$;
 
--- With the trader alone: his open firm adjustments (not uploaded yet), oldest
--- first. With a range too: those uploaded within it, in upload order.
+-- The trader's rebate uploads (usp_InsertDIVORebateUpload). With the trader
+-- alone: the open ones (not uploaded yet), oldest first. With a range too:
+-- those uploaded within it, in upload order.
 create function UAD_GetOpenRebates(TraderID varchar(8), StartDate timestamp default null,
                                    EndDate timestamp default null)
 returns table ("Amount" numeric, "Reason" varchar, "UploadDate" timestamp)
 language sql stable as $$
     select f.Amount, f.Reason, f.UploadDate
       from tblFirmAdjustments f
-     where f.TraderID = btrim($1)::qb_id
+     where f.TraderID = btrim($1)::qb_id and f.Kind = 'DIVO'
        and case when $2 is null and $3 is null then f.UploadDate is null
                 else f.UploadDate between $2 and $3 end
      order by coalesce(f.UploadDate, f.EnteredAt), f.AdjustmentID

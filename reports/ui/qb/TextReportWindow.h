@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QHBoxLayout;
+
 namespace qb {
 
 struct ReportCriteria;
@@ -34,8 +36,11 @@ protected:
     };
     explicit TextReportWindow(const Look& look, QWidget* parent = nullptr);
 
-    // Runs the load: composes the text from the criteria as they stand now.
-    void LoadReport();
+    // Runs the load: composes the text from the criteria as they stand now
+    // (a report that reads none passes false and gets empty criteria).
+    void LoadReport(bool readCriteria = true);
+    // A button of the report's own, on the button row before Print.
+    QPushButton* AddButton(const char* name, const QString& caption);
     // Appends the report's lines to `text`; throws on any failure. Set
     // `querying` to the connection a query runs on, for the error box.
     virtual void Compose(const ReportCriteria& criteria, QString& text) = 0;
@@ -44,6 +49,8 @@ protected:
 private:
     void Print();
     QPlainTextEdit* box_ = nullptr;
+    QHBoxLayout* buttons_ = nullptr;
+    int ownButtons_ = 0;
 };
 
 } // namespace qb

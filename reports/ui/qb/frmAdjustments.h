@@ -1,17 +1,21 @@
 #pragma once
+// "Firm Adjustments": the rebate uploads of the trader loaded in the account
+// editor, the open ones (of which one at a time can be deleted) or those
+// uploaded within a date range. Nothing is fetched before "Get Details".
+#include "qb/ReportLoad.h"
+
 #include <QDialog>
+#include <vector>
 
 class QDateTimeEdit;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 
 namespace qb {
 
-// "Firm Adjustments": the firm adjustments of the trader loaded in the
-// account editor, the open ones or those uploaded within a date range.
-// Nothing is fetched before "Get Details".
+class ReportList;
+
 class frmAdjustments : public QDialog {
     Q_OBJECT
 public:
@@ -23,7 +27,7 @@ public:
     QDateTimeEdit* DTStart;
     QLabel* lblEnd; // "End Date"
     QDateTimeEdit* DTEnd;
-    QTreeWidget* lvRebates;
+    ReportList* lvRebates;
     QPushButton* cmdGO;
     QPushButton* cmdDelete;
     QPushButton* cmdCopy;
@@ -32,9 +36,14 @@ public:
 
     // The trader whose adjustments are listed, read from the editor at load.
     const QString& trader() const { return msTrader; }
+    // Keeps the events running until the running fill has ended.
+    void WaitForLoad() { load_.wait(); }
 
     Q_INVOKABLE void retrieveOpenRebates();
     Q_INVOKABLE void retrievePriorRebates();
+
+signals:
+    void filled();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -43,12 +52,17 @@ private:
     void Form_Load();
     void EnableRange(bool enabled);
     void GetDetails();
-    // Fills the list from the rows read; with none, Copy and Print are disabled.
     void Fill(bool prior);
+    void Filled(bool complete);
+    void Delete();
 
     QString msTrader;
     QString msCopyText;
     bool loaded_ = false;
+    bool prior_ = false;
+    ReportLoad load_;
+    // The amount of each listed row as the procedure gave it.
+    std::vector<QVariant> amounts_;
 };
 
 } // namespace qb

@@ -1,13 +1,42 @@
 #pragma once
-#include <QWidget>
+// "Commission": one trader's commissions and fees per day, or his ECN fees
+// per day, as fixed-width text. The window runs the queries the Reports
+// window prepared for it, kept as they were when it opened, and opens the
+// ECN charges list over the same rows.
+#include "qb/ReportCriteria.h"
+#include "qb/TextReportWindow.h"
+#include "qb/frmCommissionECNCharges.h"
+
+#include <QPointer>
 
 namespace qb {
 
-// Commissions and ECN fees per day.
-class frmCommission : public QWidget {
+class frmCommission : public TextReportWindow {
     Q_OBJECT
 public:
     explicit frmCommission(QWidget* parent = nullptr);
+
+    QPushButton* cmdCommissions;
+    QPushButton* cmdECNFees;
+    QPushButton* cmdCommissions2;
+
+    // The ECN charges list this window opened, while it is open.
+    frmCommissionECNCharges* charges() const { return charges_; }
+
+protected:
+    void Compose(const ReportCriteria& criteria, QString& text) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void RunReport(bool ecnFees);
+    void ComposeCommissions(QString& text);
+    void ComposeECNFees(QString& text);
+    void OpenCharges();
+
+    CommissionReportQueries queries_;
+    bool ecnFees_ = false;
+    QPointer<frmCommissionECNCharges> charges_;
+    int normalBoxWidth_ = 0;
 };
 
 } // namespace qb

@@ -5,6 +5,7 @@
 #include "qb/AuditCode.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
+#include "qb/ReportList.h"
 #include "qb/frmAdjustments.h"
 
 #include <QComboBox>
@@ -286,7 +287,11 @@ TEST_F(AdjustFeesTest, ViewOpenRebatesListsTheLoadedTrader) {
             EXPECT_EQ(window.windowTitle(), "Firm Adjustments");
             EXPECT_FALSE(window.cmdCopy->isEnabled());
             QTest::mouseClick(window.cmdGO, Qt::LeftButton);
-            shown = rows(window.lvRebates);
+            window.WaitForLoad();
+            for (int r = 0; r < window.lvRebates->rowCount(); ++r)
+                shown << QStringList{window.lvRebates->text(r, 0), window.lvRebates->text(r, 1),
+                                     window.lvRebates->text(r, 2)}
+                             .join('|');
             EXPECT_TRUE(window.cmdCopy->isEnabled());
             QTest::mouseClick(window.cmdClose, Qt::LeftButton);
         });

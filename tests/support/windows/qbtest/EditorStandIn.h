@@ -10,9 +10,11 @@ namespace qbtest {
 
 class EditorStandIn : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString msUser MEMBER msUser)
 public:
     EditorStandIn() { setObjectName("frmUserMgmt"); }
     Q_INVOKABLE void OpenTrader(const QString& id) { opened.append(id); }
+    QString msUser; // the loaded trader
 
     // Registers the stand-in under the editor's name and forgets earlier openings.
     static void Register();

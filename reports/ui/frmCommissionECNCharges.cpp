@@ -1,0 +1,65 @@
+#include "qb/frmCommissionECNCharges.h"
+
+#include "qb/Global.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+
+namespace qb {
+
+frmCommissionECNCharges::frmCommissionECNCharges(const CommissionQuery& rows, QWidget* parent)
+    : ListReportWindow({"frmCommissionECNCharges", QStringLiteral("Commissions"), {960, 420}},
+                       parent),
+      rows_(rows) {
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    cmbTrader = new QComboBox(this);
+    cmbTrader->setObjectName(QStringLiteral("cmbTrader"));
+    cmbTrader->setEditable(false);
+    cmbTrader->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    auto* top = new QHBoxLayout;
+    top->addWidget(cmbTrader);
+    top->addStretch(1);
+    Body()->addLayout(top);
+
+    // Only the trader id is filled; the other columns stay empty.
+    auto empty = [](const ReportRow&) { return QString(); };
+    QList<ReportColumn> columns = {{QStringLiteral("Trader ID"), 2117, QStringLiteral("traderID")}};
+    const std::pair<const char*, int> others[] = {
+        {"ECN", 2646},          {"Charge", 2646},     {"ChargeDate", 2646},    {"Quantity", 2646},
+        {"ecnLiquidity", 2117}, {"ChargeType", 2117}, {"SymbolListing", 2117}, {"isETF", 1058}};
+    for (const auto& [caption, twips] : others)
+        columns.append({QString::fromLatin1(caption), twips, {}, 0, {}, false, empty});
+    lstCommission = AddList("lstCommission", columns, {.multiSelect = true, .checkBoxes = true});
+    lstCommission->widthsWhen = CopyWidthsWhen::Never;
+
+    cmdPrint = AddButton("cmdPrint", QStringLiteral("&Print"));
+    cmdCopyData = AddButton("cmdCopyData", QStringLiteral("Copy &Data"));
+    cmdClose = AddCloseButton("cmdClose", QStringLiteral("&Close"));
+    LoadCharges(0);
+}
+
+void frmCommissionECNCharges::LoadCharges(int16_t filter) {
+    Q_UNUSED(filter); // only the full load is offered
+    lstCommission->clearRows();
+    cmbTrader->clear();
+    try {
+        ado::Recordset rs = RunCommissionQuery(rows_);
+        const ado::Rows rows = rs.rows();
+        rs.close();
+        lstCommission->appendResult(rows);
+        QStringList traders;
+        for (int r = 0; r < lstCommission->rowCount(); ++r)
+            if (!traders.contains(lstCommission->text(r, 0)))
+                traders.append(lstCommission->text(r, 0));
+        std::sort(traders.begin(), traders.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        cmbTrader->addItem(QString());
+        cmbTrader->addItems(traders);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent);
+    }
+}
+
+} // namespace qb
