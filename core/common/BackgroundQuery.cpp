@@ -5,8 +5,11 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <sys/resource.h>
@@ -41,6 +44,8 @@ struct BackgroundQuery::Shared {
     std::optional<RuntimeError> error;
     ado::Connection failing;
     bool drainPosted = false;
+    bool workerDone = false; // the worker has left the query
+    std::condition_variable workerDoneChanged;
 
     void cancel() {
         stop = true;
@@ -48,6 +53,26 @@ struct BackgroundQuery::Shared {
         if (tokenSet)
             token.send();
     }
+    // A cancel the server receives before the query, or between two of its
+    // statements, is lost: it is sent again until the worker has left.
+    bool cancelAgain() {
+        std::lock_guard<std::mutex> guard(lock);
+        if (workerDone)
+            return false;
+        if (tokenSet)
+            token.send();
+        return true;
+    }
+    void cancelUntilDone() {
+        stop = true;
+        std::unique_lock<std::mutex> guard(lock);
+        while (!workerDone) {
+            if (tokenSet)
+                token.send();
+            workerDoneChanged.wait_for(guard, kCancelRepeat);
+        }
+    }
+    static constexpr std::chrono::milliseconds kCancelRepeat{200};
 };
 
 BackgroundQuery::BackgroundQuery(QObject* parent) : QObject(parent) {}
@@ -59,8 +84,8 @@ BackgroundQuery::~BackgroundQuery() {
 }
 
 void BackgroundQuery::stopWorker() {
-    if (shared_)
-        shared_->cancel();
+    if (shared_ && worker_.joinable())
+        shared_->cancelUntilDone();
     if (worker_.joinable())
         worker_.join();
 }
@@ -128,7 +153,9 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
             shared->end = end;
             shared->error = error;
             shared->failing = twin;
+            shared->workerDone = true;
         });
+        shared->workerDoneChanged.notify_all();
     });
 }
 
@@ -178,8 +205,17 @@ void BackgroundQuery::drain(const std::shared_ptr<Shared>& shared) {
 }
 
 void BackgroundQuery::cancel() {
-    if (outcome_ == Running && shared_)
-        shared_->cancel();
+    if (outcome_ != Running || !shared_)
+        return;
+    shared_->cancel();
+    repeatCancel(shared_);
+}
+
+void BackgroundQuery::repeatCancel(const std::shared_ptr<Shared>& shared) {
+    QTimer::singleShot(Shared::kCancelRepeat, this, [this, shared] {
+        if (shared == shared_ && outcome_ == Running && shared->cancelAgain())
+            repeatCancel(shared);
+    });
 }
 
 void BackgroundQuery::onBatch(const ado::Rows& batch) {

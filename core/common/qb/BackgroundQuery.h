@@ -64,6 +64,7 @@ private:
     // From the worker: changes what it shares and makes sure a drain is posted.
     void hand(const std::shared_ptr<Shared>& shared, const std::function<void()>& change);
     void drain(const std::shared_ptr<Shared>& shared);
+    void repeatCancel(const std::shared_ptr<Shared>& shared);
     void onBatch(const ado::Rows& batch);
     void onEnd(Outcome outcome, const std::optional<qb::RuntimeError>& error,
                const ado::Connection& failing);

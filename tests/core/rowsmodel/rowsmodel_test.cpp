@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <algorithm>
+#include <future>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -135,6 +136,30 @@ TEST_F(Lists, CancelStopsTheTransferAndKeepsWhatWasShown) {
     load.cancel();
     EXPECT_EQ(load.wait(), BackgroundQuery::Canceled);
     EXPECT_LT(model.receivedCount(), 5000000);
+}
+
+// Cancel pressed after the worker took its connection but before the query
+// reached the server: the server must still stop the query.
+TEST_F(Lists, ACancelBeforeTheQueryArrivesStillStopsIt) {
+    closeGate();
+    std::promise<void> entered, canceled;
+    BackgroundQuery load;
+    load.start(
+        cn(),
+        [&entered, go = canceled.get_future().share()](
+            ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
+            entered.set_value();
+            go.wait();
+            return twin.stream("select pg_advisory_lock(4711)", {}, onBatch);
+        },
+        [](const ado::Rows&) {});
+    entered.get_future().wait();
+    load.cancel();
+    canceled.set_value();
+    waitFor([&] { return !load.isRunning(); });
+    EXPECT_EQ(load.outcome(), BackgroundQuery::Canceled);
+    EXPECT_EQ(waitingBackends(), 0);
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 TEST_F(Lists, AFailedLoadKeepsItsRowsAndReportsOnce) {
