@@ -143,12 +143,14 @@ void frmUserMgmt::BuildLayout() {
     auto* bottom = new QHBoxLayout;
     txtPassword = button(this, "txtPassword", "Change Password");
     cmdNewUser = button(this, "cmdNewUser", "C&reate Users");
+    cmdReportHeader = button(this, "cmdReportHeader", "Report &Header");
     cmdNewRUXAUser = button(this, "cmdNewRUXAUser", "&RUXA Configurations");
     cmdRefresh = button(this, "cmdRefresh", "Re&fresh");
     cmdUpdate = button(this, "cmdUpdate", "&Update");
     cmdExit = button(this, "cmdExit", "&Close");
     bottom->addWidget(txtPassword);
     bottom->addWidget(cmdNewUser);
+    bottom->addWidget(cmdReportHeader);
     bottom->addWidget(cmdNewRUXAUser);
     bottom->addStretch();
     bottom->addWidget(cmdRefresh);
@@ -162,6 +164,7 @@ void frmUserMgmt::BuildLayout() {
     connect(txtPassword, &QPushButton::clicked, this, [this] { OnChangePassword(); });
     connect(cmdCopySettings, &QPushButton::clicked, this, [this] { OnCopySettings(); });
     connect(cmdNewUser, &QPushButton::clicked, this, [this] { OnNewUser(); });
+    connect(cmdReportHeader, &QPushButton::clicked, this, [this] { OnReportHeader(); });
     connect(cmdNewRUXAUser, &QPushButton::clicked, this, [this] { OnNewRUXAUser(); });
     connect(cmdPositions, &QPushButton::clicked, this, [this] { OnPositions(); });
     SetUpTraderButtons(*this);

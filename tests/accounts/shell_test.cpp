@@ -6,6 +6,7 @@
 #include "qb/Marks.h"
 #include "qb/ReportList.h"
 #include "qb/SimpleCombo.h"
+#include "qb/cRegistry.h"
 #include "qb/diaCopy.h"
 #include "qb/fraOverview.h"
 #include "qb/frmChangeTraderPassword.h"
@@ -14,9 +15,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -74,6 +78,7 @@ TEST_F(ShellTest, RightsShapeTheTreeAndTheControls) {
     revoke("txtName");
     revoke("lvOverview");
     revoke("treeUserSettings");
+    revoke("cmdReportHeader");
     frmUserMgmt& e = editor();
     const QStringList nodes = nodeTexts(e.treeUserSettings);
     EXPECT_FALSE(nodes.contains("Links"));
@@ -81,6 +86,8 @@ TEST_F(ShellTest, RightsShapeTheTreeAndTheControls) {
     EXPECT_TRUE(e.section(15)->isHidden());
     EXPECT_FALSE(e.cmdRefresh->isEnabled());
     EXPECT_TRUE(e.cmdExit->isEnabled());
+    EXPECT_FALSE(e.cmdReportHeader->isEnabled());
+    EXPECT_TRUE(e.cmdNewUser->isEnabled());
     EXPECT_TRUE(e.treeUserSettings->isEnabled());
     EXPECT_TRUE(widget("lvOverview")->isEnabled());
     // Fixed permissions: the account type follows "txtName", the FDID "fraAccount".
@@ -322,6 +329,53 @@ TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {
     EXPECT_TRUE(copy->isVisible());
     EXPECT_FALSE(copy->isModal());
     forms::Unload(copy);
+}
+
+TEST_F(ShellTest, ReportHeaderWritesTheFileIntoTheConfiguredFolder) {
+    QTemporaryDir registry, home;
+    ASSERT_TRUE(registry.isValid() && home.isValid());
+    qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    frmUserMgmt& e = editor();
+    EXPECT_EQ(e.cmdReportHeader->text(), "Report &Header");
+    EXPECT_TRUE(e.cmdReportHeader->isEnabled());
+    EXPECT_EQ(frmUserMgmt::ReportHeaderFolder(), home.path() + "/QuellborneAdmin");
+
+    // Without a submitter number (or with one that is no number) nothing is written.
+    for (const char* number : {"", "12a"}) {
+        if (*number)
+            SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, "OATSSubmitterNumber", number);
+        dialogs.expect("The setting OATSSubmitterNumber must hold the firm's OATS submitter "
+                       "number (decimal digits).");
+        QTest::mouseClick(e.cmdReportHeader, Qt::LeftButton);
+        EXPECT_EQ(dialogs.boxes().back().style, vbCritical);
+        EXPECT_FALSE(QFile::exists(home.path() + "/QuellborneAdmin/OATS1.dat")) << number;
+    }
+
+    SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, "OATSSubmitterNumber", "123");
+    const QString folder = home.path() + "/reports/oats"; // made when missing
+    SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, "ReportHeaderFolder", folder);
+    const QString path = folder + "/OATS1.dat";
+    const QByteArray header = "#HD#,OATS D1999-01," +
+                              QDate::currentDate().toString("yyyyMMdd").toLatin1() +
+                              ",_0922_1,123,,,\r\n";
+    for (int time = 0; time < 2; ++time) {
+        dialogs.expect("Header written to " + path);
+        QTest::mouseClick(e.cmdReportHeader, Qt::LeftButton);
+        EXPECT_EQ(dialogs.boxes().back().title, kAppTitle);
+        EXPECT_EQ(dialogs.boxes().back().style, vbOKOnly);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), header) << time; // the second call replaces the file
+    }
+
+    // A folder that cannot be made is reported.
+    SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, "ReportHeaderFolder", path + "/below");
+    dialogs.answer();
+    QTest::mouseClick(e.cmdReportHeader, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.boxes().back().text.contains("could not be written"));
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("QUELLBORNE_REGISTRY");
 }
 
 TEST_F(ShellTest, CloseAsksAndHides) {

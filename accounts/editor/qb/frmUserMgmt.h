@@ -67,6 +67,7 @@ public:
     QTreeWidget* treeUserSettings;
     QPushButton* txtPassword; // "Change Password"
     QPushButton* cmdNewUser;
+    QPushButton* cmdReportHeader;
     QPushButton* cmdRefresh;
     QPushButton* cmdUpdate;
     QPushButton* cmdExit;
@@ -152,6 +153,15 @@ public:
     bool Unload();
     bool isFormLoaded() const { return formLoaded_; }
 
+    // ------------------------------------------------------------ OATS header file
+    // Writes the header record of an OATS file (OATS1.dat, made anew) into the
+    // folder of the setting ReportHeaderFolder, with the submitter number of
+    // the setting OATSSubmitterNumber. The path written; empty after a
+    // failure, which is shown.
+    QString GenerateOATSFile();
+    // The folder the header file goes to.
+    static QString ReportHeaderFolder();
+
     // How windows of other subsystems open a trader here, by name:
     //     forms::Invoke(forms::Load("frmUserMgmt"), "OpenTrader", id);
     Q_INVOKABLE void OpenTrader(const QString& id);
@@ -179,6 +189,7 @@ private:
     void OnChangePassword();
     void OnCopySettings();
     void OnNewUser();
+    void OnReportHeader();
     void OnNewRUXAUser();
     void OnPositions();
     void OnWebPermissionManager();
