@@ -81,9 +81,6 @@ void Input(ado::Command& cmd, const char* name, ado::DataTypeEnum type, long siz
 bool AtLeastZero(int32_t value) {
     return value >= 0;
 }
-bool OnlyZero(int32_t value) {
-    return value == 0;
-}
 bool OnlyOne(int32_t value) {
     return value == 1;
 }
@@ -276,16 +273,7 @@ bool frmCreateUser::CreateOneId(const NewId& n, const RunChoices& c) {
         },
         ZeroOrOne, false);
     if (!update.done) {
-        // The one step that shows the error box, with what the call reported.
-        if (update.error)
-            TrapError(*update.error, cnCurrent);
-        else if (!cnCurrent.errors().isEmpty())
-            TrapError(RuntimeError(cnCurrent.errors().first().number,
-                                   cnCurrent.errors().first().description),
-                      cnCurrent);
-        ShowDBError();
-        clearCurrentError();
-        cnCurrent.clearErrors();
+        ShowCallError(update, cnCurrent); // the one step that shows the error box
         EndStep(log, false);
         return false;
     }

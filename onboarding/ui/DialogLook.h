@@ -16,4 +16,10 @@ inline QFont Bold(QFont font, qreal points) {
     return font;
 }
 
+inline QFont Tahoma(qreal points) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(points);
+    return font;
+}
+
 } // namespace qb::look

@@ -92,6 +92,16 @@ CallOutcome JudgeCall(ado::Connection& cn, const std::function<ado::Command()>& 
     return outcome;
 }
 
+void ShowCallError(const CallOutcome& outcome, ado::Connection& cn) {
+    if (outcome.error)
+        TrapError(*outcome.error, cn);
+    else if (!cn.errors().isEmpty())
+        TrapError(RuntimeError(cn.errors().first().number, cn.errors().first().description), cn);
+    ShowDBError();
+    clearCurrentError();
+    cn.clearErrors();
+}
+
 namespace {
 
 ado::Command DuplicateCommand(const QString& procedure, const QString& destTrader,

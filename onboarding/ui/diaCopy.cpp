@@ -1,10 +1,365 @@
 #include "qb/diaCopy.h"
 
+#include "DialogLook.h"
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/KeyTyping.h"
+#include "qb/ProcedureCall.h"
+#include "qb/SettingsCopy.h"
+#include "qb/VbRuntime.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
 namespace qb {
 
-diaCopy::diaCopy(QWidget* parent) : QDialog(parent) {
+namespace {
+
+template <class T> T* Named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QTreeWidget* NewTraderList(QWidget* parent, const char* name) {
+    auto* list = Named(new QTreeWidget(parent), name);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setHeaderLabels({QStringLiteral("Trader")});
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    return list;
+}
+
+QLineEdit* NewLookup(QWidget* parent, const char* name) {
+    auto* box = Named(new QLineEdit(parent), name);
+    TypeInCapitals(box);
+    return box;
+}
+
+QTreeWidgetItem* AddEntry(QTreeWidget* list, const QString& text) {
+    auto* item = new QTreeWidgetItem(list, {text});
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+    return item;
+}
+
+bool IsChecked(const QTreeWidgetItem* item) {
+    return item->checkState(0) == Qt::Checked;
+}
+
+// The checked entries' texts in list order.
+QStringList CheckedIds(const QTreeWidget* list) {
+    QStringList ids;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (IsChecked(list->topLevelItem(i)))
+            ids << list->topLevelItem(i)->text(0);
+    return ids;
+}
+
+} // namespace
+
+diaCopy::diaCopy(QWidget* parent) : QDialog(parent, look::kFixedDialog) {
     setObjectName(QStringLiteral("diaCopy"));
     setWindowTitle(QStringLiteral("Copy Settings"));
+    BuildControls();
+}
+
+void diaCopy::BuildControls() {
+    auto* rows = new QVBoxLayout(this);
+
+    auto* kindsRow = new QHBoxLayout;
+    auto kindFrame = [&](const QString& caption, const char* boxName, const char* lookupName,
+                         const char* listName, Kind& kind) {
+        auto* frame = new QGroupBox(caption, this);
+        auto* frameRows = new QVBoxLayout(frame);
+        kind.box = Named(new QCheckBox(QStringLiteral("Copy To:"), frame), boxName);
+        kind.lookup = NewLookup(frame, lookupName);
+        kind.list = NewTraderList(frame, listName);
+        frameRows->addWidget(kind.box);
+        frameRows->addWidget(kind.lookup);
+        frameRows->addWidget(kind.list, 1);
+        kindsRow->addWidget(frame);
+    };
+    kindFrame(QStringLiteral("Commission Rates"), "chkCopyRates", "txtTradersRatesLookup",
+              "lvTradersRates", kinds_[0]);
+    kindFrame(QStringLiteral("Admin Rebates"), "chkCopyRebates", "txtTradersRebatesLookup",
+              "lvTradersRebates", kinds_[1]);
+    kindFrame(QStringLiteral("Archived Configuration"), "chkCopyArchivedConfiguration",
+              "txtTradersArchConfigLookup", "lvTradersArchConfig", kinds_[2]);
+    rows->addLayout(kindsRow, 3);
+
+    auto* settings = new QGroupBox(QStringLiteral("QB Settings"), this);
+    auto* settingsRow = new QHBoxLayout(settings);
+    lvCategories = NewTraderList(settings, "lvCategories");
+    settingsRow->addWidget(lvCategories, 1);
+    auto* targets = new QVBoxLayout;
+    auto* copyTo = new QLabel(QStringLiteral("Copy To"), settings);
+    copyTo->setFont(look::Tahoma(9));
+    targets->addWidget(copyTo);
+    kinds_[3] = {nullptr, NewLookup(settings, "txtTradersCategoriesLookup"),
+                 NewTraderList(settings, "lvTradersCategories")};
+    targets->addWidget(kinds_[3].lookup);
+    targets->addWidget(kinds_[3].list, 1);
+    settingsRow->addLayout(targets, 1);
+    rows->addWidget(settings, 3);
+
+    auto* logLabel = new QLabel(QStringLiteral("Activity Log"), this);
+    logLabel->setFont(look::Tahoma(9));
+    rows->addWidget(logLabel);
+    txtActivityLog = Named(new QPlainTextEdit(this), "txtActivityLog");
+    txtActivityLog->setFont(look::Tahoma(8.25));
+    txtActivityLog->setReadOnly(true);
+    txtActivityLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rows->addWidget(txtActivityLog, 2);
+
+    auto* buttons = new QHBoxLayout;
+    OKButton = Named(new QPushButton(QStringLiteral("Copy"), this), "OKButton");
+    CancelButton = Named(new QPushButton(QStringLiteral("Close"), this), "CancelButton");
+    for (QPushButton* button : {OKButton, CancelButton}) {
+        button->setFont(look::Tahoma(9));
+        button->setAutoDefault(false); // no button answers Enter
+        button->setDefault(false);
+    }
+    buttons->addWidget(OKButton);
+    buttons->addStretch();
+    buttons->addWidget(CancelButton);
+    rows->addLayout(buttons);
+    resize(640, 640);
+
+    chkCopyRates = kinds_[0].box;
+    chkCopyRebates = kinds_[1].box;
+    chkCopyArchivedConfiguration = kinds_[2].box;
+    txtTradersRatesLookup = kinds_[0].lookup;
+    txtTradersRebatesLookup = kinds_[1].lookup;
+    txtTradersArchConfigLookup = kinds_[2].lookup;
+    txtTradersCategoriesLookup = kinds_[3].lookup;
+    lvTradersRates = kinds_[0].list;
+    lvTradersRebates = kinds_[1].list;
+    lvTradersArchConfig = kinds_[2].list;
+    lvTradersCategories = kinds_[3].list;
+
+    for (const Kind& kind : kinds_) {
+        kind.lookup->installEventFilter(this);
+        if (!kind.box)
+            continue;
+        connect(kind.box, &QCheckBox::clicked, this, [this, kind] { CopyBox_Click(kind); });
+        connect(kind.list, &QTreeWidget::itemChanged, this, [this, kind] {
+            if (!checkingByWindow_)
+                List_ItemChanged(kind);
+        });
+    }
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { close(); });
+}
+
+// ---------------------------------------------------------------- load and close
+
+bool diaCopy::Form_Load() {
+    const QScopedValueRollback byWindow(checkingByWindow_, true);
+    try {
+        if (colTraders)
+            for (const QString& id : colTraders->items()) {
+                if (id.isEmpty())
+                    continue;
+                for (int k = 0; k < 3; ++k)
+                    AddEntry(kinds_[k].list, id);
+                if (id != sourceTrader)
+                    AddEntry(lvTradersCategories, id);
+            }
+        txtActivityLog->clear();
+        for (const QBCategory& category : LoadQBCategories())
+            AddEntry(lvCategories, category.description)->setData(0, Qt::UserRole, category.id);
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnBackup);
+        return false;
+    }
+    return true;
+}
+
+void diaCopy::setVisible(bool visible) {
+    if (visible && !loaded_) {
+        loaded_ = true;
+        loadFailed_ = !Form_Load();
+    }
+    if (visible && loadFailed_) {
+        // The dialog closes again without being shown.
+        if (testAttribute(Qt::WA_DeleteOnClose))
+            deleteLater();
+        return;
+    }
+    QDialog::setVisible(visible);
+}
+
+void diaCopy::reject() {
+    if (!running_)
+        QDialog::reject(); // Esc unloads as Close does (the dialog is deleted on close)
+}
+
+void diaCopy::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        event->ignore(); // a run ends before the dialog can close
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- boxes and lists
+
+void diaCopy::SetCheck(QTreeWidgetItem* item, bool checked) {
+    const QScopedValueRollback byWindow(checkingByWindow_, true);
+    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void diaCopy::CopyBox_Click(const Kind& kind) {
+    if (kind.box->isChecked())
+        return; // checking by hand changes nothing in the list
+    for (int i = 0; i < kind.list->topLevelItemCount(); ++i)
+        SetCheck(kind.list->topLevelItem(i), false);
+}
+
+void diaCopy::FollowList(const Kind& kind) {
+    kind.box->setChecked(!CheckedIds(kind.list).isEmpty());
+}
+
+void diaCopy::List_ItemChanged(const Kind& kind) {
+    FollowList(kind);
+}
+
+void diaCopy::Lookup_KeyUp(const Kind& kind, int key) {
+    const QString typed = Trim(kind.lookup->text());
+    QTreeWidgetItem* found = nullptr;
+    if (!typed.isEmpty())
+        for (int i = 0; i < kind.list->topLevelItemCount() && !found; ++i)
+            if (kind.list->topLevelItem(i)->text(0).startsWith(typed, Qt::CaseSensitive))
+                found = kind.list->topLevelItem(i);
+    if (found) {
+        kind.list->setCurrentItem(found, 0, QItemSelectionModel::ClearAndSelect);
+        kind.list->scrollToItem(found);
+    } else if (kind.list->topLevelItemCount() > 0) {
+        kind.list->scrollToItem(kind.list->topLevelItem(0));
+    }
+    if (!found || (key != Qt::Key_Return && key != Qt::Key_Enter))
+        return;
+    SetCheck(found, !IsChecked(found));
+    if (kind.box) {
+        kind.box->setChecked(true);
+        FollowList(kind);
+    }
+    kind.lookup->setText(found->text(0));
+    kind.lookup->selectAll();
+}
+
+bool diaCopy::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease)
+        for (const Kind& kind : kinds_)
+            if (watched == kind.lookup) {
+                Lookup_KeyUp(kind, static_cast<QKeyEvent*>(event)->key());
+                break;
+            }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- the run
+
+void diaCopy::SetRunning(bool running) {
+    running_ = running;
+    OKButton->setEnabled(!running);
+    CancelButton->setEnabled(!running);
+}
+
+void diaCopy::OKButton_Click() {
+    if (running_)
+        return;
+    if (MsgBox(QStringLiteral("Once settings are copied, changes cannot be undone. Proceed?"),
+               vbYesNo) != vbYes)
+        return;
+    SetRunning(true);
+    QString summary;
+    if (Run(summary)) {
+        if (!summary.isEmpty())
+            WriteAudit(AuditTraderChange, summary);
+        EndRunCompleted(txtActivityLog);
+    } else {
+        EndRunFailed(txtActivityLog);
+    }
+    SetRunning(false);
+}
+
+bool diaCopy::Run(QString& summary) {
+    QPlainTextEdit* log = txtActivityLog;
+    const auto copied = [&summary, this](const QString& what, const QString& target) {
+        summary += QStringLiteral("Copied ") + what + QStringLiteral(" from ") + sourceTrader +
+                   QStringLiteral(" to ") + target + kCrLf;
+    };
+    const auto step = [log](const QString& text, const QString& target) {
+        StartStep(log, text + target + QStringLiteral("..."));
+    };
+    // Ends a step by its outcome; false ends the run.
+    const auto judged = [log](const CallOutcome& outcome) {
+        EndStep(log, outcome.done);
+        return outcome.done;
+    };
+
+    if (chkCopyRates->isChecked())
+        for (const QString& target : CheckedIds(lvTradersRates)) {
+            step(QStringLiteral("Copying comm rates to  "), target);
+            copied(QStringLiteral("comm rates"), target);
+            if (!judged(AdminCommissionDuplicate(target, sourceTrader)))
+                return false;
+        }
+    if (chkCopyRebates->isChecked())
+        for (const QString& target : CheckedIds(lvTradersRebates)) {
+            step(QStringLiteral("Setting up admin rebates for  "), target);
+            copied(QStringLiteral("admin rebates"), target);
+            if (!judged(AdminRebateDuplicate(target, sourceTrader)))
+                return false;
+        }
+    if (chkCopyArchivedConfiguration->isChecked())
+        for (const QString& target : CheckedIds(lvTradersArchConfig)) {
+            step(QStringLiteral("Copy archived configuration for  "), target);
+            copied(QStringLiteral("archived configuration"), target);
+            const CallOutcome outcome = JudgeCall(
+                cnCurrent,
+                [&] {
+                    ado::Command cmd =
+                        StoredProcedure(cnCurrent, QStringLiteral("UAD_CopyConfigFromArchive_V2"));
+                    cmd.addParameter(QStringLiteral("@sUser"), ado::adVarChar, ado::adParamInput,
+                                     15, sourceTrader);
+                    cmd.addParameter(QStringLiteral("@dUser"), ado::adVarChar, ado::adParamInput,
+                                     15, target);
+                    return cmd;
+                },
+                OnlyZero, false);
+            if (outcome.providerFailure)
+                ShowCallError(outcome, cnCurrent); // the one call that shows the error box
+            if (!judged(outcome))
+                return false;
+        }
+    for (const QString& target : CheckedIds(lvTradersCategories)) {
+        step(QStringLiteral("Setting up QB settings for "), target);
+        for (int i = 0; i < lvCategories->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* category = lvCategories->topLevelItem(i);
+            if (!IsChecked(category))
+                continue;
+            copied(category->text(0), target);
+            if (!CopyQBTargetKey(sourceTrader, target, category->data(0, Qt::UserRole).toString())
+                     .done) {
+                EndStep(log, false);
+                return false;
+            }
+        }
+        EndStep(log, true);
+    }
+    return true;
 }
 
 } // namespace qb

@@ -1,5 +1,7 @@
 #include "qb/frmCreateUser.h"
 
+#include "DialogLook.h"
+
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/SettingsCopy.h"
@@ -31,12 +33,6 @@ namespace qb {
 
 namespace {
 
-QFont Tahoma(qreal points) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    return font;
-}
-
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
@@ -55,7 +51,7 @@ frmCreateUser::frmCreateUser(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmCreateUser"));
     setWindowTitle(QStringLiteral("Create New User"));
-    setFont(Tahoma(9.75));
+    setFont(look::Tahoma(9.75));
     BuildControls();
     Form_Load();
 }
@@ -76,7 +72,7 @@ void frmCreateUser::BuildControls() {
     rows->addLayout(idsHeader);
     lvNewUsers = new QTreeWidget(this);
     lvNewUsers->setObjectName(QStringLiteral("lvNewUsers"));
-    lvNewUsers->setFont(Tahoma(9));
+    lvNewUsers->setFont(look::Tahoma(9));
     lvNewUsers->setRootIsDecorated(false);
     lvNewUsers->setUniformRowHeights(true);
     lvNewUsers->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -150,7 +146,7 @@ void frmCreateUser::BuildControls() {
     categories->addWidget(NewLabel(this, QStringLiteral("Copy From")), 0, 1);
     lstQBKeysCategories = new QListWidget(this);
     lstQBKeysCategories->setObjectName(QStringLiteral("lstQBKeysCategories"));
-    lstQBKeysCategories->setFont(Tahoma(9));
+    lstQBKeysCategories->setFont(look::Tahoma(9));
     lstQBKeysCategories->setSelectionMode(QAbstractItemView::SingleSelection);
     categories->addWidget(lstQBKeysCategories, 1, 0, 2, 1);
     txtTraders = new QLineEdit(this);
@@ -159,7 +155,7 @@ void frmCreateUser::BuildControls() {
     categories->addWidget(txtTraders, 1, 1);
     lstTraders = new QListView(this);
     lstTraders->setObjectName(QStringLiteral("lstTraders"));
-    lstTraders->setFont(Tahoma(9));
+    lstTraders->setFont(look::Tahoma(9));
     lstTraders->setModel(traders_);
     lstTraders->setUniformItemSizes(true);
     lstTraders->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -171,7 +167,7 @@ void frmCreateUser::BuildControls() {
     rows->addWidget(NewLabel(this, QStringLiteral("Activity Log")));
     txtActivityLog = new QPlainTextEdit(this);
     txtActivityLog->setObjectName(QStringLiteral("txtActivityLog"));
-    txtActivityLog->setFont(Tahoma(8.25));
+    txtActivityLog->setFont(look::Tahoma(8.25));
     txtActivityLog->setReadOnly(true);
     txtActivityLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rows->addWidget(txtActivityLog, 2);

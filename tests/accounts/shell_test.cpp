@@ -328,6 +328,14 @@ TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {
     EXPECT_EQ(copy->sourceTrader, "ALICE");
     EXPECT_TRUE(copy->isVisible());
     EXPECT_FALSE(copy->isModal());
+    // A second Copy Settings only changes the source: the lists stay as loaded.
+    const int targets = copy->lvTradersCategories->topLevelItemCount();
+    loadTrader("BOB");
+    QTest::mouseClick(e.cmdCopySettings, Qt::LeftButton);
+    EXPECT_EQ(forms::Find<diaCopy>(), copy);
+    EXPECT_EQ(copy->sourceTrader, "BOB");
+    EXPECT_EQ(copy->lvTradersCategories->topLevelItemCount(), targets);
+    EXPECT_FALSE(copy->lvTradersCategories->findItems("BOB", Qt::MatchExactly).isEmpty());
     forms::Unload(copy);
 }
 

@@ -207,3 +207,32 @@ TEST(CreationConsent, ANewTraderIsRecordedOnce) {
     EXPECT_EQ(consent(" "), -1);
     EXPECT_EQ(cn.execute("select count(*) from tblZarnixConsent").field(0).toInt(), 1);
 }
+
+TEST_F(CreationProcedures, TheArchivedConfigurationOfTheSourceReplacesTheTargets) {
+    db().exec(R"(
+        insert into tblConfigurationArchive (UserID, UserKey, UserValue) values
+            ('ALICE', 'HK_F1', 'BUY'), ('ALICE', 'Layout', 'wide'), ('BOB', 'HK_F9', 'CXL');
+    )");
+    const QString archive = "select UserID || ' ' || UserKey || '=' || UserValue "
+                            "from tblConfigurationArchive order by 1";
+    const QStringList before = rows(archive);
+    const struct {
+        const char* source;
+        const char* target;
+        int returned;
+    } unchanged[] = {
+        {"NOBODY", "BOB", -1},
+        {"ALICE", "NOBODY", -2},
+        {"alice", "ALICE ", 0},
+        {"IVAN", "BOB", 1},
+    };
+    for (const auto& c : unchanged) {
+        EXPECT_EQ(call("UAD_CopyConfigFromArchive_V2", {c.source, c.target}), c.returned)
+            << c.source << " " << c.target;
+        EXPECT_EQ(rows(archive), before) << c.source; // also: no archive, nothing changed
+    }
+    EXPECT_EQ(call("UAD_CopyConfigFromArchive_V2", {"alice", "bob"}), 0);
+    EXPECT_EQ(rows(archive), (QStringList{"ALICE HK_F1=BUY", "ALICE Layout=wide", "BOB HK_F1=BUY",
+                                          "BOB Layout=wide"}));
+    EXPECT_EQ(rows("select count(*) from Configuration where UserID = 'BOB'"), QStringList{"4"});
+}

@@ -57,8 +57,16 @@ CallOutcome JudgeCall(ado::Connection& cn, const std::function<ado::Command()>& 
                       const std::function<bool(int32_t)>& accepted, bool clearErrorsAfter = true,
                       int options = ado::adExecuteNoRecords);
 
+// The error box for a failed call, with what the call reported (its own
+// error, else the connection's first provider error); then the pending error
+// and the connection's error list are cleared.
+void ShowCallError(const CallOutcome& outcome, ado::Connection& cn);
+
 inline bool ZeroOrOne(int32_t value) {
     return value == 0 || value == 1;
+}
+inline bool OnlyZero(int32_t value) {
+    return value == 0;
 }
 
 // The shared copy procedures on cnCurrent, each judged (0 and 1 accepted).
