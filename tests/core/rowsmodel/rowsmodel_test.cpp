@@ -46,9 +46,12 @@ protected:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ASSERT_TRUE(condition());
     }
+    // Of this test's database only: tests in other databases run at the same time.
     long waitingBackends() {
         return gate
-            .execute("select count(*) from pg_locks where locktype = 'advisory' and not granted")
+            .execute(
+                "select count(*) from pg_locks where locktype = 'advisory' and not granted "
+                "and database = (select oid from pg_database where datname = current_database())")
             .field(0)
             .toInt();
     }
