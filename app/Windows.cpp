@@ -18,7 +18,10 @@
 #include "qb/frmContacts.h"
 #include "qb/frmCorporateActions.h"
 #include "qb/frmCreateUser.h"
+#include "qb/frmECNVolume.h"
+#include "qb/frmErrViolationPositions.h"
 #include "qb/frmFirmColor.h"
+#include "qb/frmFutCharges.h"
 #include "qb/frmFutProducts.h"
 #include "qb/frmGrixMgmt.h"
 #include "qb/frmGross.h"
@@ -36,6 +39,9 @@
 #include "qb/frmOneShare.h"
 #include "qb/frmOptionList.h"
 #include "qb/frmOrderRouting.h"
+#include "qb/frmOvernightShort.h"
+#include "qb/frmOvernightSymbol.h"
+#include "qb/frmOvernightTrader.h"
 #include "qb/frmPNL.h"
 #include "qb/frmPosition.h"
 #include "qb/frmServerReport.h"
@@ -74,6 +80,12 @@ void RegisterWindows() {
     forms::Register<frmOneShare>();
     forms::Register<frmPNL>();
     forms::Register<frmShortSalePulls>();
+    forms::Register<frmOvernightShort>();
+    forms::Register<frmFutCharges>();
+    forms::Register<frmECNVolume>();
+    forms::Register<frmErrViolationPositions>();
+    forms::Register<frmOvernightTrader>();
+    forms::Register<frmOvernightSymbol>();
     forms::Register<frmUserList>();
     forms::Register<frmLogoff>();
     forms::Register<frmMessage>();

@@ -102,6 +102,9 @@ echo "Reports > Violations > One Share and Margin Calls: today's demo rows (OUTX
 echo "is of no office; ALICE's account has two calls apart); Reports > Trader > Commissions (or"
 echo "Commissions F7) for ALICE over the last weeks, ECN Fees and Commissions2; User Management >"
 echo "ALICE or BOB > Adjust Fees > View Open Rebates: open and prior rebates, Delete."
+echo "Reports > Futures > Charges (ALICE: today and tomorrow), Aggregated Liquidity (F5, ALICE),"
+echo "Overnight Positions by Trader (ALICE: matching, doubled, mismatched and case-differing accounts)"
+echo "or by Stock (IBM), Violations > Errors/Violations Open Positions and Overnight Shorts (F10)."
 echo "The demo database stops when the console exits (or: bash scripts/pg.sh stop '$pg')."
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   echo "No display found: run it under a virtual one with 'xvfb-run -a bash scripts/demo.sh'." >&2

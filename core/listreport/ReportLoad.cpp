@@ -5,6 +5,7 @@
 #include "qb/ReportList.h"
 
 #include <QEventLoop>
+#include <algorithm>
 
 namespace qb {
 
@@ -49,6 +50,13 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
     query_.start(like, job, [](const ado::Rows&) {});
 }
 
+namespace {
+int setsOf(const std::vector<ReportLoad::Result>& results, int query) {
+    return int(std::count_if(results.begin(), results.end(),
+                             [query](const ReportLoad::Result& r) { return r.query == query; }));
+}
+} // namespace
+
 void ReportLoad::fill(const QList<ReportQuery>& queries, const std::vector<Result>& results,
                       const ado::Connection& like) {
     results_ = results;
@@ -62,6 +70,10 @@ void ReportLoad::fill(const QList<ReportQuery>& queries, const std::vector<Resul
         }
         for (const Result& result : results)
             queries[result.query].list->appendResult(result.rows);
+        for (int q = 0; q < queries.size(); ++q)
+            if (setsOf(results, q) < queries[q].resultSets)
+                throw RuntimeError(91, QStringLiteral("Object variable or With block variable "
+                                                      "not set"));
         for (const ReportQuery& q : queries)
             q.list->endLoad();
         end(true);

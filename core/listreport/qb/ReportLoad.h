@@ -33,6 +33,9 @@ struct ReportQuery {
     QList<ReportParameter> parameters;
     ReportList* list = nullptr; // where its result sets go
     bool namedParameters = false;
+    // The result sets the procedure must answer (0: any number); fewer stop
+    // the load with an error after their rows.
+    int resultSets = 0;
 };
 
 class ReportLoad : public QObject {
@@ -52,14 +55,16 @@ public:
     // until the next load: a window can show them again under a filter).
     QList<ado::Rows> results(int query) const;
 
-signals:
-    void finished(bool complete);
-
-private:
+    // The result sets of a load, each with the query it came from.
     struct Result {
         int query;
         ado::Rows rows;
     };
+
+signals:
+    void finished(bool complete);
+
+private:
     void fill(const QList<ReportQuery>& queries, const std::vector<Result>& results,
               const ado::Connection& like);
     void end(bool complete);

@@ -1,0 +1,59 @@
+#include "qb/frmECNVolume.h"
+
+#include "ReportFonts.h"
+#include "qb/CriteriaReader.h"
+#include "qb/Global.h"
+#include "qb/TimeOfDay.h"
+#include "qb/VbRuntime.h"
+
+namespace qb {
+
+namespace {
+
+// The day and the text of a time box; a text that is no time of day is a
+// type mismatch.
+QDateTime moment(QDate day, const QString& timeBox) {
+    const std::optional<QTime> time = ParseTimeOfDay(timeBox);
+    if (!time)
+        Raise(vbErrTypeMismatch);
+    return QDateTime(day, *time);
+}
+
+} // namespace
+
+frmECNVolume::frmECNVolume(QWidget* parent)
+    : ListReportWindow({"frmECNVolume", QStringLiteral("ECN Volume"), {560, 380}}, parent) {
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    lvECNVolume = AddList("lvECNVolume",
+                          {{"ECN", 1440, "ECN", 14},
+                           {"Charge Type", 1600, "chargeType", 16},
+                           {"Liquidity", 1400, "ecnLiquidity", 7},
+                           {"Quantity", 1600, "Quantity", 14, ReportFormats::Number(0)}},
+                          {.fontFamily = "MS Sans Serif", .pointSize = 9.75, .bold = true});
+    lvECNVolume->widthsWhen = CopyWidthsWhen::Rows;
+    cmdPrint = AddPrintButton("cmdPrint", QStringLiteral("Print"), lvECNVolume,
+                              [] { return QStringLiteral("ECN Volume"); });
+    cmdCopy = AddCopyButton("cmdCopy", QStringLiteral("Copy"), lvECNVolume);
+    cmdClose = AddCloseButton();
+    SetDesignFont({cmdPrint, cmdCopy, cmdClose}, "MS Sans Serif", 9.75, true);
+    setFixedSize(size());
+    try {
+        const ReportCriteria criteria = ReadReportCriteria();
+        const QDateTime first = moment(criteria.startDate, criteria.cmbStartTime);
+        const QDateTime last = moment(criteria.endDate, criteria.cmbEndTime);
+        LoadLists(
+            cnBackup,
+            {{QStringLiteral("usp_KRAdmin_ECN_Volume_Trader"),
+              {{QStringLiteral("RETURN_VALUE"), ado::adInteger, 0, {}, ado::adParamReturnValue},
+               {QStringLiteral("Traderid"), ado::adVarChar, 8, Trim(criteria.txtTrader)},
+               {QStringLiteral("time1"), ado::adDBTimeStamp, 0, first},
+               {QStringLiteral("time2"), ado::adDBTimeStamp, 0, last},
+               {QStringLiteral("userid"), ado::adVarChar, 15, sAdminUser}},
+              lvECNVolume}});
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
+}
+
+} // namespace qb

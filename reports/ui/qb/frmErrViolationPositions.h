@@ -1,0 +1,16 @@
+#pragma once
+#include "qb/ListReportWindow.h"
+
+namespace qb {
+
+// The firm's open error and violation positions, account by account.
+class frmErrViolationPositions : public ListReportWindow {
+    Q_OBJECT
+public:
+    explicit frmErrViolationPositions(QWidget* parent = nullptr);
+
+    ReportList* lvPositions;
+    QPushButton* cmdCopy;
+};
+
+} // namespace qb
