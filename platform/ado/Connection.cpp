@@ -161,6 +161,15 @@ bool Connection::stream(const QString& text, const QVariantList& values,
     return !o->canceled;
 }
 
+void Connection::executeEach(
+    const QStringList& texts,
+    const std::function<void(int, const Rows&, std::exception_ptr)>& onResult) {
+    d->runEach(texts, d->commandTimeout,
+               [&](int index, std::shared_ptr<ResultSet> set, std::exception_ptr failure) {
+                   onResult(index, Rows(std::move(set)), failure);
+               });
+}
+
 namespace detail {
 
 PGconn* ConnectionImpl::connectNew() {

@@ -154,7 +154,7 @@ void ConnectionImpl::requireIdle() const {
     if (!pg)
         throwLayer(err::ObjectClosed,
                    QStringLiteral("Operation is not allowed when the object is closed."));
-    if (op)
+    if (op || pipelining)
         throwLayer(err::StillExecuting,
                    QStringLiteral("Operation cannot be performed while executing asynchronously."));
 }
@@ -612,6 +612,108 @@ void ConnectionImpl::runBlocking(std::shared_ptr<Operation> o) {
     }
     if (o->failure)
         throw *o->failure;
+}
+
+void ConnectionImpl::runEach(const QStringList& texts, int timeout, const EachResult& onResult) {
+    requireIdle();
+    recoverIfLost(inTransaction);
+    auto operationOf = [&](const QString& text) {
+        Call call;
+        call.sql = text;
+        call.timeout = timeout;
+        return prepare(std::move(call));
+    };
+    auto send = [&](const QByteArray& sql) {
+        return PQsendQueryParams(pg, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+               PQpipelineSync(pg);
+    };
+    // Reads what one sync closes: the results of one statement, then the sync.
+    auto readUpToSync = [&](Operation& o) {
+        while (PGresult* r = PQgetResult(pg))
+            handleResult(o, adopt(r));
+        if (PGresult* sync = PQgetResult(pg))
+            PQclear(sync);
+    };
+    int timeoutMs = -1; // the session's timeout stands
+    if (timeout >= 0) {
+        const long long ms = timeout * 1000LL;
+        if ((ms > INT_MAX ? INT_MAX : int(ms)) != sessionTimeoutMs)
+            timeoutMs = ms > INT_MAX ? INT_MAX : int(ms);
+    }
+    int done = 0; // texts handed over
+    int sent = 0; // syncs sent and not read
+    if (PQenterPipelineMode(pg)) {
+        bool ok = timeoutMs < 0 || send("SET statement_timeout = " + QByteArray::number(timeoutMs));
+        sent += ok;
+        for (qsizetype i = 0; ok && i < texts.size(); ++i)
+            sent += ok = send(texts[i].toUtf8());
+        if (ok && timeoutMs >= 0) {
+            Operation o;
+            o.current = Operation::SetTimeout;
+            o.currentTimeoutMs = timeoutMs;
+            readUpToSync(o);
+            --sent;
+        }
+        pipelining = true;
+        try {
+            for (; ok && done < texts.size() && pg && !lost(); ++done) {
+                auto o = operationOf(texts[done]);
+                pendingWarnings.clear();
+                readUpToSync(*o);
+                --sent;
+                if (o->failure && lost())
+                    break; // runs again below, on a new connection
+                if (o->failure)
+                    errors = o->failureErrors;
+                else if (!pendingWarnings.isEmpty())
+                    errors = pendingWarnings;
+                pendingWarnings.clear();
+                onResult(int(done),
+                         o->failure || o->sets.empty() ? std::make_shared<ResultSet>()
+                                                       : o->sets.front(),
+                         o->failure ? std::make_exception_ptr(*o->failure) : nullptr);
+            }
+        } catch (...) {
+            pipelining = false;
+            leavePipeline(sent);
+            throw;
+        }
+        pipelining = false;
+        leavePipeline(sent);
+    }
+    // What the pipeline did not hand over (it could not start, or the
+    // connection was lost) runs the ordinary way.
+    for (; done < texts.size() && pg; ++done) {
+        auto o = operationOf(texts[done]);
+        o->target = std::make_shared<RecordsetImpl>();
+        std::exception_ptr failure;
+        try {
+            runBlocking(o);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        onResult(int(done),
+                 failure || !o->target->data ? std::make_shared<ResultSet>() : o->target->data,
+                 failure);
+    }
+}
+
+// Reads and drops what is left of a pipeline (up to its last sync) and leaves it.
+void ConnectionImpl::leavePipeline(int syncs) {
+    bool afterNull = false;
+    while (pg && syncs > 0 && PQstatus(pg) == CONNECTION_OK) {
+        PGresult* r = PQgetResult(pg);
+        if (!r && afterNull)
+            break; // nothing more is coming
+        afterNull = !r;
+        if (!r)
+            continue;
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC)
+            --syncs;
+        PQclear(r);
+    }
+    if (pg)
+        PQexitPipelineMode(pg);
 }
 
 void ConnectionImpl::startAsync(std::shared_ptr<Operation> o) {

@@ -189,7 +189,13 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     // Runs an operation to its end; throws its failure.
     void runBlocking(std::shared_ptr<Operation> op);
     void startAsync(std::shared_ptr<Operation> op);
-    void pump(); // progress of the asynchronous operation
+    // Connection::executeEach: the texts in libpq's pipeline mode, each with a
+    // sync of its own so that a failure ends only its text.
+    using EachResult = std::function<void(int, std::shared_ptr<ResultSet>, std::exception_ptr)>;
+    void runEach(const QStringList& texts, int timeout, const EachResult& onResult);
+    void leavePipeline(int syncs);
+    bool pipelining = false; // runEach is handing results over
+    void pump();             // progress of the asynchronous operation
     void cancel();
     void closeNow();
     // Records a failure in the error list (server message) and returns the error to throw.

@@ -54,6 +54,12 @@ bool Rows::localDateTime(long row, int column, QDate* date, QTime* time) const {
     return raw && localTimestampParts(raw, length, d->columns[column].oid, date, time);
 }
 
+QByteArrayView Rows::bytes(long row, int column) const {
+    int length = 0;
+    const char* raw = d->raw(row, column, &length);
+    return raw ? QByteArrayView(raw, length) : QByteArrayView();
+}
+
 void Rows::append(const Rows& batch) {
     if (d->columns.empty() && d->batches.empty())
         d->columns = batch.d->columns;

@@ -6,8 +6,11 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace qb {
 
@@ -48,46 +51,192 @@ int16_t int16Of(const ado::Rows& rows, long row, int column) {
     return static_cast<int16_t>(value);
 }
 
-// Groups the rows of one map query by their first column, as it comes: each
-// run of one name makes one list; `entry(rows, row, first)` makes the list's
-// item of a row, `first` being the row's first column as read.
-template <typename MakeEntry>
-void groupRuns(const ado::Rows& rows, Dictionary<QStringList>& target, MakeEntry&& entry) {
-    QString current;
-    QStringList run; // the current run's items; its room is kept from run to run
-    auto close = [&] {
-        if (!current.isEmpty())
-            target.Add(current, QStringList(run.cbegin(), run.cend()));
-    };
-    for (long row = 0; row < rows.rowCount(); ++row) {
-        const QString first = textOf(rows, row, 0);
-        const QString name = WebName(first);
-        if (name == current) {
-            if (current.isEmpty())
-                throw RuntimeError(91, QStringLiteral("A membership names no group or no user."));
-            run.append(entry(rows, row, first));
-        } else {
-            close();
-            current = name;
-            run.clear();
-            run.append(entry(rows, row, first));
+// A text that is ASCII without a lower-case letter and without a blank at
+// either end is its own WebName.
+bool plainAscii(QByteArrayView text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80 || (c >= 'a' && c <= 'z'))
+            return false;
+    return true;
+}
+
+QString nameOf(QByteArrayView text) {
+    if (plainAscii(text) && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
+        return QString::fromLatin1(text);
+    return WebName(QString::fromUtf8(text));
+}
+
+// The cells of one result read as textOf, WebName and int16Of read them,
+// straight from the bytes the server sent where the column's type allows.
+class Cells {
+public:
+    explicit Cells(const ado::Rows& rows) : rows_(rows) {
+        for (int c = 0; c < rows.columnCount() && c < kColumns; ++c) {
+            const ado::DataTypeEnum type = rows.columnType(c);
+            text_[c] = type == ado::adVarChar || type == ado::adChar || type == ado::adLongVarChar;
+            integer_[c] = type == ado::adSmallInt || type == ado::adInteger;
         }
     }
-    close();
-}
+    long rowCount() const { return rows_.rowCount(); }
+    // Whether bytes() of the column points into the rows (and stays valid).
+    bool isText(int column) const { return text_[column]; }
+    // The cell as UTF-8; raises for NULL. For a column that is not text, the
+    // view holds until the next call for that column.
+    QByteArrayView bytes(long row, int column) {
+        if (!text_[column]) {
+            scratch_[column] = textOf(rows_, row, column).toUtf8();
+            return scratch_[column];
+        }
+        const QByteArrayView cell = rows_.bytes(row, column);
+        if (cell.isNull())
+            Raise(vbErrInvalidNull);
+        return cell;
+    }
+    QString name(long row, int column) { return nameOf(bytes(row, column)); }
+    int16_t int16(long row, int column) const {
+        if (integer_[column]) {
+            const QByteArrayView cell = rows_.bytes(row, column);
+            int value = 0;
+            const auto [end, error] = std::from_chars(cell.begin(), cell.end(), value);
+            if (!cell.isNull() && error == std::errc() && end == cell.end() &&
+                value >= std::numeric_limits<int16_t>::min() &&
+                value <= std::numeric_limits<int16_t>::max())
+                return static_cast<int16_t>(value);
+        }
+        return int16Of(rows_, row, column); // also every error
+    }
+
+private:
+    static constexpr int kColumns = 8;
+    const ado::Rows& rows_;
+    bool text_[kColumns] = {};
+    bool integer_[kColumns] = {};
+    QByteArray scratch_[kColumns];
+};
 
 // The model's texts of one load, each distinct text normalised and kept once
 // however many rows repeat it.
 class SharedNames {
 public:
-    QString of(const QString& text) {
-        const auto found = names_.constFind(text);
-        return found != names_.cend() ? *found : *names_.insert(text, WebName(text));
+    QString of(Cells& cells, long row, int column) {
+        if (!cells.isText(column))
+            return cells.name(row, column);
+        const QByteArrayView cell = cells.bytes(row, column);
+        const std::string_view key(cell.data(), static_cast<size_t>(cell.size()));
+        const auto found = names_.find(key);
+        return found != names_.end() ? found->second
+                                     : names_.emplace(key, nameOf(cell)).first->second;
     }
 
 private:
-    QHash<QString, QString> names_;
+    std::unordered_map<std::string_view, QString> names_; // views into the rows
 };
+
+// "GROUP.USER" of two cells in one allocation.
+QString memberEntry(QByteArrayView group, QByteArrayView user) {
+    const char first = group.empty() ? '.' : group.front();
+    const char last = user.empty() ? '.' : user.back();
+    if (first == ' ' || last == ' ' || !plainAscii(group) || !plainAscii(user))
+        return MemberEntry(QString::fromUtf8(group), QString::fromUtf8(user));
+    QString entry(group.size() + 1 + user.size(), Qt::Uninitialized);
+    QChar* out = entry.data();
+    for (const char c : group)
+        *out++ = QLatin1Char(c);
+    *out++ = QLatin1Char('.');
+    for (const char c : user)
+        *out++ = QLatin1Char(c);
+    return entry;
+}
+
+// Groups the rows of one map query by their first column, as it comes: each
+// run of one name makes one list; `entry(cells, row, first)` makes the list's
+// item of a row, `first` being the row's first cell.
+template <typename MakeEntry>
+void groupRuns(const ado::Rows& rows, Dictionary<QStringList>& target, MakeEntry&& entry) {
+    Cells cells(rows);
+    QString current;
+    QByteArrayView previous; // the first cell of the row before (a text column's)
+    QStringList run;         // the current run's items; its room is kept from run to run
+    auto close = [&] {
+        if (!current.isEmpty())
+            target.Add(current, QStringList(run.cbegin(), run.cend()));
+    };
+    for (long row = 0; row < cells.rowCount(); ++row) {
+        const QByteArrayView first = cells.bytes(row, 0);
+        // A cell equal to the one before names the same; any other is normalised.
+        bool same = row > 0 && cells.isText(0) && first == previous;
+        if (!same) {
+            QString name = nameOf(first);
+            same = name == current;
+            if (!same) {
+                close();
+                current = std::move(name);
+                run.clear();
+            }
+        }
+        if (same && current.isEmpty())
+            throw RuntimeError(91, QStringLiteral("A membership names no group or no user."));
+        run.append(entry(cells, row, first));
+        previous = first;
+    }
+    close();
+}
+
+void fillUsers(WebPermissionModel& model, const ado::Rows& rows) {
+    if (rows.rowCount() == 0)
+        return;
+    model.dictUser.RemoveAll();
+    model.dictUser.Reserve(rows.rowCount());
+    Cells cells(rows);
+    SharedNames centres;
+    for (long row = 0; row < rows.rowCount(); ++row) {
+        auto user = std::make_shared<WebUser>();
+        user->userid = cells.name(row, 0);
+        user->ProfitCenter = centres.of(cells, row, 1);
+        user->FinanceAccountingView = cells.int16(row, 2);
+        user->FinanceAccess = cells.int16(row, 3);
+        user->TradingAccess = cells.int16(row, 4);
+        user->ManagerAccess = cells.int16(row, 5);
+        user->AdministrativeAccess = cells.int16(row, 6);
+        user->SiteAccess = cells.int16(row, 7);
+        model.dictUser.Add(user->userid, user);
+    }
+}
+
+void fillGroups(WebPermissionModel& model, const ado::Rows& rows) {
+    if (rows.rowCount() == 0)
+        return;
+    model.dictGroup.RemoveAll();
+    model.dictGroup.Reserve(rows.rowCount());
+    Cells cells(rows);
+    for (long row = 0; row < rows.rowCount(); ++row) {
+        auto group = std::make_shared<WebGroup>();
+        group->GroupID = cells.name(row, 0);
+        group->Parent = cells.name(row, 2);
+        group->GroupDes = cells.name(row, 1);
+        group->Child = cells.name(row, 3);
+        group->Sibling = cells.name(row, 4);
+        model.dictGroup.Add(group->GroupID, group);
+    }
+}
+
+// The first pass of the map load: the member entries of each group.
+void fillGroupMembers(WebPermissionModel& model, const ado::Rows& rows) {
+    // At most one list per group and one per user.
+    model.dictGroupUser.Reserve(model.dictGroup.Count());
+    model.dictUserGroup.Reserve(model.dictUser.Count());
+    groupRuns(rows, model.dictGroupUser, [](Cells& cells, long row, QByteArrayView group) {
+        return memberEntry(group, cells.bytes(row, 1));
+    });
+}
+
+// The second pass: the groups of each user.
+void fillUserGroups(WebPermissionModel& model, const ado::Rows& rows) {
+    SharedNames groups;
+    groupRuns(rows, model.dictUserGroup, [&groups](Cells& cells, long row, QByteArrayView) {
+        return groups.of(cells, row, 1);
+    });
+}
 
 } // namespace
 
@@ -128,24 +277,7 @@ void ShowWebError(const QString& prefix, const std::exception& error) {
 
 void WebPermissionModel::LoadWebUsers() {
     try {
-        const ado::Rows rows = cnDBWeb.execute(kUsersQuery).rows();
-        if (rows.rowCount() == 0)
-            return;
-        dictUser.RemoveAll();
-        dictUser.Reserve(rows.rowCount());
-        SharedNames centres;
-        for (long row = 0; row < rows.rowCount(); ++row) {
-            auto user = std::make_shared<WebUser>();
-            user->userid = WebName(textOf(rows, row, 0));
-            user->ProfitCenter = centres.of(textOf(rows, row, 1));
-            user->FinanceAccountingView = int16Of(rows, row, 2);
-            user->FinanceAccess = int16Of(rows, row, 3);
-            user->TradingAccess = int16Of(rows, row, 4);
-            user->ManagerAccess = int16Of(rows, row, 5);
-            user->AdministrativeAccess = int16Of(rows, row, 6);
-            user->SiteAccess = int16Of(rows, row, 7);
-            dictUser.Add(user->userid, user);
-        }
+        fillUsers(*this, cnDBWeb.execute(kUsersQuery).rows());
     } catch (const std::exception& error) {
         ShowWebError(QStringLiteral("Wrong"), error);
     }
@@ -153,20 +285,7 @@ void WebPermissionModel::LoadWebUsers() {
 
 void WebPermissionModel::LoadWebGroups() {
     try {
-        const ado::Rows rows = cnDBWeb.execute(kGroupsQuery).rows();
-        if (rows.rowCount() == 0)
-            return;
-        dictGroup.RemoveAll();
-        dictGroup.Reserve(rows.rowCount());
-        for (long row = 0; row < rows.rowCount(); ++row) {
-            auto group = std::make_shared<WebGroup>();
-            group->GroupID = WebName(textOf(rows, row, 0));
-            group->Parent = WebName(textOf(rows, row, 2));
-            group->GroupDes = WebName(textOf(rows, row, 1));
-            group->Child = WebName(textOf(rows, row, 3));
-            group->Sibling = WebName(textOf(rows, row, 4));
-            dictGroup.Add(group->GroupID, group);
-        }
+        fillGroups(*this, cnDBWeb.execute(kGroupsQuery).rows());
     } catch (const std::exception& error) {
         ShowWebError(QStringLiteral("Wrong"), error);
     }
@@ -174,20 +293,49 @@ void WebPermissionModel::LoadWebGroups() {
 
 void WebPermissionModel::LoadUserGroupMaps() {
     try {
-        // At most one list per group and one per user.
-        dictGroupUser.Reserve(dictGroup.Count());
-        dictUserGroup.Reserve(dictUser.Count());
-        groupRuns(cnDBWeb.execute(kMapByGroupQuery).rows(), dictGroupUser,
-                  [](const ado::Rows& rows, long row, const QString& group) {
-                      return MemberEntry(group, textOf(rows, row, 1));
-                  });
-        SharedNames groups;
-        groupRuns(cnDBWeb.execute(kMapByUserQuery).rows(), dictUserGroup,
-                  [&groups](const ado::Rows& rows, long row, const QString&) {
-                      return groups.of(textOf(rows, row, 1));
-                  });
+        fillGroupMembers(*this, cnDBWeb.execute(kMapByGroupQuery).rows());
+        fillUserGroups(*this, cnDBWeb.execute(kMapByUserQuery).rows());
     } catch (const std::exception& error) {
         ShowWebError(QStringLiteral("Wrong"), error);
+    }
+}
+
+void WebPermissionModel::LoadAll() {
+    void (*const fills[])(WebPermissionModel&, const ado::Rows&) = {
+        fillUsers, fillGroups, fillGroupMembers, fillUserGroups};
+    std::vector<std::exception_ptr> failures; // their boxes come once the rows are in
+    int handed = 0;
+    bool membersFailed = false;
+    try {
+        cnDBWeb.executeEach({kUsersQuery, kGroupsQuery, kMapByGroupQuery, kMapByUserQuery},
+                            [&](int index, const ado::Rows& rows, std::exception_ptr failure) {
+                                ++handed;
+                                if (index == 3 && membersFailed)
+                                    return; // the map load ended with its first pass
+                                try {
+                                    if (failure)
+                                        std::rethrow_exception(failure);
+                                    fills[index](*this, rows);
+                                } catch (const std::exception&) {
+                                    membersFailed = index == 2;
+                                    failures.push_back(std::current_exception());
+                                }
+                            });
+    } catch (const std::exception&) {
+        if (handed > 0)
+            failures.push_back(std::current_exception());
+        else { // not even sent: each load on its own, with its own box
+            LoadWebUsers();
+            LoadWebGroups();
+            LoadUserGroupMaps();
+        }
+    }
+    for (const std::exception_ptr& failure : failures) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            ShowWebError(QStringLiteral("Wrong"), error);
+        }
     }
 }
 

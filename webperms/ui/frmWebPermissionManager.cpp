@@ -105,9 +105,7 @@ void frmWebPermissionManager::ClearData() {
 
 void frmWebPermissionManager::RefreshAll() {
     tvwNodeCol.clear();
-    web.LoadWebUsers();
-    web.LoadWebGroups();
-    web.LoadUserGroupMaps();
+    web.LoadAll();
     cmdCreateNew->setEnabled(true);
     cmdEdit->setEnabled(false);
     BuildTree();

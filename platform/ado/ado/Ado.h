@@ -52,10 +52,13 @@
 #include "ado/Types.h"
 #include "qb/CurrentError.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -142,6 +145,16 @@ public:
                 const std::function<bool(const Rows& batch)>& onBatch, int firstBatchRows = 500,
                 int maxBatchRows = 20000);
     CancelToken cancelToken() const; // for the open connection
+
+    // Runs texts of one statement each, without values, sent all at once: the
+    // server runs each while the caller takes in the rows of those before it.
+    // onResult gets each text's rows in order as soon as they have arrived, or
+    // (no rows) the error execute() would have thrown, recorded in errors(); a
+    // failure ends only its own text. Meanwhile the connection is busy, as while
+    // it executes asynchronously.
+    void executeEach(const QStringList& texts,
+                     const std::function<void(int index, const Rows& rows,
+                                              std::exception_ptr failure)>& onResult);
 
     // A new, closed connection that open() (without arguments) opens to the
     // same server and database with the same login as this one: a second
@@ -310,6 +323,9 @@ public:
     // making the value (a list shows many); false for NULL, other types, and
     // cells value() does not read so (the caller then asks value()).
     bool localDateTime(long row, int column, QDate* date, QTime* time) const;
+    // The cell as the server sent it (UTF-8 text); a null view for NULL. Valid
+    // while these rows are.
+    QByteArrayView bytes(long row, int column) const;
     void append(const Rows& batch);
     void clear();
 

@@ -1,3 +1,4 @@
+#include "Failure.h"
 #include "ado/Ado.h"
 #include "qbtest/TestDatabase.h"
 
@@ -134,4 +135,59 @@ TEST_F(Stream, TimestampPartsAreWhatTheValueShows) {
         QTime time;
         EXPECT_FALSE(got.all.localDateTime(0, column, &date, &time)) << column;
     }
+}
+
+TEST_F(Stream, TextsSentTogetherComeBackInOrderAndAFailureEndsOnlyItsOwn) {
+    cn().setCommandTimeout(7);
+    struct Got {
+        int index;
+        long rows;
+        QString first;
+        int error;
+    };
+    std::vector<Got> got;
+    auto take = [&](int index, const Rows& rows, std::exception_ptr thrown) {
+        int error = 0;
+        try {
+            if (thrown)
+                std::rethrow_exception(thrown);
+        } catch (const qb::RuntimeError& e) {
+            error = e.number();
+            EXPECT_TRUE(e.description().contains("division by zero"));
+            ASSERT_FALSE(cn().errors().isEmpty());
+            EXPECT_EQ(cn().errors().last().description, e.description());
+        }
+        // The connection is busy with the texts still to come.
+        EXPECT_EQ(failure([&] { cn().execute("select 1"); }).number(), err::StillExecuting);
+        got.push_back(
+            {index, rows.rowCount(), rows.rowCount() ? rows.text(0, 0) : QString(), error});
+    };
+    cn().executeEach({"select n from generate_series(1, 3000) n",
+                      "select 1 / (n - 2) from generate_series(1, 5) n", "show statement_timeout",
+                      "select 'x' where false"},
+                     take);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].rows, 3000);
+    EXPECT_EQ(got[0].first, "1");
+    EXPECT_EQ(got[1].error, err::ErrorsInCommand);
+    EXPECT_EQ(got[1].rows, 0);
+    EXPECT_EQ(got[2].first, "7s"); // the command timeout holds for each
+    EXPECT_EQ(got[3].rows, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(got[i].index, i);
+
+    // A caller's error stops the handing over and leaves the connection ready.
+    int calls = 0;
+    EXPECT_THROW(cn().executeEach({"select 1", "select 2", "select 3"},
+                                  [&](int, const Rows&, std::exception_ptr) {
+                                      ++calls;
+                                      throw std::runtime_error("stop");
+                                  }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+
+    // A closed connection says so, as execute does.
+    Connection closed;
+    EXPECT_EQ(failure([&] { closed.executeEach({"select 1"}, take); }).number(), err::ObjectClosed);
 }

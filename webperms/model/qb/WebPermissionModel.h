@@ -68,6 +68,10 @@ public:
     void LoadWebUsers();
     void LoadWebGroups();
     void LoadUserGroupMaps();
+    // The three loads with their queries sent together: the server runs the
+    // later ones while the earlier rows are taken in. The same dictionaries
+    // and boxes as the three loads one after another.
+    void LoadAll();
     // Empties the four dictionaries.
     void ClearData();
 };
