@@ -1,3 +1,4 @@
+#include "qb/Heap.h"
 #include "qb/QtDialogs.h"
 #include "qb/ServerMessaging.h"
 #include "qb/StartCheck.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    qb::KeepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
     qb::UseWorkstationLocale();

@@ -10,6 +10,7 @@
 // Targets: Refresh within 2x the raw fetch; a search within 100 ms.
 #include "BenchSupport.h"
 #include "qb/Global.h"
+#include "qb/Heap.h"
 #include "qb/frmWebPermissionManager.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ void rawFetch(PGconn* pg) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qb::KeepFreedMemory(); // as the console does
     QApplication app(argc, argv);
     bench::ScratchDatabase db(QStringLiteral("qb_tpl_webperms"));
     PGconn* pg = bench::connect(db.name);
