@@ -13,6 +13,7 @@
 #include "qb/frmAvailableUserList.h"
 #include "qb/frmAwayTrade.h"
 #include "qb/frmBeginningBalances.h"
+#include "qb/frmClearing.h"
 #include "qb/frmCommission.h"
 #include "qb/frmCommonData.h"
 #include "qb/frmContacts.h"
@@ -86,6 +87,7 @@ void RegisterWindows() {
     forms::Register<frmErrViolationPositions>();
     forms::Register<frmOvernightTrader>();
     forms::Register<frmOvernightSymbol>();
+    forms::Register<frmClearing>();
     forms::Register<frmUserList>();
     forms::Register<frmLogoff>();
     forms::Register<frmMessage>();

@@ -105,6 +105,8 @@ echo "ALICE or BOB > Adjust Fees > View Open Rebates: open and prior rebates, De
 echo "Reports > Futures > Charges (ALICE: today and tomorrow), Aggregated Liquidity (F5, ALICE),"
 echo "Overnight Positions by Trader (ALICE: matching, doubled, mismatched and case-differing accounts)"
 echo "or by Stock (IBM), Violations > Errors/Violations Open Positions and Overnight Shorts (F10)."
+echo "Reports > Trader > Clearing (ALICE: today's clearing records from 3:00 AM to 8:00 PM, blank"
+echo "where the clearing data has none; BOB's are his own, ZED is refused)."
 echo "The demo database stops when the console exits (or: bash scripts/pg.sh stop '$pg')."
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   echo "No display found: run it under a virtual one with 'xvfb-run -a bash scripts/demo.sh'." >&2

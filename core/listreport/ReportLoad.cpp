@@ -33,6 +33,7 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
             cmd.setCommandType(ado::adCmdStoredProc);
             cmd.setCommandText(queries[q].procedure);
             cmd.setNamedParameters(queries[q].namedParameters);
+            cmd.setCommandTimeout(queries[q].commandTimeout);
             for (const ReportParameter& p : queries[q].parameters)
                 cmd.addParameter(p.name, p.type, p.direction, p.size, p.value);
             for (ado::Recordset rs = cmd.execute(); rs.isOpen(); rs = rs.nextRecordset())

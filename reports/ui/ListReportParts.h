@@ -4,6 +4,7 @@
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/ReportList.h"
+#include "qb/TimeOfDay.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {
@@ -18,6 +19,15 @@ inline void OpenRowTrader(const ReportList* list, int row, int traderColumn) {
         return;
     }
     forms::Invoke(forms::Load(QStringLiteral("frmUserMgmt")), "OpenTrader", trader);
+}
+
+// The criteria day with the text of a time box as one moment; a text that
+// is no time of day is a type mismatch.
+inline QDateTime CriteriaMoment(QDate day, const QString& timeBox) {
+    const std::optional<QTime> time = ParseTimeOfDay(timeBox);
+    if (!time)
+        Raise(vbErrTypeMismatch);
+    return QDateTime(day, *time);
 }
 
 } // namespace qb

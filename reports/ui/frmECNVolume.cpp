@@ -1,25 +1,11 @@
 #include "qb/frmECNVolume.h"
 
+#include "ListReportParts.h"
 #include "ReportFonts.h"
 #include "qb/CriteriaReader.h"
 #include "qb/Global.h"
-#include "qb/TimeOfDay.h"
-#include "qb/VbRuntime.h"
 
 namespace qb {
-
-namespace {
-
-// The day and the text of a time box; a text that is no time of day is a
-// type mismatch.
-QDateTime moment(QDate day, const QString& timeBox) {
-    const std::optional<QTime> time = ParseTimeOfDay(timeBox);
-    if (!time)
-        Raise(vbErrTypeMismatch);
-    return QDateTime(day, *time);
-}
-
-} // namespace
 
 frmECNVolume::frmECNVolume(QWidget* parent)
     : ListReportWindow({"frmECNVolume", QStringLiteral("ECN Volume"), {560, 380}}, parent) {
@@ -40,8 +26,8 @@ frmECNVolume::frmECNVolume(QWidget* parent)
     setFixedSize(size());
     try {
         const ReportCriteria criteria = ReadReportCriteria();
-        const QDateTime first = moment(criteria.startDate, criteria.cmbStartTime);
-        const QDateTime last = moment(criteria.endDate, criteria.cmbEndTime);
+        const QDateTime first = CriteriaMoment(criteria.startDate, criteria.cmbStartTime);
+        const QDateTime last = CriteriaMoment(criteria.endDate, criteria.cmbEndTime);
         LoadLists(
             cnBackup,
             {{QStringLiteral("usp_KRAdmin_ECN_Volume_Trader"),

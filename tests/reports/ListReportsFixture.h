@@ -3,10 +3,13 @@
 // the Reports window opens it, its buttons pressed and its rows clicked.
 #include "TextReportFixture.h"
 #include "qb/ListReportWindow.h"
+#include "qb/ReportPrinting.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -26,6 +29,19 @@ protected:
     static void click(qb::ReportList* list, int row) {
         const QRect cell = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    // The text of what a press of the Print button printed ("" when nothing).
+    static QString printed(QPushButton* print) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("printed.pdf");
+        qb::SetPrintToFile(file);
+        QTest::mouseClick(print, Qt::LeftButton);
+        qb::SetPrintToFile({});
+        QProcess pdf;
+        pdf.start("pdftotext", {"-layout", file, "-"});
+        if (!pdf.waitForFinished(60000))
+            return {};
+        return QString::fromUtf8(pdf.readAllStandardOutput());
     }
     // "header\r\n----\r\n" with the dash line as long as the header.
     static QString heading(const QString& header) {

@@ -1,10 +1,6 @@
 #include "ListReportsFixture.h"
-#include "qb/ReportPrinting.h"
 #include "qb/WorkstationLocale.h"
 #include "qb/frmOvernightShort.h"
-
-#include <QProcess>
-#include <QTemporaryDir>
 
 using namespace qb;
 
@@ -47,14 +43,7 @@ TEST_F(OvernightShortTest, NoShortsGiveTheSetWidthsAndPrintCarriesTheDayOfThePre
     auto window = open<frmOvernightShort>();
     EXPECT_EQ(press(window->cmdCopy), heading(kHeading));
 
-    QTemporaryDir dir;
-    SetPrintToFile(dir.filePath("shorts.pdf"));
-    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
-    SetPrintToFile({});
-    QProcess pdf;
-    pdf.start("pdftotext", {"-layout", dir.filePath("shorts.pdf"), "-"});
-    ASSERT_TRUE(pdf.waitForFinished(60000));
-    const QString text = QString::fromUtf8(pdf.readAllStandardOutput());
+    const QString text = printed(window->cmdPrint);
     EXPECT_TRUE(text.contains("Overnight Shorts as of " + ShortDate(QDate::currentDate())))
         << text.toStdString();
 }

@@ -27,7 +27,8 @@ const char* const kStandIns[] = {"frmTradeList",
                                  "frmMarginCalls",
                                  "frmErrViolationPositions",
                                  "frmFutCharges",
-                                 "frmECNVolume"};
+                                 "frmECNVolume",
+                                 "frmClearing"};
 
 } // namespace
 

@@ -279,6 +279,9 @@ TEST_F(DispatchTest, EachLauncherOpensItsWindowOrRefusesWithItsBox) {
         opens("cmdShortPulls", trader("ALICE"), Modal, "frmShortSalePulls"),
         opens("mnuAggLiquidity", trader("ALICE"), New, "frmECNVolume"),
         opens("mnuFutCharges", trader("ALICE"), New, "frmFutCharges"),
+        refused("mnuClearing", nothing, kUnknown, kCompany),
+        refused("mnuClearing", trader("ZED"), kUnknown, kCompany),
+        opens("mnuClearing", trader("BOB"), New, "frmClearing"),
         // Symbol and trader presence.
         refused("mnuHalted", symbol("  "), "Please specify symbol", "Symbol required",
                 vbExclamation),
@@ -360,4 +363,23 @@ TEST_F(DispatchTest, ModesChangeOnRefusalsMenuLaunchesMakeNewWindowsAndSharedOne
     EXPECT_EQ(loads().size(), 5u);
     EXPECT_TRUE(QTest::qWaitForWindowActive(overnight));
     EXPECT_EQ(overnight->criteria.txtTrader, "ALICE");
+}
+
+TEST_F(DispatchTest, TheClearingItemIsShownAndFollowsItsRight) {
+    grantAll();
+    revoke({"mnuClearing"});
+    frmTrade& window = open();
+    window.txtTrader->setText("ALICE");
+    EXPECT_TRUE(window.mnuClearing->isVisible());
+    EXPECT_FALSE(window.mnuClearing->isEnabled());
+    launch("mnuClearing");
+    EXPECT_TRUE(loads().empty());
+
+    grant({"mnuClearing"});
+    activateAgain();
+    ASSERT_TRUE(window.mnuClearing->isEnabled());
+    launch("mnuClearing");
+    ASSERT_EQ(loads().size(), 1u);
+    EXPECT_EQ(loads()[0].form, "frmClearing");
+    EXPECT_EQ(loads()[0].window->criteria.txtTrader, "ALICE");
 }

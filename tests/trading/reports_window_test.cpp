@@ -167,7 +167,8 @@ TEST_F(ReportsTest, MenusReportButtonsAndHiddenFramesAreInTheirPlaces) {
                            "mnuGrossPL=Gross P && L|", "mnuCommissions=Commissions|F4",
                            "mnuLiquidity=Liquidity|", "mnuAggLiquidity=Aggregated Liquidity|F5",
                            "mnuOvernightStock=Overnight Positions by Stock|",
-                           "mnuOvernightTrader=Overnight Positions by Trader|"}));
+                           "mnuOvernightTrader=Overnight Positions by Trader|",
+                           "mnuClearing=Clearing|"}));
     EXPECT_EQ(captions(window.mnuViolations),
               QStringList({"mnuOneShare=One Share|", "mnuHalted=Halted|", "mnuMargin=Margin Calls|",
                            "mnuErrViolateOpen=Errors/Violations Open Positions|",

@@ -74,6 +74,8 @@ std::vector<ReportLauncher> buildLaunchers() {
         menu(kTrader, "mnuOvernightTrader", "Overnight Positions by Trader", "", None,
              {C::TraderOvernight}, noFill, "frmOvernightTrader", SharedModeless,
              "Overnight Positions by Trader"),
+        menu(kTrader, "mnuClearing", "Clearing", "", None, {C::PermittedTrader}, noFill,
+             "frmClearing", NewModeless, "Clearing"),
         menu(kViolations, "mnuOneShare", "One Share", "", None, {}, noFill, "frmOneShare",
              NewModeless, "One Share Violation"),
         menu(kViolations, "mnuHalted", "Halted", "", None, {C::SymbolHalted}, noFill, "frmHalted",
@@ -337,6 +339,10 @@ std::optional<Refusal> run(Check check, const ReportCriteria& c) {
     case C::ReportTraderAggregatedLiquidity:
     case C::ReportTraderFutures:
         return reportTrader(c, check);
+    case C::PermittedTrader:
+        if (!IsAllowedTrader(c.txtTrader))
+            return plain(kUnknownUser, kTitleCompany);
+        return std::nullopt;
     case C::SymbolHalted:
         if (Trim(c.txtSymbol).isEmpty())
             return Refusal{QStringLiteral("Please specify symbol"),

@@ -223,6 +223,7 @@ void frmTrade::BuildMenus() {
     mnuAggLiquidity = item("mnuAggLiquidity");
     mnuOvernightStock = item("mnuOvernightStock");
     mnuOvernightTrader = item("mnuOvernightTrader");
+    mnuClearing = item("mnuClearing");
     mnuOneShare = item("mnuOneShare");
     mnuHalted = item("mnuHalted");
     mnuMargin = item("mnuMargin");

@@ -36,6 +36,7 @@ struct ReportQuery {
     // The result sets the procedure must answer (0: any number); fewer stop
     // the load with an error after their rows.
     int resultSets = 0;
+    int commandTimeout = 30; // seconds; 0: none
 };
 
 class ReportLoad : public QObject {

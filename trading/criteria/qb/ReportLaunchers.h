@@ -41,6 +41,7 @@ enum class Check {
     ReportTraderLiquidity,
     ReportTraderAggregatedLiquidity,
     ReportTraderFutures,
+    PermittedTrader, // IsAllowedTrader alone: an empty id is refused as unknown
     SymbolHalted,
     SymbolOvernight,
     TraderOvernight,
@@ -59,7 +60,7 @@ struct ReportLauncher {
     QString report; // the report's name in the box of a window not built yet
 };
 
-// The 17 menu items in menu order, then the 10 buttons.
+// The 18 menu items in menu order, then the 10 buttons.
 const std::vector<ReportLauncher>& ReportLaunchers();
 const ReportLauncher* FindLauncher(const QString& name);
 

@@ -67,6 +67,7 @@ public:
     QAction* mnuAggLiquidity;
     QAction* mnuOvernightStock;
     QAction* mnuOvernightTrader;
+    QAction* mnuClearing;
     QAction* mnuOneShare;
     QAction* mnuHalted;
     QAction* mnuMargin;
