@@ -14,15 +14,10 @@ ReportCriteria& CriteriaStandIn::current() {
 void TextReportTest::SetUp() {
     QB_REQUIRE_DATABASE();
     CoreDbTest::SetUp();
-    ASSERT_TRUE(registry_.isValid());
-    setenv("QUELLBORNE_REGISTRY", registry_.path().toLocal8Bit().constData(), 1);
+    usePrivateRegistry();
     historic_ = std::make_unique<qbtest::TestDatabase>("backoffice");
     cnHistoric = historic_->connect();
-    db().exec("insert into tblAdministrator (adminUser) values ('ADMIN')");
-    db().exec("insert into tblOffices (AccountCode, Name, BrSeq) values ('NYC01', 'New York', "
-              "'001'), ('CHI01', 'Chicago', '002'), ('MIA01', 'Miami', '003')");
-    db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'NYC01'), "
-              "('ADMIN', 'CHI01')");
+    seedOffices();
     db().exec("insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), "
               "('BOB', 'CHI01'), ('ZED', 'MIA01')");
     LoadOfficeList();

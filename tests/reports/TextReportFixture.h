@@ -8,7 +8,6 @@
 #include "qb/ReportCriteria.h"
 #include "qb/TextReportWindow.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
 
@@ -36,5 +35,4 @@ protected:
     static bool boxShown(const qb::TextReportWindow& window) { return !window.box()->isHidden(); }
 
     std::unique_ptr<qbtest::TestDatabase> historic_;
-    QTemporaryDir registry_;
 };

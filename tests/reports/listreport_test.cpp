@@ -79,11 +79,7 @@ protected:
     void SetUp() override {
         QB_REQUIRE_DATABASE();
         CoreDbTest::SetUp();
-        db().exec("insert into tblAdministrator (adminUser) values ('ADMIN')");
-        db().exec("insert into tblOffices (AccountCode, Name, BrSeq) values "
-                  "('NYC01', 'New York', '001'), ('MIA01', 'Miami', '003')");
-        db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values "
-                  "('ADMIN', 'NYC01')");
+        seedOffices({"NYC01", "MIA01"}, {"NYC01"});
         db().exec("insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), "
                   "('BOB', 'NYC01'), ('LONGTRAD', 'NYC01'), ('ZED', 'MIA01')");
         db().exec(kProcedure);

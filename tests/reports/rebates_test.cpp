@@ -25,11 +25,8 @@ protected:
     void SetUp() override {
         QB_REQUIRE_DATABASE();
         CoreDbTest::SetUp();
+        seedOffices({"NYC01", "MIA01"}, {"NYC01"});
         db().exec(R"(
-            insert into tblOffices (AccountCode, Name, BrSeq) values
-                ('NYC01', 'New York', '001'), ('MIA01', 'Miami', '003');
-            insert into tblAdministrator (adminUser) values ('ADMIN');
-            insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'NYC01');
             insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), ('ZED', 'MIA01');
             insert into tblFirmAdjustments (SWAccount, TraderID, Kind, Amount, Reason, EnteredAt,
                                             UploadDate) values

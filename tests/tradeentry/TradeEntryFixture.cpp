@@ -17,11 +17,8 @@ void TradeEntryTest::SetUp() {
     address = test::OwnLoopbackAddress();
     executor = std::make_unique<test::TcpListener>(kExecutorPort, address);
     ASSERT_TRUE(executor->listen());
+    seedOffices({"NYC01", "MIA01"}, {"NYC01"});
     db().exec(R"(
-        insert into tblAdministrator (adminUser) values ('ADMIN');
-        insert into tblOffices (AccountCode, Name, BrSeq) values
-            ('NYC01', 'New York', '001'), ('MIA01', 'Miami', '003');
-        insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'NYC01');
         insert into tblUser (TraderID, AccountCode) values
             ('T1', 'NYC01'), ('NOEXEC', 'NYC01'), ('ZED', 'MIA01');
         insert into tblDoneTradeAcctInfo (TraderID, ExecutingBroker, Active) values

@@ -26,12 +26,8 @@ protected:
     void SetUp() override {
         QB_REQUIRE_DATABASE();
         CoreDbTest::SetUp();
+        seedOffices();
         db().exec(R"(
-            insert into tblAdministrator (adminUser) values ('ADMIN');
-            insert into tblOffices (AccountCode, Name, BrSeq) values
-                ('NYC01', 'New York', '001'), ('CHI01', 'Chicago', '002'), ('MIA01', 'Miami', '003');
-            insert into tblOfficePrivilege (adminUser, AccountCode) values
-                ('ADMIN', 'NYC01'), ('ADMIN', 'CHI01');
             insert into tblUser (TraderID, AccountCode) values
                 ('ALICE', 'NYC01'), ('BOB', 'NYC01'), ('CAROL', 'CHI01'), ('ZED', 'MIA01');
             insert into tblOpenPositions (openTrader, openSymbol, UnderLier, quantity, price) values

@@ -84,14 +84,9 @@ std::vector<OpenedReport>& ReportsTest::loads() {
 void ReportsTest::SetUp() {
     QB_REQUIRE_DATABASE();
     CoreDbTest::SetUp();
-    ASSERT_TRUE(registry_.isValid());
-    setenv("QUELLBORNE_REGISTRY", registry_.path().toLocal8Bit().constData(), 1);
+    usePrivateRegistry();
     sProductionDB = sReplicationDB = sHistoricDB = db().connectionString();
-    db().exec("insert into tblAdministrator (adminUser) values ('ADMIN')");
-    db().exec("insert into tblOffices (AccountCode, Name, BrSeq) values ('NYC01', 'New York', "
-              "'001'), ('CHI01', 'Chicago', '002'), ('MIA01', 'Miami', '003')");
-    db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'NYC01'), "
-              "('ADMIN', 'CHI01')");
+    seedOffices();
     db().exec("insert into tblMPID (MPID, ClearingFirm, ClearingCode) values ('QBTR', 'Apex', "
               "'0158'), ('KSTR', 'Apex', '0158')");
     db().exec("insert into tblUser (TraderID, AccountCode, Firm) values ('ALICE', 'NYC01', "
@@ -121,7 +116,6 @@ void ReportsTest::SetUp() {
 
 void ReportsTest::TearDown() {
     qbtest::ReleaseLoadedWindows();
-    unsetenv("QUELLBORNE_REGISTRY");
     CoreDbTest::TearDown();
 }
 

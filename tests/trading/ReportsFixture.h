@@ -8,7 +8,6 @@
 #include "qb/frmTrade.h"
 
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <vector>
 
@@ -83,7 +82,6 @@ protected:
     static std::vector<ShownReport>& shows();  // every showing of a stand-in, in order
     static void flushDeletes();
 
-    QTemporaryDir registry_;
     QPointer<qb::frmTrade> window_;
     QWidget other_;
 };

@@ -25,14 +25,9 @@ ReportCriteria& CriteriaStandIn::current() {
 void TradeListTest::SetUp() {
     QB_REQUIRE_DATABASE();
     CoreDbTest::SetUp();
-    ASSERT_TRUE(registry_.isValid());
-    setenv("QUELLBORNE_REGISTRY", registry_.path().toLocal8Bit().constData(), 1);
+    usePrivateRegistry();
     sProductionDB = sReplicationDB = sHistoricDB = db().connectionString();
-    db().exec("insert into tblAdministrator (adminUser) values ('ADMIN')");
-    db().exec("insert into tblOffices (AccountCode, Name, BrSeq) values ('NYC01', 'New York', "
-              "'001'), ('CHI01', 'Chicago', '002'), ('MIA01', 'Miami', '003')");
-    db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'NYC01'), "
-              "('ADMIN', 'CHI01')");
+    seedOffices();
     db().exec("insert into tblUser (TraderID, AccountCode, Firm, RepCode, ClassCode) values "
               "('ALICE', 'NYC01', 'QBTR', 'A01', 'EQ'), ('BOB', 'CHI01', 'KSTR', null, null), "
               "('ZED', 'MIA01', 'QBTR', null, null)");
@@ -56,7 +51,6 @@ void TradeListTest::SetUp() {
 void TradeListTest::TearDown() {
     qbtest::ReleaseLoadedWindows();
     SetReportClock({});
-    unsetenv("QUELLBORNE_REGISTRY");
     CoreDbTest::TearDown();
 }
 

@@ -8,7 +8,6 @@
 #include "qb/frmTradeList.h"
 
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QWidget>
 
 class QPushButton;
@@ -53,6 +52,5 @@ protected:
     // The texts of a row as the list shows it, in read order.
     static QStringList rowTexts(const qb::frmTradeList& list, int row);
 
-    QTemporaryDir registry_;
     QPointer<qb::frmTradeList> list_;
 };

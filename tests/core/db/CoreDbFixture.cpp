@@ -1,5 +1,9 @@
 #include "CoreDbFixture.h"
 
+#include <QMap>
+#include <cstdlib>
+#include <utility>
+
 void ResetSharedState() {
     using namespace qb;
     cnCurrent = ado::Connection();
@@ -32,6 +36,10 @@ void CoreDbTest::SetUp() {
 }
 
 void CoreDbTest::TearDown() {
+    if (registry_) {
+        unsetenv("QUELLBORNE_REGISTRY");
+        registry_.reset();
+    }
     ResetSharedState();
     qbtest::DatabaseTest::TearDown();
 }
@@ -74,4 +82,35 @@ QStringList CoreDbTest::column(const QString& sql, const QVariantList& values) {
 
 QStringList CoreDbTest::auditTrail() {
     return column("select auditCode || ' ' || auditDetails from tblAudit order by auditID");
+}
+
+void CoreDbTest::seedOffices(const QStringList& offices, const QStringList& seenByAdmin) {
+    static const QMap<QString, std::pair<QString, QString>> kOffices = {
+        {"NYC01", {"New York", "001"}}, {"CHI01", {"Chicago", "002"}}, {"MIA01", {"Miami", "003"}}};
+    QStringList rows;
+    QVariantList values;
+    for (const QString& office : offices) {
+        ASSERT_TRUE(kOffices.contains(office)) << office.toStdString();
+        rows.append("(?, ?, ?)");
+        values << office << kOffices[office].first << kOffices[office].second;
+    }
+    db().exec("insert into tblAdministrator (adminUser) values ('ADMIN')");
+    db().exec("insert into tblOffices (AccountCode, Name, BrSeq) values " + rows.join(", "),
+              values);
+    rows.clear();
+    values.clear();
+    for (const QString& office : seenByAdmin) {
+        rows.append("('ADMIN', ?)");
+        values << office;
+    }
+    if (!rows.isEmpty())
+        db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values " +
+                      rows.join(", "),
+                  values);
+}
+
+void CoreDbTest::usePrivateRegistry() {
+    registry_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(registry_->isValid());
+    setenv("QUELLBORNE_REGISTRY", registry_->path().toLocal8Bit().constData(), 1);
 }

@@ -6,6 +6,9 @@
 #include "qb/ScriptedDialogs.h"
 #include "qbtest/TestDatabase.h"
 
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
 #include <ostream>
 
 class CoreDbTest : public qbtest::DatabaseTest {
@@ -24,7 +27,18 @@ protected:
     // "<auditCode> <auditDetails>" of every audit record, oldest first.
     QStringList auditTrail();
 
+    // The administrator ADMIN and the offices named, of NYC01 (New York,
+    // 001), CHI01 (Chicago, 002) and MIA01 (Miami, 003); ADMIN sees the
+    // offices of `seenByAdmin`.
+    void seedOffices(const QStringList& offices = {"NYC01", "CHI01", "MIA01"},
+                     const QStringList& seenByAdmin = {"NYC01", "CHI01"});
+    // Points the registry stand-in at an empty folder of this test's own.
+    void usePrivateRegistry();
+
     qb::test::ScriptedDialogs dialogs;
+
+private:
+    std::unique_ptr<QTemporaryDir> registry_;
 };
 
 // Empties the core's shared state.
