@@ -2,8 +2,6 @@
 
 #include "qb/ListExport.h"
 
-#include <cstring>
-
 namespace qb {
 
 RowsModel::RowsModel(QList<ListColumn> columns, QObject* parent)
@@ -213,114 +211,6 @@ bool RowsModel::canFetchMore(const QModelIndex& parent) const {
 void RowsModel::fetchMore(const QModelIndex& parent) {
     if (!parent.isValid())
         showReceived(rows_.rowCount());
-}
-
-// ---------------------------------------------------------------- sorting
-
-RowsSortProxy::RowsSortProxy(RowsModel* source, QObject* parent)
-    : RowsSortProxy(
-          static_cast<QAbstractItemModel*>(source),
-          [source](int row, int column) { return source->text(row, column); }, parent) {
-    source_ = source;
-}
-
-RowsSortProxy::RowsSortProxy(QAbstractItemModel* source, std::function<QString(int, int)> text,
-                             QObject* parent)
-    : QSortFilterProxyModel(parent ? parent : source), textOf_(std::move(text)) {
-    // Keys are kept by source row: rows that move or change make them again
-    // (connected before the proxy's own handling, which may compare).
-    const auto forget = [this] { forgetKeys(); };
-    connect(source, &QAbstractItemModel::modelReset, this, forget);
-    connect(source, &QAbstractItemModel::layoutChanged, this, forget);
-    connect(source, &QAbstractItemModel::rowsRemoved, this, forget);
-    connect(source, &QAbstractItemModel::rowsMoved, this, forget);
-    connect(source, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first) {
-        if (size_t(first) < keys_.size())
-            forgetKeys();
-    });
-    connect(source, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
-                    forgetKeys();
-            });
-    setSourceModel(source);
-}
-
-void RowsSortProxy::forgetKeys() {
-    keys_.clear();
-    arena_.clear();
-    wide_.clear();
-}
-
-void RowsSortProxy::sort(int column, Qt::SortOrder order) {
-    if (column != textsColumn_) {
-        forgetKeys();
-        textsColumn_ = column;
-    }
-    if (column >= 0 && source_)
-        source_->setFetchAll(true);
-    QSortFilterProxyModel::sort(column, order);
-}
-
-// A key: where its bytes start in the arena, their count, and whether the
-// text is kept whole in wide_ instead (it is not plain ASCII).
-namespace {
-constexpr uint64_t kMade = 1ull << 63;
-constexpr uint64_t kWide = 1ull << 62;
-constexpr int kLengthBits = 22;
-constexpr uint64_t kLengthMask = (1ull << kLengthBits) - 1;
-} // namespace
-
-void RowsSortProxy::makeKey(int row) const {
-    if (size_t(row) >= keys_.size())
-        keys_.resize(std::max<size_t>(row + 1, sourceModel()->rowCount()), 0);
-    if (keys_[row] & kMade)
-        return;
-    const QString text = textOf_(row, textsColumn_);
-    const char16_t* c = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype n = text.size();
-    bool ascii = n <= qsizetype(kLengthMask);
-    for (qsizetype i = 0; ascii && i < n; ++i)
-        ascii = c[i] < 0x80;
-    if (!ascii) {
-        wide_.insert(row, text);
-        keys_[row] = kMade | kWide;
-        return;
-    }
-    // Plain ASCII with its letters in lower case: two such keys compare by
-    // their bytes, in the order a comparison ignoring case gives.
-    const qsizetype at = arena_.size();
-    if (at + n > arena_.capacity())
-        arena_.reserve(std::max<qsizetype>(2 * arena_.capacity(), at + n + 4096));
-    arena_.resize(at + n);
-    char* out = arena_.data() + at;
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = char(c[i] >= u'A' && c[i] <= u'Z' ? c[i] + (u'a' - u'A') : c[i]);
-    keys_[row] = kMade | (uint64_t(at) << kLengthBits) | uint64_t(n);
-}
-
-QString RowsSortProxy::keyText(int row) const {
-    const uint64_t key = keys_[row];
-    if (key & kWide)
-        return wide_.value(row);
-    return QString::fromLatin1(arena_.constData() + ((key & ~(kMade | kWide)) >> kLengthBits),
-                               qsizetype(key & kLengthMask));
-}
-
-bool RowsSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    if (left.column() != textsColumn_)
-        return QSortFilterProxyModel::lessThan(left, right);
-    const int l = left.row(), r = right.row();
-    makeKey(std::max(l, r));
-    makeKey(std::min(l, r));
-    const uint64_t a = keys_[l], b = keys_[r];
-    if ((a | b) & kWide)
-        return keyText(l).compare(keyText(r), Qt::CaseInsensitive) < 0;
-    const size_t la = a & kLengthMask, lb = b & kLengthMask;
-    const char* base = arena_.constData();
-    const int order = std::memcmp(base + ((a & ~kMade) >> kLengthBits),
-                                  base + ((b & ~kMade) >> kLengthBits), std::min(la, lb));
-    return order < 0 || (order == 0 && la < lb);
 }
 
 } // namespace qb

@@ -127,7 +127,6 @@ frmTradeList::frmTradeList(QWidget* parent) : QWidget(parent, Qt::Window) {
     model_ = new TradeListModel(this);
     sorted_ = new RowsSortProxy(
         model_, [this](int row, int column) { return model_->text(row, column); }, this);
-    sorted_->setDynamicSortFilter(true);
     lvTrades = new TradeListView(this);
     lvTrades->setObjectName(QStringLiteral("lvTrades"));
     lvTrades->setModel(sorted_);
@@ -482,11 +481,6 @@ void frmTradeList::LoadTrades() {
     model_->appendColumn(QStringLiteral("Raw Liq"), kLeft);
     model_->appendColumn(QStringLiteral("Last Market"), kLeft);
     model_->appendColumn(QStringLiteral("Ext Liq"), kLeft);
-    // Columns added to an empty list make the sort forget its column: set
-    // again, the rows take their places as they arrive, not in one sort at
-    // the end.
-    if (sortKey_ >= 0)
-        sorted_->sort(sortKey_, sortOrder_);
     LoadList(ListKind::Trades);
 }
 

@@ -15,10 +15,10 @@
 #include "ado/Ado.h"
 #include "qb/BackgroundQuery.h"
 
+#include <QAbstractProxyModel>
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
-#include <QSortFilterProxyModel>
 #include <functional>
 #include <vector>
 
@@ -95,35 +95,72 @@ private:
     QString nullText_;
 };
 
-// Sorts a RowsModel by a column's display text, letter case ignored, as a
-// list view sorts. Sorting shows every received row and every later batch as
-// it arrives; each row's text is made once per sort column.
-class RowsSortProxy : public QSortFilterProxyModel {
+// Sorts a table model's rows by a column's display text, letter case
+// ignored, as a list view sorts; rows of equal text keep the model's order,
+// in either direction. The order is kept as rows arrive, leave or change
+// their text; each row's text is made once per sort column. Columns are the
+// model's own. Sorting a RowsModel shows every received row and every later
+// batch as it arrives.
+class RowsSortProxy : public QAbstractProxyModel {
     Q_OBJECT
 public:
     explicit RowsSortProxy(RowsModel* source, QObject* parent = nullptr);
     // Any other table model, its display text given by `text` (row, column).
     RowsSortProxy(QAbstractItemModel* source, std::function<QString(int, int)> text,
                   QObject* parent = nullptr);
+    // Column -1: the model's own order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return column_; }
+    Qt::SortOrder sortOrder() const { return order_; }
 
-protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    QModelIndex mapToSource(const QModelIndex& proxy) const override;
+    QModelIndex mapFromSource(const QModelIndex& source) const override;
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
 private:
+    // A source row's key: made (bit 63), kept whole in wide_ (bit 62), where
+    // it starts in the arena or its place in wide_, and its length.
     void makeKey(int row) const;
-    QString keyText(int row) const;
+    int compareKeys(int a, int b) const;
+    bool before(int a, int b) const; // in the shown order
     void forgetKeys();
+    void sortRows();                   // rows_ in the shown order, from scratch
+    int proxyRow(int sourceRow) const; // -1 when not shown
+    // A change of the whole order, persistent indexes following their rows.
+    void relayout();
+
+    void sourceRowsInserted(const QModelIndex& parent, int first, int last);
+    void sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
+    void sourceRowsRemoved(const QModelIndex& parent, int first, int last);
+    void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                           const QList<int>& roles);
+    void sourceLayoutAboutToBeChanged();
+    void sourceLayoutChanged();
+    void sourceReset();
 
     RowsModel* source_ = nullptr;
     std::function<QString(int, int)> textOf_;
-    // The sort keys of sortColumn(), by source row, made as rows are
-    // compared: plain ASCII texts in lower case packed in one arena (a few
-    // bytes a row), other texts whole.
+    bool gone_ = false; // the source was destroyed
+    int column_ = -1;
+    Qt::SortOrder order_ = Qt::AscendingOrder;
+    std::vector<int> rows_;            // shown row -> source row
+    mutable std::vector<int> proxyOf_; // source row -> shown row, made when asked
+    mutable bool proxyOfMade_ = false;
+    // Persistent indexes across a layout change of the source.
+    QModelIndexList layoutFrom_;
+    QList<QPersistentModelIndex> layoutTo_;
+    // The sort keys of column_, by source row, made as rows are compared:
+    // plain ASCII texts in lower case packed in one arena (a few bytes a
+    // row), other texts whole.
     mutable std::vector<uint64_t> keys_;
     mutable QByteArray arena_;
-    mutable QHash<int, QString> wide_;
-    int textsColumn_ = -1;
+    mutable std::vector<QString> wide_;
 };
 
 } // namespace qb

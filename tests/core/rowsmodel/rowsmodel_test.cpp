@@ -4,6 +4,7 @@
 #include "qb/ScriptedDialogs.h"
 #include "qbtest/TestDatabase.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <numeric>
 #if defined(__SANITIZE_ADDRESS__)
 // From the AddressSanitizer runtime; GCC ships no header declaring it.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -250,7 +252,6 @@ TEST_F(Lists, AKeptConnectionServesTheNextLoadUntilOneFails) {
 TEST(RowsSort, ByTextIgnoringCaseAfterChangesAndRemovals) {
     QStringListModel texts({"b", "Zulu", "\u00e9t\u00e9", "A", "\u00c9TA", "alpha", "B2", ""});
     RowsSortProxy sorted(&texts, [&texts](int row, int) { return texts.stringList().at(row); });
-    sorted.setDynamicSortFilter(true);
     const auto shown = [&sorted] {
         QStringList all;
         for (int row = 0; row < sorted.rowCount(); ++row)
@@ -278,4 +279,131 @@ TEST(RowsSort, ByTextIgnoringCaseAfterChangesAndRemovals) {
     QStringList descending = expected();
     std::reverse(descending.begin(), descending.end());
     EXPECT_EQ(shown(), descending);
+}
+
+namespace {
+
+// A list of texts that gains, loses and changes rows in blocks, as a
+// streaming model does.
+class Texts : public QAbstractListModel {
+public:
+    QStringList all;
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(all.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        return role == Qt::DisplayRole ? QVariant(all.at(index.row())) : QVariant();
+    }
+    void insert(int at, const QStringList& texts) {
+        beginInsertRows({}, at, at + int(texts.size()) - 1);
+        for (int i = 0; i < texts.size(); ++i)
+            all.insert(at + i, texts[i]);
+        endInsertRows();
+    }
+    void remove(int first, int count) {
+        beginRemoveRows({}, first, first + count - 1);
+        all.remove(first, count);
+        endRemoveRows();
+    }
+    void change(int row, const QString& text) {
+        all[row] = text;
+        emit dataChanged(index(row), index(row), {Qt::DisplayRole});
+    }
+};
+
+} // namespace
+
+static void sortScenario(const QStringList& stems) {
+    Texts texts;
+    RowsSortProxy sorted(&texts, [&texts](int row, int) { return texts.all.at(row); });
+    QAbstractItemModelTester checker(&sorted,
+                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    const auto made = [&](int count) {
+        QStringList out;
+        for (int i = 0; i < count; ++i) {
+            QString text = stems[int(next(uint32_t(stems.size())))];
+            if (next(3) != 0)
+                text += QString::number(next(40));
+            if (next(50) == 0)
+                text += QChar(0);
+            out.append(text);
+        }
+        return out;
+    };
+    const auto expected = [&texts, &sorted] {
+        std::vector<int> rows(size_t(texts.all.size()));
+        std::iota(rows.begin(), rows.end(), 0);
+        const bool down = sorted.sortOrder() == Qt::DescendingOrder;
+        if (sorted.sortColumn() < 0) {
+            if (down)
+                std::reverse(rows.begin(), rows.end());
+            return rows;
+        }
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const int order = texts.all[a].compare(texts.all[b], Qt::CaseInsensitive);
+            return down ? order > 0 : order < 0;
+        });
+        return rows;
+    };
+    const auto shown = [&sorted] {
+        std::vector<int> rows;
+        for (int row = 0; row < sorted.rowCount(); ++row)
+            rows.push_back(sorted.mapToSource(sorted.index(row, 0)).row());
+        return rows;
+    };
+
+    texts.insert(0, made(400));
+    sorted.sort(0);
+    EXPECT_EQ(shown(), expected());
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"a batch arrives", [&] { texts.insert(int(texts.all.size()), made(300)); }},
+        {"rows arrive in the middle", [&] { texts.insert(100, made(50)); }},
+        {"rows leave", [&] { texts.remove(20, 60); }},
+        {"texts change",
+         [&] {
+             for (int i = 0; i < 5; ++i)
+                 texts.change(int(next(uint32_t(texts.all.size()))), made(1)[0]);
+         }},
+        {"sorted the other way", [&] { sorted.sort(0, Qt::DescendingOrder); }},
+        {"a batch arrives, sorted the other way",
+         [&] { texts.insert(int(texts.all.size()), made(300)); }},
+        {"the model's order, reversed", [&] { sorted.sort(-1, Qt::DescendingOrder); }},
+        {"a batch arrives in the model's order",
+         [&] { texts.insert(int(texts.all.size()), made(10)); }},
+        {"sorted again", [&] { sorted.sort(0); }},
+    };
+    for (const Step& step : steps) {
+        // A picked row (a selection, say) stays on its row while that is there.
+        const QPersistentModelIndex picked = sorted.index(int(next(300)), 0);
+        const QPersistentModelIndex pickedRow = sorted.mapToSource(picked);
+        step.run();
+        EXPECT_EQ(shown(), expected()) << step.what;
+        EXPECT_EQ(picked.isValid(), pickedRow.isValid()) << step.what;
+        if (pickedRow.isValid()) {
+            EXPECT_EQ(sorted.mapToSource(picked), QModelIndex(pickedRow)) << step.what;
+        }
+    }
+}
+
+// Whatever happens to the rows, the list shows them as a stable sort by text
+// ignoring case would: equal texts in the model's order in both directions.
+// The texts share long beginnings, repeat, differ in case, go beyond ASCII,
+// and a row that was picked stays picked.
+TEST(RowsSort, StaysAStableSortAsRowsArriveLeaveAndChange) {
+    const QStringList mixed = {"2026-12-15 03:00:0", "2026-12-15 03:00:1", "SYM", "sym", "Sym1",
+                               "\u00e9t\u00e9",      "\u00c9T\u00c9",      "",    "b",   "B"};
+    const QStringList times = {"2026-12-15 03:00:0", "2026-12-15 03:00:1", "2026-12-15 03:01:0"};
+    for (const QStringList& stems : {mixed, times}) {
+        SCOPED_TRACE(stems.join(QLatin1Char('|')).toStdString());
+        sortScenario(stems);
+    }
 }
