@@ -69,6 +69,28 @@ QVariant SolicitedValue(const QString& choice) {
     return choice;
 }
 
+std::vector<ListQuery::Declared> ListQuery::Parameters(std::initializer_list<Declared> own,
+                                                       std::initializer_list<Declared> last) {
+    std::vector<Declared> all = {{"@startDate", ado::adDBTimeStamp, kDateSize},
+                                 {"@endDate", ado::adDBTimeStamp, kDateSize},
+                                 {"@startTime", ado::adVarChar, 12},
+                                 {"@endTime", ado::adVarChar, 12},
+                                 {"@TraderID", ado::adVarChar, 8},
+                                 {"@Symbol", ado::adVarChar, 35}};
+    all.insert(all.end(), own);
+    all.insert(all.end(), {{"@TKID", ado::adInteger, 0},
+                           {"@RepCode", ado::adVarChar, 3},
+                           {"@ParentAccount", ado::adVarChar, 8},
+                           {"@RuxaID", ado::adVarChar, 15},
+                           {"@IsUnsolicited", ado::adChar, 1},
+                           {"@AccountType", ado::adInteger, 0},
+                           {"@SecurityType", ado::adVarChar, 10},
+                           {"@Firm", ado::adChar, 4},
+                           {"@Underlyer", ado::adVarChar, 35}});
+    all.insert(all.end(), last);
+    return all;
+}
+
 ListQuery::ListQuery(const char* procedure, const char* what, std::vector<Declared> parameters)
     : procedure_(procedure), what_(what), declared_(std::move(parameters)) {}
 
@@ -130,7 +152,15 @@ void ListQuery::PrepareCommand() {
     }
 }
 
-bool ListQuery::Run(const QVariantList& values, frmPleaseWait& wait, const Receiver& receiver) {
+bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait& wait,
+                    const Receiver& receiver) {
+    QVariantList values;
+    try {
+        values = valuesOf();
+    } catch (const RuntimeError& error) {
+        MsgBox(ErrorText(error), vbOKOnly);
+        return false;
+    }
     try {
         if (!bReady)
             throw RuntimeError(10024, QStringLiteral("command object for Query %1 was not "
@@ -166,27 +196,12 @@ bool ListQuery::Run(const QVariantList& values, frmPleaseWait& wait, const Recei
 
 GetTrades::GetTrades()
     : ListQuery("UA_TradesQuery_V13", "trades",
-                {{"@startDate", ado::adDBTimeStamp, kDateSize},
-                 {"@endDate", ado::adDBTimeStamp, kDateSize},
-                 {"@startTime", ado::adVarChar, 12},
-                 {"@endTime", ado::adVarChar, 12},
-                 {"@TraderID", ado::adVarChar, 8},
-                 {"@Symbol", ado::adVarChar, 35},
-                 {"@MMID", ado::adVarChar, 6},
-                 {"@execQuantity", ado::adInteger, 0},
-                 {"@execPrice", ado::adDouble, 0},
-                 {"@Action", ado::adVarChar, 6},
-                 {"@execMarket", ado::adVarChar, 6},
-                 {"@TKID", ado::adInteger, 0},
-                 {"@RepCode", ado::adVarChar, 3},
-                 {"@ParentAccount", ado::adVarChar, 8},
-                 {"@RuxaID", ado::adVarChar, 15},
-                 {"@IsUnsolicited", ado::adChar, 1},
-                 {"@AccountType", ado::adInteger, 0},
-                 {"@SecurityType", ado::adVarChar, 10},
-                 {"@Firm", ado::adChar, 4},
-                 {"@Underlyer", ado::adVarChar, 35},
-                 {"@Liquidity", ado::adVarChar, 1}}) {}
+                Parameters({{"@MMID", ado::adVarChar, 6},
+                            {"@execQuantity", ado::adInteger, 0},
+                            {"@execPrice", ado::adDouble, 0},
+                            {"@Action", ado::adVarChar, 6},
+                            {"@execMarket", ado::adVarChar, 6}},
+                           {{"@Liquidity", ado::adVarChar, 1}})) {}
 
 void GetTrades::Init(int16_t TypeValue) {
     InitQuery(TypeValue);
@@ -194,15 +209,12 @@ void GetTrades::Init(int16_t TypeValue) {
 
 bool GetTrades::ExecuteQuery(const TradeQueryArgs& a, frmPleaseWait& wait,
                              const Receiver& receiver) {
-    QVariantList values;
-    try {
-        values =
-            leadingValues(a, a.mmid) + trailingValues(a) + QVariantList{textOrNull(a.Liquidity)};
-    } catch (const RuntimeError& error) {
-        MsgBox(ErrorText(error), vbOKOnly);
-        return false;
-    }
-    return Run(values, wait, receiver);
+    return Run(
+        [&a] {
+            return leadingValues(a, a.mmid) + trailingValues(a) +
+                   QVariantList{textOrNull(a.Liquidity)};
+        },
+        wait, receiver);
 }
 
 QString GetTrades::ErrorText(const RuntimeError& error) const {
@@ -216,29 +228,13 @@ QString GetTrades::ErrorText(const RuntimeError& error) const {
 
 GetTickets::GetTickets()
     : ListQuery("UA_TicketsQuery_V14", "tickets",
-                {{"@startDate", ado::adDBTimeStamp, kDateSize},
-                 {"@endDate", ado::adDBTimeStamp, kDateSize},
-                 {"@startTime", ado::adVarChar, 12},
-                 {"@endTime", ado::adVarChar, 12},
-                 {"@TraderID", ado::adVarChar, 8},
-                 {"@Symbol", ado::adVarChar, 35},
-                 {"@tkPref", ado::adVarChar, 6},
-                 {"@tkQuantity", ado::adInteger, 0},
-                 {"@tkPrice", ado::adDouble, 0},
-                 {"@tkAction", ado::adVarChar, 6},
-                 {"@tkMarket", ado::adVarChar, 6},
-                 {"@Pending", ado::adChar, 1},
-                 {"@TKID", ado::adInteger, 0},
-                 {"@RepCode", ado::adVarChar, 3},
-                 {"@ParentAccount", ado::adVarChar, 8},
-                 {"@RuxaID", ado::adVarChar, 15},
-                 {"@IsUnsolicited", ado::adChar, 1},
-                 {"@AccountType", ado::adInteger, 0},
-                 {"@SecurityType", ado::adVarChar, 10},
-                 {"@Firm", ado::adChar, 4},
-                 {"@Underlyer", ado::adVarChar, 35},
-                 {"@OrderyType", ado::adVarChar, 50},
-                 {"@TIF", ado::adInteger, 0}}) {}
+                Parameters({{"@tkPref", ado::adVarChar, 6},
+                            {"@tkQuantity", ado::adInteger, 0},
+                            {"@tkPrice", ado::adDouble, 0},
+                            {"@tkAction", ado::adVarChar, 6},
+                            {"@tkMarket", ado::adVarChar, 6},
+                            {"@Pending", ado::adChar, 1}},
+                           {{"@OrderyType", ado::adVarChar, 50}, {"@TIF", ado::adInteger, 0}})) {}
 
 bool GetTickets::Init(int16_t TypeValue) {
     InitQuery(TypeValue);
@@ -247,16 +243,14 @@ bool GetTickets::Init(int16_t TypeValue) {
 
 bool GetTickets::ExecuteQuery(const TicketQueryArgs& a, frmPleaseWait& wait,
                               const Receiver& receiver) {
-    QVariantList values;
-    try {
-        values = leadingValues(a, a.Pref) + QVariantList{a.Pending ? QVariant(1) : QVariant()} +
-                 trailingValues(a) +
-                 QVariantList{textOrNull(a.OrderType), a.TIF == -1 ? QVariant() : QVariant(a.TIF)};
-    } catch (const RuntimeError& error) {
-        MsgBox(ErrorText(error), vbOKOnly);
-        return false;
-    }
-    return Run(values, wait, receiver);
+    return Run(
+        [&a] {
+            return leadingValues(a, a.Pref) + QVariantList{a.Pending ? QVariant(1) : QVariant()} +
+                   trailingValues(a) +
+                   QVariantList{textOrNull(a.OrderType),
+                                a.TIF == -1 ? QVariant() : QVariant(a.TIF)};
+        },
+        wait, receiver);
 }
 
 QString GetTickets::ErrorText(const RuntimeError& error) const {

@@ -190,16 +190,94 @@ QString timeIn(const ado::Rows& rows, long row, int column, TimeForm form) {
     return text;
 }
 
-// Columns 3 to 8 of both layouts: type, solicited, rep, class, symbol and
-// side, trimmed.
-int accountColumn(ListKind kind, int column) {
-    static const int trades[] = {tradefields::acctype,    tradefields::issolicited,
-                                 tradefields::newrep,     tradefields::classcode,
-                                 tradefields::execSymbol, tradefields::execAction};
-    static const int tickets[] = {ticketfields::acctype,  ticketfields::issolicited,
-                                  ticketfields::newrep,   ticketfields::classcode,
-                                  ticketfields::tkSymbol, ticketfields::tkAction};
-    return (kind == ListKind::Trades ? trades : tickets)[column - 2];
+// The fields both kinds read alike.
+struct SharedFields {
+    int user;
+    int account[6]; // type, solicited, rep, class, symbol and side
+    int quantity;
+    int price;
+    int symbol;
+    int commission;
+    int execBroker;
+    int route;
+};
+
+const SharedFields kTradeShared = {tradefields::execUser,
+                                   {tradefields::acctype, tradefields::issolicited,
+                                    tradefields::newrep, tradefields::classcode,
+                                    tradefields::execSymbol, tradefields::execAction},
+                                   tradefields::execQuantity,
+                                   tradefields::ExecPrice,
+                                   tradefields::execSymbol,
+                                   tradefields::commission,
+                                   tradefields::ExecBroker,
+                                   tradefields::Route};
+
+const SharedFields kTicketShared = {ticketfields::tkUser,
+                                    {ticketfields::acctype, ticketfields::issolicited,
+                                     ticketfields::newrep, ticketfields::classcode,
+                                     ticketfields::tkSymbol, ticketfields::tkAction},
+                                    ticketfields::tkQuantity,
+                                    ticketfields::tkPrice,
+                                    ticketfields::tkSymbol,
+                                    ticketfields::commission,
+                                    ticketfields::ExecBroker,
+                                    ticketfields::Route};
+
+const SharedFields& shared(const Cell& c) {
+    return c.s.kind == ListKind::Trades ? kTradeShared : kTicketShared;
+}
+
+// The columns both layouts show alike: the user, the account columns (3 to
+// 8, trimmed), the quantity, the executing broker and the route; empty for
+// the others.
+QString sharedText(const Cell& c, int column) {
+    const SharedFields& f = shared(c);
+    switch (column) {
+    case 0:
+        return c.raw(f.user);
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        return c.trimmed(f.account[column - 2]);
+    case 8:
+        return padLeft(grouped(c.whole(f.quantity)), 8);
+    case 28:
+        return c.orNA(f.execBroker);
+    case 29:
+        return c.orNA(f.route);
+    default:
+        return {};
+    }
+}
+
+QString priceText(const Cell& c) {
+    const SharedFields& f = shared(c);
+    return FormatPrice(roundTo4(c.number(f.price)), c.trimmed(f.symbol));
+}
+
+QString commissionText(const Cell& c) {
+    return decimals(c.number(shared(c).commission), 2);
+}
+
+// A copy line: the user, the broker or behalf, the account columns (a blank
+// after the solicited one), the quantity and price unformatted, then the
+// kind's own fields.
+QString copyLine(const Cell& c, const QString& other, const QStringList& middle,
+                 const QStringList& rest) {
+    const SharedFields& f = shared(c);
+    QStringList fields = {c.trimmed(f.user), other};
+    for (int column = 2; column <= 7; ++column)
+        fields.append(column == 3 ? sharedText(c, column) + QLatin1Char(' ')
+                                  : sharedText(c, column));
+    fields.append(QString::number(c.whole(f.quantity)));
+    fields += middle;
+    fields.append(decimals(roundTo4(c.number(f.price)), 4));
+    fields += rest;
+    return fields.join(kTab) + kCrLf;
 }
 
 // ---------------------------------------------------------------- trades
@@ -207,23 +285,12 @@ int accountColumn(ListKind kind, int column) {
 QString tradeText(const Cell& c, int column) {
     using namespace tradefields;
     switch (column) {
-    case 0:
-        return c.raw(execUser);
     case 1:
         return c.trimmed(Broker);
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        return c.trimmed(accountColumn(c.s.kind, column));
-    case 8:
-        return padLeft(grouped(c.whole(execQuantity)), 8);
     case 9:
-        return FormatPrice(roundTo4(c.number(ExecPrice)), c.trimmed(execSymbol));
+        return priceText(c);
     case 10:
-        return decimals(c.number(commission), 2);
+        return commissionText(c);
     case 11:
         return c.s.part == RangePart::Only ? ListTimeText(c.s.rows, c.row, c.col(execTime))
                                            : ShortTimeText(c.s.rows, c.row, c.col(execTime));
@@ -245,10 +312,6 @@ QString tradeText(const Cell& c, int column) {
         return QString::number(c.whole(LegID));
     case 20:
         return c.orNA(ExecutorTimeStamp);
-    case 28:
-        return c.orNA(ExecBroker);
-    case 29:
-        return c.orNA(Route);
     case 30:
         return c.trimmedOrNA(execLiquidityFlag);
     case 31:
@@ -256,39 +319,18 @@ QString tradeText(const Cell& c, int column) {
     case 32:
         return c.trimmedOrNA(execExtLiquidityInfo);
     default:
-        return {};
+        return sharedText(c, column);
     }
 }
 
 QString tradeCopyLine(const Cell& c) {
     using namespace tradefields;
-    const QStringList fields = {c.trimmed(execUser),
-                                c.trimmed(Broker),
-                                tradeText(c, 2),
-                                tradeText(c, 3) + QLatin1Char(' '),
-                                tradeText(c, 4),
-                                tradeText(c, 5),
-                                tradeText(c, 6),
-                                tradeText(c, 7),
-                                QString::number(c.whole(execQuantity)),
-                                decimals(roundTo4(c.number(ExecPrice)), 4),
-                                tradeText(c, 10),
-                                ShortTimeText(c.s.rows, c.row, c.col(execTime)),
-                                tradeText(c, 12),
-                                tradeText(c, 13),
-                                tradeText(c, 14),
-                                QString::number(c.whole(tkID)),
-                                tradeText(c, 16),
-                                tradeText(c, 17),
-                                tradeText(c, 18),
-                                tradeText(c, 19),
-                                tradeText(c, 20),
-                                tradeText(c, 28),
-                                tradeText(c, 29),
-                                tradeText(c, 30),
-                                tradeText(c, 31),
-                                tradeText(c, 32)};
-    return fields.join(kTab) + kCrLf;
+    return copyLine(c, c.trimmed(Broker), {},
+                    {tradeText(c, 10), ShortTimeText(c.s.rows, c.row, c.col(execTime)),
+                     tradeText(c, 12), tradeText(c, 13), tradeText(c, 14),
+                     QString::number(c.whole(tkID)), tradeText(c, 16), tradeText(c, 17),
+                     tradeText(c, 18), tradeText(c, 19), tradeText(c, 20), tradeText(c, 28),
+                     tradeText(c, 29), tradeText(c, 30), tradeText(c, 31), tradeText(c, 32)});
 }
 
 // ---------------------------------------------------------------- tickets
@@ -301,27 +343,16 @@ QString behalf(const Cell& c) {
 QString ticketText(const Cell& c, int column) {
     using namespace ticketfields;
     switch (column) {
-    case 0:
-        return c.raw(tkUser);
     case 1:
         return behalf(c);
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        return c.trimmed(accountColumn(c.s.kind, column));
-    case 8:
-        return padLeft(grouped(c.whole(tkQuantity)), 8);
     case 9:
         return QString::number(c.whole(tkQuantityExecuted));
     case 10:
         return QString::number(c.whole(tkQuantityCancelled) + c.whole(tkQuantityKilled));
     case 11:
-        return FormatPrice(roundTo4(c.number(tkPrice)), c.trimmed(tkSymbol));
+        return priceText(c);
     case 12:
-        return decimals(c.number(commission), 2);
+        return commissionText(c);
     case 13:
         return ListTimeText(c.s.rows, c.row, c.col(tkEnteredDate));
     case 14:
@@ -352,44 +383,18 @@ QString ticketText(const Cell& c, int column) {
         return QString::number(c.whole(tkLinkId));
     case 27:
         return QString::number(c.whole(tkCancelLinkId));
-    case 28:
-        return c.orNA(ExecBroker);
-    case 29:
-        return c.orNA(Route);
     default:
-        return {};
+        return sharedText(c, column);
     }
 }
 
 QString ticketCopyLine(const Cell& c) {
     using namespace ticketfields;
-    const QStringList fields = {c.trimmed(tkUser),
-                                behalf(c),
-                                ticketText(c, 2),
-                                ticketText(c, 3) + QLatin1Char(' '),
-                                ticketText(c, 4),
-                                ticketText(c, 5),
-                                ticketText(c, 6),
-                                ticketText(c, 7),
-                                QString::number(c.whole(tkQuantity)),
-                                ticketText(c, 9),
-                                ticketText(c, 10),
-                                decimals(roundTo4(c.number(tkPrice)), 4),
-                                ticketText(c, 12),
-                                QLatin1Char(' ') + ticketText(c, 13) + QLatin1Char(' '),
-                                ticketText(c, 14),
-                                ticketText(c, 15),
-                                ticketText(c, 16),
-                                ticketText(c, 17),
-                                ticketText(c, 18),
-                                ticketText(c, 19),
-                                ticketText(c, 21),
-                                ticketText(c, 20),
-                                ticketText(c, 22),
-                                ticketText(c, 23),
-                                ticketText(c, 24),
-                                c.raw(tkPriceType)};
-    return fields.join(kTab) + kCrLf;
+    return copyLine(c, behalf(c), {ticketText(c, 9), ticketText(c, 10)},
+                    {ticketText(c, 12), QLatin1Char(' ') + ticketText(c, 13) + QLatin1Char(' '),
+                     ticketText(c, 14), ticketText(c, 15), ticketText(c, 16), ticketText(c, 17),
+                     ticketText(c, 18), ticketText(c, 19), ticketText(c, 21), ticketText(c, 20),
+                     ticketText(c, 22), ticketText(c, 23), ticketText(c, 24), c.raw(tkPriceType)});
 }
 
 } // namespace

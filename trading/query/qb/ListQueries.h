@@ -91,11 +91,17 @@ protected:
         ado::DataTypeEnum type;
         long size;
     };
+    // The parameters both procedures declare (dates, times, trader and
+    // symbol; the ticket id to the underlyer) around the procedure's own.
+    static std::vector<Declared> Parameters(std::initializer_list<Declared> own,
+                                            std::initializer_list<Declared> last);
     ListQuery(const char* procedure, const char* what, std::vector<Declared> parameters);
     void InitQuery(int16_t TypeValue);
-    // Sets the values by position and runs the command behind the wait
-    // window; false when the query was not started (the box was shown).
-    bool Run(const QVariantList& values, frmPleaseWait& wait, const Receiver& receiver);
+    // Sets the values `valuesOf` makes by position and runs the command
+    // behind the wait window; false when the query was not started (the
+    // class's box was shown, also for a value that could not be made).
+    bool Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait& wait,
+             const Receiver& receiver);
     // The class's box for an error inside ExecuteQuery.
     virtual QString ErrorText(const RuntimeError& error) const = 0;
 
