@@ -120,7 +120,9 @@ struct ListRun {
     bench::Figure figure;
     double firstMs = 0;
     double stallMs = 0;
-    double buildMs = 0; // the window made, its rights read
+    long stallRows = 0;   // shown when it ended
+    double stallAtMs = 0; // since show
+    double buildMs = 0;   // the window made, its rights read
     long rows = 0;
 };
 
@@ -138,7 +140,12 @@ ListRun loadList(const qb::ReportMode& mode, std::unique_ptr<qb::frmTradeList>& 
             QTimer beat;
             beat.setInterval(10);
             QObject::connect(&beat, &QTimer::timeout, [&] {
-                run.stallMs = std::max(run.stallMs, tick.nsecsElapsed() / 1e6);
+                const double gap = tick.nsecsElapsed() / 1e6;
+                if (gap > run.stallMs) {
+                    run.stallMs = gap;
+                    run.stallRows = list->model()->rowCount();
+                    run.stallAtMs = clock.nsecsElapsed() / 1e6;
+                }
                 tick.restart();
             });
             beat.start();
@@ -175,8 +182,9 @@ void measureMode(PGconn* pg, const qb::ReportMode& mode, const char* what, const
                 "after %.0f ms (target +200 ms): %s\n",
                 run.buildMs, run.firstMs, raw.firstMs,
                 run.firstMs <= raw.firstMs + 200 ? "ok" : "SLOW");
-    std::printf("  longest event-loop stall %.0f ms (target 100 ms): %s\n", run.stallMs,
-                run.stallMs <= 100 ? "ok" : "SLOW");
+    std::printf("  longest event-loop stall %.0f ms (target 100 ms): %s; it ended %.0f ms after "
+                "show, %ld rows shown\n",
+                run.stallMs, run.stallMs <= 100 ? "ok" : "SLOW", run.stallAtMs, run.stallRows);
     QElapsedTimer clock;
     clock.start();
     list->sorted()->sort(6);

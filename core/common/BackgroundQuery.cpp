@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -257,6 +258,23 @@ BackgroundQuery::Outcome BackgroundQuery::wait(long rows) {
         });
     loop.exec();
     return outcome_;
+}
+
+void RunAside(const std::function<void()>& work) {
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread aside([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    aside.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace qb

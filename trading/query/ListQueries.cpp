@@ -124,7 +124,8 @@ void ListQuery::ConnectDatabase() {
             break;
         }
         cnData.setConnectionTimeout(kConnectTimeout);
-        cnData.open();
+        // Off this thread: a busy server holds the window's events no longer.
+        RunAside([this] { cnData.open(); });
         bReady = cnData.isOpen();
     } catch (const RuntimeError&) {
         bReady = false;
