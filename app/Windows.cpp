@@ -36,6 +36,7 @@
 #include "qb/frmMarginCalls.h"
 #include "qb/frmMessage.h"
 #include "qb/frmNewOffice.h"
+#include "qb/frmNewUser.h"
 #include "qb/frmOffice.h"
 #include "qb/frmOneShare.h"
 #include "qb/frmOptionList.h"
@@ -64,6 +65,7 @@ void RegisterWindows() {
     RegisterMainWindow();
     RegisterAccountsWindows();
     forms::Register<frmCreateUser>();
+    forms::Register<frmNewUser>();
     forms::Register<diaCopy>();
     forms::Register<frmAvailableUserList>();
     forms::Register<dlgCopyConfirmation>();

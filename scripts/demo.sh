@@ -98,6 +98,8 @@ echo "refuse to move); Tickets or Pending Orders: Cancel and Kill (no executor l
 echo "ERIN's open order has none), Copy Data and Print."
 echo "Create Users (User Management > Create Users): new ids copied from ALICE or BOB, with their"
 echo "comm rates, admin rebates, servers and the six QB settings categories of the demo keys."
+echo "New User Wizard (User Management > New User Wizard): one new id, e.g. office New York Main,"
+echo "account fields from ALICE, each kind of settings from ALICE or BOB (or all from one of them)."
 echo "Reports > Violations > One Share and Margin Calls: today's demo rows (OUTX1's one-share trade"
 echo "is of no office; ALICE's account has two calls apart); Reports > Trader > Commissions (or"
 echo "Commissions F7) for ALICE over the last weeks, ECN Fees and Commissions2; User Management >"

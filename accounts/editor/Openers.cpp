@@ -9,6 +9,16 @@
 
 namespace qb {
 
+namespace {
+
+void BringForward(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
 void frmUserMgmt::OnCopySettings() {
     if (Trim(msUser).isEmpty()) {
         MsgBox(QStringLiteral("Please load trader information first"), vbOKOnly,
@@ -17,13 +27,16 @@ void frmUserMgmt::OnCopySettings() {
     }
     QWidget& dialog = forms::Load(QStringLiteral("diaCopy"));
     forms::SetProperty(dialog, "sourceTrader", msUser);
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
+    BringForward(dialog);
 }
 
 void frmUserMgmt::OnNewUser() {
     forms::Open(QStringLiteral("frmCreateUser"), forms::Mode::NewModalOwned, this);
+}
+
+// One modeless wizard; its Exit only hides it.
+void frmUserMgmt::OnNewUserWizard() {
+    BringForward(forms::Load(QStringLiteral("frmNewUser")));
 }
 
 void frmUserMgmt::OnNewRUXAUser() {

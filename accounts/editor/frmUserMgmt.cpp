@@ -143,6 +143,7 @@ void frmUserMgmt::BuildLayout() {
     auto* bottom = new QHBoxLayout;
     txtPassword = button(this, "txtPassword", "Change Password");
     cmdNewUser = button(this, "cmdNewUser", "C&reate Users");
+    cmdNewUserWizard = button(this, "cmdNewUserWizard", "New User &Wizard");
     cmdReportHeader = button(this, "cmdReportHeader", "Report &Header");
     cmdNewRUXAUser = button(this, "cmdNewRUXAUser", "&RUXA Configurations");
     cmdRefresh = button(this, "cmdRefresh", "Re&fresh");
@@ -150,6 +151,7 @@ void frmUserMgmt::BuildLayout() {
     cmdExit = button(this, "cmdExit", "&Close");
     bottom->addWidget(txtPassword);
     bottom->addWidget(cmdNewUser);
+    bottom->addWidget(cmdNewUserWizard);
     bottom->addWidget(cmdReportHeader);
     bottom->addWidget(cmdNewRUXAUser);
     bottom->addStretch();
@@ -164,6 +166,7 @@ void frmUserMgmt::BuildLayout() {
     connect(txtPassword, &QPushButton::clicked, this, [this] { OnChangePassword(); });
     connect(cmdCopySettings, &QPushButton::clicked, this, [this] { OnCopySettings(); });
     connect(cmdNewUser, &QPushButton::clicked, this, [this] { OnNewUser(); });
+    connect(cmdNewUserWizard, &QPushButton::clicked, this, [this] { OnNewUserWizard(); });
     connect(cmdReportHeader, &QPushButton::clicked, this, [this] { OnReportHeader(); });
     connect(cmdNewRUXAUser, &QPushButton::clicked, this, [this] { OnNewRUXAUser(); });
     connect(cmdPositions, &QPushButton::clicked, this, [this] { OnPositions(); });

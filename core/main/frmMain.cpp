@@ -156,7 +156,7 @@ const QStringList frmMain::kUnloadAtEnd = {
     QStringLiteral("frmStockSplit"),    QStringLiteral("frmTrade"),
     QStringLiteral("frmTradeList"),     QStringLiteral("frmUserList"),
     QStringLiteral("frmShortSaleList"), QStringLiteral("frmGrixMgmt"),
-    QStringLiteral("frmServers"),
+    QStringLiteral("frmServers"),       QStringLiteral("frmNewUser"),
 };
 
 frmMain::frmMain(QWidget* parent)

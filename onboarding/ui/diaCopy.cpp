@@ -4,6 +4,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
+#include "qb/NamedControls.h"
 #include "qb/ProcedureCall.h"
 #include "qb/SettingsCopy.h"
 #include "qb/VbRuntime.h"
@@ -24,11 +25,6 @@
 namespace qb {
 
 namespace {
-
-template <class T> T* Named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QTreeWidget* NewTraderList(QWidget* parent, const char* name) {
     auto* list = Named(new QTreeWidget(parent), name);

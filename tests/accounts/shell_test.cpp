@@ -10,6 +10,7 @@
 #include "qb/diaCopy.h"
 #include "qb/fraOverview.h"
 #include "qb/frmChangeTraderPassword.h"
+#include "qb/frmNewUser.h"
 #include "qb/frmPosition.h"
 #include "qb/frmWebPermissionManager.h"
 
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +81,7 @@ TEST_F(ShellTest, RightsShapeTheTreeAndTheControls) {
     revoke("lvOverview");
     revoke("treeUserSettings");
     revoke("cmdReportHeader");
+    revoke("cmdNewUserWizard");
     frmUserMgmt& e = editor();
     const QStringList nodes = nodeTexts(e.treeUserSettings);
     EXPECT_FALSE(nodes.contains("Links"));
@@ -87,6 +90,7 @@ TEST_F(ShellTest, RightsShapeTheTreeAndTheControls) {
     EXPECT_FALSE(e.cmdRefresh->isEnabled());
     EXPECT_TRUE(e.cmdExit->isEnabled());
     EXPECT_FALSE(e.cmdReportHeader->isEnabled());
+    EXPECT_FALSE(e.cmdNewUserWizard->isEnabled());
     EXPECT_TRUE(e.cmdNewUser->isEnabled());
     EXPECT_TRUE(e.treeUserSettings->isEnabled());
     EXPECT_TRUE(widget("lvOverview")->isEnabled());
@@ -337,6 +341,30 @@ TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {
     EXPECT_EQ(copy->lvTradersCategories->topLevelItemCount(), targets);
     EXPECT_FALSE(copy->lvTradersCategories->findItems("BOB", Qt::MatchExactly).isEmpty());
     forms::Unload(copy);
+}
+
+TEST_F(ShellTest, TheWizardButtonShowsTheOneWizardAgainAfterItsExit) {
+    frmUserMgmt& e = editor();
+    EXPECT_EQ(e.cmdNewUserWizard->text(), "New User &Wizard");
+    EXPECT_TRUE(e.cmdNewUserWizard->isEnabled());
+    QTest::mouseClick(e.cmdNewUserWizard, Qt::LeftButton);
+    auto* wizard = forms::Find<frmNewUser>();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_FALSE(wizard->isModal());
+    QTest::keyClicks(wizard->txtID, "new1");
+    QTest::mouseClick(wizard->cmdCncl, Qt::LeftButton);
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_EQ(forms::Find<frmNewUser>(), wizard); // Exit only hides it
+    QTest::mouseClick(e.cmdNewUserWizard, Qt::LeftButton);
+    EXPECT_EQ(forms::Find<frmNewUser>(), wizard);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(wizard->txtID->text(), "");
+    QPointer<frmNewUser> closed = wizard;
+    wizard->close(); // the close box unloads it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_EQ(forms::Find<frmNewUser>(), nullptr);
 }
 
 TEST_F(ShellTest, ReportHeaderWritesTheFileIntoTheConfiguredFolder) {

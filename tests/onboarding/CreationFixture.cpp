@@ -41,6 +41,17 @@ void CreationTest::SetUp() {
     LoadMPIDList();
 }
 
+void StubProcedure(qbtest::TestDatabase& on, const QString& procedure, const QString& parameters,
+                   int value, const QString& warning) {
+    on.exec(QStringLiteral("drop function %1").arg(procedure));
+    on.exec(
+        QStringLiteral("create function %1(%2, out return_value integer) "
+                       "language plpgsql as $$ begin %3 return_value := %4; end $$")
+            .arg(procedure, parameters,
+                 warning.isEmpty() ? QString() : QStringLiteral("raise warning '%1';").arg(warning))
+            .arg(value));
+}
+
 void CreationTest::TearDown() {
     window_.reset();
     sWebDB.clear();

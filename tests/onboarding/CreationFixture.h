@@ -41,3 +41,8 @@ protected:
 
     std::unique_ptr<qb::frmCreateUser> window_;
 };
+
+// Replaces a procedure by one that returns `value`, raising `warning` first
+// when one is given.
+void StubProcedure(qbtest::TestDatabase& on, const QString& procedure, const QString& parameters,
+                   int value, const QString& warning = {});

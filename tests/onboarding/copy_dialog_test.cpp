@@ -88,17 +88,6 @@ protected:
         dialogs.expect(completes ? kCopyCompleted : kCopyFailed);
         QTest::mouseClick(dialog().OKButton, Qt::LeftButton);
     }
-    // Replaces a procedure by one that returns `value`, raising `warning` first when given.
-    void stub(const QString& procedure, const QString& parameters, int value,
-              const QString& warning = {}) {
-        db().exec(QStringLiteral("drop function %1").arg(procedure));
-        db().exec(QStringLiteral("create function %1(%2, out return_value integer) "
-                                 "language plpgsql as $$ begin %3 return_value := %4; end $$")
-                      .arg(procedure, parameters,
-                           warning.isEmpty() ? QString()
-                                             : QStringLiteral("raise warning '%1';").arg(warning))
-                      .arg(value));
-    }
 
     QPointer<diaCopy> dialog_;
 };
@@ -260,7 +249,8 @@ TEST_F(CopyDialogTest, ARunCopiesEachKindInOrderAndWritesOneAudit) {
     d.chkCopyArchivedConfiguration->click();
     setChecks(d.lvCategories, {});
     setChecks(d.lvTradersCategories, {"CAROL"});
-    stub("usp_CopyQBTargetKey_v2", "a varchar(8), b varchar(8), c integer", 2); // would fail
+    StubProcedure(db(), "usp_CopyQBTargetKey_v2", "a varchar(8), b varchar(8), c integer",
+                  2); // would fail
     copy();
     EXPECT_TRUE(log().endsWith("Operation completed\n"
                                "Copying comm rates to  ALI...done\n"
@@ -304,7 +294,7 @@ TEST_F(CopyDialogTest, EachCallIsJudgedAndAFailedRunEndsWithoutAudit) {
     setChecks(d.lvCategories, {"Alerts"});
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.procedure << " " << c.returned << c.warning);
-        stub(c.procedure, c.parameters, c.returned, c.warning);
+        StubProcedure(db(), c.procedure, c.parameters, c.returned, c.warning);
         for (int k = 0; k < 4; ++k)
             setChecks(lists[k], k == c.kind ? QStringList{"BOB"} : QStringList{});
         const size_t audits = auditTrail().size();
@@ -329,7 +319,8 @@ TEST_F(CopyDialogTest, EachCallIsJudgedAndAFailedRunEndsWithoutAudit) {
         EXPECT_TRUE(cnCurrent.errors().isEmpty() || c.kind == 1);
     }
     // A failed run keeps what it copied before the failure.
-    stub("usp_AdminCommissionDuplicate", pair, 0); // stands in for a copy that went through
+    StubProcedure(db(), "usp_AdminCommissionDuplicate", pair,
+                  0); // stands in for a copy that went through
     setChecks(lists[0], {"BOB"});
     setChecks(lists[1], {"BOB"});
     setChecks(lists[3], {});

@@ -236,3 +236,52 @@ TEST_F(CreationProcedures, TheArchivedConfigurationOfTheSourceReplacesTheTargets
                                           "BOB Layout=wide"}));
     EXPECT_EQ(rows("select count(*) from Configuration where UserID = 'BOB'"), QStringList{"4"});
 }
+
+TEST_F(CreationProcedures, TheWizardsCreationRefusesBadEntriesAndChangesNothing) {
+    EXPECT_EQ(rows("select * from UA_GetUsers()"), (QStringList{"ALICE", "BOB", "IVAN"}));
+    db().exec("insert into tblQBCategory (ID, CategoryDescription) values (3, 'Trading'), "
+              "(4, 'Layout'), (5, 'Keyboard Mapping'), (6, 'Keyboard Mapping and Config')");
+
+    // The twenty arguments of a creation that goes through, changed one at a time.
+    const QVariantList good = {"NEW1",
+                               "New One",
+                               "Pw#1",
+                               "",
+                               0,
+                               "NYC01",
+                               "4100",
+                               "ALICE",
+                               "SERVERS",
+                               "BOB",
+                               "CONFIG",
+                               "ALICE",
+                               "TRADING",
+                               "BOB",
+                               "LAYOUT",
+                               "ALICE",
+                               "KEYBOARD MAPPING",
+                               "ALICE",
+                               "KEYBOARD MAPPING AND CONFIG",
+                               "BOB"};
+    const struct {
+        int argument; // 1-based
+        QVariant value;
+        int returned;
+    } cases[] = {
+        {1, " ", -3},       {1, "ivan", -2}, {8, "NOBODY", -1}, {8, "", -1}, {6, "LAX01", -4},
+        {14, "NOBODY", -5}, {20, "", -5},    {11, "ALERT", -6}, {5, 1, -5}, // all from one with no
+                                                                            // such user
+    };
+    const QStringList before = everything();
+    for (const auto& c : cases) {
+        QVariantList args = good;
+        args[c.argument - 1] = c.value;
+        EXPECT_EQ(call("UA_CreateNewTrader", args), c.returned)
+            << c.argument << " " << c.value.toString().toStdString();
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(rows("select count(*) from tblTraderPassword"), QStringList{"0"});
+    EXPECT_EQ(call("UA_CreateNewTrader", good), 0);
+    EXPECT_EQ(rows("select * from UA_GetUsers() u where u.\"TraderID\" = 'NEW1'"),
+              QStringList{"NEW1"});
+}

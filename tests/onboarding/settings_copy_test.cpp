@@ -1,31 +1,13 @@
 // The activity log, the category loader and the judged copy calls that
 // trader creation and the settings copy share.
-#include "CoreDbFixture.h"
+#include "CreationFixture.h"
 #include "qb/SettingsCopy.h"
 
 #include <QPlainTextEdit>
 
 using namespace qb;
 
-namespace {
-
-class SettingsCopyTest : public CoreDbTest {
-protected:
-    // Replaces a procedure of two texts and a number by one that returns
-    // `value`, after raising `warning` as a warning when one is given.
-    void stub(const QString& procedure, const QString& parameters, int value,
-              const QString& warning = {}) {
-        db().exec(QStringLiteral("drop function %1").arg(procedure));
-        db().exec(QStringLiteral("create function %1(%2, out return_value integer) "
-                                 "language plpgsql as $$ begin %3 return_value := %4; end $$")
-                      .arg(procedure, parameters,
-                           warning.isEmpty() ? QString()
-                                             : QStringLiteral("raise warning '%1';").arg(warning))
-                      .arg(value));
-    }
-};
-
-} // namespace
+using SettingsCopyTest = CoreDbTest;
 
 TEST_F(SettingsCopyTest, ACallIsJudgedByItsOwnErrorsAndItsReturnValue) {
     struct Case {
@@ -39,7 +21,8 @@ TEST_F(SettingsCopyTest, ACallIsJudgedByItsOwnErrorsAndItsReturnValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.returned);
         SCOPED_TRACE(c.warning);
-        stub("usp_AdminCommissionDuplicate", "a varchar(8), b varchar(8)", c.returned, c.warning);
+        StubProcedure(db(), "usp_AdminCommissionDuplicate", "a varchar(8), b varchar(8)",
+                      c.returned, c.warning);
         // An error an earlier operation left on the connection does not count.
         EXPECT_THROW(cnCurrent.execute("select no_such_column from tblUser"), RuntimeError);
         ASSERT_FALSE(cnCurrent.errors().isEmpty());
@@ -52,7 +35,8 @@ TEST_F(SettingsCopyTest, ACallIsJudgedByItsOwnErrorsAndItsReturnValue) {
         // A failed commission copy leaves no error behind; a rebate copy keeps its.
         EXPECT_TRUE(cnCurrent.errors().isEmpty());
     }
-    stub("upload.usp_AdminRebateDuplicate", "a varchar(8), b varchar(8)", 0, "careful");
+    StubProcedure(db(), "upload.usp_AdminRebateDuplicate", "a varchar(8), b varchar(8)", 0,
+                  "careful");
     EXPECT_FALSE(AdminRebateDuplicate("BOB", "ALICE").done);
     EXPECT_EQ(cnCurrent.errors().size(), 1);
 }

@@ -67,6 +67,7 @@ public:
     QTreeWidget* treeUserSettings;
     QPushButton* txtPassword; // "Change Password"
     QPushButton* cmdNewUser;
+    QPushButton* cmdNewUserWizard;
     QPushButton* cmdReportHeader;
     QPushButton* cmdRefresh;
     QPushButton* cmdUpdate;
@@ -189,6 +190,7 @@ private:
     void OnChangePassword();
     void OnCopySettings();
     void OnNewUser();
+    void OnNewUserWizard();
     void OnReportHeader();
     void OnNewRUXAUser();
     void OnPositions();

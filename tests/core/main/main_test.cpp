@@ -402,6 +402,7 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
         QTest::mouseClick(b, Qt::LeftButton);
     forms::Load("frmTradeList");
     forms::Load("frmAudit");
+    forms::Load("frmNewUser");
     forms::Load("frmAddTrade"); // the single instance, apart from the one per click
     frmPrompt::instance();
 
@@ -422,7 +423,7 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
               (QStringList{"frmAddTrade", "frmAdminUser", "frmAudit", "frmLogoff", "frmMessage",
                            "frmOffice", "frmPosition", "frmPrompt", "frmServerReport",
                            "frmStockSplit", "frmTrade", "frmTradeList", "frmUserList",
-                           "frmShortSaleList", "frmGrixMgmt", "frmServers"}));
+                           "frmShortSaleList", "frmGrixMgmt", "frmServers", "frmNewUser"}));
     // What the unload leaves to the end of the program.
     EXPECT_TRUE(openAtEnd_.contains("frmUserMgmt"));
     EXPECT_TRUE(openAtEnd_.contains("frmContacts"));

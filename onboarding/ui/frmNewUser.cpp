@@ -1,0 +1,279 @@
+#include "qb/frmNewUser.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Global.h"
+#include "qb/KeyTyping.h"
+#include "qb/NamedControls.h"
+#include "qb/ProcedureCall.h"
+#include "qb/VbRuntime.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+
+QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength, bool capitals) {
+    auto* box = Named(new QLineEdit(parent), name);
+    box->setMaxLength(maxLength);
+    if (capitals)
+        TypeInCapitals(box);
+    return box;
+}
+
+QComboBox* NewUserCombo(QWidget* parent, const char* name) {
+    auto* combo = Named(new QComboBox(parent), name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    TypeInCapitals(combo->lineEdit());
+    return combo;
+}
+
+void RefuseEntry(const QString& text) {
+    MsgBox(text, vbCritical);
+}
+
+} // namespace
+
+frmNewUser::frmNewUser(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("frmNewUser"));
+    setWindowTitle(QStringLiteral("New User WIzard"));
+    setAttribute(Qt::WA_DeleteOnClose); // the close box unloads; Exit only hides
+    BuildControls();
+    SetMousePointer(vbHourglass);
+    txtAllFromOne->setEnabled(false);
+    LoadUsers();
+    SetMousePointer(vbDefault);
+}
+
+void frmNewUser::BuildControls() {
+    auto* rows = new QVBoxLayout(this);
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* account = new QGroupBox(QStringLiteral(" New Trader Account Info"), this);
+    auto* accountRows = new QFormLayout(account);
+    txtID = NewBox(account, "txtID", 8, true);
+    txtFullName = NewBox(account, "txtFullName", 50, false);
+    txtPwd = NewBox(account, "txtPwd", 10, false);
+    txtPwd->setEchoMode(QLineEdit::Password);
+    cboOffice = Named(new QComboBox(account), "cboOffice");
+    cboOffice->setEditable(true);
+    cboOffice->setInsertPolicy(QComboBox::NoInsert);
+    txtAccNum = NewBox(account, "txtAccNum", 8, false);
+    txtAccNum->installEventFilter(this);
+    cboAcc = NewUserCombo(account, "cboAcc");
+    accountRows->addRow(QStringLiteral("New TraderID"), txtID);
+    accountRows->addRow(QStringLiteral("First and Last Name"), txtFullName);
+    accountRows->addRow(QStringLiteral("Password"), txtPwd);
+    accountRows->addRow(QStringLiteral("Office name"), cboOffice);
+    accountRows->addRow(QStringLiteral("Account Number"), txtAccNum);
+    accountRows->addRow(QStringLiteral("Copy Account fields from"), cboAcc);
+    rows->addWidget(account);
+
+    auto* settings = new QGroupBox(QStringLiteral("Choose settings from Categories and IDs"), this);
+    auto* settingsRows = new QFormLayout(settings);
+    cboSrv = NewUserCombo(settings, "cboSrv");
+    cboConfig = NewUserCombo(settings, "cboConfig");
+    cboTrd = NewUserCombo(settings, "cboTrd");
+    cboLyt = NewUserCombo(settings, "cboLyt");
+    cboKmp = NewUserCombo(settings, "cboKmp");
+    cboKmpCnf = NewUserCombo(settings, "cboKmpCnf");
+    settingsRows->addRow(QStringLiteral("Servers"), cboSrv);
+    settingsRows->addRow(QStringLiteral("Config"), cboConfig);
+    settingsRows->addRow(QStringLiteral("Trading"), cboTrd);
+    settingsRows->addRow(QStringLiteral("Layout"), cboLyt);
+    settingsRows->addRow(QStringLiteral("Keyboard mapping"), cboKmp);
+    settingsRows->addRow(QStringLiteral("Keyboard mapping and Config"), cboKmpCnf);
+    chkAll = Named(
+        new QCheckBox(QStringLiteral("I preffer to copy all categories from user:"), settings),
+        "chkAll");
+    txtAllFromOne = NewBox(settings, "txtAllFromOne", 8, true);
+    settingsRows->addRow(chkAll, txtAllFromOne);
+    rows->addWidget(settings);
+
+    auto* buttons = new QHBoxLayout;
+    cmdSubmit = CommandButton(this, "cmdSubmit", QStringLiteral("S U B M I T"));
+    cmdCncl = CommandButton(this, "cmdCncl", QStringLiteral("Exit"));
+    buttons->addWidget(cmdSubmit);
+    buttons->addStretch();
+    buttons->addWidget(cmdCncl);
+    rows->addLayout(buttons);
+
+    connect(chkAll, &QCheckBox::toggled, this, [this] { SetCategorySourcesEnabled(); });
+    connect(cmdSubmit, &QPushButton::clicked, this, [this] { CreateNewTrader(); });
+    connect(cmdCncl, &QPushButton::clicked, this, [this] { ResetWizard(); });
+}
+
+QList<QComboBox*> frmNewUser::CategoryCombos() const {
+    return {cboSrv, cboConfig, cboTrd, cboLyt, cboKmp, cboKmpCnf};
+}
+
+void frmNewUser::ShowFirstUsers() {
+    for (QComboBox* combo : CategoryCombos())
+        combo->setEditText(combo->count() > 0 ? combo->itemText(0) : QString());
+}
+
+void frmNewUser::LoadUsers() {
+    users.emplace();
+    for (QComboBox* combo : CategoryCombos())
+        combo->clear();
+    cboAcc->clear();
+    try {
+        for (ado::Recordset rs = cnCurrent.execute(QStringLiteral("UA_GetUsers")); !rs.eof();
+             rs.moveNext()) {
+            const QString id = Trim(rs.field(0).text());
+            if (!users->Contains(id))
+                users->Add(id, id);
+            DoEvents();
+        }
+    } catch (const std::exception& error) {
+        ShowDBError(error, cnCurrent); // the known users stay as far as they were read
+    }
+    // Sources are only the administrator's traders.
+    QStringList sources = colTraders ? colTraders->items() : QStringList();
+    sources.removeAll(QString());
+    sources.sort();
+    for (QComboBox* combo : CategoryCombos())
+        combo->addItems(sources);
+    cboAcc->addItems(sources);
+    cboAcc->setEditText(QString());
+    ShowFirstUsers();
+    cboOffice->clear();
+    for (qsizetype i = 0; i + 1 < aOffices.size(); ++i)
+        cboOffice->addItem(aOffices[i].Name);
+    cboOffice->setCurrentIndex(-1);
+    cboOffice->setEditText(QString());
+}
+
+void frmNewUser::SetCategorySourcesEnabled() {
+    const bool all = chkAll->isChecked();
+    for (QComboBox* combo : CategoryCombos())
+        combo->setEnabled(!all);
+    txtAllFromOne->setEnabled(all);
+}
+
+void frmNewUser::ResetWizard() {
+    hide();
+    chkAll->setChecked(false);
+    SetCategorySourcesEnabled();
+    for (QLineEdit* box : {txtID, txtFullName, txtPwd, txtAccNum, txtAllFromOne})
+        box->clear();
+    for (QComboBox* combo : findChildren<QComboBox*>())
+        combo->setEditText(QString());
+    ShowFirstUsers();
+}
+
+bool frmNewUser::UserExists(const QString& id) const {
+    return users && users->Contains(Trim(id));
+}
+
+void frmNewUser::CreateNewTrader() {
+    const QString id = Trim(txtID->text());
+    if (id.isEmpty())
+        return RefuseEntry(QStringLiteral("Please enter New TraderID"));
+    if (UserExists(id))
+        return RefuseEntry(QStringLiteral("TraderID already exist"));
+    if (Trim(txtFullName->text()).isEmpty())
+        return RefuseEntry(QStringLiteral("Please enter First and Last name"));
+    if (Trim(txtPwd->text()).isEmpty())
+        return RefuseEntry(QStringLiteral("Please enter New Password"));
+    if (cboOffice->currentText().isEmpty())
+        return RefuseEntry(QStringLiteral("Please enter Office name"));
+    if (txtAccNum->text().isEmpty())
+        return RefuseEntry(QStringLiteral("Invalid Account Number"));
+    if (Trim(cboAcc->currentText()).isEmpty() || !IsAllowedTrader(cboAcc->currentText()))
+        return RefuseEntry(QStringLiteral("Please enter valid Account fields TraderID"));
+    const bool all = chkAll->isChecked();
+    if (all) {
+        const QString one = Trim(txtAllFromOne->text());
+        if (one.isEmpty() || !IsAllowedTrader(one))
+            return RefuseEntry(QStringLiteral("Please enter valid TraderID"));
+    } else {
+        for (QComboBox* combo : {cboAcc, cboKmpCnf, cboKmp, cboLyt, cboTrd, cboConfig, cboSrv}) {
+            const QString source = Trim(combo->currentText());
+            if (source.isEmpty() || source.size() > 8)
+                return RefuseEntry(QStringLiteral("Some categories contain empty fileds"));
+            if (!IsAllowedTrader(source))
+                return RefuseEntry(QStringLiteral("Some categories contain invalid TraderID"));
+        }
+    }
+
+    const QString failed =
+        QStringLiteral("New TraderID ") + id + QStringLiteral(" was not created successfully");
+    SetMousePointer(vbHourglass);
+    const OfficeRecord* office = nullptr;
+    for (qsizetype i = 0; i + 1 < aOffices.size() && !office; ++i)
+        if (aOffices[i].Name == cboOffice->currentText())
+            office = &aOffices[i];
+    if (!office) {
+        SetMousePointer(vbDefault);
+        return RefuseEntry(failed);
+    }
+    const auto source = [all](const QComboBox* combo) {
+        return all ? QString() : Trim(combo->currentText());
+    };
+    int32_t status = -1;
+    try {
+        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_CreateNewTrader"));
+        const auto text = [&cmd](const char* name, long size, const QString& value) {
+            cmd.addParameter(QLatin1String(name), ado::adVarChar, ado::adParamInput, size, value);
+        };
+        text("@NewID", 8, id);
+        text("@FullName", 50, Trim(txtFullName->text()));
+        text("@Password", 32, Trim(txtPwd->text()));
+        text("@AllFromOne", 8, Trim(txtAllFromOne->text()));
+        cmd.addParameter(QStringLiteral("@AllFlag"), ado::adInteger, ado::adParamInput, 0,
+                         all ? 1 : 0);
+        text("@AccountCode", 20, office->AccountCode);
+        text("@AccountNumber", 20, Trim(txtAccNum->text()));
+        text("@AccountSource", 8, Trim(cboAcc->currentText()));
+        const std::pair<const char*, QComboBox*> kinds[] = {
+            {"SERVERS", cboSrv},          {"CONFIG", cboConfig},
+            {"TRADING", cboTrd},          {"LAYOUT", cboLyt},
+            {"KEYBOARD MAPPING", cboKmp}, {"KEYBOARD MAPPING AND CONFIG", cboKmpCnf}};
+        int n = 1;
+        for (const auto& [kind, combo] : kinds) {
+            text(QStringLiteral("@Kind%1").arg(n).toLatin1().constData(), 50, QLatin1String(kind));
+            text(QStringLiteral("@Source%1").arg(n++).toLatin1().constData(), 8, source(combo));
+        }
+        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        status = ReturnValueOf(cmd);
+    } catch (const std::exception& error) {
+        SetMousePointer(vbDefault);
+        ShowDBError(error, cnCurrent);
+        return RefuseEntry(failed);
+    }
+    if (status != 0) {
+        SetMousePointer(vbDefault);
+        return RefuseEntry(failed);
+    }
+    WriteAudit(AuditTraderCreate, QStringLiteral("Created trader id ") + id +
+                                      QStringLiteral(" from trader id ") +
+                                      Trim(cboAcc->currentText()));
+    users->Add(id, id);
+    LoadTraderList();
+    SetMousePointer(vbDefault);
+    MsgBox(QStringLiteral("New TraderID ") + id +
+               QStringLiteral(" and the Quellborne settings have been created"),
+           vbExclamation);
+}
+
+bool frmNewUser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtAccNum && event->type() == QEvent::KeyPress &&
+        RefusedKey(static_cast<QKeyEvent*>(event), QStringLiteral("0123456789.")))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace qb

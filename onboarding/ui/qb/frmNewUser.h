@@ -1,0 +1,58 @@
+#pragma once
+#include "qb/Collections.h"
+
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace qb {
+
+// "New User WIzard": creates one trader id at a time through
+// UA_CreateNewTrader, from named sources of the account fields and of six
+// kinds of settings. Exit hides it; it stays loaded with its users.
+class frmNewUser : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmNewUser(QWidget* parent = nullptr);
+
+    QLineEdit* txtID;
+    QLineEdit* txtFullName;
+    QLineEdit* txtPwd;
+    QComboBox* cboOffice;
+    QLineEdit* txtAccNum;
+    QComboBox* cboAcc;
+    QComboBox* cboSrv;
+    QComboBox* cboConfig;
+    QComboBox* cboTrd;
+    QComboBox* cboLyt;
+    QComboBox* cboKmp;
+    QComboBox* cboKmpCnf;
+    QCheckBox* chkAll;
+    QLineEdit* txtAllFromOne;
+    QPushButton* cmdSubmit;
+    QPushButton* cmdCncl;
+
+    // Every user of UA_GetUsers (key and item the trimmed id, letter case
+    // ignored) and the ids created here since.
+    std::optional<Collection> users;
+
+    void LoadUsers();
+    void SetCategorySourcesEnabled();
+    void ResetWizard();
+    void CreateNewTrader();
+    bool UserExists(const QString& id) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    QList<QComboBox*> CategoryCombos() const;
+    void ShowFirstUsers();
+};
+
+} // namespace qb
