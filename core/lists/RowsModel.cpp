@@ -4,8 +4,43 @@
 
 namespace qb {
 
+QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignment(index.column()));
+    case Qt::CheckStateRole:
+        if (hasChecks() && index.column() == 0)
+            return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::ToolTipRole:
+        return toolTipOf(index.row());
+    case Qt::ForegroundRole:
+        return foreground(index.row());
+    default:
+        return {};
+    }
+}
+
+bool TextRowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || !hasChecks() || index.column() != 0)
+        return false;
+    setChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags TextRowsModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (hasChecks() && index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
 RowsModel::RowsModel(QList<ListColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns)), allColumns_(columns_.isEmpty()) {}
+    : TextRowsModel(parent), columns_(std::move(columns)), allColumns_(columns_.isEmpty()) {}
 
 void RowsModel::resolveColumns() {
     if (allColumns_) {
@@ -154,32 +189,13 @@ int RowsModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());
 }
 
-QVariant RowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return text(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(columns_[index.column()].alignment);
-    case Qt::CheckStateRole:
-        if (checkable_ && index.column() == 0)
-            return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
-        return {};
-    case Qt::ForegroundRole: {
-        const auto found = colours_.constFind(index.row());
-        return found == colours_.constEnd() ? QVariant() : QVariant(*found);
-    }
-    default:
-        return {};
-    }
+Qt::Alignment RowsModel::alignment(int column) const {
+    return columns_.value(column).alignment;
 }
 
-bool RowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::CheckStateRole || !checkable_ || index.column() != 0)
-        return false;
-    setChecked(index.row(), value.toInt() == Qt::Checked);
-    return true;
+QVariant RowsModel::foreground(int row) const {
+    const auto found = colours_.constFind(row);
+    return found == colours_.constEnd() ? QVariant() : QVariant(*found);
 }
 
 QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -195,13 +211,6 @@ QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int rol
     default:
         return {};
     }
-}
-
-Qt::ItemFlags RowsModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (checkable_ && index.column() == 0)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
 }
 
 bool RowsModel::canFetchMore(const QModelIndex& parent) const {

@@ -24,11 +24,11 @@ size_t lengthOf(uint64_t key) {
 
 } // namespace
 
-RowsSortProxy::RowsSortProxy(RowsModel* source, QObject* parent)
+RowsSortProxy::RowsSortProxy(TextRowsModel* source, QObject* parent)
     : RowsSortProxy(
           static_cast<QAbstractItemModel*>(source),
           [source](int row, int column) { return source->text(row, column); }, parent) {
-    source_ = source;
+    source_ = qobject_cast<RowsModel*>(source);
 }
 
 RowsSortProxy::RowsSortProxy(QAbstractItemModel* source, std::function<QString(int, int)> text,

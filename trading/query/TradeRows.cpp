@@ -441,7 +441,7 @@ QString ListRowOther(const ListSource& source, long row) {
 
 // ---------------------------------------------------------------- model
 
-TradeListModel::TradeListModel(QObject* parent) : QAbstractTableModel(parent) {}
+TradeListModel::TradeListModel(QObject* parent) : TextRowsModel(parent) {}
 
 void TradeListModel::setColumns(const QStringList& titles, const QList<Qt::Alignment>& alignments) {
     beginResetModel();
@@ -578,33 +578,12 @@ int TradeListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(titles_.size());
 }
 
-QVariant TradeListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return text(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(alignments_.value(index.column(), Qt::AlignLeft) |
-                                   Qt::AlignVCenter);
-    case Qt::CheckStateRole:
-        if (index.column() == 0)
-            return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
-        return {};
-    case Qt::ToolTipRole:
-        return toolTip(index.row());
-    case Qt::ForegroundRole:
-        return isGhosted(index.row()) ? QVariant(QColor(Qt::gray)) : QVariant();
-    default:
-        return {};
-    }
+Qt::Alignment TradeListModel::alignment(int column) const {
+    return alignments_.value(column, Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-bool TradeListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::CheckStateRole || index.column() != 0)
-        return false;
-    setChecked(index.row(), value.toInt() == Qt::Checked);
-    return true;
+QVariant TradeListModel::foreground(int row) const {
+    return isGhosted(row) ? QVariant(QColor(Qt::gray)) : QVariant();
 }
 
 QVariant TradeListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -613,15 +592,8 @@ QVariant TradeListModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::DisplayRole)
         return titles_[section];
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(alignments_.value(section, Qt::AlignLeft) | Qt::AlignVCenter);
+        return QVariant::fromValue(alignment(section));
     return {};
-}
-
-Qt::ItemFlags TradeListModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.column() == 0)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
 }
 
 } // namespace qb

@@ -125,8 +125,7 @@ frmTradeList::frmTradeList(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(pixels(17025), pixels(7965));
 
     model_ = new TradeListModel(this);
-    sorted_ = new RowsSortProxy(
-        model_, [this](int row, int column) { return model_->text(row, column); }, this);
+    sorted_ = new RowsSortProxy(model_, this);
     lvTrades = new TradeListView(this);
     lvTrades->setObjectName(QStringLiteral("lvTrades"));
     lvTrades->setModel(sorted_);

@@ -35,7 +35,29 @@ struct ListColumn {
     bool trimmed = false; // blanks around the text are not shown
 };
 
-class RowsModel : public QAbstractTableModel {
+// A table of text rows, with or without a check box in the first column:
+// answers the roles a list view asks from the model's texts, alignments,
+// checks, row colours and tool tips.
+class TextRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    virtual QString text(int row, int column) const = 0; // the display text
+    virtual bool isChecked(int row) const = 0;
+    virtual void setChecked(int row, bool checked) = 0;
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+protected:
+    virtual bool hasChecks() const { return true; }
+    virtual Qt::Alignment alignment(int column) const = 0;
+    virtual QVariant foreground(int row) const = 0; // an invalid QVariant: none
+    virtual QVariant toolTipOf(int) const { return {}; }
+};
+
+class RowsModel : public TextRowsModel {
     Q_OBJECT
 public:
     // No columns given: every column of the rows, titled with its name.
@@ -59,23 +81,25 @@ public:
     QString key(int row) const;
     int rowOfKey(const QString& key) const; // -1 when not shown
     void setCheckable(bool checkable);
-    bool isChecked(int row) const;
-    void setChecked(int row, bool checked);
+    bool isChecked(int row) const override;
+    void setChecked(int row, bool checked) override;
     void setRowColour(int row, const QColor& colour);
-    QColor rowColour(int row) const;         // invalid when none was set
-    QString text(int row, int column) const; // the display text
+    QColor rowColour(int row) const; // invalid when none was set
+    QString text(int row, int column) const override;
     // What a NULL cell shows (empty unless set).
     void setNullText(const QString& text);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
+
+protected:
+    bool hasChecks() const override { return checkable_; }
+    Qt::Alignment alignment(int column) const override;
+    QVariant foreground(int row) const override;
 
 private:
     void resolveColumns();
@@ -104,7 +128,7 @@ private:
 class RowsSortProxy : public QAbstractProxyModel {
     Q_OBJECT
 public:
-    explicit RowsSortProxy(RowsModel* source, QObject* parent = nullptr);
+    explicit RowsSortProxy(TextRowsModel* source, QObject* parent = nullptr);
     // Any other table model, its display text given by `text` (row, column).
     RowsSortProxy(QAbstractItemModel* source, std::function<QString(int, int)> text,
                   QObject* parent = nullptr);

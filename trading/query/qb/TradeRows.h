@@ -4,6 +4,7 @@
 // line) are made from that row when asked for. So a large result costs the
 // rows themselves and a few bytes per shown row.
 #include "ado/Ado.h"
+#include "qb/RowsModel.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -40,7 +41,7 @@ struct ListSource {
 // The trade and order list's model: the mode's column titles, rows added as
 // the results stream in (in read order), a check box on every row, a key and
 // a tool tip (the order id), a greyed state.
-class TradeListModel : public QAbstractTableModel {
+class TradeListModel : public TextRowsModel {
     Q_OBJECT
 public:
     explicit TradeListModel(QObject* parent = nullptr);
@@ -58,15 +59,17 @@ public:
     void addRows(int source, const std::vector<int32_t>& rows);
     long shownRows() const { return long(entries_.size()); }
 
-    QString text(int row, int column) const;
+    QString text(int row, int column) const override;
     QString key(int row) const;     // execution id of a trade, order id of a ticket
     QString toolTip(int row) const; // the order id
     QString copyLine(int row) const;
     // The copy lines of the first `rows` rows, in read order.
     QString copyText(long rows) const;
 
-    bool isChecked(int row) const { return size_t(row) < checked_.size() && checked_[row]; }
-    void setChecked(int row, bool checked);
+    bool isChecked(int row) const override {
+        return size_t(row) < checked_.size() && checked_[row];
+    }
+    void setChecked(int row, bool checked) override;
     bool isGhosted(int row) const { return size_t(row) < ghosted_.size() && ghosted_[row]; }
     void setGhosted(int row, bool ghosted);
     // Takes a row out of the list; the copy text keeps it.
@@ -74,14 +77,16 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:
     void checkChanged(int row);
+
+protected:
+    Qt::Alignment alignment(int column) const override;
+    QVariant foreground(int row) const override;
+    QVariant toolTipOf(int row) const override { return toolTip(row); }
 
 private:
     struct Entry {
