@@ -13,6 +13,7 @@ constexpr uint64_t kMade = 1ull << 63;
 constexpr uint64_t kWide = 1ull << 62;
 constexpr int kLengthBits = 22;
 constexpr uint64_t kLengthMask = (1ull << kLengthBits) - 1;
+constexpr size_t kKeyBlock = 1 << 20; // bytes; a longer text is kept whole
 
 size_t placeOf(uint64_t key) {
     return size_t((key & ~(kMade | kWide)) >> kLengthBits);
@@ -172,8 +173,14 @@ int RowsSortProxy::proxyRow(int sourceRow) const {
 
 void RowsSortProxy::forgetKeys() {
     keys_.clear();
-    arena_.clear();
+    blocks_.clear();
+    blockUsed_ = 0;
     wide_.clear();
+}
+
+const char* RowsSortProxy::keyBytes(uint64_t key) const {
+    const size_t place = placeOf(key);
+    return blocks_[place / kKeyBlock].get() + place % kKeyBlock;
 }
 
 void RowsSortProxy::makeKey(int row) const {
@@ -184,7 +191,7 @@ void RowsSortProxy::makeKey(int row) const {
     const QString text = textOf_(row, column_);
     const char16_t* c = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype n = text.size();
-    bool ascii = n <= qsizetype(kLengthMask);
+    bool ascii = n <= qsizetype(kKeyBlock);
     for (qsizetype i = 0; ascii && i < n; ++i)
         ascii = c[i] < 0x80;
     if (!ascii) {
@@ -194,13 +201,17 @@ void RowsSortProxy::makeKey(int row) const {
     }
     // Plain ASCII with its letters in lower case: two such keys compare by
     // their bytes, in the order a comparison ignoring case gives.
-    const qsizetype at = arena_.size();
-    if (at + n > arena_.capacity())
-        arena_.reserve(std::max<qsizetype>(2 * arena_.capacity(), at + n + 4096));
-    arena_.resize(at + n);
-    char* out = arena_.data() + at;
+    // Blocks of their own, never moved: a growing list faults in a few new
+    // pages at a time, not a copy of all its keys.
+    if (blocks_.empty() || blockUsed_ + size_t(n) > kKeyBlock) {
+        blocks_.emplace_back(new char[kKeyBlock]);
+        blockUsed_ = 0;
+    }
+    const size_t at = (blocks_.size() - 1) * kKeyBlock + blockUsed_;
+    char* out = blocks_.back().get() + blockUsed_;
     for (qsizetype i = 0; i < n; ++i)
         out[i] = char(c[i] >= u'A' && c[i] <= u'Z' ? c[i] + (u'a' - u'A') : c[i]);
+    blockUsed_ += size_t(n);
     keys_[size_t(row)] = kMade | (uint64_t(at) << kLengthBits) | uint64_t(n);
 }
 
@@ -211,14 +222,12 @@ int RowsSortProxy::compareKeys(int a, int b) const {
     if ((ka | kb) & kWide) {
         const auto text = [this](uint64_t key) {
             return key & kWide ? wide_[placeOf(key)]
-                               : QString::fromLatin1(arena_.constData() + placeOf(key),
-                                                     qsizetype(lengthOf(key)));
+                               : QString::fromLatin1(keyBytes(key), qsizetype(lengthOf(key)));
         };
         return text(ka).compare(text(kb), Qt::CaseInsensitive);
     }
     const size_t la = lengthOf(ka), lb = lengthOf(kb);
-    const char* base = arena_.constData();
-    const int order = std::memcmp(base + placeOf(ka), base + placeOf(kb), std::min(la, lb));
+    const int order = std::memcmp(keyBytes(ka), keyBytes(kb), std::min(la, lb));
     if (order != 0)
         return order;
     return la < lb ? -1 : la > lb ? 1 : 0;
@@ -251,14 +260,13 @@ void RowsSortProxy::sortRows() {
 
     // The bytes every plain key starts with (a date, say): the eight bytes
     // after them, as one number, decide most comparisons.
-    const char* base = arena_.constData();
     const char* firstKey = nullptr;
     size_t common = 0;
     for (size_t r = 0; r < n; ++r) {
         const uint64_t key = keys_[r];
         if (key & kWide)
             continue;
-        const char* text = base + placeOf(key);
+        const char* text = keyBytes(key);
         if (!firstKey) {
             firstKey = text;
             common = lengthOf(key);
@@ -290,7 +298,7 @@ void RowsSortProxy::sortRows() {
             continue;
         }
         const size_t rest = lengthOf(key) - common;
-        const auto* text = reinterpret_cast<const unsigned char*>(base + placeOf(key) + common);
+        const auto* text = reinterpret_cast<const unsigned char*>(keyBytes(key) + common);
         uint64_t prefix = 0;
         for (size_t i = 0; i < 8; ++i)
             prefix = (prefix << 8) | (i < rest ? text[i] : 0u);

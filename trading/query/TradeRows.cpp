@@ -533,7 +533,7 @@ QString TradeListModel::copyLine(int row) const {
 }
 
 QString TradeListModel::copyText(long rows) const {
-    const std::vector<Entry>& order = rowsRemoved_ ? loadedEntries_ : entries_;
+    const std::deque<Entry>& order = rowsRemoved_ ? loadedEntries_ : entries_;
     QString text;
     rows = std::min<long>(rows, long(order.size()));
     for (long r = 0; r < rows; ++r)

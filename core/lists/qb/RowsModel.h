@@ -19,7 +19,9 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qb {
@@ -173,17 +175,21 @@ private:
     bool gone_ = false; // the source was destroyed
     int column_ = -1;
     Qt::SortOrder order_ = Qt::AscendingOrder;
-    std::vector<int> rows_;            // shown row -> source row
+    // Arrays that grow with the list are deques: growing never copies them
+    // whole (which faults in all their pages again at once).
+    std::deque<int> rows_;             // shown row -> source row
     mutable std::vector<int> proxyOf_; // source row -> shown row, made when asked
     mutable bool proxyOfMade_ = false;
     // Persistent indexes across a layout change of the source.
     QModelIndexList layoutFrom_;
     QList<QPersistentModelIndex> layoutTo_;
     // The sort keys of column_, by source row, made as rows are compared:
-    // plain ASCII texts in lower case packed in one arena (a few bytes a
-    // row), other texts whole.
-    mutable std::vector<uint64_t> keys_;
-    mutable QByteArray arena_;
+    // plain ASCII texts in lower case packed in blocks (a few bytes a row),
+    // other texts whole.
+    const char* keyBytes(uint64_t key) const;
+    mutable std::deque<uint64_t> keys_;
+    mutable std::vector<std::unique_ptr<char[]>> blocks_;
+    mutable size_t blockUsed_ = 0;
     mutable std::vector<QString> wide_;
 };
 

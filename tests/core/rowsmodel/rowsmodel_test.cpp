@@ -403,8 +403,11 @@ TEST(RowsSort, StaysAStableSortAsRowsArriveLeaveAndChange) {
     const QStringList mixed = {"2026-12-15 03:00:0", "2026-12-15 03:00:1", "SYM", "sym", "Sym1",
                                "\u00e9t\u00e9",      "\u00c9T\u00c9",      "",    "b",   "B"};
     const QStringList times = {"2026-12-15 03:00:0", "2026-12-15 03:00:1", "2026-12-15 03:01:0"};
-    for (const QStringList& stems : {mixed, times}) {
-        SCOPED_TRACE(stems.join(QLatin1Char('|')).toStdString());
+    // Long texts: their keys take more than one block of key bytes.
+    const QStringList longTexts = {QString(1500, QLatin1Char('q')) + "0",
+                                   QString(1500, QLatin1Char('Q')) + "1"};
+    for (const QStringList& stems : {mixed, times, longTexts}) {
+        SCOPED_TRACE(stems.join(QLatin1Char('|')).left(80).toStdString());
         sortScenario(stems);
     }
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace qb {
@@ -96,11 +97,11 @@ private:
     QStringList titles_;
     QList<Qt::Alignment> alignments_;
     std::vector<ListSource> sources_;
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_; // grows without copying itself whole
     std::vector<bool> checked_;
     std::vector<bool> ghosted_;
     // The rows in read order as loaded, kept once a row was removed.
-    std::vector<Entry> loadedEntries_;
+    std::deque<Entry> loadedEntries_;
     bool rowsRemoved_ = false;
     QString lineOf(const Entry& entry) const;
 };
