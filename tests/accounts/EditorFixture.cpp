@@ -19,15 +19,8 @@ void EditorTest::SetUp() {
     RegisterWindows(); // the editor, its sections and the windows it opens, as the program has them
     sProductionDB = db().connectionString();
     frmUserMgmt::cnDBWeb = cn();
+    seedTwoAdministrators();
     db().exec(R"(
-        insert into tblOffices (AccountCode, Name, BrSeq) values
-            ('NYC01', 'New York', '001'), ('CHI01', 'Chicago', '002'), ('DAL01', 'Dallas', '003');
-        insert into tblAdministrator (adminUser) values ('ADMIN'), ('OTHER');
-        insert into tblOfficePrivilege (adminUser, AccountCode) values
-            ('ADMIN', 'NYC01'), ('ADMIN', 'CHI01'), ('OTHER', 'DAL01');
-        insert into tblMPID (MPID, ClearingFirm, ClearingCode, Color) values
-            ('QBTR', 'Apex Clearing', '0158', 'RGB(0,0,255)'),
-            ('VOZR', 'Jvevir Ozur Clearing', '0771', 'RGB(0,128,0)');
         insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance, Name) values
             ('ALICE', 'NYC01', 'QBTR', 250000, 'Alice Smith'),
             ('ALI', 'NYC01', 'QBTR', 15000, 'Ali Hassan'),

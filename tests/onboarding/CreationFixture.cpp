@@ -20,15 +20,8 @@ using namespace qb;
 void CreationTest::SetUp() {
     CoreDbTest::SetUp();
     sWebDB = db().connectionString(); // a database that opens; the run tests give the web one
+    seedTwoAdministrators();
     db().exec(R"(
-        insert into tblOffices (AccountCode, Name, BrSeq) values
-            ('NYC01', 'New York', '001'), ('CHI01', 'Chicago', '002'), ('DAL01', 'Dallas', '003');
-        insert into tblAdministrator (adminUser) values ('ADMIN'), ('OTHER');
-        insert into tblOfficePrivilege (adminUser, AccountCode) values
-            ('ADMIN', 'NYC01'), ('ADMIN', 'CHI01'), ('OTHER', 'DAL01');
-        insert into tblMPID (MPID, ClearingFirm, ClearingCode, Color) values
-            ('QBTR', 'Apex Clearing', '0158', 'RGB(0,0,255)'),
-            ('VOZR', 'Jvevir Ozur Clearing', '0771', 'RGB(0,128,0)');
         insert into tblUser (TraderID, AccountCode, Firm, Name) values
             ('ALICE', 'NYC01', 'QBTR', 'Alice Smith'), ('ALI', 'NYC01', 'QBTR', 'Ali Hassan'),
             ('BOB', 'CHI01', 'VOZR', 'Bob Smith'), ('CAROL', 'CHI01', null, 'Carol Jones'),

@@ -109,6 +109,19 @@ void CoreDbTest::seedOffices(const QStringList& offices, const QStringList& seen
                   values);
 }
 
+void CoreDbTest::seedTwoAdministrators() {
+    db().exec(R"(
+        insert into tblOffices (AccountCode, Name, BrSeq) values
+            ('NYC01', 'New York', '001'), ('CHI01', 'Chicago', '002'), ('DAL01', 'Dallas', '003');
+        insert into tblAdministrator (adminUser) values ('ADMIN'), ('OTHER');
+        insert into tblOfficePrivilege (adminUser, AccountCode) values
+            ('ADMIN', 'NYC01'), ('ADMIN', 'CHI01'), ('OTHER', 'DAL01');
+        insert into tblMPID (MPID, ClearingFirm, ClearingCode, Color) values
+            ('QBTR', 'Apex Clearing', '0158', 'RGB(0,0,255)'),
+            ('VOZR', 'Jvevir Ozur Clearing', '0771', 'RGB(0,128,0)');
+    )");
+}
+
 void CoreDbTest::usePrivateRegistry() {
     registry_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(registry_->isValid());

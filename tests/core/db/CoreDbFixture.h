@@ -32,6 +32,9 @@ protected:
     // offices of `seenByAdmin`.
     void seedOffices(const QStringList& offices = {"NYC01", "CHI01", "MIA01"},
                      const QStringList& seenByAdmin = {"NYC01", "CHI01"});
+    // ADMIN seeing NYC01 and CHI01, OTHER seeing DAL01, and the firms QBTR and
+    // VOZR.
+    void seedTwoAdministrators();
     // Points the registry stand-in at an empty folder of this test's own.
     void usePrivateRegistry();
 
