@@ -281,6 +281,21 @@ void UnloadSingles(const QStringList& names) {
     }
 }
 
+void UnloadAll(const QWidget* keep) {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : Loaded())
+        windows.append(window);
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window || window == keep)
+            continue;
+        try {
+            Unload(window.data());
+        } catch (...) {
+            // A window that fails to unload ends with the program.
+        }
+    }
+}
+
 QList<QWidget*> Loaded() {
     prune();
     QList<QWidget*> result;

@@ -331,14 +331,7 @@ void frmMain::setVisible(bool visible) {
 }
 
 void frmMain::cmdExit_Click() {
-    for (QWidget* window : forms::Loaded()) {
-        if (window == this || window->objectName() == QLatin1String("frmMain"))
-            continue;
-        try {
-            forms::Unload(window);
-        } catch (...) {
-        }
-    }
+    forms::UnloadAll(this);
     close();
 }
 

@@ -82,8 +82,13 @@ bool Unload(const QString& name);
 // are loaded, ignoring every failure.
 void UnloadSingles(const QStringList& names);
 
+// Unloads every loaded window but `keep`, in load order, ignoring every
+// failure. A window released by an earlier unload (one it owned) is passed over.
+void UnloadAll(const QWidget* keep);
+
 // Every loaded window in load order: those made or adopted here, then other
-// top-level windows of the program (named frm..., dia..., dlg...).
+// top-level windows of the program (named frm..., dia..., dlg...). Unloading
+// one may release others: hold them in a QPointer across an unload.
 QList<QWidget*> Loaded();
 
 // Typed forms for callers that link the class.

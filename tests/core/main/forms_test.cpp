@@ -113,6 +113,24 @@ TEST(Forms, ACreatedDialogIsTheCallersAndKeepsItsResultsAfterItCloses) {
     EXPECT_FALSE(dialog->testAttribute(Qt::WA_DeleteOnClose)) << "closing never releases it";
 }
 
+TEST(Forms, UnloadingEveryWindowPassesOverOnesTheirOwnerReleased) {
+    forms::Register<frmNamed>();
+    QWidget& keep = forms::New(QStringLiteral("frmNamed"));
+    QPointer<QWidget> owner = &forms::New(QStringLiteral("frmNamed"));
+    // A dialog the owner showed once and keeps (a single instance of its own):
+    // listed after its owner, released with it.
+    QPointer<QWidget> owned = new diaNamed;
+    owned->setParent(owner, Qt::Dialog);
+    ASSERT_TRUE(forms::Loaded().indexOf(owned) > forms::Loaded().indexOf(owner));
+
+    forms::UnloadAll(&keep);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(owner.isNull());
+    EXPECT_TRUE(owned.isNull());
+    EXPECT_EQ(forms::Loaded(), QList<QWidget*>{&keep});
+    forms::Unload(&keep);
+}
+
 } // namespace
 
 #include "forms_test.moc"

@@ -1,0 +1,63 @@
+// Exit after every window of the console was opened over the demo rows:
+// some closed by their close box, the others left open.
+#include "qb/Forms.h"
+#include "qbtest/DemoConsole.h"
+#include "qbtest/WindowWalk.h"
+#include "qbtest/Windows.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qbtest;
+
+namespace {
+
+// The account editor gets a second view with ALICE looked up, so the buttons
+// that act on a trader open their dialogs.
+bool lookUpAlice(QWidget& window, int view) {
+    if (window.objectName() != QLatin1String("frmUserMgmt") || view != 1)
+        return false;
+    auto* box = window.findChild<QLineEdit*>(QStringLiteral("txtUser"));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("ALICE"));
+    QTest::keyClick(box, Qt::Key_Return);
+    return true;
+}
+
+} // namespace
+
+TEST(ConsoleExit, ExitUnloadsEveryWindowLeftOpenOrClosed) {
+    DemoConsole console;
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    WalkOptions options;
+    options.nextView = lookUpAlice;
+    int count = 0;
+    options.leave = [&count](const WalkedWindow& shown) {
+        // The editor stays open over the dialogs it owns, as in the steps
+        // that used to crash; the others take turns.
+        if (shown.name == QLatin1String("frmUserMgmt"))
+            return Leave::Open;
+        ++count;
+        if (count % 2 == 0)
+            return Leave::CloseBox;
+        return shown.modal ? Leave::Escape : Leave::Open;
+    };
+    QStringList seen;
+    const WalkResult walked = WalkWindows(
+        *console.mainWindow(),
+        [&seen](const WalkedWindow& shown) { seen.append(shown.path.join('>')); }, options);
+    EXPECT_TRUE(walked.unreached.isEmpty()) << walked.unreached.join(", ").toStdString();
+    EXPECT_TRUE(seen.contains("frmMain>cmdUser>frmUserMgmt>txtPassword>frmChangeTraderPassword"))
+        << seen.join("\n").toStdString();
+    EXPECT_TRUE(console.ends().empty());
+
+    QPointer<QWidget> main = console.mainWindow();
+    QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_EQ(console.ends(), std::vector<int>{0});
+    EXPECT_TRUE(main.isNull());
+}
