@@ -3,6 +3,10 @@
 # the change in this checkout touches, for the format check and clang-tidy:
 #   changed.sh          the files changed since the base, committed or not
 #   changed.sh --all    every tracked file
+#   changed.sh --landed the files changed since the base as above; where that
+#                       would be every file (main itself, a fresh clone), the
+#                       files of the last $QB_LANDED_COMMITS commits (10): what
+#                       landed since the last runs (scripts/alone.sh)
 #   changed.sh FILE...  those files (for the scripts that take either)
 # The base is $QB_BASE when set, else where HEAD left its upstream branch, else
 # where it left main (or origin/main). With nothing to compare (a fresh clone,
@@ -22,6 +26,11 @@ all_files() {
   fi
 }
 
+landed=false
+if [[ "${1:-}" == --landed ]]; then
+  landed=true
+  shift
+fi
 if [[ $# -gt 0 && "$1" != --all ]]; then
   printf '%s\n' "$@"
   exit 0
@@ -52,7 +61,17 @@ changed() {
 ahead=0
 [[ -n "$base" ]] && ahead=$(git rev-list --count "$base..HEAD")
 if [[ "$ahead" -eq 0 && -z "$(git status --porcelain --untracked-files=normal)" ]]; then
-  all_files
+  if $landed; then
+    depth=$(git rev-list --count HEAD)
+    recent=$(( ${QB_LANDED_COMMITS:-10} < depth ? ${QB_LANDED_COMMITS:-10} : depth - 1 ))
+    if [[ $recent -gt 0 ]]; then
+      git diff --name-only --diff-filter=d "HEAD~$recent" HEAD | grep -E "$pattern" | sort -u || true
+    else
+      all_files
+    fi
+  else
+    all_files
+  fi
 else
   changed
 fi

@@ -15,6 +15,8 @@ set -euo pipefail
 
 mode=${1:?mode}; host=${2:?host}; port=${3:?port}
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Notices (a table kept that a later file makes "if not exists") are no news to the user.
+export PGOPTIONS="${PGOPTIONS:-} -c client_min_messages=warning"
 psql_base=(psql -X -q -v ON_ERROR_STOP=1 -h "$host" -p "$port" -U postgres)
 
 catalogues() {

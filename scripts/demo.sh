@@ -4,9 +4,15 @@
 # and runs the console; the cluster stops when the console exits.
 #
 #   bash scripts/demo.sh            the console on the display
-#   bash scripts/demo.sh --check    the same steps in a folder of their own,
+#   bash scripts/demo.sh --check    the same steps in folders of their own
+#                                   (a fresh build folder, a scratch home),
 #                                   the console offscreen up to its login
-#                                   window; exits 0 when it got there
+#                                   window; exits 0 when it got there and
+#                                   leaves nothing behind
+#
+# It builds in build-demo (QB_BUILD_DIR picks another), configured as the test
+# command configures its own (scripts/configure.sh), so after a test run the
+# compiles come from ccache.
 #
 # The cluster is durable and admits only its owner: the console logs in as
 # the role qb_demo (no superuser) with a password made anew at every start and
@@ -24,8 +30,15 @@ case "${1:-}" in
 esac
 
 bash scripts/setup.sh
-build=${QB_BUILD_DIR:-$root/build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if $check; then
+  # Inside the checkout, so ccache finds the same relative paths as other builds.
+  build=$root/build-demo-check
+  rm -rf "$build"
+  trap 'rm -rf "$build"' EXIT
+else
+  build=${QB_BUILD_DIR:-$root/build-demo}
+fi
+bash scripts/configure.sh "$build"
 # Only what the demo runs: the console, the scrambler, the registration and settings tools.
 cmake --build "$build" -j "${QB_JOBS:-$(nproc)}" --target QuellborneAdmin Maskweave regsvr qb-settings
 
@@ -46,7 +59,7 @@ mkdir -p "$data"
 
 stop_cluster() { bash "$root/scripts/pg.sh" stop "$pg"; }
 if $check; then
-  trap 'bash "$root/scripts/pg.sh" remove "$pg"; rm -rf "$scratch"' EXIT
+  trap 'bash "$root/scripts/pg.sh" remove "$pg"; rm -rf "$scratch" "$build"' EXIT
 else
   trap stop_cluster EXIT
 fi

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The one test command (CI runs it): installs what is missing, checks the
 # format of the files the change touches, builds with warnings as errors,
-# starts a private database cluster, loads the reference databases as
-# templates and runs every test with ctest. Prints how long each step took.
+# compiles the changed sources by themselves as a plain build would, starts a
+# private database cluster, loads the reference databases as templates, runs
+# every test with ctest and then the demo check as a newcomer runs it. Prints
+# how long each step took.
 #   bash scripts/test.sh [--sanitize] [ctest arguments, e.g. -R Account]
 # --sanitize builds in build-sanitize with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs the tests there.
+# UndefinedBehaviorSanitizer and runs the tests there. With ctest arguments,
+# or with --sanitize, the plain-build check and the demo check are left out.
 # QB_BUILD_DIR picks the build folder, QB_JOBS the number of parallel jobs;
 # ccache is used when installed (CCACHE_DISABLE=1 to build without it).
 set -euo pipefail
@@ -17,6 +20,9 @@ if [[ "${1:-}" == --sanitize ]]; then
   sanitize=ON
   shift
 fi
+# The whole run: also the plain-build check and the demo check.
+whole=false
+[[ $# -eq 0 && $sanitize == OFF ]] && whole=true
 
 started=$(date +%s)
 step_start=$started
@@ -35,6 +41,21 @@ report() {
   printf '%-9s %4ds\n' total $((now - started))
 }
 
+# What the run leaves behind goes at its end: the cluster, the temporary
+# folders, the build log.
+pgdir="" runtime="" buildlog="" dbpid=""
+cleanup() {
+  [[ -n "$dbpid" ]] && wait "$dbpid" 2>/dev/null || true
+  if [[ -n "$pgdir" ]]; then
+    bash "$root/scripts/pg.sh" stop "$pgdir"
+    rm -rf "$pgdir"
+  fi
+  [[ -n "$runtime" ]] && rm -rf "$runtime"
+  [[ -n "$buildlog" ]] && rm -f "$buildlog"
+  report
+}
+trap cleanup EXIT
+
 bash scripts/setup.sh
 bash scripts/format.sh --check
 step_done setup
@@ -45,33 +66,54 @@ else
   build=${QB_BUILD_DIR:-$root/build}
 fi
 jobs=${QB_JOBS:-$(nproc)}
-# Line tables are all the debug information a test run needs (backtraces and
-# sanitizer reports); a build folder of your own keeps full debug information.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_WERROR=ON \
-  -DQB_DEBUG_INFO=lines -DQB_UNITY=ON -DQB_SANITIZE=$sanitize >/dev/null
-trap report EXIT
-if ! cmake --build "$build" -j "$jobs"; then
-  step_done build
-  exit 1
-fi
-step_done build
 
+# The cluster starts and takes the templates while the build runs.
 pgdir=$(mktemp -d /tmp/qb-pg.XXXXXX)
 port=$((20000 + RANDOM % 20000))
 while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
-cleanup() {
-  bash "$root/scripts/pg.sh" stop "$pgdir"
-  rm -rf "$pgdir"
-  report
-}
-trap cleanup EXIT
-bash scripts/pg.sh start "$pgdir" "$port" --throwaway
-bash scripts/db.sh templates 127.0.0.1 "$port"
+dblog="$pgdir.log"
+(bash scripts/pg.sh start "$pgdir" "$port" --throwaway &&
+  bash scripts/db.sh templates 127.0.0.1 "$port") >"$dblog" 2>&1 &
+dbpid=$!
+
+# The demo's options (scripts/configure.sh) and warnings as errors. A
+# compile the cache answers shows its warnings again without failing, so the
+# log is read for them too.
+bash scripts/configure.sh "$build" -DQB_WERROR=ON -DQB_SANITIZE=$sanitize
+buildlog=$(mktemp /tmp/qb-build.XXXXXX)
+status=0
+cmake --build "$build" -j "$jobs" 2>&1 | tee "$buildlog" || status=$?
+if [[ $status -eq 0 ]] && grep -q ': warning: ' "$buildlog"; then
+  echo "The build gave warnings (above); the test command takes none." >&2
+  status=1
+fi
+step_done build
+if [[ $status -ne 0 ]]; then
+  exit 1
+fi
+
+if $whole; then
+  QB_JOBS=$jobs bash scripts/alone.sh "$build"
+  step_done plain
+fi
+
+dbstatus=0
+wait "$dbpid" || dbstatus=$?
+dbpid=""
+if [[ $dbstatus -ne 0 ]]; then
+  cat "$dblog" >&2
+  rm -f "$dblog"
+  exit 1
+fi
+rm -f "$dblog"
 step_done database
 
 export QB_PGHOST=127.0.0.1 QB_PGPORT=$port QB_PGSOCKET=$pgdir QB_PGUSER=postgres
 export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/qb-run.XXXXXX)}
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  runtime=$(mktemp -d /tmp/qb-run.XXXXXX)
+  export XDG_RUNTIME_DIR=$runtime
+fi
 chmod 700 "$XDG_RUNTIME_DIR"
 if [[ $sanitize == ON ]]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
@@ -81,9 +123,10 @@ fi
 status=0
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "$@" || status=$?
 step_done tests
-# The demo as a newcomer starts it (as root in CI), up to the console's login window.
-if [[ $# -eq 0 && $sanitize == OFF ]]; then
-  QB_BUILD_DIR="$build" bash scripts/demo.sh --check || status=1
+# The demo as a newcomer starts it (as root in CI), up to the console's login
+# window: its own build folder, configured afresh.
+if $whole; then
+  QB_JOBS=$jobs bash scripts/demo.sh --check || status=1
+  step_done demo
 fi
-step_done demo
 exit $status

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures a build folder the way the demo and the test command build: the
+# sources of each target in batches (QB_UNITY), line tables as debug
+# information, otherwise the defaults. The two differ only in what they add
+# (the tests: warnings as errors, sanitizers); ccache leaves -Werror out of its
+# key (cmake/Build.cmake), so the demo built after the tests finds every
+# compile in the cache.
+#   configure.sh BUILD_DIR [cmake options...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:?build folder}
+shift
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_DEBUG_INFO=lines \
+  -DQB_UNITY=ON "$@" >/dev/null
