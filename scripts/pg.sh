@@ -4,6 +4,7 @@
 #                          create (first time) and start; prints nothing on success
 #   pg.sh stop DIR         stop it (no error when it is not running)
 #   pg.sh status DIR
+#   pg.sh port DIR         the port of the running cluster (fails when it is not running)
 #   pg.sh remove DIR       stop it and delete its files
 #   pg.sh psql DIR PORT [ARGS...]   psql as the cluster's superuser, through its socket
 #
@@ -21,7 +22,7 @@ set -euo pipefail
 
 cmd=${1:-}; dir=${2:-}
 [[ -n "$cmd" && -n "$dir" ]] || {
-  echo "usage: pg.sh start DIR PORT [--throwaway | --login ROLE] | stop DIR | status DIR | remove DIR | psql DIR PORT [ARGS...]" >&2
+  echo "usage: pg.sh start DIR PORT [--throwaway | --login ROLE] | stop DIR | status DIR | port DIR | remove DIR | psql DIR PORT [ARGS...]" >&2
   exit 2
 }
 
@@ -140,6 +141,12 @@ case "$cmd" in
   status)
     real=$(existing)
     as_owner "$bindir/pg_ctl" -D "${real:-$dir}/data" status
+    ;;
+  port)
+    real=$(existing)
+    [[ -n "$real" ]] && as_owner "$bindir/pg_ctl" -D "$real/data" status >/dev/null 2>&1 || exit 1
+    # The fourth line of the server's pid file is its port.
+    sed -n 4p "$real/data/postmaster.pid"
     ;;
   remove)
     real=$(existing)

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The demo's second half (scripts/demo.sh builds, then runs this): starts the
+# private database cluster with the demo data, or joins it when another
+# console of this user runs on it, registers the scrambler, writes the
+# user's settings and runs the console of BUILD_DIR. The cluster stops when
+# the last console using it exits.
+#   demo-console.sh BUILD_DIR [--check]
+# --check starts the console offscreen up to its login window (demo.sh
+# --check gives it a scratch home and port).
+# QB_DEMO_PORT: the cluster's port (55432); a port another program holds
+# stops the demo with a sentence saying so.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:?build folder}" && pwd)
+check=false
+[[ "${2:-}" == --check ]] && check=true
+cd "$root"
+
+port=${QB_DEMO_PORT:-55432}
+data=${XDG_DATA_HOME:-$HOME/.local/share}/QuellborneAdmin
+pg="$data/pg"
+role=qb_demo
+mkdir -p "$data/consoles"
+
+# The consoles on the cluster, one file each named by its process id; a file
+# whose process is gone is an earlier console that ended without leaving.
+# Starting, joining and leaving hold the lock, so two consoles never both
+# think they are the last.
+exec 9>"$data/consoles.lock"
+live_consoles() {
+  local file pid count=0
+  for file in "$data/consoles"/*; do
+    [[ -e "$file" ]] || continue
+    pid=${file##*/}
+    if [[ "$pid" != "$$" ]] && kill -0 "$pid" 2>/dev/null; then
+      count=$((count + 1))
+    elif [[ "$pid" != "$$" ]]; then
+      rm -f "$file"
+    fi
+  done
+  echo "$count"
+}
+leave() {
+  flock 9
+  rm -f "$data/consoles/$$"
+  if [[ $(live_consoles) -eq 0 ]]; then
+    bash "$root/scripts/pg.sh" stop "$pg" 9>&-
+  fi
+  flock -u 9
+}
+
+taken() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+flock 9
+shared=false
+running=$(bash scripts/pg.sh port "$pg" 2>/dev/null || true)
+if [[ -n "$running" && $(live_consoles) -gt 0 ]]; then
+  shared=true
+  if [[ "$running" != "$port" ]]; then
+    echo "The demo database runs on port $running for another console; this one uses it too."
+  fi
+  port=$running
+elif [[ "$running" != "$port" ]] && taken "$port"; then
+  free=$((port + 1))
+  while taken "$free"; do free=$((free + 1)); done
+  echo "Port $port is taken by another program: start the demo on a free port, e.g." \
+       "QB_DEMO_PORT=$free bash scripts/demo.sh" >&2
+  exit 1
+fi
+touch "$data/consoles/$$"
+trap leave EXIT
+trap 'exit 130' INT TERM HUP
+if ! $shared; then
+  bash scripts/pg.sh start "$pg" "$port" --login "$role" 9>&-
+fi
+flock -u 9
+socket=$(readlink -f "$pg")
+
+# A console already on the cluster keeps its rows and its password: this one
+# reads the settings that console's start wrote.
+if $shared; then
+  echo "Another demo console uses the demo database: its rows and settings stay as they are."
+else
+  bash scripts/db.sh demo "$socket" "$port"
+  # The demo's one Charting database is on this cluster.
+  bash scripts/db.sh common "$socket" "$port" ChartingDatabases "127.0.0.1,$port"
+  password=$(head -c 64 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
+  printf '%s\n' "$password" | bash scripts/db.sh login "$socket" "$port" "$role"
+
+  # The scrambler component, registered for this user: the console creates it by
+  # its class id at start-up.
+  "$build/bin/regsvr" /s /n /i:user "$build/lib/libMaskweave.so"
+
+  # The console's settings (the user's registry hive under the config folder):
+  # the demo databases with the password scrambled; broadcasts stay on loopback.
+  settings="$build/bin/qb-settings"
+  server="Provider=SQLOLEDB;Data Source=127.0.0.1,$port;User Id=$role"
+  for item in ProductionDB:qb_trading ReplicationDB:qb_trading HistoricDB:qb_backoffice \
+              CorpActionsDB:qb_corpactions WebDB:qb_webperms; do
+    printf '%s\n' "$password" | "$settings" --password "${item%%:*}" "$server;Initial Catalog=${item#*:}"
+  done
+  "$settings" ChartingDBName qb_charting
+  "$settings" ChartingDBUsername "$role"
+  printf '%s\n' "$password" | "$settings" --scramble ChartingDBPassword
+  "$settings" BroadcastAddress 127.0.0.1
+  # The editor's Report Header: the firm's (invented) OATS submitter number
+  # and the folder its header file goes to.
+  "$settings" OATSSubmitterNumber 7301
+  "$settings" ReportHeaderFolder "$data/report-headers"
+fi
+
+if $check; then
+  "$build/bin/QuellborneAdmin" --check 9>&-
+  exit 0
+fi
+
+echo "Demo logins: ADMIN / Demo#2026 (every right), SUPER / Super#2026."
+echo "Firm limits, the kill switch and a firm's users: Firm Account Management (firm QBPS is"
+echo "killable but kept out of the limits); the audit log: Administrator Accounts > View Audit Logs."
+echo "Send Messages: traders, offices, firms, logged-on QB front ends or the categories"
+echo "Equities desk and Futures desk, and the server change on the fly; Logoff Users and Who's"
+echo "Logged On Now?: every demo trader but FRANK is logged on (HEIDI through a remote front end);"
+echo "Server Management: the Quote, Executor and Chart settings with moves and messages; Server"
+echo "Hosts: the quote servers qs1/qs2.local, the executor 127.0.0.1 and the chart servers"
+echo "ch1/ch2.local with their traders; System Maint: the five executor checks on demo rows."
+echo "Current Positions: stocks and MSFT options of every office by trader, office or symbol"
+echo "(OUTSIDER's rows stay hidden), copied, printed and moved between traders."
+echo "Reports > Trader > Trades: Break and Move on checked trades (CAROL's two option legs"
+echo "refuse to move); Tickets or Pending Orders: Cancel and Kill (no executor listens, and"
+echo "ERIN's open order has none), Copy Data and Print."
+echo "Create Users (User Management > Create Users): new ids copied from ALICE or BOB, with their"
+echo "comm rates, admin rebates, servers and the six QB settings categories of the demo keys."
+echo "New User Wizard (User Management > New User Wizard): one new id, e.g. office New York Main,"
+echo "account fields from ALICE, each kind of settings from ALICE or BOB (or all from one of them)."
+echo "Report Header (User Management): the OATS header file in $data/report-headers."
+echo "Reports > Violations > One Share and Margin Calls: today's demo rows (OUTX1's one-share trade"
+echo "is of no office; ALICE's account has two calls apart); Reports > Trader > Commissions (or"
+echo "Commissions F7) for ALICE over the last weeks, ECN Fees and Commissions2; User Management >"
+echo "ALICE or BOB > Adjust Fees > View Open Rebates: open and prior rebates, Delete."
+echo "Reports > Futures > Charges (ALICE: today and tomorrow), Aggregated Liquidity (F5, ALICE),"
+echo "Overnight Positions by Trader (ALICE: matching, doubled, mismatched and case-differing accounts)"
+echo "or by Stock (IBM), Violations > Errors/Violations Open Positions and Overnight Shorts (F10)."
+echo "Reports > Trader > Clearing (ALICE: today's clearing records from 3:00 AM to 8:00 PM, blank"
+echo "where the clearing data has none; BOB's are his own, ZED is refused)."
+echo "The demo database stops when the last console on it exits (or: bash scripts/pg.sh stop '$pg')."
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "No display found: run it under a virtual one with 'xvfb-run -a bash scripts/demo.sh'." >&2
+  exit 1
+fi
+"$build/bin/QuellborneAdmin" 9>&-

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The demo's cluster as consoles use it (scripts/demo-console.sh), on a
+# scratch home and a port of the test's own, with the consoles of BUILD_DIR
+# offscreen at their login window.
+#   demo_console_test.sh BUILD_DIR port-taken | two-consoles
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:?build folder}
+case_name=${2:?case}
+
+scratch=$(mktemp -d /tmp/qb-demo-test.XXXXXX)
+export XDG_DATA_HOME="$scratch/share" QUELLBORNE_REGISTRY="$scratch/settings"
+export XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=offscreen
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+pg="$XDG_DATA_HOME/QuellborneAdmin/pg"
+holder="" consoles=()
+finish() {
+  [[ -n "$holder" ]] && kill "$holder" 2>/dev/null
+  for pid in "${consoles[@]}"; do pkill -P "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  bash "$root/scripts/pg.sh" remove "$pg"
+  rm -rf "$scratch"
+}
+trap finish EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+taken() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+port=$((20000 + RANDOM % 20000))
+while taken "$port"; do port=$((port + 1)); done
+export QB_DEMO_PORT=$port
+
+# Runs until it holds the port and says so.
+hold_port() {
+  perl -MIO::Socket::INET -e '
+    my $s = IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => $ARGV[0],
+                                  Listen => 1, ReuseAddr => 1) or die "cannot listen: $!";
+    $| = 1; print "listening\n"; sleep;' "$1"
+}
+
+# Waits (up to a minute) until `pid`'s console process runs; prints its id.
+console_of() {
+  local pid=$1 console=""
+  for _ in $(seq 600); do
+    console=$(pgrep -P "$pid" -x QuellborneAdmin || true)
+    [[ -n "$console" ]] && { echo "$console"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+answers() {  # through the cluster's socket, as the demo's user
+  psql -X -qAt -h "$(readlink -f "$pg")" -p "$port" -U postgres -d qb_trading \
+    -c "select count(*) > 0 from tblUser" 2>/dev/null
+}
+
+case "$case_name" in
+  port-taken)
+    exec {out}< <(hold_port "$port")
+    holder=$!
+    read -r line <&"$out"
+    [[ "$line" == listening ]] || fail "the port holder did not start"
+    status=0
+    bash "$root/scripts/demo-console.sh" "$build" >"$scratch/out" 2>"$scratch/err" || status=$?
+    [[ $status -eq 1 ]] || fail "exit code $status, not 1"
+    [[ $(wc -l <"$scratch/err") -eq 1 ]] || fail "not one sentence: $(cat "$scratch/err")"
+    grep -q "^Port $port is taken by another program: .*QB_DEMO_PORT=[0-9]* bash scripts/demo.sh$" \
+      "$scratch/err" || fail "$(cat "$scratch/err")"
+    [[ ! -s "$scratch/out" ]] || fail "printed: $(cat "$scratch/out")"
+    ;;
+  two-consoles)
+    bash "$root/scripts/demo-console.sh" "$build" >"$scratch/first" 2>&1 &
+    consoles+=($!)
+    first=$(console_of "${consoles[0]}") || fail "the first console did not start: $(cat "$scratch/first")"
+    bash "$root/scripts/demo-console.sh" "$build" >"$scratch/second" 2>&1 &
+    consoles+=($!)
+    second=$(console_of "${consoles[1]}") || fail "the second console did not start: $(cat "$scratch/second")"
+    grep -q "Another demo console uses the demo database" "$scratch/second" ||
+      fail "the second console did not join: $(cat "$scratch/second")"
+    # The editor's Report Header finds what it needs in the user's settings.
+    grep -q '^"OATSSubmitterNumber"="[0-9][0-9]*"' "$QUELLBORNE_REGISTRY"/*.reg ||
+      fail "no OATS submitter number in the settings"
+    grep -q '^"ReportHeaderFolder"="..*"' "$QUELLBORNE_REGISTRY"/*.reg ||
+      fail "no report header folder in the settings"
+
+    kill "$first"
+    wait "${consoles[0]}" || true
+    [[ $(answers) == t ]] || fail "the cluster stopped under the second console"
+
+    kill "$second"
+    wait "${consoles[1]}" || true
+    ! bash "$root/scripts/pg.sh" port "$pg" >/dev/null 2>&1 || fail "the cluster runs on"
+    ;;
+  *) fail "unknown case $case_name" ;;
+esac
+echo "passed: $case_name"
