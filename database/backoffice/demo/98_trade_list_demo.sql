@@ -1,6 +1,7 @@
 -- Demo rows of the trade and order list in the historic database: the demo
--- traders' account fields, trades, away trades and tickets of the days four
--- to fourteen back.
+-- traders' account fields, trades, away trades and tickets of the past
+-- days: the three the trading database also keeps, as it keeps them, and the
+-- days four to fourteen back.
 
 insert into tblUser (TraderID, Firm, RepCode, ClassCode, ParentAccount) values
     ('ALICE', 'QBTR', 'A01', 'EQ', 'PARENT1'), ('BOB', 'QBTR', 'A01', 'EQ', 'PARENT1'),
@@ -8,6 +9,8 @@ insert into tblUser (TraderID, Firm, RepCode, ClassCode, ParentAccount) values
     ('GRACE', 'ORWD', 'G11', 'FUT', 'PARENT3');
 
 insert into tblExecutors (Executor, Address) values (1, '127.0.0.1'), (2, '127.0.0.1');
+
+select pg_temp.qb_demo_trade_days(1, 3);
 
 insert into tblExecutions (Executor, OrderID, Shares, Price, MMID, TraderID, Symbol, Action,
                            Market, Liquidity, ExecTime, AccType, Commission, OnBehalfOf,
@@ -27,7 +30,7 @@ insert into tblExecutions (Executor, OrderID, Shares, Price, MMID, TraderID, Sym
                            Market, Liquidity, ExecTime, OnBehalfOf)
 values (1, 410001, 300, 40.10, 'NSDQ', 'OUTX1', 'AAPL', 'B', 'ISLD', 'A',
         current_date - 5 + time '10:02:13', 'ALICE'),
-       (-999, 0, 250, 32.80, 'GSCO', 'BOB', 'XOM', 'B', 'AWAY', 'A',
+       (-999, 0, 250, 32.80, 'HBRX', 'BOB', 'XOM', 'B', 'AWAY', 'A',
         current_date - 6 + time '12:30:45', null);
 
 insert into tblTickets (tkUser, OnBehalfOf, tkSymbol, tkAction, tkQuantity, tkPrice,

@@ -36,12 +36,12 @@ insert into tblDoneTradeAcctInfo (TraderId, ExecutingBroker, ClearingFirm, Acron
     Clearing_Acronym, BrokerAccount, TaxId, BrokerContact, BrokerPhone, BrokerFax, BrokerEmail,
     BOClearingContact, ContactPhone, ContactFax, ContactEmail, Form150, Form1toScheduleA,
     Active) values
-    ('ALICE', 'Harbor Execution LLC', 'Apex Clearing', 'HBRX', '0158', 'APXC', '7730001',
+    ('ALICE', 'Harbor Execution LLC', 'Brightwater Clearing', 'HBRX', '9341', 'BRWC', '7730001',
      '12-3456789', 'J. Reyes', '212-555-0401', '212-555-0402', 'jreyes@harbor.example.com',
      'Back Office Desk', '212-555-0410', '212-555-0411', 'bo@harbor.example.com', 'Completed',
      'Sent', 'Y'),
-    ('ALICE', 'Lakeview Brokers', 'Apex Clearing', 'LKVW', '0221', 'LKVC', '55012',
+    ('ALICE', 'Lakeview Brokers', 'Brightwater Clearing', 'LKVW', '9342', 'LKVC', '55012',
      '98-7654321', 'M. Chen', '312-555-0501', '', 'mchen@lakeview.example.com', '', '', '',
      '', 'Sent', '', 'N'),
-    ('BOB', 'Harbor Execution LLC', 'Vevir Ozur Clearing', 'BOBX', '0771', 'VOZC', '7730002',
+    ('BOB', 'Harbor Execution LLC', 'Vevir Ozur Clearing', 'BOBX', '9343', 'VOZC', '7730002',
      '23-4567890', 'J. Reyes', '212-555-0401', '', '', '', '', '', '', '', '', 'N');

@@ -2,10 +2,10 @@
 -- one trader with none) and an executor for every demo trader on this
 -- machine, so recorded trades reach a local executor or end in its audit.
 insert into tblDoneTradeAcctInfo (TraderID, ExecutingBroker, Active) values
-    ('ALICE', 'GSCO', 'Y'), ('ALICE', 'MSCO', 'Y'), ('ALICE', 'OLDB', 'N'),
-    ('BOB', 'GSCO', 'Y'),
-    ('CAROL', 'JPMS', 'Y'), ('CAROL', 'UBSS', 'Y'),
-    ('ERIN', 'MSCO', 'Y');
+    ('ALICE', 'HBRX', 'Y'), ('ALICE', 'LKVW', 'Y'), ('ALICE', 'OLDB', 'N'),
+    ('BOB', 'HBRX', 'Y'),
+    ('CAROL', 'TDMR', 'Y'), ('CAROL', 'MRVS', 'Y'),
+    ('ERIN', 'LKVW', 'Y');
 
 insert into tblUserServers (TraderID, ServerCode, Host)
 select TraderID, 'EXL', '127.0.0.1' from tblUser

@@ -19,9 +19,8 @@ values (1, 520001, 1, 187.25, 'NSDQ', 'ALICE', 'AAPL', 'B', 'ISLD', 'A',
        (1, 520003, 1, 52.40, 'NSDQ', 'OUTX1', 'INTC', 'S', 'ISLD', 'A',
         current_date + time '11:02:00'),
        (1, 520004, 1, 139.95, 'NYSE', 'ERIN', 'IBM', 'S', 'NYSE', 'A',
-        current_date + time '14:48:19'),
-       (1, 520005, 1, 30.05, 'NSDQ', 'BOB', 'CSCO', 'B', 'ISLD', 'A',
-        current_date - 1 + time '10:00:00');
+        current_date + time '14:48:19');
+-- BOB's one-share trade of yesterday: 98_trade_list_a_days_demo.sql.
 
 insert into tblFirmAdjustments (SWAccount, TraderID, Kind, Amount, Reason, EnteredAt, UploadDate)
 values ('4AL10001', 'ALICE', 'DIVO', 25, 'Dividend rebate June', localtimestamp - interval '2 days',

@@ -1,0 +1,1 @@
+../../trading/demo/98_trade_list_a_days_demo.sql
