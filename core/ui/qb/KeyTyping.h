@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 
+class QEvent;
 class QKeyEvent;
 class QLineEdit;
 

@@ -4,6 +4,7 @@
 
 #include "qb/Marks.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
