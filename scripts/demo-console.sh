@@ -49,8 +49,6 @@ leave() {
   flock -u 9
 }
 
-taken() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
 flock 9
 shared=false
 running=$(bash scripts/pg.sh port "$pg" 2>/dev/null || true)
@@ -60,9 +58,8 @@ if [[ -n "$running" && $(live_consoles) -gt 0 ]]; then
     echo "The demo database runs on port $running for another console; this one uses it too."
   fi
   port=$running
-elif [[ "$running" != "$port" ]] && taken "$port"; then
-  free=$((port + 1))
-  while taken "$free"; do free=$((free + 1)); done
+elif [[ "$running" != "$port" && $(bash scripts/pg.sh free-port "$port") != "$port" ]]; then
+  free=$(bash scripts/pg.sh free-port "$port")
   echo "Port $port is taken by another program: start the demo on a free port, e.g." \
        "QB_DEMO_PORT=$free bash scripts/demo.sh" >&2
   exit 1

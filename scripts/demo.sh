@@ -51,8 +51,7 @@ scratch=$(mktemp -d /tmp/qb-demo-check.XXXXXX)
 export XDG_DATA_HOME="$scratch/share" QUELLBORNE_REGISTRY="$scratch/settings"
 export XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-port=$((20000 + RANDOM % 20000))
-while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
+port=$(bash scripts/pg.sh free-port)
 trap 'bash "$root/scripts/pg.sh" remove "$XDG_DATA_HOME/QuellborneAdmin/pg"; rm -rf "$scratch" "$build"' EXIT
 QB_DEMO_PORT=$port bash scripts/demo-console.sh "$build" --check
 echo "Demo check passed: cluster, demo rows and the console up to its login window."

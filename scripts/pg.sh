@@ -5,6 +5,8 @@
 #   pg.sh stop DIR         stop it (no error when it is not running)
 #   pg.sh status DIR
 #   pg.sh port DIR         the port of the running cluster (fails when it is not running)
+#   pg.sh free-port [FROM] the first port from FROM on (a random one of 20000-39999
+#                          when none) where nothing listens on 127.0.0.1
 #   pg.sh remove DIR       stop it and delete its files
 #   pg.sh psql DIR PORT [ARGS...]   psql as the cluster's superuser, through its socket
 #
@@ -21,8 +23,14 @@
 set -euo pipefail
 
 cmd=${1:-}; dir=${2:-}
+if [[ "$cmd" == free-port ]]; then
+  port=${2:-$((20000 + RANDOM % 20000))}
+  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+  echo "$port"
+  exit 0
+fi
 [[ -n "$cmd" && -n "$dir" ]] || {
-  echo "usage: pg.sh start DIR PORT [--throwaway | --login ROLE] | stop DIR | status DIR | port DIR | remove DIR | psql DIR PORT [ARGS...]" >&2
+  echo "usage: pg.sh start DIR PORT [--throwaway | --login ROLE] | stop DIR | status DIR | port DIR | free-port [FROM] | remove DIR | psql DIR PORT [ARGS...]" >&2
   exit 2
 }
 

@@ -69,8 +69,7 @@ jobs=${QB_JOBS:-$(nproc)}
 
 # The cluster starts and takes the templates while the build runs.
 pgdir=$(mktemp -d /tmp/qb-pg.XXXXXX)
-port=$((20000 + RANDOM % 20000))
-while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
+port=$(bash scripts/pg.sh free-port)
 dblog="$pgdir.log"
 (bash scripts/pg.sh start "$pgdir" "$port" --throwaway &&
   bash scripts/db.sh templates 127.0.0.1 "$port") >"$dblog" 2>&1 &

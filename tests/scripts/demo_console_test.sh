@@ -28,9 +28,7 @@ fail() {
   exit 1
 }
 
-taken() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-port=$((20000 + RANDOM % 20000))
-while taken "$port"; do port=$((port + 1)); done
+port=$(bash "$root/scripts/pg.sh" free-port)
 export QB_DEMO_PORT=$port
 
 # Runs until it holds the port and says so.
