@@ -886,13 +886,21 @@ void fraAccount::SaveAccountSettings() {
         // What this save wrote is what the window has loaded from now on.
         stored = ReadStoredAccount(cnCurrent, user);
         trading.commit();
-        if (web)
-            web->commit();
+        try {
+            if (web)
+                web->commit();
+        } catch (const std::exception& error) {
+            // The trader's contact holds the e-mail now; the web database
+            // has yet to take it.
+            setCurrentErrorFrom(error);
+            emailFailure = QStringLiteral(": ") + currentError().description();
+        }
     }
 
     loaded_.take(stored, written);
     for (AccountField field : written.list())
-        shownAtLoad_[static_cast<int>(field)] = ShownText(field);
+        if (field != AccountField::Email || emailFailure.isEmpty())
+            shownAtLoad_[static_cast<int>(field)] = ShownText(field);
     if (written.contains(AccountField::AccountType))
         msLoadedAccountType = txtUserType->currentText();
     // What was not written stays marked, to be saved again.
