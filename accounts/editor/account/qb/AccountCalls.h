@@ -86,8 +86,8 @@ void TakeTraderInfo(const ado::Recordset& row, LoadedAccount& loaded);
 // Formula, Delta and SubAccount from UAD_GetTraderAccountInfo's current
 // record; all Null for none.
 void TakeAccountFormula(const ado::Recordset& rowOrEof, LoadedAccount& loaded);
-// The stored values of the trader on the trading database (all but the
-// e-mail), read as the section loads them.
+// The trader's stored values on the trading database (the e-mail as the
+// trader's contact holds it), read as the section loads them.
 LoadedAccount ReadStoredAccount(const ado::Connection& trading, const QString& trader);
 
 // The configuration key of the floating buying-power multiple.
