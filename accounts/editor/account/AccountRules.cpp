@@ -3,6 +3,7 @@
 #include "qb/VbRuntime.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <cmath>
 #include <limits>
 
@@ -335,11 +336,23 @@ QString Plain(double value) {
 }
 } // namespace
 
-QString FormulaAuditDetails(const QString& trader, const QString& subacct, int32_t delta,
-                            double formula) {
-    return QStringLiteral("Trader ") + trader + QStringLiteral(" has subaccount set to ") +
-           subacct + QStringLiteral(". Delta has been set ") + QString::number(delta) +
-           QStringLiteral(" and multiple has been set to ") + Plain(formula);
+QString FormulaAuditDetails(const QString& trader, const std::optional<QString>& subacct,
+                            std::optional<int32_t> delta, std::optional<double> formula) {
+    if (subacct && delta && formula)
+        return QStringLiteral("Trader ") + trader + QStringLiteral(" has subaccount set to ") +
+               *subacct + QStringLiteral(". Delta has been set ") + QString::number(*delta) +
+               QStringLiteral(" and multiple has been set to ") + Plain(*formula);
+    QStringList parts;
+    if (subacct)
+        parts << QStringLiteral("subaccount set to ") + *subacct;
+    if (delta)
+        parts << QStringLiteral("Delta set to ") + QString::number(*delta);
+    if (formula)
+        parts << QStringLiteral("multiple set to ") + Plain(*formula);
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("Trader ") + trader + QStringLiteral(" has ") +
+           parts.join(QStringLiteral(" and "));
 }
 
 QString FloatingMultipleAuditDetails(const QString& trader, const QString& value) {

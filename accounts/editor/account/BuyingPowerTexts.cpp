@@ -36,6 +36,13 @@ QString NotSentAuditDetails(const QString& trader, const QString& amount,
            hosts.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
 }
 
+QString FuturesNotSentAuditDetails(const QString& trader, const QString& amount,
+                                   const QStringList& hosts) {
+    return trader + QStringLiteral(", Futures Buying Power = ") + amount +
+           QStringLiteral(" saved but not sent to config server ") +
+           hosts.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
+}
+
 QString NotSentText(const QStringList& traders) {
     return QStringLiteral("The new buying power was saved but did not reach every config "
                           "server for: ") +

@@ -4,6 +4,8 @@
 #include "qb/BuyingPowerTexts.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
+#include "qb/FuturesCalls.h"
+#include "qb/FuturesRules.h"
 #include "qb/Global.h"
 #include "qb/ServerMessaging.h"
 #include "qb/VbRuntime.h"
@@ -24,20 +26,29 @@ ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message) {
     return delivery;
 }
 
-void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount,
-                                      bool showMessage) {
+void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount) {
     const account::FuturesBuyingPowerMessage message =
         account::MakeFuturesBuyingPowerMessage(trader, amount);
-    Messaging().SendToConfig(message.configText);
+    const ConfigDelivery delivery = Messaging().SendToConfig(message.configText);
     DoEvents();
-    WriteAudit(AuditTraderChange, message.auditDetails);
-    if (showMessage)
-        MsgBox(message.confirmation, vbOKOnly, kTradingTitle);
+    WriteAudit(AuditTraderChange, delivery.delivered() ? message.auditDetails
+                                                       : account::FuturesNotSentAuditDetails(
+                                                             trader, amount, delivery.failed));
+    MsgBox(message.confirmation, vbOKOnly, kTradingTitle);
 }
 
-void ConfirmFuturesBuyingPower(const QString& trader, const QString& amount) {
-    MsgBox(account::MakeFuturesBuyingPowerMessage(trader, amount).confirmation, vbOKOnly,
-           kTradingTitle);
+bool WriteFuturesBuyingPower(const QString& trader, double amount) {
+    Transaction transaction(cnCurrent);
+    if (!futures::SetFuturesBuyingPower(cnCurrent, trader, amount)) {
+        transaction.rollback();
+        MsgBox(QStringLiteral("Trader '") + trader +
+               QStringLiteral("' has not been permissioned for Futures trading"));
+        return false;
+    }
+    InsertAudit(AuditTraderChange, trader + QStringLiteral(", New Futures Buying Power = ") +
+                                       futures::ShortestDecimal(amount));
+    transaction.commit();
+    return true;
 }
 
 double GetBeginningBalance(const QString& trader) {
@@ -80,15 +91,18 @@ void cmdFBPOnFly_Click(frmUserMgmt& editor) {
         MsgBox(QStringLiteral("Bad buying power value"), vbOKOnly, kTradingTitle);
         return;
     }
-    if (!editor.isAllowed(QStringLiteral("phRaiseBP")) &&
-        account::NumberOf(account::WithoutSeparators(amount)) > current) {
+    const double value = account::NumberOf(account::WithoutSeparators(amount));
+    if (!editor.isAllowed(QStringLiteral("phRaiseBP")) && value > current) {
         MsgBox(QStringLiteral("You are not allowed to raise trader's futures buying power"));
         return;
     }
+    // The servers hear the amount once the database holds it: told a value
+    // it never stored, they would lose it at their next load.
     try {
-        ModifyFuturesBuyingPowerOnTheFly(trader, amount);
+        if (WriteFuturesBuyingPower(trader, value))
+            ModifyFuturesBuyingPowerOnTheFly(trader, amount);
     } catch (const std::exception& error) {
-        ShowDBError(error);
+        ShowDBError(error, cnCurrent);
     }
 }
 

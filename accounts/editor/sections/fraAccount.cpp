@@ -26,13 +26,15 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+
 namespace qb {
 
 using namespace account;
 
 namespace {
-
-const QString kFloatingKey = QStringLiteral("BPFloatingMultiple");
 
 QLineEdit* lineEdit(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
@@ -264,14 +266,17 @@ void fraAccount::EmptyForNewTrader(bool everything) {
 bool fraAccount::LoadUserInfo(const QString& traderId) {
     frmUserMgmt& ed = editor();
     EmptyForNewTrader(false);
+    loaded_.clear();
     ado::Connection failing = cnBackup;
     try {
         ado::Recordset rs = cnBackup.call(QStringLiteral("UAD_GetTraderInfo_v8"), {Trim(traderId)});
         if (rs.eof()) {
             rs.close();
             EmptyForNewTrader(true);
+            RememberShownValues();
             return false;
         }
+        TakeTraderInfo(rs, loaded_);
         msLoadedAccountType = TextOf(rs, "AccountType");
         txtUserType->setCurrentIndex(txtUserType->findText(msLoadedAccountType));
         txtUserType->setEditText(msLoadedAccountType);
@@ -318,6 +323,7 @@ bool fraAccount::LoadUserInfo(const QString& traderId) {
         ed.blLoading = false;
         ShowDBError(error, failing);
     }
+    RememberShownValues();
     return true;
 }
 
@@ -330,7 +336,10 @@ void fraAccount::LoadAllowedPlatforms(const QString& traderId) {
     ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_GetAllowedPlatforms"));
     cmd.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 6, traderId);
     ado::Recordset rs = cmd.execute();
+    loaded_[AccountField::Platforms] = QVariant();
     if (!rs.eof()) {
+        const ado::Field stored = rs.field(QStringLiteral("AllowedPlatform"));
+        loaded_[AccountField::Platforms] = stored.isNull() ? QVariant() : stored.value();
         const Platforms platforms = ParsePlatforms(TextOf(rs, "AllowedPlatform"));
         chkPlatformQB->setChecked(platforms.qb);
         chkPlatformW->setChecked(platforms.w);
@@ -363,6 +372,9 @@ QString fraAccount::GetAllowedPlatformList() const {
 void fraAccount::LoadAccountFormula(const QString& traderId) {
     txtBPDelta->clear();
     txtBPMultiple->clear();
+    for (AccountField field :
+         {AccountField::Formula, AccountField::Delta, AccountField::SubAccount})
+        loaded_[field] = QVariant();
     if (editor().msSubCategory.toLower() == QLatin1String("inv")) {
         txtBPDelta->setEnabled(false);
         txtBPMultiple->setEnabled(false);
@@ -373,6 +385,7 @@ void fraAccount::LoadAccountFormula(const QString& traderId) {
         cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
                          traderId);
         ado::Recordset rs = cmd.execute();
+        TakeAccountFormula(rs, loaded_);
         if (rs.eof()) {
             chkSubAccount->setChecked(false);
         } else {
@@ -392,11 +405,14 @@ void fraAccount::LoadAccountFormula(const QString& traderId) {
 
 void fraAccount::LoadFloatingBPMultiple() {
     txtFloatBP->clear();
+    loaded_[AccountField::FloatingMultiple] = QVariant();
     try {
-        ado::Recordset rs =
-            cnCurrent.call(QStringLiteral("usp_ConfigSelect"), {editor().msUser, kFloatingKey});
-        if (!rs.eof() && !rs.field(QStringLiteral("UserValue")).isNull())
+        ado::Recordset rs = cnCurrent.call(QStringLiteral("usp_ConfigSelect"),
+                                           {editor().msUser, FloatingMultipleKey()});
+        if (!rs.eof() && !rs.field(QStringLiteral("UserValue")).isNull()) {
+            loaded_[AccountField::FloatingMultiple] = rs.field(QStringLiteral("UserValue")).value();
             txtFloatBP->setText(rs.field(QStringLiteral("UserValue")).text());
+        }
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
     }
@@ -497,13 +513,6 @@ void fraAccount::ReloadStoredValues() {
     editor().DisableUpdateUnlessMarked();
 }
 
-void fraAccount::WarnBuyingPowerNotSaved(const QString& amount) {
-    MsgBox(QStringLiteral("The servers now hold the new buying power ") +
-               WithoutSeparators(amount) + QStringLiteral(" for ") + editor().msUser +
-               QStringLiteral(", but the database does not: the account was not saved."),
-           vbCritical, QStringLiteral("Buying Power Not Saved"));
-}
-
 bool fraAccount::CheckMaxBPThreshold(double amount, const QString& bpType) {
     try {
         ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("UA_CheckMaxBPThreshold"));
@@ -548,39 +557,178 @@ bool fraAccount::CheckAccountFormula() {
     }
 }
 
-void fraAccount::SaveAccountFormula() {
-    const QString user = editor().msUser;
-    const double formula = FormulaValue(WithoutSeparators(txtBPMultiple->text()));
-    const QString deltaText = WithoutSeparators(txtBPDelta->text());
-    const int32_t delta = IsNumeric(deltaText) ? ToInt32(deltaText).value_or(0) : 0;
-    const QString subacct = chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    const QString notes = NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText())));
+// ---------------------------------------------------------------- what changed
 
-    ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("usp_UpdTblAllTraders"));
-    cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, user);
-    AddNumeric(cmd, QStringLiteral("@formula"), formula, 10, 2);
-    cmd.addParameter(QStringLiteral("@Delta"), ado::adInteger, ado::adParamInput, 0, delta);
-    cmd.addParameter(QStringLiteral("@subacct"), ado::adVarChar, ado::adParamInput, 1, subacct);
-    cmd.addParameter(QStringLiteral("@notes"), ado::adVarChar, ado::adParamInput, 500, notes);
-    cmd.execute(nullptr, ado::adExecuteNoRecords);
-    InsertAudit(AuditTraderChange, FormulaAuditDetails(user, subacct, delta, formula));
+QList<QObject*> fraAccount::ControlsOf(AccountField field) const {
+    switch (field) {
+    case AccountField::Name:
+        return {txtName};
+    case AccountField::DefaultShares:
+        return {txtShares};
+    case AccountField::QBTOptionsLevel:
+        return {txtQBTOptLevel};
+    case AccountField::Firm:
+        return {txtFirm};
+    case AccountField::AccountType:
+        return {txtUserType};
+    case AccountField::OrderCapacity:
+        return {txtRule80};
+    case AccountField::Office:
+        return {cmbOffice};
+    case AccountField::Notes:
+        return {txtTraderNotes};
+    case AccountField::NyseVan:
+        return {txtNyseVan};
+    case AccountField::Platforms:
+        return {chkPlatformQB, chkPlatformW, chkPlatformM, chkPlatformAll};
+    case AccountField::ShortLimit:
+        return {txtShortRequestInputLimit};
+    case AccountField::Email:
+        return {txtPrimaryEmail};
+    case AccountField::BuyingPower:
+        return {txtBuyingPower};
+    case AccountField::MaxFloatBP:
+        return {txtMaxFloatBP};
+    case AccountField::ManualShares:
+        return {txtManualShares};
+    case AccountField::MaxContracts:
+        return {txtMaxContracts};
+    case AccountField::Formula:
+        return {txtBPMultiple};
+    case AccountField::Delta:
+        return {txtBPDelta};
+    case AccountField::SubAccount:
+        return {chkSubAccount};
+    case AccountField::FloatingMultiple:
+        return {txtFloatBP};
+    }
+    return {};
 }
 
-void fraAccount::SaveFloatingBPMultiple() {
+QString fraAccount::ShownText(AccountField field) const {
+    switch (field) {
+    case AccountField::Firm:
+        return txtFirm->currentText();
+    case AccountField::AccountType:
+        return txtUserType->currentText();
+    case AccountField::Office:
+        return cmbOffice->currentText();
+    case AccountField::Notes:
+        return txtTraderNotes->toPlainText();
+    case AccountField::Platforms:
+        return GetAllowedPlatformList();
+    case AccountField::SubAccount:
+        return chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    default:
+        break;
+    }
+    const QList<QObject*> controls = ControlsOf(field);
+    auto* box = controls.isEmpty() ? nullptr : qobject_cast<QLineEdit*>(controls.first());
+    return box ? box->text() : QString();
+}
+
+void fraAccount::RememberShownValues() {
+    for (int i = 0; i < kAccountFieldCount; ++i)
+        shownAtLoad_[i] = ShownText(static_cast<AccountField>(i));
+}
+
+AccountFields fraAccount::ChangedFields() const {
+    AccountFields changed;
+    for (int i = 0; i < kAccountFieldCount; ++i) {
+        const auto field = static_cast<AccountField>(i);
+        const QList<QObject*> controls = ControlsOf(field);
+        if (std::any_of(controls.begin(), controls.end(), Marked) &&
+            ShownText(field) != shownAtLoad_[i])
+            changed.insert(field);
+    }
+    return changed;
+}
+
+// ---------------------------------------------------------------- writes
+
+AccountFields fraAccount::SaveAccountFormula(const AccountFields& changes) {
+    FormulaValues values;
+    values.trader = editor().msUser;
+    values.formula = FormulaValue(WithoutSeparators(txtBPMultiple->text()));
+    const QString deltaText = WithoutSeparators(txtBPDelta->text());
+    values.delta = IsNumeric(deltaText) ? ToInt32(deltaText).value_or(0) : 0;
+    values.subacct = chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    values.notes = NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText())));
+
+    const AccountFields conflicts = UpdateAccountFormula(cnCurrent, values, changes, loaded_);
+    auto written = [&](AccountField field) {
+        return changes.contains(field) && !conflicts.contains(field);
+    };
+    // The record names only what was written: notes alone are the account
+    // record's line.
+    const QString details = FormulaAuditDetails(
+        values.trader,
+        written(AccountField::SubAccount) ? std::optional<QString>(values.subacct) : std::nullopt,
+        written(AccountField::Delta) ? std::optional<int32_t>(values.delta) : std::nullopt,
+        written(AccountField::Formula) ? std::optional<double>(values.formula) : std::nullopt);
+    if (!details.isEmpty())
+        InsertAudit(AuditTraderChange, details);
+    return conflicts;
+}
+
+AccountFields fraAccount::SaveFloatingBPMultiple() {
     const QString user = editor().msUser;
     const QString value = txtFloatBP->text();
-    cnCurrent.call(QStringLiteral("usp_ConfigUpdate"), {user, kFloatingKey, value});
+    if (!UpdateFloatingMultiple(cnCurrent, user, value, loaded_[AccountField::FloatingMultiple]))
+        return {AccountField::FloatingMultiple};
     InsertAudit(AuditTraderChange, FloatingMultipleAuditDetails(user, value));
+    return {};
 }
+
+TraderInfoValues fraAccount::TraderInfoFromBoxes() const {
+    const int office = cmbOffice->currentIndex();
+    const bool hasOffice = office >= 0 && office + 1 < aOffices.size();
+    auto whole32 = [](const QString& text) { return QVariant(*ToInt32(WithoutSeparators(text))); };
+    const QString shares = WithoutSeparators(txtShares->text());
+    const QString manual = WithoutSeparators(txtManualShares->text());
+    const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
+    const QString qbt = WithoutSeparators(txtQBTOptLevel->text());
+    const QString contracts = WithoutSeparators(txtMaxContracts->text());
+    const QString shortLimit = WithoutSeparators(txtShortRequestInputLimit->text());
+    const QString balance = WithoutSeparators(txtBuyingPower->text());
+
+    TraderInfoValues values;
+    values.trader = editor().msUser;
+    values.name = Trim(txtName->text());
+    values.defaultShares = Trim(shares).isEmpty() ? QVariant(0) : whole32(shares);
+    values.accountCode = hasOffice ? QVariant(aOffices[office].AccountCode) : QVariant();
+    values.beginningBalance = Trim(balance).isEmpty() ? 0.0 : NumberOf(balance);
+    values.brSeq = hasOffice ? QVariant(aOffices[office].BrSeq) : QVariant();
+    values.firm = txtFirm->currentText();
+    values.orderCapacity = txtRule80->text();
+    values.notes = NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText()))).left(255);
+    values.secondaryMaxShareQuantity =
+        !Trim(manual).isEmpty() && IsNumeric(manual) ? whole32(manual) : QVariant(0);
+    values.secondaryMaxFloatingBP = IsNumeric(maxFloat) ? whole32(maxFloat) : QVariant(0);
+    values.qbtOptionsLevel = Trim(qbt).isEmpty() ? QVariant() : whole32(qbt);
+    values.maxContracts = IsNumeric(contracts) ? whole32(contracts) : QVariant(0);
+    values.shortRequestInputLimit = !Trim(shortLimit).isEmpty() && IsNumeric(shortLimit)
+                                        ? QVariant(int(*ToInt16(shortLimit)))
+                                        : QVariant(500);
+    values.nyseVan = Trim(txtNyseVan->text());
+    values.primaryEmail = txtPrimaryEmail->text();
+    return values;
+}
+
+// ---------------------------------------------------------------- the save
 
 void fraAccount::SaveAccountSettings() {
     frmUserMgmt& ed = editor();
     const QString user = ed.msUser;
+    AccountFields changes = ChangedFields();
 
-    // Everything is checked before anything is pushed or written.
-    const bool formulaMarked = Marked(chkSubAccount) || Marked(txtTraderNotes) ||
-                               Marked(txtBPDelta) || Marked(txtBPMultiple);
-    if (formulaMarked && !CheckAccountFormula()) {
+    // Everything is checked before anything is written.
+    AccountFields formulaChanges;
+    for (AccountField field : {AccountField::SubAccount, AccountField::Notes, AccountField::Delta,
+                               AccountField::Formula})
+        if (changes.contains(field))
+            formulaChanges.insert(field);
+    if (!formulaChanges.isEmpty() && !CheckAccountFormula()) {
         ReloadStoredValues();
         return;
     }
@@ -610,6 +758,8 @@ void fraAccount::SaveAccountSettings() {
     if (const auto bounded = BoundedMaxQuantity(txtShares->text(), txtManualShares->text())) {
         txtShares->setText(FormatNumber(static_cast<double>(*bounded), 0));
         markEdited(txtShares);
+        if (txtShares->text() != shownAtLoad_[static_cast<int>(AccountField::DefaultShares)])
+            changes.insert(AccountField::DefaultShares);
     }
 
     if (Marked(txtName) && Trim(txtName->text()).contains(QLatin1Char('@'))) {
@@ -623,221 +773,167 @@ void fraAccount::SaveAccountSettings() {
         return;
     }
 
-    bool bpAccepted = false;
-    if (Marked(txtBuyingPower)) {
+    if (changes.contains(AccountField::BuyingPower)) {
         const double value = NumberOf(WithoutSeparators(txtBuyingPower->text()));
         if (isAllowed(QStringLiteral("phRaiseBP")) || value < storedBalance) {
             if (!CheckMaxBPThreshold(value, QStringLiteral("R"))) {
                 ReloadStoredValues();
                 return;
             }
-            bpAccepted = true;
         } else {
             MsgBox(QStringLiteral("You don't have the right to raise trader's buying power"));
             txtBuyingPower->setText(FormatNumber(storedBalance, 0));
+            changes.remove(AccountField::BuyingPower);
         }
     }
-
-    // The servers hear of the new buying power before the database is
-    // written; they may rely on that order. The push is on record at once,
-    // whatever becomes of the writes.
-    const QString pushedAmount = bpAccepted ? txtBuyingPower->text() : QString();
-    if (bpAccepted) {
-        const BuyingPowerMessage message = MakeBuyingPowerMessage(user, pushedAmount);
-        try {
-            PushBuyingPower(message);
-        } catch (...) {
-            WarnBuyingPowerNotSaved(pushedAmount);
-            throw;
-        }
-        WriteAudit(AuditTraderChange, message.auditDetails);
+    // The servers hear of a new buying power only once the database holds
+    // it; a text they could not take stops the save before any write.
+    std::optional<BuyingPowerMessage> push;
+    if (changes.contains(AccountField::BuyingPower))
+        push = MakeBuyingPowerMessage(user, txtBuyingPower->text());
+    if (changes.contains(AccountField::FloatingMultiple)) {
+        const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
+        const QString floatBP = WithoutSeparators(txtFloatBP->text());
+        if (IsNumeric(maxFloat) && IsNumeric(floatBP) && *ToInt16(floatBP) > *ToInt16(maxFloat))
+            txtFloatBP->setText(txtMaxFloatBP->text());
     }
 
-    const bool platformsMarked = Marked(chkPlatformQB) || Marked(chkPlatformW) ||
-                                 Marked(chkPlatformM) || Marked(chkPlatformAll);
-    AccountEdits edits;
-    edits.name = {Marked(txtName), txtName->text()};
-    edits.shares = {Marked(txtShares), txtShares->text()};
-    edits.qbtOptLevel = {Marked(txtQBTOptLevel), txtQBTOptLevel->text()};
-    edits.firm = {Marked(txtFirm), txtFirm->currentText()};
-    edits.userType = {Marked(txtUserType), txtUserType->currentText()};
-    edits.rule80 = {Marked(txtRule80), txtRule80->text()};
-    edits.office = {Marked(cmbOffice), cmbOffice->currentText()};
-    edits.notes = {Marked(txtTraderNotes), NotesWithCrLf(txtTraderNotes->toPlainText())};
-    edits.nyseVan = {Marked(txtNyseVan), txtNyseVan->text()};
-    edits.platforms = {platformsMarked, platformList};
-    edits.shortLimit = {Marked(txtShortRequestInputLimit), txtShortRequestInputLimit->text()};
-    edits.email = {Marked(txtPrimaryEmail), txtPrimaryEmail->text()};
-    edits.buyingPower = {bpAccepted, txtBuyingPower->text()};
-    edits.maxFloatBP = {Marked(txtMaxFloatBP), txtMaxFloatBP->text()};
-    edits.manualShares = {Marked(txtManualShares), txtManualShares->text()};
-    edits.maxContracts = {Marked(txtMaxContracts), txtMaxContracts->text()};
-    const QString changeList = BuildChangeList(edits);
-
-    // A refused or failed write ends the save with nothing of the section
-    // written; the edits stay marked, so Update tries them all again.
-    auto stop = [&](const QString& text, int style, const QString& title = {}) {
-        MsgBox(text, style, title);
-        if (bpAccepted)
-            WarnBuyingPowerNotSaved(pushedAmount);
-    };
-    try {
-        Transaction transaction(cnCurrent);
-        if (formulaMarked)
-            SaveAccountFormula();
-        if (Marked(txtFloatBP)) {
-            const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
-            const QString floatBP = WithoutSeparators(txtFloatBP->text());
-            if (IsNumeric(maxFloat) && IsNumeric(floatBP) && *ToInt16(floatBP) > *ToInt16(maxFloat))
-                txtFloatBP->setText(txtMaxFloatBP->text());
-            SaveFloatingBPMultiple();
+    // The writes and their record are one transaction; the web database's
+    // e-mail is written in its own, committed right after. A refused write
+    // ends the save with nothing of the section written and every edit kept.
+    AccountFields conflicts;
+    AccountFields written = changes;
+    QString emailFailure;
+    LoadedAccount stored;
+    {
+        Transaction trading(cnCurrent);
+        std::unique_ptr<Transaction> web;
+        auto stop = [&](const QString& text, int style, const QString& title = {}) {
+            trading.rollback();
+            MsgBox(text, style, title);
+        };
+        if (!formulaChanges.isEmpty())
+            conflicts.unite(SaveAccountFormula(formulaChanges));
+        if (changes.contains(AccountField::FloatingMultiple))
+            conflicts.unite(SaveFloatingBPMultiple());
+        if (changes.contains(AccountField::Email)) {
+            try {
+                web = std::make_unique<Transaction>(frmUserMgmt::cnDBWeb);
+                if (UpdatePrimaryEmail(frmUserMgmt::cnDBWeb, user, txtPrimaryEmail->text()) == 0)
+                    emailFailure = QStringLiteral(".");
+            } catch (const std::exception& error) {
+                setCurrentErrorFrom(error);
+                emailFailure = QStringLiteral(": ") + currentError().description();
+            }
+            if (!emailFailure.isEmpty()) {
+                web.reset();
+                written.remove(AccountField::Email);
+            }
         }
-        if (!changeList.isEmpty()) {
-            if (const int rc = UpdateAccountType(); rc != 0) {
-                transaction.rollback();
+        if (changes.contains(AccountField::AccountType)) {
+            const int32_t rc = UpdateAccountType(cnCurrent, user, txtUserType->currentText(),
+                                                 loaded_[AccountField::AccountType]);
+            if (rc == kChangedSinceLoaded)
+                conflicts.insert(AccountField::AccountType);
+            else if (rc != 0)
                 return stop(QStringLiteral("Account Type update Failed: ") + QString::number(rc),
                             vbExclamation);
-            }
-            if (const int rc = platformsMarked ? SetAllowedPlatforms(platformList) : 0; rc != 0) {
-                transaction.rollback();
+        }
+        if (changes.contains(AccountField::Platforms)) {
+            const int32_t rc = SetAllowedPlatforms(cnCurrent, user, platformList,
+                                                   loaded_[AccountField::Platforms]);
+            if (rc == kChangedSinceLoaded)
+                conflicts.insert(AccountField::Platforms);
+            else if (rc != 0)
                 return stop(QStringLiteral("Allowed platform update Failed: ") +
                                 QString::number(rc),
                             vbExclamation);
-            }
-            if (UpdateTraderInfo() != 0) {
-                transaction.rollback();
-                return stop(QStringLiteral("Unable to save new account information"), vbCritical,
-                            QStringLiteral("Update Failed"));
-            }
-            InsertAudit(AuditTraderChange, AccountAuditDetails(user, changeList));
         }
-        transaction.commit();
-    } catch (...) {
-        if (bpAccepted)
-            WarnBuyingPowerNotSaved(pushedAmount);
-        throw;
+        const AccountWrite info =
+            UpdateTraderInfo(cnCurrent, TraderInfoFromBoxes(), written, loaded_);
+        if (info.returnValue != 0)
+            return stop(QStringLiteral("Unable to save new account information"), vbCritical,
+                        QStringLiteral("Update Failed"));
+        conflicts.unite(info.conflicts);
+        written.subtract(conflicts);
+        // The web database took an e-mail that someone else had changed here.
+        if (conflicts.contains(AccountField::Email))
+            web.reset();
+
+        auto line = [&](AccountField field, const QString& value) {
+            return Edited{written.contains(field), value};
+        };
+        AccountEdits edits;
+        edits.name = line(AccountField::Name, txtName->text());
+        edits.shares = line(AccountField::DefaultShares, txtShares->text());
+        edits.qbtOptLevel = line(AccountField::QBTOptionsLevel, txtQBTOptLevel->text());
+        edits.firm = line(AccountField::Firm, txtFirm->currentText());
+        edits.userType = line(AccountField::AccountType, txtUserType->currentText());
+        edits.rule80 = line(AccountField::OrderCapacity, txtRule80->text());
+        edits.office = line(AccountField::Office, cmbOffice->currentText());
+        edits.notes = line(AccountField::Notes, NotesWithCrLf(txtTraderNotes->toPlainText()));
+        edits.nyseVan = line(AccountField::NyseVan, txtNyseVan->text());
+        edits.platforms = line(AccountField::Platforms, platformList);
+        edits.shortLimit = line(AccountField::ShortLimit, txtShortRequestInputLimit->text());
+        edits.email = line(AccountField::Email, txtPrimaryEmail->text());
+        edits.buyingPower = line(AccountField::BuyingPower, txtBuyingPower->text());
+        edits.maxFloatBP = line(AccountField::MaxFloatBP, txtMaxFloatBP->text());
+        edits.manualShares = line(AccountField::ManualShares, txtManualShares->text());
+        edits.maxContracts = line(AccountField::MaxContracts, txtMaxContracts->text());
+        if (const QString changeList = BuildChangeList(edits); !changeList.isEmpty())
+            InsertAudit(AuditTraderChange, AccountAuditDetails(user, changeList));
+
+        // What this save wrote is what the window has loaded from now on.
+        stored = ReadStoredAccount(cnCurrent, user);
+        trading.commit();
+        try {
+            if (web)
+                web->commit();
+        } catch (const std::exception& error) {
+            // The trader's contact holds the e-mail now; the web database
+            // has yet to take it.
+            setCurrentErrorFrom(error);
+            emailFailure = QStringLiteral(": ") + currentError().description();
+        }
     }
 
-    // The web database hears of the e-mail once the trading database holds
-    // the rest; when it refuses, the e-mail alone stays to be saved.
-    const bool emailSaved =
-        changeList.isEmpty() || txtPrimaryEmail->text().isEmpty() || UpdatePrimaryEmail();
-    if (bpAccepted)
-        MsgBox(MakeBuyingPowerMessage(user, pushedAmount).confirmation, vbOKOnly,
-               QStringLiteral("Quellborne Trading"));
+    loaded_.take(stored, written);
+    for (AccountField field : written.list())
+        if (field != AccountField::Email || emailFailure.isEmpty())
+            shownAtLoad_[static_cast<int>(field)] = ShownText(field);
+    if (written.contains(AccountField::AccountType))
+        msLoadedAccountType = txtUserType->currentText();
+    // What was not written stays marked, to be saved again.
+    AccountFields unsaved = conflicts;
+    if (!emailFailure.isEmpty())
+        unsaved.insert(AccountField::Email);
+    marks::SetTag(this, QStringLiteral("0"));
+    for (int i = 0; i < kAccountFieldCount; ++i) {
+        const auto field = static_cast<AccountField>(i);
+        for (QObject* control : ControlsOf(field)) {
+            if (!unsaved.contains(field))
+                marks::SetTag(control, QStringLiteral("0"));
+            else if (Marked(control))
+                markEdited(control);
+        }
+    }
 
-    for (QObject* control : std::initializer_list<QObject*>{
-             txtName,         txtShares,       txtFirm,        txtUserType,
-             txtRule80,       cmbOffice,       txtTraderNotes, txtShortRequestInputLimit,
-             txtPrimaryEmail, txtBuyingPower,  txtFloatBP,     txtMaxFloatBP,
-             txtManualShares, txtMaxContracts, this,           txtNyseVan,
-             chkPlatformQB,   chkPlatformW,    chkPlatformM,   chkPlatformAll})
-        marks::SetTag(control, QStringLiteral("0"));
-    if (!emailSaved && edits.email.marked)
-        markEdited(txtPrimaryEmail);
-}
-
-int fraAccount::UpdateAccountType() {
-    if (txtUserType->currentText() == msLoadedAccountType)
-        return 0;
-    ado::Command cmd =
-        StoredProcedure(cnCurrent, QStringLiteral("usp_UpdateAcctTypeinAddress70A_V2"));
-    cmd.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 15,
-                     editor().msUser);
-    cmd.addParameter(QStringLiteral("@Account"), ado::adVarChar, ado::adParamInput, 20, QVariant());
-    cmd.addParameter(QStringLiteral("@AccountType"), ado::adVarChar, ado::adParamInput, 3,
-                     txtUserType->currentText());
-    cmd.execute();
-    return cmd.returnValue().toInt();
-}
-
-int fraAccount::SetAllowedPlatforms(const QString& platformList) {
-    ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_SetAllowedPlatforms"));
-    cmd.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 15,
-                     editor().msUser);
-    cmd.addParameter(QStringLiteral("@AllowedPlatform"), ado::adVarChar, ado::adParamInput, 50,
-                     platformList);
-    cmd.execute();
-    return cmd.returnValue().toInt();
-}
-
-int fraAccount::UpdateTraderInfo() {
-    const int office = cmbOffice->currentIndex();
-    const bool hasOffice = office >= 0 && office + 1 < aOffices.size();
-    auto whole32 = [](const QString& text) { return QVariant(*ToInt32(WithoutSeparators(text))); };
-    const QString shares = WithoutSeparators(txtShares->text());
-    const QString manual = WithoutSeparators(txtManualShares->text());
-    const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
-    const QString qbt = WithoutSeparators(txtQBTOptLevel->text());
-    const QString contracts = WithoutSeparators(txtMaxContracts->text());
-    const QString shortLimit = WithoutSeparators(txtShortRequestInputLimit->text());
-    const QString balance = WithoutSeparators(txtBuyingPower->text());
-
-    ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UAD_UpdateTraderInfo_v8"));
-    cmd.setNamedParameters(true);
-    cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
-                     editor().msUser);
-    cmd.addParameter(QStringLiteral("@Name"), ado::adVarChar, ado::adParamInput, 50,
-                     Trim(txtName->text()));
-    cmd.addParameter(QStringLiteral("@DefaultShares"), ado::adInteger, ado::adParamInput, 0,
-                     Trim(shares).isEmpty() ? QVariant(0) : whole32(shares));
-    cmd.addParameter(QStringLiteral("@AccountCode"), ado::adVarChar, ado::adParamInput, 20,
-                     hasOffice ? QVariant(aOffices[office].AccountCode) : QVariant());
-    // The amount travels whole: a single-precision value loses the units of
-    // amounts above 16,777,216.
-    cmd.addParameter(QStringLiteral("@BeginningBalance"), ado::adDouble, ado::adParamInput, 0,
-                     Trim(balance).isEmpty() ? 0.0 : NumberOf(balance));
-    cmd.addParameter(QStringLiteral("@BrSeq"), ado::adVarChar, ado::adParamInput, 4,
-                     hasOffice ? QVariant(aOffices[office].BrSeq) : QVariant());
-    cmd.addParameter(QStringLiteral("@Firm"), ado::adVarChar, ado::adParamInput, 4,
-                     txtFirm->currentText());
-    cmd.addParameter(QStringLiteral("@OrderCapacity"), ado::adVarChar, ado::adParamInput, 1,
-                     txtRule80->text());
-    cmd.addParameter(QStringLiteral("@Notes"), ado::adVarChar, ado::adParamInput, 255,
-                     NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText()))).left(255));
-    cmd.addParameter(QStringLiteral("@SecondaryMaxShareQuantity"), ado::adInteger,
-                     ado::adParamInput, 0,
-                     !Trim(manual).isEmpty() && IsNumeric(manual) ? whole32(manual) : QVariant(0));
-    cmd.addParameter(QStringLiteral("@SecondaryMaxFloatingBP"), ado::adInteger, ado::adParamInput,
-                     0, IsNumeric(maxFloat) ? whole32(maxFloat) : QVariant(0));
-    cmd.addParameter(QStringLiteral("@QBTOptionsLevel"), ado::adInteger, ado::adParamInput, 0,
-                     Trim(qbt).isEmpty() ? QVariant() : whole32(qbt));
-    cmd.addParameter(QStringLiteral("@MaxContracts"), ado::adInteger, ado::adParamInput, 0,
-                     IsNumeric(contracts) ? whole32(contracts) : QVariant(0));
-    cmd.addParameter(
-        QStringLiteral("@ShortRequestInputLimit"), ado::adInteger, ado::adParamInput, 0,
-        !Trim(shortLimit).isEmpty() && IsNumeric(shortLimit) ? QVariant(int(*ToInt16(shortLimit)))
-                                                             : QVariant(500));
-    cmd.addParameter(QStringLiteral("@NYSE_VAN"), ado::adVarChar, ado::adParamInput, 32,
-                     Trim(txtNyseVan->text()));
-    cmd.execute(nullptr, ado::adExecuteNoRecords);
-    return cmd.returnValue().toInt();
-}
-
-bool fraAccount::UpdatePrimaryEmail() {
-    const QString email = txtPrimaryEmail->text();
-    auto notSaved = [&](const QString& why) {
-        MsgBox(QStringLiteral("Primary Email update Failed") + why + QStringLiteral("\r\n") +
-                   QStringLiteral("Everything else was saved for ") + editor().msUser +
-                   QStringLiteral("; the primary email ") + email + QStringLiteral(" was not."),
+    if (push && written.contains(AccountField::BuyingPower)) {
+        const ConfigDelivery delivery = PushBuyingPower(*push);
+        WriteAudit(AuditTraderChange,
+                   delivery.delivered() ? push->auditDetails
+                                        : NotSentAuditDetails(user, push->amount, delivery.failed));
+    }
+    if (!emailFailure.isEmpty())
+        MsgBox(QStringLiteral("Primary Email update Failed") + emailFailure +
+                   QStringLiteral("\r\nEverything else was saved for ") + user +
+                   QStringLiteral("; the primary email ") + txtPrimaryEmail->text() +
+                   QStringLiteral(" was not."),
                vbExclamation);
-        return false;
-    };
-    try {
-        ado::Command cmd =
-            StoredProcedure(frmUserMgmt::cnDBWeb, QStringLiteral("usp_OfficeContactUpdate_V2"));
-        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 15,
-                         editor().msUser);
-        cmd.addParameter(QStringLiteral("@PrimaryEmail"), ado::adVarChar, ado::adParamInput, 100,
-                         email);
-        cmd.execute();
-        if (cmd.returnValue().toInt() == 0)
-            return notSaved(QStringLiteral("."));
-        return true;
-    } catch (const std::exception& error) {
-        setCurrentErrorFrom(error);
-        return notSaved(QStringLiteral(": ") + currentError().description());
-    }
+    if (push && written.contains(AccountField::BuyingPower))
+        MsgBox(push->confirmation, vbOKOnly, QStringLiteral("Quellborne Trading"));
+    if (!conflicts.isEmpty())
+        MsgBox(ChangedElsewhereText(user, conflicts), vbExclamation);
 }
 
 } // namespace qb

@@ -493,20 +493,12 @@ bool fraFutures::SaveFuturesBuyingPower() {
             txtFuturesBuyingPower->setText(futures::ShortestDecimal(current));
             return true;
         }
-        const QString amountText = futures::ShortestDecimal(amount);
-        // The servers hear first; the box waits until the database took it.
-        ModifyFuturesBuyingPowerOnTheFly(trader, amountText, false);
-        long affected = -1;
-        cnCurrent.call(QStringLiteral("usp_FutSetBP"), {trader, amount}, &affected);
-        if (affected == 0) {
-            MsgBox(QStringLiteral("Trader '") + trader +
-                   QStringLiteral("' has not been permissioned for Futures trading"));
+        // The servers hear the amount only once the database holds it.
+        if (!WriteFuturesBuyingPower(trader, amount)) {
             txtFuturesBuyingPower->clear();
             return true;
         }
-        WriteAudit(AuditTraderChange,
-                   trader + QStringLiteral(", New Futures Buying Power = ") + amountText);
-        ConfirmFuturesBuyingPower(trader, amountText);
+        ModifyFuturesBuyingPowerOnTheFly(trader, futures::ShortestDecimal(amount));
         return true;
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);

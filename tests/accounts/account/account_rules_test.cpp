@@ -253,6 +253,12 @@ TEST(AccountFormula, AuditTexts) {
     EXPECT_EQ(
         FormulaAuditDetails("ABC", "N", 0, FormulaValue("x")),
         "Trader ABC has subaccount set to N. Delta has been set 0 and multiple has been set to 0");
+    // Only what was written is named.
+    EXPECT_EQ(FormulaAuditDetails("ABC", std::nullopt, 1501, std::nullopt),
+              "Trader ABC has Delta set to 1501");
+    EXPECT_EQ(FormulaAuditDetails("ABC", "Y", std::nullopt, 2.5),
+              "Trader ABC has subaccount set to Y and multiple set to 2.5");
+    EXPECT_EQ(FormulaAuditDetails("ABC", std::nullopt, std::nullopt, std::nullopt), "");
     EXPECT_EQ(FloatingMultipleAuditDetails("ABC", "1.5"),
               "ABC had Floating BP Multiple set to 1.5");
 }

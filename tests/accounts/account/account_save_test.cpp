@@ -35,16 +35,16 @@ TEST_F(AccountTest, NameAndLimitsSaveWithTheirAuditRecord) {
     EXPECT_EQ(a.txtShares->text(), "500");
     EXPECT_EQ(scalar("select Notes from tblAllTraders where TraderID = 'ALICE'"),
               "call||me|later|soon");
-    EXPECT_EQ(
-        audits(AuditTraderChange),
-        (QStringList{
-            "Trader ALICE has subaccount set to N. Delta has been set 25000 and multiple has "
-            "been set to 2.5",
-            "ALICE, Name = Alice Jones\r\nDefaultShares = 500\r\nNotes = call||me|later|soon\r\n"
-            "Secondary Max Share Qty = 500\r\n"}));
-    // The e-mail goes to the web database whenever something changed.
-    EXPECT_EQ(web->connect().execute("select PrimaryEmail from tblOfficeContact").field(0).text(),
-              "alice@example.com");
+    // The notes travel with the formula, whose own fields did not change:
+    // its record is not written.
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"ALICE, Name = Alice Jones\r\nDefaultShares = 500\r\n"
+                           "Notes = call||me|later|soon\r\nSecondary Max Share Qty = 500\r\n"}));
+    EXPECT_EQ(scalar("select Delta::text || ' ' || Formula::text || ' ' || SubAccount from "
+                     "tblAllTraders where TraderID = 'ALICE'"),
+              "25000 2.50 N");
+    // The e-mail did not change: the web database hears nothing.
+    EXPECT_EQ(web->connect().execute("select count(*) from tblOfficeContact").field(0).toInt(), 0);
     EXPECT_EQ(tag("fraAccount"), "0");
     EXPECT_EQ(tag("txtName"), "0");
     EXPECT_FALSE(editor().cmdUpdate->isEnabled());
@@ -235,16 +235,22 @@ TEST_F(AccountTest, WebDatabaseFailuresComeAfterTheRestIsSaved) {
     showAccount("ALICE");
     web->exec("drop function usp_OfficeContactUpdate_V2");
     retype(account().txtName, "Saved Anyway");
+    retype(account().txtPrimaryEmail, "alice.new@example.com");
     dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes).answer();
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
     ASSERT_EQ(dialogs.boxes().size(), 2u);
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("Primary Email update Failed: "));
     EXPECT_TRUE(dialogs.boxes().back().text.endsWith(
-        "\r\nEverything else was saved for ALICE; the primary email alice@example.com was not."));
+        "\r\nEverything else was saved for ALICE; the primary email alice.new@example.com was "
+        "not."));
     EXPECT_EQ(storedText("Name"), "Saved Anyway");
+    // The record names what was written, and the e-mail alone stays to be saved.
     EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Saved Anyway\r\n"}));
-    // The e-mail was not edited: nothing is left to save.
-    EXPECT_EQ(tag("fraAccount"), "0");
+    EXPECT_EQ(scalar("select PrimaryEmail from tblTraderContact where TraderID = 'ALICE'"),
+              "alice@example.com");
+    EXPECT_EQ(tag("txtName"), "0");
+    EXPECT_EQ(tag("txtPrimaryEmail"), "1");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
 
     // A web database that could not be opened: the same.
     frmUserMgmt::cnDBWeb.close();
@@ -253,6 +259,7 @@ TEST_F(AccountTest, WebDatabaseFailuresComeAfterTheRestIsSaved) {
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("Primary Email update Failed: "));
     EXPECT_EQ(storedText("Name"), "Saved Again");
+    EXPECT_EQ(tag("txtPrimaryEmail"), "1");
 }
 
 // The trading database goes away while the trader's row update waits (a

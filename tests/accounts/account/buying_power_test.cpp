@@ -53,7 +53,7 @@ const QString kPasteInfo =
 
 } // namespace
 
-TEST_F(BuyingPowerTest, SavePushesTheAmountToEveryPeerBeforeWriting) {
+TEST_F(BuyingPowerTest, SavePushesTheAmountToEveryPeerOnceWritten) {
     startMessaging();
     showAccount("ABC123");
     fraAccount& a = account();
@@ -69,9 +69,10 @@ TEST_F(BuyingPowerTest, SavePushesTheAmountToEveryPeerBeforeWriting) {
     EXPECT_TRUE(configServer->waitForReceived(0, "ABC123|%BP|1000000|ABC123@"));
     // Stored exactly: the amount travels as a double.
     EXPECT_EQ(storedText("BeginningBalance", "ABC123"), "1000000.0000");
+    // The change is on record before the push, which follows it.
     EXPECT_EQ(audits(AuditTraderChange),
-              (QStringList{"ABC123, Modi-flyed Buying Power = 1000000\r\n",
-                           "ABC123, Buying Power = 1,000,000\r\n"}));
+              (QStringList{"ABC123, Buying Power = 1,000,000\r\n",
+                           "ABC123, Modi-flyed Buying Power = 1000000\r\n"}));
 
     // Above what a single-precision number holds exactly.
     db().exec("update tblTraderThreshold set MaxBP = null");
@@ -80,31 +81,35 @@ TEST_F(BuyingPowerTest, SavePushesTheAmountToEveryPeerBeforeWriting) {
     EXPECT_EQ(storedText("BeginningBalance", "ABC123"), "16777217.0000");
 }
 
-TEST_F(BuyingPowerTest, FailedUpdateAfterThePushSaysSoAndKeepsTheEdits) {
+// The account update refuses: nothing reaches the servers, nothing is on
+// record, and the refusal is the only box.
+TEST_F(BuyingPowerTest, AFailedUpdatePushesNothing) {
     startMessaging();
     showAccount("ABC123");
     fraAccount& a = account();
     retype(a.txtBuyingPower, "7000");
-    // The office's branch sequence changed since the list was read: the
-    // account update refuses.
-    db().exec("update tblOffices set BrSeq = '009' where AccountCode = 'NYC01'");
-    save({"Unable to save new account information",
-          "The servers now hold the new buying power 7000 for ABC123, but the database does not: "
-          "the account was not saved."});
-    EXPECT_EQ(dialogs.boxes().at(1).title, "Update Failed");
-    EXPECT_EQ(dialogs.boxes().at(2).title, "Buying Power Not Saved");
-    EXPECT_TRUE(updateChannel->waitForDatagrams(1));
+    pick(a.cmbOffice, "Chicago");
+    // Chicago's branch sequence changed since the list was read.
+    db().exec("update tblOffices set BrSeq = '009' where AccountCode = 'CHI01'");
+    save({"Unable to save new account information"});
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(dialogs.boxes().back().title, "Update Failed");
+    EXPECT_TRUE(nothingSent());
     EXPECT_EQ(storedText("BeginningBalance", "ABC123"), "5000.0000");
+    EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
     EXPECT_EQ(tag("fraAccount"), "1");
     EXPECT_EQ(tag("txtBuyingPower"), "1");
     EXPECT_TRUE(editor().cmdUpdate->isEnabled());
-    EXPECT_EQ(audits(AuditTraderChange),
-              (QStringList{"ABC123, Modi-flyed Buying Power = 7000\r\n"}));
 
-    // Put right, the next Update writes it.
-    db().exec("update tblOffices set BrSeq = '001' where AccountCode = 'NYC01'");
+    // Put right, the next Update writes it, then tells the servers.
+    db().exec("update tblOffices set BrSeq = '002' where AccountCode = 'CHI01'");
     save({"Updated buying power for ABC123 to 7000"});
     EXPECT_EQ(storedText("BeginningBalance", "ABC123"), "7000.0000");
+    EXPECT_EQ(storedText("AccountCode", "ABC123"), "CHI01");
+    EXPECT_TRUE(updateChannel->waitForDatagrams(1));
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"ABC123, Office = Chicago\r\nBuying Power = 7000\r\n",
+                           "ABC123, Modi-flyed Buying Power = 7000\r\n"}));
     EXPECT_FALSE(editor().cmdUpdate->isEnabled());
 }
 

@@ -218,7 +218,7 @@ TEST_F(FuturesTest, NewFuturesTraderIsCreatedFirst) {
     EXPECT_EQ(audits(AuditTraderChange), (QStringList{"BOB, New Futures Account =   f-77 "}));
 }
 
-TEST_F(FuturesTest, LoweredBuyingPowerIsPushedThenWritten) {
+TEST_F(FuturesTest, LoweredBuyingPowerIsWrittenThenPushed) {
     revoke("phRaiseBP");
     startMessaging();
     showSection("ALICE", 9);
@@ -237,9 +237,10 @@ TEST_F(FuturesTest, LoweredBuyingPowerIsPushedThenWritten) {
     EXPECT_TRUE(configServer->waitForReceived(0, "ALICE|%FP|1000|ALICE@"));
     EXPECT_EQ(dialogs.boxes().back().title, "Quellborne Trading");
     EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "1000");
+    // The write is on record first; the push follows it.
     EXPECT_EQ(audits(AuditTraderChange),
-              (QStringList{"ALICE, Modi-flyed Futures Buying Power = 1000\r\n",
-                           "ALICE, New Futures Buying Power = 1000"}));
+              (QStringList{"ALICE, New Futures Buying Power = 1000",
+                           "ALICE, Modi-flyed Futures Buying Power = 1000\r\n"}));
     awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(adminChannel->datagrams().isEmpty());
@@ -260,6 +261,8 @@ TEST_F(FuturesTest, RaiseWithoutRightIsRefused) {
     EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "5000");
 }
 
+// A trader whose futures trading is switched off: the database refuses the
+// amount, and nothing is told to the servers or put on record.
 TEST_F(FuturesTest, NoRowAffectedMeansNotPermissionedForFutures) {
     startMessaging();
     db().exec("update tblFutTraders set Permissioned = false where TraderID = 'ALICE'");
@@ -267,15 +270,14 @@ TEST_F(FuturesTest, NoRowAffectedMeansNotPermissionedForFutures) {
     fraFutures& f = futures();
     f.txtFuturesBuyingPower->selectAll();
     QTest::keyClicks(f.txtFuturesBuyingPower, "4000");
-    // The refusal is the only box: no success is claimed before the database answered.
     dialogs.answer(vbYes).expect("Trader 'ALICE' has not been permissioned for Futures trading");
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(dialogs.pendingAnswers(), 0u);
-    EXPECT_TRUE(
-        configServer->waitForReceived(0, "ALICE|%FP|4000|ALICE@")); // pushed before the refusal
+    EXPECT_EQ(dialogs.boxes().size(), 2u); // the save question and the refusal
+    EXPECT_TRUE(nothingSent());
     EXPECT_TRUE(f.txtFuturesBuyingPower->text().isEmpty());
-    EXPECT_EQ(audits(AuditTraderChange),
-              (QStringList{"ALICE, Modi-flyed Futures Buying Power = 4000\r\n"}));
+    EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "5000");
+    EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
 }
 
 TEST_F(FuturesTest, FormulaSendsNonNumbersAsZero) {
@@ -360,23 +362,30 @@ private:
     QTimer timer_;
 };
 
-TEST_F(FuturesTest, PushOnTheFlyWritesNothing) {
+TEST_F(FuturesTest, OnTheFlyWritesTheAmountThenPushesIt) {
     revoke("phRaiseBP");
     startMessaging();
     showSection("ALICE", 9);
     {
-        // Equal to the stored value: no right needed; the amount goes as typed.
-        PromptAnswers answers({"alice", "5,000"});
-        dialogs.expect("Updated futures buying power for ALICE to 5,000");
+        // Lower than the stored value: no right needed; the amount goes as typed.
+        PromptAnswers answers({"alice", "4,000"});
+        dialogs.expect("Updated futures buying power for ALICE to 4,000");
+        QString storedAtTheBox;
+        dialogs.onBox = [&](const test::RecordedBox&) {
+            storedAtTheBox = scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'");
+        };
         QTest::mouseClick(futures().cmdFBPOnFly, Qt::LeftButton);
+        dialogs.onBox = nullptr;
         EXPECT_EQ(answers.prompts_, (QStringList{"Enter trader id:", "Enter new buying power:"}));
+        EXPECT_EQ(storedAtTheBox, "4000");
     }
-    EXPECT_TRUE(configServer->waitForReceived(0, "ALICE|%FP|5,000|ALICE@"));
+    EXPECT_TRUE(configServer->waitForReceived(0, "ALICE|%FP|4,000|ALICE@"));
     EXPECT_EQ(audits(AuditTraderChange),
-              (QStringList{"ALICE, Modi-flyed Futures Buying Power = 5,000\r\n"}));
-    EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "5000");
+              (QStringList{"ALICE, New Futures Buying Power = 4000",
+                           "ALICE, Modi-flyed Futures Buying Power = 4,000\r\n"}));
+    EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "4000");
     {
-        PromptAnswers answers({"alice", "5000.01"});
+        PromptAnswers answers({"alice", "4000.01"});
         dialogs.expect("You are not allowed to raise trader's futures buying power");
         QTest::mouseClick(futures().cmdFBPOnFly, Qt::LeftButton);
     }
@@ -391,5 +400,27 @@ TEST_F(FuturesTest, PushOnTheFlyWritesNothing) {
         QTest::mouseClick(futures().cmdFBPOnFly, Qt::LeftButton);
     }
     awaitTraffic();
-    EXPECT_EQ(configServer->received(), QByteArray("ALICE|%FP|5,000|ALICE@"));
+    EXPECT_EQ(configServer->received(), QByteArray("ALICE|%FP|4,000|ALICE@"));
+    EXPECT_EQ(audits(AuditTraderChange).size(), 2);
+}
+
+// The button for a trader without futures rights (or without a futures
+// account): the refusal is the only box; nothing is sent, written or recorded.
+TEST_F(FuturesTest, OnTheFlyForATraderWithoutFuturesRightsShowsTheRefusalOnly) {
+    startMessaging();
+    db().exec("insert into tblFutTraders (TraderID, FUTAccount, FutBP, Permissioned) "
+              "values ('BOB', 'F-200', 0, false)");
+    showSection("ALICE", 9);
+    for (const char* trader : {"BOB", "CAROL"}) {
+        PromptAnswers answers({trader, "5000"});
+        dialogs.expect(QStringLiteral("Trader '%1' has not been permissioned for Futures trading")
+                           .arg(trader));
+        QTest::mouseClick(futures().cmdFBPOnFly, Qt::LeftButton);
+        EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    }
+    EXPECT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_TRUE(nothingSent());
+    EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'BOB'"), "0");
+    EXPECT_EQ(count("select count(*) from tblFutTraders where TraderID = 'CAROL'"), 0);
+    EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
 }

@@ -155,19 +155,22 @@ void TestDatabase::exec(const QString& sql, const QVariantList& values) const {
     setup_.execute(sql, values);
 }
 
-BackendEnder::BackendEnder(const Cluster& cluster, int pid, int deadlineMs) {
+OnLockWait::OnLockWait(const Cluster& cluster, int pid, std::function<bool()> action,
+                       int deadlineMs) {
     const QString server = cluster.host.isEmpty() ? cluster.socket : cluster.host;
     const QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname=postgres")
                                     .arg(server)
                                     .arg(cluster.port)
                                     .arg(cluster.user)
                                     .toUtf8();
-    thread_ = std::thread([this, conninfo, pid, deadlineMs] {
+    thread_ = std::thread([this, conninfo, pid, deadlineMs, action = std::move(action)] {
         PGconn* pg = PQconnectdb(conninfo.constData());
         const QByteArray id = QByteArray::number(pid);
         const char* values[] = {id.constData()};
-        auto answer = [&](const char* sql) {
-            PGresult* r = PQexecParams(pg, sql, 1, nullptr, values, nullptr, nullptr, 0);
+        auto waiting = [&] {
+            PGresult* r = PQexecParams(
+                pg, "select exists (select 1 from pg_locks where pid = $1::int and not granted)", 1,
+                nullptr, values, nullptr, nullptr, 0);
             const bool yes = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
                              QByteArray(PQgetvalue(r, 0, 0)) == "t";
             PQclear(r);
@@ -176,9 +179,12 @@ BackendEnder::BackendEnder(const Cluster& cluster, int pid, int deadlineMs) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
         while (PQstatus(pg) == CONNECTION_OK && std::chrono::steady_clock::now() < deadline) {
-            if (answer(
-                    "select exists (select 1 from pg_locks where pid = $1::int and not granted)")) {
-                ended_ = answer("select pg_terminate_backend($1::int)");
+            if (waiting()) {
+                try {
+                    acted_ = action();
+                } catch (const std::exception&) {
+                    acted_ = false;
+                }
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -187,14 +193,25 @@ BackendEnder::BackendEnder(const Cluster& cluster, int pid, int deadlineMs) {
     });
 }
 
-BackendEnder::~BackendEnder() {
+OnLockWait::~OnLockWait() {
     wait();
 }
 
-void BackendEnder::wait() {
+void OnLockWait::wait() {
     if (thread_.joinable())
         thread_.join();
 }
+
+BackendEnder::BackendEnder(const Cluster& cluster, int pid, int deadlineMs)
+    : OnLockWait(
+          cluster, pid,
+          [cluster, pid] {
+              ado::Connection admin = cluster.adminConnect();
+              ado::Recordset rs =
+                  admin.execute(QStringLiteral("select pg_terminate_backend(?)"), {pid});
+              return !rs.eof() && rs.field(0).toBool();
+          },
+          deadlineMs) {}
 
 void DatabaseTest::SetUp() {
     QB_REQUIRE_DATABASE();

@@ -142,9 +142,12 @@ QString AccountAuditDetails(const QString& trader, const QString& changeList);
 
 // ------------------------------------------------------------ formula
 
-// The formula record's details; the numbers as sent.
-QString FormulaAuditDetails(const QString& trader, const QString& subacct, int32_t delta,
-                            double formula);
+// The formula record's details; the numbers as sent. Only the parts written
+// are named; with all three the record reads "Trader T has subaccount set to
+// S. Delta has been set D and multiple has been set to M", with fewer "Trader
+// T has Delta set to D" and the like; empty with none.
+QString FormulaAuditDetails(const QString& trader, const std::optional<QString>& subacct,
+                            std::optional<int32_t> delta, std::optional<double> formula);
 QString FloatingMultipleAuditDetails(const QString& trader, const QString& value);
 // The formula multiple as @formula takes it (numeric(10,2)): the number of a
 // numeric text, else 0.

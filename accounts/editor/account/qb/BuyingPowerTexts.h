@@ -39,6 +39,10 @@ struct MassUpdateLine {
 // did not reach every configuration server: T, ", Buying Power = " A,
 // " saved but not sent to config server " and the hosts, CR LF.
 QString NotSentAuditDetails(const QString& trader, const QString& amount, const QStringList& hosts);
+// The same for a futures buying power: T, ", Futures Buying Power = " A (as
+// given), " saved but not sent to config server " and the hosts, CR LF.
+QString FuturesNotSentAuditDetails(const QString& trader, const QString& amount,
+                                   const QStringList& hosts);
 // The one box after a mass update that names the traders not told.
 QString NotSentText(const QStringList& traders);
 

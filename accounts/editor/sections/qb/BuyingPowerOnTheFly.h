@@ -17,12 +17,14 @@ class frmUserMgmt;
 // Answers which configuration servers took it.
 ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message);
 
-// FuturesBuyingPowerMessage to every configuration server and its audit
-// record; with showMessage its box "Updated futures buying power for ...".
-void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount,
-                                      bool showMessage = true);
-// The box "Updated futures buying power for <trader> to <amount>".
-void ConfirmFuturesBuyingPower(const QString& trader, const QString& amount);
+// FuturesBuyingPowerMessage to every configuration server, its audit record
+// (saying which servers it missed, if any) and its box "Updated futures
+// buying power for ...". Runs once the database holds the amount.
+void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount);
+// The trader's futures buying power written with its audit record, in one
+// transaction on cnCurrent. false after the box saying the trader is not
+// permissioned for futures (nothing written); failures are thrown.
+bool WriteFuturesBuyingPower(const QString& trader, double amount);
 
 // The trader's stored buying power on the current connection (the replica
 // may lag behind a change just made); 0 when there is none or on failure
@@ -31,7 +33,8 @@ double GetBeginningBalance(const QString& trader);
 // The trader's futures buying power; 0 when there is none or on failure.
 double GetFuturesBuyingPower(const QString& trader);
 
-// "Modify FBP On The Fly": asks for a trader and an amount and pushes it.
+// "Modify FBP On The Fly": asks for a trader and an amount, writes it and
+// pushes it.
 void cmdFBPOnFly_Click(frmUserMgmt& editor);
 // "(Mass Update)": runs the mass update dialog, then pushes every line.
 void lblMassBPUpdate_Click(frmUserMgmt& editor);

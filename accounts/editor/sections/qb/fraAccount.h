@@ -1,8 +1,12 @@
 #pragma once
+#include "qb/AccountCalls.h"
 #include "qb/EditorSection.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
+
+#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -70,8 +74,9 @@ public:
     // buying power); shows its own box when it refuses.
     bool CheckAccountFormula();
     // The writes of one save, inside its transaction; failures are thrown.
-    void SaveAccountFormula();
-    void SaveFloatingBPMultiple();
+    // Each answers the fields someone else changed since the load (not written).
+    account::AccountFields SaveAccountFormula(const account::AccountFields& changes);
+    account::AccountFields SaveFloatingBPMultiple();
     // The firm's maximum for an amount of type "R" (the account) or "S" (the
     // formula's static buying power); shows its own box when it refuses.
     bool CheckMaxBPThreshold(double amount, const QString& bpType);
@@ -89,18 +94,19 @@ private:
     bool KeyPress(QWidget* box, QKeyEvent* key);
     // Stops the save with the "Invalid value" box on a control.
     void RefuseField(const QString& box, const QString& text);
-    // The update procedures of the save; each answers its return value.
-    int UpdateAccountType();
-    int SetAllowedPlatforms(const QString& platformList);
-    int UpdateTraderInfo();
-    // The web database's write, after the trading database's commit; false
-    // (with a box saying what was not saved) when it failed.
-    bool UpdatePrimaryEmail();
+    // The fields the administrator changed: marked, and shown otherwise than loaded.
+    account::AccountFields ChangedFields() const;
+    QString ShownText(account::AccountField field) const;
+    QList<QObject*> ControlsOf(account::AccountField field) const;
+    // After a load: what the section shows is what it loaded.
+    void RememberShownValues();
+    account::TraderInfoValues TraderInfoFromBoxes() const;
     // After a refusal: the section shows the stored values again, unmarked.
     void ReloadStoredValues();
-    // Ends a save whose buying power reached the servers but not the database.
-    void WarnBuyingPowerNotSaved(const QString& amount);
 
+    // The stored values as loaded, and the texts the section showed for them.
+    account::LoadedAccount loaded_;
+    std::array<QString, account::kAccountFieldCount> shownAtLoad_{};
     QColor designWindowColour_;
 };
 

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QVariantList>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -83,22 +84,31 @@ private:
     mutable ado::Connection setup_;
 };
 
-// Ends one server process of the cluster (pg_terminate_backend) as soon as
-// it waits on a lock, from a thread of its own while the test's thread is
-// blocked in the statement that waits. wait() joins; ended() tells whether
-// the process was ended before the deadline.
-class BackendEnder {
+// Runs an action as soon as one server process of the cluster waits on a
+// lock, from a thread of its own while the test's thread is blocked in the
+// statement that waits (ending that process, or committing the transaction
+// that holds the lock). wait() joins; acted() tells whether the action ran
+// before the deadline and answered true.
+class OnLockWait {
 public:
-    BackendEnder(const Cluster& cluster, int pid, int deadlineMs = 60000);
-    ~BackendEnder();
-    BackendEnder(const BackendEnder&) = delete;
-    BackendEnder& operator=(const BackendEnder&) = delete;
+    OnLockWait(const Cluster& cluster, int pid, std::function<bool()> action,
+               int deadlineMs = 60000);
+    ~OnLockWait();
+    OnLockWait(const OnLockWait&) = delete;
+    OnLockWait& operator=(const OnLockWait&) = delete;
     void wait();
-    bool ended() const { return ended_; }
+    bool acted() const { return acted_; }
 
 private:
     std::thread thread_;
-    std::atomic<bool> ended_{false};
+    std::atomic<bool> acted_{false};
+};
+
+// Ends the process (pg_terminate_backend) as soon as it waits on a lock.
+class BackendEnder : public OnLockWait {
+public:
+    BackendEnder(const Cluster& cluster, int pid, int deadlineMs = 60000);
+    bool ended() const { return acted(); }
 };
 
 // Fixture: a fresh database of catalogue() per test and an open connection.

@@ -1,0 +1,159 @@
+#pragma once
+// The Account section's database calls. A save writes only the fields the
+// administrator changed and sends with each the value the section loaded:
+// the procedures compare it with the stored one under the trader's row lock,
+// in the save's transaction, and a field someone else changed since is not
+// written but named among the conflicts.
+#include "ado/Ado.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <cstdint>
+
+namespace qb::account {
+
+// The section's fields as a save writes them.
+enum class AccountField {
+    Name,
+    DefaultShares,
+    QBTOptionsLevel,
+    Firm,
+    AccountType,
+    OrderCapacity,
+    Office,
+    Notes,
+    NyseVan,
+    Platforms,
+    ShortLimit,
+    Email,
+    BuyingPower,
+    MaxFloatBP,
+    ManualShares,
+    MaxContracts,
+    Formula,
+    Delta,
+    SubAccount,
+    FloatingMultiple,
+};
+inline constexpr int kAccountFieldCount = static_cast<int>(AccountField::FloatingMultiple) + 1;
+
+// The caption the section shows beside the field ("Capacity", "Max Order Size").
+QString FieldCaption(AccountField field);
+
+// A set of fields, in the order of AccountField.
+class AccountFields;
+// The box after a save that left fields someone else had changed since the
+// load: it names them by their captions.
+QString ChangedElsewhereText(const QString& trader, const AccountFields& fields);
+
+class AccountFields {
+public:
+    AccountFields() = default;
+    AccountFields(std::initializer_list<AccountField> fields);
+    bool contains(AccountField field) const { return in_[index(field)]; }
+    bool isEmpty() const;
+    void insert(AccountField field) { in_[index(field)] = true; }
+    void remove(AccountField field) { in_[index(field)] = false; }
+    void unite(const AccountFields& other);
+    void subtract(const AccountFields& other);
+    QList<AccountField> list() const;
+
+private:
+    static int index(AccountField field) { return static_cast<int>(field); }
+    std::array<bool, kAccountFieldCount> in_{};
+};
+
+// The stored values the section loaded (Null as an invalid QVariant, also
+// for a record the trader has none of): what a save compares with.
+class LoadedAccount {
+public:
+    const QVariant& operator[](AccountField field) const { return values_[index(field)]; }
+    QVariant& operator[](AccountField field) { return values_[index(field)]; }
+    // Takes the fields of `fields` from `other`.
+    void take(const LoadedAccount& other, const AccountFields& fields);
+    void clear() { values_ = {}; }
+
+private:
+    static int index(AccountField field) { return static_cast<int>(field); }
+    std::array<QVariant, kAccountFieldCount> values_{};
+};
+
+// The fields of the account row from UAD_GetTraderInfo_v8's current record.
+void TakeTraderInfo(const ado::Recordset& row, LoadedAccount& loaded);
+// Formula, Delta and SubAccount from UAD_GetTraderAccountInfo's current
+// record; all Null for none.
+void TakeAccountFormula(const ado::Recordset& rowOrEof, LoadedAccount& loaded);
+// The trader's stored values on the trading database (the e-mail as the
+// trader's contact holds it), read as the section loads them.
+LoadedAccount ReadStoredAccount(const ado::Connection& trading, const QString& trader);
+
+// The configuration key of the floating buying-power multiple.
+QString FloatingMultipleKey();
+
+// ------------------------------------------------------------ writes
+
+// UAD_UpdateTraderInfo_v8's values as the save converts the boxes.
+struct TraderInfoValues {
+    QString trader;
+    QString name;
+    QVariant defaultShares;
+    QVariant accountCode; // Null: the office stays
+    double beginningBalance = 0;
+    QVariant brSeq;
+    QString firm;
+    QString orderCapacity;
+    QString notes; // stored form
+    QVariant secondaryMaxShareQuantity;
+    QVariant secondaryMaxFloatingBP;
+    QVariant qbtOptionsLevel;
+    QVariant maxContracts;
+    QVariant shortRequestInputLimit;
+    QString nyseVan;
+    QString primaryEmail; // the trading database's copy of what the web database took
+};
+
+struct AccountWrite {
+    int32_t returnValue = 0;
+    AccountFields conflicts; // changed by someone else since loaded: not written
+};
+
+// Writes the changed fields of the account row (those of `changed` that the
+// procedure holds; no call when none is). Return value 0 done; 1 unknown
+// trader, 2 unknown office, 3 unknown firm (nothing written).
+AccountWrite UpdateTraderInfo(const ado::Connection& cn, const TraderInfoValues& values,
+                              const AccountFields& changed, const LoadedAccount& loaded);
+
+// The formula's values as the save converts its boxes.
+struct FormulaValues {
+    QString trader;
+    double formula = 0;
+    int32_t delta = 0;
+    QString subacct; // "Y" or "N"
+    QString notes;   // stored form
+};
+// Writes the changed ones of Formula, Delta, SubAccount and Notes; the
+// answer names those changed by someone else.
+AccountFields UpdateAccountFormula(const ado::Connection& cn, const FormulaValues& values,
+                                   const AccountFields& changed, const LoadedAccount& loaded);
+
+// The return values of the single-field writes below.
+inline constexpr int32_t kChangedSinceLoaded = 3;
+// 0 done, 1 unknown trader, 2 unknown type, kChangedSinceLoaded.
+int32_t UpdateAccountType(const ado::Connection& cn, const QString& trader,
+                          const QString& accountType, const QVariant& loaded);
+// 0 done, 1 unknown trader, 2 unknown code, kChangedSinceLoaded.
+int32_t SetAllowedPlatforms(const ado::Connection& cn, const QString& trader,
+                            const QString& platformList, const QVariant& loaded);
+// true when written, false when the value was changed by someone else.
+bool UpdateFloatingMultiple(const ado::Connection& cn, const QString& trader, const QString& value,
+                            const QVariant& loaded);
+
+// usp_OfficeContactUpdate_V2 on the web database: 0 refused, else saved.
+// The trading database's copy, written with the account row, is what a
+// later save compares with.
+int32_t UpdatePrimaryEmail(const ado::Connection& web, const QString& trader, const QString& email);
+
+} // namespace qb::account
