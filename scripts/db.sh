@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Loads the reference databases of database/ into a running cluster.
-#   db.sh templates HOST PORT        one template database qb_tpl_<catalogue> per catalogue
+#   db.sh templates HOST PORT        one template database qb_tpl_<catalogue> per catalogue, and
+#                                    the tests' console login qb_console_test (no superuser,
+#                                    a member of qb_console)
 #   db.sh demo HOST PORT             databases qb_<catalogue> with the demo rows (kept while
 #                                    their files are unchanged, rebuilt once they change)
 #   db.sh login HOST PORT ROLE       ROLE, a login that is no superuser, with the password read
@@ -58,7 +60,23 @@ template() {  # catalogue
     "${psql_base[@]}" -d postgres -c "drop database \"$tpl\" with (force)" >/dev/null
   fi
   build "$cat" "$tpl" no
+  # What a test makes in its copy (a stub table, a replaced procedure) the
+  # console's role may use like the schema's own.
+  "${psql_base[@]}" -d "$tpl" >/dev/null <<'SQL'
+alter default privileges grant select, insert, update, delete on tables to qb_console;
+alter default privileges grant usage, select on sequences to qb_console;
+SQL
   "${psql_base[@]}" -d postgres -c "update pg_database set datistemplate = true, datallowconn = true where datname = '$tpl'" >/dev/null
+}
+
+# The login the tests' console connects with: no superuser, the rights of
+# qb_console only.
+test_login() {
+  "${psql_base[@]}" -d postgres >/dev/null <<'SQL'
+select 'create role qb_console_test login nosuperuser nocreatedb nocreaterole inherit'
+ where not exists (select 1 from pg_roles where rolname = 'qb_console_test') \gexec
+grant qb_console to qb_console_test;
+SQL
 }
 
 # Catalogues load side by side; any failure fails the whole run.
@@ -142,7 +160,7 @@ SQL
 }
 
 case "$mode" in
-  templates) run_all template ;;
+  templates) run_all template && test_login ;;
   demo) run_all demo_db ;;
   login)
     role=${4:?role}

@@ -272,9 +272,9 @@ TEST_F(CreationRunTest, EveryStepOfTwoIdsIsLoggedAuditedAndTheListReloaded) {
                            "NEW2 AlertSound=0", "NEW2 HK_F1=BUY", "NEW2 SRV_Ip_Order=127.0.0.12"}));
     EXPECT_EQ(scalar("select count(*) from tblCommRates where TraderID in ('NEW1', 'NEW2')"), "2");
     EXPECT_EQ(scalar("select count(*) from upload.tblAdminRebates where TraderID = 'NEW2'"), "1");
-    EXPECT_EQ(scalar("select count(*) from tblTraderPassword where TraderID in ('NEW1', 'NEW2') "
-                     "and ua_trader_password_matches(TraderID, 'Pw#7secret')"),
-              "2");
+    EXPECT_EQ(db().ownerColumn("select count(*) from tblTraderPassword where TraderID in ('NEW1', "
+                              "'NEW2') and ua_trader_password_matches(TraderID, 'Pw#7secret')"),
+              QStringList{"2"});
     EXPECT_EQ(webColumn("select TraderID || ' ' || PrimaryEmail from tblOfficeContact"),
               QStringList{"NEW1 n1@x.com"}); // no web call for an id without e-mail
     EXPECT_EQ(historicColumn("select TraderID from tblZarnixConsent order by 1"),
