@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Loads the reference databases of database/ into a running cluster.
 #   db.sh templates HOST PORT        template databases per catalogue: qb_tpl_<catalogue> (the
-#                                    schema) and qb_tpl_demo_<catalogue> (with the demo rows)
+#                                    schema) and qb_tpl_demo_<catalogue> (with the demo rows),
+#                                    and the tests' console login qb_console_test (no
+#                                    superuser, a member of qb_console)
 #   db.sh demo HOST PORT             databases qb_<catalogue> with the demo rows (kept while
 #                                    their files are unchanged, rebuilt once they change)
 #   db.sh login HOST PORT ROLE       ROLE, a login that is no superuser, with the password read
-#                                    from standard input and the rights the console needs on
-#                                    every qb_<catalogue> (made when missing, password renewed)
+#                                    from standard input, a member of qb_console: the rights
+#                                    the schemas grant the console (made when missing, password
+#                                    renewed)
 #   db.sh common HOST PORT KEY VALUE sets a CommonData key of the demo trading database
 # HOST may be a socket folder.
 # A catalogue is a folder database/<catalogue>/ with schema/*.sql (and demo/*.sql);
@@ -72,11 +75,27 @@ template() {  # catalogue
   drop_template "$tpl"
   drop_template "$demo"
   build "$cat" "$tpl" no
+  # What a test makes in its copy (a stub table, a replaced procedure) the
+  # console's role may use like the schema's own.
+  "${psql_base[@]}" -d "$tpl" >/dev/null <<'SQL'
+alter default privileges grant select, insert, update, delete on tables to qb_console;
+alter default privileges grant usage, select on sequences to qb_console;
+SQL
   mark_template "$tpl"
   "${psql_base[@]}" -d postgres -c "create database \"$demo\" template \"$tpl\"" >/dev/null
   set_contacts_key "$demo"
   load_files "$demo" "$root"/database/"$cat"/demo/*.sql
   mark_template "$demo"
+}
+
+# The login the tests' console connects with: no superuser, the rights of
+# qb_console only.
+test_login() {
+  "${psql_base[@]}" -d postgres >/dev/null <<'SQL'
+select 'create role qb_console_test login nosuperuser nocreatedb nocreaterole inherit'
+ where not exists (select 1 from pg_roles where rolname = 'qb_console_test') \gexec
+grant qb_console to qb_console_test;
+SQL
 }
 
 # Catalogues load side by side; any failure fails the whole run.
@@ -122,27 +141,11 @@ demo_db() {
   "${psql_base[@]}" -d postgres -c "alter database \"$tmp\" rename to \"$db\"" >/dev/null
 }
 
-# Reading and writing every table, no more: the procedures run with the
-# caller's rights.
+# The rights are the schemas' own grants to qb_console (each catalogue's
+# 999_console_grants.sql): the login only joins that role.
 grant_db() {  # catalogue (uses $role)
   local db="qb_$1"
   "${psql_base[@]}" -d postgres -c "grant connect, temporary on database \"$db\" to \"$role\"" >/dev/null
-  "${psql_base[@]}" -d "$db" -v role="$role" >/dev/null <<'SQL'
-select set_config('qb.role', :'role', false);
-do $$
-declare
-    s text;
-    r text := current_setting('qb.role');
-begin
-    for s in select nspname from pg_namespace
-              where nspname not like 'pg\_%' and nspname <> 'information_schema' loop
-        execute format('grant usage on schema %I to %I', s, r);
-        execute format('grant select, insert, update, delete on all tables in schema %I to %I', s, r);
-        execute format('grant usage, select, update on all sequences in schema %I to %I', s, r);
-        execute format('grant execute on all functions in schema %I to %I', s, r);
-    end loop;
-end $$;
-SQL
 }
 
 login() {  # role; the password on standard input
@@ -151,16 +154,17 @@ login() {  # role; the password on standard input
   [[ "$password" =~ ^[A-Za-z0-9]{16,}$ ]] || { echo "the password must be 16 or more letters and digits" >&2; return 1; }
   # The password travels on standard input, never on a command line.
   "${psql_base[@]}" -d postgres -v role="$role" >/dev/null <<SQL
-select format('create role %I login nosuperuser nocreatedb nocreaterole noinherit', :'role')
+select format('create role %I login nosuperuser nocreatedb nocreaterole inherit', :'role')
  where not exists (select 1 from pg_roles where rolname = :'role') \gexec
-select format('alter role %I login nosuperuser nocreatedb nocreaterole password %L', :'role',
+select format('alter role %I login nosuperuser nocreatedb nocreaterole inherit password %L', :'role',
               '$password') \gexec
+select format('grant qb_console to %I', :'role') \gexec
 SQL
   run_all grant_db
 }
 
 case "$mode" in
-  templates) run_all template ;;
+  templates) run_all template && test_login ;;
   demo) run_all demo_db ;;
   login)
     role=${4:?role}

@@ -1,5 +1,6 @@
 #include "qb/FirmRules.h"
 
+#include "qb/ConfigServerLink.h"
 #include "qb/CurrentError.h"
 #include "qb/VbRuntime.h"
 
@@ -73,6 +74,12 @@ QString BuyingPowerNotSentAuditDetails(const QString& trader, const QString& amo
                                        const QString& reason) {
     return trader + QStringLiteral(", Buying Power = ") + amount +
            QStringLiteral(" saved but not sent: ") + reason + kCrLf;
+}
+
+QString BuyingPowerNotReachedAuditDetails(const QString& trader, const QString& amount,
+                                          const QStringList& hosts) {
+    return trader + QStringLiteral(", Buying Power = ") + amount + QStringLiteral(" saved but ") +
+           NotSentToConfigText(hosts) + kCrLf;
 }
 
 QString KillSwitchNotToldText(const QString& mpid, const QStringList& failures) {

@@ -1,5 +1,6 @@
 #include "qb/frmKillSwitch.h"
 
+#include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/FirmLists.h"
@@ -15,16 +16,6 @@
 #include <QVBoxLayout>
 
 namespace qb {
-
-namespace {
-
-QString ReasonOf(const std::exception& error) {
-    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error))
-        return runtime->description();
-    return QString::fromLocal8Bit(error.what());
-}
-
-} // namespace
 
 frmKillSwitch::frmKillSwitch(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmKillSwitch"));
@@ -108,9 +99,12 @@ void frmKillSwitch::btnKill_Click() {
         QString trader;
         try {
             trader = traders.field(0).text();
-            SendBuyingPower(trader, amount);
+            const ConfigDelivery delivery = SendBuyingPower(trader, amount);
+            if (!delivery.delivered())
+                notTold.append(trader + QStringLiteral(": ") +
+                               NotSentToConfigText(delivery.failed));
         } catch (const std::exception& error) {
-            const QString reason = ReasonOf(error);
+            const QString reason = ErrorDescription(error);
             notTold.append((trader.isEmpty() ? QStringLiteral("?") : trader) +
                            QStringLiteral(": ") + reason);
             if (!trader.isEmpty())
@@ -127,13 +121,17 @@ void frmKillSwitch::btnKill_Click() {
     close();
 }
 
-void frmKillSwitch::SendBuyingPower(const QString& trader, const QString& amount) {
+ConfigDelivery frmKillSwitch::SendBuyingPower(const QString& trader, const QString& amount) {
     const QString plain = QString(amount).remove(QLatin1Char(','));
     const QString updateText = UpdateBroadcastEnvelope({trader}, QStringLiteral("BP"), {plain});
     const QString adminText = PerRecipientEnvelope({trader}, QStringLiteral("%BP|") + plain);
-    Messaging().TellServers(updateText, adminText);
+    const ConfigDelivery delivery = Messaging().TellServers(updateText, adminText);
     DoEvents();
-    WriteAudit(AuditTraderChange, firms::BuyingPowerAuditDetails(trader, plain));
+    WriteAudit(AuditTraderChange,
+               delivery.delivered()
+                   ? firms::BuyingPowerAuditDetails(trader, plain)
+                   : firms::BuyingPowerNotReachedAuditDetails(trader, plain, delivery.failed));
+    return delivery;
 }
 
 } // namespace qb

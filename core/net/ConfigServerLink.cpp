@@ -22,6 +22,10 @@ QStringList ConfigAuditExemptHostsSetting() {
                                           QString::fromLatin1(kDefaultConfigAuditExemptHosts)));
 }
 
+QString NotSentToConfigText(const QStringList& hosts) {
+    return QStringLiteral("not sent to config server ") + hosts.join(QStringLiteral(", "));
+}
+
 ConfigServerLink::ConfigServerLink(QObject* parent) : ConfigServerLink(Wiring{}, parent) {}
 
 ConfigServerLink::ConfigServerLink(Wiring wiring, QObject* parent)

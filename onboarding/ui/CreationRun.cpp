@@ -1,8 +1,9 @@
 // The run behind "Create IDs": the checks and confirmations, then every new
 // id through its steps, each logged and judged by itself.
+#include "qb/CreationCalls.h"
+#include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
-#include "qb/ProcedureCall.h"
 #include "qb/SettingsCopy.h"
 #include "qb/TraderSourceCombo.h"
 #include "qb/VbRuntime.h"
@@ -63,27 +64,6 @@ std::optional<QString> CopySource(const QCheckBox* check, const TraderSourceComb
         return std::nullopt;
     }
     return combo->itemText(combo->listIndex());
-}
-
-ado::Command TraderCommand(const ado::Connection& cn, const QString& procedure,
-                           const QString& returnName = QStringLiteral("@RETURN_VALUE")) {
-    ado::Command cmd(cn);
-    cmd.setCommandText(procedure);
-    cmd.setCommandType(ado::adCmdStoredProc);
-    cmd.addParameter(returnName, ado::adInteger, ado::adParamReturnValue);
-    return cmd;
-}
-
-void Input(ado::Command& cmd, const char* name, ado::DataTypeEnum type, long size,
-           const QString& value) {
-    cmd.addParameter(QLatin1String(name), type, ado::adParamInput, size, value);
-}
-
-bool AtLeastZero(int32_t value) {
-    return value >= 0;
-}
-bool OnlyOne(int32_t value) {
-    return value == 1;
 }
 
 } // namespace
@@ -191,26 +171,58 @@ void frmCreateUser::cmdCreateID_Click() {
     }
     SetRunning(true);
     SetMousePointer(vbHourglass);
-    bool completed = true;
-    for (const NewId& id : ids)
-        if (!CreateOneId(id, choices)) {
-            completed = false;
-            break;
+    QStringList created;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        KeptSteps kept;
+        if (CreateOneId(ids[i], choices, kept)) {
+            created << ids[i].id;
+            continue;
         }
-    if (completed) {
-        StartStep(txtActivityLog, QStringLiteral("Refreshing valid trader list..."));
-        LoadTraderList();
-        EndStep(txtActivityLog, true);
-        EndRunCompleted(txtActivityLog);
-    } else {
-        EndRunFailed(txtActivityLog);
+        QStringList notTried;
+        for (qsizetype later = i + 1; later < ids.size(); ++later)
+            notTried << ids[later].id;
+        EndRunFailed(txtActivityLog, CreationRunFailedText(created, ids[i].id, kept, notTried));
+        SetRunning(false);
+        return;
     }
+    StartStep(txtActivityLog, QStringLiteral("Refreshing valid trader list..."));
+    LoadTraderList();
+    EndStep(txtActivityLog, true);
+    EndRunCompleted(txtActivityLog);
     SetRunning(false);
 }
 
-bool frmCreateUser::CreateOneId(const NewId& n, const RunChoices& c) {
+bool frmCreateUser::CreateOneId(const NewId& n, const RunChoices& c, KeptSteps& kept) {
     QPlainTextEdit* log = txtActivityLog;
-    QString audit;
+    bool created = false;
+    try {
+        Transaction transaction(cnCurrent);
+        QString audit;
+        if (RunIdSteps(n, c, audit, kept)) {
+            InsertAudit(AuditTraderCreate, audit);
+            transaction.commit();
+            created = true;
+        }
+    } catch (const std::exception& error) {
+        AppendToActivityLog(log, QStringLiteral("The creation of ") + n.id +
+                                     QStringLiteral(" could not be recorded: ") +
+                                     ErrorDescription(error) + kCrLf);
+    }
+    if (created) {
+        AppendToActivityLog(log, QStringLiteral("Successfully created trader id ") + n.id + kCrLf);
+        return true;
+    }
+    // What the other databases keep of the id is on record.
+    const QString notCreated = NotCreatedText(n.id, kept);
+    if (kept.any())
+        WriteAudit(AuditTraderCreate, notCreated + kCrLf);
+    AppendToActivityLog(log, notCreated + kCrLf);
+    return false;
+}
+
+bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& audit,
+                               KeptSteps& kept) {
+    QPlainTextEdit* log = txtActivityLog;
     const auto item = [&audit](const QString& text) { audit += text + kCrLf; };
     // Ends a step by its outcome; false ends the run.
     const auto judged = [log](const CallOutcome& outcome) {
@@ -222,33 +234,16 @@ bool frmCreateUser::CreateOneId(const NewId& n, const RunChoices& c) {
          c.accountSource);
     StartStep(log, QStringLiteral("Creating ") + n.id + QStringLiteral(" from ") + c.accountSource +
                        QStringLiteral("..."));
-    if (!judged(JudgeCall(
-            cnCurrent,
-            [&] {
-                ado::Command cmd = TraderCommand(cnCurrent, QStringLiteral("sp_copy_user"));
-                Input(cmd, "@source_user", ado::adChar, 6, c.accountSource);
-                Input(cmd, "@dest_user", ado::adChar, 6, n.id);
-                return cmd;
-            },
-            AtLeastZero)))
+    if (!judged(CopyUser(c.accountSource, n.id)))
         return false;
 
     StartStep(log,
               QStringLiteral("Updating account information for  ") + n.id + QStringLiteral("..."));
     if (!n.email.isEmpty()) {
         StartStep(log, QStringLiteral("Set primary email to : ") + n.email + QStringLiteral("..."));
-        if (!judged(JudgeCall(
-                cnDBWeb,
-                [&] {
-                    ado::Command cmd =
-                        TraderCommand(cnDBWeb, QStringLiteral("usp_OfficeContactUpdate_V2"),
-                                      QStringLiteral("RETURN_VALUE"));
-                    Input(cmd, "@TraderID", ado::adVarChar, 15, n.id);
-                    Input(cmd, "@PrimaryEmail", ado::adVarChar, 100, n.email);
-                    return cmd;
-                },
-                OnlyOne, true, ado::adOptionUnspecified)))
+        if (!judged(SetPrimaryEmail(cnDBWeb, n.id, n.email)))
             return false;
+        kept.email = n.email;
         item(QStringLiteral("Set primary email to ") + n.email);
     }
     if (!Trim(n.name).isEmpty())
@@ -258,21 +253,8 @@ bool frmCreateUser::CreateOneId(const NewId& n, const RunChoices& c) {
     item(QStringLiteral("Set Office To ") + c.officeName);
     if (!Trim(n.nyseVan).isEmpty())
         item(QStringLiteral("Set NYSE Van # to ") + n.nyseVan);
-    const CallOutcome update = JudgeCall(
-        cnCurrent,
-        [&] {
-            ado::Command cmd = TraderCommand(cnCurrent, QStringLiteral("usp_UpdateTraderInfo_V4"));
-            Input(cmd, "@TraderID", ado::adVarChar, 8, n.id);
-            Input(cmd, "@Password", ado::adVarChar, 32, c.password);
-            Input(cmd, "@Name", ado::adVarChar, 50, Trim(n.name));
-            Input(cmd, "@traderAccount", ado::adVarChar, 20, Trim(n.account));
-            Input(cmd, "@AccountCode", ado::adVarChar, 20, c.office.AccountCode);
-            Input(cmd, "@BrSeq", ado::adChar, 4, c.office.BrSeq);
-            Input(cmd, "@Firm", ado::adChar, 4, Trim(n.firm));
-            Input(cmd, "@NYSE_Van", ado::adVarChar, 32, Trim(n.nyseVan));
-            return cmd;
-        },
-        ZeroOrOne, false);
+    const CallOutcome update = UpdateTraderInfo(
+        {n.id, c.password, Trim(n.name), Trim(n.account), Trim(n.firm), Trim(n.nyseVan)}, c.office);
     if (!update.done) {
         ShowCallError(update, cnCurrent); // the one step that shows the error box
         EndStep(log, false);
@@ -281,48 +263,22 @@ bool frmCreateUser::CreateOneId(const NewId& n, const RunChoices& c) {
     EndStep(log, true);
 
     StartStep(log, QStringLiteral("Updating consent table for ") + n.id + QStringLiteral("..."));
-    if (!judged(JudgeCall(
-            cnHistoric,
-            [&] {
-                ado::Command cmd =
-                    TraderCommand(cnHistoric, QStringLiteral("usp_Zarnix_ConsentNewTrader"));
-                Input(cmd, "@TraderID", ado::adVarChar, 15, n.id);
-                return cmd;
-            },
-            ZeroOrOne)))
+    if (!judged(RecordConsent(n.id)))
         return false;
+    kept.consent = true;
 
     if (!n.futures.isEmpty()) {
         item(QStringLiteral("Set Futures Account # to ") + n.futures);
         StartStep(log, QStringLiteral("Updating futures information for  ") + n.id +
                            QStringLiteral("..."));
-        if (!judged(JudgeCall(
-                cnCurrent,
-                [&] {
-                    ado::Command cmd =
-                        TraderCommand(cnCurrent, QStringLiteral("usp_CreateFuturesTrader"));
-                    Input(cmd, "@TraderID", ado::adVarChar, 8, n.id);
-                    Input(cmd, "@FutAccount", ado::adVarChar, 10, n.futures);
-                    return cmd;
-                },
-                ZeroOrOne)))
+        if (!judged(CreateFuturesTrader(n.id, n.futures)))
             return false;
     }
 
     if (!n.classification.isEmpty()) {
         StartStep(log, QStringLiteral("Setting classification to ") + n.classification +
                            QStringLiteral("..."));
-        if (!judged(JudgeCall(
-                cnCurrent,
-                [&] {
-                    ado::Command cmd =
-                        TraderCommand(cnCurrent, QStringLiteral("UAD_InsertTraderMarketClass"),
-                                      QStringLiteral("RETURN_VALUE"));
-                    Input(cmd, "TraderID", ado::adVarChar, 8, n.id);
-                    Input(cmd, "ClassType", ado::adVarChar, 16, n.classification);
-                    return cmd;
-                },
-                OnlyZero, true, ado::adOptionUnspecified)))
+        if (!judged(SetTraderClassification(n.id, n.classification)))
             return false;
         item(QStringLiteral("Set classification to ") + n.classification);
     }
@@ -345,16 +301,7 @@ bool frmCreateUser::CreateOneId(const NewId& n, const RunChoices& c) {
         item(QStringLiteral("Copied servers from ") + *c.serverSource);
         StartStep(log, QStringLiteral("Setting up server IP settings for  ") + n.id +
                            QStringLiteral("..."));
-        if (!judged(JudgeCall(
-                cnCurrent,
-                [&] {
-                    ado::Command cmd =
-                        TraderCommand(cnCurrent, QStringLiteral("usp_AdminServersDuplicate"));
-                    Input(cmd, "@DestTrader", ado::adVarChar, 8, n.id);
-                    Input(cmd, "@SourceTrader", ado::adVarChar, 8, *c.serverSource);
-                    return cmd;
-                },
-                ZeroOrOne, false)))
+        if (!judged(AdminServersDuplicate(n.id, *c.serverSource)))
             return false;
     }
 
@@ -370,9 +317,6 @@ bool frmCreateUser::CreateOneId(const NewId& n, const RunChoices& c) {
         }
         EndStep(log, true);
     }
-
-    WriteAudit(AuditTraderCreate, audit);
-    AppendToActivityLog(log, QStringLiteral("Successfully created trader id ") + n.id + kCrLf);
     return true;
 }
 

@@ -33,4 +33,10 @@ void clearCurrentError() {
     current() = RuntimeError(0, {});
 }
 
+QString ErrorDescription(const std::exception& error) {
+    if (const auto* known = dynamic_cast<const RuntimeError*>(&error))
+        return known->description();
+    return QString::fromUtf8(error.what());
+}
+
 } // namespace qb

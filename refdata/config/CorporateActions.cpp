@@ -20,6 +20,59 @@ QString CorporateAction::action() const {
     return {};
 }
 
+QString DecisionText(const CorporateAction& action, bool approved) {
+    if (action.isSymbolChange())
+        return (approved ? QStringLiteral("Symbol changed from ")
+                         : QStringLiteral("Symbol change rejected for ")) +
+               action.Symbol + QStringLiteral(" to ") + action.NewSymbol;
+    if (action.isSplit())
+        return (approved ? QStringLiteral("Stock split affected for ")
+                         : QStringLiteral("Stock split rejected for ")) +
+               action.Symbol + QStringLiteral(" by factor ") + action.Factor;
+    return {};
+}
+
+namespace {
+
+const QString kForChartingData = QStringLiteral(" for charting data");
+
+QString Reach(const ApprovalReach& reach) {
+    if (reach.before.isEmpty() && reach.complete())
+        return {};
+    const QString joiner = QStringLiteral(", ");
+    QString text = reach.now.isEmpty()
+                       ? QString()
+                       : QStringLiteral(" on ") + reach.now.join(joiner) + QLatin1Char(';');
+    if (reach.complete())
+        return text + (reach.now.isEmpty() ? QStringLiteral(" every charting database had it")
+                                           : QStringLiteral(" every charting database has it now"));
+    return text + QStringLiteral(" not on ") + reach.missing.join(joiner) +
+           QStringLiteral(", still pending");
+}
+
+} // namespace
+
+QString ApprovalLogText(const CorporateAction& action, const ApprovalReach& reach) {
+    return DecisionText(action, true) + Reach(reach);
+}
+
+QString ApprovalAuditText(const CorporateAction& action, const ApprovalReach& reach) {
+    return DecisionText(action, true) + kForChartingData + Reach(reach);
+}
+
+QString PendingLine(const CorporateAction& action, const QStringList& missing) {
+    return action.Symbol + QStringLiteral(" (") + action.action() + QStringLiteral("): not on ") +
+           missing.join(QStringLiteral(", "));
+}
+
+QString PendingApprovalsText(const QStringList& lines) {
+    return QStringLiteral("These actions did not reach every charting database and stay "
+                          "pending:\r\n") +
+           lines.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\nApprove them again once those databases can be reached: only "
+                          "they will be updated.");
+}
+
 namespace {
 
 bool IsHostName(const QString& host) {

@@ -1,9 +1,9 @@
 #include "qb/frmCorporateActions.h"
 
 #include "qb/AuditCode.h"
+#include "qb/CorporateActionCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
-#include "qb/ProcedureCall.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/VbRuntime.h"
 
@@ -26,19 +26,6 @@ const QString kError = QStringLiteral("Error");
 
 QString Column(const ado::Recordset& rs, const char* name) {
     return rs.field(QString::fromLatin1(name)).text();
-}
-
-// The text logged and audited for a decided action; empty for other codes.
-QString Decision(const CorporateAction& action, bool approved) {
-    if (action.isSymbolChange())
-        return (approved ? QStringLiteral("Symbol changed from ")
-                         : QStringLiteral("Symbol change rejected for ")) +
-               action.Symbol + QStringLiteral(" to ") + action.NewSymbol;
-    if (action.isSplit())
-        return (approved ? QStringLiteral("Stock split affected for ")
-                         : QStringLiteral("Stock split rejected for ")) +
-               action.Symbol + QStringLiteral(" by factor ") + action.Factor;
-    return {};
 }
 
 } // namespace
@@ -186,7 +173,7 @@ bool frmCorporateActions::ConnectChartingDatabase(const QString& element) {
     }
     if (!cn.isOpen())
         return false;
-    colChartingConns.push_back(cn);
+    colChartingConns.push_back({element.trimmed(), cn});
     LogActivity(QStringLiteral("Connected to charting database on ") + element);
     return true;
 }
@@ -214,9 +201,9 @@ bool frmCorporateActions::ConnectChartingDatabases() {
 void frmCorporateActions::CloseChartingDatabases() {
     if (colChartingConns.empty())
         return; // a run that connected nothing has nothing to close
-    for (ado::Connection& cn : colChartingConns) {
+    for (ChartingConnection& charting : colChartingConns) {
         try {
-            cn.close();
+            charting.cn.close();
         } catch (const std::exception&) {
         }
     }
@@ -230,105 +217,93 @@ void frmCorporateActions::LogActivity(const QString& text) {
     txtActivityLog->moveCursor(QTextCursor::End);
 }
 
-void frmCorporateActions::SetCorporateActionStatus(const QString& id, int code) {
-    ado::Command status(cnCorpActions);
-    status.setCommandType(ado::adCmdStoredProc);
-    status.setCommandText(QStringLiteral("UAD_ApproveCorporateAction"));
-    status.addParameter(QStringLiteral("@ID"), ado::adInteger, ado::adParamInput, 0, id);
-    status.addParameter(QStringLiteral("@Code"), ado::adInteger, ado::adParamInput, 0, code);
-    status.addParameter(QStringLiteral("@User"), ado::adVarChar, ado::adParamInput, 50, sAdminUser);
-    status.execute(nullptr, ado::adExecuteNoRecords);
-}
-
-bool frmCorporateActions::ApplyEverywhere(const QString& procedure,
-                                          const std::function<void(ado::Command&)>& parameters) {
-    for (const ado::Connection& cn : colChartingConns) {
-        ado::Command cmd(cn);
-        try {
-            cmd.setCommandType(ado::adCmdStoredProc);
-            cmd.setCommandText(procedure);
-            cmd.setCommandTimeout(kCommandTimeout);
-            parameters(cmd);
-            cmd.execute(nullptr, ado::adExecuteNoRecords);
-        } catch (const std::exception&) {
-            try {
-                cmd.cancel();
-            } catch (const std::exception&) {
-            }
-            return false;
-        }
-    }
-    return true;
-}
-
-bool frmCorporateActions::ApplySplit(const QString& symbol, const QString& effectiveDate,
-                                     const QString& factor) {
-    return ApplyEverywhere(QStringLiteral("CA_Split"), [&](ado::Command& cmd) {
-        cmd.addParameter(QStringLiteral("@symbol"), ado::adChar, ado::adParamInput, 13, symbol);
-        cmd.addParameter(QStringLiteral("@effective"), ado::adDBDate, ado::adParamInput, 0,
-                         effectiveDate);
-        AddNumeric(cmd, QStringLiteral("@factor"), factor, 18, 8);
-    });
-}
-
-bool frmCorporateActions::ApplySymbolChange(const QString& oldSymbol, const QString& newSymbol,
-                                            const QString& effectiveDate) {
-    return ApplyEverywhere(QStringLiteral("CA_SymbolChange"), [&](ado::Command& cmd) {
-        cmd.addParameter(QStringLiteral("@oldsymbol"), ado::adChar, ado::adParamInput, 13,
-                         oldSymbol);
-        cmd.addParameter(QStringLiteral("@newsymbol"), ado::adChar, ado::adParamInput, 13,
-                         newSymbol);
-        cmd.addParameter(QStringLiteral("@effective"), ado::adDBDate, ado::adParamInput, 0,
-                         effectiveDate);
-    });
-}
-
 // ---------------------------------------------------------------- approving and rejecting
+
+QStringList frmCorporateActions::ListedChartingDatabases() {
+    QStringList listed;
+    for (const QString& element : aChartingDatabases)
+        if (!element.trimmed().isEmpty() &&
+            !listed.contains(element.trimmed(), Qt::CaseInsensitive))
+            listed << element.trimmed();
+    return listed;
+}
+
+bool frmCorporateActions::ApplyWhereMissing(const CorporateAction& action, ApprovalReach& reach) {
+    reach.before = CorporateActionAppliedTo(cnCorpActions, action.ID);
+    QStringList has = reach.before;
+    bool applied = true;
+    for (const ChartingConnection& charting : colChartingConns) {
+        if (has.contains(charting.database, Qt::CaseInsensitive))
+            continue;
+        try {
+            ApplyCorporateAction(charting.cn, action, kCommandTimeout);
+        } catch (const std::exception&) {
+            applied = false;
+            break;
+        }
+        SetCorporateActionAppliedTo(cnCorpActions, action.ID, charting.database, sAdminUser);
+        has << charting.database;
+        reach.now << charting.database;
+    }
+    for (const QString& database : ListedChartingDatabases())
+        if (!has.contains(database, Qt::CaseInsensitive))
+            reach.missing << database;
+    return applied;
+}
 
 void frmCorporateActions::cmdApprove_Click() {
     if (!ConnectChartingDatabases())
         return;
+    // An action becomes approved once every listed Charting database has it;
+    // until then it stays pending and is named in the closing box.
     bool completed = true;
+    QStringList pending;
     try {
         for (const CorporateAction& action : CheckedActions()) {
-            bool applied = false;
-            if (action.isSymbolChange())
-                applied = ApplySymbolChange(action.Symbol, action.NewSymbol, action.EffectiveDate);
-            else if (action.isSplit())
-                applied = ApplySplit(action.Symbol, action.EffectiveDate, action.Factor);
-            else
+            if (!action.isSymbolChange() && !action.isSplit())
                 continue;
+            ApprovalReach reach;
+            const bool applied = ApplyWhereMissing(action, reach);
+            if (!reach.now.isEmpty() || (applied && reach.complete())) {
+                LogActivity(ApprovalLogText(action, reach));
+                WriteAudit(AuditCorporateAction, ApprovalAuditText(action, reach));
+            }
+            if (applied && reach.complete())
+                SetCorporateActionStatus(cnCorpActions, action.ID, 1, sAdminUser);
+            else
+                pending << PendingLine(action, reach.missing);
             if (!applied) {
                 completed = false;
                 break;
             }
-            const QString done = Decision(action, true);
-            LogActivity(done);
-            WriteAudit(AuditCorporateAction, done + QStringLiteral(" for charting data"));
-            SetCorporateActionStatus(action.ID, 1);
         }
     } catch (const std::exception&) {
         completed = false;
     }
     CloseChartingDatabases();
-    if (completed) {
+    if (completed)
         LoadActions();
-        return;
-    }
-    MsgBox(QStringLiteral("An error occurred while updating the charting databases.\r\n"
-                          "Some of your approvals could not be processed.  Please try again."),
-           vbOKOnly, kError);
+    QString text = completed ? QString()
+                             : QStringLiteral("An error occurred while updating the charting "
+                                              "databases.\r\nSome of your approvals could not "
+                                              "be processed.  Please try again.");
+    if (!pending.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) +
+                PendingApprovalsText(pending);
+    if (!text.isEmpty())
+        MsgBox(text, vbOKOnly + (completed ? vbExclamation : 0),
+               completed ? QStringLiteral("Warning") : kError);
 }
 
 void frmCorporateActions::cmdReject_Click() {
     try {
         for (const CorporateAction& action : CheckedActions()) {
-            const QString done = Decision(action, false);
+            const QString done = DecisionText(action, false);
             if (!done.isEmpty()) {
                 LogActivity(done);
                 WriteAudit(AuditCorporateAction, done + QStringLiteral(" for charting data"));
             }
-            SetCorporateActionStatus(action.ID, -1);
+            SetCorporateActionStatus(cnCorpActions, action.ID, -1, sAdminUser);
         }
     } catch (const std::exception&) {
         return;

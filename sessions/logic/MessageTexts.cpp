@@ -1,5 +1,6 @@
 #include "qb/MessageTexts.h"
 
+#include "qb/ConfigServerLink.h"
 #include "qb/Envelopes.h"
 
 namespace qb::messages {
@@ -34,6 +35,19 @@ QList<QStringList> RecipientChunks(const QStringList& ids) {
     if (!chunk.isEmpty())
         chunks.append(chunk);
     return chunks;
+}
+
+QString SendAuditDetails(const QString& sent, const QStringList& notReached) {
+    constexpr int kAuditLength = 255;
+    const QString details = sent.left(kAuditLength);
+    if (notReached.isEmpty())
+        return details;
+    return details + QStringLiteral("\r\n") + NotSentToConfigText(notReached);
+}
+
+QString NotReachedText(const QStringList& notReached) {
+    return QStringLiteral("Admin Message has been sent on the broadcast channels but ") +
+           NotSentToConfigText(notReached) + QLatin1Char('.');
 }
 
 bool HoldsReservedCharacter(const QString& text) {

@@ -298,7 +298,8 @@ QStringList frmMessage::ListRecipients() const {
     return ids;
 }
 
-void frmMessage::SendChunks(const QStringList& ids, const QString& text, QStringList& sentIds) {
+void frmMessage::SendChunks(const QStringList& ids, const QString& text, QStringList& sentIds,
+                            QStringList& notReached) {
     ServerMessaging& messaging = Messaging();
     for (const QStringList& chunk : messages::RecipientChunks(ids)) {
         const messages::AdminTexts texts = messages::AdminTextMessage(chunk, text);
@@ -306,7 +307,9 @@ void frmMessage::SendChunks(const QStringList& ids, const QString& text, QString
         messaging.SendUpdate(texts.legacy);
         sentIds.append(chunk);
         messaging.SendAdminMessage(texts.current);
-        messaging.SendToConfig(texts.current);
+        for (const QString& host : messaging.SendToConfig(texts.current).failed)
+            if (!notReached.contains(host))
+                notReached.append(host);
         DoEvents();
     }
 }
@@ -339,6 +342,7 @@ void frmMessage::cmdSend_Click() {
     const QString typed = cmbMsg->currentText();
     QStringList ids;
     QStringList sentIds;
+    QStringList notReached;
     bool chunked = false;
     try {
         const int category = cmbSendTo->currentData().toInt();
@@ -368,19 +372,25 @@ void frmMessage::cmdSend_Click() {
             return;
         }
         chunked = messages::RecipientChunks(ids).size() > 1;
-        SendChunks(ids, record.message, sentIds);
+        SendChunks(ids, record.message, sentIds, notReached);
     } catch (const std::exception& error) {
         // What went out is on record before the failure is told.
         if (!sentIds.isEmpty())
             WriteAudit(AuditMessaging,
-                       (chunked ? messages::LegacyRecipientPart(sentIds) : legacyText_)
-                           .left(kAuditLength));
+                       messages::SendAuditDetails(chunked ? messages::LegacyRecipientPart(sentIds)
+                                                          : legacyText_,
+                                                  notReached));
         ShowDBError(error, cnBackup);
         return;
     }
-    MsgBox(QStringLiteral("Admin Message has been sent"));
+    // A configuration server that missed the text is named in the box and the record.
+    if (notReached.isEmpty())
+        MsgBox(QStringLiteral("Admin Message has been sent"));
+    else
+        MsgBox(messages::NotReachedText(notReached), vbExclamation);
     WriteAudit(AuditMessaging,
-               (chunked ? messages::LegacyRecipientPart(ids) : legacyText_).left(kAuditLength));
+               messages::SendAuditDetails(
+                   chunked ? messages::LegacyRecipientPart(ids) : legacyText_, notReached));
     if (cmbMsg->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
         cmbMsg->addItem(typed);
 }

@@ -176,15 +176,15 @@ TEST_F(CreationProcedures, TheAccountUpdateSetsTheDataAndKeepsOnlyAPasswordHash)
                    "b.traderAccount) from tblUser u join tblBrokerageAccount b using (TraderID) "
                    "where TraderID = 'NEW1'"),
               QStringList{"DAL01|QBTR|New One|V9|5NE1"}); // a blank firm keeps the copied one
-    EXPECT_EQ(rows("select ua_trader_password_matches('NEW1', 'Secret#1')::text || "
-                   "(position('Secret' in PassHash) = 0)::text from tblTraderPassword"),
+    EXPECT_EQ(db().ownerColumn("select ua_trader_password_matches('NEW1', 'Secret#1')::text || "
+                               "(position('Secret' in PassHash) = 0)::text from tblTraderPassword"),
               QStringList{"truetrue"});
     EXPECT_EQ(call(update, {"NEW1", "", "New One", "", "NYC01", "001", "KSTR", ""}), 0);
     EXPECT_EQ(rows("select concat_ws('|', u.AccountCode, u.Firm, u.NYSE_VAN, b.traderAccount) "
                    "from tblUser u join tblBrokerageAccount b using (TraderID) "
                    "where TraderID = 'NEW1'"),
               QStringList{"NYC01|KSTR|"});
-    EXPECT_EQ(rows("select ua_trader_password_matches('NEW1', 'Secret#1')::text"),
+    EXPECT_EQ(db().ownerColumn("select ua_trader_password_matches('NEW1', 'Secret#1')::text"),
               QStringList{"true"}); // a blank password leaves it as it was
 
     const QStringList before = everything();
@@ -280,7 +280,7 @@ TEST_F(CreationProcedures, TheWizardsCreationRefusesBadEntriesAndChangesNothing)
             << c.argument << " " << c.value.toString().toStdString();
     }
     EXPECT_EQ(everything(), before);
-    EXPECT_EQ(rows("select count(*) from tblTraderPassword"), QStringList{"0"});
+    EXPECT_EQ(db().ownerColumn("select count(*) from tblTraderPassword"), QStringList{"0"});
     EXPECT_EQ(call("UA_CreateNewTrader", good), 0);
     EXPECT_EQ(rows("select * from UA_GetUsers() u where u.\"TraderID\" = 'NEW1'"),
               QStringList{"NEW1"});

@@ -75,6 +75,20 @@ protected:
         dialogs.answer(vbYes).answer(vbYes).expect(ending);
         QTest::mouseClick(window().cmdCreateID, Qt::LeftButton);
     }
+    // The same for a run that fails: answers its closing box and gives what
+    // that box says after the failure text.
+    QString createIdsFailing() {
+        dialogs.answer(vbYes).answer(vbYes).answer();
+        QTest::mouseClick(window().cmdCreateID, Qt::LeftButton);
+        return failureDetail();
+    }
+    QString failureDetail() {
+        const QString text = dialogs.boxes().back().text;
+        const QString head = QString(kFailed) + "\r\n\r\n";
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+        EXPECT_EQ(dialogs.boxes().back().title, "Operation Failed");
+        return text.mid(head.size());
+    }
     QStringList webColumn(const QString& sql) {
         QStringList out;
         for (ado::Recordset rs = cnDBWebOf().execute(sql); !rs.eof(); rs.moveNext())
@@ -272,9 +286,9 @@ TEST_F(CreationRunTest, EveryStepOfTwoIdsIsLoggedAuditedAndTheListReloaded) {
                            "NEW2 AlertSound=0", "NEW2 HK_F1=BUY", "NEW2 SRV_Ip_Order=127.0.0.12"}));
     EXPECT_EQ(scalar("select count(*) from tblCommRates where TraderID in ('NEW1', 'NEW2')"), "2");
     EXPECT_EQ(scalar("select count(*) from upload.tblAdminRebates where TraderID = 'NEW2'"), "1");
-    EXPECT_EQ(scalar("select count(*) from tblTraderPassword where TraderID in ('NEW1', 'NEW2') "
-                     "and ua_trader_password_matches(TraderID, 'Pw#7secret')"),
-              "2");
+    EXPECT_EQ(db().ownerColumn("select count(*) from tblTraderPassword where TraderID in ('NEW1', "
+                               "'NEW2') and ua_trader_password_matches(TraderID, 'Pw#7secret')"),
+              QStringList{"2"});
     EXPECT_EQ(webColumn("select TraderID || ' ' || PrimaryEmail from tblOfficeContact"),
               QStringList{"NEW1 n1@x.com"}); // no web call for an id without e-mail
     EXPECT_EQ(historicColumn("select TraderID from tblZarnixConsent order by 1"),
@@ -291,8 +305,8 @@ TEST_F(CreationRunTest, AFailureAtALaterIdKeepsTheEarlierOnesAndEndsTheRun) {
     QTest::keyClicks(window().txtPassword, "Pw#7");
     pickSource(window().cboAccountTraders, "ALICE");
     const QStringList tradersBefore = aTraderIDs;
-    createIds(kFailed);
-    EXPECT_EQ(dialogs.boxes().back().title, "Operation Failed");
+    EXPECT_EQ(createIdsFailing(), "Created: NEW1.\r\nTrader id IVAN was not created: nothing of "
+                                  "it was kept in the trading database.\r\nNot tried: NEW3.");
     EXPECT_EQ(dialogs.boxes().back().style, vbCritical);
     EXPECT_EQ(log(), "\nCreating NEW1 from ALICE...done\n"
                      "Updating account information for  NEW1...Set primary email to : "
@@ -301,6 +315,8 @@ TEST_F(CreationRunTest, AFailureAtALaterIdKeepsTheEarlierOnesAndEndsTheRun) {
                      "Updating consent table for NEW1...done\n"
                      "Successfully created trader id NEW1\n"
                      "Creating IVAN from ALICE...FAILED\n"
+                     "Trader id IVAN was not created: nothing of it was kept in the trading "
+                     "database.\n"
                      "Unable to complete the operation.\n");
     EXPECT_EQ(column("select auditDetails from tblAudit"),
               QStringList{"Created trader id NEW1 from trader id ALICE\r\n"
@@ -314,6 +330,74 @@ TEST_F(CreationRunTest, AFailureAtALaterIdKeepsTheEarlierOnesAndEndsTheRun) {
     EXPECT_FALSE(IsAllowedTrader("NEW1"));
     EXPECT_EQ(MousePointer(), vbDefault);
     EXPECT_TRUE(window().cmdCreateID->isEnabled());
+}
+
+// The historic database is locked, the console's server process there ends
+// while the consent step waits, and no new connection is let in: the run
+// stops at that step. NEWA1's
+// steps on the trading database are undone with it; the e-mail the web
+// database keeps is named in the log, the box and the audit; and the next
+// run creates the id whole.
+TEST_F(CreationRunTest, AnIdThatFailsHalfwayIsUndoneOnTheTradingDatabaseAndCreatedNextTime) {
+    addId({"NEWA1", "New A", "a1@x.com", "", "", "", "", ""});
+    chooseEverything();
+    const QString tradingState =
+        "select (select count(*) from tblUser where TraderID = 'NEWA1') || ' ' || "
+        "(select count(*) from tblBrokerageAccount where TraderID = 'NEWA1') || ' ' || "
+        "(select count(*) from tblCommRates where TraderID = 'NEWA1') || ' ' || "
+        "(select count(*) from upload.tblAdminRebates where TraderID = 'NEWA1') || ' ' || "
+        "(select count(*) from Configuration where UserID = 'NEWA1')";
+    EXPECT_EQ(scalar(tradingState), "0 0 0 0 0");
+    ado::Connection locker = historic_->connect();
+    locker.beginTrans();
+    locker.execute("lock table tblZarnixConsent in access exclusive mode");
+    const int pid = cnHistoric.execute("select pg_backend_pid()").field(0).toInt();
+    const auto allowConnections = [&](bool allowed) {
+        historic_->cluster().adminExec(QStringLiteral("alter database %1 with allow_connections %2")
+                                           .arg(historic_->name(), allowed ? "true" : "false"));
+    };
+    allowConnections(false);
+    qbtest::BackendEnder ender(historic_->cluster(), pid);
+    const QString detail = createIdsFailing();
+    ender.wait();
+    locker.rollbackTrans();
+    allowConnections(true);
+    ASSERT_TRUE(ender.ended());
+
+    const QString notCreated = "Trader id NEWA1 was not created: nothing of it was kept in the "
+                               "trading database; its primary email a1@x.com is set in the web "
+                               "database.";
+    EXPECT_EQ(detail, notCreated);
+    EXPECT_EQ(log(), "\nCreating NEWA1 from ALICE...done\n"
+                     "Updating account information for  NEWA1...Set primary email to : "
+                     "a1@x.com...done\n"
+                     "done\n"
+                     "Updating consent table for NEWA1...FAILED\n" +
+                         notCreated + "\nUnable to complete the operation.\n");
+    EXPECT_EQ(scalar(tradingState), "0 0 0 0 0");
+    EXPECT_EQ(column("select auditCode || ' ' || auditDetails from tblAudit order by auditID"),
+              QStringList{"9 " + notCreated + "\r\n"});
+    EXPECT_EQ(webColumn("select TraderID || ' ' || PrimaryEmail from tblOfficeContact"),
+              QStringList{"NEWA1 a1@x.com"});
+    EXPECT_TRUE(historicColumn("select TraderID from tblZarnixConsent").isEmpty());
+    EXPECT_FALSE(IsAllowedTrader("NEWA1"));
+
+    createIds(kCompleted);
+    EXPECT_TRUE(log().endsWith("Updating consent table for NEWA1...done\n"
+                               "Setting up comm rates for  NEWA1...done\n"
+                               "Setting up admin rebates for  NEWA1...done\n"
+                               "Setting up server IP settings for  NEWA1...done\n"
+                               "Setting up QB settings for NEWA1...done\n"
+                               "Successfully created trader id NEWA1\n"
+                               "Refreshing valid trader list...done\n"
+                               "Operation completed\n"))
+        << log().toStdString();
+    EXPECT_EQ(scalar(tradingState), "1 1 1 1 3");
+    const QStringList audits = column("select auditDetails from tblAudit order by auditID");
+    ASSERT_EQ(audits.size(), 2);
+    EXPECT_TRUE(audits[1].startsWith("Created trader id NEWA1 from trader id ALICE\r\n"));
+    EXPECT_EQ(historicColumn("select TraderID from tblZarnixConsent"), QStringList{"NEWA1"});
+    EXPECT_TRUE(IsAllowedTrader("NEWA1"));
 }
 
 TEST_F(CreationRunTest, EachStepAcceptsItsOwnReturnValuesAndFailsOnAWarning) {
@@ -396,7 +480,7 @@ TEST_F(CreationRunTest, EachStepAcceptsItsOwnReturnValuesAndFailsOnAWarning) {
         const bool update = QString(c.name) == "usp_UpdateTraderInfo_V4";
         if (update && !c.done) {
             // The account update shows the error box before its FAILED.
-            dialogs.answer(vbYes).answer(vbYes).answer(vbOK).expect(kFailed);
+            dialogs.answer(vbYes).answer(vbYes).answer(vbOK).answer();
             dialogs.onBox = [&](const test::RecordedBox& box) {
                 if (box.text.startsWith("The following Error occurred:")) {
                     EXPECT_FALSE(log().contains("FAILED"));
@@ -404,12 +488,20 @@ TEST_F(CreationRunTest, EachStepAcceptsItsOwnReturnValuesAndFailsOnAWarning) {
             };
             QTest::mouseClick(w.cmdCreateID, Qt::LeftButton);
             dialogs.onBox = nullptr;
+            failureDetail();
             const test::RecordedBox& error = dialogs.boxes()[dialogs.boxes().size() - 2];
             EXPECT_TRUE(error.text.startsWith("The following Error occurred:\r\n\r\n" +
                                               QString(c.warning ? c.warning : "")))
                 << error.text.toStdString();
+        } else if (c.done) {
+            createIds(kCompleted);
         } else {
-            createIds(c.done ? kCompleted : kFailed);
+            // The e-mail is set before every step but the first two.
+            const bool emailKept = QString(c.name) != "sp_copy_user" &&
+                                   QString(c.name) != "usp_OfficeContactUpdate_V2";
+            EXPECT_EQ(createIdsFailing().contains("its primary email n1@x.com is set in the web "
+                                                  "database"),
+                      emailKept);
         }
         const QStringList lines = log().split('\n');
         QString line;

@@ -139,7 +139,7 @@ TEST_F(NewUserWizardTest, ACreatedIdHasItsDataAndSettingsJoinsTheListsAndIsNotCr
     EXPECT_EQ(column("select concat_ws('|', u.AccountCode, u.Name, b.traderAccount) from tblUser u "
                      "join tblBrokerageAccount b using (TraderID) where TraderID = 'NEW1'"),
               QStringList{"NYC01|New One|4100"});
-    EXPECT_EQ(column("select ua_trader_password_matches('NEW1', 'Pw#1')::text"),
+    EXPECT_EQ(db().ownerColumn("select ua_trader_password_matches('NEW1', 'Pw#1')::text"),
               QStringList{"true"});
     EXPECT_EQ(column("select UserKey || '=' || UserValue from Configuration where UserID = 'NEW1' "
                      "order by 1"),

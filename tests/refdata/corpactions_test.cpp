@@ -193,10 +193,10 @@ TEST_F(CorporateActionsTest, NoAtTheUnreachableHostAppliesNothing) {
     EXPECT_EQ(form->lvwActions->topLevelItemCount(), 3);
 }
 
-TEST_F(CorporateActionsTest, YesGoesOnAndApprovedActionsChangeBothDatabases) {
+TEST_F(CorporateActionsTest, ApprovedActionsChangeEveryListedDatabase) {
+    aChartingDatabases = {hostOf(*chart1), "", hostOf(*chart2)};
     frmCorporateActions* form = window();
     check(form, {"HALO", "LUMQ"});
-    dialogs.expect(unreachable(kUnreachable), vbYes);
     click(form->cmdApprove);
     EXPECT_EQ(logLines(form), QStringList({connected(*chart1), connected(*chart2),
                                            "Symbol changed from HALO to HALX",
@@ -220,23 +220,97 @@ TEST_F(CorporateActionsTest, YesGoesOnAndApprovedActionsChangeBothDatabases) {
     EXPECT_EQ(texts(form->lvwActions), QStringList({"BRVX"}));
 }
 
+// One of three Charting databases takes no connection: Yes applies the
+// checked actions to the other two, and each stays pending, with the third
+// named in the log, the audit and the box. Once it takes connections again,
+// a new approval applies them there only.
+TEST_F(CorporateActionsTest, AnActionOneDatabaseMissedStaysPendingUntilItGetsThere) {
+    qbtest::TestDatabase chart3("charting");
+    chart3.exec("insert into tblPriceHistory values "
+                "('HALO', '2026-03-02', 40, 41, 39, 40.5, 1000), "
+                "('LUMQ', '2026-03-02', 80, 82, 79, 81, 5000)");
+    const auto allowConnections = [&](bool allowed) {
+        chart3.cluster().adminExec(QStringLiteral("alter database %1 with allow_connections %2")
+                                       .arg(chart3.name(), allowed ? "true" : "false"));
+    };
+    const QString h1 = hostOf(*chart1), h2 = hostOf(*chart2), h3 = hostOf(chart3);
+    aChartingDatabases = {h1, h2, h3};
+    allowConnections(false);
+    frmCorporateActions* form = window();
+    check(form, {"HALO", "LUMQ"});
+    dialogs.expect(unreachable(h3), vbYes)
+        .expect("These actions did not reach every charting database and stay pending:\r\n"
+                "HALO (New Symbol: HALX): not on " +
+                h3 + "\r\nLUMQ (Split Factor: 2): not on " + h3 +
+                "\r\nApprove them again once those databases can be reached: only they will "
+                "be updated.");
+    click(form->cmdApprove);
+    EXPECT_EQ(dialogs.boxes().back().title, "Warning");
+    const QString first = " on " + h1 + ", " + h2 + "; not on " + h3 + ", still pending";
+    EXPECT_EQ(logLines(form), QStringList({connected(*chart1), connected(*chart2),
+                                           "Symbol changed from HALO to HALX" + first,
+                                           "Stock split affected for LUMQ by factor 2" + first,
+                                           "Connections to charting databases closed"}));
+    EXPECT_EQ(
+        auditTrail(),
+        QStringList({"96 Symbol changed from HALO to HALX for charting data" + first,
+                     "96 Stock split affected for LUMQ by factor 2 for charting data" + first}));
+    EXPECT_EQ(statusOf(1), "0 ");
+    EXPECT_EQ(statusOf(2), "0 ");
+    EXPECT_EQ(texts(form->lvwActions), QStringList({"HALO", "LUMQ", "BRVX"})); // still pending
+    EXPECT_EQ(chartState(*chart1), "40.5 HALO=0");
+    EXPECT_EQ(chartState(*chart2), "40.5 HALO=0");
+
+    allowConnections(true);
+    EXPECT_EQ(chartState(chart3), "81 HALO=1");
+    check(form, {"HALO", "LUMQ"});
+    click(form->cmdApprove);
+    const QString second = " on " + h3 + "; every charting database has it now";
+    EXPECT_EQ(logLines(form).mid(5),
+              QStringList({connected(*chart1), connected(*chart2), connected(chart3),
+                           "Symbol changed from HALO to HALX" + second,
+                           "Stock split affected for LUMQ by factor 2" + second,
+                           "Connections to charting databases closed"}));
+    EXPECT_EQ(
+        auditTrail().mid(2),
+        QStringList({"96 Symbol changed from HALO to HALX for charting data" + second,
+                     "96 Stock split affected for LUMQ by factor 2 for charting data" + second}));
+    for (const qbtest::TestDatabase* chart : {chart1.get(), chart2.get(), &chart3})
+        EXPECT_EQ(chartState(*chart), "40.5 HALO=0"); // each split once
+    EXPECT_EQ(statusOf(1), "1 ADMIN");
+    EXPECT_EQ(statusOf(2), "1 ADMIN");
+    EXPECT_EQ(scalarOf(*corp, "select count(*) from tblCorporateActionApplied"), "6");
+    EXPECT_EQ(texts(form->lvwActions), QStringList({"BRVX"}));
+}
+
 TEST_F(CorporateActionsTest, AFailureMidRunStopsThereAndARetryFillsOnlyTheGap) {
     aChartingDatabases = {hostOf(*chart1), hostOf(*chart2)};
     // The split of LUMQ cannot be applied on the second database.
     chart2->exec("alter table tblPriceHistory add constraint small check (Volume < 10000)");
     frmCorporateActions* form = window();
     toggle(form->chkSelectAll);
-    dialogs.expect(kApplyFailed);
+    const QString partly =
+        " on " + hostOf(*chart1) + "; not on " + hostOf(*chart2) + ", still pending";
+    dialogs.expect(QString(kApplyFailed) +
+                   "\r\n\r\nThese actions did not reach every charting database and stay "
+                   "pending:\r\nLUMQ (Split Factor: 2): not on " +
+                   hostOf(*chart2) +
+                   "\r\nApprove them again once those databases can be reached: only they "
+                   "will be updated.");
     click(form->cmdApprove);
     EXPECT_EQ(logLines(form), QStringList({connected(*chart1), connected(*chart2),
                                            "Symbol changed from HALO to HALX",
+                                           "Stock split affected for LUMQ by factor 2" + partly,
                                            "Connections to charting databases closed"}));
     EXPECT_EQ(chartState(*chart1), "40.5 HALO=0");
     EXPECT_EQ(chartState(*chart2), "81 HALO=0");
     EXPECT_EQ(scalarOf(*chart1, "select ClosePrice::float8 from tblPriceHistory where Symbol = "
                                 "'BRVX'"),
               "3.25"); // the third action untouched
-    EXPECT_EQ(auditTrail(), QStringList({"96 Symbol changed from HALO to HALX for charting data"}));
+    EXPECT_EQ(
+        auditTrail(),
+        QStringList({"96 Symbol changed from HALO to HALX for charting data",
+                     "96 Stock split affected for LUMQ by factor 2 for charting data" + partly}));
     EXPECT_EQ(statusOf(1), "1 ADMIN");
     EXPECT_EQ(statusOf(2), "0 ");
     EXPECT_EQ(form->lvwActions->topLevelItemCount(), 3); // not reloaded
@@ -245,6 +319,9 @@ TEST_F(CorporateActionsTest, AFailureMidRunStopsThereAndARetryFillsOnlyTheGap) {
     click(form->cmdRefresh);
     check(form, {"LUMQ"});
     click(form->cmdApprove);
+    EXPECT_EQ(logLines(form).at(logLines(form).size() - 2),
+              "Stock split affected for LUMQ by factor 2 on " + hostOf(*chart2) +
+                  "; every charting database has it now");
     EXPECT_EQ(chartState(*chart1), "40.5 HALO=0"); // not divided twice
     EXPECT_EQ(chartState(*chart2), "40.5 HALO=0");
     EXPECT_EQ(statusOf(2), "1 ADMIN");

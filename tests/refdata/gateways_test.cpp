@@ -247,9 +247,9 @@ TEST_F(GatewaysTest, NewGatewaysAreCheckedInOrderAndStoreOnlyAHash) {
     EXPECT_EQ(texts(w->lstGateways).last(), "GrixNew");
     EXPECT_TRUE(w->lstGateways->selectedItems().isEmpty());
     EXPECT_EQ(w->txtName->text(), " GrixNew ");
-    EXPECT_EQ(count("select count(*) from tblGateway where MasterId = 'GRIXNEW' and PassHash <> "
-                    "'Pass#1' and PassHash = crypt('Pass#1', PassHash)"),
-              1);
+    EXPECT_EQ(db().ownerColumn("select count(*) from tblGateway where MasterId = 'GRIXNEW' and "
+                               "PassHash <> 'Pass#1' and PassHash = crypt('Pass#1', PassHash)"),
+              QStringList{"1"});
 
     // The database refuses a name that differs only in letter case.
     w->txtName->setText("grixeast");

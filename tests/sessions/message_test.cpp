@@ -88,6 +88,30 @@ TEST_F(Messages, TwoTradersOnEveryTransport) {
     expectSent("T1@T2@|SM@Hello@|", "T1|T2|%SM|Hello@");
 }
 
+// The configuration server resets its connection: the message goes out on
+// both channels, and the box and the record name the server that missed it.
+TEST_F(Messages, AServerThatResetsIsNamedInTheBoxAndTheRecord) {
+    clickRow(window().lstUsers, "T1");
+    clickRow(window().lstUsers, "T2");
+    typeMessage("Hello");
+    ASSERT_TRUE(peers.resetConfigServer());
+    dialogs.expect("Unable to send message to config server at " + peers.address)
+        .expect("Admin Message has been sent on the broadcast channels but not sent to config "
+                "server " +
+                peers.address + ".");
+    send();
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+    ASSERT_TRUE(updateChannel->waitForDatagrams(1) && adminChannel->waitForDatagrams(1));
+    EXPECT_EQ(updateChannel->datagrams(), QList<QByteArray>{"T1@T2@|SM@Hello@|"});
+    EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>{"T1|T2|%SM|Hello@"});
+    QStringList records;
+    for (const QString& record : audits(AuditMessaging))
+        if (!record.startsWith("Unable to connect to config server")) // the link's own
+            records << record;
+    EXPECT_EQ(records,
+              QStringList{"T1@T2@|SM@Hello@|\r\nnot sent to config server " + peers.address});
+}
+
 TEST_F(Messages, EmptyAndTrimmedTexts) {
     clickRow(window().lstUsers, "T1");
     typeMessage("");

@@ -88,7 +88,7 @@ TEST_F(TradeListTest, BreakConfirmsAsksAReasonBreaksAuditsAndGreysEachCheckedTra
     EXPECT_EQ(list.model()->rowCount(), 4);
 
     // A greyed trade is not taken again; a trade whose break fails is named
-    // apart, keeps its row and gets no audit record.
+    // apart with why, keeps its row and gets no audit record.
     dialogs.clearRecords();
     checkWithSpace(list, 0);
     checkWithSpace(list, 1);
@@ -96,17 +96,74 @@ TEST_F(TradeListTest, BreakConfirmsAsksAReasonBreaksAuditsAndGreysEachCheckedTra
     db().exec("delete from tblExecutions where ExecutionID = ?", {key(3).toInt()});
     dialogs.expect("Brake the following trade(s):\r\n" + execLine(list, 1) + execLine(list, 3));
     dialogs.answerInput("late fill");
-    dialogs.answer(); // the procedure's error box
     dialogs.expect("Trade(s)\r\n" + execLine(list, 1) + " broken!");
-    dialogs.expect("The following trade(s) were not broken:\r\n" + execLine(list, 3));
+    dialogs.expect("The following trade(s) were not broken:\r\n" + execLine(list, 3) +
+                   "\r\ntrade " + key(3) + " does not exist");
     press(list.cmdBreak);
-    EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("The following Error occurred:"));
-    EXPECT_EQ(dialogs.boxes()[3].title, "Trades Broken");
+    EXPECT_EQ(dialogs.boxes()[2].title, "Trades Broken");
+    EXPECT_EQ(dialogs.boxes()[2].icon(), vbExclamation);
     EXPECT_EQ(auditTrail().size(), 3);
     EXPECT_EQ(auditTrail().last(), "2 Broke trade " + key(1) + " : late fill");
     EXPECT_TRUE(list.model()->isGhosted(1));
     EXPECT_FALSE(list.model()->isGhosted(3));
     EXPECT_TRUE(list.model()->isChecked(3));
+}
+
+// The database stops halfway through a break of 30 trades: the console's
+// server process ends while it waits for the 15th trade's row, and no new
+// connection is let in. Each trade is broken with its audit record or not
+// at all, and the failures are named in one box.
+TEST_F(TradeListTest, ADatabaseThatStopsMidwayGivesOneBoxOfTheTradesNotBroken) {
+    for (int i = 0; i < 30; ++i)
+        trade(i % 2 ? "BOB" : "ALICE", at(kToday, 9, i));
+    grant({"cmdBreak"});
+    frmTradeList& list = openList(ReportMode::Trades());
+    ASSERT_EQ(list.model()->rowCount(), 30);
+    QString all, notBroken;
+    for (int row = 0; row < 30; ++row) {
+        checkWithSpace(list, row);
+        all += execLine(list, row);
+        if (row >= 14)
+            notBroken += execLine(list, row);
+    }
+    const int pid = scalar("select pg_backend_pid()").toInt(); // cnCurrent's
+    ado::Connection locker = db().connect();
+    locker.beginTrans();
+    locker.execute("select 1 from tblExecutions where ExecutionID = ? for update",
+                   {list.model()->key(14).toInt()});
+    db().cluster().adminExec(
+        QStringLiteral("alter database %1 with allow_connections false").arg(db().name()));
+    qbtest::BackendEnder ender(db().cluster(), pid);
+
+    QString failures;
+    dialogs.onBox = [&](const test::RecordedBox& box) {
+        if (box.text.startsWith("The following trade(s) were not broken:"))
+            failures = box.text;
+    };
+    dialogs.expect("Brake the following trade(s):\r\n" + all);
+    dialogs.answerInput("feed error");
+    dialogs.expect("Trade(s)\r\n" + all.left(all.size() - notBroken.size()) + " broken!");
+    dialogs.answer();
+    press(list.cmdBreak);
+    ender.wait();
+    locker.rollbackTrans();
+    db().cluster().adminExec(
+        QStringLiteral("alter database %1 with allow_connections true").arg(db().name()));
+
+    EXPECT_TRUE(ender.ended());
+    EXPECT_EQ(dialogs.boxes().size(), 3u); // the question, the broken, the failures
+    EXPECT_TRUE(failures.startsWith("The following trade(s) were not broken:\r\n" + notBroken +
+                                    "\r\nThe connection to the server was lost"))
+        << failures.toStdString();
+    EXPECT_EQ(scalar("select count(*) from tblExecutions where Broken"), "14");
+    EXPECT_EQ(column("select auditDetails from tblAudit order by auditID").size(), 14);
+    EXPECT_EQ(scalar("select count(*) from tblAudit a join tblExecutions e on a.auditDetails = "
+                     "'Broke trade ' || e.ExecutionID || ' : feed error' where e.Broken"),
+              "14");
+    for (int row = 0; row < 30; ++row) {
+        EXPECT_EQ(list.model()->isGhosted(row), row < 14) << row;
+        EXPECT_EQ(list.model()->isChecked(row), row >= 14) << row;
+    }
 }
 
 TEST_F(TradeListTest, BreakStopsWithNoCallOnCancelOrAnEmptyReason) {
@@ -171,13 +228,13 @@ TEST_F(TradeListTest, MoveTakesTheTargetInCapitalsMovesAuditsAndRemovesTheRows) 
     dialogs.expect("Move the following trade(s) to BOB?\r\n" + moved + failed);
     dialogs.expectInput("Enter reson for moving the trade(s)", "Reason for moving trade(s)", "",
                         "desk error");
-    dialogs.answer(); // the broken trade's error box
     dialogs.expect("Trade(s)\r\n" + moved + " moved to BOB!");
-    dialogs.expect("The following trade(s) were not moved:\r\n" + failed);
+    dialogs.expect("The following trade(s) were not moved:\r\n" + failed + "\r\ntrade " + c +
+                   " is broken");
     press(list.cmdMove);
     EXPECT_EQ(dialogs.boxes()[0].title, "Move Trades");
+    EXPECT_EQ(dialogs.boxes()[1].title, "Trades Moved");
     EXPECT_EQ(dialogs.boxes()[2].title, "Trades Moved");
-    EXPECT_EQ(dialogs.boxes()[3].title, "Trades Moved");
     EXPECT_EQ(auditTrail(), (QStringList{"3 Moved trade " + a + " from ALICE to BOB : desk error",
                                          "3 Moved trade " + b + " from BOB to BOB : desk error"}));
     EXPECT_EQ(column("select TraderID from tblExecutions order by ExecutionID"),

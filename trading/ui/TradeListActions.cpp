@@ -1,9 +1,11 @@
 // The trade list's actions on its checked trades (break, move) and on the
 // whole list (copy, print).
+#include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/ReportPrinting.h"
 #include "qb/RowsModel.h"
+#include "qb/TradeChanges.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmPrompt.h"
 #include "qb/frmTradeList.h"
@@ -91,20 +93,27 @@ frmTradeList::RunTradeAction(const std::vector<CheckedTrade>& trades, const Trad
     if (reason.isEmpty())
         return {};
     std::vector<CheckedTrade> done, failed;
+    QStringList reasons;
+    SetMousePointer(vbHourglass);
     for (const CheckedTrade& trade : trades) {
-        if (ExecuteSQL(action.statement, action.values(trade))) {
+        try {
+            action.change(trade, action.auditText(trade) + QStringLiteral(" : ") + reason);
+            done.push_back(trade);
+        } catch (const std::exception& error) {
             failed.push_back(trade);
-            continue;
+            const QString why = ErrorDescription(error);
+            if (!reasons.contains(why))
+                reasons << why;
         }
-        WriteAudit(action.auditCode, action.auditText(trade) + QStringLiteral(" : ") + reason);
-        done.push_back(trade);
     }
+    SetMousePointer(vbDefault);
     // Only the trades whose call succeeded are reported done.
     if (!done.empty())
         MsgBox(QStringLiteral("Trade(s)") + kCrLf + TradeLines(done) + action.doneEnd, vbOKOnly,
                action.reportTitle);
     if (!failed.empty())
-        MsgBox(action.failedHead + kCrLf + TradeLines(failed), vbOKOnly, action.reportTitle);
+        MsgBox(action.failedHead + kCrLf + TradeLines(failed) + kCrLf + reasons.join(kCrLf),
+               vbExclamation, action.reportTitle);
     return done;
 }
 
@@ -123,11 +132,9 @@ void frmTradeList::cmdBreak_Click() {
         action.questionTitle = QStringLiteral("Break Trades");
         action.reasonPrompt = QStringLiteral("Enter reson for breaking the trade(s)");
         action.reasonTitle = QStringLiteral("Reason for breaking trade(s)");
-        action.statement = QStringLiteral("exec sp_break_trade_V2 ?");
-        action.values = [](const CheckedTrade& trade) {
-            return QVariantList{trade.execId.toInt()};
+        action.change = [](const CheckedTrade& trade, const QString& auditDetails) {
+            BreakTrade(trade.execId.toInt(), auditDetails);
         };
-        action.auditCode = AuditTradeBreakCancel;
         action.auditText = [](const CheckedTrade& trade) {
             return QStringLiteral("Broke trade ") + trade.execId;
         };
@@ -181,11 +188,9 @@ void frmTradeList::cmdMove_Click() {
         action.questionTitle = QStringLiteral("Move Trades");
         action.reasonPrompt = QStringLiteral("Enter reson for moving the trade(s)");
         action.reasonTitle = QStringLiteral("Reason for moving trade(s)");
-        action.statement = QStringLiteral("exec sp_move_trade_V2 ?, ?");
-        action.values = [&target](const CheckedTrade& trade) {
-            return QVariantList{trade.execId.toInt(), target};
+        action.change = [&target](const CheckedTrade& trade, const QString& auditDetails) {
+            MoveTrade(trade.execId.toInt(), target, auditDetails);
         };
-        action.auditCode = AuditTradeMove;
         action.auditText = [&target](const CheckedTrade& trade) {
             return QStringLiteral("Moved trade ") + trade.execId + QStringLiteral(" from ") +
                    trade.trader + QStringLiteral(" to ") + target;

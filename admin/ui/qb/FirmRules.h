@@ -31,6 +31,10 @@ QString BuyingPowerAuditDetails(const QString& trader, const QString& amount);
 // The record of one trader whose messages could not be sent.
 QString BuyingPowerNotSentAuditDetails(const QString& trader, const QString& amount,
                                        const QString& reason);
+// The record of one trader whose texts did not reach every configuration
+// server: "T, Buying Power = A saved but not sent to config server H1, H2".
+QString BuyingPowerNotReachedAuditDetails(const QString& trader, const QString& amount,
+                                          const QStringList& hosts);
 // The closing box after a kill in which some traders could not be told; each
 // failure is "trader: reason".
 QString KillSwitchNotToldText(const QString& mpid, const QStringList& failures);

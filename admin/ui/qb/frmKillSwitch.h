@@ -2,6 +2,8 @@
 // "Kill Switch": zeroes the buying power of every trader of one of the
 // administrator's firms and stops their trading, then tells the servers,
 // trader by trader, that each now has a buying power of 0.
+#include "qb/ConfigServerLink.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -23,9 +25,10 @@ public:
 private:
     void Form_Load();
     void btnKill_Click();
-    // Tells the servers one trader's buying power, then audits it. Errors
-    // reach the caller.
-    void SendBuyingPower(const QString& trader, const QString& amount);
+    // Tells the servers one trader's buying power, then audits it: the
+    // record names the configuration servers the text did not reach.
+    // Answers which those were; errors reach the caller.
+    ConfigDelivery SendBuyingPower(const QString& trader, const QString& amount);
 };
 
 } // namespace qb

@@ -33,6 +33,10 @@ struct ConfigDelivery {
     bool delivered() const { return failed.isEmpty(); }
 };
 
+// "not sent to config server H1, H2": how a record or a box names the hosts
+// a text did not reach.
+QString NotSentToConfigText(const QStringList& hosts);
+
 // The links to the configuration servers (oBroadcast with tmrConnect): one
 // TCP client per host on port 17778, write only, kept up by a reconnect pass
 // every 5 seconds. Runs on the one interface thread and processes pending

@@ -52,9 +52,10 @@ $$;
 --   -5 locked out; -6 a new password is required (first login, or expired);
 --   -7 the password was set by an administrator; -1 invalid login or password.
 -- Each wrong password counts; MaxFailedLogins in a row lock the login out
--- until an administrator sets a new password.
+-- until an administrator sets a new password. It runs with its owner's
+-- rights: the caller never reads a hash.
 create function ua_check_admin_password(p_login text, p_password text) returns integer
-language plpgsql volatile as $$
+language plpgsql volatile security definer set search_path = public, pg_temp as $$
 declare
     pol UA_PasswordPolicy;
     rec UA_AdminPassword;
@@ -106,10 +107,11 @@ end $$;
 --   p_must_change overrides the flag written (1: new administrators, -6).
 -- Result: 0 set; -1 no such administrator; -2 the rules refuse it;
 --   -3 same as the current password; -5 locked out.
+-- It runs with its owner's rights, like the check.
 create function ua_set_admin_password(p_login text, p_password text, p_admin_reset integer default 0,
                                       p_must_change integer default null)
 returns integer
-language plpgsql volatile as $$
+language plpgsql volatile security definer set search_path = public, pg_temp as $$
 declare
     login varchar;
     rec UA_AdminPassword;

@@ -19,9 +19,10 @@ create table tblTraderPassword (
 -- Result: 0 set; -1 no such trader; -2 the rules refuse it; -3 same as the
 --   current password; -4 it holds "|", "@" or "%", which frame the platform's
 --   messages.
+-- It runs with its owner's rights: the caller never reads a hash.
 create function usp_UPDPasswordTrader(UserID varchar(15), newPassword varchar(32), isAdminReset smallint default 0,
                                       out return_value integer)
-language plpgsql as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 #variable_conflict use_variable
 declare
     trader qb_id;
@@ -46,12 +47,21 @@ begin
         return_value := -3;
         return;
     end if;
-    insert into tblTraderPassword as p (TraderID, PassHash, PassChanged, MustChange)
-    values (trader, ua_hash_password(newPassword), now(), case when own then 0 else 2 end)
-    on conflict (TraderID) do update
-        set PassHash = excluded.PassHash, PassChanged = excluded.PassChanged, MustChange = excluded.MustChange;
+    perform ua_store_trader_password(trader, newPassword, case when own then 0 else 2 end::smallint);
     return_value := 0;
 end $$;
+
+-- Stores a trader's new password as a salted hash (MustChange 2: set by an
+-- administrator). It runs with its owner's rights, for the procedures that
+-- set a password without reading the table.
+create function ua_store_trader_password(p_trader text, p_password text, p_must_change smallint)
+returns void
+language sql volatile security definer set search_path = public, pg_temp as $$
+    insert into tblTraderPassword as p (TraderID, PassHash, PassChanged, MustChange)
+    values (btrim(p_trader), ua_hash_password(p_password), now(), p_must_change)
+    on conflict (TraderID) do update
+        set PassHash = excluded.PassHash, PassChanged = excluded.PassChanged, MustChange = excluded.MustChange
+$$;
 
 -- The check the trading servers make at a trader's login: the password is
 -- the trader's current one.

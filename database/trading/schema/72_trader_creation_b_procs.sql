@@ -208,10 +208,7 @@ begin
     insert into tblBrokerageAccount as b (TraderID, traderAccount) values (trader, account)
     on conflict on constraint tblbrokerageaccount_pkey do update set traderAccount = excluded.traderAccount;
     if coalesce(Password, '') <> '' then
-        insert into tblTraderPassword as p (TraderID, PassHash, PassChanged, MustChange)
-        values (trader, ua_hash_password(Password), now(), 2)
-        on conflict on constraint tbltraderpassword_pkey do update
-            set PassHash = excluded.PassHash, PassChanged = excluded.PassChanged, MustChange = 2;
+        perform ua_store_trader_password(trader, Password, 2::smallint);
     end if;
     return_value := 0;
 end $$;

@@ -299,9 +299,10 @@ begin
 end $$;
 
 -- A new gateway; its password is kept only as a salted hash, as the
--- administrators' are. A name that exists is an error.
+-- administrators' are, written with the owner's rights. A name that exists
+-- is an error.
 create function UA_Gateway_CreateNewGateway(MasterId varchar(15), Password varchar(32)) returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 #variable_conflict use_variable
 begin
     if coalesce(btrim(MasterId), '') = '' or coalesce(Password, '') = '' then

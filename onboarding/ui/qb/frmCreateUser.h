@@ -1,6 +1,7 @@
 #pragma once
 #include "ado/Ado.h"
 #include "qb/Collections.h"
+#include "qb/CreationCalls.h"
 
 #include <QDialog>
 
@@ -113,7 +114,12 @@ private:
     struct NewId;
     void cmdCreateID_Click();
     bool CheckChoices(RunChoices& choices);
-    bool CreateOneId(const NewId& id, const RunChoices& choices);
+    // One id: its steps on the trading database and its audit record commit
+    // together, or none of them stays. `kept` tells what of a failed id
+    // stays done on the web and historic databases.
+    bool CreateOneId(const NewId& id, const RunChoices& choices, KeptSteps& kept);
+    // The id's steps in order, logged; false at the first that fails.
+    bool RunIdSteps(const NewId& id, const RunChoices& choices, QString& audit, KeptSteps& kept);
     void SetRunning(bool running);
 
     QStringListModel* traders_;

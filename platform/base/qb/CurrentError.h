@@ -29,5 +29,7 @@ void setCurrentError(const RuntimeError& error);
 // Records any exception as the current error; unknown ones get a generic number.
 void setCurrentErrorFrom(const std::exception& error);
 void clearCurrentError();
+// The description of any exception: a RuntimeError's own, else its what().
+QString ErrorDescription(const std::exception& error);
 
 } // namespace qb

@@ -2,6 +2,7 @@
 // Corporate actions as the corporate-actions window loads them, and the
 // Charting hosts it applies them to.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qb {
@@ -22,6 +23,31 @@ struct CorporateAction {
     // "New Symbol: ..." or "Split Factor: ..."; empty for any other event code.
     QString action() const;
 };
+
+// The text logged and audited for a decided action ("Symbol changed from A
+// to B", "Stock split rejected for A by factor 2", ...); empty for other codes.
+QString DecisionText(const CorporateAction& action, bool approved);
+
+// Where one approval left an action, by the Charting databases the host
+// list names: those that had it before this run, those given it now, and
+// those still without it.
+struct ApprovalReach {
+    QStringList before;
+    QStringList now;
+    QStringList missing;
+    bool complete() const { return missing.isEmpty(); }
+};
+// The log line of an approved action: its decision text alone when this run
+// gave it to every listed database; otherwise the decision text with where
+// it went now and where it is still missing (then it stays pending).
+QString ApprovalLogText(const CorporateAction& action, const ApprovalReach& reach);
+// The audit details: as the log line, " for charting data" after the
+// decision text.
+QString ApprovalAuditText(const CorporateAction& action, const ApprovalReach& reach);
+// The box after an approval that left actions pending; each line names an
+// action and the databases still without it.
+QString PendingLine(const CorporateAction& action, const QStringList& missing);
+QString PendingApprovalsText(const QStringList& lines);
 
 // One element of the Charting host list: host[,port][/catalog].
 struct ChartingHost {

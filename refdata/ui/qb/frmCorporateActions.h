@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <QMap>
-#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -47,19 +46,22 @@ private:
     bool ConnectChartingDatabases();
     void CloseChartingDatabases();
     void LogActivity(const QString& text);
-    void SetCorporateActionStatus(const QString& id, int code);
-    bool ApplySplit(const QString& symbol, const QString& effectiveDate, const QString& factor);
-    bool ApplySymbolChange(const QString& oldSymbol, const QString& newSymbol,
-                           const QString& effectiveDate);
-    // Runs one Charting procedure on every open Charting connection, in order.
-    bool ApplyEverywhere(const QString& procedure,
-                         const std::function<void(ado::Command&)>& parameters);
+    // The listed Charting databases: the non-empty elements of the host list.
+    static QStringList ListedChartingDatabases();
+    // Applies the action on every open Charting database that does not have
+    // it yet, in order, recording each one reached; stops at the first that
+    // fails (false). `reach` says where the action is now.
+    bool ApplyWhereMissing(const CorporateAction& action, ApprovalReach& reach);
     // The checked rows' actions, in list order.
     QList<CorporateAction> CheckedActions() const;
 
+    struct ChartingConnection {
+        QString database; // the host list's element
+        ado::Connection cn;
+    };
     ado::Connection cnCorpActions;
     QMap<QString, CorporateAction> colActions;
-    std::vector<ado::Connection> colChartingConns;
+    std::vector<ChartingConnection> colChartingConns;
     bool loaded_ = false;
 };
 

@@ -30,6 +30,13 @@ QString LegacyRecipientPart(const QStringList& ids);
 // their ids, each followed by "@", past 4000 characters.
 QList<QStringList> RecipientChunks(const QStringList& ids);
 
+// An administrator message's audit details: the first 255 characters of
+// what was sent and, when some configuration server did not get it, CR LF
+// and "not sent to config server H1, H2".
+QString SendAuditDetails(const QString& sent, const QStringList& notReached);
+// The closing box of a send that did not reach every configuration server.
+QString NotReachedText(const QStringList& notReached);
+
 // "|", "@" or "%" would make a message read as another one at the receiver.
 bool HoldsReservedCharacter(const QString& text);
 inline constexpr const char* kReservedCharacterRefusal = "A message may not contain |, @ or %.";

@@ -65,8 +65,10 @@ private:
     // traders, else the selected traders.
     QStringList ListRecipients() const;
     // Sends the texts chunk by chunk; `sentIds` gets the ids of every chunk
-    // that began to go out.
-    void SendChunks(const QStringList& ids, const QString& text, QStringList& sentIds);
+    // that began to go out, `notReached` the configuration servers that
+    // missed any chunk.
+    void SendChunks(const QStringList& ids, const QString& text, QStringList& sentIds,
+                    QStringList& notReached);
 
     std::unique_ptr<UAPerms> perms_;
     QHash<QString, QString> groups_; // trader id as returned -> group

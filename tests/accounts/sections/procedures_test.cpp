@@ -70,11 +70,14 @@ TEST_F(SectionProcedures, TraderPasswordsAreSaltedHashes) {
         EXPECT_EQ(rc(set, {c.trader, c.password, c.adminReset}), c.expected)
             << c.password.toStdString();
     // The same password twice gives two different hashes, neither holding it.
-    EXPECT_EQ(scalar("select count(distinct PassHash) from tblTraderPassword"), "2");
-    EXPECT_EQ(scalar("select count(*) from tblTraderPassword where PassHash like '%Good#Pass1%'"),
-              "0");
-    EXPECT_EQ(scalar("select string_agg(TraderID || '=' || MustChange, ',' order by TraderID) from "
-                     "tblTraderPassword"),
-              "ABC123=2,XYZ=0");
-    EXPECT_EQ(scalar("select ua_trader_password_matches('abc123', 'Good#Pass1')::text"), "true");
+    EXPECT_EQ(db().ownerColumn("select count(distinct PassHash) from tblTraderPassword"),
+              QStringList{"2"});
+    EXPECT_EQ(db().ownerColumn(
+                  "select count(*) from tblTraderPassword where PassHash like '%Good#Pass1%'"),
+              QStringList{"0"});
+    EXPECT_EQ(db().ownerColumn("select string_agg(TraderID || '=' || MustChange, ',' order by "
+                               "TraderID) from tblTraderPassword"),
+              QStringList{"ABC123=2,XYZ=0"});
+    EXPECT_EQ(db().ownerColumn("select ua_trader_password_matches('abc123', 'Good#Pass1')::text"),
+              QStringList{"true"});
 }

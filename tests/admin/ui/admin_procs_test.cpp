@@ -41,7 +41,9 @@ TEST_F(AdminProcedures, AdministratorWritesKeepOnlyHashesAndRefuseWeakPasswords)
     EXPECT_EQ(scalar("select count(*) from tblAdministrator where adminUser = 'WEAK'"), "0");
 
     cn().execute("select UAD_INStblAdministrator_V4('NEW1', 'x', 0, 'N', 0, 'Abc#12345', '', 'N')");
-    EXPECT_EQ(scalar("select count(*) from UA_AdminPassword where PassHash like '%Abc#12345%'"),
+    EXPECT_EQ(db().ownerColumn("select count(*) from UA_AdminPassword where PassHash like "
+                               "'%Abc#12345%'")
+                  .value(0),
               "0");
     EXPECT_EQ(scalar("select ua_check_admin_password('new1', 'Abc#12345')"), "-6");
     cn().execute("select UAD_UPDtblAdministrator_V3('NEW1', 'y', 0, 'N', 0, 'Xyz#98765', '', 'N')");

@@ -382,13 +382,19 @@ TEST_F(KillSwitchTest, EachTraderIsToldInRowOrderThenAudited) {
     };
     clickRow(killSwitch().lstMPID, "QBTR");
     EXPECT_TRUE(killSwitch().btnKill->isEnabled());
+    const QString down = downServer->address();
     dialogs.expect(kQuestion, vbYes)
         .expect(unreachable())
         .expect(unreachable())
         .expect(unreachable())
-        .expect("Successfully Zero Buying Power/Stop Trading for all User IDs within firm = QBTR.");
+        .expect("Buying power is zero and trading stopped for all User IDs within firm = QBTR, "
+                "but these traders were not told of it:\r\n\r\n"
+                "T1: not sent to config server " +
+                down + "\r\nT3: not sent to config server " + down +
+                "\r\nT5: not sent to config server " + down);
     QPointer<frmKillSwitch> window = &killSwitch();
     click(killSwitch().btnKill);
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
 
     const QByteArray t1 = "T1|%BP|0|T1@", t3 = "T3|%BP|0|T3@", t5 = "T5|%BP|0|T5@";
     ASSERT_EQ(seen.size(), 3);
@@ -400,10 +406,11 @@ TEST_F(KillSwitchTest, EachTraderIsToldInRowOrderThenAudited) {
     EXPECT_EQ(updateChannel->datagrams(),
               (QList<QByteArray>{"T1@|BP@0@|", "T3@|BP@0@|", "T5@|BP@0@|"}));
     EXPECT_EQ(adminChannel->datagrams(), (QList<QByteArray>{t1, t3, t5}));
-    EXPECT_EQ(details(10), (QStringList{"Kill Switch, Zero killed firm = QBTR",
-                                        "T1, Modi-flyed Buying Power = 0\r\n",
-                                        "T3, Modi-flyed Buying Power = 0\r\n",
-                                        "T5, Modi-flyed Buying Power = 0\r\n"}));
+    // Each record names the server that did not get its text.
+    const QString notSent = ", Buying Power = 0 saved but not sent to config server " + down;
+    EXPECT_EQ(details(10),
+              (QStringList{"Kill Switch, Zero killed firm = QBTR", "T1" + notSent + "\r\n",
+                           "T3" + notSent + "\r\n", "T5" + notSent + "\r\n"}));
     EXPECT_EQ(column("select TraderID || ' ' || BeginningBalance::integer || ' ' || "
                      "coalesce(TradingStoppedBy, '-') from tblUser where Firm = 'QBTR' "
                      "order by TraderID"),
@@ -413,6 +420,51 @@ TEST_F(KillSwitchTest, EachTraderIsToldInRowOrderThenAudited) {
               "0");
     EXPECT_EQ(scalar("select BeginningBalance::integer from tblUser where TraderID = 'P1'"), "100");
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+}
+
+// The one configuration server reaches every text at first; then it resets
+// its connection (and takes no new one): the next kill tells the traders on
+// the broadcast channels, and each record and the closing box say the server
+// did not get it.
+TEST_F(KillSwitchTest, AServerThatResetsIsNamedInEachRecordAndTheClosingBox) {
+    const QString up = upServer->address();
+    Messaging().ConnectConfigServers(up, ConsoleLinkWiring());
+    ASSERT_TRUE(test::WaitUntil(
+        [] { return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState; }));
+    dialogs.expect(kQuestion, vbYes)
+        .expect("Successfully Zero Buying Power/Stop Trading for all User IDs within firm = KSTR.");
+    kill("KSTR");
+    EXPECT_EQ(details(10), (QStringList{"Kill Switch, Zero killed firm = KSTR",
+                                        "T2, Modi-flyed Buying Power = 0\r\n",
+                                        "T4, Modi-flyed Buying Power = 0\r\n"}));
+    EXPECT_TRUE(
+        test::WaitUntil([&] { return upServer->received().endsWith("T2|%BP|0|T2@T4|%BP|0|T4@"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kill_.isNull(); }));
+
+    upServer->stopListening();
+    upServer->resetConnections();
+    ASSERT_TRUE(test::WaitUntil(
+        [] { return Messaging().configLinks().state(0) != QAbstractSocket::ConnectedState; }));
+    const QString lost = "Unable to send message to config server at " + up;
+    dialogs.expect(kQuestion, vbYes)
+        .expect(lost)
+        .expect(lost)
+        .expect(lost)
+        .expect("Buying power is zero and trading stopped for all User IDs within firm = QBTR, "
+                "but these traders were not told of it:\r\n\r\n"
+                "T1: not sent to config server " +
+                up + "\r\nT3: not sent to config server " + up +
+                "\r\nT5: not sent to config server " + up);
+    kill("QBTR");
+    const QString notSent = ", Buying Power = 0 saved but not sent to config server " + up + "\r\n";
+    EXPECT_EQ(details(10).mid(3), (QStringList{"Kill Switch, Zero killed firm = QBTR",
+                                               "T1" + notSent, "T3" + notSent, "T5" + notSent}));
+    ASSERT_TRUE(updateChannel->waitForDatagrams(5));
+    EXPECT_EQ(updateChannel->datagrams().mid(2),
+              (QList<QByteArray>{"T1@|BP@0@|", "T3@|BP@0@|", "T5@|BP@0@|"}));
+    EXPECT_EQ(column("select TraderID || ' ' || BeginningBalance::integer from tblUser "
+                     "where Firm = 'QBTR' order by TraderID"),
+              (QStringList{"T1 0", "T3 0", "T5 0"}));
 }
 
 TEST_F(KillSwitchTest, NoRefusalAndNoTraders) {
@@ -481,21 +533,26 @@ TEST_F(KillSwitchTest, ATraderWhoCannotBeToldDoesNotStopTheOthers) {
     dialogs.expect(kQuestion, vbYes).expect(unreachable()).expect(unreachable()).answer();
     kill("QBTR");
 
+    // T1 and T5 are told, but not by the server that is down.
+    const QString down = ": not sent to config server " + downServer->address();
     EXPECT_TRUE(closing.startsWith("Buying power is zero and trading stopped for all User IDs "
                                    "within firm = QBTR, but these traders were not told of it:"
-                                   "\r\n\r\n?: "))
+                                   "\r\n\r\nT1" +
+                                   down + "\r\n?: "))
         << closing.left(300).toStdString();
     EXPECT_TRUE(closing.contains("\r\nYYYY")) << closing.left(300).toStdString();
-    EXPECT_FALSE(closing.contains("T1") || closing.contains("T5"));
+    EXPECT_TRUE(closing.endsWith("\r\nT5" + down)) << closing.right(300).toStdString();
     ASSERT_TRUE(updateChannel->waitForDatagrams(2) && adminChannel->waitForDatagrams(2));
     EXPECT_EQ(updateChannel->datagrams(), (QList<QByteArray>{"T1@|BP@0@|", "T5@|BP@0@|"}));
     EXPECT_TRUE(upServer->waitForReceived(0, "T1|%BP|0|T1@T5|%BP|0|T5@"));
     const QStringList written = details(10);
     ASSERT_EQ(written.size(), 4);
     EXPECT_EQ(written[0], "Kill Switch, Zero killed firm = QBTR");
-    EXPECT_EQ(written[1], "T1, Modi-flyed Buying Power = 0\r\n");
+    const QString notSent =
+        ", Buying Power = 0 saved but not sent to config server " + downServer->address() + "\r\n";
+    EXPECT_EQ(written[1], "T1" + notSent);
     EXPECT_TRUE(written[2].startsWith("YYYY")); // cut to the longest details
-    EXPECT_EQ(written[3], "T5, Modi-flyed Buying Power = 0\r\n");
+    EXPECT_EQ(written[3], "T5" + notSent);
 }
 
 // ------------------------------------------------------------ users of a firm

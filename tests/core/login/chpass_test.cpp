@@ -112,8 +112,8 @@ TEST_F(ChangePasswordTest, ForcedChangeOpensTheMainWindowAfterSuccess) {
     EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(check(kNew), 0);
     EXPECT_EQ(check(kOld), -1);
-    ado::Recordset stored = cn().execute("select PassHash from UA_AdminPassword");
-    EXPECT_FALSE(stored["PassHash"].text().contains(kNew));
+    EXPECT_FALSE(
+        db().ownerColumn("select PassHash from UA_AdminPassword").join(' ').contains(kNew));
 }
 
 TEST_F(ChangePasswordTest, ForcedCancelAndCloseEndTheProgram) {

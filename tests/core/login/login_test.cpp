@@ -193,9 +193,9 @@ TEST_F(LoginWindowTest, VersionLockComesBeforeThePassword) {
         "This version of user admin is obsolete.\r\nPlease upgrade to version 9.0.0 or higher.");
     tryLogin("ADM1", "wrong");
     EXPECT_EQ(ends, 1);
-    ado::Recordset failures =
-        cn().execute("select FailedLogins from UA_AdminPassword where adminUser = 'ADM1'");
-    EXPECT_EQ(failures["FailedLogins"].toInt(), 0); // the password was never checked
+    EXPECT_EQ(
+        db().ownerColumn("select FailedLogins from UA_AdminPassword where adminUser = 'ADM1'"),
+        QStringList{"0"}); // the password was never checked
 }
 
 TEST_F(LoginWindowTest, ExpiringPasswordOffersAChange) {

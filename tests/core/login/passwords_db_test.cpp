@@ -71,10 +71,10 @@ TEST_F(PasswordProceduresTest, OwnChangeMustDifferAndUnknownLoginsAreRefused) {
 
 TEST_F(PasswordProceduresTest, StoredAsSaltedHashes) {
     EXPECT_EQ(change("ADM2", "Good#pw1", 1), 0); // the same password as ADM1
-    ado::Recordset rs = cn().execute("select PassHash from UA_AdminPassword order by adminUser");
-    const QString first = rs["PassHash"].text();
-    rs.moveNext();
-    const QString second = rs["PassHash"].text();
+    const QStringList hashes =
+        db().ownerColumn("select PassHash from UA_AdminPassword order by adminUser");
+    const QString first = hashes.value(0);
+    const QString second = hashes.value(1);
     EXPECT_TRUE(first.startsWith("$2"));
     EXPECT_NE(first, second);
     EXPECT_FALSE(first.contains("Good#pw1"));

@@ -130,7 +130,7 @@ TEST_F(PasswordResetTest, TraderPasswordWithReservedCharacterRefusedBeforeBoxesC
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.txtPassword->text(), "Abc" + reserved + "1234");
     }
-    EXPECT_EQ(scalar("select count(*) from tblTraderPassword"), "0");
+    EXPECT_EQ(db().ownerColumn("select count(*) from tblTraderPassword"), QStringList{"0"});
     EXPECT_EQ(audits(AuditTraderChange), 0);
 }
 
@@ -153,7 +153,7 @@ TEST_F(PasswordResetTest, TraderRefusalsUseTheirRulesTexts) {
     dialogs.expect(kPasswordRulesText);
     QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(scalar("select count(*) from tblTraderPassword"), "0");
+    EXPECT_EQ(db().ownerColumn("select count(*) from tblTraderPassword"), QStringList{"0"});
     EXPECT_EQ(ends, 0);
 }
 
@@ -169,8 +169,11 @@ TEST_F(PasswordResetTest, TraderResetStoresHashAuditsAndClears) {
     EXPECT_TRUE(dialog.txtPassword->text().isEmpty());
     EXPECT_TRUE(dialog.txtConfirm->text().isEmpty());
     EXPECT_EQ(scalar("select auditDetails from tblAudit where auditCode = 10"), "Modified abc123");
-    EXPECT_EQ(scalar("select ua_trader_password_matches('ABC123', 'Trade#2026')"), "True");
-    EXPECT_EQ(scalar("select count(*) from tblTraderPassword where PassHash like '%Trade#2026%'"),
+    EXPECT_EQ(db().ownerColumn("select ua_trader_password_matches('ABC123', 'Trade#2026')"),
+              QStringList{"True"});
+    EXPECT_EQ(db().ownerColumn(
+                      "select count(*) from tblTraderPassword where PassHash like '%Trade#2026%'")
+                  .value(0),
               "0");
     EXPECT_EQ(scalar("select count(*) from tblAudit where auditDetails like '%Trade#2026%'"), "0");
 }
@@ -189,7 +192,7 @@ TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler) {
     type(dialog, "Trade#2026", "Trade#2026");
     dialogs.expect("Admin user, ADMIN, has no permission");
     QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-    EXPECT_EQ(scalar("select count(*) from tblTraderPassword"), "0");
+    EXPECT_EQ(db().ownerColumn("select count(*) from tblTraderPassword"), QStringList{"0"});
     EXPECT_EQ(audits(AuditTraderChange), 0);
 }
 

@@ -185,7 +185,7 @@ TEST_F(Lists, AFailedLoadKeepsItsRowsAndReportsOnce) {
 }
 
 TEST_F(Lists, ModelRowsHaveChecksColoursKeysAndCopyAsText) {
-    cn().execute("create table qb_t_rows (id varchar(8), name varchar(20), qty integer)");
+    db().exec("create table qb_t_rows (id varchar(8), name varchar(20), qty integer)");
     cn().execute("insert into qb_t_rows values ('B2', 'beta', 5), ('A1', 'Alpha', null), "
                  "('C3', 'gamma', 12)");
     RowsModel model({{"name", "Name", 6}, {"qty", "Qty", 4, Qt::AlignRight}});

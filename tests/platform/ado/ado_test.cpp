@@ -20,7 +20,7 @@ long count(Connection& cn, const QString& sql, const QVariantList& values = {}) 
 } // namespace
 
 TEST_F(Ado, EveryParameterTypeRoundTripsThroughAProcedureAndAText) {
-    cn().execute(R"(create function qb_t_echo(
+    db().exec(R"(create function qb_t_echo(
         p_varchar varchar(10), p_char char(3), p_int integer, p_small smallint, p_tiny smallint,
         p_bool boolean, p_double double precision, p_single real, p_numeric numeric(16, 2),
         p_stamp timestamp, p_date timestamp, p_money qb_money)
@@ -83,8 +83,8 @@ TEST_F(Ado, EveryParameterTypeRoundTripsThroughAProcedureAndAText) {
     }
 
     // The same values through a text with markers (typed values) into a table.
-    cn().execute("create table qb_t_types (v_int integer, v_bool boolean, v_num numeric(16,2),"
-                 " v_stamp timestamp, v_text varchar(10))");
+    db().exec("create table qb_t_types (v_int integer, v_bool boolean, v_num numeric(16,2),"
+              " v_stamp timestamp, v_text varchar(10))");
     Command ins(cn());
     ins.setCommandText("insert into qb_t_types values (?, ?, ?, ?, ?)");
     ins.addParameter("@i", adInteger, adParamInput, 0, 2.5); // half to even: 2
@@ -122,7 +122,7 @@ TEST_F(Ado, ValuesThatDoNotFitTheirTypeAreRefused) {
         {adDBTimeStamp, 0, QString("31/31/2026"), err::CantConvertValue, "22007"},
         {adVarChar, 10, QString::fromUtf8("a\0b", 3), err::CantConvertValue, "22021"},
     };
-    cn().execute("create table qb_t_sink (v text)");
+    db().exec("create table qb_t_sink (v text)");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.toString().toStdString());
         Command cmd(cn());
@@ -194,10 +194,10 @@ TEST_F(Ado, ProcedureConventionGivesReturnValueOutputsRowsAffectedAndTwoResultSe
 
 TEST_F(Ado, PositionalCallsExecTextsAndBareNamesReachTheSameProcedure) {
     db().exec("insert into CommonData values ('K1', 'v1'), ('K2', NULL)");
-    cn().execute("create function qb_t_keys() returns table (UserKey qb_id) language sql "
-                 "as $$ select UserKey from CommonData order by 1 $$");
-    cn().execute("create function upload.qb_t_where(k varchar) returns varchar language sql "
-                 "as $$ select 'upload:' || k $$");
+    db().exec("create function qb_t_keys() returns table (UserKey qb_id) language sql "
+              "as $$ select UserKey from CommonData order by 1 $$");
+    db().exec("create function upload.qb_t_where(k varchar) returns varchar language sql "
+              "as $$ select 'upload:' || k $$");
 
     long affected = 0;
     Recordset rs = cn().call("qb_test_Convention", {QString("k1"), 4, 0}, &affected);
@@ -231,8 +231,7 @@ TEST_F(Ado, PositionalCallsExecTextsAndBareNamesReachTheSameProcedure) {
 }
 
 TEST_F(Ado, OutputParametersNeedTheProcedureRecord) {
-    cn().execute(
-        "create function qb_t_rows() returns table (a int) language sql as $$ select 1 $$");
+    db().exec("create function qb_t_rows() returns table (a int) language sql as $$ select 1 $$");
     Command cmd(cn());
     cmd.setCommandText("qb_t_rows");
     cmd.setCommandType(adCmdStoredProc);

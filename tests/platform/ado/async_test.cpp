@@ -21,9 +21,9 @@ protected:
 } // namespace
 
 TEST_F(AsyncCommand, CancelStopsTheCommandWhileTheEventLoopRuns) {
-    cn().execute("create function qb_t_slow(out return_value int, out rs refcursor) "
-                 "language plpgsql as $$ begin perform pg_sleep(60); open rs for select 1 as a; "
-                 "return_value := 0; end $$");
+    db().exec("create function qb_t_slow(out return_value int, out rs refcursor) "
+              "language plpgsql as $$ begin perform pg_sleep(60); open rs for select 1 as a; "
+              "return_value := 0; end $$");
     // An earlier failure's errors, which the cancel must leave as they are.
     EXPECT_THROW(cn().execute("select x"), qb::RuntimeError);
     Command cmd(cn());

@@ -14,10 +14,10 @@ class LostConnection : public qbtest::DatabaseTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
-        cn().execute("create table qb_t_saves (n integer)");
-        cn().execute("create function qb_t_save(n integer, out return_value integer) "
-                     "language plpgsql as $$ begin insert into qb_t_saves values (n); "
-                     "return_value := 0; end $$");
+        db().exec("create table qb_t_saves (n integer)");
+        db().exec("create function qb_t_save(n integer, out return_value integer) "
+                  "language plpgsql as $$ begin insert into qb_t_saves values (n); "
+                  "return_value := 0; end $$");
     }
     int endSession() {
         const int pid = cn().backendProcessId();

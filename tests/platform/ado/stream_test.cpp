@@ -76,7 +76,7 @@ TEST_F(Stream, StoppingOrFailingLeavesTheConnectionReady) {
 }
 
 TEST_F(Stream, AProcedureStreamsItsFirstCursorWithItsOutputs) {
-    cn().execute(R"(create function qb_t_listing(n integer, out return_value integer,
+    db().exec(R"(create function qb_t_listing(n integer, out return_value integer,
         out total integer, out rs1 refcursor, out rs2 refcursor) language plpgsql as $$
         begin open rs1 for select g as id from generate_series(1, n) g;
               open rs2 for select 'other' as x;

@@ -70,16 +70,28 @@ std::optional<Cluster> Cluster::fromEnvironment(QString* why) {
     }
     if (c.user.isEmpty())
         c.user = QStringLiteral("postgres");
+    if (const QString console = env("QB_PGCONSOLEUSER"); !console.isEmpty())
+        c.consoleUser = console;
     return c;
 }
 
-QString Cluster::connectionString(const QString& database) const {
-    const QString server = host.isEmpty() ? socket : host;
+namespace {
+QString ConnectionText(const Cluster& cluster, const QString& database, const QString& user) {
+    const QString server = cluster.host.isEmpty() ? cluster.socket : cluster.host;
     return QStringLiteral("Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source=%1,%2;"
                           "Initial Catalog=%3;User Id=%4;Password=;")
         .arg(server)
-        .arg(port)
+        .arg(cluster.port)
         .arg(database, user);
+}
+} // namespace
+
+QString Cluster::connectionString(const QString& database) const {
+    return ConnectionText(*this, database, user);
+}
+
+QString Cluster::consoleConnectionString(const QString& database) const {
+    return ConnectionText(*this, database, consoleUser);
 }
 
 ado::Connection Cluster::adminConnect() const {
@@ -140,7 +152,7 @@ TestDatabase::~TestDatabase() {
 }
 
 QString TestDatabase::connectionString() const {
-    return cluster_.connectionString(name_);
+    return cluster_.consoleConnectionString(name_);
 }
 
 ado::Connection TestDatabase::connect() const {
@@ -149,10 +161,25 @@ ado::Connection TestDatabase::connect() const {
     return cn;
 }
 
+ado::Connection TestDatabase::ownerConnect() const {
+    ado::Connection cn;
+    cn.open(cluster_.connectionString(name_));
+    return cn;
+}
+
 void TestDatabase::exec(const QString& sql, const QVariantList& values) const {
     if (!setup_.isOpen())
-        setup_.open(connectionString());
+        setup_.open(cluster_.connectionString(name_));
     setup_.execute(sql, values);
+}
+
+QStringList TestDatabase::ownerColumn(const QString& sql, const QVariantList& values) const {
+    if (!setup_.isOpen())
+        setup_.open(cluster_.connectionString(name_));
+    QStringList column;
+    for (ado::Recordset rs = setup_.execute(sql, values); !rs.eof(); rs.moveNext())
+        column << (rs.field(0).isNull() ? QString() : rs.field(0).text());
+    return column;
 }
 
 OnLockWait::OnLockWait(const Cluster& cluster, int pid, std::function<bool()> action,

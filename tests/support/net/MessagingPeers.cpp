@@ -63,6 +63,15 @@ void MessagingPeers::open() {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult MessagingPeers::resetConfigServer() {
+    configServer->stopListening();
+    configServer->resetConnections();
+    if (!WaitUntil(
+            [] { return Messaging().configLinks().state(0) != QAbstractSocket::ConnectedState; }))
+        return ::testing::AssertionFailure() << "the link did not see the reset";
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult MessagingPeers::awaitTraffic() {
     // A channel aimed elsewhere (messaging not opened by this test) can have
     // sent nothing here.

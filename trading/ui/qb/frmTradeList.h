@@ -175,19 +175,19 @@ private:
     void wsCancelOrder_SendComplete(qint64 bytes);
     std::vector<CheckedTrade> CheckedTrades() const;
     static QString TradeLines(const std::vector<CheckedTrade>& trades);
-    // A break or a move: its question, reason, call and audit per trade, and
-    // its closing boxes.
+    // A break or a move: its question, reason, change with its audit per
+    // trade, and its closing boxes.
     struct TradeAction {
         QString question, questionTitle;
         QString reasonPrompt, reasonTitle;
-        QString statement;
-        std::function<QVariantList(const CheckedTrade&)> values;
-        int32_t auditCode = 0;
+        // Changes one trade with its audit record; a failure is thrown.
+        std::function<void(const CheckedTrade&, const QString& auditDetails)> change;
         std::function<QString(const CheckedTrade&)> auditText; // the reason follows
         QString doneEnd, failedHead, reportTitle;
     };
-    // Confirms, asks the reason, calls and audits each trade; gives back the
-    // trades whose call succeeded (none when it stopped).
+    // Confirms, asks the reason, changes and audits each trade; gives back
+    // the trades changed (none when it stopped). The trades that failed are
+    // named, with why, in one box at the end.
     std::vector<CheckedTrade> RunTradeAction(const std::vector<CheckedTrade>& trades,
                                              const TradeAction& action);
     int legIdColumn() const;

@@ -4,6 +4,12 @@
 // dropped when the object goes. The cluster comes from the environment that
 // scripts/test.sh exports: QB_PGHOST, QB_PGPORT, QB_PGSOCKET, QB_PGUSER.
 //
+// The console connects as its own role, as it does in production: the
+// connection string and connect() use qb_console_test (no superuser, the
+// rights the schemas grant qb_console), so a grant the console misses fails
+// its test. Setup rows and stubs (exec) and the checks that need more
+// (ownerConnect) go through the cluster's superuser.
+//
 // Usage:
 //
 //   #include "qbtest/TestDatabase.h"
@@ -26,6 +32,7 @@
 #include "ado/Ado.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <atomic>
 #include <functional>
@@ -41,12 +48,15 @@ struct Cluster {
     QString host;   // QB_PGHOST
     int port = 0;   // QB_PGPORT
     QString socket; // QB_PGSOCKET (the folder of the Unix socket)
-    QString user;   // QB_PGUSER
+    QString user;   // QB_PGUSER, the superuser
+    QString consoleUser = QStringLiteral("qb_console_test"); // the console's login
 
     // nullopt, with the reason in *why, when the variables are missing.
     static std::optional<Cluster> fromEnvironment(QString* why = nullptr);
-    // A connection string in the console's form for a database of the cluster.
+    // A connection string in the console's form for a database of the
+    // cluster, as the superuser or as the console's login.
     QString connectionString(const QString& database) const;
+    QString consoleConnectionString(const QString& database) const;
     // A new connection to the cluster's maintenance database ("postgres").
     ado::Connection adminConnect() const;
     // Runs one statement on the maintenance database through a new connection.
@@ -65,14 +75,20 @@ public:
     const QString& name() const { return name_; }
     const QString& catalogue() const { return catalogue_; }
     const Cluster& cluster() const { return cluster_; }
-    // Provider=SQLOLEDB;Data Source=host,port;Initial Catalog=name;User Id=...;Password=;
+    // Provider=SQLOLEDB;Data Source=host,port;Initial Catalog=name;User Id=<the
+    // console's login>;Password=;
     QString connectionString() const;
-    // A new connection, open on this database.
+    // A new connection as the console's login, open on this database.
     ado::Connection connect() const;
+    // A new connection as the superuser, for what the console may not do.
+    ado::Connection ownerConnect() const;
     // Runs SQL on the database through a connection of its own (setup rows),
     // opened on the first call and kept: a new session costs the server more
     // than most statements of a test.
     void exec(const QString& sql, const QVariantList& values = {}) const;
+    // The first column of every row as text ("" for NULL), read the same way,
+    // as the superuser: for what the console's role may not read.
+    QStringList ownerColumn(const QString& sql, const QVariantList& values = {}) const;
 
 private:
     Cluster cluster_;

@@ -27,6 +27,9 @@ public:
     // configuration-server link when that is up, and waits for each: all that
     // was sent before has arrived by then.
     ::testing::AssertionResult awaitTraffic();
+    // The configuration server resets its connection and takes no new one;
+    // success once the console's link has seen it go.
+    ::testing::AssertionResult resetConfigServer();
     // Forgets what the listeners received so far.
     void clear();
     // What the configuration server received since the last clear.

@@ -1,0 +1,32 @@
+-- The console's role: the login the console connects with is a member of
+-- qb_console (inheriting its rights) and has no rights of its own. Each
+-- catalogue's last schema file grants it what the console calls there.
+-- Catalogues load side by side, so a role made meanwhile by another load is
+-- taken as it is.
+do $$
+begin
+    if not exists (select 1 from pg_roles where rolname = 'qb_console') then
+        create role qb_console nologin;
+    end if;
+exception
+    when duplicate_object or unique_violation then
+        null;
+end $$;
+
+-- Reading and writing every table of the catalogue, its sequences and its
+-- procedures: the grants every catalogue's last schema file starts from,
+-- before it takes back what must stay private.
+create function qb_grant_console() returns void
+language plpgsql as $$
+declare
+    s text;
+begin
+    for s in select nspname from pg_namespace
+              where nspname not like 'pg\_%' and nspname <> 'information_schema' loop
+        execute format('grant usage on schema %I to qb_console', s);
+        execute format('grant select, insert, update, delete on all tables in schema %I to qb_console', s);
+        execute format('grant usage, select on all sequences in schema %I to qb_console', s);
+        execute format('grant execute on all functions in schema %I to qb_console', s);
+    end loop;
+    revoke execute on function qb_grant_console() from public, qb_console;
+end $$;

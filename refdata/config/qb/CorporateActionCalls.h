@@ -1,0 +1,25 @@
+#pragma once
+// The corporate-actions window's database calls: the action's status and the
+// Charting databases it has reached, in the corporate-actions database, and
+// the action's procedure on one Charting database. Failures are thrown.
+#include "ado/Ado.h"
+#include "qb/CorporateActions.h"
+
+#include <QStringList>
+
+namespace qb {
+
+// UAD_ApproveCorporateAction: code 1 approves, -1 rejects.
+void SetCorporateActionStatus(const ado::Connection& cn, const QString& id, int code,
+                              const QString& user);
+// The Charting databases, as the host list names them, that have the action.
+QStringList CorporateActionAppliedTo(const ado::Connection& cn, const QString& id);
+// Records that one Charting database has the action.
+void SetCorporateActionAppliedTo(const ado::Connection& cn, const QString& id,
+                                 const QString& chartingDatabase, const QString& user);
+// CA_SymbolChange or CA_Split on one Charting database, with its command
+// timeout; an action of another kind does nothing.
+void ApplyCorporateAction(const ado::Connection& charting, const CorporateAction& action,
+                          int commandTimeout);
+
+} // namespace qb
