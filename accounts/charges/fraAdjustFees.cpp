@@ -5,6 +5,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
 #include "qb/ProcedureCall.h"
 #include "qb/RateRules.h"
 #include "qb/VbRuntime.h"
@@ -90,7 +91,7 @@ void fraAdjustFees::BuildLayout() {
     Label58 = named<QLabel>("Label58", frmRebates);
     Label58->setText(QStringLiteral("Reason"));
     txtRebateReason = named<QLineEdit>("txtRebateReason", frmRebates);
-    txtRebateReason->setMaxLength(100);
+    HoldAtMost(txtRebateReason, 100);
     cmdOpenRebates = named<QPushButton>("cmdOpenRebates", frmRebates);
     cmdOpenRebates->setText(QStringLiteral("View Open Rebates"));
     cmdOpenRebates->setAutoDefault(false);

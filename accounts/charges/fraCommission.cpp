@@ -7,6 +7,7 @@
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
+#include "qb/NumberEntry.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
@@ -42,6 +43,14 @@ fraCommission::fraCommission(frmUserMgmt& editor) : EditorSection(editor, 2) {
     // this section's, which marks the key.
     TypeInCapitals(txtAccount);
     TypeInCapitals(txtOfficeCode);
+    TakeOnly(txtSchedule, QStringLiteral("0123456789"));
+    for (QLineEdit* box : {txtFlat, txtMinEquity, txtMinOption, txtDiscount})
+        TakeOnly(box, QStringLiteral("0123456789."));
+    TakeNumbers(txtFlat, {.name = QStringLiteral("Flat Commission"), .decimals = -1});
+    TakeNumbers(txtMinEquity, {.name = QStringLiteral("Min Equity Comm"), .decimals = -1});
+    TakeNumbers(txtMinOption, {.name = QStringLiteral("Min Option Comm"), .decimals = -1});
+    // A pasted discount marks once it is in (a refused one does not).
+    connect(txtDiscount, &QLineEdit::textEdited, this, [this] { markEdited(txtDiscount); });
     for (QLineEdit* box : {txtAccount, txtSchedule, txtFlat, txtMinEquity, txtMinOption,
                            txtDiscount, txtFdid, txtOfficeCode})
         box->installEventFilter(this);
@@ -58,7 +67,7 @@ void fraCommission::BuildLayout() {
     auto line = [this](const char* name, int maxLength = 0) {
         auto* box = named<QLineEdit>(name);
         if (maxLength > 0)
-            box->setMaxLength(maxLength);
+            HoldAtMost(box, maxLength);
         return box;
     };
     txtAccount = line("txtAccount", 8);
@@ -192,40 +201,19 @@ bool fraCommission::eventFilter(QObject* watched, QEvent* event) {
     return KeyPress(box, typed);
 }
 
-// True when the key is done with (dropped, or handled here).
+// True when the key is done with (handled here). The characters each box
+// takes, typed or pasted, are the boxes' own rules; a key marks even when
+// they drop it, except in the discount.
 bool fraCommission::KeyPress(QLineEdit* box, QChar typed) {
-    const bool digit = typed >= u'0' && typed <= u'9';
-    const bool decimal = digit || typed == u'.' || typed == kBackspace;
     if (box == txtAccount && typed == kCtrlC) {
         QClipboard* clipboard = QApplication::clipboard();
         clipboard->clear();
         clipboard->setText(box->text());
         return true;
     }
-    if (box == txtSchedule) {
+    if (box != txtDiscount || (typed >= u'0' && typed <= u'9') || typed == u'.' ||
+        typed == kBackspace)
         markEdited(box);
-        if (digit || typed == kBackspace)
-            return false;
-        Beep();
-        return true;
-    }
-    if (box == txtFlat || box == txtMinEquity || box == txtMinOption) {
-        markEdited(box);
-        if (decimal)
-            return false;
-        Beep();
-        return true;
-    }
-    if (box == txtDiscount) {
-        if (decimal) {
-            markEdited(box);
-            return false;
-        }
-        Beep();
-        return true;
-    }
-    // Account, office code (both typed in capitals) and FDID: every key marks.
-    markEdited(box);
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
+#include "qb/NumberEntry.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 
@@ -53,6 +55,19 @@ void WriteRUXAUserConfig(const QString& brokerId, const RuxaSettings& values) {
     write.addParameter(QStringLiteral("@UserRightsRUXA"), ado::adInteger, ado::adParamInput, 0,
                        QVariant());
     write.execute(nullptr, ado::adExecuteNoRecords);
+}
+
+void SetRUXABoxRules(const QList<QLineEdit*>& boxes) {
+    static const int widths[] = {8, 25, 25, 10, 1, 1};
+    for (int i = 0; i < boxes.size() && i < 6; ++i)
+        HoldAtMost(boxes[i], widths[i]);
+    if (boxes.size() < 6)
+        return;
+    TakeNumbers(boxes[3], {.name = QStringLiteral("Max Shares"), .blanksAround = true});
+    TakeNumbers(boxes[4],
+                {.name = QStringLiteral("Exempt Short Sale"), .maximum = 1, .blanksAround = true});
+    TakeNumbers(boxes[5],
+                {.name = QStringLiteral("BP Override"), .maximum = 1, .blanksAround = true});
 }
 
 bool ValidateRUXABoxes(const QList<QLineEdit*>& boxes) {

@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
+#include "qb/NumberEntry.h"
 #include "qb/VbRuntime.h"
 
 #include <QCheckBox>
@@ -26,24 +27,8 @@ void RefuseEntry(const QString& text) {
     MsgBox(text, vbOKOnly + vbCritical, kValidationError);
 }
 
-// The keys whose code is below 32 on the keyboard the checks were made for.
-bool IsControlKey(int key) {
-    switch (key) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Pause:
-    case Qt::Key_CapsLock:
-        return true;
-    default:
-        return false;
-    }
+bool IsDTCEntry(const QString& text) {
+    return IsNumberEntry(NumberField{.name = QStringLiteral("DTC")}, text);
 }
 
 void SelectFormStatus(QComboBox* list, const QString& stored) {
@@ -114,7 +99,10 @@ dlgPrimeBrokerEntries::dlgPrimeBrokerEntries(QWidget* parent) : QDialog(parent) 
 
     // Every box takes no more than its field (and its parameter) holds.
     for (const Box& entry : boxes())
-        entry.box->setMaxLength(DoneTradeRecord::WidthOf(entry.field));
+        HoldAtMost(entry.box, DoneTradeRecord::WidthOf(entry.field));
+    // Only a typed or pasted non-digit is refused; moving and editing keys pass.
+    TakeOnlyTexts(txt_DoneTrade_DTC, IsDTCEntry,
+                  {QStringLiteral("'DTC' must be numeric value!"), kValidationError, vbCritical});
 
     auto* left = new QFormLayout;
     left->addRow(QStringLiteral("Tax ID"), txt_DoneTrade_TaxId);
@@ -162,7 +150,6 @@ dlgPrimeBrokerEntries::dlgPrimeBrokerEntries(QWidget* parent) : QDialog(parent) 
 
     connect(chkActive, &QCheckBox::clicked, this, [this](bool ticked) { ActiveClick(ticked); });
     connect(txt_DoneTrade_Acronym, &QLineEdit::textChanged, this, [this] { AcronymChange(); });
-    txt_DoneTrade_DTC->installEventFilter(this);
     connect(OKButton, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] {
         Result = 2;
@@ -261,25 +248,6 @@ void dlgPrimeBrokerEntries::AcronymChange() {
         return;
     RefuseEntry(QStringLiteral("'Acronym' can only 4 characters in length!"));
     txt_DoneTrade_Acronym->setText(trimmed.left(DoneTradeRecord::kAcronymWidth));
-}
-
-bool dlgPrimeBrokerEntries::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == txt_DoneTrade_DTC && e->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (!key->isAutoRepeat())
-            DTCKeyUp(key);
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
-void dlgPrimeBrokerEntries::DTCKeyUp(const QKeyEvent* key) {
-    const int code = key->key();
-    if (IsControlKey(code) || (code >= Qt::Key_0 && code <= Qt::Key_9))
-        return;
-    RefuseEntry(QStringLiteral("'DTC' must be numeric value!"));
-    const QString text = txt_DoneTrade_DTC->text();
-    txt_DoneTrade_DTC->setText(text.size() < 2 ? QString() : text.chopped(1));
-    txt_DoneTrade_DTC->setCursorPosition(txt_DoneTrade_DTC->text().size());
 }
 
 void dlgPrimeBrokerEntries::SaveClick() {

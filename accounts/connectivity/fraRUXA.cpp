@@ -3,6 +3,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
+#include "qb/RuxaSettings.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -31,6 +32,7 @@ fraRUXA::fraRUXA(frmUserMgmt& editor) : EditorSection(editor, 13) {
         label->setFont(labelFont);
         auto* edit = named<QLineEdit>(boxName, box);
         edit->setFont(boxFont);
+        label->setBuddy(edit);
         if (narrow)
             edit->setMaximumWidth(40);
         const int r = grid->rowCount();
@@ -38,7 +40,6 @@ fraRUXA::fraRUXA(frmUserMgmt& editor) : EditorSection(editor, 13) {
         grid->addWidget(edit, r, 1, Qt::AlignLeft);
         if (narrow)
             grid->addWidget(new QLabel(QStringLiteral("( 0 or 1 )"), box), r, 2);
-        edit->installEventFilter(this);
         return edit;
     };
     txtRUXA_BrokerID = row("lblRUXA_BrokerId", "Broker ID:", "txtRUXA_BrokerID", false);
@@ -49,6 +50,11 @@ fraRUXA::fraRUXA(frmUserMgmt& editor) : EditorSection(editor, 13) {
     txtRUXA_ExemptShortSale =
         row("lblRUXA_Exempt", "Exempt Short Sale:", "txtRUXA_ExemptShortSale", true);
     txtRUXA_BpOverride = row("lblRUXA_BpOverride", "BP Override: ", "txtRUXA_BpOverride", true);
+    // The boxes' rules first: this section's key filter then sees each key,
+    // a paste's included, before them.
+    SetRUXABoxRules(boxes());
+    for (QLineEdit* edit : boxes())
+        edit->installEventFilter(this);
     chkRUXA_UserRights = named<QCheckBox>("chkRUXA_UserRights", box);
     chkRUXA_UserRights->setText(QStringLiteral("User Rights"));
     chkRUXA_UserRights->setFont(labelFont);

@@ -30,6 +30,7 @@ frmCreateRUXAUser::frmCreateRUXAUser(QWidget* parent) : QDialog(parent) {
         label->setObjectName(QStringLiteral("lblCreateRUXAUser"));
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
+        label->setBuddy(edit);
         const int r = grid->rowCount();
         grid->addWidget(label, r, 0);
         grid->addWidget(edit, r, 1);
@@ -47,6 +48,7 @@ frmCreateRUXAUser::frmCreateRUXAUser(QWidget* parent) : QDialog(parent) {
     txtCreateRUXAUser_ExemptShortSale =
         row("txtCreateRUXAUser_ExemptShortSale", "Exempt Short Sale:", true);
     txtCreateRUXAUser_BpOverride = row("txtCreateRUXAUser_BpOverride", "BP Override: ", true);
+    SetRUXABoxRules(boxes());
     chkUserRights = new QCheckBox(QStringLiteral("User Rights"), this);
     chkUserRights->setObjectName(QStringLiteral("chkUserRights"));
     chkUserRights->setEnabled(false);

@@ -86,10 +86,13 @@ void frmUserMgmt::BuildLayout() {
     rows->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Search Trader:"), this));
+    auto* searchLabel = new QLabel(QStringLiteral("Search Trader:"), this);
+    top->addWidget(searchLabel);
     txtUser = new QLineEdit(this);
     txtUser->setObjectName(QStringLiteral("txtUser"));
     txtUser->setFixedWidth(110);
+    searchLabel->setBuddy(txtUser);
+    HoldAtMost(txtUser, 15); // the lookup value's width
     TypeInCapitals(txtUser);
     txtUser->installEventFilter(this);
     top->addWidget(txtUser);

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace qb {
@@ -234,9 +235,11 @@ QList<long> AuditOutput::selectedRows() const {
     QList<long> rows;
     if (!selectionModel())
         return rows;
+    // A selection spans every column of the records it holds: each record once.
     for (const QModelIndex& index : selectionModel()->selectedIndexes())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 

@@ -4,41 +4,28 @@
 #include "qb/CurrentError.h"
 #include "qb/VbRuntime.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace qb::firms {
 
-namespace {
-// A whole number in the signed 32-bit range, blanks around it allowed.
-std::optional<qint32> WholeLimit(const QString& text) {
-    static const QRegularExpression whole(
-        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
-    const QString number = Trim(text);
-    if (!whole.match(number).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong value = number.toLongLong(&ok);
-    if (!ok || value < std::numeric_limits<qint32>::min() ||
-        value > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return qint32(value);
+NumberField LimitField(const QString& column) {
+    return {.name = column,
+            .maximum = std::numeric_limits<qint32>::max(),
+            .word = kNullText,
+            .blanksAround = true};
 }
-} // namespace
 
 bool IsLimitText(const QString& text) {
-    return Trim(text) == kNullText || WholeLimit(text).has_value();
+    return IsNumberValue(LimitField(QString()), text);
 }
 
 QVariant LimitValue(const QString& cellText) {
     if (Trim(cellText) == kNullText)
         return {};
-    const std::optional<qint32> value = WholeLimit(cellText);
-    if (!value)
+    if (!IsLimitText(cellText))
         throw VbRuntimeError(vbErrTypeMismatch);
-    return *value;
+    return qint32(Trim(cellText).toLongLong());
 }
 
 QString LimitsAuditDetails(const QString& mpid, const QStringList& limits) {

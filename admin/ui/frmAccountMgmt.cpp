@@ -6,6 +6,7 @@
 #include "qb/FlexGrid.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
@@ -167,6 +168,8 @@ void frmAccountMgmt::ShowCellEditor() {
     txtEdit->setText(grdData->item(cell.row(), cell.column())
                          ? grdData->item(cell.row(), cell.column())->text()
                          : QString());
+    const QTableWidgetItem* header = grdData->horizontalHeaderItem(cell.column());
+    TakeNumbers(txtEdit, firms::LimitField(header ? header->text() : QString()));
     txtEdit->selectAll();
     txtEdit->show();
     txtEdit->raise();
@@ -189,8 +192,8 @@ bool frmAccountMgmt::eventFilter(QObject* watched, QEvent* event) {
                 txtEdit_Enter();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut) {
-            // What was typed and not confirmed is dropped.
+        } else if (event->type() == QEvent::FocusOut && IsControlFocusChange(event)) {
+            // What was typed and not confirmed is dropped; a refusal's box keeps it.
             HideCellEditor();
         }
     }

@@ -67,18 +67,18 @@ void frmAdminUser::BuildControls() {
     cmbLoadType = Named(new QComboBox(this), "cmbLoadType");
     fillTypes(cmbLoadType);
     txtSearchByName = Named(new QLineEdit(this), "txtSearchByName");
-    txtSearchByName->setMaxLength(40);
+    HoldAtMost(txtSearchByName, 40);
     txtSearchByUser = Named(new QLineEdit(this), "txtSearchByUser");
-    txtSearchByUser->setMaxLength(10);
+    HoldAtMost(txtSearchByUser, 10);
     lstAdmins = Named(new QTreeWidget(this), "lstAdmins");
     lstAdmins->setHeaderLabels({QStringLiteral("Admin")});
     lstAdmins->setRootIsDecorated(false);
     lstAdmins->setSelectionMode(QAbstractItemView::SingleSelection);
 
     txtUser = Named(new QLineEdit(this), "txtUser");
-    txtUser->setMaxLength(15);
+    HoldAtMost(txtUser, 15);
     txtName = Named(new QLineEdit(this), "txtName");
-    txtName->setMaxLength(45);
+    HoldAtMost(txtName, 45);
     cmbUserType = Named(new QComboBox(this), "cmbUserType");
     fillTypes(cmbUserType);
     cmbUserType->setCurrentIndex(-1);
@@ -105,7 +105,7 @@ void frmAdminUser::BuildControls() {
     chkFundingAccount =
         Named(new QCheckBox(QStringLiteral("Use Funding Account"), this), "chkFundingAccount");
     txtFundingAccount = Named(new QLineEdit(this), "txtFundingAccount");
-    txtFundingAccount->setMaxLength(8);
+    HoldAtMost(txtFundingAccount, 8);
     txtFundingAccount->setEnabled(false);
     cmdLoadFundingAccountOffices =
         CommandButton(this, "cmdLoadFundingAccountOffices", QStringLiteral("Load"));
@@ -114,7 +114,7 @@ void frmAdminUser::BuildControls() {
         Named(new QCheckBox(QStringLiteral("Use Privileges and Offices From"), this),
               "chkCopyAccountData");
     txtSourceAccount = Named(new QLineEdit(this), "txtSourceAccount");
-    txtSourceAccount->setMaxLength(10);
+    HoldAtMost(txtSourceAccount, 10);
     txtSourceAccount->setEnabled(false);
     cmdLoadAccountData = CommandButton(this, "cmdLoadAccountData", QStringLiteral("Load"));
     cmdLoadAccountData->setEnabled(false);

@@ -4,6 +4,7 @@
 #include "qb/DialogLayout.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
 #include "qb/VbRuntime.h"
 
 #include <QLineEdit>
@@ -17,13 +18,13 @@ frmNewOffice::frmNewOffice(QWidget* parent) : QDialog(parent) {
 
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setMaxLength(40);
+    HoldAtMost(txtName, 40);
     txtAccount = new QLineEdit(this);
     txtAccount->setObjectName(QStringLiteral("txtAccount"));
     txtAccount->setReadOnly(true);
     txtBrSeq = new QLineEdit(this);
     txtBrSeq->setObjectName(QStringLiteral("txtBrSeq"));
-    txtBrSeq->setMaxLength(4);
+    HoldAtMost(txtBrSeq, 4);
     const DialogButtons buttons =
         LayOutDialog(this, {{QStringLiteral("Name:"), txtName},
                             {QStringLiteral("Account Code:"), txtAccount},

@@ -3,6 +3,7 @@
 #include "qb/VbRuntime.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <optional>
 #include <vector>
 
@@ -141,6 +142,12 @@ bool Like(const QString& text, const QString& pattern) {
         reach.swap(next);
     }
     return reach.back() != 0;
+}
+
+bool IsEmailAddress(const QString& text) {
+    static const QRegularExpression address(QRegularExpression::anchoredPattern(
+        QStringLiteral("[A-Za-z0-9._%+'-]+@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+")));
+    return address.match(text).hasMatch();
 }
 
 } // namespace qb

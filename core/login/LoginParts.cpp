@@ -19,7 +19,7 @@ namespace qb::login {
 QLineEdit* NewTextBox(QWidget* parent, const QString& name, int maxLength, bool password) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMaxLength(maxLength);
+    HoldAtMost(box, maxLength);
     if (password) {
         box->setEchoMode(QLineEdit::Password);
         box->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"

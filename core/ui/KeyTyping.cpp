@@ -2,34 +2,288 @@
 
 #include "qb/Ansi.h"
 #include "qb/Dialogs.h"
+#include "qb/NumberEntry.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFormLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <limits>
+#include <memory>
 
 namespace qb {
 
 namespace {
 
-class CapitalTyping : public QObject {
+// The capital of one letter in a box that upper-cases; the letter itself when
+// it has none of one character in the code page.
+QString CapitalOfLetter(QChar letter) {
+    const QString typed(letter);
+    const QString capital = typed.toUpper();
+    if (letter.isLetter() && capital.size() == 1 && capital != typed &&
+        ThroughAnsi(capital) == capital)
+        return capital;
+    return typed;
+}
+
+// The clipboard's text as a paste into one line gives it: a line end after
+// it, as a copied cell or line brings, is not part of it.
+QString PastedLine() {
+    QString text = QGuiApplication::clipboard()->text();
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+bool IsPasteKey(const QKeyEvent* key) {
+    return key->matches(QKeySequence::Paste);
+}
+
+// A standard context menu's Paste: named so by later Qt versions, known by
+// its shortcut before them.
+bool IsPasteAction(const QAction* action) {
+    static const QString shortcut =
+        QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    return action->objectName() == QLatin1String("edit-paste") ||
+           action->text().section(QLatin1Char('\t'), 1) == shortcut;
+}
+
+// The name of a box's field as its label shows it ("Trader ID:" gives
+// "Trader ID"), found through the label's buddy or the form's row.
+QString FieldNameOf(QWidget* box) {
+    QWidget* field = box;
+    if (auto* combo = qobject_cast<QComboBox*>(box->parentWidget()))
+        field = combo;
+    QWidget* window = box->window();
+    QLabel* label = nullptr;
+    for (QLabel* candidate : window->findChildren<QLabel*>())
+        if (candidate->buddy() == field) {
+            label = candidate;
+            break;
+        }
+    if (!label)
+        for (QFormLayout* form : window->findChildren<QFormLayout*>())
+            if ((label = qobject_cast<QLabel*>(form->labelForField(field))))
+                break;
+    QString name = label ? label->text() : QString();
+    name.remove(QLatin1Char('&'));
+    while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    return name.trimmed().isEmpty() ? QStringLiteral("This box") : name.trimmed();
+}
+
+// The rules of one box, for its typing and its pastes alike.
+class BoxEntry : public QObject {
 public:
-    explicit CapitalTyping(QLineEdit* box) : QObject(box), box_(box) {
-        box->installEventFilter(this);
-    }
+    static BoxEntry& of(QLineEdit* box) { return of(box, box, nullptr); }
+    static BoxEntry& of(QPlainTextEdit* box) { return of(box, nullptr, box); }
+
+    bool capitals = false;
+    bool dropBlanks = false;
+    QString allowed;
+    std::function<bool(const QString&)> accepts;
+    EntryRefusal refusal;
+    int limit = -1; // a plain text box's; a line box keeps its own maximum length
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != box_ || event->type() != QEvent::KeyPress)
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return watched == box_ && onKey(static_cast<QKeyEvent*>(event));
+        case QEvent::ContextMenu:
+            showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        case QEvent::MouseButtonRelease:
+            // The selection's middle-button paste has no place in the rules.
+            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                   QGuiApplication::clipboard()->supportsSelection();
+        default:
             return false;
-        const QString capital = AnsiCapitalOf(static_cast<QKeyEvent*>(event));
-        if (capital.isEmpty())
-            return false;
-        box_->insert(capital);
-        return true;
+        }
     }
 
 private:
-    QLineEdit* box_;
+    BoxEntry(QWidget* box, QLineEdit* line, QPlainTextEdit* plain)
+        : QObject(box), box_(box), line_(line), plain_(plain) {
+        box->installEventFilter(this);
+        box->setAcceptDrops(false);
+        if (plain) {
+            plain->viewport()->installEventFilter(this);
+            plain->viewport()->setAcceptDrops(false);
+        }
+    }
+
+    static BoxEntry& of(QWidget* box, QLineEdit* line, QPlainTextEdit* plain) {
+        for (QObject* child : box->children())
+            if (auto* entry = dynamic_cast<BoxEntry*>(child))
+                return *entry;
+        return *new BoxEntry(box, line, plain);
+    }
+
+    bool readOnly() const { return line_ ? line_->isReadOnly() : plain_->isReadOnly(); }
+    int maximum() const {
+        if (line_)
+            return line_->maxLength();
+        return limit < 0 ? std::numeric_limits<int>::max() : limit;
+    }
+    // The text the box would hold with `entered` in place of its selection.
+    QString after(const QString& entered) const {
+        if (line_) {
+            QString now = line_->text();
+            const int start =
+                line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
+            const int length = line_->hasSelectedText() ? int(line_->selectedText().size()) : 0;
+            return now.replace(start, length, entered);
+        }
+        const QTextCursor cursor = plain_->textCursor();
+        QString now = plain_->toPlainText();
+        return now.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(),
+                           entered);
+    }
+    void insert(const QString& entered) {
+        if (line_)
+            line_->insert(entered);
+        else
+            plain_->insertPlainText(entered);
+    }
+
+    // The characters of a typed or pasted text as the box takes them.
+    QString entered(const QString& typed) const {
+        QString result;
+        for (QChar c : typed) {
+            if (dropBlanks && c == QLatin1Char(' '))
+                continue;
+            result += capitals ? CapitalOfLetter(c) : QString(c);
+        }
+        return result;
+    }
+    bool allAllowed(const QString& text) const {
+        if (allowed.isEmpty())
+            return true;
+        for (QChar c : text)
+            if (!allowed.contains(c))
+                return false;
+        return true;
+    }
+    void refuse() const { MsgBox(refusal.text, vbOKOnly + refusal.style, refusal.title); }
+
+    bool onKey(QKeyEvent* key) {
+        if (readOnly())
+            return false;
+        if (IsPasteKey(key))
+            return paste();
+        if (IsAccessKey(key))
+            return false;
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
+            // A control character is not among the characters such a box takes.
+            if (!allowed.isEmpty() && !TypedCharacter(key).isNull()) {
+                Beep();
+                return true;
+            }
+            return false;
+        }
+        QString typed = key->text();
+        if (plain_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+            typed = QStringLiteral("\n");
+        else if (typed.isEmpty() || !typed[0].isPrint())
+            return false;
+        const QString taken = entered(typed);
+        if (taken.isEmpty())
+            return true;
+        if (!allAllowed(taken)) {
+            Beep();
+            return true;
+        }
+        const QString result = after(taken);
+        if (result.size() > maximum())
+            return plain_ != nullptr; // full: a line box ignores the key by itself
+        if (accepts && !accepts(result)) {
+            refuse();
+            return true;
+        }
+        if (taken == typed)
+            return false;
+        insert(taken);
+        return true;
+    }
+
+    // True when the paste is done with: refused, or put in here. A text the
+    // box would paste as it is goes on, so the key reaches the later filters.
+    bool paste() {
+        const QString clipboard = QGuiApplication::clipboard()->text();
+        QString clip = line_ ? PastedLine() : clipboard;
+        clip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (clip.isEmpty())
+            return false;
+        if (line_)
+            for (QChar c : clip)
+                if (!c.isPrint()) {
+                    Beep(); // a line end inside cannot be typed either
+                    return true;
+                }
+        const QString taken = entered(clip);
+        if (!allAllowed(taken)) {
+            Beep();
+            return true;
+        }
+        const QString result = after(taken);
+        if (result.size() > maximum()) {
+            MsgBox(QStringLiteral("%1 can hold at most %2 characters; with the pasted text it "
+                                  "would hold %3.")
+                       .arg(FieldNameOf(box_))
+                       .arg(maximum())
+                       .arg(result.size()),
+                   vbOKOnly + vbExclamation);
+            return true;
+        }
+        if (accepts && !accepts(result)) {
+            refuse();
+            return true;
+        }
+        if (line_ && taken == clipboard)
+            return false;
+        insert(taken);
+        return true;
+    }
+
+    // The box's own menu, whose Paste goes through the box's key filters.
+    void showContextMenu(const QPoint& where) {
+        std::unique_ptr<QMenu> menu(line_ ? line_->createStandardContextMenu()
+                                          : plain_->createStandardContextMenu());
+        for (QAction* action : menu->actions()) {
+            if (!IsPasteAction(action))
+                continue;
+            auto* paste = new QAction(action->text(), menu.get());
+            paste->setObjectName(QStringLiteral("edit-paste"));
+            paste->setEnabled(action->isEnabled());
+            connect(paste, &QAction::triggered, this, [this] {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier,
+                              QString(QChar(char16_t(22))));
+                QCoreApplication::sendEvent(box_, &key);
+            });
+            menu->insertAction(action, paste);
+            menu->removeAction(action);
+            break;
+        }
+        menu->exec(where);
+    }
+
+    QWidget* box_;
+    QLineEdit* line_;
+    QPlainTextEdit* plain_;
 };
 
 class SelectOnEntry : public QObject {
@@ -79,11 +333,10 @@ QString AnsiCapitalOf(const QKeyEvent* key) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return {};
     const QString typed = key->text();
-    const QString capital = typed.toUpper();
-    if (typed.size() == 1 && typed[0].isLetter() && capital.size() == 1 && capital != typed &&
-        ThroughAnsi(capital) == capital)
-        return capital;
-    return {};
+    if (typed.size() != 1)
+        return {};
+    const QString capital = CapitalOfLetter(typed[0]);
+    return capital == typed ? QString() : capital;
 }
 
 bool RefusedKey(const QKeyEvent* key, const QString& allowed) {
@@ -95,6 +348,15 @@ bool RefusedKey(const QKeyEvent* key, const QString& allowed) {
         return false;
     default:
         break;
+    }
+    if (IsPasteKey(key)) {
+        const QString pasted = PastedLine();
+        for (QChar c : pasted)
+            if (!allowed.contains(c)) {
+                Beep();
+                return true;
+            }
+        return false;
     }
     if (IsAccessKey(key))
         return true;
@@ -113,7 +375,36 @@ bool IsControlFocusChange(const QEvent* focus) {
 }
 
 void TypeInCapitals(QLineEdit* box) {
-    new CapitalTyping(box);
+    BoxEntry::of(box).capitals = true;
+}
+
+void DropBlanks(QLineEdit* box) {
+    BoxEntry::of(box).dropBlanks = true;
+}
+
+void TakeOnly(QLineEdit* box, const QString& allowed) {
+    BoxEntry::of(box).allowed = allowed;
+}
+
+void HoldAtMost(QLineEdit* box, int characters) {
+    BoxEntry::of(box);
+    box->setMaxLength(characters);
+}
+
+void HoldAtMost(QPlainTextEdit* box, int characters) {
+    BoxEntry::of(box).limit = characters;
+}
+
+void TakeOnlyTexts(QLineEdit* box, std::function<bool(const QString&)> accepts,
+                   EntryRefusal refusal) {
+    BoxEntry& entry = BoxEntry::of(box);
+    entry.accepts = std::move(accepts);
+    entry.refusal = std::move(refusal);
+}
+
+void TakeNumbers(QLineEdit* box, const NumberField& field) {
+    TakeOnlyTexts(box, [field](const QString& text) { return IsNumberEntry(field, text); },
+                  {.text = NumberRuleText(field), .style = vbExclamation});
 }
 
 void SelectTextOnEntry(QLineEdit* box) {

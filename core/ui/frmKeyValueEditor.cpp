@@ -1,5 +1,6 @@
 #include "qb/frmKeyValueEditor.h"
 
+#include "qb/KeyTyping.h"
 #include "qb/VbRuntime.h"
 
 #include <QGridLayout>
@@ -25,10 +26,10 @@ frmKeyValueEditor::frmKeyValueEditor(QWidget* parent)
     lblValue->setObjectName(QStringLiteral("lblValueData"));
     txtKeyData = new QLineEdit(this);
     txtKeyData->setObjectName(QStringLiteral("txtKeyData"));
-    txtKeyData->setMaxLength(30);
+    HoldAtMost(txtKeyData, 30);
     txtValueData = new QLineEdit(this);
     txtValueData->setObjectName(QStringLiteral("txtValueData"));
-    txtValueData->setMaxLength(250);
+    HoldAtMost(txtValueData, 250);
     for (QWidget* widget : {static_cast<QWidget*>(lblKey), static_cast<QWidget*>(lblValue),
                             static_cast<QWidget*>(txtKeyData), static_cast<QWidget*>(txtValueData)})
         widget->setFont(bold);

@@ -5,11 +5,11 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
+#include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -21,15 +21,8 @@ namespace {
 QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setMaxLength(maxLength);
+    HoldAtMost(box, maxLength);
     return box;
-}
-
-// What a paste may have let through a box that types capitals without blanks.
-QString CapitalsWithoutBlanks(const QString& text) {
-    QString result = Trim(text).toUpper();
-    result.remove(QLatin1Char(' '));
-    return result;
 }
 
 } // namespace
@@ -50,7 +43,7 @@ diaTraderID::diaTraderID(QWidget* parent) : QDialog(parent, look::kFixedDialog) 
     cboClass->setObjectName(QStringLiteral("cboClass"));
     for (QLineEdit* box : {txtID, txtSWAccount}) {
         TypeInCapitals(box);
-        box->installEventFilter(this);
+        DropBlanks(box);
     }
 
     const DialogButtons buttons =
@@ -86,17 +79,7 @@ void diaTraderID::showEvent(QShowEvent* event) {
         txtID->setFocus();
 }
 
-bool diaTraderID::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == txtID || watched == txtSWAccount) && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
-        return true; // a typed blank is dropped
-    return QDialog::eventFilter(watched, event);
-}
-
 void diaTraderID::OKButton_Click() {
-    if (txtID->isEnabled())
-        txtID->setText(CapitalsWithoutBlanks(txtID->text()).left(6));
-    txtSWAccount->setText(CapitalsWithoutBlanks(txtSWAccount->text()));
     if (Trim(txtID->text()).isEmpty()) {
         MsgBox(QStringLiteral("You have to specify trader id"), vbOKOnly,
                QStringLiteral("Invalid Trader ID"));
@@ -116,6 +99,11 @@ void diaTraderID::OKButton_Click() {
     if (Trim(txtPrimaryEmail->text()).isEmpty()) {
         MsgBox(QStringLiteral("You have to specify primary email"), vbOKOnly,
                QStringLiteral("Invalid Primary Email"));
+        return;
+    }
+    if (!IsEmailAddress(Trim(txtPrimaryEmail->text()))) {
+        MsgBox(QStringLiteral("Primary Email must be an address such as name@example.com"),
+               vbOKOnly, QStringLiteral("Invalid Primary Email"));
         return;
     }
     cancelled = 0;

@@ -4,6 +4,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
 #include "qb/SettingsCopy.h"
 #include "qb/TraderSourceCombo.h"
 #include "qb/VbRuntime.h"
@@ -99,7 +100,7 @@ void frmCreateUser::BuildControls() {
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setMaxLength(32);
+    HoldAtMost(txtPassword, 32);
     common->addWidget(txtPassword);
     common->addWidget(NewLabel(this, QStringLiteral("Office:")));
     cboOffice = new QComboBox(this);

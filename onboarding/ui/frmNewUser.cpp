@@ -23,7 +23,7 @@ namespace {
 
 QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength, bool capitals) {
     auto* box = Named(new QLineEdit(parent), name);
-    box->setMaxLength(maxLength);
+    HoldAtMost(box, maxLength);
     if (capitals)
         TypeInCapitals(box);
     return box;

@@ -1,5 +1,7 @@
 #include "qb/RefdataWidgets.h"
 
+#include "qb/KeyTyping.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +33,7 @@ QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     if (maxLength > 0)
-        box->setMaxLength(maxLength);
+        HoldAtMost(box, maxLength);
     return box;
 }
 

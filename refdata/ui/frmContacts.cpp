@@ -3,6 +3,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
 #include "qb/ProcedureCall.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/frmPrompt.h"
@@ -208,7 +209,7 @@ frmContactDetails::frmContactDetails(QWidget* parent) : QWidget(parent, kFixedWi
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(field.box));
         if (field.maxLength > 0)
-            box->setMaxLength(field.maxLength);
+            HoldAtMost(box, field.maxLength);
         box->setMinimumWidth(200);
         box->installEventFilter(this);
         auto* label = new QLabel(QString::fromLatin1(field.label), this);

@@ -27,7 +27,7 @@ constexpr int kTagRole = Qt::UserRole;
 QLineEdit* newBox(QWidget* parent, const char* name, int maxLength, bool masked) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setMaxLength(maxLength);
+    HoldAtMost(box, maxLength);
     if (masked)
         box->setEchoMode(QLineEdit::Password);
     return box;

@@ -34,7 +34,7 @@ frmIPO::frmIPO(QWidget* parent) : QWidget(parent, kFixedWindow) {
     dtIPODate->setCalendarPopup(true);
     txtSymbol = new QLineEdit(this);
     txtSymbol->setObjectName(QStringLiteral("txtSymbol"));
-    txtSymbol->setMaxLength(35);
+    HoldAtMost(txtSymbol, 35);
     TypeInCapitals(txtSymbol);
     cmdAdd = new QPushButton(QStringLiteral("Add"), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));

@@ -3,6 +3,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
 #include "qb/MessageTexts.h"
 #include "qb/ProcedureCall.h"
 #include "qb/ServerMessaging.h"
@@ -127,7 +128,7 @@ void frmMessage::BuildChangesFrame() {
     optCH = NamedOption(FrameChangesMsg, "optCH", "Chart Server");
     txtIP = new QLineEdit(FrameChangesMsg);
     txtIP->setObjectName(QStringLiteral("txtIP"));
-    txtIP->setMaxLength(15);
+    HoldAtMost(txtIP, 15);
     cmdOnTheFly = new QPushButton(QStringLiteral("Change  on the Fly"), FrameChangesMsg);
     cmdOnTheFly->setObjectName(QStringLiteral("cmdOnTheFly"));
     auto* row = new QHBoxLayout(FrameChangesMsg);

@@ -7,6 +7,7 @@
 #include "qb/diaUsers.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +108,28 @@ TEST_F(LookupTest, ValueReachesTheProcedureAsTyped) {
     EXPECT_EQ(calls["v"].text(), " ali ");
     EXPECT_EQ(calls["t"].toInt(), 5);
     EXPECT_EQ(calls["a"].text(), "ADMIN");
+    EXPECT_EQ(e.msUser, "ALICE");
+}
+
+TEST_F(LookupTest, TheTraderBoxHoldsTheFifteenCharactersOfTheLookupValue) {
+    frmUserMgmt& e = editor();
+    e.txtUser->setFocus();
+    QTest::keyClicks(e.txtUser, "abcdefghijklmnopqrst");
+    EXPECT_EQ(e.txtUser->text(), "ABCDEFGHIJKLMNO");
+    dialogs.expect("Unknown or unpermissioned user");
+    QTest::keyClick(e.txtUser, Qt::Key_Return);
+    EXPECT_EQ(dialogs.boxes().size(), 1u); // and no box of the database
+
+    e.txtUser->selectAll();
+    QApplication::clipboard()->setText("alice and her desk");
+    dialogs.expect("Search Trader can hold at most 15 characters; with the pasted text it would "
+                   "hold 18.");
+    QTest::keyClick(e.txtUser, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e.txtUser->text(), "ABCDEFGHIJKLMNO");
+    QApplication::clipboard()->setText("alice");
+    QTest::keyClick(e.txtUser, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e.txtUser->text(), "ALICE");
+    QTest::keyClick(e.txtUser, Qt::Key_Return);
     EXPECT_EQ(e.msUser, "ALICE");
 }
 

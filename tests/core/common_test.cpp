@@ -1,6 +1,7 @@
 #include "qb/Ansi.h"
 #include "qb/CString.h"
 #include "qb/Collections.h"
+#include "qb/NumberEntry.h"
 #include "qb/NumberText.h"
 #include "qb/ServerTypes.h"
 #include "qb/TextHelpers.h"
@@ -79,6 +80,69 @@ TEST(TextHelpers, IsValidIP) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsValidIP(QString::fromLatin1(c.text)), c.valid) << c.text;
+}
+
+TEST(TextHelpers, IsEmailAddress) {
+    for (const char* good : {"a@b.c", "ann.lee+desk@b-c.example", "o'neil_1%x@mail.example.com"})
+        EXPECT_TRUE(IsEmailAddress(QString::fromLatin1(good))) << good;
+    for (const char* bad : {"", "A|B@C%D", "ann@desk", "@b.c", "a@.c", "a@b.", "a b@c.d", "a@b@c.d",
+                            "a@b..c", "a@b.c\n"})
+        EXPECT_FALSE(IsEmailAddress(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(NumberEntry, TakesTheBeginningsOfValuesAndNamesTheRule) {
+    const NumberField limit{
+        .name = "MaxBP", .maximum = 2147483647, .word = "Null", .blanksAround = true};
+    const NumberField flat{.name = "Flat Commission", .decimals = -1};
+    const NumberField flag{.name = "Exempt Short Sale", .maximum = 1, .blanksAround = true};
+    const NumberField cents{.name = "Price", .decimals = 2, .maximum = 999};
+    const struct {
+        const NumberField* field;
+        const char* text;
+        bool entry;
+        bool value;
+    } cases[] = {
+        {&limit, "", true, false},
+        {&limit, " 42 ", true, true},
+        {&limit, "N", true, false},
+        {&limit, "Null", true, true},
+        {&limit, "null", false, false},
+        {&limit, "-5", false, false},
+        {&limit, "+5", false, false},
+        {&limit, "4 2", false, false},
+        {&limit, "2147483647", true, true},
+        {&limit, "2147483648", false, false},
+        {&limit, "0002147483647", true, true},
+        {&limit, "99999999999999999999", false, false},
+        {&limit, "1.5", false, false},
+        {&flat, "4.951", true, true},
+        {&flat, "4.951.2", false, false},
+        {&flat, ".", true, false},
+        {&flat, "4.", true, true},
+        {&flat, " 4", false, false},
+        {&flag, "1", true, true},
+        {&flag, "7", false, false},
+        {&flag, " ", true, false},
+        {&cents, "999.00", true, true},
+        {&cents, "999.01", false, false},
+        {&cents, "1.234", false, false},
+        {&limit, "\xd9\xa3", false, false},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(IsNumberEntry(*c.field, text), c.entry)
+            << c.field->name.toStdString() << " " << c.text;
+        EXPECT_EQ(IsNumberValue(*c.field, text), c.value)
+            << c.field->name.toStdString() << " " << c.text;
+    }
+    EXPECT_EQ(NumberRuleText(limit), "MaxBP takes a whole number from 0 to 2147483647, or Null.");
+    EXPECT_EQ(NumberRuleText(flat),
+              "Flat Commission takes a number with at most one decimal point.");
+    EXPECT_EQ(NumberRuleText(flag), "Exempt Short Sale takes 0 or 1.");
+    EXPECT_EQ(NumberRuleText({.name = "Shares"}), "Shares takes a whole number.");
+    EXPECT_EQ(
+        NumberRuleText(cents),
+        "Price takes a number with at most one decimal point and 2 digits after it, up to 999.");
 }
 
 TEST(TextHelpers, LikeMatchesTheConsolesWildcards) {

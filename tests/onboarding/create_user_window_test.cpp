@@ -2,7 +2,9 @@
 #include "CreationFixture.h"
 #include "qb/TraderSourceCombo.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,9 +43,13 @@ TEST_F(CreationTest, TheDialogTypesCapitalsWithoutBlanksAndChecksItsFields) {
         {"a-1", "Ann", "a@b.c", "Trader ID may hold only letters and digits", "Invalid Trader ID"},
         {"AB1", " ", "a@b.c", "You have to specify trader name", "Invalid Trader Name"},
         {"AB1", "Ann", "  ", "You have to specify primary email", "Invalid Primary Email"},
+        {"AB1", "Ann", "A|B@C%D", "Primary Email must be an address such as name@example.com",
+         "Invalid Primary Email"},
+        {"AB1", "Ann", "ann@desk", "Primary Email must be an address such as name@example.com",
+         "Invalid Primary Email"},
     };
     for (const Refusal& r : refusals) {
-        d.txtID->setText(r.id); // as a paste gives it
+        d.txtID->setText(r.id);
         d.txtTraderName->setText(r.name);
         d.txtPrimaryEmail->setText(r.email);
         dialogs.expect(r.text);
@@ -52,10 +58,7 @@ TEST_F(CreationTest, TheDialogTypesCapitalsWithoutBlanksAndChecksItsFields) {
         EXPECT_EQ(dialogs.boxes().back().style, vbOKOnly);
         EXPECT_TRUE(d.isVisible());
     }
-    // What a paste let through is put right at OK.
-    d.txtID->setText(" ab 1 ");
-    d.txtSWAccount->setText(" 4x 9 ");
-    d.txtPrimaryEmail->setText("a@b.c");
+    d.txtPrimaryEmail->setText("ann.lee+desk@b-c.example");
     QTest::mouseClick(d.OKButton, Qt::LeftButton);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.cancelled, 0);
@@ -74,6 +77,41 @@ TEST_F(CreationTest, TheDialogTypesCapitalsWithoutBlanksAndChecksItsFields) {
         EXPECT_EQ(again.cancelled, 1) << way;
         EXPECT_FALSE(again.isVisible());
     }
+}
+
+TEST_F(CreationTest, APasteIntoTheDialogPassesTheTypingRulesAndAnOverLongOneIsRefusedWhole) {
+    diaTraderID d;
+    d.show();
+    auto paste = [](QLineEdit* box, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste(d.txtID, " ab 1 ");
+    EXPECT_EQ(d.txtID->text(), "AB1");
+    dialogs.expect("Trader ID can hold at most 6 characters; with the pasted text it would hold "
+                   "10003.");
+    paste(d.txtID, QString(10000, 'A'));
+    EXPECT_EQ(d.txtID->text(), "AB1");
+    ASSERT_FALSE(dialogs.boxes().empty());
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+    paste(d.txtSWAccount, " 4x 9\r\n");
+    EXPECT_EQ(d.txtSWAccount->text(), "4X9");
+    dialogs.expect("Trader Name can hold at most 50 characters; with the pasted text it would "
+                   "hold 51.");
+    paste(d.txtTraderName, QString(51, 'n'));
+    paste(d.txtTraderName, "Ann Lee");
+    paste(d.txtPrimaryEmail, "A|B@C%D");
+    EXPECT_EQ(d.txtPrimaryEmail->text(), "A|B@C%D");
+    dialogs.expect("Primary Email must be an address such as name@example.com");
+    QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    EXPECT_TRUE(d.isVisible());
+    d.txtPrimaryEmail->clear();
+    paste(d.txtPrimaryEmail, "ann@example.com");
+    QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.cancelled, 0);
+    EXPECT_EQ(d.txtTraderName->text(), "Ann Lee");
 }
 
 TEST_F(CreationTest, AddIdRefusesKnownListedAndBlankIdsAndKeepsTheList) {

@@ -2,7 +2,9 @@
 #include "qb/StockList.h"
 #include "qb/frmStockPermissions.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -140,6 +142,26 @@ TEST_F(SymbolListTest, SavingANewSymbolAuditsAddedAndSelectsItInItsSortedPlace) 
     EXPECT_EQ(entries(list), QStringList({"AAPL", "IBM", "MSFT", "SPY"}));
     EXPECT_EQ(selected(list), "MSFT");
     EXPECT_EQ(shown(list), "MSFT|Microsoft|Nasdaq|N|N");
+}
+
+TEST_F(SymbolListTest, APasteIsUpperCasedAndAnOverLongOneIsRefusedNotCut) {
+    frmStockPermissions* list = window();
+    EXPECT_EQ(count("select count(*) from tblDailySymbolList"), 3);
+    list->txtStock->setFocus();
+    QApplication::clipboard()->setText("'; drop table x;--");
+    dialogs.expect("Symbol can hold at most 10 characters; with the pasted text it would hold 18.");
+    QTest::keyClick(list->txtStock, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(list->txtStock->text(), "");
+    QApplication::clipboard()->setText("brk.b");
+    QTest::keyClick(list->txtStock, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(list->txtStock->text(), "BRK.B");
+    list->cmbListing->setCurrentText("NYSE");
+    dialogs.expect("Symbol Saved");
+    click(list->cmdSave);
+    EXPECT_EQ(stored("BRK.B"), "BRK.B|<null>|NYSE|N|N");
+    EXPECT_EQ(count("select count(*) from tblDailySymbolList"), 4);
+    EXPECT_EQ(count("select count(*) from tblDailySymbolList where Symbol <> upper(Symbol)"), 0);
+    EXPECT_EQ(entries(list), QStringList({"AAPL", "BRK.B", "IBM", "SPY"}));
 }
 
 TEST_F(SymbolListTest, SavingAHeldSymbolAuditsModifiedAndKeepsOneEntry) {

@@ -306,6 +306,28 @@ TEST_F(PositionTest, OneRowMovesTheTypedQuantityOfThatRow) {
     EXPECT_EQ(positions("CAROL"), QStringList{"MSFT 100"});
 }
 
+TEST_F(PositionTest, TheReasonHoldsTheHundredCharactersOfTheMoveAndALongerPasteIsRefused) {
+    frmPosition& w = open();
+    clickOffice("New York");
+    clickRow(0); // ALICE IBM 1,000
+    fillMove("BOB", "300", "");
+    w.txtReason->setFocus();
+    QTest::keyClicks(w.txtReason, QString(160, 'r'));
+    EXPECT_EQ(w.txtReason->toPlainText(), QString(100, 'r'));
+    w.txtReason->selectAll();
+    QApplication::clipboard()->setText(QString(160, 'p'));
+    dialogs.expect("Reason can hold at most 100 characters; with the pasted text it would hold "
+                   "160.");
+    QTest::keyClick(w.txtReason, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.txtReason->toPlainText(), QString(100, 'r'));
+    EXPECT_EQ(positions("BOB"), (QStringList{"AAPL 200", "MSFT -300"}));
+    dialogs.expect("Move position IBM (300) to BOB trader?", vbOK);
+    go();
+    EXPECT_EQ(positions("BOB"), (QStringList{"AAPL 200", "IBM 300", "MSFT -300"}));
+    EXPECT_EQ(auditTrail(), QStringList{"3 Position move: 300 IBM from ALICE to BOB. Reason: " +
+                                        QString(100, 'r')});
+}
+
 TEST_F(PositionTest, SeveralRowsMoveWholeQuantitiesUntilARefusal) {
     open();
     clickTrader("ALICE");

@@ -245,7 +245,7 @@ TEST_F(DispatchTest, EachLauncherOpensItsWindowOrRefusesWithItsBox) {
         opens("cmdTicket", all({trader("ALICE"), tif("30")}), Modal, "frmTradeList"),
         // The trader: one of the administrator's, letter case ignored; blanks are no trader.
         refused("mnuTrades", trader("ZED"), kUnknown, kCompany),
-        refused("cmdTrade", trader(" "), kUnknown, kCompany),
+        refused("cmdTrade", trader(" "), kTrades, "Trades", vbCritical),
         opens("mnuTrades", trader("alice"), New, "frmTradeList"),
         // Report trader texts.
         refused("mnuPL", nothing, "You must enter a trader id for P&L calculations", "Trades"),
@@ -306,6 +306,45 @@ TEST_F(DispatchTest, EachLauncherOpensItsWindowOrRefusesWithItsBox) {
                 "", vbInformation),
         refused("cmdLiquidity", trader("ALICE"), "The report \"Liquidity\" is not available yet.",
                 "", vbInformation),
+    };
+    for (const Case& c : cases)
+        run(c);
+}
+
+TEST_F(DispatchTest, ABoxOfBlanksCountsAsEmptyForEveryLaunchCheck) {
+    grantAll();
+    frmTrade& window = open();
+    blank();
+    // Two blanks typed into Symbol, then F1: refused, as the list would have no filter.
+    window.txtSymbol->setFocus();
+    QTest::keyClicks(window.txtSymbol, "  ");
+    dialogs.expect(kTrades);
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_TRUE(shows().empty());
+    ASSERT_FALSE(dialogs.boxes().empty());
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbCritical);
+
+    using enum Outcome;
+    auto blanks = [](QLineEdit* frmTrade::*member) { return box(member, "  "); };
+    auto symbol = [](const char* text) { return box(&frmTrade::txtSymbol, text); };
+    const Case cases[] = {
+        refused("mnuTrades", blanks(&frmTrade::txtRUXA), kTrades, "Trades", vbCritical),
+        refused("mnuAwayTrades", blanks(&frmTrade::txtUnderlyer), kAwayTrades, "Away Trades",
+                vbCritical),
+        refused("mnuOrders", blanks(&frmTrade::txtMMID), kTickets, "Trades", vbCritical),
+        refused("cmdTrade", firm("  "), kTrades, "Trades", vbCritical),
+        refused("mnuTrades", Step([](frmTrade& w) { w.cboMarkets->setText("  "); }), kTrades,
+                "Trades", vbCritical),
+        refused("cmdPendingOrders", blanks(&frmTrade::txtParentAccount),
+                "You must enter at least a trader id, symbol, firm, office, underlyer or GTC tif",
+                "Trades"),
+        refused("mnuPL", trader("  "), "You must enter a trader id for P&L calculations", "Trades"),
+        // Blanks in a box that must be empty do not refuse.
+        opens("mnuTrades", all({trader("ALICE"), blanks(&frmTrade::txtOrderType)}), New,
+              "frmTradeList"),
+        opens("mnuOrders", all({trader("ALICE"), blanks(&frmTrade::txtLiquidityIndicator)}), New,
+              "frmTradeList"),
+        opens("mnuTrades", all({symbol("IBM"), trader("  ")}), New, "frmTradeList"),
     };
     for (const Case& c : cases)
         run(c);

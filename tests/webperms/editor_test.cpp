@@ -1,5 +1,7 @@
 #include "WindowsFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -282,6 +284,40 @@ TEST_F(EditorTest, AddingAGroupNeedsANameAndAParentAndReportsARefusal) {
     dialogs.expect("Unable to complete the operation. \r\n2\r\n"
                    "UA_Web_CreateGroup refused the change (return value 2).");
     click(e.cmdAddNewGroup);
+}
+
+TEST_F(EditorTest, ANewGroupsDescriptionHoldsFifteenCharactersAndAnUpdatedOneFiveHundred) {
+    const QString stored = "select OrganizationDescription from tblWebOrganization "
+                           "where OrganizationName = 'DESKD'";
+    EXPECT_TRUE(webColumn(stored).isEmpty());
+    frmWebPermissionEdit& e = create();
+    e.SSTab1->setCurrentIndex(1);
+    e.txtGroupName->setFocus();
+    QTest::keyClicks(e.txtGroupName, "DESKD");
+    e.cmbGroupParent->setEditText("C");
+    e.txtGroupDes->setFocus();
+    QTest::keyClicks(e.txtGroupDes, "Equities desk in Chicago");
+    EXPECT_EQ(e.txtGroupDes->text(), "Equities desk i");
+    e.txtGroupDes->selectAll();
+    QApplication::clipboard()->setText("Equities, Chicago");
+    dialogs.expect("Description can hold at most 15 characters; with the pasted text it would "
+                   "hold 17.");
+    QTest::keyClick(e.txtGroupDes, Qt::Key_V, Qt::ControlModifier);
+    dialogs.expect("New group 'DESKD' was added successfully.");
+    click(e.cmdAddNewGroup);
+    EXPECT_EQ(webColumn(stored), QStringList{"Equities desk i"});
+
+    frmWebPermissionEdit& again = edit({}, 1, "DESKD");
+    const QString longer = QString(20, 'd') + QString(480, 'e');
+    again.txtGroupDes->selectAll();
+    QApplication::clipboard()->setText(longer);
+    QTest::keyClick(again.txtGroupDes, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(again.txtGroupDes, "x"); // full
+    EXPECT_EQ(again.txtGroupDes->text(), longer);
+    dialogs.expect("Are you sure that you want to change the group of : DESKD ?");
+    dialogs.expect("The group of 'DESKD' was updated successfully.");
+    click(again.cmdUpdateGroup);
+    EXPECT_EQ(webColumn(stored), QStringList{longer});
 }
 
 TEST_F(EditorTest, DelShowsOnlyAfterCtrlShiftWInEditModeAndHidesAfterTheDelete) {

@@ -71,7 +71,7 @@ void frmAddTrade::BuildControls() {
     auto box = [this](const char* name, int limit) {
         auto* b = new QLineEdit(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setMaxLength(limit);
+        HoldAtMost(b, limit);
         b->installEventFilter(this);
         controls_.append(b);
         return b;

@@ -71,7 +71,7 @@ void frmAwayTrade::BuildControls() {
     auto box = [this](QWidget* parent, const char* name, int limit) {
         auto* b = new QLineEdit(parent);
         b->setObjectName(QString::fromLatin1(name));
-        b->setMaxLength(limit);
+        HoldAtMost(b, limit);
         b->installEventFilter(this);
         return b;
     };

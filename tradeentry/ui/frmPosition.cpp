@@ -81,7 +81,7 @@ frmPosition::frmPosition(QWidget* parent) : QWidget(parent, Qt::Window), listing
     lstOffices->setSortingEnabled(true);
     Label2 = label(this, "Label2", QStringLiteral("Symbol"));
     txtSymbol = named(new QLineEdit(this), "txtSymbol");
-    txtSymbol->setMaxLength(35);
+    HoldAtMost(txtSymbol, 35);
     cmdStockGo = button(this, "cmdStockGo", QStringLiteral("GO"));
     fraSecurityType =
         named(new QGroupBox(QStringLiteral("Security Type"), this), "fraSecurityType");
@@ -107,7 +107,7 @@ frmPosition::frmPosition(QWidget* parent) : QWidget(parent, Qt::Window), listing
     txtID = named(new QLineEdit(frmMove), "txtID");
     Label5 = label(frmMove, "Label5", QStringLiteral("Symbol:"));
     txtStock = named(new QLineEdit(frmMove), "txtStock");
-    txtStock->setMaxLength(35);
+    HoldAtMost(txtStock, 35);
     Label6 = label(frmMove, "Label6", QStringLiteral("Quantity:"));
     txtSize = named(new QLineEdit(frmMove), "txtSize");
     Label7 = label(frmMove, "Label7", QStringLiteral("Reason:"));
@@ -117,6 +117,8 @@ frmPosition::frmPosition(QWidget* parent) : QWidget(parent, Qt::Window), listing
     txtReason->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtReason->setTabChangesFocus(true);
     txtReason->setFixedHeight(60);
+    HoldAtMost(txtReason, 100); // the move's reason parameter
+    Label7->setBuddy(txtReason);
     cmdGO = button(frmMove, "cmdGO", QStringLiteral("GO"));
     TypeInCapitals(txtID);
     TypeInCapitals(txtStock);

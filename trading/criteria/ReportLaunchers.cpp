@@ -132,9 +132,14 @@ const QString kTicketsNeedOne = QStringLiteral(
     "You must enter at least a 'trader id', 'RUXA id', 'rep code', 'parent account', 'symbol', "
     "'Firm', 'MMID', 'Underlyer' or GTC 'TIF'");
 
+// A box of blanks only is as empty as the query takes it.
+bool blank(const QString& box) {
+    return Trim(box).isEmpty();
+}
+
 bool allEmpty(std::initializer_list<const QString*> boxes) {
     for (const QString* box : boxes)
-        if (!box->isEmpty())
+        if (!blank(*box))
             return false;
     return true;
 }
@@ -146,13 +151,13 @@ bool goodTillCancelled(const ReportCriteria& c) {
 
 // A firm alone is enough for a period whose days lie one day apart at most.
 bool firmCountsForList(const ReportCriteria& c) {
-    if (c.cmbFirm.isEmpty())
+    if (blank(c.cmbFirm))
         return false;
     return std::abs(c.startDate.daysTo(c.endDate)) <= 1;
 }
 
 bool marketChosen(const ReportCriteria& c) {
-    return !c.cboMarkets.isEmpty() && c.cboMarkets != QLatin1String("All Markets");
+    return !blank(c.cboMarkets) && Trim(c.cboMarkets) != QLatin1String("All Markets");
 }
 
 Refusal critical(const QString& text, const QString& title) {
@@ -219,13 +224,13 @@ std::optional<Refusal> times(const ReportCriteria& c) {
 }
 
 std::optional<Refusal> trader(const ReportCriteria& c) {
-    if (c.txtTrader.isEmpty() || IsAllowedTrader(c.txtTrader))
+    if (blank(c.txtTrader) || IsAllowedTrader(c.txtTrader))
         return std::nullopt;
     return plain(kUnknownUser, kTitleCompany);
 }
 
 std::optional<Refusal> orderType(const ReportCriteria& c, bool away) {
-    if (c.txtOrderType.isEmpty())
+    if (blank(c.txtOrderType))
         return std::nullopt;
     return plain(away ? QStringLiteral("OrderType field is not valid to search for away trades!")
                       : QStringLiteral("OrderType field is not valid to search for trades!"),
@@ -233,7 +238,7 @@ std::optional<Refusal> orderType(const ReportCriteria& c, bool away) {
 }
 
 std::optional<Refusal> liquidity(const ReportCriteria& c, bool pending) {
-    if (c.txtLiquidityIndicator.isEmpty())
+    if (blank(c.txtLiquidityIndicator))
         return std::nullopt;
     Refusal refusal =
         pending ? critical(QStringLiteral("Search by Liquidity Indicator is not possible for "
@@ -264,7 +269,7 @@ QString reportTraderRequest(Check kind) {
 }
 
 std::optional<Refusal> reportTrader(const ReportCriteria& c, Check kind) {
-    if (c.txtTrader.isEmpty())
+    if (blank(c.txtTrader))
         return plain(reportTraderRequest(kind), kTitleTrades);
     if (!IsAllowedTrader(c.txtTrader))
         return plain(kUnknownUser, kTitleCompany);
@@ -344,7 +349,7 @@ std::optional<Refusal> run(Check check, const ReportCriteria& c) {
             return plain(kUnknownUser, kTitleCompany);
         return std::nullopt;
     case C::SymbolHalted:
-        if (Trim(c.txtSymbol).isEmpty())
+        if (blank(c.txtSymbol))
             return Refusal{QStringLiteral("Please specify symbol"),
                            QStringLiteral("Symbol required"),
                            vbExclamation,
@@ -352,12 +357,12 @@ std::optional<Refusal> run(Check check, const ReportCriteria& c) {
                            false};
         return std::nullopt;
     case C::SymbolOvernight:
-        if (Trim(c.txtSymbol).isEmpty())
+        if (blank(c.txtSymbol))
             return plain(QStringLiteral("Please specify symbol prior to accessing this report"), {},
                          QStringLiteral("txtSymbol"));
         return std::nullopt;
     case C::TraderOvernight:
-        if (Trim(c.txtTrader).isEmpty())
+        if (blank(c.txtTrader))
             return plain(QStringLiteral("Please specify trader prior to accessing this report"), {},
                          QStringLiteral("txtTrader"));
         // Like every other report of one trader, only the administrator's own.

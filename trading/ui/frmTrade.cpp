@@ -253,7 +253,7 @@ QWidget* frmTrade::BuildClientArea() {
         auto* edit = new QLineEdit(client);
         named(edit, name);
         if (limit > 0)
-            edit->setMaxLength(limit);
+            HoldAtMost(edit, limit);
         return edit;
     };
     auto combo = [&](const char* name, bool editable) {

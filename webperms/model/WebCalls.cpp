@@ -8,7 +8,7 @@ namespace qb {
 
 namespace {
 
-constexpr long kIdSize = 15;
+constexpr long kIdSize = kWebNameWidth;
 
 ado::Command procedure(const ado::Connection& cn, const QString& name, bool returnValue) {
     if (returnValue)
@@ -69,7 +69,7 @@ void CallCreateGroup(const ado::Connection& cn, const QString& name, const QStri
                      const QString& parent) {
     ado::Command cmd = procedure(cn, QStringLiteral("UA_Web_CreateGroup"), true);
     text(cmd, "@GroupName", kIdSize, name);
-    text(cmd, "@GroupDes", kIdSize, description);
+    text(cmd, "@GroupDes", kCreatedDescriptionWidth, description);
     text(cmd, "@Parent", kIdSize, parent);
     runChecked(cmd);
 }
@@ -79,7 +79,7 @@ void CallUpdateGroup(const ado::Connection& cn, const QString& name, const QStri
     ado::Command cmd = procedure(cn, QStringLiteral("UA_Web_UpdateGroup"), false);
     text(cmd, "@GroupName", kIdSize, name);
     text(cmd, "@GroupNewName", kIdSize, newName.isNull() ? QVariant() : QVariant(newName));
-    text(cmd, "@GroupDes", 500, description);
+    text(cmd, "@GroupDes", kUpdatedDescriptionWidth, description);
     text(cmd, "@GroupParent", kIdSize, parent);
     cmd.execute(nullptr, ado::adExecuteNoRecords);
 }

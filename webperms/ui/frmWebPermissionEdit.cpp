@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
 #include "qb/VbRuntime.h"
 #include "qb/WebCalls.h"
@@ -295,13 +296,21 @@ QWidget* frmWebPermissionEdit::buildGroupTab() {
     cmbGroupParent->setInsertPolicy(QComboBox::NoInsert);
     cmbGroupParent->lineEdit()->installEventFilter(this);
     lstGroupUsers = Named(new QListWidget(Frame6), "lstGroupUsers");
+    // The description's width follows the mode (LoadForm).
+    HoldAtMost(txtGroupName, kWebNameWidth);
+    HoldAtMost(txtGroupDes, kUpdatedDescriptionWidth);
+    HoldAtMost(cmbGroupParent->lineEdit(), kWebNameWidth);
     auto* fields = new QGridLayout(Frame6);
-    fields->addWidget(Named(new QLabel(QStringLiteral("Group Name"), Frame6), "lblOUName"), 0, 0);
+    auto label = [this](const char* caption, const char* name, QWidget* field) {
+        auto* label = Named(new QLabel(QString::fromLatin1(caption), Frame6), name);
+        label->setBuddy(field);
+        return label;
+    };
+    fields->addWidget(label("Group Name", "lblOUName", txtGroupName), 0, 0);
     fields->addWidget(txtGroupName, 0, 1);
-    fields->addWidget(Named(new QLabel(QStringLiteral("Description"), Frame6), "lblDescription"), 1,
-                      0);
+    fields->addWidget(label("Description", "lblDescription", txtGroupDes), 1, 0);
     fields->addWidget(txtGroupDes, 1, 1);
-    fields->addWidget(Named(new QLabel(QStringLiteral("Parent Group"), Frame6), "Label2"), 2, 0);
+    fields->addWidget(label("Parent Group", "Label2", cmbGroupParent), 2, 0);
     fields->addWidget(cmbGroupParent, 2, 1);
     fields->addWidget(Named(new QLabel(QStringLiteral("Users:"), Frame6), "Label4"), 3, 0,
                       Qt::AlignTop);
@@ -366,6 +375,8 @@ void frmWebPermissionEdit::LoadForm() {
     cmdUpdateUser->setEnabled(bEdit);
     cmdUpdateGroup->setEnabled(bEdit);
     cmdDeleteUser->setEnabled(bEdit);
+    // A new group's description goes through the create call's narrower parameter.
+    txtGroupDes->setMaxLength(bEdit ? kUpdatedDescriptionWidth : kCreatedDescriptionWidth);
     lstGroups->setEnabled(bEdit);
     bMultiUser = bEdit && userList.size() > 1;
     cmbUserIDs->setVisible(!bMultiUser);
@@ -380,7 +391,7 @@ void frmWebPermissionEdit::ResetForm(bool full) {
         cmbUserIDs->clear();
         const QSignalBlocker quiet(lstUserIDs);
         lstUserIDs->clear();
-        txtProfitCenter->setMaxLength(15);
+        HoldAtMost(txtProfitCenter, 15);
     }
     cmdDeleteGroup->setVisible(false);
     cmdDeleteGroup->setEnabled(false);

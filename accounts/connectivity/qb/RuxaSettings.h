@@ -29,9 +29,14 @@ std::optional<RuxaSettings> ReadRUXAUserConfig(const QString& brokerId);
 // Creates or replaces the settings; the stored user rights stay. Throws.
 void WriteRUXAUserConfig(const QString& brokerId, const RuxaSettings& values);
 
-// The six boxes in their order (Broker ID, Executor, Quote Server, Max.
-// Shares, Exempt Short Sale, BP Override): false at the first one that is
-// blank after trimming, whose message has been shown.
+// The rules of the six boxes, in their order (Broker ID, Executor, Quote
+// Server, Max. Shares, Exempt Short Sale, BP Override): each holds no more
+// than its parameter, Max. Shares takes a whole number and each flag 0 or 1,
+// blanks around them allowed.
+void SetRUXABoxRules(const QList<QLineEdit*>& boxes);
+
+// The six boxes in their order: false at the first one that is blank after
+// trimming, whose message has been shown.
 bool ValidateRUXABoxes(const QList<QLineEdit*>& boxes);
 
 // The failure box of a save.

@@ -56,7 +56,6 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     struct Box {
@@ -69,7 +68,6 @@ private:
     // The checks an active account needs; false after the first failing one.
     bool ActiveChecksPass();
     void AcronymChange();
-    void DTCKeyUp(const QKeyEvent* key);
     void SaveClick();
 
     QString action_;

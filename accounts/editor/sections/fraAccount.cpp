@@ -41,7 +41,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name) {
     box->setObjectName(QString::fromLatin1(name));
     const int max = MaxLengthOf(box->objectName());
     if (max > 0)
-        box->setMaxLength(max);
+        HoldAtMost(box, max);
     return box;
 }
 

@@ -76,13 +76,13 @@ fraFutures::fraFutures(frmUserMgmt& editor) : EditorSection(editor, 9) {
     cmdFutDeselectAll = button(this, "cmdFutDeselectAll", "Deselect All");
 
     txtFuturesAccount = box(this, "txtFuturesAccount");
-    txtFuturesAccount->setMaxLength(10);
+    HoldAtMost(txtFuturesAccount, 10);
     cmbMember = new QComboBox(this);
     cmbMember->setObjectName(QStringLiteral("cmbMember"));
     cmbMember->setEditable(true);
     cmbMember->setEditText(QStringLiteral("SPEC"));
     txtFuturesBuyingPower = box(this, "txtFuturesBuyingPower");
-    txtFuturesBuyingPower->setMaxLength(32);
+    HoldAtMost(txtFuturesBuyingPower, 32);
     cmdFBPOnFly = button(this, "cmdFBPOnFly", "Modify FBP On The Fly");
     QFont bold = cmdFBPOnFly->font();
     bold.setBold(true);

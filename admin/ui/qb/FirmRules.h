@@ -2,6 +2,8 @@
 // The window-free rules of the firm limits, kill switch and users windows:
 // what the limits editor accepts and stores, the texts they show and audit,
 // the CSV lines of the users export and the grids' column widths.
+#include "qb/NumberEntry.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,8 +13,10 @@ namespace qb::firms {
 // A cell holding a null value shows this text, and the editor takes it back as null.
 inline const QString kNullText = QStringLiteral("Null");
 
-// The limits editor takes a whole number in the signed 32-bit range or
-// "Null", blanks around either allowed.
+// What a limit cell takes: a whole number from 0 to the largest 32-bit one,
+// or "Null", blanks around either allowed. `column` names it in the rule.
+NumberField LimitField(const QString& column);
+// The limits editor takes a text of LimitField.
 bool IsLimitText(const QString& text);
 // The value a limit cell is stored as: null for "Null", else the number.
 QVariant LimitValue(const QString& cellText);

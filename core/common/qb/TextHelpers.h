@@ -17,4 +17,9 @@ bool IsValidIP(const QString& text);
 // a range running backwards) matches nothing.
 bool Like(const QString& text, const QString& pattern);
 
+// An e-mail address of the usual form: a name of letters, digits and
+// . _ % + ' -, then "@" and a domain of at least two dotted parts of letters,
+// digits and hyphens ("A|B@C%D" is none).
+bool IsEmailAddress(const QString& text);
+
 } // namespace qb

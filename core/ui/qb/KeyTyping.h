@@ -3,11 +3,16 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
 class QEvent;
 class QKeyEvent;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace qb {
+
+struct NumberField;
 
 // Alt with a key (Ctrl not held) is an access key that found no control; the
 // box types nothing for it.
@@ -23,14 +28,52 @@ QChar TypedCharacter(const QKeyEvent* key);
 // Alt held, or a capital that is not one character of the code page (ß, µ).
 QString AnsiCapitalOf(const QKeyEvent* key);
 
-// Makes a box type the capital of each small letter key (AnsiCapitalOf);
-// every other key reaches the box as it is.
-void TypeInCapitals(QLineEdit* box);
-
 // A key a box that takes only `allowed` characters refuses: any other
 // character, with a beep, and an access key. Backspace, Tab, Delete and keys
-// that type nothing (arrows, Home) pass.
+// that type nothing (arrows, Home) pass. A paste key passes when every
+// character of the clipboard's text is allowed.
 bool RefusedKey(const QKeyEvent* key, const QString& allowed);
+
+// The rules below belong to the box and hold for typing and pasting alike.
+// A paste (Ctrl+V, Shift+Insert, the box's context menu) reaches the box's key
+// filters as Ctrl+V, then goes in only when each of its characters passes as
+// a typed one would and the whole text passes the box's rules; otherwise
+// nothing of it goes in. Nothing can be dropped into such a box. The rules
+// are kept by one filter per box, installed with its first rule: a key
+// filter of the window installed later sees every key first.
+
+// Small letters, typed or pasted, become their capitals (AnsiCapitalOf).
+void TypeInCapitals(QLineEdit* box);
+
+// A typed or pasted blank does not reach the box.
+void DropBlanks(QLineEdit* box);
+
+// The box takes only these characters: another one typed beeps and is
+// dropped, and so is a paste that holds one.
+void TakeOnly(QLineEdit* box, const QString& allowed);
+
+// The box holds at most `characters`, the width of its field: typing stops
+// there, and a paste that would pass it is refused whole with a box naming
+// the field and its width.
+void HoldAtMost(QLineEdit* box, int characters);
+void HoldAtMost(QPlainTextEdit* box, int characters);
+
+// The message box that refuses a typed key or a paste.
+struct EntryRefusal {
+    QString text{};
+    QString title{}; // empty: the program's title
+    int style = 0;   // icon of the box (vbCritical, vbExclamation)
+};
+
+// The box holds only texts that `accepts` takes (a value or the beginning of
+// one); a key or paste that would leave another text shows `refusal` and
+// changes nothing. A later call replaces the rule.
+void TakeOnlyTexts(QLineEdit* box, std::function<bool(const QString&)> accepts,
+                   EntryRefusal refusal);
+
+// TakeOnlyTexts with the number rule of `field` (NumberEntry.h), refused with
+// the rule's sentence, exclamation icon, the program's title.
+void TakeNumbers(QLineEdit* box, const NumberField& field);
 
 // A focus change between the window's own controls, not the window losing
 // or regaining the activation (a message box, another window) nor a popup.

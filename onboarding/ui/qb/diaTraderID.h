@@ -30,7 +30,6 @@ public:
     void reject() override; // Cancel
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -121,6 +121,41 @@ TEST_F(CommissionSectionTest, KeyRules) {
     EXPECT_TRUE(editor().cmdUpdate->isEnabled());
 }
 
+TEST_F(CommissionSectionTest, ASecondDecimalPointIsRefusedAsTypedOrPasted) {
+    showSection("ALICE", 2);
+    fraCommission& c = commission();
+    EXPECT_EQ(record("ALICE"), "3/PerShare/0.0035/0158/null/2.5");
+    const QString flatRule = "Flat Commission takes a number with at most one decimal point.";
+    retype(c.txtFlat, "4.951");
+    dialogs.expect(flatRule);
+    QTest::keyClick(c.txtFlat, Qt::Key_Period);
+    QTest::keyClick(c.txtFlat, Qt::Key_2);
+    EXPECT_EQ(c.txtFlat->text(), "4.9512");
+    ASSERT_FALSE(dialogs.boxes().empty());
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+
+    // A paste passes the same rules: the characters, then the number.
+    QApplication::clipboard()->setText(".5");
+    dialogs.expect(flatRule);
+    QTest::keyClick(c.txtFlat, Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->setText("1a");
+    const int beeps = dialogs.beeps();
+    QTest::keyClick(c.txtFlat, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.beeps(), beeps + 1);
+    EXPECT_EQ(c.txtFlat->text(), "4.9512");
+    c.txtMinEquity->selectAll();
+    QApplication::clipboard()->setText("2.5.1");
+    dialogs.expect("Min Equity Comm takes a number with at most one decimal point.");
+    QTest::keyClick(c.txtMinEquity, Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->setText("2.75");
+    QTest::keyClick(c.txtMinEquity, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(c.txtMinEquity->text(), "2.75");
+    EXPECT_EQ(tag("txtMinEquity"), "1");
+
+    update();
+    EXPECT_EQ(record("ALICE"), "3/PerShare/4.9512/0158/2.75/2.5");
+}
+
 TEST_F(CommissionSectionTest, AFirstRecordNeedsEveryFieldThenSavesOnce) {
     showSection("CAROL", 2);
     fraCommission& c = commission();

@@ -334,7 +334,7 @@ TEST_F(DoneTradesTest, TheActiveChecksRunWhenTickedAndAtSaveButNotAtLoad) {
     EXPECT_EQ(stored.Acronym, "ABC"); // the caller's record is never changed
 }
 
-TEST_F(DoneTradesTest, TheDtcBoxTakesDigitKeysOnlyAndTheAcronymBoxFourCharacters) {
+TEST_F(DoneTradesTest, TheDtcBoxRefusesOnlyATypedNonDigitAndTheAcronymBoxFourCharacters) {
     editor();
     DoneTradeRecord stored;
     stored.Acronym = "TOOLONG";
@@ -349,19 +349,52 @@ TEST_F(DoneTradesTest, TheDtcBoxTakesDigitKeysOnlyAndTheAcronymBoxFourCharacters
     QTest::keyClick(dtc, Qt::Key_4, Qt::KeypadModifier);
     QTest::keyClick(dtc, '5');
     EXPECT_EQ(dtc->text(), "12345");
-    expectRefusal("'DTC' must be numeric value!");
-    QTest::keyClick(dtc, Qt::Key_Left);
-    EXPECT_EQ(dtc->text(), "1234");
-    EXPECT_EQ(dtc->cursorPosition(), 4);
-    dtc->setCursorPosition(1);
-    expectRefusal("'DTC' must be numeric value!");
-    QTest::keyClick(dtc, 'x'); // typed at the caret; the last character goes
-    EXPECT_EQ(dtc->text(), "1x23");
-    QTest::keyClick(dtc, Qt::Key_Backspace);
-    dtc->setText("7");
-    expectRefusal("'DTC' must be numeric value!");
+    // Moving and editing keys move and edit, and ask nothing.
     QTest::keyClick(dtc, Qt::Key_Home);
-    EXPECT_EQ(dtc->text(), "");
+    QTest::keyClick(dtc, Qt::Key_Delete);
+    QTest::keyClick(dtc, Qt::Key_End);
+    QTest::keyClick(dtc, Qt::Key_Left);
+    QTest::keyClick(dtc, Qt::Key_Backspace);
+    EXPECT_EQ(dtc->text(), "235");
+    EXPECT_EQ(dtc->cursorPosition(), 2);
+    EXPECT_TRUE(dialogs.boxes().size() == 1u);
+
+    // A typed or pasted non-digit is refused, and nothing is removed.
+    for (char typed : {'x', '!', ' '}) {
+        expectRefusal("'DTC' must be numeric value!");
+        QTest::keyClick(dtc, typed);
+    }
+    QApplication::clipboard()->setText("1a");
+    expectRefusal("'DTC' must be numeric value!");
+    QTest::keyClick(dtc, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dtc->text(), "235");
+    EXPECT_EQ(dtc->cursorPosition(), 2);
+    QApplication::clipboard()->setText("9");
+    QTest::keyClick(dtc, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dtc->text(), "2395");
     checkRefusals();
-    EXPECT_EQ(dialogs.boxes().size(), 4u);
+    EXPECT_EQ(dialogs.boxes().size(), 5u);
+}
+
+TEST_F(DoneTradesTest, MovingThroughTheDtcBoxAndSavingWithEnterKeepsEveryDigit) {
+    show("ALICE", 12);
+    const QString dtcOf5 = "select DTCNumber from tblDoneTradeAcctInfo where RowId = 5";
+    EXPECT_EQ(scalar(dtcOf5), "0158");
+    clickRow(list(), "Harbor Execution");
+    ModalScript script;
+    withDialog(script, [&](dlgPrimeBrokerEntries& d) {
+        QLineEdit* dtc = d.txt_DoneTrade_DTC;
+        dtc->setFocus();
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_End, Qt::Key_Home, Qt::Key_Right, Qt::Key_Shift})
+            QTest::keyClick(dtc, key);
+        EXPECT_EQ(dtc->text(), "0158");
+        dialogs.expect("Are You Sure You Want To Update Record\r\nBroker Account = 7730001\r\n"
+                       "Clearing Acronym = APX\r\nTo 'Done Trade' Database?",
+                       vbYes);
+        dialogs.expect("Done Trade Record is updated successfully!");
+        QTest::keyClick(dtc, Qt::Key_Return);
+    });
+    click(brokers().cmdDoneTradeEdit);
+    EXPECT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_EQ(scalar(dtcOf5), "0158");
 }

@@ -3,7 +3,9 @@
 
 #include "qb/frmCreateRUXAUser.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -76,14 +78,48 @@ TEST_F(RuxaTest, TheSixChecksStopAtTheFirstBlankBoxWithItsText) {
     EXPECT_EQ(storedRow("BOB"), "1|1|100|1|1"); // user rights not sent: stay null
 }
 
-TEST_F(RuxaTest, AnOverLongValueFailsTheSaveWithBothMessages) {
+TEST_F(RuxaTest, AFailedSaveShowsBothMessages) {
     show("ALICE", 13);
-    retype(ruxa().txtRUXA_MaxShares, "12345678901");
+    db().exec(
+        "alter table tblRUXAUserConfig add constraint test_refused check (MaxShares <> '6000')");
+    retype(ruxa().txtRUXA_MaxShares, "6000");
     updateThen({"", "Error saving RUXA data"});
     EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("SaveRUXAUserConfig:\r\nError : "));
     EXPECT_TRUE(dialogs.boxes()[1].text.contains("\r\nDescr : "));
     EXPECT_EQ(storedRow("ALICE"), "127.0.0.1:11150|quotes:7000:x|5000|0|1|3");
     EXPECT_EQ(tag("fraRUXA"), "1");
+}
+
+TEST_F(RuxaTest, NumbersAndFlagsAreRefusedAsTypedOrPastedAndEachBoxHoldsItsWidth) {
+    show("ALICE", 13);
+    EXPECT_EQ(storedRow("ALICE"), "127.0.0.1:11150|quotes:7000:x|5000|0|1|3");
+    fraRUXA& r = ruxa();
+    const QString shares = "Max Shares takes a whole number.";
+    const QString exempt = "Exempt Short Sale takes 0 or 1.";
+    retype(r.txtRUXA_MaxShares, "12");
+    dialogs.expect(shares).expect(shares);
+    QTest::keyClicks(r.txtRUXA_MaxShares, "ab");
+    r.txtRUXA_MaxShares->selectAll();
+    QApplication::clipboard()->setText("12ab");
+    dialogs.expect(shares);
+    QTest::keyClick(r.txtRUXA_MaxShares, Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->setText("12345678901");
+    dialogs.expect("Max. Shares can hold at most 10 characters; with the pasted text it would "
+                   "hold 11.");
+    QTest::keyClick(r.txtRUXA_MaxShares, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(r.txtRUXA_MaxShares->text(), "12");
+    for (const auto& box : dialogs.boxes())
+        EXPECT_EQ(box.icon(), vbExclamation) << box.text.toStdString();
+
+    r.txtRUXA_ExemptShortSale->selectAll();
+    dialogs.expect(exempt);
+    QTest::keyClick(r.txtRUXA_ExemptShortSale, Qt::Key_7);
+    EXPECT_EQ(r.txtRUXA_ExemptShortSale->text(), "0");
+    retype(r.txtRUXA_ExemptShortSale, "1");
+    retype(r.txtRUXA_Executor, QString(30, 'e'));
+    EXPECT_EQ(r.txtRUXA_Executor->text(), QString(25, 'e'));
+    update();
+    EXPECT_EQ(storedRow("ALICE"), QString(25, 'e') + "|quotes:7000:x|12|1|1|3");
 }
 
 TEST_F(RuxaTest, TheDialogFromTheEditorSavesTheLoadedTrader) {
@@ -126,10 +162,12 @@ TEST_F(RuxaTest, TheDialogFromTheEditorSavesTheLoadedTrader) {
 
 TEST_F(RuxaTest, TheDialogClosesAfterAFailedSave) {
     loadTrader("ALICE");
+    db().exec(
+        "alter table tblRUXAUserConfig add constraint test_refused check (ExempShorts <> '1')");
     ModalScript script;
     script.then("frmCreateRUXAUser", [&](QWidget& w) {
         auto& dialog = static_cast<frmCreateRUXAUser&>(w);
-        dialog.txtCreateRUXAUser_ExemptShortSale->setText("10");
+        dialog.txtCreateRUXAUser_ExemptShortSale->setText("1");
         dialogs.answer(vbOK);
         QTest::mouseClick(dialog.btnCreateRUXAUser_Save, Qt::LeftButton);
     });

@@ -3,6 +3,8 @@
 #include "qb/ReportPrinting.h"
 #include "qb/frmAudit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -252,6 +254,27 @@ TEST_F(AuditTest, PrintsTheSelectionOrEverything) {
     dialogs.answerPrint({true, false});
     QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
     EXPECT_EQ(pdfText(pdf).count("Application:"), 6);
+}
+
+TEST_F(AuditTest, CopyAndPrintOfTheWholeSelectionTakeEachRecordOnce) {
+    const QString pdf = dir.filePath("selection.pdf");
+    SetPrintToFile(pdf);
+    getDetails();
+    QApplication::clipboard()->clear();
+    window->rtfDetail->setFocus();
+    QTest::keyClick(window->rtfDetail, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window->rtfDetail, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(copied.count("Application:"), 6);
+    for (const QString& details : {kToday[0], kToday[1], kToday[5]})
+        EXPECT_EQ(copied.count(details), 1) << details.toStdString();
+
+    dialogs.answerPrint({true, true});
+    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    ASSERT_TRUE(dialogs.printDialogs().back().selectionPreset);
+    const QString printed = pdfText(pdf);
+    EXPECT_EQ(printed.count("Application:"), 6);
+    EXPECT_EQ(printed.count(kToday[0]), 1);
 }
 
 TEST_F(AuditTest, AFailedQueryShowsTheErrorBoxAndLeavesTheOutputEmpty) {

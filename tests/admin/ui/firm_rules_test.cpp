@@ -6,10 +6,10 @@
 using namespace qb;
 
 TEST(FirmRules, LimitsCsvAndColumnWidths) {
-    for (const char* good :
-         {"0", "42", " 42 ", "+7", "-2147483648", "2147483647", "Null", " Null "})
+    for (const char* good : {"0", "42", " 42 ", "007", "2147483647", "Null", " Null "})
         EXPECT_TRUE(firms::IsLimitText(good)) << good;
-    for (const char* bad : {"", " ", "abc", "1.5", "1e3", "1,000", "2147483648", "-2147483649",
+    // A limit is never below 0.
+    for (const char* bad : {"", " ", "abc", "1.5", "1e3", "1,000", "2147483648", "-5", "+7", "-0",
                             "null", "NULL", "&H10", "4 2", "\xd9\xa3"})
         EXPECT_FALSE(firms::IsLimitText(QString::fromUtf8(bad))) << bad;
     EXPECT_EQ(firms::LimitValue(" 42 "), QVariant(42));

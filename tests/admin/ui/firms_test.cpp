@@ -11,6 +11,8 @@
 #include "qb/frmKillSwitch.h"
 #include "qb/frmViewUsers.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -170,41 +172,55 @@ TEST_F(FirmsTest, RightsShowTheNoticeAllowEditingAndTheKillSwitch) {
     EXPECT_EQ(audits(10), 0);
 }
 
-TEST_F(FirmsTest, TheEditorTakesWholeNumbersAndNullOnly) {
+TEST_F(FirmsTest, TheEditorTakesWholeNumbersFromZeroAndNullOnly) {
     const QString refused = "Please input only numeric values";
+    const QString rule = "MaxBP takes a whole number from 0 to 2147483647, or Null.";
+    // Each key that would leave a text the limit can never take is refused as
+    // typed, with the rule; Enter then refuses what is not a whole limit.
     struct Case {
         const char* typed;
-        const char* box; // nullptr: accepted
+        const char* held; // the editor's text after the typing
+        int refusedKeys;
+        bool taken; // Enter takes it
     };
     const Case cases[] = {
-        {"abc", "x"},
-        {"", "x"},
-        {"1.5", "x"},
-        {"1e3", "x"},
-        {"1,000", "x"},
-        {"2147483648", "x"},
-        {"-2147483649", "x"},
-        {"null", "x"},
-        {" 42 ", nullptr},
-        {"Null", nullptr},
-        {"-2147483648", nullptr},
-        {"2147483647", nullptr},
+        {"abc", "", 3, false},
+        {"", "", 0, false},
+        {"Nul", "Nul", 0, false},
+        {"null", "", 4, false},
+        {"1.5", "15", 1, true},
+        {"1e3", "13", 1, true},
+        {"1,000", "1000", 1, true},
+        {"2147483648", "214748364", 1, true},
+        {"-2147483647", "2147483647", 1, true},
+        {"4 2", "4 ", 1, true},
+        {" 42 ", " 42 ", 0, true},
+        {"Null", "Null", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const QString before = limits().grdData->item(1, 1)->text();
-        if (c.box)
+        doubleClick(1, 1);
+        ASSERT_TRUE(limits().txtEdit->isVisible());
+        clearBox(limits().txtEdit);
+        dialogs.clearRecords();
+        for (int i = 0; i < c.refusedKeys; ++i)
+            dialogs.expect(rule);
+        typeInto(limits().txtEdit, c.typed, 0);
+        EXPECT_EQ(limits().txtEdit->text(), c.held);
+        if (!c.taken)
             dialogs.expect(refused);
-        edit(1, 1, c.typed);
+        QTest::keyClick(limits().txtEdit, Qt::Key_Return);
         EXPECT_FALSE(limits().txtEdit->isVisible());
-        if (c.box) {
-            EXPECT_EQ(limits().grdData->item(1, 1)->text(), before);
-            continue;
-        }
-        EXPECT_EQ(limits().grdData->item(1, 1)->text(), c.typed);
-        EXPECT_EQ(limits().dictEditedRows(), QList<int>{2});
-        EXPECT_TRUE(limits().btnOk->isEnabled());
+        EXPECT_EQ(limits().grdData->item(1, 1)->text(), c.taken ? QString(c.held) : before);
     }
+    for (const auto& box : dialogs.boxes()) {
+        if (box.text == rule) {
+            EXPECT_EQ(box.icon(), vbExclamation);
+        }
+    }
+    EXPECT_EQ(limits().dictEditedRows(), QList<int>{2});
+    EXPECT_TRUE(limits().btnOk->isEnabled());
 
     // Enter on the unchanged text keeps the editor open and marks nothing.
     doubleClick(0, 3);
@@ -222,6 +238,28 @@ TEST_F(FirmsTest, TheEditorTakesWholeNumbersAndNullOnly) {
     EXPECT_EQ(limits().grdData->item(0, 3)->text(), "4");
     EXPECT_EQ(limits().dictEditedRows(), QList<int>{2});
     EXPECT_EQ(audits(10), 0);
+}
+
+TEST_F(FirmsTest, ANegativeMaxOrderSizeCannotBeTypedOrPastedSoNoneIsStored) {
+    EXPECT_EQ(limitsOf("QBTR"), (QStringList{"5000000", "50000", "10"}));
+    const QString rule = "MaxOrderSize takes a whole number from 0 to 2147483647, or Null.";
+    doubleClick(1, 2);
+    ASSERT_TRUE(limits().txtEdit->isVisible());
+    clearBox(limits().txtEdit);
+    dialogs.expect(rule);
+    QTest::keyClick(limits().txtEdit, Qt::Key_Minus);
+    QApplication::clipboard()->setText("-5");
+    dialogs.expect(rule);
+    QTest::keyClick(limits().txtEdit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(limits().txtEdit->text(), "");
+    QApplication::clipboard()->setText("75");
+    QTest::keyClick(limits().txtEdit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(limits().txtEdit, Qt::Key_Return);
+    EXPECT_EQ(limits().grdData->item(1, 2)->text(), "75");
+    click(limits().btnOk);
+    EXPECT_EQ(limitsOf("QBTR"), (QStringList{"5000000", "75", "10"}));
+    EXPECT_EQ(details(10), QStringList{"Firm Account Management, Modified MPID: QBTR Values "
+                                       "(MaxBP,MaxOrderSize,MaxFloatingBP): 5000000, 75, 10"});
 }
 
 TEST_F(FirmsTest, OkStoresEachEditedFirmInFirstEditOrderWithItsAudit) {

@@ -5,6 +5,12 @@
 
 namespace qb {
 
+// The widths of the calls' texts: ids, names and parents; a group's
+// description when it is created and when it is updated.
+inline constexpr int kWebNameWidth = 15;
+inline constexpr int kCreatedDescriptionWidth = 15;
+inline constexpr int kUpdatedDescriptionWidth = 500;
+
 void CallCreateUser(const ado::Connection& cn, const WebUser& record);
 void CallCreateMapUserGroup(const ado::Connection& cn, const QString& userId,
                             const QString& groupName);

@@ -1,0 +1,188 @@
+// The rules of the boxes that filter their own keys: a paste, by the keyboard
+// or the box's menu, passes them as typing does.
+#include "qb/KeyTyping.h"
+#include "qb/NumberEntry.h"
+#include "qb/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+namespace {
+
+// A form with one labelled box, and a box without a label.
+class KeyTypingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* form = new QFormLayout(&window);
+        box = new QLineEdit(&window);
+        form->addRow(QStringLiteral("Account #:"), box);
+        bare = new QLineEdit(&window);
+        form->addRow(bare);
+        notes = new QPlainTextEdit(&window);
+        form->addRow(QStringLiteral("Notes"), notes);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QApplication::clipboard()->clear();
+    }
+    static void paste(QWidget* target, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    }
+    // Paste through the box's own context menu.
+    static void pasteByMenu(QWidget* target, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        target->setFocus();
+        bool found = false;
+        QTimer::singleShot(0, [&found] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->objectName() == "edit-paste") {
+                    found = true;
+                    action->trigger();
+                }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                target->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(target, &event);
+        EXPECT_TRUE(found);
+    }
+
+    test::ScriptedDialogs dialogs;
+    QWidget window;
+    QLineEdit* box = nullptr;
+    QLineEdit* bare = nullptr;
+    QPlainTextEdit* notes = nullptr;
+};
+
+// Counts the paste keys that reach a window's own key filter.
+class PasteCounter : public QObject {
+public:
+    int pastes = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+            ++pastes;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(KeyTypingTest, APasteIsTypedInCapitalsWithoutBlanksByKeysAndByTheMenu) {
+    HoldAtMost(box, 8);
+    TypeInCapitals(box);
+    DropBlanks(box);
+    PasteCounter counter;
+    box->installEventFilter(&counter); // a window's filter, installed after the rules
+    paste(box, " 4x 9\r\n");
+    EXPECT_EQ(box->text(), "4X9");
+    box->clear();
+    paste(box, "ab");
+    pasteByMenu(box, QString::fromUtf8("\u00dfc")); // ß has no capital of its own
+    EXPECT_EQ(box->text(), QString::fromUtf8("AB\u00dfC"));
+    EXPECT_EQ(counter.pastes, 3);
+    EXPECT_FALSE(box->acceptDrops());
+}
+
+TEST_F(KeyTypingTest, AnOverLongPasteIsRefusedWholeWithTheFieldsWidth) {
+    HoldAtMost(box, 6);
+    HoldAtMost(bare, 3);
+    box->setText("AB");
+    box->setCursorPosition(1);
+    dialogs.expect("Account # can hold at most 6 characters; with the pasted text it would "
+                   "hold 7.");
+    paste(box, "12345");
+    EXPECT_EQ(box->text(), "AB");
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+    paste(box, "1234");
+    EXPECT_EQ(box->text(), "A1234B");
+    QTest::keyClick(box, Qt::Key_Z);
+    EXPECT_EQ(box->text(), "A1234B"); // full: the key does nothing
+    box->selectAll();
+    paste(box, "123456");
+    EXPECT_EQ(box->text(), "123456");
+
+    dialogs.expect("This box can hold at most 3 characters; with the pasted text it would hold 4.");
+    pasteByMenu(bare, "abcd");
+    EXPECT_EQ(bare->text(), "");
+}
+
+TEST_F(KeyTypingTest, ABoxOfSomeCharactersTakesOnlyAPasteOfThem) {
+    TakeOnly(box, "0123456789.");
+    QTest::keyClicks(box, "1a2");
+    EXPECT_EQ(box->text(), "12");
+    EXPECT_EQ(dialogs.beeps(), 1);
+    paste(box, "3x");
+    EXPECT_EQ(dialogs.beeps(), 2);
+    paste(box, ".5");
+    EXPECT_EQ(box->text(), "12.5");
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // a control character
+    EXPECT_EQ(dialogs.beeps(), 3);
+
+    // RefusedKey, in a window's own filter, weighs a paste's text the same way.
+    QApplication::clipboard()->setText("42");
+    QKeyEvent pasteKey(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+    EXPECT_FALSE(RefusedKey(&pasteKey, "0123456789"));
+    QApplication::clipboard()->setText("4-2");
+    EXPECT_TRUE(RefusedKey(&pasteKey, "0123456789"));
+    EXPECT_EQ(dialogs.beeps(), 4);
+}
+
+TEST_F(KeyTypingTest, ANumberBoxRefusesAKeyOrPasteThatLeavesNoBeginningOfANumber) {
+    const NumberField field{.name = "Max Shares", .maximum = 5000, .blanksAround = true};
+    TakeNumbers(box, field);
+    const QString rule = "Max Shares takes a whole number from 0 to 5000.";
+    dialogs.expect(rule);
+    QTest::keyClicks(box, "-5");
+    EXPECT_EQ(box->text(), "5");
+    dialogs.expect(rule);
+    paste(box, "0000");
+    dialogs.expect(rule);
+    pasteByMenu(box, "x");
+    pasteByMenu(box, "0");
+    paste(box, "0");
+    EXPECT_EQ(box->text(), "500");
+    // A later rule replaces the first.
+    TakeOnlyTexts(box, [](const QString& text) { return !text.contains('9'); },
+                  {.text = "No nines.", .title = "Rule", .style = vbCritical});
+    dialogs.expect("No nines.");
+    QTest::keyClick(box, Qt::Key_9);
+    QTest::keyClick(box, Qt::Key_8);
+    EXPECT_EQ(box->text(), "5008");
+    EXPECT_EQ(dialogs.boxes().back().title, "Rule");
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbCritical);
+}
+
+TEST_F(KeyTypingTest, AManyLineBoxHoldsItsWidthLineEndsCountingOne) {
+    HoldAtMost(notes, 5);
+    notes->setFocus();
+    QTest::keyClicks(notes, "ab");
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClicks(notes, "cdef");
+    EXPECT_EQ(notes->toPlainText(), "ab\ncd");
+    notes->selectAll();
+    dialogs.expect("Notes can hold at most 5 characters; with the pasted text it would hold 6.");
+    paste(notes, "1\r\n2\r\n3\r\n");
+    paste(notes, "1\r\n2\r\n");
+    EXPECT_EQ(notes->toPlainText(), "1\n2\n");
+    EXPECT_FALSE(notes->viewport()->acceptDrops());
+}
