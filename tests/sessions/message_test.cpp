@@ -197,6 +197,21 @@ TEST_F(Messages, EachSourceOfRecipients) {
     EXPECT_EQ(record.message, "Hi");
 }
 
+TEST_F(Messages, AFrontEndVersionNamesEachOfItsTradersOnce) {
+    // T3 logged on a second time with the version, T1 with the version in blanks.
+    db().exec("insert into tblFrontEndSessions (TraderID, TovrentaVersion, LoggedIn, LoggedOut) "
+              "values ('T3', 'QB 5.6.91', 1, 0), ('T1', ' QB 5.6.91 ', 2, 0)");
+    typeMessage("Hi");
+    QComboBox* versions = window().cmbAppFilter;
+    versions->setFocus();
+    QTest::keyClick(versions, Qt::Key_Down); // the blank entry
+    QTest::keyClick(versions, Qt::Key_Down);
+    ASSERT_EQ(versions->currentText(), "QB 5.6.91");
+    dialogs.answer();
+    send();
+    expectSent("T1@T3@|SM@Hi@|", "T1|T3|%SM|Hi@");
+}
+
 TEST_F(Messages, TheFindBoxAddsToTheSelection) {
     clickRow(window().lstUsers, "T2");
     typeInto(window().txtFindName, "t1");
