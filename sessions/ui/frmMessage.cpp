@@ -331,6 +331,11 @@ void frmMessage::cmdSend_Click() {
         MsgBox(QString::fromLatin1(messages::kReservedCharacterRefusal), vbOKOnly, kMessagesTitle);
         return;
     }
+    if (const QString refusal = messages::UnsendableCharacterRefusal(record.message);
+        !refusal.isEmpty()) {
+        MsgBox(refusal, vbOKOnly, kMessagesTitle);
+        return;
+    }
     if (record.message.isEmpty() &&
         MsgBox(QStringLiteral("Are you sure you want to send an empty message ?"), vbYesNo,
                QStringLiteral("Question")) != vbYes)

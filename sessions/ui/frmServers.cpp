@@ -263,7 +263,7 @@ void frmServers::cmdSwitchQB_Click() {
 void frmServers::SendHostMessage() {
     if (!bQuoteServer && !bExecutor)
         return;
-    if (RefusedMessageFraming(txtMsg->text()))
+    if (RefusedMessageText(txtMsg->text()))
         return;
     try {
         const QString current =

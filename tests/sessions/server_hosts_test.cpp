@@ -295,6 +295,13 @@ TEST_F(ServerHosts, MessageReachesTheHostsTradersOnce) {
     dialogs.expect("The message cannot contain the characters | or @");
     QTest::keyClick(w.txtMsg, Qt::Key_Return);
     EXPECT_EQ(dialogs.boxes().back().title, "Invalid Message");
+    // So is a character the front ends cannot receive.
+    w.txtMsg->setText(QString::fromUtf8("Restart \u03a9"));
+    dialogs.expect(QString::fromUtf8("The message cannot be sent: the character \"\u03a9\" is not "
+                                     "in the character set the front ends read. Remove it or "
+                                     "write it another way."));
+    QTest::keyClick(w.txtMsg, Qt::Key_Return);
+    EXPECT_EQ(dialogs.boxes().back().title, "Invalid Message");
     // Another kind of server sends nothing.
     chooseEntry("Chart Server");
     clickRow(w.lstFromHosts, "10.0.0.8");
