@@ -77,6 +77,8 @@ fraDoneTrades::fraDoneTrades(frmUserMgmt& editor) : EditorSection(editor, 12) {
     QFont small = tahoma;
     small.setPointSizeF(7.5);
     cmdMappingTable->setFont(small);
+    // Its window keeps no mapping: no administrator is led to it.
+    cmdMappingTable->hide();
     cmdDoneTradeAdd = colouredButton(named<QPushButton>("cmdDoneTradeAdd"), "Add", 192, 255, 192);
     cmdDoneTradeEdit =
         colouredButton(named<QPushButton>("cmdDoneTradeEdit"), "Edit", 255, 255, 192);

@@ -1,6 +1,7 @@
 #include "qb/Ansi.h"
 
 #include <array>
+#include <optional>
 
 namespace qb {
 
@@ -13,13 +14,18 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char toByte(char16_t unit) {
+// The byte of a UTF-16 unit; none when the code page has no such character.
+std::optional<char> byteOf(char16_t unit) {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
         return static_cast<char>(unit);
     for (size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == unit)
             return static_cast<char>(0x80 + i);
-    return '?';
+    return std::nullopt;
+}
+
+char toByte(char16_t unit) {
+    return byteOf(unit).value_or('?');
 }
 
 } // namespace
@@ -42,6 +48,17 @@ QString FromAnsi(const QByteArray& bytes) {
 
 QString ThroughAnsi(const QString& text) {
     return FromAnsi(ToAnsi(text));
+}
+
+QString FirstCharacterOutsideAnsi(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (byteOf(text[i].unicode()))
+            continue;
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        return text.mid(i, pair ? 2 : 1);
+    }
+    return {};
 }
 
 } // namespace qb

@@ -7,6 +7,7 @@
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowFocus.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -83,6 +84,7 @@ frmGrixMgmt::frmGrixMgmt(QWidget* parent) : QWidget(parent, kFixedWindow) {
     Label1 = NewLabel(this, "Label1", "Gateways");
     lstGateways = NewReportList(this, QStringLiteral("lstGateways"), {QStringLiteral("Gateway")});
     lstGateways->setFixedWidth(180);
+    NoRowUntilChosen(lstGateways);
     Label4 = NewLabel(this, "Label4", "Gateway Traders");
     txtTraders = newBox(this, "txtTraders", 32767, false);
     TypeInCapitals(txtTraders);
@@ -330,8 +332,14 @@ bool frmGrixMgmt::SaveGatewayChanges() {
 }
 
 void frmGrixMgmt::btnSaveChanges_Click() {
-    if (!bAssignmentsChanged || iCurrentGateway == -1)
+    if (!bAssignmentsChanged)
         return;
+    if (iCurrentGateway == -1) {
+        MsgBox(QStringLiteral("No gateway is selected. Select a gateway, then mark its servers "
+                              "and traders."),
+               vbExclamation, QStringLiteral("Save Gateway Changes"));
+        return;
+    }
     if (!SaveGatewayChanges())
         return;
     MsgBox(QStringLiteral("Changes to ") + currentGatewayId() + QStringLiteral(" saved."),

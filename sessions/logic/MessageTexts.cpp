@@ -1,5 +1,6 @@
 #include "qb/MessageTexts.h"
 
+#include "qb/Ansi.h"
 #include "qb/ConfigServerLink.h"
 #include "qb/Envelopes.h"
 
@@ -52,6 +53,15 @@ QString NotReachedText(const QStringList& notReached) {
 
 bool HoldsReservedCharacter(const QString& text) {
     return text.contains(u'|') || text.contains(u'@') || text.contains(u'%');
+}
+
+QString UnsendableCharacterRefusal(const QString& text) {
+    const QString character = FirstCharacterOutsideAnsi(text);
+    if (character.isEmpty())
+        return {};
+    return QStringLiteral("The message cannot be sent: the character \"") + character +
+           QStringLiteral("\" is not in the character set the front ends read. Remove it or "
+                          "write it another way.");
 }
 
 QString ServerChangeCode(ServerKind kind) {

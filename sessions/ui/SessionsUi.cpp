@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
+#include "qb/MessageTexts.h"
 #include "qb/VbRuntime.h"
 
 #include <QComboBox>
@@ -85,11 +86,13 @@ void DropMessageFraming(QLineEdit* box) {
     });
 }
 
-bool RefusedMessageFraming(const QString& text) {
-    if (!text.contains(u'|') && !text.contains(u'@'))
+bool RefusedMessageText(const QString& text) {
+    QString refusal = messages::UnsendableCharacterRefusal(text);
+    if (text.contains(u'|') || text.contains(u'@'))
+        refusal = QStringLiteral("The message cannot contain the characters | or @");
+    if (refusal.isEmpty())
         return false;
-    MsgBox(QStringLiteral("The message cannot contain the characters | or @"), vbOKOnly,
-           QStringLiteral("Invalid Message"));
+    MsgBox(refusal, vbOKOnly, QStringLiteral("Invalid Message"));
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace qb {
@@ -237,11 +238,18 @@ QString frmMessage::loadUsersForAppVersion(const QString& version) {
         ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("usp_GetWhoIsOn"));
         whoIsOn_ = cmd.execute();
         whoIsOn_.disconnect();
+        // A trader logged on more than once with this version is named once.
         QString users;
+        QSet<QString> named;
         for (; !whoIsOn_.eof(); whoIsOn_.moveNext()) {
             const ado::Field session = whoIsOn_.field(QStringLiteral("TovrentaVersion"));
-            if (CountedSession(whoIsOn_) && !session.isNull() && Trim(session.text()) == version)
-                users += Trim(whoIsOn_.field(QStringLiteral("TraderId")).text()) + u'|';
+            if (!CountedSession(whoIsOn_) || session.isNull() || Trim(session.text()) != version)
+                continue;
+            const QString trader = Trim(whoIsOn_.field(QStringLiteral("TraderId")).text());
+            if (!named.contains(trader)) {
+                named.insert(trader);
+                users += trader + u'|';
+            }
         }
         return users;
     } catch (const std::exception& error) {
@@ -325,6 +333,11 @@ void frmMessage::cmdSend_Click() {
     }
     if (messages::HoldsReservedCharacter(record.message)) {
         MsgBox(QString::fromLatin1(messages::kReservedCharacterRefusal), vbOKOnly, kMessagesTitle);
+        return;
+    }
+    if (const QString refusal = messages::UnsendableCharacterRefusal(record.message);
+        !refusal.isEmpty()) {
+        MsgBox(refusal, vbOKOnly, kMessagesTitle);
         return;
     }
     if (record.message.isEmpty() &&

@@ -382,7 +382,7 @@ void frmServerReport::cmdSend_Click() {
                QStringLiteral("No recipient selected"));
         return;
     }
-    if (RefusedMessageFraming(txtMessage->text()))
+    if (RefusedMessageText(txtMessage->text()))
         return;
     try {
         QStringList recipients;

@@ -9,6 +9,7 @@
 #include "qb/ServerMessaging.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowFocus.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -102,7 +103,9 @@ frmServers::frmServers(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addLayout(buttons);
     resize(600, 420);
 
-    connect(lstServers, &QListWidget::currentRowChanged, this, &frmServers::lstServers_Click);
+    // An entry is chosen by selecting it; the focus alone chooses none.
+    NoRowUntilChosen(lstServers);
+    connect(lstServers, &QListWidget::itemSelectionChanged, this, &frmServers::lstServers_Click);
     connect(lstFromHosts, &QListWidget::itemClicked, this, &frmServers::lstFromHosts_Click);
     connect(cmdSwitchQB, &QPushButton::clicked, this, &frmServers::cmdSwitchQB_Click);
     connect(cmdShow, &QPushButton::clicked, this, &frmServers::cmdShow_Click);
@@ -155,7 +158,8 @@ void frmServers::LoadServerTypes() {
 
 void frmServers::lstServers_Click() {
     lblMsg->clear();
-    const int position = lstServers->currentRow();
+    const QList<QListWidgetItem*> chosen = lstServers->selectedItems();
+    const int position = chosen.isEmpty() ? -1 : lstServers->row(chosen.first());
     if (position < 0 || position >= iServerCount)
         return;
     iServerIndex = position;
@@ -259,7 +263,7 @@ void frmServers::cmdSwitchQB_Click() {
 void frmServers::SendHostMessage() {
     if (!bQuoteServer && !bExecutor)
         return;
-    if (RefusedMessageFraming(txtMsg->text()))
+    if (RefusedMessageText(txtMsg->text()))
         return;
     try {
         const QString current =

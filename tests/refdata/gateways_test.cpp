@@ -105,6 +105,24 @@ TEST_F(GatewaysTest, ListsGatewaysTradersAndValidServersWithNothingChosen) {
     EXPECT_FALSE(w->bAssignmentsChanged); // marks set by loading are no changes
 }
 
+TEST_F(GatewaysTest, NoGatewayIsShownChosenAndSaveWithoutOneSaysSo) {
+    spyOnAssignments();
+    frmGrixMgmt* w = open<frmGrixMgmt>();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->lstGateways->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(w->lstGateways->currentIndex().isValid());
+    EXPECT_TRUE(w->lstGateways->selectedItems().isEmpty());
+
+    toggle(w->lstServers, "Quote 1");
+    dialogs.expect("No gateway is selected. Select a gateway, then mark its servers and traders.");
+    click(w->btnSaveChanges);
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].title, "Save Gateway Changes");
+    EXPECT_EQ(dialogs.boxes()[0].icon(), vbExclamation);
+    EXPECT_TRUE(calls("UA_Gateway_AssignServers").isEmpty());
+}
+
 TEST_F(GatewaysTest, SavingSendsTheChangeSetsAndAConfirmation) {
     spyOnAssignments();
     frmGrixMgmt* w = open<frmGrixMgmt>();
@@ -140,9 +158,6 @@ TEST_F(GatewaysTest, ChangesThatCancelOutCallNothingAndStillConfirm) {
     frmGrixMgmt* w = open<frmGrixMgmt>();
     click(w->btnSaveChanges); // nothing changed: nothing at all
     toggle(w->lstServers, "Quote 1");
-    click(w->btnSaveChanges); // no gateway chosen: nothing either
-    EXPECT_TRUE(dialogs.boxes().empty());
-
     choose(w, "GRIXEAST"); // marks made before the first choice are dropped unasked
     EXPECT_TRUE(dialogs.boxes().empty());
     toggle(w->lstServers, "Quote 1");

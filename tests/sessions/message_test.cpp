@@ -1,6 +1,8 @@
 #include "SessionsFixture.h"
 #include "qb/frmMessage.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -29,6 +31,13 @@ protected:
         typeInto(window().cmbMsg->lineEdit(), text);
     }
     void send() { click(window().cmdSend); }
+    void pasteMessage(const QString& text) {
+        QLineEdit* line = window().cmbMsg->lineEdit();
+        line->clear();
+        line->setFocus();
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    }
     // 1300 more traders of New York (ids of 5 characters, 6 with their "@"),
     // and `more` rows; answers New York's ids in the shared list's order.
     QStringList growNewYork(const QString& more = {}) {
@@ -219,6 +228,54 @@ TEST_F(Messages, EachSourceOfRecipients) {
     EXPECT_EQ(record.s_office + record.s_firm, 0);
     EXPECT_TRUE(record.s_send_to.isEmpty());
     EXPECT_EQ(record.message, "Hi");
+}
+
+TEST_F(Messages, AFrontEndVersionNamesEachOfItsTradersOnce) {
+    // T3 logged on a second time with the version, T1 with the version in blanks.
+    db().exec("insert into tblFrontEndSessions (TraderID, TovrentaVersion, LoggedIn, LoggedOut) "
+              "values ('T3', 'QB 5.6.91', 1, 0), ('T1', ' QB 5.6.91 ', 2, 0)");
+    typeMessage("Hi");
+    QComboBox* versions = window().cmbAppFilter;
+    versions->setFocus();
+    QTest::keyClick(versions, Qt::Key_Down); // the blank entry
+    QTest::keyClick(versions, Qt::Key_Down);
+    ASSERT_EQ(versions->currentText(), "QB 5.6.91");
+    dialogs.answer();
+    send();
+    expectSent("T1@T3@|SM@Hi@|", "T1|T3|%SM|Hi@");
+}
+
+TEST_F(Messages, TextsLeaveInTheCodePageAndACharacterOutsideItIsRefused) {
+    clickRow(window().lstUsers, "T1");
+    pasteMessage(QString::fromUtf8("Grüße – 5 €"));
+    dialogs.expect("Admin Message has been sent");
+    send();
+    const QByteArray text("Gr\xfc\xdf"
+                          "e \x96 5 \x80");
+    ASSERT_TRUE(updateChannel->waitForDatagrams(1));
+    ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+    EXPECT_EQ(updateChannel->datagrams(), QList<QByteArray>{"T1@|SM@" + text + "@|"});
+    EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>{"T1|%SM|" + text + "@"});
+    EXPECT_TRUE(waitForConfig("T1|%SM|" + text + "@")) << configReceived().toStdString();
+    clearListeners();
+
+    const struct {
+        const char* text;
+        const char* refused;
+    } cases[] = {{"Price \u03a9 up", "\u03a9"},
+                 {"ok \U0001F44D", "\U0001F44D"},
+                 {"\u041f\u0440\u0438", "\u041f"}};
+    for (const auto& c : cases) {
+        pasteMessage(QString::fromUtf8(c.text));
+        dialogs.expect("The message cannot be sent: the character \"" +
+                       QString::fromUtf8(c.refused) +
+                       "\" is not in the character set the front ends read. Remove it or write "
+                       "it another way.");
+        send();
+        EXPECT_EQ(dialogs.boxes().back().title, "Messages");
+    }
+    EXPECT_TRUE(nothingSent());
+    EXPECT_EQ(audits(AuditMessaging).size(), 1);
 }
 
 TEST_F(Messages, TheFindBoxAddsToTheSelection) {

@@ -95,6 +95,31 @@ TEST_F(ServerHosts, ListsTheServerEntriesAndTheirHosts) {
     EXPECT_TRUE(texts(w.lstFromHosts).isEmpty());
 }
 
+TEST_F(ServerHosts, AtOpeningNoEntryIsChosenAndNothingActsOnOne) {
+    frmServers& w = window();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(QApplication::focusWidget(), w.lstServers);
+    EXPECT_EQ(w.lstServers->currentRow(), -1);
+    EXPECT_TRUE(w.lstServers->selectedItems().isEmpty());
+    EXPECT_TRUE(texts(w.lstFromHosts).isEmpty());
+    EXPECT_TRUE(texts(w.lstToHosts).isEmpty());
+
+    // The move has no entry's code: refused before any database work.
+    typeInto(w.txtHostFrom, "10.0.0.1");
+    typeInto(w.txtHost, "10.0.0.2");
+    dialogs.expect("Error: 9, Subscript out of range");
+    click(w.cmdSwitchQB);
+    EXPECT_EQ(configurationOf("SRV_Ip_Quote"),
+              (QStringList{"T1=10.0.0.1", "T3=10.0.0.1", "X9=10.0.0.1", "t4=10.0.0.2"}));
+
+    // The keyboard chooses an entry as a click does.
+    w.lstServers->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.lstServers, Qt::Key_Down);
+    EXPECT_EQ(selectedTexts(w.lstServers), QStringList{"Quote Server"});
+    EXPECT_EQ(texts(w.lstFromHosts), (QStringList{"10.0.0.1", "10.0.0.2"}));
+}
+
 TEST_F(ServerHosts, HostViewListsAllOrLoggedOnTraders) {
     chooseEntry("Quote Server");
     clickRow(window().lstFromHosts, "10.0.0.1");
@@ -268,6 +293,13 @@ TEST_F(ServerHosts, MessageReachesTheHostsTradersOnce) {
     QTest::keyClick(w.txtMsg, Qt::Key_Return);
     w.txtMsg->setText("a|b");
     dialogs.expect("The message cannot contain the characters | or @");
+    QTest::keyClick(w.txtMsg, Qt::Key_Return);
+    EXPECT_EQ(dialogs.boxes().back().title, "Invalid Message");
+    // So is a character the front ends cannot receive.
+    w.txtMsg->setText(QString::fromUtf8("Restart \u03a9"));
+    dialogs.expect(QString::fromUtf8("The message cannot be sent: the character \"\u03a9\" is not "
+                                     "in the character set the front ends read. Remove it or "
+                                     "write it another way."));
     QTest::keyClick(w.txtMsg, Qt::Key_Return);
     EXPECT_EQ(dialogs.boxes().back().title, "Invalid Message");
     // Another kind of server sends nothing.

@@ -3,6 +3,7 @@
 #include "qb/SimpleCombo.h"
 #include "qb/frmAddTrade.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -169,6 +170,29 @@ TEST_F(AddTradeTest, TickedTradeIsConfirmedRecordedAuditedSentAndAnnounced) {
     EXPECT_EQ(configServer->received(0), notice);
     // The entry stays for the next trade.
     EXPECT_EQ(w->txtTrader->text(), " T1");
+}
+
+TEST_F(AddTradeTest, AfterABoxTheKeysGoWhereTheAdministratorClicked) {
+    startMessaging();
+    dialogs.takeActivation();
+    frmAddTrade* w = window();
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTrader);
+    enter("t1", "abc", "5", "12.5", "xyz");
+    clickOption(w->optBuy);
+    clickOption(w->chkFront);
+    dialogs.answer(vbNo); // the confirmation
+    click(w->cmdAdd);
+    // A click into Quantity as the window comes back from the box, then typing.
+    QTest::mouseClick(w->txtQuantity, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClicks(QApplication::focusWidget(), "000");
+    EXPECT_EQ(w->txtTrader->text(), "T1");
+    EXPECT_EQ(w->txtQuantity->text(), "5000");
+
+    dialogs.answer(vbYes).expect("Trade Added");
+    click(w->cmdAdd);
+    EXPECT_EQ(executions(), (QStringList{"T1|ABC|5000|12.5|B|NONE|XYZ|R|-999|0|0|0|0|t"}));
+    ASSERT_TRUE(sendsEnded());
 }
 
 TEST_F(AddTradeTest, UntickedTradeGoesNowhereButTheNoticeAndTestSymbolsAnnounceNothing) {

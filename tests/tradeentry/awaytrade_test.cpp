@@ -2,6 +2,7 @@
 
 #include "qb/frmAwayTrade.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,51 @@ TEST_F(AwayTradeTest, BuyToCoverIsRecordedAsABuyOfAccountTypeFiveAndSent) {
     EXPECT_EQ(auditTrail(),
               (QStringList{"4 Added Away Trade: T1, ABC, B, 100, 12.50, XYZ, AWAY, ",
                            "4 Successfully added trade " + line + " to executor " + address}));
+}
+
+TEST_F(AwayTradeTest, BoxesLeaveTheFocusAndTheBrokerChosenAsTheyWere) {
+    dialogs.takeActivation();
+    frmAwayTrade* w = window();
+    EXPECT_EQ(QApplication::focusWidget(), w->txtAwayTrader);
+    typeInto(w->txtAwayTrader, "t1", w->txtAwaySymbol);
+    typeInto(w->txtAwaySymbol, "abc", w->txtAwayQuantity);
+    typeInto(w->txtAwayQuantity, "100", w->txtAwayPrice);
+    typeInto(w->txtAwayPrice, "12.5", w->cmbAwayExecBroker);
+    QTest::keyClick(w->cmbAwayExecBroker, Qt::Key_Down);
+    QTest::keyClick(w->cmbAwayExecBroker, Qt::Key_Down);
+    ASSERT_EQ(w->cmbAwayExecBroker->currentText(), "GSCO");
+    clickOption(w->optBuy);
+    typeInto(w->txtAwayFlatCommission, "1", w->cmdAwayAdd);
+    dialogs.answer(vbYes).expect("Trade Added");
+    click(w->cmdAwayAdd);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdAwayAdd);
+
+    clickOption(w->optBuyToCover);
+    dialogs.answer(vbYes).expect("Trade Added");
+    click(w->cmdAwayAdd);
+    EXPECT_EQ(executions(), (QStringList{"T1|ABC|100|12.5|B|AWAY|GSCO|R|-111|2|0|1|0|t",
+                                         "T1|ABC|100|12.5|B|AWAY|GSCO|R|-111|2|5|1|0|t"}));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+
+    // Leaving the trader box reads the brokers again; the one chosen stays.
+    typeInto(w->txtAwayTrader, "", w->txtAwaySymbol);
+    EXPECT_EQ(w->cmbAwayExecBroker->currentText(), "GSCO");
+    // A trader without it has none chosen.
+    w->txtAwayTrader->clear();
+    typeInto(w->txtAwayTrader, "noexec", w->txtAwaySymbol);
+    EXPECT_TRUE(brokers().isEmpty());
+    EXPECT_EQ(w->cmbAwayExecBroker->currentIndex(), -1);
+
+    // Coming back from another window is an activation: the trader box.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtAwayTrader);
+    ASSERT_TRUE(sendsEnded());
 }
 
 TEST_F(AwayTradeTest, AnEmptyOrZeroTotalAsksForZeroCommission) {

@@ -14,8 +14,8 @@
 #include "qb/TradeRecorder.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowFocus.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -57,6 +57,10 @@ frmAddTrade::frmAddTrade(QWidget* parent)
     setWindowTitle(QStringLiteral("Add Trade"));
     BuildControls();
     Form_Load();
+    OnWindowActivation(this, [this] {
+        if (txtTrader->isEnabled())
+            txtTrader->setFocus();
+    });
 }
 
 frmAddTrade::~frmAddTrade() = default;
@@ -218,13 +222,6 @@ void frmAddTrade::Form_Load() {
     } catch (...) {
         // Loading goes on whatever fails from here.
     }
-}
-
-bool frmAddTrade::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && txtTrader->isEnabled() &&
-        !QApplication::activeModalWidget())
-        txtTrader->setFocus();
-    return QWidget::event(e);
 }
 
 void frmAddTrade::Reset() {

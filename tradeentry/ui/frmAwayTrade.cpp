@@ -11,8 +11,8 @@
 #include "qb/TradeMessages.h"
 #include "qb/TradeRecorder.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowFocus.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -65,6 +65,7 @@ frmAwayTrade::frmAwayTrade(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Away Trade Entry"));
     BuildControls();
+    OnWindowActivation(this, [this] { txtAwayTrader->setFocus(); });
 }
 
 void frmAwayTrade::BuildControls() {
@@ -164,12 +165,6 @@ void frmAwayTrade::BuildControls() {
     });
 }
 
-bool frmAwayTrade::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && !QApplication::activeModalWidget())
-        txtAwayTrader->setFocus();
-    return QWidget::event(e);
-}
-
 bool frmAwayTrade::eventFilter(QObject* watched, QEvent* e) {
     const bool commissionBox =
         watched == txtAwayPerShareCommission || watched == txtAwayFlatCommission;
@@ -206,7 +201,9 @@ bool frmAwayTrade::eventFilter(QObject* watched, QEvent* e) {
 
 // ---------------------------------------------------------------- brokers
 
+// A broker chosen before stays chosen while the trader still has it.
 void frmAwayTrade::LoadTraderBrokers() {
+    const QString chosen = cmbAwayExecBroker->currentText();
     cmbAwayExecBroker->clear();
     const QString trader = Trim(txtAwayTrader->text());
     if (trader.isEmpty())
@@ -222,7 +219,10 @@ void frmAwayTrade::LoadTraderBrokers() {
     } catch (const std::exception& error) {
         ShowDBError(error);
     }
-    cmbAwayExecBroker->setCurrentIndex(-1);
+    cmbAwayExecBroker->setCurrentIndex(
+        chosen.isEmpty()
+            ? -1
+            : cmbAwayExecBroker->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void frmAwayTrade::cmbAwayExecBroker_GotFocus() {

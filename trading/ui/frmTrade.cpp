@@ -9,10 +9,10 @@
 #include "qb/SimpleCombo.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowFocus.h"
 #include "qb/cRegistry.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -154,6 +154,13 @@ frmTrade::frmTrade(QWidget* parent) : QWidget(parent, Qt::Window) {
     setFont(formFont);
     BuildControls();
     Form_Load();
+    OnWindowActivation(this, [this] {
+        try {
+            Form_Activate();
+        } catch (const std::exception& error) {
+            ShowDBError(error);
+        }
+    });
 }
 
 frmTrade::~frmTrade() = default;
@@ -538,25 +545,6 @@ void frmTrade::ApplyPermissions() {
         else if (auto* widget = qobject_cast<QWidget*>(control))
             widget->setEnabled(allowed);
     }
-}
-
-bool frmTrade::event(QEvent* e) {
-    if (e->type() == QEvent::WindowDeactivate) {
-        // A message box takes the activation for a moment; coming back from
-        // it is no new activation (coming back from another window is).
-        const QWidget* modal = QApplication::activeModalWidget();
-        deactivatedByBox_ =
-            modal && modal != this && !forms::IsConsoleWindowName(modal->objectName());
-    } else if (e->type() == QEvent::WindowActivate) {
-        if (!std::exchange(deactivatedByBox_, false)) {
-            try {
-                Form_Activate();
-            } catch (const std::exception& error) {
-                ShowDBError(error);
-            }
-        }
-    }
-    return QWidget::event(e);
 }
 
 // ---------------------------------------------------------------- events

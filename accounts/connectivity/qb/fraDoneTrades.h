@@ -18,7 +18,7 @@ public:
 
     QTreeWidget* lvDoneTrades;
     QPushButton* cmdDoneTradeCopy; // "Copy All"
-    QPushButton* cmdMappingTable;  // opens the inert frmBrokerMapping
+    QPushButton* cmdMappingTable;  // hidden; opens the inert frmBrokerMapping
     QPushButton* cmdDoneTradeAdd;
     QPushButton* cmdDoneTradeEdit;
     QPushButton* cmdDoneTradeDelete;

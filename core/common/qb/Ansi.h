@@ -10,5 +10,8 @@ QByteArray ToAnsi(const QString& text);
 QString FromAnsi(const QByteArray& bytes);
 // What a text becomes after a trip through the code page.
 QString ThroughAnsi(const QString& text);
+// The first character of a text that the code page cannot hold (both halves
+// of a character outside the basic plane); empty when every one fits.
+QString FirstCharacterOutsideAnsi(const QString& text);
 
 } // namespace qb

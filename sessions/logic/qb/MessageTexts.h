@@ -41,6 +41,11 @@ QString NotReachedText(const QStringList& notReached);
 bool HoldsReservedCharacter(const QString& text);
 inline constexpr const char* kReservedCharacterRefusal = "A message may not contain |, @ or %.";
 
+// The front ends read a message in the console's code page; a character
+// outside it would arrive as another one. The refusal naming the first such
+// character, or empty when the text can be sent as it is.
+QString UnsendableCharacterRefusal(const QString& text);
+
 // The server kinds of a change on the fly and their codes.
 enum class ServerKind { None, QuoteServer, Executor, ChartServer };
 QString ServerChangeCode(ServerKind kind); // "%QC|", "%XC|", "%CC|"; empty for None

@@ -42,8 +42,9 @@ void MakeTraderFindBox(QLineEdit* box, QListWidget* list);
 // A message box of server hosts and the server report: "|" and "@" frame the
 // texts the front ends read, so the box drops them as they are typed...
 void DropMessageFraming(QLineEdit* box);
-// ...and a text that still holds one (pasted) is refused with a box: true.
-bool RefusedMessageFraming(const QString& text);
+// ...and a text that still holds one (pasted), or a character the front ends
+// cannot receive, is refused with a box: true.
+bool RefusedMessageText(const QString& text);
 
 // Selects the list's item whose text equals the trimmed text (letter case
 // ignored); false when there is none.

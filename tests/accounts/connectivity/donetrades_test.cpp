@@ -1,10 +1,8 @@
-// The Executing Brokers section, its record dialog dlgPrimeBrokerEntries and
-// the inert Broker Mapping window.
+// The Executing Brokers section and its record dialog dlgPrimeBrokerEntries.
 #include "ConnectivityFixture.h"
 
 #include "qb/dlgPrimeBrokerEntries.h"
 #include "qb/fraDoneTrades.h"
-#include "qb/frmBrokerMapping.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -254,25 +252,13 @@ TEST_F(DoneTradesTest, TheButtonsFollowTheRightsWithACapitalCOnEveryVisit) {
     EXPECT_EQ(tag("fraDoneTrades"), "0");
 }
 
-TEST_F(DoneTradesTest, TheMappingTableOpensTheInertBrokerMappingWindow) {
+TEST_F(DoneTradesTest, TheMappingTableButtonStaysHiddenWhateverTheRights) {
+    grant("frmUserMgmt", "cmdMappingTable");
     show("ALICE", 12);
-    EXPECT_TRUE(brokers().cmdMappingTable->isVisibleTo(&editor()));
-    EXPECT_TRUE(brokers().cmdMappingTable->isEnabled());
-    bool stayed = false;
-    ModalScript script;
-    script.then("frmBrokerMapping", [&](QWidget& w) {
-        auto& m = static_cast<frmBrokerMapping&>(w);
-        EXPECT_EQ(m.windowTitle(), "Broker Mapping");
-        EXPECT_EQ(m.lvBrokerMapping->headerItem()->text(1), "Vevirozur Acronym");
-        QTest::keyClicks(m.txtBrokerMappingTrader, "ABC");
-        click(m.cmdBrokerMappingAdd);
-        EXPECT_EQ(m.lvBrokerMapping->topLevelItemCount(), 0);
-        QTest::keyClick(&m, Qt::Key_Escape);
-        stayed = m.isVisible();
-        m.close();
-    });
-    click(brokers().cmdMappingTable);
-    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(brokers().cmdMappingTable->isVisibleTo(&editor()));
+    clickNode(4);
+    clickNode(12);
+    EXPECT_FALSE(brokers().cmdMappingTable->isVisibleTo(&editor()));
 }
 
 TEST_F(DoneTradesTest, TheActiveChecksRunWhenTickedAndAtSaveButNotAtLoad) {

@@ -1,5 +1,9 @@
 #include "qb/ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace qb::test {
@@ -99,9 +103,27 @@ int ScriptedDialogs::messageBox(const MessageBoxRequest& box) {
         record.answer = next.result;
     }
     boxes_.push_back(record);
+    if (takesActivation_)
+        holdActivation();
     if (onBox)
         onBox(record);
     return record.answer;
+}
+
+// A modal window in place of the box while it is open; then the window it
+// took the activation from gets it back, as the window system gives it. A box
+// that follows at once, before that came about, belongs to the same window.
+void ScriptedDialogs::holdActivation() {
+    if (QWidget* active = QApplication::activeWindow())
+        activationOwner_ = active;
+    QWidget box(nullptr, Qt::Dialog);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&box)) << "the box took no activation";
+    box.hide();
+    if (activationOwner_)
+        activationOwner_->activateWindow();
 }
 
 std::optional<QString> ScriptedDialogs::saveFileName(const FileDialogRequest& request) {

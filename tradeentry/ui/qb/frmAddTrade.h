@@ -80,7 +80,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
-    bool event(QEvent* e) override;
 
 private:
     void BuildControls();

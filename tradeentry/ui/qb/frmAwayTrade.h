@@ -55,7 +55,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
-    bool event(QEvent* e) override;
 
 private:
     void BuildControls();

@@ -139,7 +139,6 @@ public:
     QPushButton* cmdHalted;
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -162,7 +161,6 @@ private:
     // Every control whose use a right decides: widgets, menus and menu items.
     QList<QObject*> controls_;
     bool resetPressed_ = false;
-    bool deactivatedByBox_ = false;
 };
 
 } // namespace qb

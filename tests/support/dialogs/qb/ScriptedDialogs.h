@@ -1,6 +1,9 @@
 #pragma once
 #include "qb/Dialogs.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <deque>
 #include <functional>
 #include <optional>
@@ -54,6 +57,10 @@ public:
 
     // Called while a box is "open", before it answers (e.g. to look at state).
     std::function<void(const RecordedBox&)> onBox;
+    // Boxes take the activation while they are open, as real ones do: the
+    // active window is deactivated, and activated again once the box has
+    // answered, after its caller has gone on (as a window system does).
+    void takeActivation(bool on = true) { takesActivation_ = on; }
 
     int messageBox(const MessageBoxRequest& box) override;
     void beep() override { ++beeps_; }
@@ -65,6 +72,7 @@ public:
     MousePointerShape mousePointer() const override { return pointer_; }
 
 private:
+    void holdActivation();
     struct Answer {
         std::optional<QString> text;
         int result;
@@ -84,6 +92,8 @@ private:
     std::vector<FileDialogRequest> fileDialogs_;
     std::vector<PrintDialogRequest> printDialogs_;
     int beeps_ = 0;
+    bool takesActivation_ = false;
+    QPointer<QWidget> activationOwner_;
     MousePointerShape pointer_ = vbDefault;
 };
 
