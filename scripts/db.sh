@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Loads the reference databases of database/ into a running cluster.
-#   db.sh templates HOST PORT        one template database qb_tpl_<catalogue> per catalogue
+#   db.sh templates HOST PORT        template databases per catalogue: qb_tpl_<catalogue> (the
+#                                    schema) and qb_tpl_demo_<catalogue> (with the demo rows)
 #   db.sh demo HOST PORT             databases qb_<catalogue> with the demo rows (kept while
 #                                    their files are unchanged, rebuilt once they change)
 #   db.sh login HOST PORT ROLE       ROLE, a login that is no superuser, with the password read
@@ -51,14 +52,29 @@ build() {  # catalogue, db, with_demo
   if [[ "$demo" == yes ]]; then load_files "$db" "$root"/database/"$cat"/demo/*.sql; fi
 }
 
-template() {  # catalogue
-  local cat=$1 tpl="qb_tpl_$1"
-  if exists "$tpl"; then
-    "${psql_base[@]}" -d postgres -c "update pg_database set datistemplate = false where datname = '$tpl'" >/dev/null
-    "${psql_base[@]}" -d postgres -c "drop database \"$tpl\" with (force)" >/dev/null
+drop_template() {  # name
+  if exists "$1"; then
+    "${psql_base[@]}" -d postgres -c "update pg_database set datistemplate = false where datname = '$1'" >/dev/null
+    "${psql_base[@]}" -d postgres -c "drop database \"$1\" with (force)" >/dev/null
   fi
+}
+
+mark_template() {  # name
+  "${psql_base[@]}" -d postgres -c "update pg_database set datistemplate = true, datallowconn = true where datname = '$1'" >/dev/null
+}
+
+# The schema alone, and the schema with the demo rows (for tests that walk
+# the console as the demo shows it), made from the first.
+template() {  # catalogue
+  local cat=$1 tpl="qb_tpl_$1" demo="qb_tpl_demo_$1"
+  drop_template "$tpl"
+  drop_template "$demo"
   build "$cat" "$tpl" no
-  "${psql_base[@]}" -d postgres -c "update pg_database set datistemplate = true, datallowconn = true where datname = '$tpl'" >/dev/null
+  mark_template "$tpl"
+  "${psql_base[@]}" -d postgres -c "create database \"$demo\" template \"$tpl\"" >/dev/null
+  set_contacts_key "$demo"
+  load_files "$demo" "$root"/database/"$cat"/demo/*.sql
+  mark_template "$demo"
 }
 
 # Catalogues load side by side; any failure fails the whole run.

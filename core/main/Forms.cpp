@@ -121,6 +121,12 @@ bool IsRegistered(const QString& name) {
     return factories().contains(name);
 }
 
+QStringList RegisteredNames() {
+    QStringList names = factories().keys();
+    names.sort();
+    return names;
+}
+
 namespace detail {
 
 void Track(QWidget* window, const QString& name, bool single) {

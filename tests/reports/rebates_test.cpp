@@ -4,6 +4,7 @@
 #include "CoreDbFixture.h"
 #include "qb/Forms.h"
 #include "qb/ReportList.h"
+#include "qb/WorkstationLocale.h"
 #include "qb/frmAdjustments.h"
 #include "qbtest/EditorStandIn.h"
 #include "qbtest/Windows.h"

@@ -37,6 +37,8 @@ template <class T> void Register() {
     Register(FormName(T::staticMetaObject), [] { return new T; });
 }
 bool IsRegistered(const QString& name);
+// The names of every registered window, sorted.
+QStringList RegisteredNames();
 
 // The single instance when it is loaded, else nullptr.
 QWidget* Find(const QString& name);

@@ -17,6 +17,18 @@ QString env(const char* name) {
 [[noreturn]] void setupFailure(const QString& text) {
     throw qb::RuntimeError(-1, text, QStringLiteral("tests/support/db"));
 }
+
+// The contacts key a template was given when it was made, if any.
+std::optional<QString> templateKey(ado::Connection& admin, const QString& tpl) {
+    ado::Recordset rs = admin.execute(
+        QStringLiteral("select substr(s, length('qb.contacts_key=') + 1) from pg_db_role_setting r "
+                       "join pg_database d on d.oid = r.setdatabase, unnest(r.setconfig) s "
+                       "where d.datname = ? and r.setrole = 0 and s like 'qb.contacts\\_key=%'"),
+        {tpl});
+    if (rs.eof())
+        return std::nullopt;
+    return rs.field(0).text();
+}
 } // namespace
 
 QString contactsKey() {
@@ -101,9 +113,10 @@ TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue) {
         admin_ = cluster_.adminConnect();
         admin_.execute(
             QStringLiteral("create database %1 template %2 strategy file_copy").arg(name_, tpl));
-        // Settings are not copied from a template; the key is the run's own.
+        // Settings are not copied from a template; the key is the run's own,
+        // or the demo template's, whose rows were encrypted with it.
         admin_.execute(QStringLiteral("alter database %1 set qb.contacts_key = '%2'")
-                           .arg(name_, contactsKey()));
+                           .arg(name_, templateKey(admin_, tpl).value_or(contactsKey())));
     } catch (const qb::RuntimeError& e) {
         setupFailure(QStringLiteral("Cannot create a test database from %1 (%2). Are the "
                                     "templates loaded (scripts/db.sh templates)?")

@@ -1,0 +1,127 @@
+#include "qbtest/DemoConsole.h"
+
+#include "CoreDbFixture.h"
+#include "qb/BroadcastChannel.h"
+#include "qb/Forms.h"
+#include "qb/Global.h"
+#include "qb/NetListeners.h"
+#include "qb/ServerTypes.h"
+#include "qb/Windows.h"
+#include "qb/cRegistry.h"
+#include "qb/frmLogin.h"
+#include "qbtest/Windows.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+
+namespace qbtest {
+
+namespace {
+
+const char* const kCatalogues[] = {"trading", "backoffice", "corpactions", "webperms", "charting"};
+
+int carefulAnswer(const qb::MessageBoxRequest& box) {
+    switch (box.buttons()) {
+    case qb::vbOKCancel:
+    case qb::vbRetryCancel:
+        return qb::vbCancel;
+    case qb::vbYesNo:
+    case qb::vbYesNoCancel: // "Save changes?": no, and go on
+        return qb::vbNo;
+    case qb::vbAbortRetryIgnore:
+        return qb::vbAbort;
+    default:
+        return qb::vbOK;
+    }
+}
+
+} // namespace
+
+CarefulDialogs::CarefulDialogs() : previous_(qb::setDialogs(this)) {}
+
+CarefulDialogs::~CarefulDialogs() {
+    qb::setDialogs(previous_);
+}
+
+int CarefulDialogs::messageBox(const qb::MessageBoxRequest& box) {
+    texts_.append(box.text);
+    return carefulAnswer(box);
+}
+
+DemoConsole::DemoConsole() {
+    start();
+}
+
+void DemoConsole::start() {
+    using namespace qb;
+    QB_REQUIRE_DATABASE();
+    ASSERT_TRUE(registry_.isValid());
+    setenv("QUELLBORNE_REGISTRY", registry_.path().toLocal8Bit().constData(), 1);
+    // Nothing this console sends leaves an address of the test's own.
+    const QString address = test::OwnLoopbackAddress();
+    SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, kBroadcastAddressValue, address);
+
+    for (const char* catalogue : kCatalogues)
+        databases_[QString::fromLatin1(catalogue)] =
+            std::make_unique<TestDatabase>(QStringLiteral("demo_") + catalogue);
+    TestDatabase& trading = database(QStringLiteral("trading"));
+    const Cluster& cluster = trading.cluster();
+    const QString server = (cluster.host.isEmpty() ? cluster.socket : cluster.host) + "," +
+                           QString::number(cluster.port);
+    trading.exec("update CommonData set UserValue = ? where UserKey = 'ConfigServers'", {address});
+
+    ResetSharedState();
+    sProductionDB = sReplicationDB = trading.connectionString();
+    sHistoricDB = database(QStringLiteral("backoffice")).connectionString();
+    sCorpActionsDB = database(QStringLiteral("corpactions")).connectionString();
+    sWebDB = database(QStringLiteral("webperms")).connectionString();
+    sChartingDBName = database(QStringLiteral("charting")).name();
+    sChartingDBUsername = cluster.user;
+    sChartingDBPassword.clear();
+    aChartingDatabases = QStringList{server};
+    sConfigServers = address;
+    cnCurrent = trading.connect();
+    cnBackup = trading.connect();
+    cnHistoric = database(QStringLiteral("backoffice")).connect();
+    InitAppVersion();
+    InitServerTypes();
+
+    RegisterWindows();
+    SetEndHook([this](int code) { ends_.push_back(code); });
+    login();
+}
+
+DemoConsole::~DemoConsole() {
+    qb::SetEndHook({});
+    ReleaseLoadedWindows();
+    ResetSharedState();
+    qb::sWebDB.clear();
+    qb::sCorpActionsDB.clear();
+    qb::sConfigServers.clear();
+    qb::aChartingDatabases.clear();
+    unsetenv("QUELLBORNE_REGISTRY");
+}
+
+void DemoConsole::login() {
+    qb::frmLogin& window = qb::LoginWindow();
+    window.show();
+    QTest::keyClicks(window.txtUser, QStringLiteral("ADMIN"));
+    QTest::keyClicks(window.txtPassword, QStringLiteral("Demo#2026"));
+    QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+    QWidget* main = mainWindow();
+    ASSERT_NE(main, nullptr) << "The demo login failed: "
+                             << dialogs_.texts().join(" | ").toStdString();
+    ASSERT_TRUE(main->isVisible());
+}
+
+QWidget* DemoConsole::mainWindow() const {
+    return qb::forms::Find(QStringLiteral("frmMain"));
+}
+
+TestDatabase& DemoConsole::database(const QString& catalogue) {
+    return *databases_.at(catalogue);
+}
+
+} // namespace qbtest

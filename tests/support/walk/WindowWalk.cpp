@@ -1,0 +1,219 @@
+#include "qbtest/WindowWalk.h"
+
+#include "qb/Forms.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
+namespace qbtest {
+
+namespace {
+
+// Menus, drop-down lists and tool tips are windows too, but no dialog.
+bool isDialogWindow(const QWidget* widget) {
+    if (!widget->isWindow())
+        return false;
+    switch (widget->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The push buttons a user can press in the window now, in the order of its controls.
+QList<QPointer<QPushButton>> pressableButtons(QWidget& window) {
+    QList<QPointer<QPushButton>> buttons;
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->window() == &window && button->isVisible() && button->isEnabled() &&
+            !button->objectName().isEmpty())
+            buttons.append(button);
+    }
+    return buttons;
+}
+
+class Walker : public QObject {
+public:
+    Walker(QWidget& mainWindow, const WindowVisitor& visit, const WalkOptions& options)
+        : main_(&mainWindow), visit_(visit), options_(options) {
+        options_.skip.append(QStringLiteral("frmMain.cmdExit"));
+        qApp->installEventFilter(this);
+    }
+    ~Walker() override { qApp->removeEventFilter(this); }
+
+    WalkResult run() {
+        walk(main_, {}, 0);
+        for (const QString& name : qb::forms::RegisteredNames()) {
+            if (name == QLatin1String("frmMain") || result_.visited.contains(name))
+                continue;
+            openByName(name);
+        }
+        for (const QString& name : qb::forms::RegisteredNames())
+            if (name != QLatin1String("frmMain") && !result_.visited.contains(name))
+                result_.unreached.append(name);
+        return result_;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!isDialogWindow(widget) || widget == main_)
+            return false;
+        shown_.push_back(widget);
+        if (widget->isModal()) {
+            // Visited once its own loop runs, so the press that opened it can return.
+            const Context context = contexts_.empty() ? Context{} : contexts_.back();
+            QPointer<QWidget> guard(widget);
+            QTimer::singleShot(0, this, [this, guard, context] { takeModal(guard, context); });
+        }
+        return false;
+    }
+
+private:
+    struct Context {
+        QStringList path; // up to and including the pressed button
+        int level = 0;    // of the window whose button was pressed
+    };
+
+    void openByName(const QString& name) {
+        const size_t mark = shown_.size();
+        contexts_.push_back({{}, 0});
+        try {
+            qb::forms::Open(name, qb::forms::Mode::Single);
+        } catch (const std::exception&) {
+            // A window that cannot open alone stays unreached.
+        }
+        contexts_.pop_back();
+        takeModeless(mark, {{}, 0});
+    }
+
+    void press(QPushButton* button, const QStringList& path, int level) {
+        const Context context{path + QStringList{button->objectName()}, level};
+        const size_t mark = shown_.size();
+        contexts_.push_back(context);
+        QTest::mouseClick(button, Qt::LeftButton);
+        contexts_.pop_back();
+        takeModeless(mark, context);
+    }
+
+    // The windows shown since `mark` that are still open and not modal.
+    void takeModeless(size_t mark, const Context& context) {
+        std::vector<QPointer<QWidget>> opened(shown_.begin() + static_cast<std::ptrdiff_t>(mark),
+                                              shown_.end());
+        for (const QPointer<QWidget>& window : opened) {
+            if (window && window->isVisible() && !window->isModal() && !walked_.contains(window))
+                walk(window, context.path, context.level + 1);
+        }
+    }
+
+    void takeModal(const QPointer<QWidget>& window, const Context& context) {
+        if (!window || !window->isVisible())
+            return;
+        if (walked_.contains(window)) {
+            leave(window, {window, window->objectName(), context.path, true, 0});
+            return;
+        }
+        walk(window, context.path, context.level + 1);
+    }
+
+    void walk(QWidget* window, const QStringList& pathTo, int level) {
+        QPointer<QWidget> guard(window);
+        walked_.append(guard);
+        const QString name = window->objectName();
+        if (!result_.visited.contains(name))
+            result_.visited.append(name);
+        WalkedWindow shown{window, name, pathTo + QStringList{name}, window->isModal(), 0};
+        const bool modal = window->isModal();
+        for (int view = 0; guard; ++view) {
+            if (view > 0 &&
+                (!revive(guard, modal) || !options_.nextView || !options_.nextView(*guard, view)))
+                break;
+            if (!revive(guard, modal))
+                break;
+            shown.view = view;
+            QCoreApplication::processEvents();
+            if (!guard)
+                break;
+            visit_(shown);
+            if (level < options_.depth && guard)
+                pressButtons(guard, shown.path, level);
+        }
+        if (guard && window != main_)
+            leave(guard, shown);
+    }
+
+    void pressButtons(const QPointer<QWidget>& window, const QStringList& path, int level) {
+        const QString name = window->objectName();
+        const bool modal = window->isModal();
+        for (const QPointer<QPushButton>& button : pressableButtons(*window)) {
+            if (!revive(window, modal))
+                return;
+            if (!button || !button->isVisible() || !button->isEnabled() ||
+                options_.skip.contains(name + QLatin1Char('.') + button->objectName()))
+                continue;
+            press(button, path, level);
+        }
+    }
+
+    // A button may have closed the window: a modal dialog has ended, a window opens again.
+    static bool revive(const QPointer<QWidget>& window, bool modal) {
+        if (!window)
+            return false;
+        if (!window->isVisible() && !modal)
+            window->show();
+        return window->isVisible();
+    }
+
+    void leave(QWidget* window, const WalkedWindow& shown) {
+        QPointer<QWidget> guard(window);
+        Leave how =
+            options_.leave ? options_.leave(shown) : (shown.modal ? Leave::Escape : Leave::Open);
+        if (!guard || !guard->isVisible())
+            return;
+        if (how == Leave::Open && !guard->isModal())
+            return;
+        if (how == Leave::CloseBox) {
+            guard->close();
+        } else {
+            QWidget* target = guard->focusWidget() ? guard->focusWidget() : guard.data();
+            QTest::keyClick(target, Qt::Key_Escape);
+        }
+        // A modal dialog must end whatever it answered, or its press never returns.
+        if (guard && guard->isVisible() && guard->isModal()) {
+            guard->close();
+            if (guard && guard->isVisible())
+                guard->hide();
+        }
+    }
+
+    QWidget* main_;
+    const WindowVisitor& visit_;
+    WalkOptions options_;
+    WalkResult result_;
+    std::vector<QPointer<QWidget>> shown_;
+    QList<QPointer<QWidget>> walked_;
+    std::vector<Context> contexts_;
+};
+
+} // namespace
+
+WalkResult WalkWindows(QWidget& mainWindow, const WindowVisitor& visit,
+                       const WalkOptions& options) {
+    Walker walker(mainWindow, visit, options);
+    return walker.run();
+}
+
+} // namespace qbtest
