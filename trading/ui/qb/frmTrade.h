@@ -148,6 +148,7 @@ private:
     QWidget* BuildClientArea();
     void BuildMenus();
     void BuildHiddenControls();
+    void FitToContents();
     void Form_Load();
     void Form_Activate();
     void ApplyPermissions();
@@ -161,6 +162,7 @@ private:
 
     // Every control whose use a right decides: widgets, menus and menu items.
     QList<QObject*> controls_;
+    QList<QPushButton*> hiddenButtons_; // the report buttons below the bottom edge
     bool resetPressed_ = false;
     bool deactivatedByBox_ = false;
 };
