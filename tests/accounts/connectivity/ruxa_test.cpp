@@ -88,7 +88,7 @@ TEST_F(RuxaTest, AnOverLongValueFailsTheSaveWithBothMessages) {
 
 TEST_F(RuxaTest, TheDialogFromTheEditorSavesTheLoadedTrader) {
     EXPECT_TRUE(editor().cmdNewRUXAUser->isVisibleTo(&editor()));
-    EXPECT_EQ(editor().cmdNewRUXAUser->text(), "&RUXA Configurations");
+    EXPECT_EQ(editor().cmdNewRUXAUser->text(), "RUXA Confi&gurations");
     dialogs.expect("Invalid User ID!");
     QTest::mouseClick(editor().cmdNewRUXAUser, Qt::LeftButton);
 
