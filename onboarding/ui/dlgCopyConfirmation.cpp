@@ -1,6 +1,8 @@
 #include "qb/dlgCopyConfirmation.h"
 
 #include "DialogLook.h"
+#include "qb/TextFit.h"
+
 #include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,7 +40,9 @@ QHeaderView* columnHeader(QAbstractItemView* view) {
 
 } // namespace
 
-dlgCopyConfirmation::dlgCopyConfirmation(QWidget* parent) : QDialog(parent, look::kFixedDialog) {
+dlgCopyConfirmation::dlgCopyConfirmation(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("dlgCopyConfirmation"));
     setWindowTitle(QStringLiteral("Copy Confirmation"));
     auto* rows = new QVBoxLayout(this);
@@ -78,7 +82,7 @@ dlgCopyConfirmation::dlgCopyConfirmation(QWidget* parent) : QDialog(parent, look
     buttons->addStretch();
     buttons->addWidget(OKButton);
     rows->addLayout(buttons);
-    setFixedSize(6285 / 15, 4785 / 15);
+    resize(6285 / 15, 4785 / 15);
 
     connect(OKButton, &QPushButton::clicked, this, [this] {
         iResult = 1;
@@ -121,6 +125,8 @@ void dlgCopyConfirmation::Init() {
         }
     }
     txtUserList->setPlainText(ref_Users);
+    FitColumnsToContents(lvParams);
+    WidenToShowColumns(lvParams);
 }
 
 void dlgCopyConfirmation::keyPressEvent(QKeyEvent* e) {
