@@ -558,6 +558,8 @@ QStringList ResizeProblems(QWidget* window) {
 }
 
 QStringList FitProblems(QWidget* window) {
+    // As the user sees it: texts set a moment ago are laid out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QStringList lines;
     checkWindowSize(window, lines);
     Report report(window, lines);
