@@ -21,20 +21,20 @@ constexpr QSize kFrameAllowance(8, 32);
 // A line edit's own margin on each side, and the caret after the text.
 constexpr int kLineEditMargins = 2 * 2 + 1;
 
-QHeaderView* headerOf(QAbstractItemView* list) {
-    if (auto* table = qobject_cast<QTableView*>(list))
-        return table->horizontalHeader();
-    if (auto* tree = qobject_cast<QTreeView*>(list))
-        return tree->header();
-    return nullptr;
-}
-
 // What a column wants: its caption and its rows' texts.
 int wantedWidth(QAbstractItemView* list, QHeaderView* header, int column) {
     return std::max(header->sectionSizeHint(column), list->sizeHintForColumn(column));
 }
 
 } // namespace
+
+QHeaderView* ColumnHeader(const QAbstractItemView* list) {
+    if (const auto* table = qobject_cast<const QTableView*>(list))
+        return table->horizontalHeader();
+    if (const auto* tree = qobject_cast<const QTreeView*>(list))
+        return tree->header();
+    return nullptr;
+}
 
 void AtLeastWide(QWidget* control, int width) {
     if (control->maximumWidth() < width)
@@ -103,7 +103,7 @@ void FitToEntries(QComboBox* combo) {
 }
 
 void FitColumnsToContents(QAbstractItemView* list) {
-    QHeaderView* header = headerOf(list);
+    QHeaderView* header = ColumnHeader(list);
     if (!header || !list->model())
         return;
     for (int column = 0; column < header->count(); ++column) {
@@ -124,7 +124,7 @@ QSize SizeOnScreen(const QWidget* window, QSize wanted) {
 }
 
 void WidenToShowColumns(QAbstractItemView* list) {
-    QHeaderView* header = headerOf(list);
+    QHeaderView* header = ColumnHeader(list);
     if (!header)
         return;
     int columns = 0;

@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableView>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -27,15 +25,6 @@ QPushButton* colouredButton(QWidget* parent, const char* name, const char* capti
     button->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; }").arg(QString::fromLatin1(face)));
     return button;
-}
-
-// The column header of a caller's list, whatever kind of item view it is.
-QHeaderView* columnHeader(QAbstractItemView* view) {
-    if (auto* tree = qobject_cast<QTreeView*>(view))
-        return tree->header();
-    if (auto* table = qobject_cast<QTableView*>(view))
-        return table->horizontalHeader();
-    return nullptr;
 }
 
 } // namespace
@@ -101,7 +90,7 @@ void dlgCopyConfirmation::Init() {
         const int columns = model->columnCount();
         const int first = lvParams->columnCount();
         lvParams->setColumnCount(first + columns);
-        QHeaderView* header = columnHeader(view);
+        QHeaderView* header = ColumnHeader(view);
         QList<Qt::Alignment> alignments;
         for (int c = 0; c < columns; ++c) {
             const Qt::Alignment alignment =

@@ -8,6 +8,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QHeaderView;
 class QWidget;
 
 namespace qb {
@@ -33,6 +34,8 @@ void FitShortBoxes(QWidget* container);
 // Makes a combo box at least as wide as its widest entry.
 void FitToEntries(QComboBox* combo);
 
+// The column header of a list view (table or tree); nullptr for other views.
+QHeaderView* ColumnHeader(const QAbstractItemView* list);
 // Widens each shown column of a list view (table or tree) to its caption and
 // to the texts of its rows (at most the first thousand). Columns are never
 // narrowed here, and the user can still resize them.

@@ -1,6 +1,7 @@
 #include "qbtest/WindowFit.h"
 
 #include "qb/Colours.h"
+#include "qb/TextFit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -242,14 +243,6 @@ QString displayText(const QAbstractItemView* view, const QModelIndex& index) {
     return value.toString();
 }
 
-const QHeaderView* headerOf(const QAbstractItemView* view) {
-    if (const auto* table = qobject_cast<const QTableView*>(view))
-        return table->horizontalHeader();
-    if (const auto* tree = qobject_cast<const QTreeView*>(view))
-        return tree->header();
-    return nullptr;
-}
-
 bool columnHidden(const QAbstractItemView* view, int column) {
     if (const auto* table = qobject_cast<const QTableView*>(view))
         return table->isColumnHidden(column);
@@ -317,7 +310,7 @@ void measureCell(const QAbstractItemView* view, const QModelIndex& index, Worst&
         option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
     }
     QRect area = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
-    if (!headerOf(view)) // a plain list: the rows are as wide as the list
+    if (!qb::ColumnHeader(view)) // a plain list: the rows are as wide as the list
         area.setRight(qMin(area.right(), view->viewport()->rect().right()));
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     const int room = area.width() - 2 * margin;
@@ -349,7 +342,7 @@ void checkView(const QAbstractItemView* view, Report& report) {
     const QAbstractItemModel* model = view->model();
     if (!model)
         return;
-    const QHeaderView* header = headerOf(view);
+    const QHeaderView* header = qb::ColumnHeader(view);
     if (header && header->isVisible())
         checkCaptions(view, header, report);
     QModelIndexList rows;
@@ -534,7 +527,7 @@ QStringList ContrastProblems(QWidget* window) {
 QStringList ResizeProblems(QWidget* window) {
     QList<QAbstractItemView*> lists;
     for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>())
-        if (shownIn(list, window) && headerOf(list) && !insideCalendar(list))
+        if (shownIn(list, window) && qb::ColumnHeader(list) && !insideCalendar(list))
             lists.append(list);
     if (lists.isEmpty())
         return {};
