@@ -28,8 +28,8 @@ endfunction()
 # library of the sources, linked into one of them: give it definitions and
 # dependencies as any target. Each test case is its own ctest test, labelled
 # <subsystem> or <subsystem>-gui (ctest -L core, -L gui). The GUI executables
-# run a QApplication on the offscreen platform, the others a QCoreApplication;
-# both pin the locale to en_US.
+# run a QApplication on the offscreen platform (one 1280x1024 screen), the
+# others a QCoreApplication; both pin the locale to en_US.
 function(qb_add_gtest name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
@@ -49,6 +49,8 @@ function(qb_add_gtest name)
   if(NOT TARGET ${exe})
     add_executable(${exe} ${PROJECT_SOURCE_DIR}/tests/support/main/test_main.cpp)
     target_link_libraries(${exe} PRIVATE ${qt} GTest::gtest)
+    target_compile_definitions(${exe} PRIVATE
+        QB_TEST_SCREEN="${PROJECT_SOURCE_DIR}/tests/support/main/screen.json")
     if(T_GUI)
       target_compile_definitions(${exe} PRIVATE QB_TEST_GUI=1)
     endif()

@@ -8,6 +8,7 @@
 #include "qb/Marks.h"
 #include "qb/ProcedureCall.h"
 #include "qb/RateRules.h"
+#include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmPrompt.h"
 #include "qb/frmUserMgmt.h"
@@ -176,6 +177,11 @@ RateList::RateList(frmUserMgmt& editor, const RateListKind& kind, QWidget* frame
     }
     list->header()->setStretchLastSection(false);
     list->header()->setSectionsClickable(true);
+    // Each filter stays above its column, as wide as it.
+    connect(list->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column < filters.size())
+            filters[column]->setFixedWidth(width);
+    });
     connect(list->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { ColumnClick(column); });
     list->viewport()->installEventFilter(this);
@@ -280,6 +286,17 @@ void RateList::FillFilters(const QList<QStringList>& distinct) {
         entries.prepend(QString());
         filters[c]->addItems(entries);
         filters[c]->setCurrentIndex(-1);
+    }
+    FitColumnsAndFilters();
+}
+
+void RateList::FitColumnsAndFilters() {
+    FitColumnsToContents(list);
+    QHeaderView* header = list->header();
+    for (int c = 0; c < filters.size(); ++c) {
+        if (WidthForEntries(filters[c]) > header->sectionSize(c))
+            header->resizeSection(c, WidthForEntries(filters[c]));
+        filters[c]->setFixedWidth(header->sectionSize(c));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "qb/frmBrokerMapping.h"
 
+#include "qb/TextFit.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +24,7 @@ frmBrokerMapping::frmBrokerMapping(QWidget* parent) : QDialog(parent) {
     lvBrokerMapping->setRootIsDecorated(false);
     lvBrokerMapping->setHeaderLabels({QStringLiteral("Trader Acronym"),
                                       QStringLiteral("Vevirozur Acronym"), QStringLiteral("DTC#")});
+    FitColumnsToContents(lvBrokerMapping);
 
     auto* frame = new QGroupBox(QStringLiteral("Broker Mapping"), this);
     txtBrokerMappingTrader = new QLineEdit(frame);

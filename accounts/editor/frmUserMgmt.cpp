@@ -6,11 +6,13 @@
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
+#include "qb/TextFit.h"
 #include "qb/TraderLogoff.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmChangeTraderPassword.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -57,17 +59,18 @@ void fillCombo(QComboBox* combo, const QStringList& items) {
 
 frmUserMgmt::frmUserMgmt(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmUserMgmt"));
     setWindowTitle(QStringLiteral("User Management"));
     BuildLayout();
     CreateSections();
     // The frames share one place; each paints its background so that only
     // the top one shows, captions included. The place fits the largest, so
-    // the window keeps one size whichever section shows.
+    // the window keeps its size whichever section shows; it grows with the window.
     QSize place;
     for (EditorSection* frame : sections_) {
+        FitListColumns(frame);
         frame->setAutoFillBackground(true);
         static_cast<QGridLayout*>(sectionArea_->layout())->addWidget(frame, 0, 0);
         place = place.expandedTo(frame->sizeHint());
@@ -76,6 +79,7 @@ frmUserMgmt::frmUserMgmt(QWidget* parent)
     // As laid out: the Account frame hidden, the others stacked.
     if (EditorSection* account = section(1))
         account->hide();
+    resize(SizeOnScreen(this, sizeHint()));
     Form_Load();
 }
 
@@ -83,7 +87,6 @@ frmUserMgmt::~frmUserMgmt() = default;
 
 void frmUserMgmt::BuildLayout() {
     auto* rows = new QVBoxLayout(this);
-    rows->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* top = new QHBoxLayout;
     auto* searchLabel = new QLabel(QStringLiteral("Search Trader:"), this);
@@ -148,7 +151,7 @@ void frmUserMgmt::BuildLayout() {
     cmdNewUser = button(this, "cmdNewUser", "C&reate Users");
     cmdNewUserWizard = button(this, "cmdNewUserWizard", "New User &Wizard");
     cmdReportHeader = button(this, "cmdReportHeader", "Report &Header");
-    cmdNewRUXAUser = button(this, "cmdNewRUXAUser", "&RUXA Configurations");
+    cmdNewRUXAUser = button(this, "cmdNewRUXAUser", "RUXA Confi&gurations");
     cmdRefresh = button(this, "cmdRefresh", "Re&fresh");
     cmdUpdate = button(this, "cmdUpdate", "&Update");
     cmdExit = button(this, "cmdExit", "&Close");
@@ -393,6 +396,7 @@ void frmUserMgmt::RunSectionLoaders(EditorSection* frame) {
     SetMousePointer(vbHourglass);
     try {
         frame->RunLoaders();
+        FitListColumns(frame);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
     }
@@ -402,6 +406,11 @@ void frmUserMgmt::RunSectionLoaders(EditorSection* frame) {
         dictLoadedSections.emplace();
     if (!dictLoadedSections->Exists(frame->sectionKey()))
         dictLoadedSections->Add(frame->sectionKey(), 1);
+}
+
+void frmUserMgmt::FitListColumns(EditorSection* frame) {
+    for (QAbstractItemView* list : frame->findChildren<QAbstractItemView*>())
+        FitColumnsToContents(list);
 }
 
 void frmUserMgmt::EnsureSectionLoaded(int frameId) {

@@ -86,4 +86,17 @@ QString ReadUserSetting(const QString& name, const QString& defaultValue) {
     return registry.Value().toString();
 }
 
+bool WriteUserSetting(const QString& name, const QString& value) {
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, kUserAdminSection, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    KeyCloser closer{key};
+    const QByteArray valueName = name.toUtf8();
+    const QByteArray text = value.toUtf8();
+    return RegSetValueEx(key, valueName.constData(), 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(text.constData()),
+                         static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+}
+
 } // namespace qb

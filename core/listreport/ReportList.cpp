@@ -4,6 +4,7 @@
 #include "qb/ListExport.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
+#include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
@@ -183,6 +184,7 @@ void ReportList::appendResult(const ado::Rows& result) {
 void ReportList::endLoad() {
     if (sortColumn_ >= 0)
         model_->sortByText(sortColumn_);
+    FitColumnsToContents(this);
 }
 
 // ---------------------------------------------------------------- copy, print

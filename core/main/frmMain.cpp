@@ -36,19 +36,21 @@ const QColor kRed(255, 192, 192);
 const QColor kDesktop(58, 110, 165);
 
 // A graphical command button: its own back colour and a caption that wraps
-// inside a fixed size, as the console's buttons always looked.
+// inside the designed size, as the console's buttons always looked. A caption
+// that its font cannot wrap into that size makes the button larger.
 class GraphicalButton : public QPushButton {
 public:
     GraphicalButton(const QString& caption, const QColor& back, QSize size, QWidget* parent)
         : QPushButton(caption, parent), size_(size) {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setProperty("wordWrap", true);
         QPalette colours = palette();
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             colours.setColor(group, QPalette::Button, back);
         setPalette(colours);
     }
-    QSize sizeHint() const override { return size_; }
-    QSize minimumSizeHint() const override { return size_; }
+    QSize sizeHint() const override { return size_.expandedTo(captionSize()); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -57,13 +59,33 @@ protected:
         initStyleOption(&option);
         option.text.clear();
         style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
-        const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-        style()->drawItemText(&painter, area,
-                              Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(),
-                              isEnabled(), text(), QPalette::ButtonText);
+        style()->drawItemText(&painter, captionArea(option), kCaptionFlags, palette(), isEnabled(),
+                              text(), QPalette::ButtonText);
     }
 
 private:
+    static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+    QRect captionArea(const QStyleOptionButton& option) const {
+        return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    }
+
+    // The designed size, grown by what the wrapped caption does not fit.
+    QSize captionSize() const {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.rect = QRect(QPoint(0, 0), size_);
+        const QRect area = captionArea(option);
+        const QSize frame = size_ - area.size();
+        const QFontMetrics metrics(font());
+        int width = area.width();
+        for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            width = std::max(width, metrics.size(Qt::TextShowMnemonic, word).width());
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), kCaptionFlags, text());
+        return QSize(width, std::max(area.height(), wrapped.height())) + frame;
+    }
+
     QSize size_;
 };
 
@@ -122,7 +144,7 @@ const ButtonEntry kButtons[] = {
      Mode::SingleRestored},
     {&frmMain::cmdShortSaleList, "cmdShortSaleList", "Short Sale List", kBlue, 6, 2,
      "frmShortSaleList", Mode::SingleRestored},
-    {&frmMain::cmdOrderRouting, "cmdOrderRouting", "Ord&er Routing", kBlue, 6, 3, "frmOrderRouting",
+    {&frmMain::cmdOrderRouting, "cmdOrderRouting", "Order Rout&ing", kBlue, 6, 3, "frmOrderRouting",
      Mode::SingleRestored},
     {&frmMain::cmdGrixMgmt, "cmdGrixMgmt", "Gateways", kBlue, 6, 4, "frmGrixMgmt",
      Mode::SingleRestored},
@@ -245,7 +267,13 @@ frmMain::frmMain(QWidget* parent)
             }
         });
     }
-    userGrid->setRowMinimumHeight(0, twips(1935, 855 + 30).height());
+    // One size for all, large enough for the longest caption.
+    QSize common;
+    for (const ButtonEntry& entry : kButtons)
+        common = common.expandedTo((this->*entry.member)->sizeHint());
+    for (const ButtonEntry& entry : kButtons)
+        (this->*entry.member)->setFixedSize(common);
+    userGrid->setRowMinimumHeight(0, common.height() + twips(0, 30).height());
 
     rows->addLayout(userGrid);
     rows->addLayout(separator(QStringLiteral("System Maintenance")));

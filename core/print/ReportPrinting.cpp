@@ -2,8 +2,12 @@
 
 #include "qb/Clock.h"
 #include "qb/CurrentError.h"
+#include "qb/Dialogs.h"
+#include "qb/cRegistry.h"
 
 #include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLocale>
@@ -11,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,29 +42,84 @@ QString& printFile() {
     throw RuntimeError(482, QStringLiteral("Printer error: ") + detail, QStringLiteral("Printer"));
 }
 
-// The default printer (or the PDF file), landscape, drawing from the corner
-// of the printable area.
-std::unique_ptr<QPrinter> openPrinter() {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!printFile().isEmpty()) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(printFile());
-        printer->setPageSize(QPageSize(QPageSize::Letter));
-    } else {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            throw RuntimeError(484,
-                               QStringLiteral("Problem getting printer information from the "
-                                              "system. Make sure the printer is set up correctly."),
-                               QStringLiteral("Printer"));
-        printer->setPrinterName(info.printerName());
-    }
-    printer->setPageOrientation(QPageLayout::Landscape);
-    printer->setFullPage(false);
-    printer->setPageMargins(QMarginsF(0, 0, 0, 0),
-                            QPageLayout::Point); // raised to the device's least
-    return printer;
+// The user setting that keeps the folder of the last PDF saved for want of a printer.
+const QString kPdfFolderSetting = QStringLiteral("PrintFolder");
+
+// A file name made of the job's name: characters no file name takes become "-".
+QString proposedFileName(const QString& jobName) {
+    QString name = jobName.simplified();
+    static const QRegularExpression refused(QStringLiteral(R"([\\/:*?"<>|])"));
+    name.replace(refused, QStringLiteral("-"));
+    if (name.isEmpty())
+        name = QStringLiteral("Report");
+    return name + QStringLiteral(".pdf");
 }
+
+// On a workstation without a printer the pages go to a PDF file the
+// administrator names; the folder is offered again next time. Empty: cancelled.
+QString askForPdfFile(const QString& jobName) {
+    FileDialogRequest request;
+    request.title = QStringLiteral("No printer is installed: save as PDF");
+    request.fileName = proposedFileName(jobName);
+    request.initialDir = ReadUserSetting(kPdfFolderSetting, QDir::homePath());
+    request.filter = QStringLiteral("PDF file (*.pdf)|*.pdf");
+    const std::optional<QString> chosen = dialogs().saveFileName(request);
+    if (!chosen || chosen->isEmpty())
+        return {};
+    QString file = *chosen;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".pdf");
+    WriteUserSetting(kPdfFolderSetting, QFileInfo(file).absolutePath());
+    return file;
+}
+
+// Where a job's pages go: the system's default printer, the file set for
+// tests, or the PDF named when no printer is installed. Always landscape,
+// drawing from the corner of the printable area.
+class PrintJob {
+public:
+    explicit PrintJob(const QString& jobName) {
+        QString pdf = printFile();
+        if (pdf.isEmpty()) {
+            const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+            if (info.isNull()) {
+                savedFile_ = askForPdfFile(jobName);
+                if (savedFile_.isEmpty())
+                    return;
+                pdf = savedFile_;
+            } else {
+                printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+                printer_->setPrinterName(info.printerName());
+            }
+        }
+        if (!printer_) {
+            printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+            printer_->setOutputFileName(pdf);
+            printer_->setPageSize(QPageSize(QPageSize::Letter));
+        }
+        printer_->setPageOrientation(QPageLayout::Landscape);
+        printer_->setFullPage(false);
+        printer_->setPageMargins(QMarginsF(0, 0, 0, 0),
+                                 QPageLayout::Point); // raised to the device's least
+    }
+
+    // False when the administrator cancelled the save: nothing is printed.
+    bool started() const { return printer_ != nullptr; }
+    QPrinter& printer() { return *printer_; }
+
+    // After the last page: says where a PDF made for want of a printer went.
+    void finished() const {
+        if (!savedFile_.isEmpty())
+            MsgBox(QStringLiteral("No printer is installed. The pages were saved as a PDF file:") +
+                       QStringLiteral("\r\n") + QDir::toNativeSeparators(savedFile_),
+                   vbInformation);
+    }
+
+private:
+    std::unique_ptr<QPrinter> printer_;
+    QString savedFile_;
+};
 
 // The printer as the console's reports draw on it: positions in twips from
 // the corner of the printable area, a current position that printing a line
@@ -238,8 +298,10 @@ void PrintListView(const QString& title, const QAbstractItemView* list, int32_t 
     const QString dateLine =
         QStringLiteral("(Printed on ") + QLocale().toString(today(), QLocale::LongFormat) + u')';
 
-    const auto device = openPrinter();
-    Canvas printer(*device);
+    PrintJob job(title);
+    if (!job.started())
+        return;
+    Canvas printer(job.printer());
     printer.setFont(listFont.family(), 14, true, false);
     printer.y = printer.lineHeight() + topMargin;
     printCentred(printer, title);
@@ -285,12 +347,15 @@ void PrintListView(const QString& title, const QAbstractItemView* list, int32_t 
     }
     PrintPageNumber(printer, page, topMargin);
     printer.endDoc();
+    job.finished();
 }
 
 void PrintRTF(const QTextDocument& text, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin) {
-    const auto device = openPrinter();
-    QPrinter& printer = *device;
+              double bottomMargin, const QString& jobName) {
+    PrintJob job(jobName);
+    if (!job.started())
+        return;
+    QPrinter& printer = job.printer();
 
     // A copy at the print size: the box on the screen keeps its own.
     std::unique_ptr<QTextDocument> copy(text.clone());
@@ -335,16 +400,17 @@ void PrintRTF(const QTextDocument& text, int32_t leftMargin, double topMargin, d
     }
     if (!painter.end())
         printerError(QStringLiteral("the print job could not be finished"));
+    job.finished();
 }
 
 void PrintRTF(const QTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin) {
-    PrintRTF(*box->document(), leftMargin, topMargin, rightMargin, bottomMargin);
+              double bottomMargin, const QString& jobName) {
+    PrintRTF(*box->document(), leftMargin, topMargin, rightMargin, bottomMargin, jobName);
 }
 
 void PrintRTF(const QPlainTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin) {
-    PrintRTF(*box->document(), leftMargin, topMargin, rightMargin, bottomMargin);
+              double bottomMargin, const QString& jobName) {
+    PrintRTF(*box->document(), leftMargin, topMargin, rightMargin, bottomMargin, jobName);
 }
 
 } // namespace qb

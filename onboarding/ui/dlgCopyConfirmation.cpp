@@ -1,6 +1,8 @@
 #include "qb/dlgCopyConfirmation.h"
 
 #include "DialogLook.h"
+#include "qb/TextFit.h"
+
 #include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,8 +10,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableView>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -27,18 +27,11 @@ QPushButton* colouredButton(QWidget* parent, const char* name, const char* capti
     return button;
 }
 
-// The column header of a caller's list, whatever kind of item view it is.
-QHeaderView* columnHeader(QAbstractItemView* view) {
-    if (auto* tree = qobject_cast<QTreeView*>(view))
-        return tree->header();
-    if (auto* table = qobject_cast<QTableView*>(view))
-        return table->horizontalHeader();
-    return nullptr;
-}
-
 } // namespace
 
-dlgCopyConfirmation::dlgCopyConfirmation(QWidget* parent) : QDialog(parent, look::kFixedDialog) {
+dlgCopyConfirmation::dlgCopyConfirmation(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("dlgCopyConfirmation"));
     setWindowTitle(QStringLiteral("Copy Confirmation"));
     auto* rows = new QVBoxLayout(this);
@@ -78,7 +71,7 @@ dlgCopyConfirmation::dlgCopyConfirmation(QWidget* parent) : QDialog(parent, look
     buttons->addStretch();
     buttons->addWidget(OKButton);
     rows->addLayout(buttons);
-    setFixedSize(6285 / 15, 4785 / 15);
+    resize(6285 / 15, 4785 / 15);
 
     connect(OKButton, &QPushButton::clicked, this, [this] {
         iResult = 1;
@@ -97,7 +90,7 @@ void dlgCopyConfirmation::Init() {
         const int columns = model->columnCount();
         const int first = lvParams->columnCount();
         lvParams->setColumnCount(first + columns);
-        QHeaderView* header = columnHeader(view);
+        QHeaderView* header = ColumnHeader(view);
         QList<Qt::Alignment> alignments;
         for (int c = 0; c < columns; ++c) {
             const Qt::Alignment alignment =
@@ -121,6 +114,8 @@ void dlgCopyConfirmation::Init() {
         }
     }
     txtUserList->setPlainText(ref_Users);
+    FitColumnsToContents(lvParams);
+    WidenToShowColumns(lvParams);
 }
 
 void dlgCopyConfirmation::keyPressEvent(QKeyEvent* e) {

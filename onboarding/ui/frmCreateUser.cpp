@@ -6,6 +6,7 @@
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/SettingsCopy.h"
+#include "qb/TextFit.h"
 #include "qb/TraderSourceCombo.h"
 #include "qb/VbRuntime.h"
 #include "qb/diaTraderID.h"
@@ -82,6 +83,7 @@ void frmCreateUser::BuildControls() {
                                  QStringLiteral("Futures Account #"),
                                  QStringLiteral("Classification"), QStringLiteral("Firm"),
                                  QStringLiteral("NYSE VAN")});
+    FitColumnsToContents(lvNewUsers);
     lvNewUsers->setMinimumHeight(120);
     rows->addWidget(lvNewUsers, 2);
     auto* idButtons = new QHBoxLayout;
@@ -280,6 +282,7 @@ void frmCreateUser::FillRow(QTreeWidgetItem* row, const diaTraderID& dialog) {
     row->setText(colFirm,
                  dialog.cboFirm->currentIndex() < 0 ? QString() : dialog.cboFirm->currentText());
     row->setText(colNyseVan, dialog.txtNyseVan->text());
+    FitColumnsToContents(lvNewUsers);
 }
 
 void frmCreateUser::cmdAddUserID_Click() {

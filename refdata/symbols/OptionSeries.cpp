@@ -1,5 +1,6 @@
 #include "qb/OptionSeries.h"
 
+#include "qb/Colours.h"
 #include "qb/StockList.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
@@ -75,7 +76,8 @@ void OptionSeriesModel::setHighlighted(int row) {
 
 void OptionSeriesModel::repaintRow(int row) {
     if (row >= 0 && size_t(row) < rows_.size())
-        emit dataChanged(index(row, 0), index(row, SeriesRow::Columns - 1), {Qt::BackgroundRole});
+        emit dataChanged(index(row, 0), index(row, SeriesRow::Columns - 1),
+                         {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
 int OptionSeriesModel::rowCount(const QModelIndex& parent) const {
@@ -94,6 +96,8 @@ QVariant OptionSeriesModel::data(const QModelIndex& index, int role) const {
         return rows_[size_t(index.row())].cells[size_t(index.column())];
     case Qt::BackgroundRole:
         return index.row() == highlighted_ ? QVariant(highlightColour()) : QVariant();
+    case Qt::ForegroundRole:
+        return index.row() == highlighted_ ? QVariant(TextColourOn(highlightColour())) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default:

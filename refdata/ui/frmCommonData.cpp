@@ -4,6 +4,7 @@
 #include "qb/Global.h"
 #include "qb/ProcedureCall.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/TextFit.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmKeyValueEditor.h"
@@ -30,14 +31,14 @@ QString doneText(const QString& key, const QString& value, const QString& what) 
 } // namespace
 
 frmCommonData::frmCommonData(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmCommonData"));
     setWindowTitle(QStringLiteral("Common Data"));
 
     ListView_CommonData = NewReportList(this, QStringLiteral("ListView_CommonData"),
                                         {QStringLiteral("Key"), QStringLiteral("Value")});
-    ListView_CommonData->setFixedSize(kListWidth, 300);
+    ListView_CommonData->setMinimumSize(kListWidth, 300);
     cmdAdd_CommonData = NewColouredButton(this, QStringLiteral("cmdAdd_CommonData"),
                                           QStringLiteral("&Add"), QColor(192, 255, 192));
     cmdRemove_CommonData = NewColouredButton(this, QStringLiteral("cmdRemove_CommonData"),
@@ -55,9 +56,8 @@ frmCommonData::frmCommonData(QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(cmdClose_CommonData);
     auto* rows = new QVBoxLayout(this);
-    rows->addWidget(ListView_CommonData);
+    rows->addWidget(ListView_CommonData, 1);
     rows->addLayout(buttons);
-    rows->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdAdd_CommonData, &QPushButton::clicked, this,
             &frmCommonData::cmdAdd_CommonData_Click);
@@ -95,6 +95,9 @@ void frmCommonData::Form_Load() {
     ListView_CommonData->setColumnWidth(0, column);
     ListView_CommonData->setColumnWidth(1, column);
     LoadData();
+    // Keys and values show whole: the window widens as far as the screen allows.
+    FitColumnsToContents(ListView_CommonData);
+    WidenToShowColumns(ListView_CommonData);
 
     perms_ = std::make_unique<UAPerms>();
     perms_->RetrieveFormObjects(QStringLiteral("frmCommonData"));

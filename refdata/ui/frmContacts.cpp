@@ -73,7 +73,7 @@ bool typesACharacter(const QKeyEvent* key) {
 
 // ---------------------------------------------------------------- frmContacts
 
-frmContacts::frmContacts(QWidget* parent) : QWidget(parent, kFixedWindow) {
+frmContacts::frmContacts(QWidget* parent) : QWidget(parent, kListWindow) {
     setObjectName(QStringLiteral("frmContacts"));
     setWindowTitle(QStringLiteral("Contacts"));
 
@@ -91,13 +91,12 @@ frmContacts::frmContacts(QWidget* parent) : QWidget(parent, kFixedWindow) {
         NewReportList(this, QStringLiteral("lvContacts"), {QStringLiteral("Contact Name")});
     lvContacts->setHeaderHidden(true);
     // Wide enough for the three menu commands side by side.
-    lvContacts->setFixedSize(std::max(260, menuBar->sizeHint().width()), 320);
+    lvContacts->setMinimumSize(std::max(260, menuBar->sizeHint().width()), 320);
     lvContacts->viewport()->installEventFilter(this);
 
     auto* rows = new QVBoxLayout(this);
     rows->setMenuBar(menuBar);
-    rows->addWidget(lvContacts);
-    rows->setSizeConstraint(QLayout::SetFixedSize);
+    rows->addWidget(lvContacts, 1);
 
     connect(mnuContact, &QAction::triggered, this, &frmContacts::mnuContact_Click);
     connect(mnuFindContact, &QAction::triggered, this, &frmContacts::mnuFindContact_Click);

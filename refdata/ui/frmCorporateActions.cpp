@@ -31,7 +31,7 @@ QString Column(const ado::Recordset& rs, const char* name) {
 } // namespace
 
 frmCorporateActions::frmCorporateActions(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmCorporateActions"));
     setWindowTitle(QStringLiteral("Corporate Actions"));
@@ -67,12 +67,11 @@ frmCorporateActions::frmCorporateActions(QWidget* parent)
     buttons->addWidget(cmd_CorpAction_Close);
     auto* rows = new QVBoxLayout(this);
     rows->addWidget(lblActions);
-    rows->addWidget(lvwActions);
+    rows->addWidget(lvwActions, 1);
     rows->addWidget(chkSelectAll);
     rows->addWidget(lblActivityLog);
     rows->addWidget(txtActivityLog);
     rows->addLayout(buttons);
-    rows->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(chkSelectAll, &QCheckBox::clicked, this, &frmCorporateActions::chkSelectAll_Click);
     connect(cmdApprove, &QPushButton::clicked, this, &frmCorporateActions::cmdApprove_Click);

@@ -41,7 +41,7 @@ QString NumberText(double value) {
 
 } // namespace
 
-frmFutProducts::frmFutProducts(QWidget* parent) : QWidget(parent, kFixedWindow) {
+frmFutProducts::frmFutProducts(QWidget* parent) : QWidget(parent, kListWindow) {
     setObjectName(QStringLiteral("frmFutProducts"));
     setWindowTitle(QStringLiteral("Futures Products"));
 
@@ -89,9 +89,8 @@ frmFutProducts::frmFutProducts(QWidget* parent) : QWidget(parent, kFixedWindow) 
     editor->addLayout(buttons, line, 0, 1, 2);
     editor->setRowStretch(line + 1, 1);
     auto* columns = new QHBoxLayout(this);
-    columns->addWidget(lvProducts);
+    columns->addWidget(lvProducts, 1);
     columns->addLayout(editor);
-    columns->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QLineEdit* box : {txtSymbolName, txtInitMaint, txtMaint, txtContractValue, txtTickSize})
         box->installEventFilter(this);

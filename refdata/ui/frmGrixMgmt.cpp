@@ -6,6 +6,7 @@
 #include "qb/IdChecksModel.h"
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
 
@@ -77,13 +78,13 @@ void warn(const char* text, const char* title) {
 }
 } // namespace
 
-frmGrixMgmt::frmGrixMgmt(QWidget* parent) : QWidget(parent, kFixedWindow) {
+frmGrixMgmt::frmGrixMgmt(QWidget* parent) : QWidget(parent, kListWindow) {
     setObjectName(QStringLiteral("frmGrixMgmt"));
     setWindowTitle(QStringLiteral("GRIX Management"));
 
     Label1 = NewLabel(this, "Label1", "Gateways");
     lstGateways = NewReportList(this, QStringLiteral("lstGateways"), {QStringLiteral("Gateway")});
-    lstGateways->setFixedWidth(180);
+    lstGateways->setMinimumWidth(180);
     NoRowUntilChosen(lstGateways);
     Label4 = NewLabel(this, "Label4", "Gateway Traders");
     txtTraders = newBox(this, "txtTraders", 32767, false);
@@ -98,12 +99,12 @@ frmGrixMgmt::frmGrixMgmt(QWidget* parent) : QWidget(parent, kFixedWindow) {
     lstTraders->setSelectionMode(QAbstractItemView::SingleSelection);
     lstTraders->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstTraders->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstTraders->setFixedWidth(180);
+    lstTraders->setMinimumWidth(180);
     Label5 = NewLabel(this, "Label5", "Gateway Servers");
     lstServers =
         NewReportList(this, QStringLiteral("lstServers"),
                       {QStringLiteral("Name"), QStringLiteral("IP"), QStringLiteral("Port")});
-    lstServers->setFixedWidth(330);
+    lstServers->setMinimumWidth(330);
     lstServers->setColumnWidth(0, 130);
     lstServers->setColumnWidth(1, 100);
 
@@ -150,8 +151,9 @@ frmGrixMgmt::frmGrixMgmt(QWidget* parent) : QWidget(parent, kFixedWindow) {
     auto* columns = new QHBoxLayout(this);
     columns->addLayout(left);
     columns->addLayout(middle);
-    columns->addLayout(right);
-    resize(760, 480);
+    columns->addLayout(right, 1);
+    FitShortBoxes(this);
+    resize(QSize(760, 480).expandedTo(sizeHint()));
 
     connect(lstGateways, &QTreeWidget::itemSelectionChanged, this, [this] {
         const QList<QTreeWidgetItem*> selected = lstGateways->selectedItems();

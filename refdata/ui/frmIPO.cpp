@@ -20,14 +20,14 @@
 
 namespace qb {
 
-frmIPO::frmIPO(QWidget* parent) : QWidget(parent, kFixedWindow) {
+frmIPO::frmIPO(QWidget* parent) : QWidget(parent, kListWindow) {
     setObjectName(QStringLiteral("frmIPO"));
     setWindowTitle(QStringLiteral("IPO"));
     setFont(QFont(QStringLiteral("Tahoma"), 9));
 
     lvIPO = NewReportList(this, QStringLiteral("lvIPO"),
                           {QStringLiteral("Symbol"), QStringLiteral("Date")});
-    lvIPO->setFixedSize(300, 280);
+    lvIPO->setMinimumSize(300, 280);
     lvIPO->setColumnWidth(0, 160);
     dtIPODate = new QDateEdit(this);
     dtIPODate->setObjectName(QStringLiteral("dtIPODate"));
@@ -55,10 +55,9 @@ frmIPO::frmIPO(QWidget* parent) : QWidget(parent, kFixedWindow) {
     buttons->addWidget(cmdAdd);
     buttons->addWidget(cmdClose);
     auto* rows = new QVBoxLayout(this);
-    rows->addWidget(lvIPO);
+    rows->addWidget(lvIPO, 1);
     rows->addLayout(entry);
     rows->addLayout(buttons);
-    rows->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmIPO::cmdAdd_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);

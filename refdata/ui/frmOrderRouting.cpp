@@ -42,7 +42,7 @@ QComboBox* newList(QWidget* parent, const char* name) {
 }
 } // namespace
 
-frmOrderRouting::frmOrderRouting(QWidget* parent) : QWidget(parent, kFixedWindow) {
+frmOrderRouting::frmOrderRouting(QWidget* parent) : QWidget(parent, kListWindow) {
     setObjectName(QStringLiteral("frmOrderRouting"));
     setWindowTitle(QStringLiteral("Prop Order Routing"));
 
@@ -50,7 +50,7 @@ frmOrderRouting::frmOrderRouting(QWidget* parent) : QWidget(parent, kFixedWindow
     lvRules =
         NewReportList(this, QStringLiteral("lvRules"),
                       {QStringLiteral("From"), QStringLiteral("Exchange"), QStringLiteral("To")});
-    lvRules->setFixedSize(400, 220);
+    lvRules->setMinimumSize(400, 220);
     lvRules->setColumnWidth(0, 110);
     lvRules->setColumnWidth(1, 90);
     lblFrom = NewLabel(this, "lblFrom", "From:");
@@ -83,10 +83,9 @@ frmOrderRouting::frmOrderRouting(QWidget* parent) : QWidget(parent, kFixedWindow
     buttons->addWidget(cmdRemove);
     auto* rows = new QVBoxLayout(this);
     rows->addWidget(lblRules);
-    rows->addWidget(lvRules);
+    rows->addWidget(lvRules, 1);
     rows->addLayout(selectors);
     rows->addLayout(buttons);
-    rows->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmbFrom, &QComboBox::activated, this, &frmOrderRouting::MatchSelectors);
     connect(cmbExchange, &QComboBox::activated, this, &frmOrderRouting::MatchSelectors);

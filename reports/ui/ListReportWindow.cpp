@@ -1,5 +1,7 @@
 #include "qb/ListReportWindow.h"
 
+#include "qb/TextFit.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -17,7 +19,7 @@ ListReportWindow::ListReportWindow(const Look& look, QWidget* parent)
     buttons_->addStretch(1);
     rows->addLayout(body_, 1);
     rows->addLayout(buttons_);
-    resize(look.size);
+    resize(SizeOnScreen(this, look.size));
     connect(&load_, &ReportLoad::finished, this, &ListReportWindow::loaded);
 }
 

@@ -32,7 +32,6 @@ const ReportListLook kLook{.fontFamily = "Tahoma", .pointSize = 9.75, .multiSele
 
 OvernightWindow::OvernightWindow(const char* form, const QString& caption, const Queries& queries)
     : ListReportWindow({form, caption, {760, 560}}), queries_(queries) {
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     Label1 = AddLabel("Label1", QStringLiteral("Our Positions"));
     lvOurData = AddList("lvOurData",
                         columns("oldacct", "Stock", "price", "Trader ID", "TraderId", 1400), kLook);
@@ -47,7 +46,6 @@ OvernightWindow::OvernightWindow(const char* form, const QString& caption, const
     cmdCopyOurData = AddCopyButton("cmdCopyOurData", QStringLiteral("Copy Our Data"), lvOurData);
     cmdCopyCSSData = AddCopyButton("cmdCopyCSSData", QStringLiteral("Copy CSS Data"), lvCSSData);
     SetDesignFont({Label1, Label2, cmdRefresh, cmdCopyOurData, cmdCopyCSSData}, "Tahoma", 9.75);
-    setFixedSize(size());
 
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { Refresh(); });
     connect(lvOurData, &ReportList::rowClicked, this,

@@ -82,7 +82,7 @@ QString TextReportWindow::Text() const {
 
 void TextReportWindow::Print() {
     try {
-        PrintRTF(box_, 360, 360, 360, 360);
+        PrintRTF(box_, 360, 360, 360, 360, windowTitle());
     } catch (const std::exception& error) {
         ShowDBError(error);
     }

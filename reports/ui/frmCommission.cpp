@@ -2,6 +2,7 @@
 
 #include "qb/Global.h"
 #include "qb/ReportText.h"
+#include "qb/TextFit.h"
 #include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmCommissionECNCharges.h"
@@ -69,7 +70,7 @@ frmCommission::frmCommission(QWidget* parent)
     cmdCommissions = AddButton("cmdCommissions", QStringLiteral("Commissions"));
     cmdECNFees = AddButton("cmdECNFees", QStringLiteral("ECN Fees"));
     cmdCommissions2 = AddButton("cmdCommissions2", QStringLiteral("Commissions2"));
-    resize(1280, 480);
+    resize(SizeOnScreen(this, QSize(1280, 480)));
     connect(cmdCommissions, &QPushButton::clicked, this, [this] { RunReport(false); });
     connect(cmdECNFees, &QPushButton::clicked, this, [this] { RunReport(true); });
     connect(cmdCommissions2, &QPushButton::clicked, this, [this] { OpenCharges(); });

@@ -23,7 +23,6 @@ frmECNVolume::frmECNVolume(QWidget* parent)
     cmdCopy = AddCopyButton("cmdCopy", QStringLiteral("Copy"), lvECNVolume);
     cmdClose = AddCloseButton();
     SetDesignFont({cmdPrint, cmdCopy, cmdClose}, "MS Sans Serif", 9.75, true);
-    setFixedSize(size());
     try {
         const ReportCriteria criteria = ReadReportCriteria();
         const QDateTime first = CriteriaMoment(criteria.startDate, criteria.cmbStartTime);

@@ -26,7 +26,6 @@ frmErrViolationPositions::frmErrViolationPositions(QWidget* parent)
                           {.fontFamily = "Tahoma", .pointSize = 9.75, .keepSelection = false});
     cmdCopy = AddCopyButton("cmdCopy", QStringLiteral("Copy"), lvPositions);
     SetDesignFont({cmdCopy}, "Tahoma", 9.75);
-    setFixedSize(size());
     LoadLists(cnBackup, {{QStringLiteral("UAD_ErrorViolationOpenPositions_V2"),
                           {},
                           lvPositions,

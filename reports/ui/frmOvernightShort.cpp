@@ -23,7 +23,6 @@ frmOvernightShort::frmOvernightShort(QWidget* parent)
     cmdClose = AddCloseButton();
     SetDesignFont({cmdRefresh, cmdCopy, cmdPrint, cmdClose}, "Tahoma", 9.75);
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { LoadOvernightShorts(); });
-    setFixedSize(size());
     LoadOvernightShorts();
 }
 

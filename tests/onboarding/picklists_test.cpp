@@ -174,8 +174,10 @@ TEST(CopyConfirmation, InitShowsTheCallersColumnsAndOnlyItsHighlightedRows) {
     ASSERT_EQ(d.lvParams->columnCount(), 3);
     EXPECT_EQ(d.lvParams->headerItem()->text(1), "Liquidity");
     EXPECT_EQ(d.lvParams->headerItem()->textAlignment(1), int(Qt::AlignHCenter));
+    // The caller's widths, widened where a caption or a text needs more.
     EXPECT_EQ(d.lvParams->columnWidth(0), 80);
-    EXPECT_EQ(d.lvParams->columnWidth(1), 60);
+    EXPECT_GE(d.lvParams->columnWidth(1), 60);
+    EXPECT_GT(d.lvParams->columnWidth(1), d.fontMetrics().horizontalAdvance("Liquidity"));
     ASSERT_EQ(d.lvParams->topLevelItemCount(), 2);
     EXPECT_EQ(d.lvParams->topLevelItem(0)->text(0), "EDGX");
     EXPECT_EQ(d.lvParams->topLevelItem(1)->text(0), "NYSE");

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,6 +173,28 @@ TEST_F(ListReportTest, PrintOfAnEmptyListAndWithoutAPrinter) {
         << dialogs.texts()[0].toStdString();
     EXPECT_EQ(window->lvRows->rowCount(), 4);
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ListReportTest, WithoutAPrinterTheReportGoesToThePdfNamedInTheSaveDialog) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer, and tests print only to files";
+    usePrivateRegistry();
+    window->Load(1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("rows.pdf");
+    dialogs.answerSave(pdf).expect(
+        "No printer is installed. The pages were saved as a PDF file:\r\n" + pdf);
+    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+
+    ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs()[0].fileName, "Rows, print 1.pdf");
+    const QString text = pdfText(pdf);
+    for (const QString& expected :
+         {QString("Rows, print 1"), QString("Trader Symbol Amount Note"),
+          QString("ALICE IBM 1,234.50 x"), QString("LONGTRAD GE -0.25 z"),
+          QString("bob LONGSYMBOLNAME 1,000,000.00 w"), QString("Page 1")})
+        EXPECT_TRUE(text.simplified().contains(expected)) << expected.toStdString() << "\n"
+                                                          << text.toStdString();
 }
 
 TEST_F(ListReportTest, TheEditedFirstColumnIsCopiedAndEachRowHasACheckBox) {

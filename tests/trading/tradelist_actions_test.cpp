@@ -313,12 +313,20 @@ TEST_F(TradeListTest, PrintGivesEachListTheHeaderOfItsOwnLayoutOnceAndChangesNot
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
-TEST_F(TradeListTest, PrintWithoutAPrinterShowsTheErrorBox) {
+TEST_F(TradeListTest, PrintWithoutAPrinterSavesTheReportAsThePdfNamedInTheSaveDialog) {
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "this machine has a printer, and tests print only to files";
+    trade("ALICE", at(kToday, 9), 100, 20.5, "ZZTOP");
     frmTradeList& list = openList(ReportMode::Trades());
     SetPrintToFile({});
-    dialogs.expect(errorBoxText(484, "Problem getting printer information from the system. Make "
-                                     "sure the printer is set up correctly."));
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("trades.pdf");
+    dialogs.answerSave(pdf).expect(
+        "No printer is installed. The pages were saved as a PDF file:\r\n" + pdf);
     press(list.cmdPrint);
+    ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs()[0].fileName, "Trades Report.pdf");
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Trades Report")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ZZTOP")) << text.toStdString();
 }

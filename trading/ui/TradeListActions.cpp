@@ -231,7 +231,7 @@ void frmTradeList::cmdPrint_Click() {
         font.setBold(true);
         document.setDefaultFont(font);
         document.setPlainText(lines.join(QLatin1Char('\n')));
-        PrintRTF(document, 360, 360, 360, 360);
+        PrintRTF(document, 360, 360, 360, 360, windowTitle());
     } catch (const std::exception& error) {
         ShowDBError(error);
     }

@@ -7,6 +7,7 @@
 #include "qb/KeyTyping.h"
 #include "qb/ReportLaunchers.h"
 #include "qb/SimpleCombo.h"
+#include "qb/TextFit.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
@@ -37,6 +38,8 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kClientWidth = 9105 / kTwipsPerPixel;
 constexpr int kClientHeight = 6015 / kTwipsPerPixel;
+// Criteria boxes without a short limit show this many characters.
+constexpr int kLongBoxCharacters = 14;
 
 const QString kFormName = QStringLiteral("frmTrade");
 const QString kStartDatePrefix = QStringLiteral("Start Date: ");
@@ -154,6 +157,7 @@ frmTrade::frmTrade(QWidget* parent) : QWidget(parent, Qt::Window) {
     setFont(formFont);
     BuildControls();
     Form_Load();
+    FitToContents();
     OnWindowActivation(this, [this] {
         try {
             Form_Activate();
@@ -175,7 +179,6 @@ void frmTrade::BuildControls() {
     rows->setMenuBar(menuBar);
     QWidget* client = BuildClientArea();
     rows->addWidget(client);
-    setFixedSize(kClientWidth, kClientHeight + menuBar->sizeHint().height());
     BuildHiddenControls();
 
     for (QLineEdit* box :
@@ -242,7 +245,7 @@ void frmTrade::BuildMenus() {
 QWidget* frmTrade::BuildClientArea() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
-    client->setFixedSize(kClientWidth, kClientHeight);
+    client->setMinimumSize(kClientWidth, kClientHeight);
     const QFont font = tahoma();
 
     auto named = [this, &font](QWidget* control, const char* name) {
@@ -402,7 +405,7 @@ void frmTrade::BuildHiddenControls() {
     // and a database choice that nothing reads.
     Frame2 = new QGroupBox(QStringLiteral("Market"), this);
     named(Frame2, QStringLiteral("Frame2"));
-    Frame2->setGeometry(width() + 20, 20, 110, 150);
+    Frame2->resize(110, 150);
     auto option = [&](QGroupBox* frame, const char* name, const char* caption, int row) {
         auto* choice = new QRadioButton(QString::fromLatin1(caption), frame);
         named(choice, QString::fromLatin1(name));
@@ -419,7 +422,7 @@ void frmTrade::BuildHiddenControls() {
 
     Frame3 = new QGroupBox(QStringLiteral("DATABASE TYPE"), this);
     named(Frame3, QStringLiteral("Frame3"));
-    Frame3->setGeometry(width() + 140, 20, 120, 80);
+    Frame3->resize(120, 80);
     option(Frame3, "optDBCurrent", "Current", 0)->setChecked(true);
     option(Frame3, "optDBBackup", "Backup", 1);
     option(Frame3, "optDBHistoric", "Historic", 2);
@@ -431,7 +434,8 @@ void frmTrade::BuildHiddenControls() {
             continue;
         auto* button = new QPushButton(launcher.caption, this);
         named(button, launcher.name);
-        button->setGeometry(8 + (column % 5) * 118, height() + 10 + (column / 5) * 30, 112, 26);
+        button->resize(112, 26);
+        hiddenButtons_.append(button);
         connect(button, &QPushButton::clicked, this, [this, &launcher] { Launch(launcher); });
         ++column;
     }
@@ -448,6 +452,22 @@ void frmTrade::BuildHiddenControls() {
     cmdShortPulls = button("cmdShortPulls");
     cmdOvernight = button("cmdOvernight");
     cmdHalted = button("cmdHalted");
+}
+
+void frmTrade::FitToContents() {
+    // Each box shows its whole length and each list its entries: the window
+    // takes the size its contents need, at least the designed one.
+    FitShortBoxes(this);
+    for (QLineEdit* box : {txtSymbol, txtRUXA, txtAccountType, txtUnderlyer, txtOrderType, txtTIF})
+        FitToCharacters(box, kLongBoxCharacters);
+    for (QComboBox* list : {cmbSolicited, cmbFirm, cmbOffice, cmbBuySell, cmbStartTime, cmbEndTime})
+        FitToEntries(list);
+    setFixedSize(sizeHint());
+    // Then the controls nobody sees go right of the right edge and below the bottom.
+    Frame2->move(width() + 20, 20);
+    Frame3->move(width() + 140, 20);
+    for (int i = 0; i < hiddenButtons_.size(); ++i)
+        hiddenButtons_[i]->move(8 + (i % 5) * 118, height() + 10 + (i / 5) * 30);
 }
 
 QStringList frmTrade::BuiltInFirmCodes() {

@@ -5,6 +5,7 @@
 #include "qb/Global.h"
 #include "qb/ListCriteria.h"
 #include "qb/RowsModel.h"
+#include "qb/TextFit.h"
 #include "qb/UAPerms.h"
 #include "qb/frmPleaseWait.h"
 
@@ -290,7 +291,8 @@ void frmTradeList::AutoSizeColumns() {
         }
         if (column == 0)
             width += lvTrades->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8;
-        header->resizeSection(column, width);
+        // The title whole, with the sort arrow beside it.
+        header->resizeSection(column, std::max(width, header->sectionSizeHint(column)));
     }
 }
 
@@ -314,7 +316,9 @@ void frmTradeList::FitToColumns() {
         sorted_->sort(sortKey_, sortOrder_);
     }
     header->setSortIndicator(sortKey_, sortOrder_);
-    resize(int(std::min<long>(width() + sum - lvTrades->width(), QWIDGETSIZE_MAX)), height());
+    // No wider than the screen: the list then scrolls to its further columns.
+    const int wanted = int(std::min<long>(width() + sum - lvTrades->width(), QWIDGETSIZE_MAX));
+    resize(SizeOnScreen(this, QSize(wanted, height())).width(), height());
 }
 
 void frmTradeList::resizeEvent(QResizeEvent* event) {

@@ -113,6 +113,9 @@ private:
     void AddRow(const QStringList& cells);
     bool MatchesFilters(const QStringList& cells) const;
     void FillFilters(const QList<QStringList>& distinct);
+    // Columns as wide as their captions, texts and filter entries; filters as wide as their
+    // columns.
+    void FitColumnsAndFilters();
     void ApplySort();
     QStringList CopyValues(const QTreeWidgetItem* row) const;
 

@@ -181,6 +181,8 @@ private:
     void BuildSettingsTree();
     void ApplyControlPermissions();
     void RunSectionLoaders(EditorSection* frame);
+    // The section's list columns as wide as their captions and texts.
+    static void FitListColumns(EditorSection* frame);
     void OnNodeClicked(QTreeWidgetItem* node);
     // Upper-cases the keys typed into txtUser and looks up at Enter or Space;
     // true when the event is done with.

@@ -10,6 +10,7 @@
 #include "qb/Marks.h"
 #include "qb/ProcedureCall.h"
 #include "qb/ReportText.h"
+#include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -216,12 +217,15 @@ void fraAccount::BuildLayout() {
     pair(10, 0, "Last Login:", lblLastLogin);
     grid->setRowStretch(11, 1);
 
-    // Captions keep their own background on a frame painted in a firm's colour.
+    // Captions keep their own background and text colour on a frame painted
+    // in a firm's colour.
     for (QWidget* caption : findChildren<QWidget*>()) {
         if (!qobject_cast<QLabel*>(caption) && !qobject_cast<QCheckBox*>(caption))
             continue;
         QPalette own = caption->palette();
         own.setColor(QPalette::Window, designWindowColour_);
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            own.setColor(group, QPalette::WindowText, own.color(group, QPalette::WindowText));
         caption->setPalette(own);
         caption->setAutoFillBackground(true);
     }
@@ -422,17 +426,17 @@ void fraAccount::LoadFloatingBPMultiple() {
 
 void fraAccount::PaintFirmColour() {
     const QString firm = txtFirm->currentText();
-    QPalette pal = palette();
     if (!firm.isEmpty() && dictMPIDColor.Exists(firm)) {
-        pal.setColor(QPalette::Window, WindowsColour(dictMPIDColor.Item(firm)));
-        setAutoFillBackground(true);
-    } else {
-        // Before the window's load has saved the design colour (its firm
-        // list is filled first), the design palette stands in for it.
-        pal.setColor(QPalette::Window, editor().colorAccountFrame.isValid()
-                                           ? editor().colorAccountFrame
-                                           : designWindowColour_);
+        FillWithColour(this, WindowsColour(dictMPIDColor.Item(firm)));
+        return;
     }
+    // Before the window's load has saved the design colour (its firm list is
+    // filled first), the design palette stands in for it.
+    QPalette pal = palette();
+    const QColor fill =
+        editor().colorAccountFrame.isValid() ? editor().colorAccountFrame : designWindowColour_;
+    pal.setColor(QPalette::Window, fill);
+    pal.setColor(QPalette::WindowText, TextColourOn(fill));
     setPalette(pal);
 }
 

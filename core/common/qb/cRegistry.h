@@ -30,5 +30,7 @@ inline constexpr const char* kUserAdminSection = "Software\\Quellborne Trading\\
 
 // A text setting of the user's section with its default (Value converted to text).
 QString ReadUserSetting(const QString& name, const QString& defaultValue);
+// Writes a text setting of the user's section; false when it could not be written.
+bool WriteUserSetting(const QString& name, const QString& value);
 
 } // namespace qb

@@ -11,22 +11,25 @@ namespace qb {
 
 // Print jobs go to the system's default printer, always landscape, with no
 // print dialog. With a file set here they go to that PDF file instead (each
-// job replaces it): tests, and workstations without a printer. Empty: back
-// to the default printer.
+// job replaces it). Empty: back to the default printer. On a workstation
+// without a printer a job asks in a save dialog for a PDF file (named after
+// the job, in the folder of the last one), writes the pages there and says
+// where they went; a cancelled dialog prints nothing.
 void SetPrintToFile(const QString& pdfPath);
 QString PrintToFile();
 
 // Prints the whole text of a rich-text box page by page within the margins
 // (twips), at 7 points so fixed-width reports fit the landscape page. The
 // box itself is left exactly as it was (text, formats and selection): the
-// job prints a copy. An empty box prints one blank page. Errors (no printer,
-// a printer that cannot start the job) raise a RuntimeError for the caller.
+// job prints a copy. An empty box prints one blank page. Errors (a printer
+// that cannot start the job) raise a RuntimeError for the caller. The job's
+// name proposes the PDF's name when there is no printer.
 void PrintRTF(const QTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin);
+              double bottomMargin, const QString& jobName = {});
 void PrintRTF(const QPlainTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin);
+              double bottomMargin, const QString& jobName = {});
 void PrintRTF(const QTextDocument& text, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin);
+              double bottomMargin, const QString& jobName = {});
 
 // Prints a list view (QTableView or QTreeView over a model, top-level rows)
 // as a titled table: title, "(Printed on <long date>)", header line, one line

@@ -21,11 +21,11 @@ insert into tblOfficePrivilege (adminUser, AccountCode) values
     ('SUPER', 'NYC01'), ('SUPER', 'CHI01'), ('SUPER', 'BOS01'), ('SUPER', 'MIA01');
 
 insert into tblMPID (MPID, ClearingFirm, ClearingCode, Color) values
-    ('QBTR', 'Brightwater Clearing', '9901', 'RGB(0,0,255)'),
-    ('KSTR', 'Brightwater Clearing', '9901', 'RGB(0,128,0)'),
-    ('FENR', 'Harrowgate Clearing', '9902', 'RGB(200,0,0)'),
-    ('TALV', 'Lindqvist Securities', '9903', '16711935'),
-    ('ORWD', 'Harrowgate Clearing', '9902', 'RGB(255,165,0)');
+    ('QBTR', 'Brightwater Clearing', '9901', 'RGB(31,73,125)'),
+    ('KSTR', 'Brightwater Clearing', '9901', 'RGB(46,125,50)'),
+    ('FENR', 'Harrowgate Clearing', '9902', 'RGB(183,28,28)'),
+    ('TALV', 'Lindqvist Securities', '9903', '10624891'),
+    ('ORWD', 'Harrowgate Clearing', '9902', 'RGB(240,170,70)');
 
 insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance) values
     ('ALICE', 'NYC01', 'QBTR', 250000),

@@ -17,6 +17,10 @@ namespace qb {
 inline constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
                                                 Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                 Qt::WindowCloseButtonHint;
+// A window that holds a list: it can be resized, and its list grows with it.
+inline constexpr Qt::WindowFlags kListWindow = Qt::Window | Qt::CustomizeWindowHint |
+                                               Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
+                                               Qt::WindowCloseButtonHint;
 
 // A label named as the window names it.
 QLabel* NewLabel(QWidget* parent, const char* name, const char* caption);

@@ -124,7 +124,7 @@ TEST_F(RuxaTest, NumbersAndFlagsAreRefusedAsTypedOrPastedAndEachBoxHoldsItsWidth
 
 TEST_F(RuxaTest, TheDialogFromTheEditorSavesTheLoadedTrader) {
     EXPECT_TRUE(editor().cmdNewRUXAUser->isVisibleTo(&editor()));
-    EXPECT_EQ(editor().cmdNewRUXAUser->text(), "&RUXA Configurations");
+    EXPECT_EQ(editor().cmdNewRUXAUser->text(), "RUXA Confi&gurations");
     dialogs.expect("Invalid User ID!");
     QTest::mouseClick(editor().cmdNewRUXAUser, Qt::LeftButton);
 

@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, ButtonsStandInSevenRowsWithTheirCaptionsAndColours) {
         {"cmdWebPermissionManager", "We&b Permission", 5, 4, grey},
         {"cmdServers", "Server &Hosts", 6, 1, blue},
         {"cmdShortSaleList", "Short Sale List", 6, 2, blue},
-        {"cmdOrderRouting", "Ord&er Routing", 6, 3, blue},
+        {"cmdOrderRouting", "Order Rout&ing", 6, 3, blue},
         {"cmdGrixMgmt", "Gateways", 6, 4, blue},
         {"cmdIPO", "IPO List", 7, 1, grey},
         {"cmdFirmColor", "Firm Colours", 7, 2, grey},
@@ -187,7 +187,9 @@ TEST_F(MainWindowTest, ButtonsStandInSevenRowsWithTheirCaptionsAndColours) {
         EXPECT_TRUE(b->isEnabled()) << e.name;
         EXPECT_EQ(b->text(), QString::fromUtf8(e.caption));
         EXPECT_EQ(b->palette().color(QPalette::Button), e.back) << e.name;
-        EXPECT_EQ(b->size(), QSize(129, 57)) << e.name;
+        EXPECT_EQ(b->size(), button("cmdUser")->size()) << e.name;
+        EXPECT_GE(b->width(), 129) << e.name;
+        EXPECT_GE(b->height(), 57) << e.name;
         EXPECT_TRUE(b->font().bold()) << e.name;
         const QPoint at = b->geometry().topLeft();
         if (!left.count(e.column))

@@ -2,7 +2,9 @@
 #include "qb/CurrentError.h"
 #include "qb/ListExport.h"
 #include "qb/ReportPrinting.h"
+#include "qb/ScriptedDialogs.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -312,20 +314,75 @@ TEST_F(Printing, AnEmptyBoxPrintsOneBlankPage) {
     EXPECT_TRUE(pages[0].words.isEmpty());
 }
 
-TEST(PrintingWithoutPrinter, FailsWithAnErrorForTheCaller) {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        GTEST_SKIP() << "this machine has a printer, and tests print only to files";
-    SetPrintToFile(QString());
-    TradeList list(1);
-    try {
-        PrintListView("Positions", &list.view, 400, 400);
-        FAIL() << "no error";
-    } catch (const RuntimeError& error) {
-        EXPECT_EQ(error.number(), 484);
+// A workstation without a printer: the pages go to a PDF named in the save
+// dialog, whose folder the next job offers.
+class PrintingWithoutPrinter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            GTEST_SKIP() << "this machine has a printer, and tests print only to files";
+        ASSERT_TRUE(settings.isValid() && dir.isValid());
+        qputenv("QUELLBORNE_REGISTRY", settings.path().toUtf8());
+        SetPrintToFile(QString());
+        setFixedNow(QDateTime(QDate(2026, 3, 10), QTime(9, 5, 3)));
     }
+    void TearDown() override {
+        setFixedNow(std::nullopt);
+        qunsetenv("QUELLBORNE_REGISTRY");
+    }
+    static QString savedText(const QString& file) {
+        return "No printer is installed. The pages were saved as a PDF file:\r\n" + file;
+    }
+    QTemporaryDir settings;
+    QTemporaryDir dir;
+    test::ScriptedDialogs dialogs;
+};
+
+TEST_F(PrintingWithoutPrinter, AListGoesToThePdfNamedInTheSaveDialogWhichSaysWhereItWent) {
+    TradeList list(2);
+    const QString file = dir.filePath("calls.pdf");
+    dialogs.answerSave(file).expect(savedText(file), vbOK);
+    PrintListView("Margin Calls 03/10/2026", &list.view, 400, 400);
+
+    ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
+    const FileDialogRequest& asked = dialogs.fileDialogs()[0];
+    EXPECT_EQ(asked.fileName, "Margin Calls 03-10-2026.pdf");
+    EXPECT_EQ(asked.initialDir, QDir::homePath());
+    EXPECT_EQ(asked.filter, "PDF file (*.pdf)|*.pdf");
+    EXPECT_EQ(dialogs.boxes().at(0).icon(), vbInformation);
+    const QList<Page> pages = readPdf(file);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].lines.first(), "Margin Calls 03/10/2026");
+    EXPECT_TRUE(pages[0].hasLine("Trader Qty Note"));
+    EXPECT_EQ(rowsOn(pages[0]), QStringList({"R001", "R002"}));
+}
+
+TEST_F(PrintingWithoutPrinter, TheNextJobOffersTheLastFolderAndANameWithoutSuffixGetsOne) {
     QTextEdit box;
-    box.setPlainText("x");
-    EXPECT_THROW(PrintRTF(&box, 360, 360, 360, 360), RuntimeError);
+    box.setPlainText("Overnight positions\nALICE  MSFT  100");
+    const QString first = dir.filePath("first.pdf");
+    dialogs.answerSave(first).expect(savedText(first), vbOK);
+    PrintRTF(&box, 360, 360, 360, 360, "Overnight");
+    EXPECT_EQ(dialogs.fileDialogs().at(0).fileName, "Overnight.pdf");
+
+    QDir(dir.path()).mkdir("later");
+    const QString second = dir.filePath("later/second");
+    dialogs.answerSave(second).expect(savedText(second + ".pdf"), vbOK);
+    PrintRTF(&box, 360, 360, 360, 360);
+    EXPECT_EQ(dialogs.fileDialogs().at(1).initialDir, dir.path());
+    EXPECT_EQ(dialogs.fileDialogs().at(1).fileName, "Report.pdf");
+    const QList<Page> pages = readPdf(second + ".pdf");
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].hasLine("Overnight positions"));
+    EXPECT_TRUE(pages[0].hasLine("ALICE MSFT 100"));
+}
+
+TEST_F(PrintingWithoutPrinter, ACancelledSaveDialogPrintsNothingAndSaysNothing) {
+    TradeList list(1);
+    dialogs.answerSave(std::nullopt);
+    PrintListView("Positions", &list.view, 400, 400);
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 // ---------------------------------------------------------- list to text

@@ -1,6 +1,7 @@
 #include <QLocale>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string_view>
 
 #ifdef QB_TEST_GUI
 #include <QApplication>
@@ -11,9 +12,12 @@ using TestApplication = QCoreApplication;
 #endif
 
 int main(int argc, char** argv) {
-    // Windows never reach a real display in tests, and number and date
-    // formats are those of en_US whatever the machine is set to.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Windows never reach a real display in tests: they are drawn offscreen
+    // on one 1280x1024 screen, the one the console is made for. Number and
+    // date formats are those of en_US whatever the machine is set to.
+    const char* platform = getenv("QT_QPA_PLATFORM");
+    if (!platform || std::string_view(platform) == "offscreen")
+        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" QB_TEST_SCREEN, 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);

@@ -147,6 +147,7 @@ private:
     QWidget* BuildClientArea();
     void BuildMenus();
     void BuildHiddenControls();
+    void FitToContents();
     void Form_Load();
     void Form_Activate();
     void ApplyPermissions();
@@ -160,6 +161,7 @@ private:
 
     // Every control whose use a right decides: widgets, menus and menu items.
     QList<QObject*> controls_;
+    QList<QPushButton*> hiddenButtons_; // the report buttons below the bottom edge
     bool resetPressed_ = false;
 };
 

@@ -1,0 +1,110 @@
+// Every window of the demo, opened as a user opens it on the console's
+// 1280x1024 screen, reads whole at its default size: no control shows its
+// text cut, no window is larger than the screen, lists grow with their
+// windows, texts stand out from coloured fills, and each Alt letter belongs to
+// one control.
+#include "qb/Dialogs.h"
+#include "qb/frmTradeList.h"
+#include "qbtest/DemoConsole.h"
+#include "qbtest/WindowFit.h"
+#include "qbtest/WindowWalk.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kLoadMs = 30000;
+
+void typeAndEnter(QWidget& window, const char* box, const QString& text) {
+    auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(box));
+    ASSERT_NE(edit, nullptr) << box;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The editor with ALICE, then each of her sections in the tree's order.
+bool nextEditorView(QWidget& editor, int view) {
+    if (view == 1) {
+        typeAndEnter(editor, "txtUser", QStringLiteral("ALICE"));
+        return true;
+    }
+    auto* tree = editor.findChild<QTreeWidget*>(QStringLiteral("treeUserSettings"));
+    QTreeWidgetItem* trader = tree ? tree->topLevelItem(0) : nullptr;
+    if (!trader || view - 2 >= trader->childCount())
+        return false;
+    QTreeWidgetItem* node = trader->child(view - 2);
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    return true;
+}
+
+// A second look at the windows whose rows come from what is typed in them:
+// the report criteria with a trader (the reports then open with rows), the
+// positions of a symbol.
+bool nextView(QWidget& window, int view) {
+    const QString name = window.objectName();
+    if (name == QLatin1String("frmUserMgmt"))
+        return nextEditorView(window, view);
+    if (view > 1)
+        return false;
+    if (name == QLatin1String("frmTrade")) {
+        window.findChild<QLineEdit*>(QStringLiteral("txtTrader"))->setText(QStringLiteral("ALICE"));
+        return true;
+    }
+    if (name == QLatin1String("frmPosition")) {
+        typeAndEnter(window, "txtSymbol", QStringLiteral("MSFT"));
+        return true;
+    }
+    return false;
+}
+
+// Rows load off the GUI thread: the pointer is back to normal at the end. The
+// trade list starts its load once it shows.
+void waitForRows(QWidget& window) {
+    if (auto* list = qobject_cast<qb::frmTradeList*>(&window)) {
+        EXPECT_TRUE(QTest::qWaitFor([list] { return list->isLoaded(); }, kLoadMs));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return qb::MousePointer() == qb::vbDefault; }, kLoadMs))
+        << window.objectName().toStdString() << " still loads";
+}
+
+} // namespace
+
+TEST(ReadableWindows, EveryWindowReadsWholeAtItsDefaultSizeOnTheConsolesScreen) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), qbtest::kTargetScreen);
+    qbtest::DemoConsole console;
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    QStringList problems;
+    auto note = [&problems](const QStringList& lines) {
+        for (const QString& line : lines)
+            if (!problems.contains(line))
+                problems.append(line);
+    };
+    qbtest::WalkOptions options;
+    options.nextView = nextView;
+    options.skip = {QStringLiteral("frmPleaseWait.btnCancel")};
+    const qbtest::WalkResult walked = qbtest::WalkWindows(
+        *console.mainWindow(),
+        [&](const qbtest::WalkedWindow& shown) {
+            waitForRows(*shown.window);
+            note(qbtest::FitProblems(shown.window));
+            note(qbtest::MnemonicClashes(shown.window));
+            note(qbtest::ContrastProblems(shown.window));
+            note(qbtest::ResizeProblems(shown.window));
+        },
+        options);
+
+    for (const char* name : {"frmTrade", "frmTradeList", "frmUserMgmt", "frmCommonData",
+                             "frmPosition", "frmBrokerMapping"})
+        EXPECT_TRUE(walked.visited.contains(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
+                                    << problems.join(QLatin1Char('\n')).toStdString();
+}
