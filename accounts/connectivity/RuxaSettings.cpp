@@ -5,6 +5,7 @@
 #include "qb/KeyTyping.h"
 #include "qb/NumberEntry.h"
 #include "qb/ProcedureCall.h"
+#include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 
 #include <QLineEdit>
@@ -59,8 +60,10 @@ void WriteRUXAUserConfig(const QString& brokerId, const RuxaSettings& values) {
 
 void SetRUXABoxRules(const QList<QLineEdit*>& boxes) {
     static const int widths[] = {8, 25, 25, 10, 1, 1};
-    for (int i = 0; i < boxes.size() && i < 6; ++i)
+    for (int i = 0; i < boxes.size() && i < 6; ++i) {
         HoldAtMost(boxes[i], widths[i]);
+        FitToCharacters(boxes[i], widths[i]);
+    }
     if (boxes.size() < 6)
         return;
     TakeNumbers(boxes[3], {.name = QStringLiteral("Max Shares"), .blanksAround = true});

@@ -96,6 +96,7 @@ void frmUserMgmt::BuildLayout() {
     txtUser->setFixedWidth(110);
     searchLabel->setBuddy(txtUser);
     HoldAtMost(txtUser, 15); // the lookup value's width
+    FitToCharacters(txtUser, 15);
     TypeInCapitals(txtUser);
     txtUser->installEventFilter(this);
     top->addWidget(txtUser);

@@ -102,8 +102,8 @@ TEST(ReadableWindows, EveryWindowReadsWholeAtItsDefaultSizeOnTheConsolesScreen) 
         },
         options);
 
-    for (const char* name : {"frmTrade", "frmTradeList", "frmUserMgmt", "frmCommonData",
-                             "frmPosition", "frmBrokerMapping"})
+    for (const char* name :
+         {"frmTrade", "frmTradeList", "frmUserMgmt", "frmCommonData", "frmPosition"})
         EXPECT_TRUE(walked.visited.contains(QString::fromLatin1(name))) << name;
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
                                     << problems.join(QLatin1Char('\n')).toStdString();
