@@ -33,19 +33,59 @@ double RoundAway(double value, int decimals) {
     return std::round(value * scale) / scale;
 }
 
-QString Digits(double magnitude, const Picture& p) {
+QLocale PictureLocale(const Picture& p) {
     QLocale locale;
     locale.setNumberOptions(p.grouped ? QLocale::DefaultNumberOptions
                                       : QLocale::OmitGroupSeparator);
-    QString text = locale.toString(magnitude, 'f', p.decimals);
+    return locale;
+}
+
+// The picture's integer digits on a magnitude written with its decimals.
+QString FitIntegerDigits(QString text, bool belowOne, const Picture& p, const QLocale& locale) {
     const QString zero = locale.zeroDigit();
-    if (p.minIntegerDigits == 0 && magnitude < 1.0 && text.startsWith(zero))
+    if (p.minIntegerDigits == 0 && belowOne && text.startsWith(zero))
         text.remove(0, zero.size());
     else if (!p.grouped)
         while (text.indexOf(locale.decimalPoint()) < p.minIntegerDigits &&
                text.indexOf(locale.decimalPoint()) >= 0)
             text.prepend(zero);
     return text;
+}
+
+QString Digits(double magnitude, const Picture& p) {
+    const QLocale locale = PictureLocale(p);
+    return FitIntegerDigits(locale.toString(magnitude, 'f', p.decimals), magnitude < 1.0, p,
+                            locale);
+}
+
+// The first `decimals` decimals of a fraction in ten-thousandths (zeros
+// after the fourth), in the locale's digits.
+QString DecimalDigits(uint64_t fraction, int decimals, const QLocale& locale) {
+    const QString four =
+        QStringLiteral("%1").arg(fraction, Currency::kDecimals, 10, QLatin1Char('0'));
+    const QString digits = four.left(decimals) +
+                           QString(std::max(decimals - Currency::kDecimals, 0), QLatin1Char('0'));
+    QString text;
+    for (const QChar digit : digits)
+        text += locale.toString(digit.digitValue());
+    return text;
+}
+
+QString Digits(Currency rounded, const Picture& p) {
+    const QLocale locale = PictureLocale(p);
+    const uint64_t magnitude =
+        rounded.units() < 0 ? 0 - uint64_t(rounded.units()) : uint64_t(rounded.units());
+    const uint64_t whole = magnitude / uint64_t(Currency::kUnitsPerWhole);
+    QString text = locale.toString(qulonglong(whole));
+    if (p.decimals > 0)
+        text += locale.decimalPoint() +
+                DecimalDigits(magnitude % uint64_t(Currency::kUnitsPerWhole), p.decimals, locale);
+    return FitIntegerDigits(text, whole == 0, p, locale);
+}
+
+QString NumberPicture(int decimals) {
+    return QStringLiteral("#,##0") +
+           (decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString());
 }
 
 QString DateSeparator() {
@@ -77,15 +117,23 @@ QString FormatPicture(double value, const QString& picture) {
     return rounded < 0 ? QLocale().negativeSign() + digits : digits;
 }
 
+QString FormatPicture(Currency value, const QString& picture) {
+    const Picture p = ReadPicture(picture);
+    const Currency rounded = value.rounded(p.decimals);
+    const QString digits = Digits(rounded, p);
+    return rounded < Currency() ? QLocale().negativeSign() + digits : digits;
+}
+
 QString TextPicture(const QString& text, const QString& picture) {
     return RightField(text, int(picture.count(QLatin1Char('@'))));
 }
 
 QString FormatNumber(double value, int decimals) {
-    return FormatPicture(
-        value,
-        QStringLiteral("#,##0") +
-            (decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString()));
+    return FormatPicture(value, NumberPicture(decimals));
+}
+
+QString FormatNumber(Currency value, int decimals) {
+    return FormatPicture(value, NumberPicture(decimals));
 }
 
 QString FormatDatePicture(const QDateTime& moment, const QString& picture) {

@@ -1,3 +1,4 @@
+#include "qb/Currency.h"
 #include "qb/NumberText.h"
 #include "qb/ReportText.h"
 
@@ -52,6 +53,71 @@ TEST(ReportText, NumberFormatWithDecimals) {
     EXPECT_EQ(FormatNumber(0.25, 2), "0.25");
     EXPECT_EQ(FormatNumber(-1234567.891, 2), "-1,234,567.89");
     EXPECT_EQ(FormatNumber(0, 0), "0");
+}
+
+// Exact amounts round their decimal digits half away from zero in every
+// picture the reports use, where a double such as 1.005 falls below the half.
+TEST(ReportText, CurrencyPicturesRoundTheExactHalf) {
+    struct Case {
+        const char* amount;
+        const char* picture;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"1.005", "#0.00", "1.01"},
+        {"-1.005", "#0.00", "-1.01"},
+        {"1.0049", "#0.00", "1.00"},
+        {"-0.004", "#0.00", "0.00"},
+        {"2.675", "0.00", "2.68"},
+        {"-0.125", "0.00", "-0.13"},
+        {"7.995", "##0.00", "8.00"},
+        {"-1234567.005", "######0.00", "-1234567.01"},
+        {"12345.675", "####,###0.00", "12,345.68"},
+        {"-12345.675", "####,###0.00", "-12,345.68"},
+        {"0.455", "###,###0.00", "0.46"},
+        {"1234567.895", "###,#####0.00", "1,234,567.90"},
+        {"999.995", "#####,###0.00", "1,000.00"},
+        {"12345.605", "##,###0.00", "12,345.61"},
+        {"0.505", "##.00", ".51"},
+        {"0.995", "##.00", "1.00"},
+        {"-0.505", "##.00", "-.51"},
+        {"1234567.885", "###,##0.00", "1,234,567.89"},
+        {"0.5", "###,##0.0000", "0.5000"},
+        {"-1234.5678", "###,##0.0000", "-1,234.5678"},
+        {"2499.5", "###,###0", "2,500"},
+        {"-2.5", "########0", "-3"},
+        {"1499.4999", "##,###", "1,499"},
+        {"0.4", "##,###", ""},
+        {"922337203685477.5807", "###,###0.00", "922,337,203,685,477.58"},
+        {"-922337203685477.5808", "######0.00", "-922337203685477.58"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPicture(Currency::parse(c.amount), c.picture), c.text)
+            << c.amount << " " << c.picture;
+}
+
+TEST(ReportText, CurrencyNumberFormatWithDecimals) {
+    struct Case {
+        const char* amount;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"12345.6", 0, "12,346"},
+        {"-2500.5", 0, "-2,501"},
+        {"1.005", 2, "1.01"},
+        {"-1.005", 2, "-1.01"},
+        {"0.25", 2, "0.25"},
+        {"-1234567.891", 2, "-1,234,567.89"},
+        {"12.5", 4, "12.5000"},
+        {"0.0001", 4, "0.0001"},
+        {"-0.0001", 5, "-0.00010"},
+        {"1234.5", 5, "1,234.50000"},
+        {"0", 0, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatNumber(Currency::parse(c.amount), c.decimals), c.text)
+            << c.amount << " " << c.decimals;
 }
 
 TEST(ReportText, DatePicturesAndForms) {

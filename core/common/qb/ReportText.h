@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "qb/Currency.h"
 #include "qb/VbRuntime.h" // kCrLf
 
 namespace qb {
@@ -23,10 +24,13 @@ QString Rule(int count);
 // each "0" is a digit always shown, the digits after "." are the decimals
 // (rounded half away from zero). A negative value carries a leading minus.
 QString FormatPicture(double value, const QString& picture);
+// The same with the amount's exact decimals: 1.005 gives 1.01 in "#0.00".
+QString FormatPicture(Currency value, const QString& picture);
 // "@@@@@@@@": the text right-aligned in as many columns as the picture has "@".
 QString TextPicture(const QString& text, const QString& picture);
 // Rounded to `decimals` decimals with digit grouping and a leading zero.
 QString FormatNumber(double value, int decimals);
+QString FormatNumber(Currency value, int decimals);
 
 // Date pictures "MM/DD/YYYY", "MM/DD/YY" and "MM/DD/YY HH:MM:SS" (24-hour
 // clock); the date separator is the locale's.
