@@ -51,6 +51,11 @@ QString NotReachedText(const QStringList& notReached) {
            NotSentToConfigText(notReached) + QLatin1Char('.');
 }
 
+QString ServerChangeNotReachedText(const QStringList& notReached) {
+    return QStringLiteral("The server change has been sent on the admin channel but ") +
+           NotSentToConfigText(notReached) + QLatin1Char('.');
+}
+
 bool HoldsReservedCharacter(const QString& text) {
     return text.contains(u'|') || text.contains(u'@') || text.contains(u'%');
 }

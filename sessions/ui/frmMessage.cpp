@@ -1,5 +1,6 @@
 #include "qb/frmMessage.h"
 
+#include "qb/ConfigServerLink.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/Global.h"
@@ -33,7 +34,6 @@ const QString kNoRecipients =
     QStringLiteral("You must select one or more recipients for this message");
 const QString kNoUsers = QStringLiteral("No users returned.");
 constexpr int kCategoryTimeout = 300;
-constexpr int kAuditLength = 255;
 
 QListWidget* multiList(QWidget* parent, const char* name) {
     return NamedList(parent, name, QAbstractItemView::MultiSelection);
@@ -449,11 +449,14 @@ void frmMessage::cmdOnTheFly_Click() {
             return;
         ServerMessaging& messaging = Messaging();
         messaging.SendAdminMessage(adminText);
-        messaging.SendToConfig(fullMsg);
+        const ConfigDelivery delivery = messaging.SendToConfig(fullMsg);
         DoEvents();
-        WriteAudit(
-            AuditMessaging,
-            (sAdminUser + QStringLiteral(" Server changes ") + adminText).left(kAuditLength));
+        // The record and a box name the configuration servers that missed it.
+        WriteAudit(AuditMessaging, messages::SendAuditDetails(
+                                       sAdminUser + QStringLiteral(" Server changes ") + adminText,
+                                       delivery.failed));
+        if (!delivery.delivered())
+            MsgBox(messages::ServerChangeNotReachedText(delivery.failed), vbExclamation);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
     }

@@ -56,6 +56,39 @@ TEST_F(ServerChange, TheChangeGoesToTheAdminChannelAndEachConfigServerBlock) {
     EXPECT_EQ(audits(AuditMessaging), QStringList{"ADMIN Server changes T1|T2|%XC|127.0.0.5@"});
 }
 
+// The configuration server resets its connection: the change still goes out
+// on the admin channel, and the record and a box name the server that missed it.
+TEST_F(ServerChange, AServerThatResetsIsNamedInTheBoxAndTheRecord) {
+    clickRow(window().lstUsers, "T1");
+    click(window().optQS);
+    window().txtIP->clear();
+    typeInto(window().txtIP, "127.0.0.7");
+    ASSERT_TRUE(peers.resetConfigServer());
+    auto changeRecords = [this] {
+        QStringList records;
+        for (const QString& record : audits(AuditMessaging))
+            if (!record.startsWith("Unable to connect to config server")) // the link's own
+                records << record;
+        return records;
+    };
+    ASSERT_TRUE(changeRecords().isEmpty());
+    dialogs
+        .expect("You are about to change the following server setting on the fly.\r\n"
+                "T1|%QC|127.0.0.7@")
+        .expect("Unable to send message to config server at " + peers.address)
+        .expect("The server change has been sent on the admin channel but not sent to config "
+                "server " +
+                peers.address + ".");
+    click(window().cmdOnTheFly);
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+    ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+    EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>{"T1|%QC|127.0.0.7@"});
+    EXPECT_EQ(changeRecords(), QStringList{"ADMIN Server changes T1|%QC|127.0.0.7@\r\n"
+                                           "not sent to config server " +
+                                           peers.address});
+}
+
 TEST_F(ServerChange, RefusalsInOrderAndCancel) {
     dialogs.expect("You must select one or more recipients for this message");
     change("1.2.3.4");

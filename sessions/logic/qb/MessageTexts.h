@@ -36,6 +36,8 @@ QList<QStringList> RecipientChunks(const QStringList& ids);
 QString SendAuditDetails(const QString& sent, const QStringList& notReached);
 // The closing box of a send that did not reach every configuration server.
 QString NotReachedText(const QStringList& notReached);
+// The box after a server change that did not reach every configuration server.
+QString ServerChangeNotReachedText(const QStringList& notReached);
 
 // "|", "@" or "%" would make a message read as another one at the receiver.
 bool HoldsReservedCharacter(const QString& text);
