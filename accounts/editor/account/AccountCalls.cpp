@@ -110,6 +110,10 @@ QString ChangedElsewhereText(const QString& trader, const AccountFields& fields)
     QStringList captions;
     for (AccountField field : fields.list())
         captions << FieldCaption(field);
+    return ChangedElsewhereText(trader, captions);
+}
+
+QString ChangedElsewhereText(const QString& trader, const QStringList& captions) {
     return QStringLiteral("These fields of ") + trader +
            QStringLiteral(" were changed by someone else since they were loaded and were not "
                           "saved: ") +

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QSet>
+#include <QStringList>
 
 namespace qb::futures {
 
@@ -43,6 +44,14 @@ ProductChanges DiffProducts(const QList<ProductRow>& rows, const QList<Product>&
     return changes;
 }
 
+QList<ProductRow> ChangedRows(const QList<ProductRow>& rows, const QList<bool>& loaded) {
+    QList<ProductRow> changed;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (i >= loaded.size() || rows[i].checked != loaded[i])
+            changed.append(rows[i]);
+    return changed;
+}
+
 QList<bool> StoredChecks(const QList<Product>& rows, const QList<Product>& stored) {
     const QSet<QString> storedKeys = keysOf(stored);
     QList<bool> checks;
@@ -77,6 +86,19 @@ QString ShortestDecimal(double value) {
     if (value == 0)
         return QStringLiteral("0"); // also for -0
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString FormulaAuditDetails(const QString& trader, std::optional<double> delta,
+                            std::optional<double> multiple) {
+    QStringList parts;
+    if (delta)
+        parts << QStringLiteral("FBP delta of ") + ShortestDecimal(*delta);
+    if (multiple)
+        parts << QStringLiteral("FBP Multiple of ") + ShortestDecimal(*multiple);
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("Trader ") + trader + QStringLiteral(" has ") +
+           parts.join(QStringLiteral(" and "));
 }
 
 } // namespace qb::futures

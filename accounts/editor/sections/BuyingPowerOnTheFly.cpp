@@ -37,18 +37,22 @@ void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amou
     MsgBox(message.confirmation, vbOKOnly, kTradingTitle);
 }
 
-bool WriteFuturesBuyingPower(const QString& trader, double amount) {
+futures::FuturesWrite WriteFuturesBuyingPower(const QString& trader, double amount,
+                                              const std::optional<QVariant>& loaded) {
     Transaction transaction(cnCurrent);
-    if (!futures::SetFuturesBuyingPower(cnCurrent, trader, amount)) {
+    const futures::FuturesWrite written =
+        futures::SetFuturesBuyingPower(cnCurrent, trader, amount, loaded);
+    if (written != futures::FuturesWrite::Written) {
         transaction.rollback();
-        MsgBox(QStringLiteral("Trader '") + trader +
-               QStringLiteral("' has not been permissioned for Futures trading"));
-        return false;
+        if (written == futures::FuturesWrite::NotPermissioned)
+            MsgBox(QStringLiteral("Trader '") + trader +
+                   QStringLiteral("' has not been permissioned for Futures trading"));
+        return written;
     }
     InsertAudit(AuditTraderChange, trader + QStringLiteral(", New Futures Buying Power = ") +
                                        futures::ShortestDecimal(amount));
     transaction.commit();
-    return true;
+    return written;
 }
 
 double GetBeginningBalance(const QString& trader) {
@@ -99,7 +103,7 @@ void cmdFBPOnFly_Click(frmUserMgmt& editor) {
     // The servers hear the amount once the database holds it: told a value
     // it never stored, they would lose it at their next load.
     try {
-        if (WriteFuturesBuyingPower(trader, value))
+        if (WriteFuturesBuyingPower(trader, value) == futures::FuturesWrite::Written)
             ModifyFuturesBuyingPowerOnTheFly(trader, amount);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);

@@ -1,5 +1,6 @@
 #include "qb/fraFutures.h"
 
+#include "qb/AccountCalls.h"
 #include "qb/AccountRules.h"
 #include "qb/BuyingPowerOnTheFly.h"
 #include "qb/Dialogs.h"
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace qb {
 
@@ -157,6 +159,8 @@ void fraFutures::LoadUserFutures(const QString& traderId) {
                                 txtFuturesReq, txtFBPDelta, txtFBPMultiple})
             edit->clear();
         cmbMember->setEditText(QString());
+        loaded_ = {};
+        loadedChecks_.clear();
 
         ado::Command info = StoredProcedure(cnBackup, QStringLiteral("UAD_GetTraderFuturesInfo"));
         info.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
@@ -174,6 +178,9 @@ void fraFutures::LoadUserFutures(const QString& traderId) {
             txtFBPDelta->setText(futures::ShortestDecimal(row[QStringLiteral("Delta")].toDouble()));
             txtFBPMultiple->setText(
                 futures::ShortestDecimal(row[QStringLiteral("Multiple")].toDouble()));
+            loaded_.account = txtFuturesAccount->text();
+            loaded_.multiple = row[QStringLiteral("Multiple")].value();
+            loaded_.delta = row[QStringLiteral("Delta")].value();
         }
         row.close();
 
@@ -208,8 +215,10 @@ void fraFutures::LoadUserFutures(const QString& traderId) {
         for (int i = 0; i < checks.size(); ++i)
             lvProducts->topLevelItem(i)->setCheckState(0, checks[i] ? Qt::Checked : Qt::Unchecked);
         settingChecks_ = false;
+        loadedChecks_ = CurrentChecks();
     } catch (const std::exception& error) {
         settingChecks_ = false;
+        loadedChecks_ = CurrentChecks();
         ShowDBError(error, cnBackup);
     }
 }
@@ -219,8 +228,11 @@ void fraFutures::LoadFuturesBalances() {
         txtFuturesBuyingPower->clear();
         txtFuturesReq->clear();
         txtFuturesEquity->clear();
+        loaded_.buyingPower = QVariant();
         ado::Recordset rs = cnCurrent.call(QStringLiteral("UA_Fut_SelTraders"), {editor().msUser});
         if (!rs.eof()) {
+            if (!rs[QStringLiteral("FutBP")].isNull())
+                loaded_.buyingPower = rs[QStringLiteral("FutBP")].value();
             const QList<QPair<QString, QLineEdit*>> columns = {
                 {QStringLiteral("FutBP"), txtFuturesBuyingPower},
                 {QStringLiteral("FutRequirment"), txtFuturesReq},
@@ -232,6 +244,13 @@ void fraFutures::LoadFuturesBalances() {
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
     }
+}
+
+QList<bool> fraFutures::CurrentChecks() const {
+    QList<bool> checks;
+    for (const futures::ProductRow& row : ProductRows())
+        checks.append(row.checked);
+    return checks;
 }
 
 QList<futures::ProductRow> fraFutures::ProductRows() const {
@@ -382,6 +401,10 @@ void fraFutures::SaveFutures() {
                    vbOKOnly + vbCritical, QStringLiteral("Save failed"));
             return;
         }
+        // A futures account this save created is what its writes change.
+        if (created == 0)
+            loaded_ = futures::ReadStoredFutures(cnCurrent, Trim(trader));
+        changedElsewhere_.clear();
 
         bool allSaved = true;
         auto part = [&](QObject* holder, bool marked, const std::function<bool()>& save) {
@@ -397,16 +420,12 @@ void fraFutures::SaveFutures() {
              [&] { return SaveFuturesAccount(); });
         part(txtFuturesBuyingPower, marks::IsMarked(txtFuturesBuyingPower),
              [&] { return SaveFuturesBuyingPower(); });
-        if (marks::IsMarked(txtFBPDelta) || marks::IsMarked(txtFBPMultiple)) {
-            if (SaveFuturesBPFormula()) {
-                marks::ClearSavedMarks(txtFBPDelta);
-                marks::ClearSavedMarks(txtFBPMultiple);
-            } else {
-                allSaved = false;
-            }
-        }
+        if (marks::IsMarked(txtFBPDelta) || marks::IsMarked(txtFBPMultiple))
+            allSaved = SaveFuturesBPFormula() && allSaved;
         if (allSaved)
             editor().ClearSavedMarks(this);
+        if (!changedElsewhere_.isEmpty())
+            MsgBox(account::ChangedElsewhereText(trader, changedElsewhere_), vbExclamation);
     } catch (const std::exception& error) {
         setCurrentErrorFrom(error);
         MsgBox(QStringLiteral("Error ") + QString::number(currentError().number()) +
@@ -432,12 +451,15 @@ bool fraFutures::SaveFuturesProducts(const QString& traderId) {
         ShowDBError(error, cnCurrent);
         return false;
     }
-    const futures::ProductChanges changes = futures::DiffProducts(ProductRows(), stored);
+    const futures::ProductChanges changes =
+        futures::DiffProducts(futures::ChangedRows(ProductRows(), loadedChecks_), stored);
     bool ok = true;
     for (const futures::Product& p : changes.inserts)
         ok = InsertTraderProduct(traderId, p.symbol, p.type) == 1 && ok;
     for (const futures::Product& p : changes.deletes)
         ok = DeleteTraderProduct(traderId, p.symbol, p.type) == 1 && ok;
+    if (ok)
+        loadedChecks_ = CurrentChecks();
     return ok;
 }
 
@@ -474,11 +496,15 @@ bool fraFutures::SaveFuturesAccount() {
     const QString trader = editor().msUser;
     const QString account = txtFuturesAccount->text();
     try {
-        cnCurrent.call(QStringLiteral("UA_Fut_UpdateAccount"), {account, trader});
+        if (!futures::UpdateFuturesAccount(cnCurrent, trader, account, loaded_.account)) {
+            changedElsewhere_ << QStringLiteral("Account #");
+            return false;
+        }
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return false;
     }
+    loaded_.account = Trim(account);
     WriteAudit(AuditTraderChange, trader + QStringLiteral(", New Futures Account = ") + account);
     return true;
 }
@@ -494,10 +520,17 @@ bool fraFutures::SaveFuturesBuyingPower() {
             return true;
         }
         // The servers hear the amount only once the database holds it.
-        if (!WriteFuturesBuyingPower(trader, amount)) {
+        switch (WriteFuturesBuyingPower(trader, amount, loaded_.buyingPower)) {
+        case futures::FuturesWrite::NotPermissioned:
             txtFuturesBuyingPower->clear();
             return true;
+        case futures::FuturesWrite::ChangedSinceLoaded:
+            changedElsewhere_ << QStringLiteral("Futures BP");
+            return false;
+        case futures::FuturesWrite::Written:
+            break;
         }
+        loaded_.buyingPower = amount;
         ModifyFuturesBuyingPowerOnTheFly(trader, futures::ShortestDecimal(amount));
         return true;
     } catch (const std::exception& error) {
@@ -507,28 +540,50 @@ bool fraFutures::SaveFuturesBuyingPower() {
 }
 
 bool fraFutures::SaveFuturesBPFormula() {
-    const QString trader = editor().msUser;
-    const double multiple =
+    futures::FormulaValues values;
+    values.trader = editor().msUser;
+    values.account = txtFuturesAccount->text();
+    values.multiple =
         TwoPlaces(account::NumberOf(account::WithoutSeparators(txtFBPMultiple->text())));
-    const double delta =
-        TwoPlaces(account::NumberOf(account::WithoutSeparators(txtFBPDelta->text())));
+    values.delta = TwoPlaces(account::NumberOf(account::WithoutSeparators(txtFBPDelta->text())));
+    const struct {
+        QLineEdit* box;
+        const char* field;
+        QString caption;
+    } parts[] = {{txtFBPMultiple, futures::kMultipleField, QStringLiteral("Multiple")},
+                 {txtFBPDelta, futures::kDeltaField, QStringLiteral("Delta")}};
+    QStringList changed;
+    for (const auto& part : parts)
+        if (marks::IsMarked(part.box))
+            changed << QString::fromLatin1(part.field);
+    QStringList conflicts;
     try {
-        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_Fut_UPD_FutTraders"));
-        cmd.addParameter(QStringLiteral("@FutAccount"), ado::adVarChar, ado::adParamInput, 10,
-                         txtFuturesAccount->text());
-        AddNumeric(cmd, QStringLiteral("@multiple"), multiple, 16, 2);
-        AddNumeric(cmd, QStringLiteral("@delta"), delta, 16, 2);
-        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6, trader);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        conflicts = futures::UpdateFuturesFormula(cnCurrent, values, changed, loaded_);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return false;
     }
-    WriteAudit(AuditTraderChange,
-               QStringLiteral("Trader ") + trader + QStringLiteral(" has FBP delta of ") +
-                   futures::ShortestDecimal(delta) + QStringLiteral(" and FBP Multiple of ") +
-                   futures::ShortestDecimal(multiple));
-    return true;
+    auto written = [&](const char* field) {
+        const QString name = QString::fromLatin1(field);
+        return changed.contains(name) && !conflicts.contains(name);
+    };
+    for (const auto& part : parts) {
+        if (written(part.field))
+            marks::ClearSavedMarks(part.box);
+        else if (changed.contains(QString::fromLatin1(part.field)))
+            changedElsewhere_ << part.caption;
+    }
+    if (written(futures::kMultipleField))
+        loaded_.multiple = values.multiple;
+    if (written(futures::kDeltaField))
+        loaded_.delta = values.delta;
+    const QString details = futures::FormulaAuditDetails(
+        values.trader,
+        written(futures::kDeltaField) ? std::optional<double>(values.delta) : std::nullopt,
+        written(futures::kMultipleField) ? std::optional<double>(values.multiple) : std::nullopt);
+    if (!details.isEmpty())
+        WriteAudit(AuditTraderChange, details);
+    return conflicts.isEmpty();
 }
 
 } // namespace qb

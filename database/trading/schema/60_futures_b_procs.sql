@@ -98,43 +98,99 @@ language sql as $$
      where p.FutTrader = btrim($3)::qb_id and p.FutSymbol = btrim($1)::qb_id and p.FutType = btrim($2)::qb_id
 $$;
 
--- Blanks around the account number are not stored.
-create function UA_Fut_UpdateAccount(FutAccount varchar(10), TraderID varchar(8))
-returns void
+-- The futures writes below compare with what the section loaded as the
+-- account writers do (README, "Saves that check what they loaded"): under
+-- the trader's row lock, a value someone else changed since is not written.
+
+-- Blanks around the account number are not stored. 0 done; 3 CheckLoaded
+-- and the stored number is no longer LoadedFutAccount: nothing written.
+create function UA_Fut_UpdateAccount(FutAccount varchar(10), TraderID varchar(8),
+                                     CheckLoaded boolean default false,
+                                     LoadedFutAccount varchar(10) default null,
+                                     out return_value integer)
 language plpgsql as $$
 #variable_conflict use_variable
+declare
+    id qb_id := btrim(TraderID);
 begin
     if coalesce(btrim(FutAccount), '') = '' then
         raise exception 'A futures account number is required';
     end if;
-    update tblFutTraders f set FUTAccount = btrim(FutAccount) where f.TraderID = btrim(TraderID)::qb_id;
+    perform qb_lock_trader(id);
+    if coalesce(CheckLoaded, false)
+       and (select btrim(f.FUTAccount) from tblFutTraders f where f.TraderID = id)
+           is distinct from btrim(LoadedFutAccount) then
+        return_value := 3;
+        return;
+    end if;
+    update tblFutTraders f set FUTAccount = btrim(FutAccount) where f.TraderID = id;
+    return_value := 0;
 end $$;
 
 -- Sets the futures buying power of a futures trader permissioned for futures;
--- rows_affected 0 when the trader is none.
+-- rows_affected 0 when the trader is none. Return value 3: CheckLoaded and
+-- the stored amount is no longer LoadedFutBP, nothing written.
 create function usp_FutSetBP(TraderID varchar(8), FutBP numeric,
+                             CheckLoaded boolean default false,
+                             LoadedFutBP numeric default null,
                              out return_value integer, out rows_affected integer)
 language plpgsql as $$
 #variable_conflict use_variable
+declare
+    id qb_id := btrim(TraderID);
 begin
-    update tblFutTraders f set FutBP = FutBP
-     where f.TraderID = btrim(TraderID)::qb_id and f.Permissioned;
+    rows_affected := 0;
+    perform qb_lock_trader(id);
+    if coalesce(CheckLoaded, false)
+       and (select f.FutBP from tblFutTraders f where f.TraderID = id)
+           is distinct from LoadedFutBP::qb_money then
+        return_value := 3;
+        return;
+    end if;
+    update tblFutTraders f set FutBP = FutBP where f.TraderID = id and f.Permissioned;
     get diagnostics rows_affected = row_count;
     return_value := 0;
 end $$;
 
--- The buying-power formula of the futures account (and its account number).
-create function UA_Fut_UPD_FutTraders(FutAccount varchar(10), multiple numeric(16, 2), delta numeric(16, 2),
-                                      TraderID varchar(6))
-returns void
+-- The buying-power formula of the futures account. Changed names the
+-- parameters to write ("multiple|delta"), each compared with its Loaded
+-- value; those changed by someone else since are not written and come back
+-- in Conflicts. Changed null writes both unchecked, and a non-blank account
+-- number with them (a checked save writes that through UA_Fut_UpdateAccount).
+create function UA_Fut_UPD_FutTraders(FutAccount varchar(10), multiple numeric(16, 2),
+                                      delta numeric(16, 2), TraderID varchar(6),
+                                      Changed varchar(100) default null,
+                                      LoadedMultiple numeric(16, 2) default null,
+                                      LoadedDelta numeric(16, 2) default null,
+                                      out return_value integer, out Conflicts varchar(100))
 language plpgsql as $$
 #variable_conflict use_variable
+declare
+    id qb_id := btrim(TraderID);
+    fields text[] := string_to_array(Changed, '|');
+    stale text[] := '{}';
+    stored tblFutTraders;
 begin
+    Conflicts := '';
+    perform qb_lock_trader(id);
+    if fields is not null then
+        select f.* into stored from tblFutTraders f where f.TraderID = id;
+        stale := array_remove(array[
+            qb_stale_field(fields, 'multiple', stored.Multiple is distinct from LoadedMultiple),
+            qb_stale_field(fields, 'delta', stored.Delta is distinct from LoadedDelta)],
+            null);
+    end if;
     update tblFutTraders f
-       set Multiple = coalesce(multiple, 0),
-           Delta = coalesce(delta, 0),
-           FUTAccount = coalesce(nullif(btrim(FutAccount), ''), f.FUTAccount)
-     where f.TraderID = btrim(TraderID)::qb_id;
+       set Multiple = case when qb_writes_field(fields, stale, 'multiple')
+                           then coalesce(multiple, 0) else f.Multiple end,
+           Delta = case when qb_writes_field(fields, stale, 'delta')
+                        then coalesce(delta, 0) else f.Delta end,
+           FUTAccount = case when fields is null
+                             then coalesce(nullif(btrim(FutAccount), ''), f.FUTAccount)
+                             else f.FUTAccount end
+     where f.TraderID = id;
+    Conflicts := array_to_string(stale, '|');
+    return_value := 0;
 end $$;
 
 -- The member type box of the Futures section, with the section's other rights.

@@ -294,6 +294,55 @@ TEST_F(FuturesTest, FormulaSendsNonNumbersAsZero) {
               (QStringList{"Trader ALICE has FBP delta of 0 and FBP Multiple of 1.5"}));
 }
 
+// Another console writes ALICE's futures account between this section's
+// load and its save (a second connection plays it): the save writes only
+// what was changed here, and never over what the other one wrote; a field
+// changed on both sides is left as the other console stored it, named in a
+// box and kept marked.
+TEST_F(FuturesTest, ASaveKeepsWhatAnotherConsoleChangedMeanwhile) {
+    startMessaging();
+    showSection("ALICE", 9);
+    fraFutures& f = futures();
+    auto stored = [&] {
+        return scalar("select FUTAccount || ' ' || FutBP::numeric(12, 2) || ' ' || Multiple || "
+                      "' ' || Delta from tblFutTraders where TraderID = 'ALICE'");
+    };
+    ASSERT_EQ(stored(), "F-100 5000.00 2.00 -1.50");
+    f.txtFBPDelta->selectAll();
+    QTest::keyClicks(f.txtFBPDelta, "3");
+    clickCheck(row("B"));
+    ado::Connection other = db().connect();
+    other.execute("update tblFutTraders set Multiple = 4, FUTAccount = 'F-200' "
+                  "where TraderID = 'ALICE'");
+    other.execute("insert into tblFutTraderProducts values ('ALICE', 'C', 'SPEC')");
+    update();
+    EXPECT_EQ(stored(), "F-200 5000.00 4.00 3.00");
+    EXPECT_EQ(storedProducts("ALICE"), (QStringList{"B/SPEC", "C/SPEC"}));
+    EXPECT_EQ(audits(AuditTraderChange), QStringList{"Trader ALICE has FBP delta of 3"});
+    EXPECT_EQ(tag("fraFutures"), "0");
+
+    // The same fields changed here and there: theirs stay.
+    f.txtFuturesAccount->selectAll();
+    QTest::keyClicks(f.txtFuturesAccount, "F-300");
+    f.txtFuturesBuyingPower->selectAll();
+    QTest::keyClicks(f.txtFuturesBuyingPower, "1000");
+    f.txtFBPMultiple->selectAll();
+    QTest::keyClicks(f.txtFBPMultiple, "5");
+    other.execute("update tblFutTraders set Multiple = 6, FUTAccount = 'F-400', FutBP = 4500 "
+                  "where TraderID = 'ALICE'");
+    dialogs.answer(vbYes).expect(
+        "These fields of ALICE were changed by someone else since they were loaded and were not "
+        "saved: Account #, Futures BP, Multiple.\r\nLook up ALICE again to see what is stored.");
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+    EXPECT_EQ(stored(), "F-400 4500.00 6.00 3.00");
+    EXPECT_EQ(audits(AuditTraderChange), QStringList{"Trader ALICE has FBP delta of 3"});
+    EXPECT_TRUE(nothingSent());
+    for (const char* marked :
+         {"txtFuturesAccount", "txtFuturesBuyingPower", "txtFBPMultiple", "fraFutures"})
+        EXPECT_EQ(tag(marked), "1") << marked;
+}
+
 TEST_F(FuturesTest, KeyFilters) {
     showSection("ALICE", 9);
     fraFutures& f = futures();

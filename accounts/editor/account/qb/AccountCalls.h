@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <array>
@@ -48,6 +49,8 @@ class AccountFields;
 // The box after a save that left fields someone else had changed since the
 // load: it names them by their captions.
 QString ChangedElsewhereText(const QString& trader, const AccountFields& fields);
+// The same box for fields named by their captions (another section's).
+QString ChangedElsewhereText(const QString& trader, const QStringList& captions);
 
 class AccountFields {
 public:

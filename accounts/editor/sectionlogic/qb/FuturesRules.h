@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace qb::futures {
 
 // A product is its symbol and its type (trimmed; letter case counts).
@@ -29,6 +31,11 @@ struct ProductChanges {
 // order of either. A stored product that the list does not show is left alone.
 ProductChanges DiffProducts(const QList<ProductRow>& rows, const QList<Product>& stored);
 
+// The rows whose check mark is no longer the one loaded (`loaded`, one per
+// row in list order; a row beyond them counts as changed). A save writes only
+// these, so a product someone else gave or took meanwhile stays so.
+QList<ProductRow> ChangedRows(const QList<ProductRow>& rows, const QList<bool>& loaded);
+
 // For each list row: the trader holds it.
 QList<bool> StoredChecks(const QList<Product>& rows, const QList<Product>& stored);
 
@@ -43,5 +50,10 @@ bool RefusedKeyMarks(Box box);
 
 // A number in its shortest decimal form ("25000", "0.1", "-2.25").
 QString ShortestDecimal(double value);
+
+// The formula's audit details, naming the parts a save wrote: "Trader T has
+// FBP delta of D and FBP Multiple of M", or either part alone.
+QString FormulaAuditDetails(const QString& trader, std::optional<double> delta,
+                            std::optional<double> multiple);
 
 } // namespace qb::futures

@@ -5,8 +5,12 @@
 // readers the raise checks use.
 #include "qb/BuyingPowerTexts.h"
 #include "qb/ConfigServerLink.h"
+#include "qb/FuturesCalls.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 namespace qb {
 
@@ -22,9 +26,11 @@ ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message);
 // buying power for ...". Runs once the database holds the amount.
 void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount);
 // The trader's futures buying power written with its audit record, in one
-// transaction on cnCurrent. false after the box saying the trader is not
-// permissioned for futures (nothing written); failures are thrown.
-bool WriteFuturesBuyingPower(const QString& trader, double amount);
+// transaction on cnCurrent. NotPermissioned after the box saying so, and
+// ChangedSinceLoaded when given the loaded amount and the stored one is no
+// longer it: nothing written; failures are thrown.
+futures::FuturesWrite WriteFuturesBuyingPower(const QString& trader, double amount,
+                                              const std::optional<QVariant>& loaded = std::nullopt);
 
 // The trader's stored buying power on the current connection (the replica
 // may lag behind a change just made); 0 when there is none or on failure

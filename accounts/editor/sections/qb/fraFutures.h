@@ -1,8 +1,10 @@
 #pragma once
 #include "qb/EditorSection.h"
+#include "qb/FuturesCalls.h"
 #include "qb/FuturesRules.h"
 
 #include <QList>
+#include <QStringList>
 
 class QComboBox;
 class QLineEdit;
@@ -60,7 +62,14 @@ private:
     bool NoFuturesAccount();
     void ClearProducts();
 
+    QList<bool> CurrentChecks() const;
+
     bool settingChecks_ = false; // check marks set from code raise no check event
+    // What the load read, and each product row's check as loaded: a save
+    // writes only what changed since and compares with these.
+    futures::LoadedFutures loaded_;
+    QList<bool> loadedChecks_;
+    QStringList changedElsewhere_; // captions of what a save found changed by someone else
 };
 
 } // namespace qb
