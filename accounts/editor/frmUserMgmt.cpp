@@ -10,6 +10,7 @@
 #include "qb/TraderLogoff.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowFocus.h"
 #include "qb/frmChangeTraderPassword.h"
 
 #include <QAbstractItemView>
@@ -81,6 +82,13 @@ frmUserMgmt::frmUserMgmt(QWidget* parent)
         account->hide();
     resize(SizeOnScreen(this, sizeHint()));
     Form_Load();
+    // A return from a box is no activation: the keys go on where they went.
+    OnWindowActivation(this, [this] {
+        if (treeUserSettings->isEnabled())
+            treeUserSettings->setFocus();
+        if (txtUser->isEnabled() && isAllowed(QStringLiteral("txtUser")))
+            txtUser->setFocus();
+    });
 }
 
 frmUserMgmt::~frmUserMgmt() = default;
@@ -478,16 +486,6 @@ bool frmUserMgmt::eventFilter(QObject* watched, QEvent* e) {
     if (watched == txtUser && TxtUserEvent(e))
         return true;
     return QWidget::eventFilter(watched, e);
-}
-
-bool frmUserMgmt::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) {
-        if (treeUserSettings->isEnabled())
-            treeUserSettings->setFocus();
-        if (txtUser->isEnabled() && isAllowed(QStringLiteral("txtUser")))
-            txtUser->setFocus();
-    }
-    return QWidget::event(e);
 }
 
 void frmUserMgmt::showEvent(QShowEvent* e) {

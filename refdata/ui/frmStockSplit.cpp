@@ -6,6 +6,7 @@
 #include "qb/ProcedureCall.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowFocus.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -76,12 +77,8 @@ frmStockSplit::frmStockSplit(QWidget* parent) : QWidget(parent, kFixedWindow) {
     connect(txtOldSymbol, &QLineEdit::textChanged, txtSymbol, &QLineEdit::setText);
     connect(cmdSplit, &QPushButton::clicked, this, &frmStockSplit::cmdSplit_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-}
-
-bool frmStockSplit::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        txtOldSymbol->setFocus();
-    return QWidget::event(event);
+    // A return from a box is no activation: a refusal's focus stays where it put it.
+    OnWindowActivation(this, [this] { txtOldSymbol->setFocus(); });
 }
 
 bool frmStockSplit::eventFilter(QObject* watched, QEvent* event) {

@@ -268,6 +268,38 @@ TEST_F(ShellTest, CtrlShiftWNeedsTheMainWindowsRight) {
     sWebDB.clear();
 }
 
+// The editor's return from a box leaves the focus where the administrator
+// was: the keys he types next go into the box he clicked, not into the
+// trader box.
+TEST_F(ShellTest, AfterABoxTheKeysGoWhereTheAdministratorClicked) {
+    dialogs.takeActivation();
+    frmUserMgmt& e = editor();
+    e.show();
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    loadTrader("ALICE");
+    clickNode(1);
+    auto* name = qobject_cast<QLineEdit*>(widget("txtName"));
+    ASSERT_NE(name, nullptr);
+    const QString stored = scalar("select Name from tblUser where TraderID = 'ALICE'");
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->selectAll();
+    QTest::keyClicks(name, "Alice");
+    dialogs.answer(vbNo); // the save question
+    QTest::mouseClick(e.cmdUpdate, Qt::LeftButton);
+    // A click into the name as the window comes back from the box, then typing.
+    QTest::mouseClick(name, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), " Smith");
+    EXPECT_EQ(e.txtUser->text(), "ALICE");
+    EXPECT_EQ(name->text(), "Alice Smith");
+    EXPECT_EQ(scalar("select Name from tblUser where TraderID = 'ALICE'"), stored);
+
+    update();
+    EXPECT_EQ(scalar("select Name from tblUser where TraderID = 'ALICE'"), "Alice Smith");
+}
+
 TEST_F(ShellTest, CopySettingsNeedsATrader) {
     frmUserMgmt& e = editor();
     dialogs.expect("Please load trader information first");

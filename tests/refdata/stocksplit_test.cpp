@@ -1,6 +1,7 @@
 #include "RefdataFixture.h"
 #include "qb/frmStockSplit.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,31 @@ TEST_F(StockSplitTest, EntriesAreCheckedInOrderWithNewSharesFirst) {
         EXPECT_EQ(form->focusWidget()->objectName(), c.focus);
     }
     EXPECT_TRUE(calls("usp_stock_split_v5").isEmpty());
+}
+
+// A refusal puts the focus on the box it names, and the window's return from
+// the box leaves it there: the keys typed next go into that box, not into the
+// old symbol (which the new symbol would copy).
+TEST_F(StockSplitTest, AfterARefusalTheKeysGoIntoTheBoxItNames) {
+    dialogs.takeActivation();
+    frmStockSplit* form = window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_EQ(QApplication::focusWidget(), form->txtOldSymbol);
+    QTest::keyClicks(form->txtOldSymbol, "lumq");
+    QTest::mouseClick(form->txtOldShares, Qt::LeftButton);
+    QTest::keyClicks(form->txtOldShares, "1");
+    dialogs.expect("Please enter the number of new shares");
+    click(form->cmdSplit);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClicks(QApplication::focusWidget(), "2");
+    EXPECT_EQ(form->txtOldSymbol->text(), "LUMQ");
+    EXPECT_EQ(form->txtSymbol->text(), "LUMQ");
+    EXPECT_EQ(form->txtNewShares->text(), "2");
+    EXPECT_TRUE(calls("usp_stock_split_v5").isEmpty());
+
+    dialogs.expect("Operation Completed Successfully");
+    click(form->cmdSplit);
+    EXPECT_EQ(calls("usp_stock_split_v5"), QStringList({"LUMQ|LUMQ|1|2|ADMIN|127.0.0.1"}));
 }
 
 TEST_F(StockSplitTest, TheSplitPassesTheAdministratorAndAddressAndShowsTheResult) {

@@ -273,6 +273,32 @@ TEST_F(PositionTest, MoveRefusalsInTheirOrder) {
     EXPECT_EQ(positions("ALICE"), (QStringList{"IBM 1000", "MSFT 40000", "MSFT260116C400 5"}));
 }
 
+// The window's return from a refusal leaves the focus where the
+// administrator was: the keys typed next go into the box he clicked, not
+// into the trader box.
+TEST_F(PositionTest, AfterABoxTheKeysGoWhereTheAdministratorClicked) {
+    dialogs.takeActivation();
+    frmPosition& w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    clickTrader("ALICE");
+    clickRow(0); // IBM 1,000
+    fillMove("BOB", "", "desk error");
+    dialogs.expect("enter valid amount of shares.");
+    QTest::mouseClick(w.cmdGO, Qt::LeftButton);
+    // A click into the size box as the window comes back from the box, then typing.
+    QTest::mouseClick(w.txtSize, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClicks(QApplication::focusWidget(), "300");
+    EXPECT_EQ(w.txtSize->text(), "300");
+    EXPECT_EQ(w.lstUsers->text(), "");
+    EXPECT_EQ(positions("BOB"), (QStringList{"AAPL 200", "MSFT -300"}));
+
+    dialogs.expect("Move position IBM (300) to BOB trader?", vbOK);
+    go();
+    EXPECT_EQ(positions("ALICE"), (QStringList{"IBM 700", "MSFT 40000", "MSFT260116C400 5"}));
+    EXPECT_EQ(positions("BOB"), (QStringList{"AAPL 200", "IBM 300", "MSFT -300"}));
+}
+
 TEST_F(PositionTest, OneRowMovesTheTypedQuantityOfThatRow) {
     frmPosition& w = open();
     clickTrader("BOB"); // an earlier trader: the source is the selected row's

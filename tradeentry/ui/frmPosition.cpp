@@ -10,8 +10,8 @@
 #include "qb/SimpleCombo.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowFocus.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -195,6 +195,11 @@ frmPosition::frmPosition(QWidget* parent) : QWidget(parent, Qt::Window), listing
     connect(cmdClose, &QPushButton::clicked, this, [this] { hide(); });
 
     Form_Load();
+    // A return from a box is no activation: the keys go on where they went.
+    OnWindowActivation(this, [this] {
+        if (lstUsers->count() > 0)
+            lstUsers->setFocus();
+    });
 }
 
 frmPosition::~frmPosition() = default;
@@ -214,13 +219,6 @@ void frmPosition::Form_Load() {
             lstOffices->addItem(office.Name);
     chkOption->setChecked(true);
     chkEquity->setChecked(true);
-}
-
-bool frmPosition::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && lstUsers->count() > 0 &&
-        !QApplication::activeModalWidget())
-        lstUsers->setFocus();
-    return QWidget::event(e);
 }
 
 bool frmPosition::eventFilter(QObject* watched, QEvent* event) {

@@ -168,7 +168,6 @@ public:
     Q_INVOKABLE void OpenTrader(const QString& id);
 
 protected:
-    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

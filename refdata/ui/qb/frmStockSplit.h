@@ -31,7 +31,6 @@ public:
     QPushButton* cmdClose;
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

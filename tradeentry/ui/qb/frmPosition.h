@@ -76,7 +76,6 @@ signals:
     void listed(bool complete);
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
