@@ -39,6 +39,18 @@ QString CapitalOfLetter(QChar letter) {
     return typed;
 }
 
+// A letter in the other case, in a box that swaps it; the letter itself when
+// that is not one character of the code page.
+QString OtherCaseOfLetter(QChar letter) {
+    const QString typed(letter);
+    if (!letter.isLetter())
+        return typed;
+    const QString other = letter.isUpper() ? typed.toLower() : typed.toUpper();
+    if (other.size() == 1 && ThroughAnsi(other) == other)
+        return other;
+    return typed;
+}
+
 // The clipboard's text as a paste into one line gives it: a line end after
 // it, as a copied cell or line brings, is not part of it.
 QString PastedLine() {
@@ -92,6 +104,7 @@ public:
     static BoxEntry& of(QPlainTextEdit* box) { return of(box, nullptr, box); }
 
     bool capitals = false;
+    bool swapCase = false;
     bool dropBlanks = false;
     QString allowed;
     std::function<bool(const QString&)> accepts;
@@ -166,7 +179,10 @@ private:
         for (QChar c : typed) {
             if (dropBlanks && c == QLatin1Char(' '))
                 continue;
-            result += capitals ? CapitalOfLetter(c) : QString(c);
+            if (swapCase)
+                result += OtherCaseOfLetter(c);
+            else
+                result += capitals ? CapitalOfLetter(c) : QString(c);
         }
         return result;
     }
@@ -376,6 +392,10 @@ bool IsControlFocusChange(const QEvent* focus) {
 
 void TypeInCapitals(QLineEdit* box) {
     BoxEntry::of(box).capitals = true;
+}
+
+void SwapLetterCase(QLineEdit* box) {
+    BoxEntry::of(box).swapCase = true;
 }
 
 void DropBlanks(QLineEdit* box) {

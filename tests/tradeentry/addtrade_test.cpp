@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,41 @@ TEST_F(AddTradeTest, KeyFilters) {
     // Backspace passes in the price and quantity boxes.
     QTest::keyClick(window()->txtPrice, Qt::Key_Backspace);
     EXPECT_EQ(window()->txtPrice->text(), "");
+}
+
+// A paste through the clipboard goes through the rules of typing: the
+// symbol's letters take the other case, and a price that typing could not
+// give is refused with the field's rule, leaving the box as it was.
+TEST_F(AddTradeTest, APasteTakesTheRulesOfTyping) {
+    startMessaging();
+    frmAddTrade* w = window();
+    auto paste = [](QLineEdit* box, const QString& text) {
+        focus(box);
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    };
+    typeInto(w->txtTrader, "t1", w->txtSymbol);
+    paste(w->txtSymbol, "ibM");
+    EXPECT_EQ(w->txtSymbol->text(), "IBm");
+    typeInto(w->txtQuantity, "5", w->txtPrice);
+    for (const char* wrong : {"12.34567", "1.2.3", "12a"}) {
+        dialogs.expect("Price takes a number with at most one decimal point and 4 digits after "
+                       "it.");
+        paste(w->txtPrice, QString::fromLatin1(wrong));
+        EXPECT_EQ(w->txtPrice->text(), "") << wrong;
+    }
+    ASSERT_EQ(dialogs.boxes().size(), 3u);
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+    paste(w->txtPrice, "12.5");
+    EXPECT_EQ(w->txtPrice->text(), "12.5");
+    focus(w->txtReason);
+    EXPECT_TRUE(executions().isEmpty());
+
+    clickOption(w->optBuy);
+    dialogs.expect("Trade Added");
+    click(w->cmdAdd);
+    EXPECT_EQ(executions(), (QStringList{"T1|IBm|5|12.5|B|NONE||R|-999|0|0|0|0|f"}));
+    ASSERT_TRUE(sendsEnded());
 }
 
 TEST_F(AddTradeTest, LeavingTheSymbolBoxEnablesTheActionsOfItsKind) {

@@ -6,6 +6,7 @@
 #include "qb/ExecutorLink.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
+#include "qb/NumberEntry.h"
 #include "qb/NumberText.h"
 #include "qb/ServerMessaging.h"
 #include "qb/SimpleCombo.h"
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +113,9 @@ void frmAddTrade::BuildControls() {
     txtReason = box("txtReason", 50);
     TypeInCapitals(txtTrader);
     TypeInCapitals(txtMMID);
+    SwapLetterCase(txtSymbol);
+    // A paste takes the price rule the key filter keeps for typing.
+    TakeNumbers(txtPrice, {.name = QStringLiteral("Price"), .decimals = 4});
 
     Frame1 = frame("Frame1", "Action");
     auto* actionRows = new QVBoxLayout(Frame1);
@@ -294,16 +299,10 @@ bool frmAddTrade::eventFilter(QObject* watched, QEvent* e) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (watched == txtQuantity)
             return RefusedKey(key, QStringLiteral("0123456789"));
+        // A paste goes to the box's own rules, which take it whole or refuse it.
         if (watched == txtPrice)
-            return key->key() != Qt::Key_Delete &&
+            return key->key() != Qt::Key_Delete && !key->matches(QKeySequence::Paste) &&
                    (IsAccessKey(key) || txtPrice_KeyRefused(key->text()));
-        if (watched == txtSymbol && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const QString typed = key->text();
-            if (typed.size() == 1 && typed[0].isLetter()) {
-                txtSymbol->insert(IsUppercase(typed) ? typed.toLower() : typed.toUpper());
-                return true;
-            }
-        }
     } else if (e->type() == QEvent::FocusOut && watched == txtSymbol && IsControlFocusChange(e)) {
         txtSymbol_LostFocus();
     }

@@ -45,6 +45,10 @@ bool RefusedKey(const QKeyEvent* key, const QString& allowed);
 // Small letters, typed or pasted, become their capitals (AnsiCapitalOf).
 void TypeInCapitals(QLineEdit* box);
 
+// Each letter, typed or pasted, takes the other case: "a" gives "A", "A"
+// gives "a" (one character of the code page, else it stays as typed).
+void SwapLetterCase(QLineEdit* box);
+
 // A typed or pasted blank does not reach the box.
 void DropBlanks(QLineEdit* box);
 
