@@ -1,0 +1,9 @@
+#pragma once
+
+namespace qb {
+
+// Makes the new trader's windows and the copy to other traders known by their names. A new window
+// of the subsystem adds its line here.
+void RegisterOnboardingWindows();
+
+} // namespace qb

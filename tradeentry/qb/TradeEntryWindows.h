@@ -1,0 +1,9 @@
+#pragma once
+
+namespace qb {
+
+// Makes the trade and position entry windows known by their names. A new window of the
+// subsystem adds its line here.
+void RegisterTradeEntryWindows();
+
+} // namespace qb

@@ -1,0 +1,12 @@
+#include "qb/WebPermsWindows.h"
+
+#include "qb/Forms.h"
+#include "qb/frmWebPermissionManager.h"
+
+namespace qb {
+
+void RegisterWebPermsWindows() {
+    forms::Register<frmWebPermissionManager>();
+}
+
+} // namespace qb

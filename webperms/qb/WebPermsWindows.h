@@ -1,0 +1,9 @@
+#pragma once
+
+namespace qb {
+
+// Makes the web permission manager known by its name. A new window of the
+// subsystem adds its line here.
+void RegisterWebPermsWindows();
+
+} // namespace qb
