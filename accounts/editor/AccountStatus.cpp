@@ -1,4 +1,5 @@
 // The account status label and the values other sections take from it.
+#include "qb/EditorCalls.h"
 #include "qb/Global.h"
 #include "qb/VbRuntime.h"
 #include "qb/fraOverview.h"
@@ -34,17 +35,15 @@ void frmUserMgmt::LoadUserStatus(const QString& sUser) {
         paint(lblAccStatus, QStringLiteral("Unavailable"), QColor(0, 0, 255));
     };
     try {
-        ado::Recordset rs = cnBackup.call(QStringLiteral("UAD_LoadAccountStatus"), {sUser});
-        if (rs.eof()) {
+        const std::optional<AccountStatusRow> status = LoadAccountStatus(cnBackup, sUser);
+        if (!status) {
             unavailable();
-            rs.close();
             return;
         }
-        msTraderAccount = Trim(rs.field(QStringLiteral("traderAccount")).text());
-        msSubCategory = Trim(rs.field(QStringLiteral("subcat")).text());
-        msSubAccount = Trim(rs.field(QStringLiteral("subacct")).text());
-        const ado::Field closed = rs.field(QStringLiteral("Closed"));
-        const QString state = closed.isNull() ? QString() : Trim(closed.text()).toUpper();
+        msTraderAccount = status->traderAccount;
+        msSubCategory = status->subCategory;
+        msSubAccount = status->subAccount;
+        const QString state = status->closed;
         if (state == QLatin1String("T")) {
             paint(lblAccStatus, QStringLiteral("Closed"), QColor(255, 0, 0));
             paint(source, sUser, QColor(255, 0, 0));
@@ -52,7 +51,6 @@ void frmUserMgmt::LoadUserStatus(const QString& sUser) {
             paint(lblAccStatus, QStringLiteral("Active"), QColor(0, 128, 0));
             paint(source, sUser, QApplication::palette().color(QPalette::ButtonText));
         }
-        rs.close();
     } catch (const std::exception&) {
         // No message: the status simply is not known.
         unavailable();

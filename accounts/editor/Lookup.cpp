@@ -1,10 +1,10 @@
 // Trader lookup and loading of the account editor.
 #include "qb/BackgroundQuery.h"
 #include "qb/Dialogs.h"
+#include "qb/EditorCalls.h"
 #include "qb/EditorSection.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
-#include "qb/ProcedureCall.h"
 #include "qb/RowsModel.h"
 #include "qb/VbRuntime.h"
 #include "qb/diaUsers.h"
@@ -104,14 +104,7 @@ QString frmUserMgmt::LookupTrader() {
         cnCurrent,
         [typed, admin](ado::Connection& twin,
                        const std::function<bool(const ado::Rows&)>& onBatch) {
-            ado::Command command = StoredProcedure(twin, QStringLiteral("UAD_LookupTrader_V3"));
-            command.addParameter(QStringLiteral("@LookUpValue"), ado::adVarChar, ado::adParamInput,
-                                 15, typed);
-            command.addParameter(QStringLiteral("@LookUpType"), ado::adInteger, ado::adParamInput,
-                                 0, 5);
-            command.addParameter(QStringLiteral("@adminUser"), ado::adVarChar, ado::adParamInput,
-                                 15, admin);
-            return command.stream(onBatch);
+            return StreamTraderLookup(twin, typed, admin, onBatch);
         },
         [&traders](const ado::Rows& batch) { traders.append(batch); });
     // Enough to tell no match, one match and several apart.

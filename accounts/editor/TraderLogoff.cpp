@@ -1,9 +1,9 @@
 #include "qb/TraderLogoff.h"
 
 #include "qb/Dialogs.h"
+#include "qb/EditorCalls.h"
 #include "qb/Global.h"
 #include "qb/LogoffMessages.h"
-#include "qb/ProcedureCall.h"
 #include "qb/ServerMessaging.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
@@ -71,10 +71,7 @@ void cmdDisableID_Click(frmUserMgmt& editor) {
         return;
     int32_t result = -1;
     try {
-        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UAD_DisableID"));
-        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6, trader);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
-        result = ReturnValueOf(cmd);
+        result = DisableTrader(cnCurrent, trader);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return;

@@ -100,6 +100,38 @@ void checked(ado::Command& cmd) {
     cmd.addParameter(QStringLiteral("@CheckLoaded"), ado::adBoolean, ado::adParamInput, 0, true);
 }
 
+QString TextOrEmpty(const ado::Recordset& row, const char* column) {
+    const ado::Field field = row.field(QString::fromLatin1(column));
+    return field.isNull() ? QString() : field.text();
+}
+
+std::optional<double> NumberOrNone(const ado::Recordset& row, const char* column) {
+    const ado::Field field = row.field(QString::fromLatin1(column));
+    return field.isNull() ? std::nullopt : std::optional<double>(field.toDouble());
+}
+
+void TakeTraderInfo(const ado::Recordset& row, LoadedAccount& loaded) {
+    const std::pair<AccountField, const char*> columns[] = {
+        {AccountField::Name, "Name"},
+        {AccountField::DefaultShares, "DefaultShares"},
+        {AccountField::QBTOptionsLevel, "QBTOptionsLevel"},
+        {AccountField::Firm, "Firm"},
+        {AccountField::AccountType, "AccountType"},
+        {AccountField::OrderCapacity, "Ordercapacity"},
+        {AccountField::Office, "AccountCode"},
+        {AccountField::Notes, "Notes"},
+        {AccountField::NyseVan, "NYSE_VAN"},
+        {AccountField::ShortLimit, "ShortRequestRateLimit"},
+        {AccountField::BuyingPower, "BeginningBalance"},
+        {AccountField::MaxFloatBP, "SecondaryMaxFloatingBP"},
+        {AccountField::ManualShares, "SecondaryMaxShareQuantity"},
+        {AccountField::MaxContracts, "MaxContracts"},
+        {AccountField::Email, "Email"},
+    };
+    for (const auto& [field, column] : columns)
+        loaded[field] = ValueOf(row, column);
+}
+
 } // namespace
 
 QString FieldCaption(AccountField field) {
@@ -156,37 +188,71 @@ void LoadedAccount::take(const LoadedAccount& other, const AccountFields& fields
         (*this)[field] = other[field];
 }
 
-void TakeTraderInfo(const ado::Recordset& row, LoadedAccount& loaded) {
-    const std::pair<AccountField, const char*> columns[] = {
-        {AccountField::Name, "Name"},
-        {AccountField::DefaultShares, "DefaultShares"},
-        {AccountField::QBTOptionsLevel, "QBTOptionsLevel"},
-        {AccountField::Firm, "Firm"},
-        {AccountField::AccountType, "AccountType"},
-        {AccountField::OrderCapacity, "Ordercapacity"},
-        {AccountField::Office, "AccountCode"},
-        {AccountField::Notes, "Notes"},
-        {AccountField::NyseVan, "NYSE_VAN"},
-        {AccountField::ShortLimit, "ShortRequestRateLimit"},
-        {AccountField::BuyingPower, "BeginningBalance"},
-        {AccountField::MaxFloatBP, "SecondaryMaxFloatingBP"},
-        {AccountField::ManualShares, "SecondaryMaxShareQuantity"},
-        {AccountField::MaxContracts, "MaxContracts"},
-        {AccountField::Email, "Email"},
-    };
-    for (const auto& [field, column] : columns)
-        loaded[field] = ValueOf(row, column);
-}
-
-void TakeAccountFormula(const ado::Recordset& rowOrEof, LoadedAccount& loaded) {
-    const bool none = rowOrEof.eof();
-    loaded[AccountField::Formula] = none ? QVariant() : ValueOf(rowOrEof, "Formula");
-    loaded[AccountField::Delta] = none ? QVariant() : ValueOf(rowOrEof, "Delta");
-    loaded[AccountField::SubAccount] = none ? QVariant() : ValueOf(rowOrEof, "SubAccount");
-}
-
 QString FloatingMultipleKey() {
     return QStringLiteral("BPFloatingMultiple");
+}
+
+std::optional<TraderInfoRow> LoadTraderInfo(ado::Connection& cn, const QString& trader) {
+    ado::Recordset rs = cn.call(QStringLiteral("UAD_GetTraderInfo_v8"), {trader});
+    if (rs.eof())
+        return std::nullopt;
+    TraderInfoRow row;
+    TakeTraderInfo(rs, row.loaded);
+    row.accountType = TextOrEmpty(rs, "AccountType");
+    row.nyseVan = TextOrEmpty(rs, "NYSE_VAN");
+    row.shortRequestRateLimit = TextOrEmpty(rs, "ShortRequestRateLimit");
+    row.email = TextOrEmpty(rs, "Email");
+    row.name = TextOrEmpty(rs, "Name");
+    row.optApprLevel = TextOrEmpty(rs, "OptApprLevel");
+    row.qbtOptionsLevel = TextOrEmpty(rs, "QBTOptionsLevel");
+    row.orderCapacity = TextOrEmpty(rs, "Ordercapacity");
+    row.firm = TextOrEmpty(rs, "Firm");
+    row.notes = TextOrEmpty(rs, "Notes");
+    row.officeName = TextOrEmpty(rs, "OfficeName");
+    row.defaultShares = NumberOrNone(rs, "DefaultShares");
+    row.beginningBalance = NumberOrNone(rs, "BeginningBalance");
+    row.secondaryMaxShareQuantity = NumberOrNone(rs, "SecondaryMaxShareQuantity");
+    row.maxContracts = NumberOrNone(rs, "MaxContracts");
+    row.equity = NumberOrNone(rs, "equity");
+    row.requirement = NumberOrNone(rs, "requirement");
+    row.secondaryMaxFloatingBP = NumberOrNone(rs, "SecondaryMaxFloatingBP");
+    return row;
+}
+
+std::optional<QDateTime> LastLoginTime(ado::Connection& cn, const QString& trader) {
+    ado::Recordset login = cn.call(QStringLiteral("UAD_GetLastLoginTime"), {trader});
+    if (login.eof() || login.field(QStringLiteral("LastLoginTime")).isNull())
+        return std::nullopt;
+    return login.field(QStringLiteral("LastLoginTime")).toDateTime();
+}
+
+QVariant ReadAllowedPlatforms(const ado::Connection& cn, const QString& trader) {
+    ado::Command platforms = StoredProcedure(cn, QStringLiteral("UA_GetAllowedPlatforms"));
+    text(platforms, "@traderid", 6, trader);
+    ado::Recordset row = platforms.execute();
+    return row.eof() ? QVariant() : ValueOf(row, "AllowedPlatform");
+}
+
+std::optional<AccountFormulaRow> ReadAccountFormula(const ado::Connection& cn,
+                                                    const QString& trader) {
+    ado::Command formula = StoredProcedure(cn, QStringLiteral("UAD_GetTraderAccountInfo"));
+    text(formula, "@TraderID", 8, trader);
+    ado::Recordset rs = formula.execute();
+    if (rs.eof())
+        return std::nullopt;
+    AccountFormulaRow row;
+    row.formula = ValueOf(rs, "Formula");
+    row.delta = ValueOf(rs, "Delta");
+    row.subAccount = ValueOf(rs, "SubAccount");
+    row.deltaValue = rs.field(QStringLiteral("Delta")).toDouble();
+    row.formulaText = rs.field(QStringLiteral("Formula")).text();
+    return row;
+}
+
+QVariant LoadFloatingMultiple(ado::Connection& cn, const QString& trader) {
+    ado::Recordset rs =
+        cn.call(QStringLiteral("usp_ConfigSelect"), {trader, FloatingMultipleKey()});
+    return rs.eof() ? QVariant() : ValueOf(rs, "UserValue");
 }
 
 LoadedAccount ReadStoredAccount(const ado::Connection& trading, const QString& trader) {
@@ -198,14 +264,13 @@ LoadedAccount ReadStoredAccount(const ado::Connection& trading, const QString& t
     if (ado::Recordset row = info.execute(); !row.eof())
         TakeTraderInfo(row, stored);
 
-    ado::Command platforms = StoredProcedure(trading, QStringLiteral("UA_GetAllowedPlatforms"));
-    text(platforms, "@traderid", 6, trader);
-    if (ado::Recordset row = platforms.execute(); !row.eof())
-        stored[AccountField::Platforms] = ValueOf(row, "AllowedPlatform");
+    stored[AccountField::Platforms] = ReadAllowedPlatforms(trading, trader);
 
-    ado::Command formula = StoredProcedure(trading, QStringLiteral("UAD_GetTraderAccountInfo"));
-    text(formula, "@TraderID", 8, trader);
-    TakeAccountFormula(formula.execute(), stored);
+    if (const std::optional<AccountFormulaRow> formula = ReadAccountFormula(trading, trader)) {
+        stored[AccountField::Formula] = formula->formula;
+        stored[AccountField::Delta] = formula->delta;
+        stored[AccountField::SubAccount] = formula->subAccount;
+    }
 
     ado::Command floating(trading);
     floating.setCommandText(QStringLiteral("usp_ConfigSelect"));
@@ -324,6 +389,19 @@ bool UpdateFloatingMultiple(const ado::Connection& cn, const QString& trader, co
     text(cmd, "@LoadedUserValue", 3000, loaded);
     cmd.execute(nullptr, ado::adExecuteNoRecords);
     return ReturnValueOf(cmd) == 0;
+}
+
+bool MaxBPThresholdAccepts(const ado::Connection& cn, const QString& firm, const QString& trader,
+                           const QString& bpType, double amount) {
+    ado::Command cmd = StoredProcedure(cn, QStringLiteral("UA_CheckMaxBPThreshold"));
+    text(cmd, "@Firm", 4, firm);
+    text(cmd, "@Traderid", 6, trader);
+    text(cmd, "@BPType", 1, bpType);
+    cmd.addParameter(QStringLiteral("@BPAmount"), ado::adDouble, ado::adParamInput, 0, amount);
+    cmd.addParameter(QStringLiteral("@BPStatus"), ado::adVarChar, ado::adParamOutput, 10);
+    cmd.execute(nullptr, ado::adExecuteNoRecords);
+    return cmd.parameter(QStringLiteral("@BPStatus")).value().toString().toUpper() ==
+           QLatin1String("ACCEPT");
 }
 
 int32_t UpdatePrimaryEmail(const ado::Connection& web, const QString& trader,

@@ -8,7 +8,6 @@
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
-#include "qb/ProcedureCall.h"
 #include "qb/ReportText.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
@@ -64,14 +63,8 @@ QString LastLoginText(const QDateTime& when) {
            QLocale().toString(when.time(), timeFormat.trimmed());
 }
 
-QString TextOf(const ado::Recordset& rs, const char* column) {
-    const ado::Field field = rs.field(QString::fromLatin1(column));
-    return field.isNull() ? QString() : field.text();
-}
-
-QString WholeOf(const ado::Recordset& rs, const char* column, const QString& whenNull = {}) {
-    const ado::Field field = rs.field(QString::fromLatin1(column));
-    return field.isNull() ? whenNull : FormatNumber(field.toDouble(), 0);
+QString WholeText(const std::optional<double>& value, const QString& whenNull = {}) {
+    return value ? FormatNumber(*value, 0) : whenNull;
 }
 
 QColor WindowsColour(int32_t value) {
@@ -273,49 +266,43 @@ bool fraAccount::LoadUserInfo(const QString& traderId) {
     loaded_.clear();
     ado::Connection failing = cnBackup;
     try {
-        ado::Recordset rs = cnBackup.call(QStringLiteral("UAD_GetTraderInfo_v8"), {Trim(traderId)});
-        if (rs.eof()) {
-            rs.close();
+        const std::optional<TraderInfoRow> info = LoadTraderInfo(cnBackup, Trim(traderId));
+        if (!info) {
             EmptyForNewTrader(true);
             RememberShownValues();
             return false;
         }
-        TakeTraderInfo(rs, loaded_);
-        msLoadedAccountType = TextOf(rs, "AccountType");
+        loaded_ = info->loaded;
+        msLoadedAccountType = info->accountType;
         txtUserType->setCurrentIndex(txtUserType->findText(msLoadedAccountType));
         txtUserType->setEditText(msLoadedAccountType);
-        txtNyseVan->setText(TextOf(rs, "NYSE_VAN"));
-        txtShortRequestInputLimit->setText(TextOf(rs, "ShortRequestRateLimit"));
-        txtPrimaryEmail->setText(TextOf(rs, "Email"));
-        txtName->setText(Trim(TextOf(rs, "Name")));
-        txtOptLevelApproval->setText(Trim(TextOf(rs, "OptApprLevel")));
-        txtQBTOptLevel->setText(Trim(TextOf(rs, "QBTOptionsLevel")));
-        txtShares->setText(WholeOf(rs, "DefaultShares"));
-        txtBuyingPower->setText(WholeOf(rs, "BeginningBalance"));
-        txtManualShares->setText(WholeOf(rs, "SecondaryMaxShareQuantity"));
-        txtMaxContracts->setText(WholeOf(rs, "MaxContracts"));
-        txtRule80->setText(TextOf(rs, "Ordercapacity"));
+        txtNyseVan->setText(info->nyseVan);
+        txtShortRequestInputLimit->setText(info->shortRequestRateLimit);
+        txtPrimaryEmail->setText(info->email);
+        txtName->setText(Trim(info->name));
+        txtOptLevelApproval->setText(Trim(info->optApprLevel));
+        txtQBTOptLevel->setText(Trim(info->qbtOptionsLevel));
+        txtShares->setText(WholeText(info->defaultShares));
+        txtBuyingPower->setText(WholeText(info->beginningBalance));
+        txtManualShares->setText(WholeText(info->secondaryMaxShareQuantity));
+        txtMaxContracts->setText(WholeText(info->maxContracts));
+        txtRule80->setText(info->orderCapacity);
         ed.blLoading = true;
-        txtFirm->setCurrentIndex(txtFirm->findText(TextOf(rs, "Firm"), Qt::MatchExactly));
+        txtFirm->setCurrentIndex(txtFirm->findText(info->firm, Qt::MatchExactly));
         PaintFirmColour();
         ed.blLoading = false;
         if (ed.cmdDisableID)
             ed.cmdDisableID->setEnabled(isAllowed(QStringLiteral("cmdDisableID")));
-        txtEquity->setText(WholeOf(rs, "equity", QStringLiteral("0")));
-        txtRequir->setText(WholeOf(rs, "requirement", QStringLiteral("0")));
-        txtTraderNotes->setPlainText(NotesFromStored(TextOf(rs, "Notes")));
-        txtMaxFloatBP->setText(WholeOf(rs, "SecondaryMaxFloatingBP"));
+        txtEquity->setText(WholeText(info->equity, QStringLiteral("0")));
+        txtRequir->setText(WholeText(info->requirement, QStringLiteral("0")));
+        txtTraderNotes->setPlainText(NotesFromStored(info->notes));
+        txtMaxFloatBP->setText(WholeText(info->secondaryMaxFloatingBP));
         ed.blLoading = true;
-        cmbOffice->setCurrentIndex(
-            cmbOffice->findText(Trim(TextOf(rs, "OfficeName")), Qt::MatchExactly));
+        cmbOffice->setCurrentIndex(cmbOffice->findText(Trim(info->officeName), Qt::MatchExactly));
         ed.blLoading = false;
-        rs.close();
 
-        ado::Recordset login = cnBackup.call(QStringLiteral("UAD_GetLastLoginTime"), {traderId});
-        if (!login.eof() && !login.field(QStringLiteral("LastLoginTime")).isNull())
-            lblLastLogin->setText(
-                LastLoginText(login.field(QStringLiteral("LastLoginTime")).toDateTime()));
-        login.close();
+        if (const std::optional<QDateTime> login = LastLoginTime(cnBackup, traderId))
+            lblLastLogin->setText(LastLoginText(*login));
 
         ed.blLoading = true;
         LoadFloatingBPMultiple();
@@ -337,14 +324,9 @@ void fraAccount::LoadAllowedPlatforms(const QString& traderId) {
     for (QCheckBox* box : {chkPlatformQB, chkPlatformW, chkPlatformM})
         box->setEnabled(true);
 
-    ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_GetAllowedPlatforms"));
-    cmd.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 6, traderId);
-    ado::Recordset rs = cmd.execute();
-    loaded_[AccountField::Platforms] = QVariant();
-    if (!rs.eof()) {
-        const ado::Field stored = rs.field(QStringLiteral("AllowedPlatform"));
-        loaded_[AccountField::Platforms] = stored.isNull() ? QVariant() : stored.value();
-        const Platforms platforms = ParsePlatforms(TextOf(rs, "AllowedPlatform"));
+    loaded_[AccountField::Platforms] = ReadAllowedPlatforms(cnCurrent, traderId);
+    if (loaded_[AccountField::Platforms].isValid()) {
+        const Platforms platforms = ParsePlatforms(loaded_[AccountField::Platforms].toString());
         chkPlatformQB->setChecked(platforms.qb);
         chkPlatformW->setChecked(platforms.w);
         chkPlatformM->setChecked(platforms.m);
@@ -354,7 +336,6 @@ void fraAccount::LoadAllowedPlatforms(const QString& traderId) {
                 box->setEnabled(false);
         }
     }
-    rs.close();
     ClearSectionMarks();
 }
 
@@ -385,19 +366,17 @@ void fraAccount::LoadAccountFormula(const QString& traderId) {
         return;
     }
     try {
-        ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("UAD_GetTraderAccountInfo"));
-        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
-                         traderId);
-        ado::Recordset rs = cmd.execute();
-        TakeAccountFormula(rs, loaded_);
-        if (rs.eof()) {
+        const std::optional<AccountFormulaRow> formula = ReadAccountFormula(cnBackup, traderId);
+        if (!formula) {
             chkSubAccount->setChecked(false);
         } else {
-            txtBPDelta->setText(FormatNumber(rs.field(QStringLiteral("Delta")).toDouble(), 0));
-            txtBPMultiple->setText(rs.field(QStringLiteral("Formula")).text());
-            chkSubAccount->setChecked(TextOf(rs, "SubAccount") == QLatin1String("Y"));
+            loaded_[AccountField::Formula] = formula->formula;
+            loaded_[AccountField::Delta] = formula->delta;
+            loaded_[AccountField::SubAccount] = formula->subAccount;
+            txtBPDelta->setText(FormatNumber(formula->deltaValue, 0));
+            txtBPMultiple->setText(formula->formulaText);
+            chkSubAccount->setChecked(formula->subAccount.toString() == QLatin1String("Y"));
         }
-        rs.close();
         txtBPDelta->setEnabled(isAllowed(QStringLiteral("txtBPDelta")));
         txtBPMultiple->setEnabled(isAllowed(QStringLiteral("txtBPMultiple")));
         chkSubAccount->setEnabled(isAllowed(QStringLiteral("chkSubAccount")));
@@ -411,11 +390,10 @@ void fraAccount::LoadFloatingBPMultiple() {
     txtFloatBP->clear();
     loaded_[AccountField::FloatingMultiple] = QVariant();
     try {
-        ado::Recordset rs = cnCurrent.call(QStringLiteral("usp_ConfigSelect"),
-                                           {editor().msUser, FloatingMultipleKey()});
-        if (!rs.eof() && !rs.field(QStringLiteral("UserValue")).isNull()) {
-            loaded_[AccountField::FloatingMultiple] = rs.field(QStringLiteral("UserValue")).value();
-            txtFloatBP->setText(rs.field(QStringLiteral("UserValue")).text());
+        const QVariant stored = LoadFloatingMultiple(cnCurrent, editor().msUser);
+        if (stored.isValid()) {
+            loaded_[AccountField::FloatingMultiple] = stored;
+            txtFloatBP->setText(stored.toString());
         }
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
@@ -519,17 +497,8 @@ void fraAccount::ReloadStoredValues() {
 
 bool fraAccount::CheckMaxBPThreshold(double amount, const QString& bpType) {
     try {
-        ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("UA_CheckMaxBPThreshold"));
-        cmd.addParameter(QStringLiteral("@Firm"), ado::adVarChar, ado::adParamInput, 4,
-                         Trim(txtFirm->currentText()));
-        cmd.addParameter(QStringLiteral("@Traderid"), ado::adVarChar, ado::adParamInput, 6,
-                         editor().msUser);
-        cmd.addParameter(QStringLiteral("@BPType"), ado::adVarChar, ado::adParamInput, 1, bpType);
-        cmd.addParameter(QStringLiteral("@BPAmount"), ado::adDouble, ado::adParamInput, 0, amount);
-        cmd.addParameter(QStringLiteral("@BPStatus"), ado::adVarChar, ado::adParamOutput, 10);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
-        if (cmd.parameter(QStringLiteral("@BPStatus")).value().toString().toUpper() ==
-            QLatin1String("ACCEPT"))
+        if (MaxBPThresholdAccepts(cnBackup, Trim(txtFirm->currentText()), editor().msUser, bpType,
+                                  amount))
             return true;
         MsgBox(QStringLiteral("The amount entered exceeds the firm max buying power."), vbCritical,
                QStringLiteral("Max Buying Power Exceeded"));

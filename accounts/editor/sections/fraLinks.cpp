@@ -4,7 +4,7 @@
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/LinkRules.h"
-#include "qb/ProcedureCall.h"
+#include "qb/SectionCalls.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -17,12 +17,6 @@
 #include <QVBoxLayout>
 
 namespace qb {
-
-namespace {
-QString textOf(const ado::Field& field) {
-    return field.isNull() ? QString() : field.text();
-}
-} // namespace
 
 fraLinks::fraLinks(frmUserMgmt& editor) : EditorSection(editor, 15) {
     lblSourceTraderId = new QLabel(this);
@@ -92,17 +86,12 @@ bool fraLinks::LoadUserLinks(const QString& sUser) {
         lvLinks->clear();
         txtAddNewLink->clear();
         txtLinkDescr->clear();
-        ado::Command read = StoredProcedure(cnBackup, QStringLiteral("usp_MultiAccountRead_v2"));
-        read.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 8, sUser);
-        ado::Recordset rs = read.execute();
-        if (ReturnValueOf(read) != 0)
+        const std::optional<QList<links::LinkRow>> rows = links::ReadLinks(cnBackup, sUser);
+        if (!rows)
             return false;
-        for (; !rs.eof(); rs.moveNext())
-            new QTreeWidgetItem(lvLinks, {textOf(rs[QStringLiteral("linkId")]),
-                                          textOf(rs[QStringLiteral("SourceTraderId")]),
-                                          textOf(rs[QStringLiteral("TraderId")]),
-                                          textOf(rs[QStringLiteral("Description")])});
-        rs.close();
+        for (const links::LinkRow& link : *rows)
+            new QTreeWidgetItem(
+                lvLinks, {link.linkId, link.sourceTraderId, link.traderId, link.description});
         return true;
     } catch (const std::exception& error) {
         lvLinks->clear();
@@ -129,17 +118,8 @@ void fraLinks::cmdAddNewLink_Click() {
                QStringLiteral("Add New Link")) != vbYes)
         return;
     try {
-        ado::Command create =
-            StoredProcedure(cnCurrent, QStringLiteral("usp_MultiAccountCreate_V2"));
-        create.addParameter(QStringLiteral("@sourcetraderid"), ado::adVarChar, ado::adParamInput, 8,
-                            source);
-        create.addParameter(QStringLiteral("@traderid"), ado::adVarChar, ado::adParamInput, 8,
-                            account);
-        create.addParameter(QStringLiteral("@description"), ado::adVarChar, ado::adParamInput, 50,
-                            description);
-        create.execute(nullptr, ado::adExecuteNoRecords);
-        const links::Outcome outcome =
-            links::AddLinkOutcome(ReturnValueOf(create), source, account);
+        const links::Outcome outcome = links::AddLinkOutcome(
+            links::CreateLink(cnCurrent, source, account, description), source, account);
         MsgBox(outcome.text, outcome.style);
         if (outcome.done) {
             txtAddNewLink->clear();
@@ -166,11 +146,7 @@ void fraLinks::cmdDeleteLink_Click() {
                vbYesNo) != vbYes)
         return;
     try {
-        ado::Command remove = StoredProcedure(cnCurrent, QStringLiteral("usp_MultiAccountDelete"));
-        remove.addParameter(QStringLiteral("@LinkId"), ado::adInteger, ado::adParamInput, 0,
-                            linkId);
-        remove.execute(nullptr, ado::adExecuteNoRecords);
-        if (ReturnValueOf(remove) != 0) {
+        if (!links::DeleteLink(cnCurrent, linkId)) {
             MsgBox(QStringLiteral("Deletion failed."), vbExclamation);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "qb/Global.h"
 #include "qb/MarginCallText.h"
+#include "qb/SectionCalls.h"
 #include "qb/frmUserMgmt.h"
 
 #include <QLabel>
@@ -42,24 +43,12 @@ void fraMarginCalls::MarginCallToday() {
     try {
         txtMargin->clear();
         txtFutureMargins->clear();
-        if (isAllowed(QStringLiteral("txtMargin"))) {
-            QList<margin::EquityCall> calls;
-            for (ado::Recordset rs = cnBackup.call(QStringLiteral("UAd_MarginCallToday"), {trader});
-                 !rs.eof(); rs.moveNext())
-                calls.append({rs.field(0).text(), rs.field(1).text(), rs.field(2).text(),
-                              rs.field(3).toDateTime().date(), rs.field(4).text()});
-            txtMargin->setPlainText(margin::EquityCallsText(calls));
-        }
-        if (isAllowed(QStringLiteral("txtFutureMargins"))) {
-            QList<margin::FuturesCall> calls;
-            for (ado::Recordset rs =
-                     cnBackup.call(QStringLiteral("UAd_FuturesMarginCallToday"), {trader});
-                 !rs.eof(); rs.moveNext())
-                calls.append({rs[QStringLiteral("FUTAccount")].text(),
-                              rs[QStringLiteral("FuturesCallAmount")].toDouble(),
-                              rs[QStringLiteral("Date")].toDateTime().date()});
-            txtFutureMargins->setPlainText(margin::FuturesCallsText(calls));
-        }
+        if (isAllowed(QStringLiteral("txtMargin")))
+            txtMargin->setPlainText(
+                margin::EquityCallsText(margin::LoadEquityCalls(cnBackup, trader)));
+        if (isAllowed(QStringLiteral("txtFutureMargins")))
+            txtFutureMargins->setPlainText(
+                margin::FuturesCallsText(margin::LoadFuturesCalls(cnBackup, trader)));
     } catch (const std::exception& error) {
         ShowDBError(error, cnBackup);
         txtMargin->clear();

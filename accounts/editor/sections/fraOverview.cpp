@@ -2,8 +2,8 @@
 
 #include "qb/EditorText.h"
 #include "qb/Global.h"
-#include "qb/ProcedureCall.h"
 #include "qb/ReportText.h"
+#include "qb/SectionCalls.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -18,44 +18,43 @@ namespace qb {
 
 namespace {
 
-enum class Kind { Text, Number };
+using overview::TraderOverview;
 
 struct OverviewRow {
     const char* key;
-    const char* column;
+    QString TraderOverview::*value;
     const char* right; // nullptr: always shown
-    Kind kind;
 };
 
 // Rows 1 to 15; the front ends' row and the balances follow.
 const OverviewRow kIdentityRows[] = {
-    {"Trader Name", "TraderName", "txtTraderName", Kind::Text},
-    {"Account #", "OldAcct", "txtOldAccount", Kind::Text},
-    {"SubAccount?", "SubAccount", nullptr, Kind::Text},
-    {"Old Branch", "OldBranch", "txtOldBranch", Kind::Text},
-    {"Old Rep", "OldRep", "txtOldRepCode", Kind::Text},
-    {"Primary Email", "PrimaryEmail", nullptr, Kind::Text},
-    {"Secondary Email", "SecondaryEmail", nullptr, Kind::Text},
-    {"Home Phone", "HomePhone", nullptr, Kind::Text},
-    {"Office Phone", "OfficePhone", nullptr, Kind::Text},
-    {"Cell Phone", "CellPhone", nullptr, Kind::Text},
-    {"Company", "CompName", "txtPrincipal", Kind::Text},
-    {"Principal", "Principal", "txtPrincipal", Kind::Text},
-    {"Work Phone", "WorkPhone", "txtPhone", Kind::Text},
-    {"Email", "Email", "txtEmail", Kind::Text},
-    {"Office Name", "Name", "txtOfficeName", Kind::Text},
-};
-const OverviewRow kBalanceRows[] = {
-    {"Buying Power", "BeginningBalance", "txtTraderBP", Kind::Number},
-    {"Equity", "Equity", "txtTraderEq", Kind::Number},
-    {"Requirement", "Requirement", "txtTraderReq", Kind::Number},
+    {"Trader Name", &TraderOverview::traderName, "txtTraderName"},
+    {"Account #", &TraderOverview::oldAcct, "txtOldAccount"},
+    {"SubAccount?", &TraderOverview::subAccount, nullptr},
+    {"Old Branch", &TraderOverview::oldBranch, "txtOldBranch"},
+    {"Old Rep", &TraderOverview::oldRep, "txtOldRepCode"},
+    {"Primary Email", &TraderOverview::primaryEmail, nullptr},
+    {"Secondary Email", &TraderOverview::secondaryEmail, nullptr},
+    {"Home Phone", &TraderOverview::homePhone, nullptr},
+    {"Office Phone", &TraderOverview::officePhone, nullptr},
+    {"Cell Phone", &TraderOverview::cellPhone, nullptr},
+    {"Company", &TraderOverview::compName, "txtPrincipal"},
+    {"Principal", &TraderOverview::principal, "txtPrincipal"},
+    {"Work Phone", &TraderOverview::workPhone, "txtPhone"},
+    {"Email", &TraderOverview::email, "txtEmail"},
+    {"Office Name", &TraderOverview::officeName, "txtOfficeName"},
 };
 
-// The trimmed value; a Null leaves the cell empty.
-QString cell(const ado::Recordset& rs, const char* column) {
-    const ado::Field field = rs.field(QString::fromLatin1(column));
-    return field.isNull() ? QString() : Trim(field.text());
-}
+struct BalanceRow {
+    const char* key;
+    std::optional<double> TraderOverview::*value;
+    const char* right;
+};
+const BalanceRow kBalanceRows[] = {
+    {"Buying Power", &TraderOverview::beginningBalance, "txtTraderBP"},
+    {"Equity", &TraderOverview::equity, "txtTraderEq"},
+    {"Requirement", &TraderOverview::requirement, "txtTraderReq"},
+};
 
 QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headings) {
     auto* view = new QTreeWidget(parent);
@@ -65,13 +64,6 @@ QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headings
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     return view;
-}
-
-ado::Recordset runForTrader(ado::Command& command, const QString& procedure,
-                            const QString& trader) {
-    command = StoredProcedure(cnBackup, procedure);
-    command.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6, trader);
-    return command.execute();
 }
 
 } // namespace
@@ -98,47 +90,32 @@ bool fraOverview::LoadUserOverview(const QString& sUser) {
         new QTreeWidgetItem(lvOverview, {key, value});
     };
     try {
-        ado::Command command;
-        ado::Recordset rs = runForTrader(command, QStringLiteral("UAD_LoadTraderOverview"), sUser);
-        if (rs.eof()) {
-            rs.close();
+        const std::optional<TraderOverview> row = overview::LoadTraderOverview(cnBackup, sUser);
+        if (!row)
             return false;
-        }
-        for (const OverviewRow& row : kIdentityRows)
-            if (!row.right || isAllowed(QString::fromLatin1(row.right)))
-                addRow(QString::fromUtf8(row.key), cell(rs, row.column));
+        for (const OverviewRow& identity : kIdentityRows)
+            if (!identity.right || isAllowed(QString::fromLatin1(identity.right)))
+                addRow(QString::fromUtf8(identity.key), (*row).*identity.value);
 
         if (isAllowed(QStringLiteral("lvLogIns"))) {
-            const QString quoteServer = cell(rs, "currentqs");
-            const QString executor = cell(rs, "currentex");
-            ado::Command frontEnds;
-            ado::Recordset fe =
-                runForTrader(frontEnds, QStringLiteral("UAD_TraderFrontEnds"), sUser);
+            const QList<overview::FrontEndLogin> logins =
+                overview::LoggedInFrontEnds(cnBackup, sUser);
             lvLogIns->clear();
-            for (; !fe.eof(); fe.moveNext()) {
-                const auto in = static_cast<int16_t>(fe.field(QStringLiteral("LoggedIn")).toInt());
-                const auto out =
-                    static_cast<int16_t>(fe.field(QStringLiteral("LoggedOut")).toInt());
-                if (in > out)
-                    new QTreeWidgetItem(lvLogIns,
-                                        {cell(fe, "TovrentaVersion"), cell(fe, "Host"),
-                                         cell(fe, "LastActionTime"), quoteServer, executor});
-            }
+            for (const overview::FrontEndLogin& login : logins)
+                new QTreeWidgetItem(lvLogIns, {login.version, login.host, login.lastActionTime,
+                                               row->currentQuoteServer, row->currentExecutor});
             lvLogIns->setEnabled(true);
             addRow(QStringLiteral("Logged In?"), lvLogIns->topLevelItemCount() == 0
                                                      ? QStringLiteral("No")
                                                      : QStringLiteral("Yes"));
-            fe.close();
         }
 
-        for (const OverviewRow& row : kBalanceRows) {
-            if (!isAllowed(QString::fromLatin1(row.right)))
+        for (const BalanceRow& balance : kBalanceRows) {
+            if (!isAllowed(QString::fromLatin1(balance.right)))
                 continue;
-            const ado::Field field = rs.field(QString::fromLatin1(row.column));
-            addRow(QString::fromUtf8(row.key),
-                   field.isNull() ? QString() : FormatNumber(field.toDouble(), 0));
+            const std::optional<double>& value = (*row).*balance.value;
+            addRow(QString::fromUtf8(balance.key), value ? FormatNumber(*value, 0) : QString());
         }
-        rs.close();
         return true;
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);

@@ -6,6 +6,7 @@
 // written but named among the conflicts.
 #include "ado/Ado.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace qb::account {
 
@@ -84,17 +86,63 @@ private:
     std::array<QVariant, kAccountFieldCount> values_{};
 };
 
-// The fields of the account row from UAD_GetTraderInfo_v8's current record.
-void TakeTraderInfo(const ado::Recordset& row, LoadedAccount& loaded);
-// Formula, Delta and SubAccount from UAD_GetTraderAccountInfo's current
-// record; all Null for none.
-void TakeAccountFormula(const ado::Recordset& rowOrEof, LoadedAccount& loaded);
+// ------------------------------------------------------------ reads
+
+// The account row as the section shows it: texts as stored (Null as empty),
+// numbers none for Null; and the values a save compares with.
+struct TraderInfoRow {
+    LoadedAccount loaded; // the fields of the account row
+    QString accountType;
+    QString nyseVan;
+    QString shortRequestRateLimit;
+    QString email;
+    QString name;
+    QString optApprLevel;
+    QString qbtOptionsLevel;
+    QString orderCapacity;
+    QString firm;
+    QString notes; // stored form
+    QString officeName;
+    std::optional<double> defaultShares;
+    std::optional<double> beginningBalance;
+    std::optional<double> secondaryMaxShareQuantity;
+    std::optional<double> maxContracts;
+    std::optional<double> equity;
+    std::optional<double> requirement;
+    std::optional<double> secondaryMaxFloatingBP;
+};
+// UAD_GetTraderInfo_v8; none for a trader without an account row.
+std::optional<TraderInfoRow> LoadTraderInfo(ado::Connection& cn, const QString& trader);
+// UAD_GetLastLoginTime; none when no login is recorded.
+std::optional<QDateTime> LastLoginTime(ado::Connection& cn, const QString& trader);
+// UA_GetAllowedPlatforms: the stored list ("QB|W|M"); invalid for none.
+QVariant ReadAllowedPlatforms(const ado::Connection& cn, const QString& trader);
+
+// UAD_GetTraderAccountInfo's buying-power formula.
+struct AccountFormulaRow {
+    QVariant formula; // as stored: what a save compares with
+    QVariant delta;
+    QVariant subAccount;
+    QString formulaText; // the formula as the section shows it
+    double deltaValue = 0;
+};
+// None when the trader has no formula row.
+std::optional<AccountFormulaRow> ReadAccountFormula(const ado::Connection& cn,
+                                                    const QString& trader);
+// The floating buying-power multiple as stored (usp_ConfigSelect); invalid for none.
+QVariant LoadFloatingMultiple(ado::Connection& cn, const QString& trader);
+
 // The trader's stored values on the trading database (the e-mail as the
 // trader's contact holds it), read as the section loads them.
 LoadedAccount ReadStoredAccount(const ado::Connection& trading, const QString& trader);
 
 // The configuration key of the floating buying-power multiple.
 QString FloatingMultipleKey();
+
+// UA_CheckMaxBPThreshold: true when the firm's maximum takes the amount of
+// type "R" (the account) or "S" (the formula's static buying power).
+bool MaxBPThresholdAccepts(const ado::Connection& cn, const QString& firm, const QString& trader,
+                           const QString& bpType, double amount);
 
 // ------------------------------------------------------------ writes
 
