@@ -1,12 +1,12 @@
 #include "qb/RateList.h"
 
 #include "qb/AuditCode.h"
+#include "qb/ChargeCalls.h"
 #include "qb/ChargeFields.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
-#include "qb/ProcedureCall.h"
 #include "qb/RateRules.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
@@ -58,13 +58,13 @@ const RateListKind& ChargesKind() {
     static const RateListKind kind{
         "lstCommRate",
         "Charges",
-        {{"Market", "Market", 1000, false},
-         {"Liquidity", "ecnLiquidity", 1000, true},
-         {"Listing", "SymbolListing", 900, false},
-         {"ETF", "isETF", 500, true},
-         {"Charge", "Charge", 920, false},
-         {"Type", "ChargeType", 980, false},
-         {"Sliding", "Sliding", 500, false}},
+        {{"Market", 1000, false},
+         {"Liquidity", 1000, true},
+         {"Listing", 900, false},
+         {"ETF", 500, true},
+         {"Charge", 920, false},
+         {"Type", 980, false},
+         {"Sliding", 500, false}},
         {"cmbMarketFilterRates", "cmbLiquidityFilterRates", "cmbListingFilterRates",
          "cmbETFFilterRates", "cmbChargeFilterRates", "cmbChargeTypeFilterRates",
          "cmbSlidingFilterRates"},
@@ -73,14 +73,7 @@ const RateListKind& ChargesKind() {
         "cmdReplicateCharges",
         "Copy Selected Charge(s) to...",
         "UpdateCommRates",
-        "usp_AdminCommissionSelect_v3",
-        "usp_AdminCommissionUpdate_v3",
-        "@NewCharge",
-        5,
-        {"@NewChargeType", 10},
-        "usp_AdminComrateCopy",
-        "@Rate",
-        {{"@ChargeType", 10}, {"@Sliding", 1}},
+        charges::RateKind::Charges,
         "Change charge amount for ",
         "Enter new comm rate:",
         "Comm rate value has to be numeric",
@@ -98,12 +91,12 @@ const RateListKind& RebatesKind() {
     static const RateListKind kind{
         "lstAdminRebates",
         "Rebates",
-        {{"Market", "Market", 1000, false},
-         {"Liquidity", "ecnLiquidity", 1000, true},
-         {"Listing", "SymbolListing", 900, false},
-         {"ETF", "isETF", 500, true},
-         {"Rebate", "Rebate", 920, false},
-         {"Schedule", "Schedule", 980, false}},
+        {{"Market", 1000, false},
+         {"Liquidity", 1000, true},
+         {"Listing", 900, false},
+         {"ETF", 500, true},
+         {"Rebate", 920, false},
+         {"Schedule", 980, false}},
         {"cmbMarketFilterRebates", "cmbLiquidityFilterRebates", "cmbListingFilterRebates",
          "cmbETFFilterRebates", "cmbRebateFilterRebates", "cmbScheduleFilterRebates"},
         "rebatesReset",
@@ -111,14 +104,7 @@ const RateListKind& RebatesKind() {
         "cmdReplicateRebates",
         "Copy Selected Rebate(s) to",
         "UpdateAdminRebates",
-        "upload.dbo.usp_AdminRebateSelect_v3",
-        "upload.dbo.usp_AdminRebateUpdate_v3",
-        "@NewRebate",
-        7,
-        {"@NewSchedule", 1},
-        "usp_AdminRebateCopy",
-        "@Rebate",
-        {{"@Schedule", 10}},
+        charges::RateKind::Rebates,
         "Change rebate amount for ",
         "Enter new admin rebate:",
         "Admin rebate value has to be numeric",
@@ -231,15 +217,9 @@ void RateList::Load(bool keepFilters) {
     const int columns = int(kind_.columns.size());
     QList<QStringList> distinct(columns);
     try {
-        ado::Command select = StoredProcedure(cnCurrent, text(kind_.selectProcedure));
-        select.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
-                            editor_.msUser);
-        ado::Recordset rs = select.execute();
         QList<QSet<QString>> seen(columns);
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            for (const RateColumn& column : kind_.columns)
-                cells << Trim(rs[text(column.field)].text());
+        for (const QStringList& cells :
+             charges::LoadRates(cnCurrent, kind_.calls, editor_.msUser)) {
             if (keepFilters && !MatchesFilters(cells))
                 continue;
             AddRow(cells);
@@ -251,7 +231,6 @@ void RateList::Load(bool keepFilters) {
                     distinct[c] << cells[c];
                 }
         }
-        rs.close();
     } catch (const std::exception& error) {
         ApplySort();
         ShowDBError(error, cnCurrent);
@@ -360,22 +339,13 @@ void RateList::Save() {
             const QTreeWidgetItem* row = list->topLevelItem(i);
             if (marks::RowTag(row) <= 0)
                 continue;
-            ado::Command update = StoredProcedure(cnCurrent, text(kind_.updateProcedure));
-            auto input = [&update](const QString& name, ado::DataTypeEnum type, long size,
-                                   const QVariant& value) {
-                return update.addParameter(name, type, ado::adParamInput, size, value);
-            };
-            input(QStringLiteral("@TraderID"), ado::adVarChar, 8, user);
-            input(QStringLiteral("@Market"), ado::adVarChar, 50, row->text(0));
-            input(QStringLiteral("@EcnLiquidity"), ado::adVarChar, 1,
-                  rates::LiquidityCode(row->text(1)));
-            input(QStringLiteral("@SymbolListing"), ado::adVarChar, 15, row->text(2));
-            input(QStringLiteral("@isETF"), ado::adChar, 1, row->text(3));
-            AddNumeric(update, text(kind_.updateRate), RateNumberOrRaise(row->text(kRateColumn)),
-                       15, kind_.updateScale);
-            input(text(kind_.updateColumn5.name), ado::adVarChar, kind_.updateColumn5.size,
-                  row->text(5));
-            update.execute(nullptr, ado::adExecuteNoRecords);
+            charges::UpdateRate(cnCurrent, kind_.calls, user,
+                                {row->text(0),
+                                 rates::LiquidityCode(row->text(1)),
+                                 row->text(2),
+                                 row->text(3),
+                                 RateNumberOrRaise(row->text(kRateColumn)),
+                                 {row->text(5)}});
             lines += text(kind_.auditLine) + row->text(0) + QLatin1Char('/') + row->text(1) +
                      QStringLiteral(" set to ") + row->text(kRateColumn) + kCrLf;
         }
@@ -409,26 +379,15 @@ QStringList RateList::CopyValues(const QTreeWidgetItem* row) const {
 
 bool RateList::CopyRow(const QString& targets, const QStringList& values) {
     try {
-        ado::Command copy = StoredProcedure(cnCurrent, text(kind_.copyProcedure));
-        auto input = [&copy](const QString& name, ado::DataTypeEnum type, long size,
-                             const QVariant& value) {
-            return copy.addParameter(name, type, ado::adParamInput, size, value);
-        };
-        input(QStringLiteral("@Traderid"), ado::adVarChar, 8000, targets);
-        input(QStringLiteral("@ECN"), ado::adVarChar, 15, Trim(values.value(0)));
-        input(QStringLiteral("@EcnLiquidity"), ado::adVarChar, 1, Trim(values.value(1)));
-        input(QStringLiteral("@symbolListing"), ado::adVarChar, 8, Trim(values.value(2)));
-        input(QStringLiteral("@isETF"), ado::adVarChar, 1, Trim(values.value(3)));
-        AddNumeric(copy, text(kind_.copyRate), RateNumberOrRaise(values.value(kRateColumn)), 20,
-                   10);
-        for (int i = 0; i < kind_.copyRest.size(); ++i)
-            input(text(kind_.copyRest[i].name), ado::adVarChar, kind_.copyRest[i].size,
-                  Trim(values.value(kRateColumn + 1 + i)));
-
+        const charges::RateValues row{values.value(0),
+                                      values.value(1),
+                                      values.value(2),
+                                      values.value(3),
+                                      RateNumberOrRaise(values.value(kRateColumn)),
+                                      values.mid(kRateColumn + 1)};
         // The copy and its audit record are written together or not at all.
         Transaction transaction(cnCurrent);
-        copy.execute(nullptr, ado::adExecuteNoRecords);
-        if (ReturnValueOf(copy) != 0) {
+        if (charges::CopyRate(cnCurrent, kind_.calls, targets, row) != 0) {
             transaction.rollback();
             MsgBox(text(kind_.copyFailure), vbCritical, QStringLiteral("Save Failed"));
             return false;

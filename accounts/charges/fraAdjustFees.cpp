@@ -1,12 +1,12 @@
 #include "qb/fraAdjustFees.h"
 
 #include "qb/AuditCode.h"
+#include "qb/ChargeCalls.h"
 #include "qb/ChargeFields.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
-#include "qb/ProcedureCall.h"
 #include "qb/RateRules.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
@@ -130,20 +130,16 @@ void fraAdjustFees::LoadAdjustFee() {
         ClearAdjustment();
         cmdAdjInsert->setEnabled(false);
 
-        ado::Recordset fees = cnBackup.call(QStringLiteral("UAD_GetTraderAdjustFees"), {user});
-        if (!fees.eof()) {
-            txtAdjDate->setText(Trim(fees.field(0).text()));
-            txtAdjAmount->setText(NumberText(fees.field(1)));
-            cboAdjType->setEditText(Trim(fees.field(2).text()));
-            txtAdjTotal->setText(NumberText(fees.field(3)));
+        if (const std::optional<charges::AdjustFeeRow> fees =
+                charges::LoadAdjustFees(cnBackup, user)) {
+            txtAdjDate->setText(fees->date);
+            txtAdjAmount->setText(NumberText(fees->amount));
+            cboAdjType->setEditText(fees->type);
+            txtAdjTotal->setText(NumberText(fees->total));
         }
-        fees.close();
 
         reading = &cnCurrent;
-        ado::Recordset comment = cnCurrent.call(QStringLiteral("usp_AdjustFeesSelect"), {user});
-        lblReason->setText(comment.eof() ? QString()
-                                         : Trim(comment.field(QStringLiteral("comment")).text()));
-        comment.close();
+        lblReason->setText(charges::AdjustFeesComment(cnCurrent, user));
     } catch (const std::exception& error) {
         ShowDBError(error, *reading);
     }
@@ -189,9 +185,9 @@ void fraAdjustFees::AdjInsertClick() {
         const QString amountText = QString::number(amount.toDouble(), 'g', 15);
         // The adjustment and its audit record are written together or not at all.
         Transaction transaction(cnCurrent);
-        cnCurrent.call(QStringLiteral("usp_InsertAdjustAmount"),
-                       {user, amount, type,
-                        QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")), reason});
+        charges::InsertAdjustAmount(cnCurrent, user, amount, type,
+                                    QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
+                                    reason);
         cmdAdjInsert->setEnabled(false);
         InsertAudit(AuditTraderChange,
                     user + QStringLiteral(", ") + QStringLiteral("Adjust fees inserted: ") +
@@ -323,45 +319,32 @@ void fraAdjustFees::InsertRebateClick() {
                vbYesNo, QStringLiteral("Confirm adjustment")) != vbYes)
         return;
 
-    const bool liqFee = cmbMarket->currentText() == kLiqFee;
-    QString procedure;
+    charges::FirmAdjustment adjustment;
+    adjustment.account = ed.msTraderAccount;
+    adjustment.trader = user;
+    adjustment.amount = signedAmount;
     QString details = QStringLiteral("Firm adjustment of $") + typedAmount +
                       QStringLiteral(" for trader ") + user +
                       QStringLiteral(" with the following reason: ");
-    if (liqFee) {
-        procedure = QStringLiteral("usp_InsertPastDueLiqFee");
+    if (cmbMarket->currentText() == kLiqFee) {
+        adjustment.kind = charges::FirmAdjustmentKind::PastDueLiquidationFee;
+        adjustment.reason = kLiqReason;
         details += kLiqReason;
     } else if (none) {
-        procedure = QStringLiteral("usp_InsertDIVORebateUpload");
+        adjustment.kind = charges::FirmAdjustmentKind::Rebate;
+        adjustment.reason = reason;
         details += reason;
     } else {
-        procedure = QStringLiteral("usp_InsertMarketDataFees");
+        adjustment.kind = charges::FirmAdjustmentKind::MarketDataFee;
+        adjustment.market = MarketSent();
+        adjustment.traderType = cmbTraderType->currentText();
         details += QStringLiteral("Market Data Fee for ") + MarketSent() +
                    QStringLiteral(", Trader Type:") + cmbTraderType->currentText();
     }
     try {
         // The adjustment and its audit record are written together or not at all.
         Transaction transaction(cnCurrent);
-        ado::Command insert = StoredProcedure(cnCurrent, procedure);
-        insert.addParameter(QStringLiteral("@SWAccount"), ado::adVarChar, ado::adParamInput, 8,
-                            ed.msTraderAccount);
-        insert.addParameter(QStringLiteral("@trader"), ado::adVarChar, ado::adParamInput, 100,
-                            user);
-        AddNumeric(insert, QStringLiteral("@Amount"), signedAmount, 15, 5);
-        if (liqFee) {
-            insert.addParameter(QStringLiteral("@Reason"), ado::adVarChar, ado::adParamInput, 1000,
-                                kLiqReason);
-        } else if (none) {
-            insert.addParameter(QStringLiteral("@Reason"), ado::adVarChar, ado::adParamInput, 1000,
-                                reason);
-        } else {
-            insert.addParameter(QStringLiteral("@Market"), ado::adVarChar, ado::adParamInput, 15,
-                                MarketSent());
-            insert.addParameter(QStringLiteral("@TraderType"), ado::adVarChar, ado::adParamInput, 7,
-                                cmbTraderType->currentText());
-        }
-        insert.execute(nullptr, ado::adExecuteNoRecords);
-        if (ReturnValueOf(insert) != 0) {
+        if (charges::InsertFirmAdjustment(cnCurrent, adjustment) != 0) {
             transaction.rollback();
             MsgBox(QStringLiteral("Unable to insert firm adjustment"), vbCritical,
                    QStringLiteral("Save failed"));

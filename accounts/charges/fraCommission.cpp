@@ -1,6 +1,7 @@
 #include "qb/fraCommission.h"
 
 #include "qb/AuditCode.h"
+#include "qb/ChargeCalls.h"
 #include "qb/ChargeFields.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -8,7 +9,6 @@
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/NumberEntry.h"
-#include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 #include "qb/frmUserMgmt.h"
@@ -31,8 +31,8 @@ namespace {
 const QChar kBackspace(char16_t(8));
 const QChar kCtrlC(char16_t(3));
 
-QString TrimmedOrEmpty(const ado::Field& field) {
-    return field.isNull() ? QString() : Trim(field.text());
+QString NumberTextOr(const std::optional<double>& value, const QString& whenNull) {
+    return value ? NumberText(*value) : whenNull;
 }
 
 } // namespace
@@ -118,13 +118,7 @@ void fraCommission::LoadCommTypes() {
     editor().blLoading = true;
     cmbCommType->clear();
     try {
-        ado::Recordset rs = cnBackup.execute(QStringLiteral("exec UAD_GetCommTypes"));
-        for (; !rs.eof(); rs.moveNext()) {
-            const ado::Field type = rs.field(0);
-            if (!type.isNull() && !Trim(type.text()).isEmpty())
-                cmbCommType->addItem(Trim(type.text()));
-        }
-        rs.close();
+        cmbCommType->addItems(charges::LoadCommTypes(cnBackup));
     } catch (const std::exception& error) {
         // The window's load goes on, as it does after its other lists.
         ShowDBError(error, cnBackup);
@@ -146,38 +140,30 @@ bool fraCommission::LoadCommissions(const QString& traderId) {
     txtOfficeCode->clear();
     txtFundingAccount->clear();
     try {
-        ado::Recordset rs =
-            cnBackup.call(QStringLiteral("UAD_GetTraderCommInfo_V3"), {Trim(traderId)});
-        if (rs.eof()) {
-            rs.close();
+        const std::optional<charges::CommissionRow> row =
+            charges::LoadCommissions(cnBackup, Trim(traderId));
+        if (!row)
             return false;
-        }
         ed.blCommissionExists = true;
-        txtAccount->setText(rs.field(QStringLiteral("traderAccount")).text());
-        txtSchedule->setText(NumberText(rs.field(QStringLiteral("traderCommissionSchedule"))));
-        txtFlat->setText(NumberText(rs.field(QStringLiteral("traderFlatCommission"))));
-        txtFdid->setText(TrimmedOrEmpty(rs.field(QStringLiteral("FDID"))));
-        txtFundingAccount->setText(TrimmedOrEmpty(rs.field(QStringLiteral("Fundacct"))));
+        txtAccount->setText(row->account);
+        txtSchedule->setText(NumberText(row->schedule));
+        txtFlat->setText(NumberText(row->flat));
+        txtFdid->setText(row->fdid);
+        txtFundingAccount->setText(row->fundingAccount);
         ed.blLoading = true;
-        const QString type = Trim(rs.field(QStringLiteral("traderCommissionType")).text());
         // A type the list lacks leaves the list unselected.
         cmbCommType->setCurrentIndex(
-            cmbCommType->findText(type, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-        const QString code = Trim(rs.field(QStringLiteral("traderClearingFirm")).text());
-        if (dictClearingCodeFirm.Exists(code))
-            cboClearFirm->setCurrentIndex(cboClearFirm->findText(dictClearingCodeFirm.Item(code)));
+            cmbCommType->findText(row->type, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        if (dictClearingCodeFirm.Exists(row->clearingCode))
+            cboClearFirm->setCurrentIndex(
+                cboClearFirm->findText(dictClearingCodeFirm.Item(row->clearingCode)));
         ed.blLoading = false;
-        const ado::Field discount = rs.field(QStringLiteral("commissionDiscount"));
-        txtDiscount->setText(discount.isNull() ? QString() : NumberText(discount));
-        const ado::Field ends = rs.field(QStringLiteral("DiscountEndDate"));
-        dtpDiscount->setDate(ends.isNull() ? QDate::currentDate() : ends.toDateTime().date());
-        txtOfficeCode->setText(TrimmedOrEmpty(rs.field(QStringLiteral("OLDBRANCH"))));
-        txtOldRep->setText(TrimmedOrEmpty(rs.field(QStringLiteral("OLDREP"))));
-        const ado::Field minEquity = rs.field(QStringLiteral("TraderMinEquCommission"));
-        txtMinEquity->setText(minEquity.isNull() ? QStringLiteral("1") : NumberText(minEquity));
-        const ado::Field minOption = rs.field(QStringLiteral("TraderMinOptCommission"));
-        txtMinOption->setText(minOption.isNull() ? QStringLiteral("1") : NumberText(minOption));
-        rs.close();
+        txtDiscount->setText(NumberTextOr(row->discount, QString()));
+        dtpDiscount->setDate(row->discountEnds.value_or(QDate::currentDate()));
+        txtOfficeCode->setText(row->oldBranch);
+        txtOldRep->setText(row->oldRep);
+        txtMinEquity->setText(NumberTextOr(row->minEquity, QStringLiteral("1")));
+        txtMinOption->setText(NumberTextOr(row->minOption, QStringLiteral("1")));
         return true;
     } catch (const std::exception& error) {
         ed.blLoading = false;
@@ -287,24 +273,10 @@ bool fraCommission::SaveCommissions() {
 
     if (!changes.isEmpty()) {
         Transaction transaction(cnCurrent);
-        ado::Command update =
-            StoredProcedure(cnCurrent, QStringLiteral("UAD_UpdateCommissions_V2"));
-        update.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6,
-                            user);
-        update.addParameter(QStringLiteral("@traderAccount"), ado::adVarChar, ado::adParamInput, 20,
-                            txtAccount->text());
-        update.addParameter(QStringLiteral("@traderCommissionSchedule"), ado::adInteger,
-                            ado::adParamInput, 0, schedule);
-        update.addParameter(QStringLiteral("@traderCommissionType"), ado::adVarChar,
-                            ado::adParamInput, 15, Trim(cmbCommType->currentText()));
-        AddNumeric(update, QStringLiteral("@traderFlatCommission"), flat, 20, 10);
-        // Clearing codes are up to ten characters long (the firm list's codes).
-        update.addParameter(QStringLiteral("@traderClearingFirm"), ado::adVarChar,
-                            ado::adParamInput, 10, clearingCode);
-        AddNumeric(update, QStringLiteral("@traderMinEquCommission"), minEquity, 20, 10);
-        AddNumeric(update, QStringLiteral("@traderMinOptCommission"), minOption, 20, 10);
-        update.execute(nullptr, ado::adExecuteNoRecords);
-        if (ReturnValueOf(update) != 0) {
+        const charges::CommissionValues values{
+            user, txtAccount->text(), schedule,  cmbCommType->currentText(),
+            flat, clearingCode,       minEquity, minOption};
+        if (charges::UpdateCommissions(cnCurrent, values) != 0) {
             transaction.rollback();
             MsgBox(QStringLiteral("Unable to save updated commissions information"), vbCritical,
                    QStringLiteral("Save Failed"));
@@ -324,15 +296,8 @@ bool fraCommission::SaveCommissions() {
 
     if (discountMarked) {
         Transaction transaction(cnCurrent);
-        ado::Command insert =
-            StoredProcedure(cnCurrent, QStringLiteral("UAD_InsertCommissionDiscount"));
-        insert.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 6,
-                            user);
-        AddNumeric(insert, QStringLiteral("@commissionDiscount"), discount, 20, 10);
-        insert.addParameter(QStringLiteral("@DiscountEndDate"), ado::adDBTimeStamp,
-                            ado::adParamInput, 0, QDateTime(dtpDiscount->date(), QTime(0, 0)));
-        insert.execute(nullptr, ado::adExecuteNoRecords);
-        if (ReturnValueOf(insert) != 0) {
+        if (charges::InsertCommissionDiscount(cnCurrent, user, discount, dtpDiscount->date()) !=
+            0) {
             transaction.rollback();
             MsgBox(QStringLiteral("Unable to save trader's commission discount"), vbCritical,
                    QStringLiteral("Save failed"));
@@ -349,15 +314,7 @@ bool fraCommission::SaveCommissions() {
 
     if (fdidMarked) {
         Transaction transaction(cnCurrent);
-        ado::Command fdid =
-            StoredProcedure(cnCurrent, QStringLiteral("usp_UpdateFDIDinAddress70A"));
-        fdid.addParameter(QStringLiteral("@Trader"), ado::adVarChar, ado::adParamInput, 8, user);
-        fdid.addParameter(QStringLiteral("@Account"), ado::adVarChar, ado::adParamInput, 20,
-                          QVariant());
-        fdid.addParameter(QStringLiteral("@FDID"), ado::adVarChar, ado::adParamInput, 25,
-                          txtFdid->text());
-        fdid.execute(nullptr, ado::adExecuteNoRecords);
-        if (ReturnValueOf(fdid) != 0) {
+        if (charges::UpdateFdid(cnCurrent, user, txtFdid->text()) != 0) {
             transaction.rollback();
             MsgBox(QStringLiteral("Unable to save FDID"), vbCritical,
                    QStringLiteral("Save failed"));
@@ -378,16 +335,9 @@ bool fraCommission::SaveCommissions() {
 bool fraCommission::CopyCommisionSettingsToUsers(const QString& targets, const QString& schedule,
                                                  const QString& type, const QString& flat) {
     try {
-        ado::Command copy = StoredProcedure(cnCurrent, QStringLiteral("UAD_CopyCommissions"));
-        copy.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8000,
-                          targets);
-        copy.addParameter(QStringLiteral("@traderCommissionSchedule"), ado::adInteger,
-                          ado::adParamInput, 0, CLng(schedule));
-        copy.addParameter(QStringLiteral("@traderCommissionType"), ado::adVarChar,
-                          ado::adParamInput, 15, Trim(type));
-        AddNumeric(copy, QStringLiteral("@traderFlatCommission"), RateNumberOrRaise(flat), 20, 10);
-        copy.execute(nullptr, ado::adExecuteNoRecords);
-        return ReturnValueOf(copy) == 0;
+        const int32_t scheduleNumber = CLng(schedule);
+        return charges::CopyCommissions(cnCurrent, targets, scheduleNumber, type,
+                                        RateNumberOrRaise(flat));
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return false;

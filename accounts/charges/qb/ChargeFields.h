@@ -1,14 +1,12 @@
 #pragma once
 // What the charges sections share in reading their records and writing them.
-#include "ado/Ado.h"
-
 #include <QString>
 
 namespace qb {
 
 // A number as the sections show it: the value converted back to text.
-inline QString NumberText(const ado::Field& field) {
-    return QString::number(field.toDouble(), 'g', 15);
+inline QString NumberText(double value) {
+    return QString::number(value, 'g', 15);
 }
 
 // A typed rate or amount as the number sent to the database; a text that is

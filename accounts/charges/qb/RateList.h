@@ -2,6 +2,8 @@
 // One list of the Rates section (the charges or the rebates) with its filter
 // combos, reset button, header sort, edits, saver and copy button. The two
 // lists differ only in what RateListKind says.
+#include "qb/ChargeCalls.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -21,18 +23,12 @@ class frmUserMgmt;
 
 struct RateColumn {
     const char* caption;
-    const char* field; // result column of the list's procedure
-    int twips;         // width
+    int twips; // width
     bool centred;
 };
 
-struct RateParameter {
-    const char* name;
-    int size;
-};
-
-// Columns 0 to 3 are market, liquidity, listing and ETF, column 4 the rate;
-// each column has its filter combo.
+// Columns 0 to 3 are market, liquidity, listing and ETF, column 4 the rate
+// (as the kind's calls read and write them); each column has its filter combo.
 struct RateListKind {
     const char* listName;
     const char* caption; // the label above the list
@@ -43,18 +39,7 @@ struct RateListKind {
     const char* copyButtonName;
     const char* copyButtonCaption;
     const char* rightName; // edits and copies; also a hidden label of the frame
-    const char* selectProcedure;
-    // Saving: the update procedure, its rate parameter and scale, and the
-    // parameter that takes column 5.
-    const char* updateProcedure;
-    const char* updateRate;
-    int updateScale;
-    RateParameter updateColumn5;
-    // Copying: the copy procedure, its rate parameter and the parameters
-    // that take columns 5 and on.
-    const char* copyProcedure;
-    const char* copyRate;
-    QList<RateParameter> copyRest;
+    charges::RateKind calls;
     // Texts.
     const char* promptCaption; // followed by the market
     const char* promptText;
