@@ -4,7 +4,6 @@
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NumberEntry.h"
-#include "qb/ProcedureCall.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 
@@ -22,40 +21,6 @@ QString WithStoredPort(const QString& host, const QString& stored) {
     if (colon < 0 || Trim(stored.left(colon)) != host)
         return host;
     return host + stored.mid(colon);
-}
-
-std::optional<RuxaSettings> ReadRUXAUserConfig(const QString& brokerId) {
-    ado::Command read = StoredProcedure(cnCurrent, QStringLiteral("UA_GetRUXAUserConfig"));
-    read.addParameter(QStringLiteral("@BrokerId"), ado::adVarChar, ado::adParamInput, 8,
-                      Trim(brokerId));
-    ado::Recordset rs = read.execute();
-    if (rs.eof())
-        return std::nullopt;
-    RuxaSettings stored;
-    stored.executor = rs[QStringLiteral("Executor")].text();
-    stored.quoteServer = rs[QStringLiteral("QuoteServer")].text();
-    stored.maxShares = rs[QStringLiteral("MaxShares")].text();
-    stored.exempt = rs[QStringLiteral("ExempShorts")].text();
-    stored.bpOverride = rs[QStringLiteral("BuyingPowerOverride")].text();
-    return stored;
-}
-
-void WriteRUXAUserConfig(const QString& brokerId, const RuxaSettings& values) {
-    ado::Command write = StoredProcedure(cnCurrent, QStringLiteral("UA_CreateModifyRUXAUser"));
-    auto input = [&write](const char* name, long size, const QString& value) {
-        write.addParameter(QString::fromLatin1(name), ado::adVarChar, ado::adParamInput, size,
-                           value);
-    };
-    input("@BrokerId", 8, brokerId);
-    input("@Executor", 25, values.executor);
-    input("@QuoteServer", 25, values.quoteServer);
-    input("@MaxShares", 10, values.maxShares);
-    input("@ExemptShortSale", 1, values.exempt);
-    input("@BPOverride", 1, values.bpOverride);
-    // Null: the stored rights stay.
-    write.addParameter(QStringLiteral("@UserRightsRUXA"), ado::adInteger, ado::adParamInput, 0,
-                       QVariant());
-    write.execute(nullptr, ado::adExecuteNoRecords);
 }
 
 void SetRUXABoxRules(const QList<QLineEdit*>& boxes) {

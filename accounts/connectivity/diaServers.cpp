@@ -1,5 +1,6 @@
 #include "qb/diaServers.h"
 
+#include "qb/ConnectivityCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/ServerTypeKeys.h"
@@ -177,12 +178,7 @@ void diaServers::ServerNameClick(int index) {
 
 QString diaServers::GetCommonServerAddress(const QString& key) {
     try {
-        ado::Recordset rs = cnBackup.call(QStringLiteral("UAD_GetCommonIPAddr"),
-                                          {QStringLiteral("SRV_IP_") + Trim(key)});
-        if (rs.eof())
-            return QString();
-        const ado::Field value = rs[QStringLiteral("UserValue")];
-        return value.isNull() ? QString() : Trim(value.text());
+        return connectivity::CommonServerAddress(cnBackup, key);
     } catch (const std::exception& error) {
         ShowDBError(error, cnBackup);
         return QString();

@@ -2,10 +2,10 @@
 
 #include "qb/AuditCode.h"
 #include "qb/CheckLists.h"
+#include "qb/ConnectivityCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
-#include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 #include "qb/fraMarkets.h"
 #include "qb/frmUserMgmt.h"
@@ -138,12 +138,8 @@ void fraConfiguration::LoadConfigKeyList() {
     lstConfigKeys->clear();
     AddKeyRow(kAllowRemote, false, -1);
     try {
-        ado::Recordset rs = cnBackup.execute(QStringLiteral("usp_UAD_Get_ConfigKeys"));
-        for (; !rs.eof(); rs.moveNext()) {
-            const QVariant byDefault = rs[QStringLiteral("defaultValue")].value();
-            AddKeyRow(Trim(rs[QStringLiteral("userkey")].text()),
-                      byDefault.isValid() && byDefault.toDouble() == 1, -1);
-        }
+        for (const connectivity::ConfigKeyDefault& key : connectivity::LoadConfigKeys(cnBackup))
+            AddKeyRow(key.key, key.onByDefault, -1);
     } catch (const std::exception& error) {
         ShowDBError(error, cnBackup);
     }
@@ -151,29 +147,24 @@ void fraConfiguration::LoadConfigKeyList() {
 
 void fraConfiguration::LoadTraderConfigKeys(const QString& traderId) {
     try {
-        ado::Recordset remote = cnBackup.call(QStringLiteral("UAD_GetAllowRemote"), {traderId});
-        const bool allowed =
-            !remote.eof() && !remote.field(0).isNull() && CInt(remote.field(0).text()) == 0;
-        SetCheck(lstConfigKeys->topLevelItem(0), allowed);
+        SetCheck(lstConfigKeys->topLevelItem(0), connectivity::AllowsRemote(cnBackup, traderId));
 
-        ado::Recordset rs =
-            cnBackup.call(QStringLiteral("usp_UAD_Get_ConfigKeysByTrader"), {traderId});
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString key = rs[QStringLiteral("UserKey")].text();
+        for (const connectivity::ConfigValue& stored :
+             connectivity::LoadTraderConfigKeys(cnBackup, traderId)) {
+            const QString& key = stored.key;
             QTreeWidgetItem* row = nullptr;
             for (int i = 0; i < lstConfigKeys->topLevelItemCount() && !row; ++i)
                 if (lstConfigKeys->topLevelItem(i)->text(0) == key)
                     row = lstConfigKeys->topLevelItem(i);
             if (!row)
                 throw RuntimeError(kElementNotFound, QStringLiteral("Element not found"));
-            const ado::Field value = rs[QStringLiteral("UserValue")];
-            if (value.isNull() || Trim(value.text()).isEmpty()) {
+            if (!stored.value || Trim(*stored.value).isEmpty()) {
                 SetCheck(row, false);
                 continue;
             }
-            if (!IsNumeric(value.text()))
+            if (!IsNumeric(*stored.value))
                 Raise(vbErrTypeMismatch);
-            const double number = Trim(value.text()).toDouble();
+            const double number = Trim(*stored.value).toDouble();
             if (number == 0 || number == 1)
                 SetCheck(row, number == 1);
         }
@@ -184,16 +175,10 @@ void fraConfiguration::LoadTraderConfigKeys(const QString& traderId) {
 
 void fraConfiguration::FillCustomKeys(QTreeWidget* list, const QString& keys, bool withMarks) {
     // The loaded trader's keys, never those of the text in the search box.
-    ado::Command read = StoredProcedure(cnBackup, QStringLiteral("UA_GetCustomKeys"));
-    read.addParameter(QStringLiteral("@UserID"), ado::adChar, ado::adParamInput, 8,
-                      Trim(editor().msUser));
-    read.addParameter(QStringLiteral("@keylist"), ado::adVarChar, ado::adParamInput, 4000, keys);
-    ado::Recordset rs = read.execute();
-    for (; !rs.eof(); rs.moveNext()) {
-        const ado::Field value = rs[QStringLiteral("UserValue")];
-        auto* row = new QTreeWidgetItem(
-            list, {Trim(rs[QStringLiteral("UserKey")].text()),
-                   value.isNull() ? QStringLiteral("N/A") : Trim(value.text())});
+    for (const connectivity::ConfigValue& stored :
+         connectivity::LoadCustomKeys(cnBackup, Trim(editor().msUser), keys)) {
+        auto* row =
+            new QTreeWidgetItem(list, {stored.key, stored.value.value_or(QStringLiteral("N/A"))});
         if (withMarks)
             marks::SetRowTag(row, -1);
     }
@@ -310,7 +295,7 @@ void fraConfiguration::AddKey() {
     try {
         // The catalogue change and its audit record are written together or not at all.
         Transaction transaction(cnCurrent);
-        cnCurrent.call(QStringLiteral("usp_UAD_UPDConfigKeys"), {key, sAdminUser});
+        connectivity::AddConfigKey(cnCurrent, key, sAdminUser);
         InsertAudit(AuditTraderConfig,
                     QStringLiteral("The following config key was added: ") + key);
         transaction.commit();
@@ -337,9 +322,7 @@ void fraConfiguration::DeleteKey() {
         return;
     try {
         Transaction transaction(cnCurrent);
-        ado::Command remove = StoredProcedure(cnCurrent, QStringLiteral("usp_UAD_DelConfigKeys"));
-        remove.addParameter(QStringLiteral("@UserKey"), ado::adVarChar, ado::adParamInput, 50, key);
-        remove.execute(nullptr, ado::adExecuteNoRecords);
+        connectivity::DeleteConfigKey(cnCurrent, key);
         InsertAudit(AuditTraderConfig,
                     QStringLiteral("The following config key was deleted: ") + key);
         transaction.commit();
@@ -364,12 +347,7 @@ bool fraConfiguration::SaveConfigKeys(const QString& traderId) {
         if (remote && marks::RowTag(remote) > 0) {
             const bool on = RowChecked(remote);
             Transaction transaction(cnCurrent);
-            ado::Command flag = StoredProcedure(cnCurrent, QStringLiteral("UAD_UpdateAllowRemote"));
-            flag.addParameter(QStringLiteral("TraderID"), ado::adVarChar, ado::adParamInput, 8,
-                              traderId);
-            flag.addParameter(QStringLiteral("AllowRemote"), ado::adInteger, ado::adParamInput, 0,
-                              on ? 0 : -1);
-            flag.execute(nullptr, ado::adExecuteNoRecords);
+            connectivity::UpdateAllowRemote(cnCurrent, traderId, on);
             InsertAudit(AuditTraderConfig,
                         traderId +
                             QStringLiteral(" had the following configuration change made: ") +
@@ -384,14 +362,7 @@ bool fraConfiguration::SaveConfigKeys(const QString& traderId) {
         Transaction transaction(cnCurrent);
         QString changes;
         auto write = [&](const QString& key, const QString& value) {
-            ado::Command update = StoredProcedure(cnCurrent, QStringLiteral("usp_ConfigUpdate"));
-            update.addParameter(QStringLiteral("TraderID"), ado::adVarChar, ado::adParamInput, 8,
-                                traderId);
-            update.addParameter(QStringLiteral("UserKey"), ado::adVarChar, ado::adParamInput, 50,
-                                key);
-            update.addParameter(QStringLiteral("UserValue"), ado::adVarChar, ado::adParamInput,
-                                3000, value);
-            update.execute(nullptr, ado::adExecuteNoRecords);
+            connectivity::UpdateConfigValue(cnCurrent, traderId, key, value);
         };
         for (int i = 1; i < lstConfigKeys->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);

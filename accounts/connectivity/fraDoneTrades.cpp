@@ -1,9 +1,9 @@
 #include "qb/fraDoneTrades.h"
 
+#include "qb/ConnectivityCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
-#include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 #include "qb/dlgPrimeBrokerEntries.h"
 #include "qb/frmBrokerMapping.h"
@@ -140,25 +140,9 @@ void fraDoneTrades::AddRow(const DoneTradeRecord& record) {
 void fraDoneTrades::LoadDoneTradeRecord(const QString& traderId) {
     lvDoneTrades->clear();
     try {
-        ado::Command read =
-            StoredProcedure(cnCurrent, QStringLiteral("ua_GetDonetradeAcctInfo_v2"));
-        read.addParameter(QStringLiteral("@TraderId"), ado::adVarChar, ado::adParamInput, 10,
-                          Trim(traderId));
-        for (ado::Recordset rs = read.execute(); !rs.eof(); rs.moveNext()) {
-            DoneTradeRecord record;
-            record.RowId = rs[QStringLiteral("RowId")].toInt();
-            for (const DoneTradeRecord::TextField& field : DoneTradeRecord::TextFields()) {
-                QString column = QString::fromLatin1(field.name);
-                if (field.member == &DoneTradeRecord::TraderId)
-                    column = QStringLiteral("Traderid");
-                else if (field.member == &DoneTradeRecord::ClearingAcronym)
-                    column = QStringLiteral("Clearing_Acronym");
-                record.*field.member = Trim(rs[column].text());
-            }
-            record.Acronym.truncate(DoneTradeRecord::kAcronymWidth);
-            record.ClearingAcronym.truncate(DoneTradeRecord::kClearingAcronymWidth);
+        for (const DoneTradeRecord& record :
+             connectivity::LoadDoneTradeRecords(cnCurrent, Trim(traderId)))
             AddRow(record);
-        }
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
     }
@@ -166,19 +150,7 @@ void fraDoneTrades::LoadDoneTradeRecord(const QString& traderId) {
 
 bool fraDoneTrades::MaintainDoneTradeRecord(const DoneTradeRecord& record, const QString& action) {
     try {
-        ado::Command write =
-            StoredProcedure(cnCurrent, QStringLiteral("UA_MntDoneTradeAcctInfo_v2"));
-        for (const DoneTradeRecord::TextField& field : DoneTradeRecord::TextFields())
-            write.addParameter(QStringLiteral("@") + QString::fromLatin1(field.name),
-                               ado::adVarChar, ado::adParamInput, field.parameterWidth,
-                               Trim(record.*field.member));
-        const bool add = action == QLatin1String("A");
-        write.addParameter(QStringLiteral("@RowId"), ado::adInteger, ado::adParamInput, 0,
-                           add ? 0 : record.RowId);
-        write.addParameter(QStringLiteral("@Delete"), ado::adVarChar, ado::adParamInput, 1,
-                           action == QLatin1String("D") ? QVariant(QStringLiteral("Y"))
-                                                        : QVariant());
-        write.execute(nullptr, ado::adExecuteNoRecords);
+        connectivity::MaintainDoneTradeRecord(cnCurrent, record, action);
         return true;
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);

@@ -2,10 +2,10 @@
 
 #include "qb/AuditCode.h"
 #include "qb/CheckLists.h"
+#include "qb/ConnectivityCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
-#include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 #include "qb/fraConfiguration.h"
 #include "qb/frmUserMgmt.h"
@@ -88,20 +88,18 @@ QTreeWidgetItem* fraMarkets::AddRow(QTreeWidget* list, const QString& text, cons
 void fraMarkets::LoadMarkets(const QString& traderId) {
     lvMarkets->clear();
     try {
-        ado::Recordset rs = cnCurrent.execute(QStringLiteral("usp_MarketPermSelect"));
-        for (; !rs.eof(); rs.moveNext()) {
-            AddRow(lvMarkets, Trim(rs[QStringLiteral("Descr")].text()),
-                   rs[QStringLiteral("Market")].text());
-        }
+        for (const connectivity::MarketRow& market : connectivity::LoadMarketList(cnCurrent))
+            AddRow(lvMarkets, market.description, market.market);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
     }
     msMarketsBefore.clear();
     try {
-        ado::Recordset rs = cnBackup.call(QStringLiteral("UAD_GetMarketPerm"), {Trim(traderId)});
-        if (rs.eof())
+        const std::optional<QString> stored =
+            connectivity::LoadMarketPerm(cnBackup, Trim(traderId)); // null raises
+        if (!stored)
             return;
-        msMarketsBefore = Trim(rs[QStringLiteral("UserValue")].text()); // null raises
+        msMarketsBefore = *stored;
         const QStringList parts = msMarketsBefore.split(QLatin1Char('/'));
         for (int i = 0; i < lvMarkets->topLevelItemCount(); ++i) {
             QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
@@ -118,14 +116,13 @@ void fraMarkets::LoadTraderClassification() {
     for (const char* name : {"Pro Internal", "Pro External", "Non Pro"})
         AddRow(lvClass, QString::fromLatin1(name), QString());
     try {
-        ado::Recordset rs =
-            cnCurrent.call(QStringLiteral("UA_SelMarketClass"), {Trim(editor().msUser)});
-        if (rs.eof())
+        const std::optional<QString> stored =
+            connectivity::LoadMarketClass(cnCurrent, Trim(editor().msUser));
+        if (!stored)
             return;
-        const QString stored = Trim(rs[QStringLiteral("Market")].text());
         for (int i = 0; i < lvClass->topLevelItemCount(); ++i) {
             QTreeWidgetItem* row = lvClass->topLevelItem(i);
-            if (stored.contains(row->text(0), Qt::CaseInsensitive))
+            if (stored->contains(row->text(0), Qt::CaseInsensitive))
                 SetCheck(row, true);
         }
     } catch (const std::exception& error) {
@@ -211,8 +208,7 @@ bool fraMarkets::SaveMarkets() {
     try {
         // The value and its audit record are written together or not at all.
         Transaction transaction(cnCurrent);
-        cnCurrent.call(QStringLiteral("usp_ConfigUpdate"),
-                       {user, QStringLiteral("MarketPerm"), value});
+        connectivity::SetConfigValue(cnCurrent, user, QStringLiteral("MarketPerm"), value);
         InsertAudit(AuditTraderChange, user + QStringLiteral(", Markets Changed From ") +
                                            msMarketsBefore + QStringLiteral(" To ") + value);
         transaction.commit();
@@ -241,13 +237,7 @@ bool fraMarkets::SaveTraderClassification() {
     const QString user = editor().msUser;
     try {
         Transaction transaction(cnCurrent);
-        ado::Command set =
-            StoredProcedure(cnCurrent, QStringLiteral("UAD_InsertTraderMarketClass"));
-        set.addParameter(QStringLiteral("TraderID"), ado::adVarChar, ado::adParamInput, 8, user);
-        set.addParameter(QStringLiteral("ClassType"), ado::adVarChar, ado::adParamInput, 16,
-                         newClass);
-        set.execute(nullptr, ado::adExecuteNoRecords);
-        if (ReturnValueOf(set) != 0) {
+        if (connectivity::InsertTraderMarketClass(cnCurrent, user, newClass) != 0) {
             transaction.rollback();
             MsgBox(newClass.isEmpty()
                        ? QStringLiteral("Unable to remove trader classification")

@@ -1,5 +1,6 @@
 #include "qb/fraRUXA.h"
 
+#include "qb/ConnectivityCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/Marks.h"
@@ -111,7 +112,8 @@ void fraRUXA::LoadRUXAUserConfig() {
     try {
         const QString trader = Trim(editor().msUser);
         txtRUXA_BrokerID->setText(trader);
-        const std::optional<RuxaSettings> stored = ReadRUXAUserConfig(trader);
+        const std::optional<RuxaSettings> stored =
+            connectivity::ReadRUXAUserConfig(cnCurrent, trader);
         if (!stored)
             return;
         stored_ = *stored;
@@ -139,7 +141,7 @@ bool fraRUXA::SaveRUXAUserConfig() {
     values.exempt = Trim(txtRUXA_ExemptShortSale->text());
     values.bpOverride = Trim(txtRUXA_BpOverride->text());
     try {
-        WriteRUXAUserConfig(Trim(editor().msUser), values);
+        connectivity::WriteRUXAUserConfig(cnCurrent, Trim(editor().msUser), values);
     } catch (const std::exception& error) {
         ShowRUXASaveError(error);
         return false;

@@ -1,12 +1,12 @@
 #include "qb/fraServers.h"
 
 #include "qb/AuditCode.h"
+#include "qb/ConnectivityCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
-#include "qb/ProcedureCall.h"
 #include "qb/ServerTypes.h"
 #include "qb/VbRuntime.h"
 #include "qb/diaServers.h"
@@ -199,14 +199,10 @@ void fraServers::LoadServerSettings(const QString& traderId, QTreeWidget* list,
     txtTargetQBId->setEnabled(isAllowed(QStringLiteral("txtTargetQBId")));
     cmdAddServer->setEnabled(isAllowed(QStringLiteral("cmdAddServer")));
 
-    ado::Command read = StoredProcedure(cnBackup, QStringLiteral("UAD_GetUserServerConfig"));
-    read.setCommandTimeout(10);
-    read.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, traderId);
     index.RemoveAll();
-    ado::Recordset rs = read.execute();
-    for (; !rs.eof(); rs.moveNext()) {
-        const QStringList parts =
-            Split(Trim(rs[QStringLiteral("userkey")].text()), QStringLiteral("_"));
+    for (const connectivity::ServerConfigValue& stored :
+         connectivity::LoadUserServerConfig(cnBackup, traderId)) {
+        const QStringList parts = Split(stored.key, QStringLiteral("_"));
         if (parts.size() < 2)
             Raise(vbErrSubscript); // a key without "_"
         const QString server = parts.last();
@@ -218,8 +214,7 @@ void fraServers::LoadServerSettings(const QString& traderId, QTreeWidget* list,
             row = AddRow(list, server, TranslateServerType(server));
             index.Add(server, row);
         }
-        const ado::Field stored = rs[QStringLiteral("UserValue")];
-        const QString value = stored.isNull() ? QString() : Trim(stored.text());
+        const QString& value = stored.value;
         if (field == QLatin1String("IP")) {
             if (GetSslKeyPart(parts).isEmpty())
                 row->setText(kIp, value);
@@ -374,10 +369,10 @@ void fraServers::SaveServerRow(const QTreeWidgetItem* row) {
         Trim(row->text(kSsl)) == QLatin1String("Yes") ? QStringLiteral("1") : QStringLiteral("0");
     // The three keys and their audit record are written together or not at all.
     Transaction transaction(cnCurrent);
-    const QString update = QStringLiteral("usp_ConfigUpdate");
-    cnCurrent.call(update, {user, QStringLiteral("SRV_Ip_") + key, row->text(kIp)});
-    cnCurrent.call(update, {user, QStringLiteral("SRV_Port_") + key, row->text(kPort)});
-    cnCurrent.call(update, {user, QStringLiteral("SRV_SSL_") + key, ssl});
+    connectivity::SetConfigValue(cnCurrent, user, QStringLiteral("SRV_Ip_") + key, row->text(kIp));
+    connectivity::SetConfigValue(cnCurrent, user, QStringLiteral("SRV_Port_") + key,
+                                 row->text(kPort));
+    connectivity::SetConfigValue(cnCurrent, user, QStringLiteral("SRV_SSL_") + key, ssl);
     InsertAudit(AuditServerSettings, details);
     transaction.commit();
 }

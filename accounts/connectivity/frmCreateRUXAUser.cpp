@@ -1,5 +1,6 @@
 #include "qb/frmCreateRUXAUser.h"
 
+#include "qb/ConnectivityCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/VbRuntime.h"
@@ -98,7 +99,8 @@ void frmCreateRUXAUser::keyPressEvent(QKeyEvent* e) {
 void frmCreateRUXAUser::Form_Load() {
     setWindowTitle(QStringLiteral("RUXA Configuration: ") + sUser);
     try {
-        if (const std::optional<RuxaSettings> stored = ReadRUXAUserConfig(Trim(sUser))) {
+        if (const std::optional<RuxaSettings> stored =
+                connectivity::ReadRUXAUserConfig(cnCurrent, Trim(sUser))) {
             stored_ = *stored;
             sExecutor = ParseSocketAddress(stored->executor);
             sQuoteServer = ParseSocketAddress(stored->quoteServer);
@@ -128,9 +130,10 @@ void frmCreateRUXAUser::Save_Click() {
     sBuyingPowerOverride = Trim(txtCreateRUXAUser_BpOverride->text());
     iUserRight = chkUserRights->isChecked();
     try {
-        WriteRUXAUserConfig(sBrokerID, {WithStoredPort(sExecutor, stored_.executor),
-                                        WithStoredPort(sQuoteServer, stored_.quoteServer),
-                                        sMaxShares, sExempt, sBuyingPowerOverride});
+        connectivity::WriteRUXAUserConfig(cnCurrent, sBrokerID,
+                                          {WithStoredPort(sExecutor, stored_.executor),
+                                           WithStoredPort(sQuoteServer, stored_.quoteServer),
+                                           sMaxShares, sExempt, sBuyingPowerOverride});
         MsgBox(QStringLiteral("User Is Updated Successfully."), vbOKOnly);
     } catch (const std::exception& error) {
         ShowRUXASaveError(error);

@@ -1,33 +1,22 @@
 #pragma once
 // The RUXA order-entry settings of one broker id (a trader id), shared by the
 // editor's RUXA section and the dialog frmCreateRUXAUser.
+#include "qb/ConnectivityCalls.h"
+
 #include <QList>
 #include <QString>
-#include <optional>
 
 class QLineEdit;
 
 namespace qb {
 
-struct RuxaSettings {
-    QString executor;
-    QString quoteServer;
-    QString maxShares;
-    QString exempt;
-    QString bpOverride;
-};
+using connectivity::RuxaSettings;
 
 // The text before the first ":" of an address, or the whole address.
 QString ParseSocketAddress(const QString& address);
 // The host to send: a host equal to the stored value's host keeps the stored
 // port; any other host is sent as typed.
 QString WithStoredPort(const QString& host, const QString& stored);
-
-// The stored settings (each as stored, with its port); none when the broker id
-// has none. Failures are thrown (a NULL column too).
-std::optional<RuxaSettings> ReadRUXAUserConfig(const QString& brokerId);
-// Creates or replaces the settings; the stored user rights stay. Throws.
-void WriteRUXAUserConfig(const QString& brokerId, const RuxaSettings& values);
 
 // The rules of the six boxes, in their order (Broker ID, Executor, Quote
 // Server, Max. Shares, Exempt Short Sale, BP Override): each holds no more
