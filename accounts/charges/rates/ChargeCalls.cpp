@@ -1,5 +1,6 @@
 #include "qb/ChargeCalls.h"
 
+#include "qb/Columns.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 
@@ -9,14 +10,6 @@ namespace {
 
 void Text(ado::Command& cmd, const char* name, long size, const QVariant& value) {
     cmd.addParameter(QString::fromLatin1(name), ado::adVarChar, ado::adParamInput, size, value);
-}
-
-QString TrimmedOrEmpty(const ado::Field& field) {
-    return field.isNull() ? QString() : Trim(field.text());
-}
-
-std::optional<double> NumberOrNone(const ado::Field& field) {
-    return field.isNull() ? std::nullopt : std::optional<double>(field.toDouble());
 }
 
 struct RateParameter {
@@ -86,18 +79,18 @@ std::optional<CommissionRow> LoadCommissions(ado::Connection& cn, const QString&
     row.account = field("traderAccount").text();
     row.schedule = field("traderCommissionSchedule").toDouble();
     row.flat = field("traderFlatCommission").toDouble();
-    row.fdid = TrimmedOrEmpty(field("FDID"));
-    row.fundingAccount = TrimmedOrEmpty(field("Fundacct"));
+    row.fdid = TrimmedColumn(rs, "FDID");
+    row.fundingAccount = TrimmedColumn(rs, "Fundacct");
     row.type = Trim(field("traderCommissionType").text());
     row.clearingCode = Trim(field("traderClearingFirm").text());
-    row.discount = NumberOrNone(field("commissionDiscount"));
+    row.discount = ColumnNumber(rs, "commissionDiscount");
     const ado::Field ends = field("DiscountEndDate");
     if (!ends.isNull())
         row.discountEnds = ends.toDateTime().date();
-    row.oldBranch = TrimmedOrEmpty(field("OLDBRANCH"));
-    row.oldRep = TrimmedOrEmpty(field("OLDREP"));
-    row.minEquity = NumberOrNone(field("TraderMinEquCommission"));
-    row.minOption = NumberOrNone(field("TraderMinOptCommission"));
+    row.oldBranch = TrimmedColumn(rs, "OLDBRANCH");
+    row.oldRep = TrimmedColumn(rs, "OLDREP");
+    row.minEquity = ColumnNumber(rs, "TraderMinEquCommission");
+    row.minOption = ColumnNumber(rs, "TraderMinOptCommission");
     return row;
 }
 

@@ -1,5 +1,6 @@
 #include "qb/ConnectivityCalls.h"
 
+#include "qb/Columns.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 
@@ -9,10 +10,6 @@ namespace {
 
 void Input(ado::Command& cmd, const QString& name, long size, const QVariant& value) {
     cmd.addParameter(name, ado::adVarChar, ado::adParamInput, size, value);
-}
-
-std::optional<QString> TextOrNone(const ado::Field& field) {
-    return field.isNull() ? std::nullopt : std::optional<QString>(field.text());
 }
 
 } // namespace
@@ -39,8 +36,7 @@ QList<ConfigValue> LoadTraderConfigKeys(ado::Connection& cn, const QString& trad
     QList<ConfigValue> values;
     for (ado::Recordset rs = cn.call(QStringLiteral("usp_UAD_Get_ConfigKeysByTrader"), {trader});
          !rs.eof(); rs.moveNext())
-        values.append(
-            {rs[QStringLiteral("UserKey")].text(), TextOrNone(rs[QStringLiteral("UserValue")])});
+        values.append({rs[QStringLiteral("UserKey")].text(), ColumnTextOrNone(rs, "UserValue")});
     return values;
 }
 
@@ -50,7 +46,7 @@ QList<ConfigValue> LoadCustomKeys(ado::Connection& cn, const QString& trader, co
     Input(read, QStringLiteral("@keylist"), 4000, keys);
     QList<ConfigValue> values;
     for (ado::Recordset rs = read.execute(); !rs.eof(); rs.moveNext()) {
-        const std::optional<QString> value = TextOrNone(rs[QStringLiteral("UserValue")]);
+        const std::optional<QString> value = ColumnTextOrNone(rs, "UserValue");
         values.append({Trim(rs[QStringLiteral("UserKey")].text()),
                        value ? std::optional<QString>(Trim(*value)) : std::nullopt});
     }

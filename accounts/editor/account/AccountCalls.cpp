@@ -1,5 +1,6 @@
 #include "qb/AccountCalls.h"
 
+#include "qb/Columns.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 
@@ -83,11 +84,6 @@ AccountFields ConflictsOf(const QVariant& text, const AccountFields& procedureFi
     return conflicts;
 }
 
-QVariant ValueOf(const ado::Recordset& row, const char* column) {
-    const ado::Field field = row.field(QString::fromLatin1(column));
-    return field.isNull() ? QVariant() : field.value();
-}
-
 void text(ado::Command& cmd, const char* name, long size, const QVariant& value) {
     cmd.addParameter(QString::fromLatin1(name), ado::adVarChar, ado::adParamInput, size, value);
 }
@@ -98,16 +94,6 @@ void whole(ado::Command& cmd, const char* name, const QVariant& value) {
 
 void checked(ado::Command& cmd) {
     cmd.addParameter(QStringLiteral("@CheckLoaded"), ado::adBoolean, ado::adParamInput, 0, true);
-}
-
-QString TextOrEmpty(const ado::Recordset& row, const char* column) {
-    const ado::Field field = row.field(QString::fromLatin1(column));
-    return field.isNull() ? QString() : field.text();
-}
-
-std::optional<double> NumberOrNone(const ado::Recordset& row, const char* column) {
-    const ado::Field field = row.field(QString::fromLatin1(column));
-    return field.isNull() ? std::nullopt : std::optional<double>(field.toDouble());
 }
 
 void TakeTraderInfo(const ado::Recordset& row, LoadedAccount& loaded) {
@@ -129,7 +115,7 @@ void TakeTraderInfo(const ado::Recordset& row, LoadedAccount& loaded) {
         {AccountField::Email, "Email"},
     };
     for (const auto& [field, column] : columns)
-        loaded[field] = ValueOf(row, column);
+        loaded[field] = ColumnValue(row, column);
 }
 
 } // namespace
@@ -198,24 +184,24 @@ std::optional<TraderInfoRow> LoadTraderInfo(ado::Connection& cn, const QString& 
         return std::nullopt;
     TraderInfoRow row;
     TakeTraderInfo(rs, row.loaded);
-    row.accountType = TextOrEmpty(rs, "AccountType");
-    row.nyseVan = TextOrEmpty(rs, "NYSE_VAN");
-    row.shortRequestRateLimit = TextOrEmpty(rs, "ShortRequestRateLimit");
-    row.email = TextOrEmpty(rs, "Email");
-    row.name = TextOrEmpty(rs, "Name");
-    row.optApprLevel = TextOrEmpty(rs, "OptApprLevel");
-    row.qbtOptionsLevel = TextOrEmpty(rs, "QBTOptionsLevel");
-    row.orderCapacity = TextOrEmpty(rs, "Ordercapacity");
-    row.firm = TextOrEmpty(rs, "Firm");
-    row.notes = TextOrEmpty(rs, "Notes");
-    row.officeName = TextOrEmpty(rs, "OfficeName");
-    row.defaultShares = NumberOrNone(rs, "DefaultShares");
-    row.beginningBalance = NumberOrNone(rs, "BeginningBalance");
-    row.secondaryMaxShareQuantity = NumberOrNone(rs, "SecondaryMaxShareQuantity");
-    row.maxContracts = NumberOrNone(rs, "MaxContracts");
-    row.equity = NumberOrNone(rs, "equity");
-    row.requirement = NumberOrNone(rs, "requirement");
-    row.secondaryMaxFloatingBP = NumberOrNone(rs, "SecondaryMaxFloatingBP");
+    row.accountType = ColumnText(rs, "AccountType");
+    row.nyseVan = ColumnText(rs, "NYSE_VAN");
+    row.shortRequestRateLimit = ColumnText(rs, "ShortRequestRateLimit");
+    row.email = ColumnText(rs, "Email");
+    row.name = ColumnText(rs, "Name");
+    row.optApprLevel = ColumnText(rs, "OptApprLevel");
+    row.qbtOptionsLevel = ColumnText(rs, "QBTOptionsLevel");
+    row.orderCapacity = ColumnText(rs, "Ordercapacity");
+    row.firm = ColumnText(rs, "Firm");
+    row.notes = ColumnText(rs, "Notes");
+    row.officeName = ColumnText(rs, "OfficeName");
+    row.defaultShares = ColumnNumber(rs, "DefaultShares");
+    row.beginningBalance = ColumnNumber(rs, "BeginningBalance");
+    row.secondaryMaxShareQuantity = ColumnNumber(rs, "SecondaryMaxShareQuantity");
+    row.maxContracts = ColumnNumber(rs, "MaxContracts");
+    row.equity = ColumnNumber(rs, "equity");
+    row.requirement = ColumnNumber(rs, "requirement");
+    row.secondaryMaxFloatingBP = ColumnNumber(rs, "SecondaryMaxFloatingBP");
     return row;
 }
 
@@ -230,7 +216,7 @@ QVariant ReadAllowedPlatforms(const ado::Connection& cn, const QString& trader) 
     ado::Command platforms = StoredProcedure(cn, QStringLiteral("UA_GetAllowedPlatforms"));
     text(platforms, "@traderid", 6, trader);
     ado::Recordset row = platforms.execute();
-    return row.eof() ? QVariant() : ValueOf(row, "AllowedPlatform");
+    return row.eof() ? QVariant() : ColumnValue(row, "AllowedPlatform");
 }
 
 std::optional<AccountFormulaRow> ReadAccountFormula(const ado::Connection& cn,
@@ -241,9 +227,9 @@ std::optional<AccountFormulaRow> ReadAccountFormula(const ado::Connection& cn,
     if (rs.eof())
         return std::nullopt;
     AccountFormulaRow row;
-    row.formula = ValueOf(rs, "Formula");
-    row.delta = ValueOf(rs, "Delta");
-    row.subAccount = ValueOf(rs, "SubAccount");
+    row.formula = ColumnValue(rs, "Formula");
+    row.delta = ColumnValue(rs, "Delta");
+    row.subAccount = ColumnValue(rs, "SubAccount");
     row.deltaValue = rs.field(QStringLiteral("Delta")).toDouble();
     row.formulaText = rs.field(QStringLiteral("Formula")).text();
     return row;
@@ -252,7 +238,7 @@ std::optional<AccountFormulaRow> ReadAccountFormula(const ado::Connection& cn,
 QVariant LoadFloatingMultiple(ado::Connection& cn, const QString& trader) {
     ado::Recordset rs =
         cn.call(QStringLiteral("usp_ConfigSelect"), {trader, FloatingMultipleKey()});
-    return rs.eof() ? QVariant() : ValueOf(rs, "UserValue");
+    return rs.eof() ? QVariant() : ColumnValue(rs, "UserValue");
 }
 
 LoadedAccount ReadStoredAccount(const ado::Connection& trading, const QString& trader) {
@@ -278,7 +264,7 @@ LoadedAccount ReadStoredAccount(const ado::Connection& trading, const QString& t
     text(floating, "@TraderID", 8, trader);
     text(floating, "@UserKey", 50, FloatingMultipleKey());
     if (ado::Recordset row = floating.execute(); !row.eof())
-        stored[AccountField::FloatingMultiple] = ValueOf(row, "UserValue");
+        stored[AccountField::FloatingMultiple] = ColumnValue(row, "UserValue");
     return stored;
 }
 

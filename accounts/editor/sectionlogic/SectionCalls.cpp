@@ -1,27 +1,12 @@
 #include "qb/SectionCalls.h"
 
+#include "qb/Columns.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {
 
 namespace {
-
-// The trimmed text of a column; Null as empty.
-QString TrimmedCell(const ado::Recordset& rs, const char* column) {
-    const ado::Field field = rs.field(QString::fromLatin1(column));
-    return field.isNull() ? QString() : Trim(field.text());
-}
-
-std::optional<double> NumberCell(const ado::Recordset& rs, const char* column) {
-    const ado::Field field = rs.field(QString::fromLatin1(column));
-    return field.isNull() ? std::nullopt : std::optional<double>(field.toDouble());
-}
-
-QString LinkCell(const ado::Recordset& rs, const char* column) {
-    const ado::Field field = rs.field(QString::fromLatin1(column));
-    return field.isNull() ? QString() : field.text();
-}
 
 ado::Command ForTrader(ado::Connection& cn, const QString& procedure, long size,
                        const char* parameter, const QString& trader) {
@@ -85,10 +70,10 @@ std::optional<TraderOverview> LoadTraderOverview(ado::Connection& cn, const QStr
         {&TraderOverview::currentExecutor, "currentex"},
     };
     for (const auto& [member, column] : texts)
-        row.*member = TrimmedCell(rs, column);
-    row.beginningBalance = NumberCell(rs, "BeginningBalance");
-    row.equity = NumberCell(rs, "Equity");
-    row.requirement = NumberCell(rs, "Requirement");
+        row.*member = TrimmedColumn(rs, column);
+    row.beginningBalance = ColumnNumber(rs, "BeginningBalance");
+    row.equity = ColumnNumber(rs, "Equity");
+    row.requirement = ColumnNumber(rs, "Requirement");
     return row;
 }
 
@@ -100,8 +85,8 @@ QList<FrontEndLogin> LoggedInFrontEnds(ado::Connection& cn, const QString& trade
         const auto in = static_cast<int16_t>(fe.field(QStringLiteral("LoggedIn")).toInt());
         const auto out = static_cast<int16_t>(fe.field(QStringLiteral("LoggedOut")).toInt());
         if (in > out)
-            logins.append({TrimmedCell(fe, "TovrentaVersion"), TrimmedCell(fe, "Host"),
-                           TrimmedCell(fe, "LastActionTime")});
+            logins.append({TrimmedColumn(fe, "TovrentaVersion"), TrimmedColumn(fe, "Host"),
+                           TrimmedColumn(fe, "LastActionTime")});
     }
     return logins;
 }
@@ -118,8 +103,8 @@ std::optional<QList<LinkRow>> ReadLinks(ado::Connection& cn, const QString& trad
         return std::nullopt;
     QList<LinkRow> rows;
     for (; !rs.eof(); rs.moveNext())
-        rows.append({LinkCell(rs, "linkId"), LinkCell(rs, "SourceTraderId"),
-                     LinkCell(rs, "TraderId"), LinkCell(rs, "Description")});
+        rows.append({ColumnText(rs, "linkId"), ColumnText(rs, "SourceTraderId"),
+                     ColumnText(rs, "TraderId"), ColumnText(rs, "Description")});
     return rows;
 }
 
