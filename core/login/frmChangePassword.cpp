@@ -3,6 +3,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
+#include "qb/LoginCalls.h"
 #include "qb/LoginParts.h"
 #include "qb/LoginRules.h"
 
@@ -60,10 +61,7 @@ void frmChangePassword::cmdOK_Click() {
     }
     int32_t result = 0;
     try {
-        result = login::ReturnValueOf(
-            QStringLiteral("usp_UPDPasswordAdmin"),
-            {{QStringLiteral("@UserID"), ado::adVarChar, 15, sAdminUser},
-             {QStringLiteral("@newPassword"), ado::adVarChar, 32, txtPassword->text()}});
+        result = login::ChangeAdminPassword(cnCurrent, sAdminUser, txtPassword->text());
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         bEnding = true;

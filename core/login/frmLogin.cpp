@@ -4,6 +4,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
+#include "qb/LoginCalls.h"
 #include "qb/LoginParts.h"
 #include "qb/LoginRules.h"
 #include "qb/UAPerms.h"
@@ -95,12 +96,7 @@ void frmLogin::cmdOK_Click() {
     int32_t result = 0;
     const ado::Connection* failing = &cnBackup;
     try {
-        QString locked = QStringLiteral("0.0.0");
-        ado::Recordset rs = cnBackup.execute(
-            QStringLiteral("select UserValue from CommonData where UserKey = 'UA_LockedVersion'"));
-        if (!rs.eof())
-            locked = Trim(rs.field(QStringLiteral("UserValue")).text());
-        rs.close();
+        const QString locked = login::LockedVersion(cnBackup);
         if (CompareVersionRunning(sAppVersion, locked) == -1) {
             MsgBox(QStringLiteral(
                        "This version of user admin is obsolete.\r\nPlease upgrade to version ") +
@@ -111,10 +107,7 @@ void frmLogin::cmdOK_Click() {
         }
 
         failing = &cnCurrent;
-        result = login::ReturnValueOf(
-            QStringLiteral("usp_GetPasswordAdmin"),
-            {{QStringLiteral("@UserID"), ado::adVarChar, 15, txtUser->text()},
-             {QStringLiteral("@PassString"), ado::adVarChar, 32, txtPassword->text()}});
+        result = login::CheckAdminPassword(cnCurrent, txtUser->text(), txtPassword->text());
     } catch (const std::exception& error) {
         ShowDBError(error, *failing);
         End();
