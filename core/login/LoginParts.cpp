@@ -1,9 +1,7 @@
 #include "qb/LoginParts.h"
 
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
-#include "qb/ProcedureCall.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -71,15 +69,6 @@ PasswordControls LayOutPasswordDialog(QDialog* dialog, const QList<QLabel*>& lab
         {{QStringLiteral("Password:"), c.txtPassword}, {QStringLiteral("Confirm:"), c.txtConfirm}},
         c.cmdOK, c.cmdExit);
     return c;
-}
-
-int32_t ReturnValueOf(const QString& procedure, const QList<InputParameter>& parameters) {
-    ado::Command cmd = StoredProcedure(cnCurrent, procedure);
-    for (const InputParameter& parameter : parameters)
-        cmd.addParameter(parameter.name, parameter.type, ado::adParamInput, parameter.size,
-                         parameter.value);
-    cmd.execute(nullptr, ado::adExecuteNoRecords);
-    return qb::ReturnValueOf(cmd);
 }
 
 void ShowMainWindow() {

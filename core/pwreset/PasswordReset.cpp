@@ -88,14 +88,11 @@ bool PasswordResetDialog::HoldsRight(const QString& openerForm, const QString& r
     return false;
 }
 
-void PasswordResetDialog::ResetPassword(const QString& procedure, const QString& userId,
+void PasswordResetDialog::ResetPassword(login::PasswordOwner owner, const QString& userId,
                                         int32_t auditCode) {
     int32_t result = -1;
     try {
-        result = login::ReturnValueOf(
-            procedure, {{QStringLiteral("@UserID"), ado::adVarChar, 15, userId},
-                        {QStringLiteral("@newPassword"), ado::adVarChar, 32, txtPassword->text()},
-                        {QStringLiteral("@isAdminReset"), ado::adTinyInt, 0, 1}});
+        result = login::ResetPassword(cnCurrent, owner, userId, txtPassword->text());
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         txtPassword->clear();

@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/LoginCalls.h"
 #include "qb/LoginRules.h"
 #include "qb/VbRuntime.h"
 
@@ -33,9 +34,7 @@ QString loadedAdministrator() {
         OpenerProperty(QStringLiteral("frmAdminUser"), "LoadedAdminUser").value_or(QVariant());
     if (typed.isEmpty() || typed != loaded.toString())
         return {};
-    ado::Recordset rs = cnCurrent.execute(
-        QStringLiteral("select adminUser from tblAdministrator where adminUser = ?"), {typed});
-    return rs.eof() ? QString() : typed;
+    return login::AdministratorExists(cnCurrent, typed) ? typed : QString();
 }
 
 } // namespace
@@ -62,7 +61,7 @@ void frmChangeAdminPassword::cmdOK_Click() {
         CloseDialog();
         return;
     }
-    ResetPassword(QStringLiteral("usp_UPDPasswordAdmin"), user, AuditAdminModify);
+    ResetPassword(login::PasswordOwner::Administrator, user, AuditAdminModify);
 }
 
 } // namespace qb

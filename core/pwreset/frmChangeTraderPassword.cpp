@@ -59,7 +59,7 @@ void frmChangeTraderPassword::cmdOK_Click() {
         CloseDialog();
         return;
     }
-    ResetPassword(QStringLiteral("usp_UPDPasswordTrader"), user, AuditTraderChange);
+    ResetPassword(login::PasswordOwner::Trader, user, AuditTraderChange);
 }
 
 } // namespace qb

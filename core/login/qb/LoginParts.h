@@ -1,11 +1,7 @@
 #pragma once
 // Pieces the login window and the password dialog share.
-#include "ado/Types.h"
-
 #include <QList>
 #include <QString>
-#include <QVariant>
-#include <cstdint>
 
 class QDialog;
 class QLabel;
@@ -41,17 +37,6 @@ struct PasswordControls {
     QPushButton* cmdExit;
 };
 PasswordControls LayOutPasswordDialog(QDialog* dialog, const QList<QLabel*>& labels);
-
-struct InputParameter {
-    QString name; // "@UserID"
-    ado::DataTypeEnum type;
-    long size;
-    QVariant value;
-};
-// Runs a stored procedure on cnCurrent and returns its return value; any
-// failure (also a missing or non-numeric return value) is thrown. The
-// password dialogs all call their procedures this way.
-int32_t ReturnValueOf(const QString& procedure, const QList<InputParameter>& parameters);
 
 // What admission leads to: the main window, opened by its name, loaded and
 // shown (a failed load ends the program instead). Nothing more when it is up.

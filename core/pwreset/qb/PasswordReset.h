@@ -1,6 +1,8 @@
 #pragma once
 // What the two reset dialogs share: the layout, the closing, the call of the
 // reset procedure and the check of the administrator's right.
+#include "qb/LoginCalls.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -50,11 +52,11 @@ protected:
     // The administrator holds the right `rightName` on the opener's form
     // `openerForm`; a box tells him when he does not.
     bool HoldsRight(const QString& openerForm, const QString& rightName);
-    // Runs the reset procedure on cnCurrent for the user; a refusal shows the
-    // password rules text, a success its audit record (auditCode, "Modified "
-    // and the id), its box, and closes the dialog. A failure is shown and
-    // ends the program.
-    void ResetPassword(const QString& procedure, const QString& userId, int32_t auditCode);
+    // Resets the owner's password on cnCurrent for the user; a refusal shows
+    // the password rules text, a success its audit record (auditCode,
+    // "Modified " and the id), its box, and closes the dialog. A failure is
+    // shown and ends the program.
+    void ResetPassword(login::PasswordOwner owner, const QString& userId, int32_t auditCode);
 };
 
 } // namespace qb
