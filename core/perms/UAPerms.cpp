@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/PermsCalls.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {
@@ -23,15 +24,6 @@ template <class Action> void step(int16_t& result, Action action) {
     } catch (const std::exception&) {
         result = -1;
     }
-}
-
-ado::Command writeCommand(const ado::Connection& cn, const QString& procedure) {
-    ado::Command cmd(cn);
-    cmd.setCommandText(procedure);
-    cmd.setCommandType(ado::adCmdStoredProc);
-    cmd.setCommandTimeout(UAPerms::kCommandTimeout);
-    cmd.setNamedParameters(true);
-    return cmd;
 }
 } // namespace
 
@@ -59,38 +51,30 @@ void UAPerms::OpenRead() {
 }
 
 void UAPerms::RetrieveAllPrivileges() {
-    ReadList(QStringLiteral("UA2_Perm_GetPrivilege"), {}, QStringLiteral("Privilege"));
+    ReadList([](ado::Connection& cn) { return perms::AllPrivileges(cn); });
 }
 
 void UAPerms::RetrieveFormObjects(const QString& formString) {
     try {
         OpenRead();
-        ado::Recordset rs =
-            cnPermsRead.call(QStringLiteral("UA2_Perm_GetObjectPermissions"),
-                             {sAdminUser, formString, QString::fromLatin1(kApplication)});
-        for (; !rs.eof(); rs.moveNext()) {
-            // A name stored twice stops the load at its second row.
-            dictObjectRights.Add(Trim(rs.field(QStringLiteral("ObjectName")).text()),
-                                 rs.field(QStringLiteral("Rights")).value());
-        }
-        rs.close();
+        const auto rights = perms::ObjectRights(cnPermsRead, sAdminUser, formString,
+                                                QString::fromLatin1(kApplication));
+        // A name stored twice stops the load at its second row.
+        for (const auto& [name, right] : rights)
+            dictObjectRights.Add(name, right);
     } catch (const std::exception& error) {
         ShowDBError(error, cnPermsRead);
     }
     cnPermsRead.close();
 }
 
-bool UAPerms::ReadList(const QString& procedure, const QVariantList& args, const QString& column) {
+bool UAPerms::ReadList(const std::function<QStringList(ado::Connection&)>& read) {
     bool ok = true;
     try {
         OpenRead();
-        ado::Recordset rs = cnPermsRead.call(procedure, args);
-        aValues = QStringList{QString()};
-        for (int i = 0; !rs.eof(); ++i, rs.moveNext()) {
-            if (i > 0)
-                aValues.append(QString());
-            aValues[i] = Trim(rs.field(column).text());
-        }
+        const QStringList values = read(cnPermsRead);
+        // A read without rows leaves one empty element.
+        aValues = values.isEmpty() ? QStringList{QString()} : values;
     } catch (const std::exception& error) {
         ShowDBError(error, cnPermsRead);
         ok = false;
@@ -102,16 +86,8 @@ bool UAPerms::ReadList(const QString& procedure, const QVariantList& args, const
 int16_t UAPerms::UpdateObjectPermission(const QString& userLogin, int16_t objectId,
                                         const QString& rights) {
     try {
-        ado::Command cmd =
-            writeCommand(cnPermsWrite, QStringLiteral("UA2_Perm_InsertObjectPermission"));
-        cmd.addParameter(QStringLiteral("@Login"), ado::adVarChar, ado::adParamInput, 15,
-                         sAdminUser);
-        cmd.addParameter(QStringLiteral("@UserID"), ado::adVarChar, ado::adParamInput, 15,
-                         userLogin);
-        cmd.addParameter(QStringLiteral("@ObjectID"), ado::adInteger, ado::adParamInput, 0,
-                         int(objectId));
-        cmd.addParameter(QStringLiteral("@Rights"), ado::adVarChar, ado::adParamInput, 15, rights);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        perms::InsertObjectPermission(cnPermsWrite, sAdminUser, userLogin, objectId, rights,
+                                      kCommandTimeout);
         return 1;
     } catch (const std::exception&) {
         return -1;
@@ -119,7 +95,7 @@ int16_t UAPerms::UpdateObjectPermission(const QString& userLogin, int16_t object
 }
 
 void UAPerms::RetrieveUserPrivileges(const QString& userLogin) {
-    ReadList(QStringLiteral("UA2_GetPrivilegeByUser"), {userLogin}, QStringLiteral("Privilege"));
+    ReadList([&](ado::Connection& cn) { return perms::UserPrivileges(cn, userLogin); });
 }
 
 int16_t UAPerms::startTransaction() {
@@ -144,8 +120,8 @@ int16_t UAPerms::commitTransaction() {
 }
 
 void UAPerms::RetrievePrivilegeObjects(const QString& privilegeName) {
-    if (!ReadList(QStringLiteral("UA2_Perm_GetPrivilegeObject"), {privilegeName},
-                  QStringLiteral("ObjectID"))) {
+    if (!ReadList(
+            [&](ado::Connection& cn) { return perms::PrivilegeObjects(cn, privilegeName); })) {
         // Queuing what the last list happens to hold would grant the wrong
         // objects and drop this privilege's: the grant must not go ahead.
         bQueueIncomplete = true;
@@ -173,13 +149,8 @@ void UAPerms::grantUserPrivilege(const QString& privilegeName, const QString& /*
 
 int16_t UAPerms::removeAllObjects(const QString& sUser) {
     try {
-        ado::Command cmd = writeCommand(cnPermsWrite, QStringLiteral("UA2_Perm_RemoveAllObjects"));
-        cmd.addParameter(QStringLiteral("@Login"), ado::adVarChar, ado::adParamInput, 15,
-                         sAdminUser);
-        cmd.addParameter(QStringLiteral("@UserID"), ado::adVarChar, ado::adParamInput, 15, sUser);
-        cmd.addParameter(QStringLiteral("@Application"), ado::adVarChar, ado::adParamInput, 50,
-                         QString::fromLatin1(kApplication));
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        perms::RemoveAllObjects(cnPermsWrite, sAdminUser, sUser, QString::fromLatin1(kApplication),
+                                kCommandTimeout);
         return 1;
     } catch (const std::exception&) {
         return -1;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 
 namespace qb {
 
@@ -54,9 +55,9 @@ public:
 private:
     void RetrievePrivilegeObjects(const QString& privilegeName);
     void QueueGrantObject(int16_t objectId);
-    // Runs one list procedure on the read connection into aValues; false
-    // after a failure (already shown).
-    bool ReadList(const QString& procedure, const QVariantList& args, const QString& column);
+    // Runs one list read on the read connection into aValues; false after a
+    // failure (already shown).
+    bool ReadList(const std::function<QStringList(ado::Connection&)>& read);
     void OpenRead();
 
     ado::Connection cnPermsRead;
