@@ -34,4 +34,20 @@ int32_t WholeNumberOf(const QVariant& value) {
     return result;
 }
 
+QList<ado::Rows> ProcedureResultSets(ado::Connection& cn, const QString& procedure,
+                                     const QList<ProcedureParameter>& parameters,
+                                     bool namedParameters, int commandTimeout) {
+    ado::Command cmd(cn);
+    cmd.setCommandType(ado::adCmdStoredProc);
+    cmd.setCommandText(procedure);
+    cmd.setNamedParameters(namedParameters);
+    cmd.setCommandTimeout(commandTimeout);
+    for (const ProcedureParameter& p : parameters)
+        cmd.addParameter(p.name, p.type, p.direction, p.size, p.value);
+    QList<ado::Rows> sets;
+    for (ado::Recordset rs = cmd.execute(); rs.isOpen(); rs = rs.nextRecordset())
+        sets.append(rs.rows());
+    return sets;
+}
+
 } // namespace qb

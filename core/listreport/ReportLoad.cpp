@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/ProcedureCall.h"
 #include "qb/ReportList.h"
 
 #include <QEventLoop>
@@ -29,15 +30,11 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
     BackgroundQuery::Job job = [queries, results](ado::Connection& twin,
                                                   const std::function<bool(const ado::Rows&)>&) {
         for (int q = 0; q < queries.size(); ++q) {
-            ado::Command cmd(twin);
-            cmd.setCommandType(ado::adCmdStoredProc);
-            cmd.setCommandText(queries[q].procedure);
-            cmd.setNamedParameters(queries[q].namedParameters);
-            cmd.setCommandTimeout(queries[q].commandTimeout);
-            for (const ReportParameter& p : queries[q].parameters)
-                cmd.addParameter(p.name, p.type, p.direction, p.size, p.value);
-            for (ado::Recordset rs = cmd.execute(); rs.isOpen(); rs = rs.nextRecordset())
-                results->push_back({q, rs.rows()});
+            const ReportQuery& query = queries[q];
+            for (const ado::Rows& rows :
+                 ProcedureResultSets(twin, query.procedure, query.parameters, query.namedParameters,
+                                     query.commandTimeout))
+                results->push_back({q, rows});
         }
         return true;
     };

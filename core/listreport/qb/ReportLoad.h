@@ -12,6 +12,7 @@
 // and keeps the rows added before it. Cancel keeps the lists empty.
 #include "ado/Ado.h"
 #include "qb/BackgroundQuery.h"
+#include "qb/ProcedureCall.h"
 
 #include <QObject>
 #include <memory>
@@ -20,13 +21,7 @@ namespace qb {
 
 class ReportList;
 
-struct ReportParameter {
-    QString name;
-    ado::DataTypeEnum type = ado::adVarChar;
-    long size = 0;
-    QVariant value = {};
-    ado::ParameterDirectionEnum direction = ado::adParamInput;
-};
+using ReportParameter = ProcedureParameter;
 
 struct ReportQuery {
     QString procedure;
