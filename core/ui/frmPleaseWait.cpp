@@ -2,7 +2,6 @@
 
 #include "qb/Dialogs.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -27,21 +26,6 @@ frmPleaseWait::frmPleaseWait(QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &frmPleaseWait::btnCancel_Click);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-}
-
-void frmPleaseWait::ExecuteCommand() {
-    try {
-        show();
-        CommandCanceled = false;
-        Result = SQLCommand.executeAsync();
-        while (SQLCommand.state() & ado::adStateExecuting)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (auto failure = SQLCommand.asyncError())
-            throw *failure;
-    } catch (const RuntimeError& error) {
-        Result = ado::Recordset();
-        showRunError(error.number(), error.description());
-    }
 }
 
 void frmPleaseWait::showRunError(int32_t number, const QString& description) {
@@ -73,15 +57,9 @@ void frmPleaseWait::keyPressEvent(QKeyEvent* event) {
 void frmPleaseWait::btnCancel_Click() {
     if (Query && Query->isRunning()) {
         Query->cancel();
-        CommandCanceled = true;
         SetMousePointer(vbDefault);
-    } else if (SQLCommand.state() & ado::adStateExecuting) {
-        SQLCommand.cancel();
-        CommandCanceled = true;
-        SetMousePointer(vbDefault);
-    } else {
-        CommandCanceled = true;
     }
+    CommandCanceled = true;
 }
 
 } // namespace qb

@@ -171,7 +171,6 @@ bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait
                                                    : QStringLiteral("Tickets")));
         for (int i = 0; i < values.size(); ++i)
             cmdQuery.parameter(i).setValue(values[i]);
-        wait.SQLCommand = cmdQuery;
         wait.Query = &query_;
         wait.ExecuteQuery([&] {
             // The prepared command runs on the worker thread, on the

@@ -10,16 +10,30 @@ using namespace qb;
 
 namespace {
 
-class PleaseWaitTest : public CoreDbTest {};
+class PleaseWaitTest : public CoreDbTest {
+protected:
+    // Runs the text behind the wait window on the test's own connection,
+    // counting the rows that arrive.
+    BackgroundQuery::Outcome run(frmPleaseWait& wait, const QString& text) {
+        wait.Query = &query;
+        return wait.ExecuteQuery([&] {
+            query.startOn(
+                cn(),
+                [text](ado::Connection& own, const std::function<bool(const ado::Rows&)>& onBatch) {
+                    return own.stream(text, {}, onBatch);
+                },
+                [this](const ado::Rows& batch) { rows += batch.rowCount(); });
+        });
+    }
+
+    BackgroundQuery query;
+    long rows = 0;
+};
 
 } // namespace
 
 TEST_F(PleaseWaitTest, CancelStopsALongStatementWhileTheInterfaceKeepsRunning) {
     frmPleaseWait wait;
-    wait.SQLCommand.setActiveConnection(cn());
-    wait.SQLCommand.setCommandText("select pg_sleep(60) as slept");
-    wait.SQLCommand.setCommandType(ado::adCmdText);
-
     int ticks = 0;
     QTimer timer;
     timer.setInterval(5);
@@ -32,13 +46,13 @@ TEST_F(PleaseWaitTest, CancelStopsALongStatementWhileTheInterfaceKeepsRunning) {
             QTest::mouseClick(wait.btnCancel, Qt::LeftButton);
     });
     timer.start();
-    wait.ExecuteCommand();
+    const BackgroundQuery::Outcome outcome = run(wait, "select pg_sleep(60) as slept");
     timer.stop();
 
     EXPECT_GE(ticks, 20);
     EXPECT_TRUE(wait.CommandCanceled);
-    EXPECT_TRUE(wait.SQLCommand.wasCanceled());
-    EXPECT_FALSE(wait.SQLCommand.state() & ado::adStateExecuting);
+    EXPECT_EQ(outcome, BackgroundQuery::Canceled);
+    EXPECT_FALSE(query.isRunning());
     EXPECT_TRUE(wait.isVisible());
     // The connection serves the next statement.
     EXPECT_EQ(cn().execute("select 7 as n").field("n").toInt(), 7);
@@ -46,28 +60,24 @@ TEST_F(PleaseWaitTest, CancelStopsALongStatementWhileTheInterfaceKeepsRunning) {
 
 TEST_F(PleaseWaitTest, QueryThatEndsGivesItsRowsAndALaterCancelOnlySetsTheFlag) {
     frmPleaseWait wait;
-    wait.SQLCommand.setActiveConnection(cn());
-    wait.SQLCommand.setCommandText("select g as n from generate_series(1, 3) g");
-    wait.ExecuteCommand();
+    EXPECT_EQ(run(wait, "select g as n from generate_series(1, 3) g"), BackgroundQuery::Complete);
     EXPECT_FALSE(wait.CommandCanceled);
-    ASSERT_TRUE(wait.Result.isOpen());
-    EXPECT_EQ(wait.Result.recordCount(), 3);
+    EXPECT_EQ(rows, 3);
     wait.btnCancel->click();
     EXPECT_TRUE(wait.CommandCanceled);
+    EXPECT_EQ(query.outcome(), BackgroundQuery::Complete);
 }
 
-TEST_F(PleaseWaitTest, FailingCommandShowsTheQueryClassBox) {
+TEST_F(PleaseWaitTest, FailingQueryShowsTheQueryClassBox) {
     frmPleaseWait wait;
-    wait.SQLCommand.setActiveConnection(cn());
-    wait.SQLCommand.setCommandText("select * from NoSuchTable");
     QList<ado::Error> errors;
     dialogs.onBox = [&](const test::RecordedBox&) { errors = cn().errors(); };
     dialogs.answer();
-    wait.ExecuteCommand();
+    EXPECT_EQ(run(wait, "select * from NoSuchTable"), BackgroundQuery::Failed);
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_EQ(dialogs.boxes()[0].text,
               "GetTickets class\r\nError : " + QString::number(errors[0].number) +
                   "\r\nDescr : " + errors[0].description);
-    EXPECT_FALSE(wait.Result.isOpen());
+    EXPECT_EQ(rows, 0);
 }
