@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
+#include <optional>
 
 namespace qb {
 
@@ -53,20 +54,6 @@ void enableLoad(QCheckBox* check, QLineEdit* box, QPushButton* load) {
 
 } // namespace
 
-QList<OfficeRecord> frmAdminUser::ReadAdminOffices(const QString& login) {
-    QList<OfficeRecord> offices;
-    ado::Recordset rs = cnCurrent.execute(
-        QStringLiteral("select o.AccountCode, o.Name, o.BrSeq from tblOffices o "
-                       "join tblOfficePrivilege p on p.AccountCode = o.AccountCode "
-                       "where p.adminUser = ? order by o.Name"),
-        {login});
-    for (; !rs.eof(); rs.moveNext())
-        offices.append({Trim(rs.field(QStringLiteral("AccountCode")).text()),
-                        Trim(rs.field(QStringLiteral("Name")).text()),
-                        Trim(rs.field(QStringLiteral("BrSeq")).text())});
-    return offices;
-}
-
 bool frmAdminUser::AssignedHasCode(const QString& code) const {
     for (int i = 0; i < lstOriginalOffices->count(); ++i)
         if (admins::SameId(codeOf(lstOriginalOffices->item(i)), code))
@@ -97,17 +84,11 @@ void frmAdminUser::LoadOfficesByFirm(const QString& firm) {
         Trim(txtUser->text()).isEmpty())
         return;
     try {
-        ado::Command cmd(cnBackup);
-        cmd.setCommandText(QStringLiteral("UAd_LoadOfficesbyFirm"));
-        cmd.setCommandType(ado::adCmdStoredProc);
-        if (firm != QLatin1String("All Firms"))
-            cmd.addParameter(QStringLiteral("@Firm"), ado::adVarChar, ado::adParamInput, 10,
-                             Trim(firm));
-        for (ado::Recordset rs = cmd.execute(); !rs.eof(); rs.moveNext()) {
-            const QString code = Trim(rs.field(QStringLiteral("AccountCode")).text());
-            if (!AssignedHasCode(code))
-                addOffice(lstOffices, Trim(rs.field(QStringLiteral("name")).text()), code);
-        }
+        const std::optional<QString> oneFirm =
+            firm == QLatin1String("All Firms") ? std::nullopt : std::optional(Trim(firm));
+        for (const OfficeRecord& office : OfficesOfFirm(cnBackup, oneFirm))
+            if (!AssignedHasCode(office.AccountCode))
+                addOffice(lstOffices, office.Name, office.AccountCode);
     } catch (const std::exception& error) {
         ShowDBError(error, cnBackup);
     }
@@ -140,7 +121,7 @@ void frmAdminUser::cmdRemoveOffice_Click() {
 
 void frmAdminUser::LoadAssignedOffices(const QString& login) {
     lstOriginalOffices->clear();
-    for (const OfficeRecord& office : ReadAdminOffices(login)) {
+    for (const OfficeRecord& office : AdministratorOffices(cnCurrent, login)) {
         addOffice(lstOriginalOffices, office.Name, office.AccountCode);
         SelectPoolEntries([&office](const QString&, const QString& code) {
             return admins::SameId(code, office.AccountCode);
@@ -149,7 +130,7 @@ void frmAdminUser::LoadAssignedOffices(const QString& login) {
 }
 
 void frmAdminUser::LoadAvailableOffices(const QString& login) {
-    const QList<OfficeRecord> offices = ReadAdminOffices(login);
+    const QList<OfficeRecord> offices = AdministratorOffices(cnCurrent, login);
     if (offices.isEmpty())
         return;
     lstOffices->clear();
@@ -159,7 +140,7 @@ void frmAdminUser::LoadAvailableOffices(const QString& login) {
 }
 
 void frmAdminUser::LoadAdminOffices(const QString& login) {
-    for (const OfficeRecord& office : ReadAdminOffices(login)) {
+    for (const OfficeRecord& office : AdministratorOffices(cnCurrent, login)) {
         const bool mine = std::any_of(aOffices.cbegin(), aOffices.cend(), [&](const auto& own) {
             return !own.AccountCode.isEmpty() &&
                    admins::SameId(own.AccountCode, office.AccountCode);
@@ -192,13 +173,7 @@ void frmAdminUser::cmdLoadFundingAccountOffices_Click() {
         return;
     lstOffices->clearSelection();
     try {
-        ado::Command cmd(cnCurrent);
-        cmd.setCommandText(QStringLiteral("UA_GetTraderOfficesForFundAcct"));
-        cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.addParameter(QStringLiteral("FundId"), ado::adVarChar, ado::adParamInput, 8,
-                         fundingAccount);
-        for (ado::Recordset rs = cmd.execute(); !rs.eof(); rs.moveNext()) {
-            const QString name = Trim(rs.field(QStringLiteral("Name")).text());
+        for (const QString& name : FundingAccountOfficeNames(cnCurrent, fundingAccount)) {
             const bool mine = std::any_of(aOffices.cbegin(), aOffices.cend(), [&](const auto& own) {
                 return !own.Name.isEmpty() && own.Name == name;
             });
@@ -218,14 +193,13 @@ void frmAdminUser::cmdLoadAccountData_Click() {
         return;
     }
     try {
-        ado::Recordset rs = cnCurrent.execute(
-            QStringLiteral("select isFirm from tblAdministrator where adminUser = ?"), {source});
-        if (rs.eof()) {
+        const std::optional<bool> isFirm = AdministratorIsFirm(cnCurrent, source);
+        if (!isFirm) {
             MsgBox(QStringLiteral("The specified account was not found in the database"), vbOKOnly,
                    kLoadAccountData);
             return;
         }
-        chkFirm->setChecked(rs.field(QStringLiteral("isFirm")).text() == QLatin1String("Y"));
+        chkFirm->setChecked(*isFirm);
         ShowAdminPrivileges(source);
         LoadAvailableOffices(source);
         LoadAdminOffices(source);
@@ -239,11 +213,8 @@ bool frmAdminUser::SaveAdminOffices(const QString& login) {
     for (int i = 0; i < lstOriginalOffices->count(); ++i)
         codes.append(codeOf(lstOriginalOffices->item(i)));
     const QString codeList = admins::OfficeCodeList(codes);
-    const bool saved = WriteInTransaction([&] {
-        cnCurrent.call(QStringLiteral("UAD_DELtblOfficePrivilege"), {login});
-        if (!codeList.isEmpty())
-            cnCurrent.call(QStringLiteral("UAD_INStblOfficePrivilege"), {login, codeList});
-    });
+    const bool saved =
+        WriteInTransaction([&] { ReplaceAdministratorOffices(cnCurrent, login, codeList); });
     if (saved)
         blOfficesChanged = false;
     return saved;

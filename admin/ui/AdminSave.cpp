@@ -5,6 +5,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/LoginCalls.h"
 #include "qb/VbRuntime.h"
 #include "qb/cRegistry.h"
 
@@ -76,9 +77,7 @@ void frmAdminUser::cmdSave_Click() {
 
 std::optional<bool> frmAdminUser::AdminExists(const QString& login) {
     try {
-        ado::Recordset rs = cnCurrent.execute(
-            QStringLiteral("select adminUser from tblAdministrator where adminUser = ?"), {login});
-        return !rs.eof();
+        return login::AdministratorExists(cnCurrent, login);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return std::nullopt;
@@ -86,11 +85,8 @@ std::optional<bool> frmAdminUser::AdminExists(const QString& login) {
 }
 
 bool frmAdminUser::WriteAdministrator(bool exists, const admins::AdminRecord& admin) {
-    const QVariantList values = {admin.login, admin.name, admin.privilege, admin.isFirm,
-                                 admin.type,  QString(),  admin.frontEnds, admin.billable};
     if (exists) {
-        if (ExecuteSQL(QStringLiteral("exec UAD_UPDtblAdministrator_V3 ?, ?, ?, ?, ?, ?, ?, ?"),
-                       values))
+        if (!WriteInTransaction([&] { UpdateAdministrator(cnCurrent, admin); }))
             return false;
         WriteAudit(AuditAdminModify, admins::ModifyAuditDetails(admin));
         return true;
@@ -99,10 +95,7 @@ bool frmAdminUser::WriteAdministrator(bool exists, const admins::AdminRecord& ad
     // his own, told once here and kept nowhere in clear.
     const QString configured = ReadUserSetting(QStringLiteral("InitialAdminPassword"), QString());
     const QString password = configured.isEmpty() ? admins::OneTimePassword() : configured;
-    QVariantList insert = values;
-    insert[5] = password;
-    if (ExecuteSQL(QStringLiteral("exec UAD_INStblAdministrator_V4 ?, ?, ?, ?, ?, ?, ?, ?"),
-                   insert))
+    if (!WriteInTransaction([&] { InsertAdministrator(cnCurrent, admin, password); }))
         return false;
     WriteAudit(AuditAdminAdd, admins::AddAuditDetails(admin));
     RememberNewAdmin(admin);

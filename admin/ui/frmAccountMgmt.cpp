@@ -1,7 +1,7 @@
 #include "qb/frmAccountMgmt.h"
 
 #include "qb/Dialogs.h"
-#include "qb/FirmLists.h"
+#include "qb/FirmCalls.h"
 #include "qb/FirmRules.h"
 #include "qb/FlexGrid.h"
 #include "qb/Forms.h"
@@ -107,42 +107,39 @@ void frmAccountMgmt::Form_Load() {
     btnKillSwitch->setEnabled(perms_->isAllowed(QStringLiteral("btnKillSwitch")));
     dictEditedRows_.clear();
     try {
-        PopulateFlexGrid(grdData, ReadFirmLimits());
+        PopulateFlexGrid(grdData, FirmLimits(cnBackup, sAdminUser));
     } catch (const std::exception& error) {
         ShowDBError(error, cnBackup);
     }
 }
 
-bool frmAccountMgmt::PopulateFlexGrid(QWidget* grid, const ado::Recordset& rs) {
+bool frmAccountMgmt::PopulateFlexGrid(QWidget* grid, const ado::Rows& rows) {
     auto* table = qobject_cast<QTableWidget*>(grid);
-    if (!table || !rs.isOpen())
+    if (!table)
         return false;
     try {
         table->clear();
         table->setRowCount(0);
-        if (rs.eof()) {
+        if (rows.rowCount() == 0) {
             table->setColumnCount(0);
             return true;
         }
-        const int columns = rs.fieldCount();
+        const int columns = rows.columnCount();
         table->setColumnCount(columns);
         QStringList names;
         for (int c = 0; c < columns; ++c)
-            names.append(rs.field(c).name());
+            names.append(rows.columnName(c));
         const int mpidColumn = std::max<int>(0, names.indexOf(QStringLiteral("MPID")));
         table->setHorizontalHeaderLabels(names);
-        ado::Recordset records = rs;
-        for (; !records.eof(); records.moveNext()) {
-            const ado::Field mpid = records.field(mpidColumn);
-            if (!mpid.isNull() && mpid.text() == QLatin1String("QBPS"))
+        for (long r = 0; r < rows.rowCount(); ++r) {
+            if (!rows.isNull(r, mpidColumn) && rows.text(r, mpidColumn) == QLatin1String("QBPS"))
                 continue;
             const int row = table->rowCount();
             table->insertRow(row);
-            for (int c = 0; c < columns; ++c) {
-                const ado::Field field = records.field(c);
+            for (int c = 0; c < columns; ++c)
                 table->setItem(
-                    row, c, new QTableWidgetItem(field.isNull() ? firms::kNullText : field.text()));
-            }
+                    row, c,
+                    new QTableWidgetItem(rows.isNull(r, c) ? firms::kNullText : rows.text(r, c)));
         }
         SpreadFlexGridColumns(table, kDataGridTwips);
         table->setCurrentCell(-1, -1);
@@ -234,18 +231,9 @@ void frmAccountMgmt::btnOk_Click() {
             const int row = gridRow - 1;
             const QString mpid = Trim(cellText(row, 0));
             const QStringList limits = {cellText(row, 1), cellText(row, 2), cellText(row, 3)};
-            ado::Command cmd(cnCurrent);
-            cmd.setCommandText(QStringLiteral("UA_PopulateTraderThreshold"));
-            cmd.setCommandType(ado::adCmdStoredProc);
-            cmd.setNamedParameters(true);
-            cmd.addParameter(QStringLiteral("@MPID"), ado::adVarChar, ado::adParamInput, 4, mpid);
-            cmd.addParameter(QStringLiteral("@MaxBP"), ado::adInteger, ado::adParamInput, 0,
-                             firms::LimitValue(limits[0]));
-            cmd.addParameter(QStringLiteral("@MaxOrderSize"), ado::adInteger, ado::adParamInput, 0,
-                             firms::LimitValue(limits[1]));
-            cmd.addParameter(QStringLiteral("@MaxFloatingBP"), ado::adInteger, ado::adParamInput, 0,
-                             firms::LimitValue(limits[2]));
-            cmd.execute(nullptr, ado::adExecuteNoRecords);
+            SaveFirmLimits(cnCurrent, mpid,
+                           {firms::LimitValue(limits[0]), firms::LimitValue(limits[1]),
+                            firms::LimitValue(limits[2])});
             WriteAudit(AuditTraderChange, firms::LimitsAuditDetails(mpid, limits));
         }
     } catch (const std::exception& error) {

@@ -5,7 +5,6 @@
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
-#include "qb/ProcedureCall.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmChangeAdminPassword.h"
@@ -249,17 +248,8 @@ void frmAdminUser::Form_Load() {
         cmbFirm->setCurrentIndex(-1);
         cmbFirm->setEditText(QStringLiteral("Select Firm"));
 
-        for (ado::Recordset rs = cnCurrent.execute(QStringLiteral("UAD_GetAdminFrontEnds"));
-             !rs.eof(); rs.moveNext())
-            lstFrontEnds->addItem(Trim(rs.field(QStringLiteral("ApplicationName")).text()));
-
-        ado::Recordset rs = cnCurrent.execute(QStringLiteral(
-            "Select adminUser, userType, adminName from tblAdministrator order by adminUser"));
-        for (; !rs.eof(); rs.moveNext()) {
-            AdminUser admin;
-            admin.user = rs.field(QStringLiteral("adminUser")).text();
-            admin.UserType = static_cast<int16_t>(rs.field(QStringLiteral("userType")).toInt());
-            admin.Name = rs.field(QStringLiteral("adminName")).text();
+        lstFrontEnds->addItems(AdminFrontEnds(cnCurrent));
+        for (const AdminUser& admin : Administrators(cnCurrent)) {
             colAdmins.append(admin);
             if (admin.UserType == admins::UserAdmin)
                 new QTreeWidgetItem(lstAdmins, {Trim(admin.user)});
@@ -341,29 +331,22 @@ void frmAdminUser::LoadAdminDetails(const QString& login) {
     txtName->clear();
     chkFirm->setChecked(false);
     try {
-        ado::Recordset rs =
-            cnCurrent.execute(QStringLiteral("select adminName, adminPrivilege, isFirm, userType, "
-                                             "Application, BillableSubscriber "
-                                             "from tblAdministrator where adminUser = ?"),
-                              {login});
-        if (rs.eof()) {
+        const std::optional<AdminDetails> details = ReadAdministrator(cnCurrent, login);
+        if (!details) {
             // A new administrator starts from the one shown before him.
             sLoadedAdmin.clear();
         } else {
-            txtName->setText(rs.field(QStringLiteral("adminName")).text());
-            iLoadedUserType = static_cast<int16_t>(rs.field(QStringLiteral("userType")).toInt());
+            txtName->setText(details->name);
+            iLoadedUserType = details->userType;
             const int typeEntry = cmbUserType->findData(int(iLoadedUserType));
             if (typeEntry >= 0)
                 cmbUserType->setCurrentIndex(typeEntry);
-            iAdminPrivilege = rs.field(QStringLiteral("adminPrivilege")).toInt();
-            chkFirm->setChecked(rs.field(QStringLiteral("isFirm")).text() == QLatin1String("Y"));
-            chkBillable->setChecked(rs.field(QStringLiteral("BillableSubscriber")).text() ==
-                                    QLatin1String("Y"));
-            const QStringList frontEnds =
-                rs.field(QStringLiteral("Application")).text().split(QLatin1Char('|'));
+            iAdminPrivilege = details->privilege;
+            chkFirm->setChecked(details->isFirm);
+            chkBillable->setChecked(details->billable);
             for (int i = 0; i < lstFrontEnds->count(); ++i)
                 lstFrontEnds->item(i)->setSelected(
-                    frontEnds.contains(lstFrontEnds->item(i)->text()));
+                    details->frontEnds.contains(lstFrontEnds->item(i)->text()));
             ShowAdminPrivileges(login);
             LoadAssignedOffices(login);
             lstOffices->clear();
@@ -402,12 +385,7 @@ void frmAdminUser::cmdDelete_Click() {
         return;
     }
     try {
-        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UAD_DeleteAdminUser_V2"));
-        cmd.setNamedParameters(true);
-        cmd.addParameter(QStringLiteral("@adminUser"), ado::adVarChar, ado::adParamInput, 15,
-                         login);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
-        if (ReturnValueOf(cmd) == -1) {
+        if (!DeleteAdministrator(cnCurrent, login)) {
             MsgBox(QStringLiteral("Unable to delete ") + login, vbOKOnly | vbCritical,
                    QStringLiteral("Delete failed"));
             return;

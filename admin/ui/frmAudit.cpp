@@ -1,5 +1,6 @@
 #include "qb/frmAudit.h"
 
+#include "qb/AuditCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/NamedControls.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace qb {
 
@@ -141,23 +143,17 @@ void frmAudit::LoadFilters() {
         box->clear();
         box->addItem(kNone);
     }
-    auto distinct = [](QComboBox* box, const char* sql, bool keepBlank) {
-        ado::Recordset rs = cnBackup.execute(QString::fromLatin1(sql));
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString value = rs.field(0).isNull() ? QString() : Trim(rs.field(0).text());
+    auto distinct = [](QComboBox* box, audit::Column column, bool keepBlank) {
+        for (const QString& value : audit::DistinctValues(cnBackup, column))
             if (keepBlank || !value.isEmpty())
                 box->addItem(value);
-        }
     };
     try {
-        ado::Recordset codes = cnBackup.execute(QStringLiteral("exec UAD_GetAuditCode"));
-        for (; !codes.eof(); codes.moveNext())
-            cmbFilter->addItem(Trim(codes.field(QStringLiteral("AuditAction")).text()),
-                               codes.field(QStringLiteral("auditCode")).toInt());
-        distinct(cmbApp, "SELECT DISTINCT auditSource FROM tblAudit order by auditSource", true);
-        distinct(cmbMachine, "SELECT DISTINCT auditMachine FROM tblAudit order by auditMachine",
-                 false);
-        distinct(cmbUser, "SELECT DISTINCT auditUser FROM tblAudit order by auditUser", false);
+        for (const audit::Category& category : audit::Categories(cnBackup))
+            cmbFilter->addItem(category.action, category.code);
+        distinct(cmbApp, audit::Column::Source, true);
+        distinct(cmbMachine, audit::Column::Machine, false);
+        distinct(cmbUser, audit::Column::User, false);
     } catch (const std::exception& error) {
         ShowDBError(error, cnBackup);
     }
@@ -183,7 +179,7 @@ audit::Filter frmAudit::CurrentFilter() const {
 
 void frmAudit::cmdDetail_Click() {
     iFindStart = {};
-    const audit::Query query = audit::BuildQuery(CurrentFilter());
+    const audit::Filter filter = CurrentFilter();
     rtfDetail->setRecords(nullptr);
     rtfDetail->setEnabled(false);
     RowsModel* previous = rtfPhantom_;
@@ -192,8 +188,12 @@ void frmAudit::cmdDetail_Click() {
     rtfPhantom_ = phantom;
     cmdStop->setEnabled(true);
     lblStatus->setText(QStringLiteral("Reading: 0 records"));
-    detailsLoad_.start(cnCurrent, query.text, query.values,
-                       [phantom](const ado::Rows& batch) { phantom->append(batch); });
+    detailsLoad_.start(
+        cnCurrent,
+        [filter](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
+            return audit::StreamRecords(twin, filter, onBatch);
+        },
+        [phantom](const ado::Rows& batch) { phantom->append(batch); });
     delete previous; // its read has stopped: no batch reaches it any more
 }
 

@@ -3,11 +3,11 @@
 #include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
-#include "qb/FirmLists.h"
+#include "qb/FirmCalls.h"
 #include "qb/FirmRules.h"
 #include "qb/Global.h"
-#include "qb/ProcedureCall.h"
 #include "qb/ServerMessaging.h"
+#include "qb/VbRuntime.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +55,7 @@ frmKillSwitch::frmKillSwitch(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void frmKillSwitch::Form_Load() {
     try {
-        lstMPID->addItems(AdministratorFirms());
+        lstMPID->addItems(AdministratorFirms(cnBackup, sAdminUser));
     } catch (const std::exception& error) {
         ShowDBError(error, cnBackup);
     }
@@ -69,22 +69,14 @@ void frmKillSwitch::btnKill_Click() {
     if (MsgBox(firms::kKillSwitchQuestion, vbYesNo) != vbYes)
         return;
 
-    ado::Recordset traders;
-    int32_t result = 0;
+    KillSwitchResult killed;
     try {
-        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_KillSwitchByMPID"));
-        cmd.setNamedParameters(true);
-        cmd.addParameter(QStringLiteral("@AdminUser"), ado::adVarChar, ado::adParamInput, 15,
-                         sAdminUser);
-        cmd.addParameter(QStringLiteral("@IP"), ado::adVarChar, ado::adParamInput, 16, sLocalIP);
-        cmd.addParameter(QStringLiteral("@MPID"), ado::adChar, ado::adParamInput, 4, mpid);
-        traders = cmd.execute();
-        result = ReturnValueOf(cmd);
+        killed = KillSwitchByMPID(cnCurrent, sAdminUser, sLocalIP, mpid);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return;
     }
-    if (result == -2) {
+    if (killed.returnValue == -2) {
         MsgBox(firms::KillSwitchRefusedText(mpid));
         close();
         return;
@@ -95,10 +87,12 @@ void frmKillSwitch::btnKill_Click() {
     // not keep the others from being told.
     QStringList notTold;
     const QString amount = QStringLiteral("0");
-    for (; traders.isOpen() && !traders.eof(); traders.moveNext()) {
+    for (const std::optional<QString>& id : std::as_const(killed.traders)) {
         QString trader;
         try {
-            trader = traders.field(0).text();
+            if (!id)
+                Raise(vbErrInvalidNull);
+            trader = *id;
             const ConfigDelivery delivery = SendBuyingPower(trader, amount);
             if (!delivery.delivered())
                 notTold.append(trader + QStringLiteral(": ") +
@@ -112,8 +106,6 @@ void frmKillSwitch::btnKill_Click() {
                            firms::BuyingPowerNotSentAuditDetails(trader, amount, reason));
         }
     }
-    if (traders.isOpen())
-        traders.close();
     if (notTold.isEmpty())
         MsgBox(firms::KillSwitchDoneText(mpid));
     else

@@ -1,5 +1,6 @@
 #include "qb/frmNewOffice.h"
 
+#include "qb/AdminCalls.h"
 #include "qb/AdminRules.h"
 #include "qb/DialogLayout.h"
 #include "qb/Dialogs.h"
@@ -39,10 +40,7 @@ frmNewOffice::frmNewOffice(QWidget* parent) : QDialog(parent) {
 
 void frmNewOffice::Form_Load() {
     try {
-        ado::Recordset rs = cnCurrent.execute(QStringLiteral("UAD_NextAccountCode"));
-        if (!rs.eof())
-            txtAccount->setText(
-                admins::ProposedOfficeCode(rs.field(QStringLiteral("lastacccode")).value()));
+        txtAccount->setText(ProposedNewOfficeCode(cnCurrent));
     } catch (const std::exception&) {
         // No proposal: OK then asks for every field.
     }
@@ -57,18 +55,7 @@ void frmNewOffice::cmdOK_Click() {
                QStringLiteral("New Office"));
         return;
     }
-    const bool added = WriteInTransaction([&] {
-        cnCurrent.execute(
-            QStringLiteral("insert into tblOffices (AccountCode, Name, BrSeq) values (?, ?, ?)"),
-            {code, name, brSeq}, nullptr, ado::adExecuteNoRecords);
-        ado::Command grant(cnCurrent);
-        grant.setCommandText(QStringLiteral("UAD_AddOfficeToAdmin"));
-        grant.setCommandType(ado::adCmdStoredProc);
-        grant.setCommandTimeout(600);
-        grant.addParameter(QStringLiteral("@OfficeCode"), ado::adVarChar, ado::adParamInput, 10,
-                           Trim(code));
-        grant.execute(nullptr, ado::adExecuteNoRecords);
-    });
+    const bool added = WriteInTransaction([&] { AddOffice(cnCurrent, code, name, brSeq); });
     if (!added)
         return;
     WriteAudit(AuditOfficeAdd, admins::OfficeAuditDetails(code, name, brSeq));

@@ -1,5 +1,6 @@
 #include "qb/frmOffice.h"
 
+#include "qb/AdminCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace qb {
 
@@ -106,11 +108,7 @@ void frmOffice::Form_Load() {
 void frmOffice::loadAllowedOffices() {
     aAllowedOffices.clear();
     try {
-        ado::Recordset rs = cnCurrent.execute(
-            QStringLiteral("select AccountCode from tblOfficePrivilege where adminUser = ?"),
-            {sAdminUser});
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString code = Trim(rs.field(QStringLiteral("AccountCode")).text());
+        for (const QString& code : AdministratorOfficeCodes(cnCurrent, sAdminUser)) {
             for (qsizetype i = 0; i + 1 < aOffices.size(); ++i) {
                 if (aOffices[i].AccountCode == code) {
                     aAllowedOffices.append(aOffices[i].Name);
@@ -155,8 +153,13 @@ void frmOffice::lstOffices_Click() {
 }
 
 void frmOffice::ListOfficeTraders(const QString& accountCode) {
-    users_->load(usersLoad_, cnBackup, QStringLiteral("exec UAD_GetOfficeTraders ?"),
-                 {accountCode});
+    users_->clear();
+    usersLoad_.start(
+        cnBackup,
+        [accountCode](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
+            return StreamOfficeTraders(twin, accountCode, onBatch);
+        },
+        [this](const ado::Rows& batch) { users_->append(batch); });
 }
 
 void frmOffice::lstUsers_DblClick() {

@@ -2,7 +2,7 @@
 
 #include "qb/Ansi.h"
 #include "qb/Dialogs.h"
-#include "qb/FirmLists.h"
+#include "qb/FirmCalls.h"
 #include "qb/FirmRules.h"
 #include "qb/FlexGrid.h"
 #include "qb/Global.h"
@@ -69,7 +69,7 @@ frmViewUsers::frmViewUsers(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void frmViewUsers::Form_Load() {
     try {
-        lstMPID->addItems(AdministratorFirms());
+        lstMPID->addItems(AdministratorFirms(cnBackup, sAdminUser));
     } catch (const std::exception& error) {
         ShowDBError(error, cnBackup);
     }
@@ -83,11 +83,7 @@ void frmViewUsers::FillUsers(const QString& MPID) {
     usersLoad_.start(
         cnBackup,
         [MPID](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
-            ado::Command cmd(twin);
-            cmd.setCommandText(QStringLiteral("UA_RetrieveTrader_BP_ByMPID"));
-            cmd.setCommandType(ado::adCmdStoredProc);
-            cmd.addParameter(QStringLiteral("@mpid"), ado::adVarChar, ado::adParamInput, 4, MPID);
-            return cmd.stream(onBatch);
+            return StreamFirmTraders(twin, MPID, onBatch);
         },
         [this](const ado::Rows& batch) { users_->append(batch); });
 }

@@ -13,7 +13,7 @@ class QPushButton;
 class QTableWidget;
 
 namespace ado {
-class Recordset;
+class Rows;
 }
 
 namespace qb {
@@ -28,9 +28,8 @@ public:
 
     // Writes firm limits into a grid: the column names as its header, one
     // row per firm but "QBPS", "Null" for a null value. false when `grid` is
-    // no grid, the recordset is closed, or filling fails (the grid keeps what
-    // it got).
-    bool PopulateFlexGrid(QWidget* grid, const ado::Recordset& rs);
+    // no grid or filling fails (the grid keeps what it got).
+    bool PopulateFlexGrid(QWidget* grid, const ado::Rows& rows);
 
     QTableWidget* grdData;
     QLineEdit* txtEdit; // the in-place editor, over the cell it edits

@@ -2,7 +2,7 @@
 // "Manage Administrator Accounts": the console's administrators by type, one
 // administrator's details, offices and privileges, and their save and delete.
 // Close hides it; its close box unloads it.
-#include "qb/AdminRules.h"
+#include "qb/AdminCalls.h"
 
 #include <QList>
 #include <QString>
@@ -23,14 +23,6 @@ class QTreeWidget;
 namespace qb {
 
 class UAPerms;
-struct OfficeRecord;
-
-// One administrator of the window's list.
-struct AdminUser {
-    QString user; // the login as stored
-    int16_t UserType = 0;
-    QString Name;
-};
 
 class frmAdminUser : public QWidget {
     Q_OBJECT
@@ -122,7 +114,6 @@ private:
     void cmdLoadAccountData_Click();
     bool SaveAdminOffices(const QString& login);
     bool SaveAdminPrivileges(const QString& login);
-    QList<OfficeRecord> ReadAdminOffices(const QString& login);
     bool AssignedHasCode(const QString& code) const;
     // Selects every pool entry for which `match` (name, code) is true.
     void SelectPoolEntries(const std::function<bool(const QString&, const QString&)>& match);

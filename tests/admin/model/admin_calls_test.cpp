@@ -1,0 +1,76 @@
+// The admin calls that decide something themselves: the kill switch's
+// answer and the firm list's column, on a fresh trading database.
+#include "qb/FirmCalls.h"
+#include "qbtest/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+namespace {
+
+class AdminCallsTest : public qbtest::DatabaseTest {
+protected:
+    void SetUp() override {
+        qbtest::DatabaseTest::SetUp();
+        db().exec(R"(
+            insert into tblOffices (AccountCode, Name, BrSeq) values ('NYC01', 'New York', '001');
+            insert into tblAdministrator (adminUser) values ('ADMIN');
+            insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'NYC01');
+            insert into tblMPID (MPID, ClearingFirm, ClearingCode) values
+                ('QBTR', 'Apex', '0158'), ('KSTR', 'Apex', '0159');
+            insert into tblTraderThreshold (MPID, MaxBP, MaxOrderSize, MaxFloatingBP) values
+                ('QBTR', 5000, 100, 10), ('KSTR', null, null, null);
+            insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance) values
+                ('T2', 'NYC01', 'QBTR', 700), ('T1', 'NYC01', 'QBTR', 900),
+                ('T3', 'NYC01', 'KSTR', 800);
+        )");
+    }
+    QString balances() {
+        QStringList values;
+        for (ado::Recordset rs =
+                 cn().execute("select TraderID || '=' || trim_scale(BeginningBalance) from tblUser "
+                              "order by TraderID");
+             !rs.eof(); rs.moveNext())
+            values << rs.field(0).text();
+        return values.join(' ');
+    }
+};
+
+} // namespace
+
+TEST_F(AdminCallsTest, KillSwitchAnswersItsRefusalOrTheTradersItZeroed) {
+    const KillSwitchResult refused = KillSwitchByMPID(cn(), "ADMIN", "127.0.0.1", "ZETA");
+    EXPECT_EQ(refused.returnValue, -2);
+    EXPECT_TRUE(refused.traders.isEmpty());
+    EXPECT_EQ(balances(), "T1=900 T2=700 T3=800");
+
+    const KillSwitchResult killed = KillSwitchByMPID(cn(), "ADMIN", "127.0.0.1", "QBTR");
+    EXPECT_EQ(killed.returnValue, 0);
+    EXPECT_EQ(killed.traders, (QList<std::optional<QString>>{"T1", "T2"}));
+    EXPECT_EQ(balances(), "T1=0 T2=0 T3=800");
+}
+
+TEST_F(AdminCallsTest, KillSwitchKeepsANullTraderIdApart) {
+    db().exec(R"(
+        create or replace function UA_KillSwitchByMPID(AdminUser varchar(15), IP varchar(16),
+            MPID char(4), out return_value integer, out rs1 refcursor)
+        language plpgsql as $$
+        begin
+            open rs1 for select * from (values ('T1'::varchar), (null), ('')) v (id);
+            return_value := 0;
+        end $$;
+    )");
+    EXPECT_EQ(KillSwitchByMPID(cn(), "ADMIN", "127.0.0.1", "QBTR").traders,
+              (QList<std::optional<QString>>{"T1", std::nullopt, ""}));
+}
+
+TEST_F(AdminCallsTest, FirmListTakesTheColumnNamedMPIDOnly) {
+    EXPECT_EQ(AdministratorFirms(cn(), "ADMIN"), (QStringList{"KSTR", "QBTR"}));
+    db().exec(R"(
+        drop function UA_RetrieveFromTraderThreshold(varchar);
+        create function UA_RetrieveFromTraderThreshold(adminUser varchar(6))
+        returns table ("mpid" varchar) language sql as $$ select 'QBTR'::varchar $$;
+    )");
+    EXPECT_TRUE(AdministratorFirms(cn(), "ADMIN").isEmpty());
+}
