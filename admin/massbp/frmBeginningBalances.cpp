@@ -1,5 +1,6 @@
 #include "qb/frmBeginningBalances.h"
 
+#include "qb/BuyingPowerCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/MassBPRules.h"
@@ -149,13 +150,7 @@ void frmBeginningBalances::cmdUpdate_Click() {
         return;
     }
     try {
-        ado::Command cmd(cnCurrent);
-        cmd.setCommandText(QStringLiteral("usp_UPDUserBP"));
-        cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 3000, ids);
-        cmd.addParameter(QStringLiteral("@BegBalance"), ado::adVarChar, ado::adParamInput, 3000,
-                         amounts);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
+        UpdateBuyingPowers(cnCurrent, ids, amounts);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return;
@@ -173,18 +168,10 @@ bool frmBeginningBalances::VerifyMassBP(const QList<QPair<QString, QString>>& pa
     if (text.isEmpty())
         return true;
     try {
-        ado::Command cmd(cnBackup);
-        cmd.setCommandText(QStringLiteral("UA_CheckMaxBPThresholdForMultipleTraders"));
-        cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.addParameter(QStringLiteral("@TraderData"), ado::adVarChar, ado::adParamInput,
-                         text.size(), text);
-        cmd.addParameter(QStringLiteral("@Result"), ado::adTinyInt, ado::adParamOutput);
-        cmd.addParameter(QStringLiteral("@Reason"), ado::adVarChar, ado::adParamOutput, 100);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
-        if (cmd.parameter(QStringLiteral("@Result")).value().toInt() == 1)
+        const LimitsCheck check = CheckMaxBPThresholds(cnBackup, text);
+        if (check.passed)
             return true;
-        MsgBox(cmd.parameter(QStringLiteral("@Reason")).value().toString(), vbCritical,
-               QStringLiteral("Update failed"));
+        MsgBox(check.reason, vbCritical, QStringLiteral("Update failed"));
         return false;
     } catch (const std::exception& error) {
         ShowDBError(error, cnBackup);

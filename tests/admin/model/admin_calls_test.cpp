@@ -1,5 +1,7 @@
 // The admin calls that decide something themselves: the kill switch's
-// answer and the firm list's column, on a fresh trading database.
+// answer, the firms' limits check and the firm list's column, on a fresh
+// trading database.
+#include "qb/BuyingPowerCalls.h"
 #include "qb/FirmCalls.h"
 #include "qbtest/TestDatabase.h"
 
@@ -63,6 +65,15 @@ TEST_F(AdminCallsTest, KillSwitchKeepsANullTraderIdApart) {
     )");
     EXPECT_EQ(KillSwitchByMPID(cn(), "ADMIN", "127.0.0.1", "QBTR").traders,
               (QList<std::optional<QString>>{"T1", std::nullopt, ""}));
+}
+
+TEST_F(AdminCallsTest, LimitsCheckPassesOrAnswersTheReason) {
+    const LimitsCheck passed = CheckMaxBPThresholds(cn(), "T1:4000:T2:5000:T3:99999:");
+    EXPECT_TRUE(passed.passed);
+    EXPECT_EQ(passed.reason, "");
+    const LimitsCheck over = CheckMaxBPThresholds(cn(), "T3:1:T1:5001:");
+    EXPECT_FALSE(over.passed);
+    EXPECT_EQ(over.reason, "Buying power 5001 of T1 exceeds the max buying power of firm QBTR");
 }
 
 TEST_F(AdminCallsTest, FirmListTakesTheColumnNamedMPIDOnly) {
