@@ -2,9 +2,9 @@
 // order, cancelled or killed on the executor that holds it.
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
-#include "qb/ProcedureCall.h"
 #include "qb/RowsModel.h"
 #include "qb/SocketErrors.h"
+#include "qb/TradingCalls.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmTradeList.h"
 
@@ -46,15 +46,7 @@ QString frmTradeList::QueryExecutorForOrder(const QString& orderid) {
         const int32_t tkid = id->toInt(&number);
         if (!number)
             Raise(vbErrOverflow);
-        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_GetExecutorIPForOrder"));
-        cmd.addParameter(QStringLiteral("@tkid"), ado::adInteger, ado::adParamInput, 0, tkid);
-        ado::Recordset rs = cmd.execute();
-        if (rs.eof())
-            return {};
-        const ado::Field address = rs.field(QStringLiteral("ExecutorIP"));
-        if (address.isNull())
-            Raise(vbErrInvalidNull);
-        return Trim(address.text());
+        return ExecutorAddressOfOrder(cnCurrent, tkid);
     } catch (const std::exception& error) {
         ShowDBError(error);
         return {};

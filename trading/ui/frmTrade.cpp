@@ -8,6 +8,7 @@
 #include "qb/ReportLaunchers.h"
 #include "qb/SimpleCombo.h"
 #include "qb/TextFit.h"
+#include "qb/TradingCalls.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
@@ -503,11 +504,10 @@ void frmTrade::Form_Load() {
     // A firm list that cannot be read is reported; the firm box keeps its
     // built-in codes and the rest of the window loads all the same.
     try {
-        ado::Recordset firms = cnBackup.call(QStringLiteral("UA_GetValidMPIDList"));
-        if (!firms.eof()) {
+        const QStringList firms = ValidFirms(cnBackup);
+        if (!firms.isEmpty()) {
             cmbFirm->clear();
-            for (; !firms.eof(); firms.moveNext())
-                cmbFirm->addItem(firms.field(QStringLiteral("MPID")).text().trimmed());
+            cmbFirm->addItems(firms);
         }
     } catch (const std::exception& error) {
         ShowDBError(error, cnBackup);
