@@ -165,6 +165,15 @@ inline Figure measure(const std::function<void()>& phase, const std::function<vo
     return f;
 }
 
+// The line each figure ends in, the same for every benchmark (bench/run.sh
+// collects them): the ratio against the baseline run beside it, its target,
+// and "ok" or "slow".
+inline void verdict(const char* what, double ratio, double target) {
+    std::printf("RESULT %s: %.2fx (target %.2fx) %s\n", what, ratio, target,
+                ratio <= target ? "ok" : "slow");
+    std::fflush(stdout);
+}
+
 inline void report(const char* what, const Figure& ours, const Figure& base, double timeTarget,
                    double memoryTarget) {
     const double t = ours.ms / base.ms, m = base.mb > 0 ? ours.mb / base.mb : 0;
