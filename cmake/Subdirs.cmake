@@ -26,7 +26,7 @@ endfunction()
 # tests_<subsystem>_gui for the window tests (GUI) and tests_<subsystem> for
 # the others, so a test file costs no link of its own. `name` is an object
 # library of the sources, linked into one of them: give it definitions and
-# dependencies as any target. Each test case is its own ctest test, labelled
+# dependencies as any target. Each test suite is one ctest test, labelled
 # <subsystem> or <subsystem>-gui (ctest -L core, -L gui). The GUI executables
 # run a QApplication on the offscreen platform (one 1280x1024 screen), the
 # others a QCoreApplication; both pin the locale to en_US.
@@ -54,8 +54,24 @@ function(qb_add_gtest name)
     if(T_GUI)
       target_compile_definitions(${exe} PRIVATE QB_TEST_GUI=1)
     endif()
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${label})
+    qb_add_suites(${exe} ${label})
   endif()
   target_link_libraries(${exe} PRIVATE ${name})
+endfunction()
+
+# One ctest test per test suite of `exe`, found by listing its tests after
+# each link (cmake/ListSuites.cmake). A suite's cases share one process: on a
+# small machine the process and its database sessions, not the cases, are
+# most of a test's cost. One case alone: the executable with --gtest_filter.
+function(qb_add_suites exe label)
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)
+  add_custom_command(TARGET ${exe} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> -DOUT=${suites} -DLABEL=${label}
+            -P ${PROJECT_SOURCE_DIR}/cmake/ListSuites.cmake
+    BYPRODUCTS ${suites} VERBATIM)
+  set(loader ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)
+  file(WRITE ${loader}
+    "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n"
+    "  add_test(${exe}_NOT_BUILT ${exe}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${loader})
 endfunction()

@@ -4,8 +4,10 @@
 # included fails here although the batched build passes.
 #   alone.sh BUILD_DIR [FILE...]
 # BUILD_DIR is a configured build folder with batches (scripts/test.sh's);
-# each source is compiled with its batch's command, syntax only, without the
-# precompiled headers (so it also names what it leaves to those). A changed
+# each source is compiled with its batch's command, unoptimised, without the
+# precompiled headers (so it also names what it leaves to those), through
+# ccache as the build is: a source checked before with the same headers costs
+# nothing, so a fresh clone pays only for what no run has checked. A changed
 # header is checked through the source of its name (X.cpp beside qb/X.h or
 # X.h), which includes it first. Without FILE the sources come from
 # `scripts/changed.sh --landed`. QB_JOBS sets the parallel compiles.
@@ -40,7 +42,16 @@ mapfile -t sources < <(printf '%s\n' "${sources[@]}" | sort -u)
 # the source. Sources outside every batch (bench and tools built alone
 # already, or not built) are left out.
 commands=$(mktemp)
-trap 'rm -f "$commands"' EXIT
+objects=$(mktemp -d)
+trap 'rm -rf "$commands" "$objects"' EXIT
+launcher=""
+if grep -q '^QB_CCACHE:BOOL=ON' "$build/CMakeCache.txt" &&
+   ccache=$(sed -n 's/^QB_CCACHE_PROGRAM:FILEPATH=//p' "$build/CMakeCache.txt") &&
+   [[ -x "$ccache" ]] && "$ccache" -s >/dev/null 2>&1; then
+  launcher="env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1"
+  launcher+=" CCACHE_IGNOREOPTIONS=-Werror $ccache "
+fi
+n=0
 for source in "${sources[@]}"; do
   path="$root/$source"
   batch=$(grep -rlF --include='unity_*_cxx.cxx' "\"$path\"" "$build" 2>/dev/null | head -n1 || true)
@@ -48,11 +59,12 @@ for source in "${sources[@]}"; do
   command=$(grep -F -B1 "\"file\": \"$batch\"" "$build/compile_commands.json" |
             sed -n 's/^  "command": "\(.*\)",$/\1/p')
   [[ -n "$command" ]] || continue
-  # JSON text to shell text; then the batch out, the source in, syntax only.
+  # JSON text to shell text; then the batch out, the source in, unoptimised.
   command=$(printf '%s' "$command" | sed -e 's/\\\\/\x01/g' -e 's/\\"/"/g' -e 's/\x01/\\/g')
+  n=$((n + 1))
   command=$(printf '%s' "$command" | sed -E -e 's# -include [^ ]*cmake_pch\.hxx##' \
-    -e 's# -o [^ ]+# -fsyntax-only#' -e 's# -c [^ ]+$# -c '"$path"'#')
-  printf '%s\n' "cd '$build' && $command" >>"$commands"
+    -e 's# -o [^ ]+# -O0 -g0 -o '"$objects/$n.o"'#' -e 's# -c [^ ]+$# -c '"$path"'#')
+  printf '%s\n' "cd '$build' && $launcher$command" >>"$commands"
 done
 [[ -s "$commands" ]] || exit 0
 

@@ -104,6 +104,36 @@ void Cluster::adminExec(const QString& sql, const QVariantList& values) const {
     adminConnect().execute(sql, values);
 }
 
+namespace {
+// One session to the maintenance database per process and thread creates and
+// drops every test database: a new session costs the server more than either
+// statement. Never destroyed, so no exit order can close it twice.
+ado::Connection& AdminSession(const Cluster& cluster) {
+    thread_local ado::Connection* session = nullptr;
+    thread_local QString openedWith;
+    const QString text = cluster.connectionString(QStringLiteral("postgres"));
+    if (!session)
+        session = new ado::Connection;
+    if (!session->isOpen() || openedWith != text) {
+        session->close();
+        session->open(text);
+        openedWith = text;
+    }
+    return *session;
+}
+
+// Runs `work` on the shared session, once more on a new one when a test has
+// ended the old one.
+template <typename Work> void OnAdminSession(const Cluster& cluster, Work&& work) {
+    try {
+        work(AdminSession(cluster));
+    } catch (const std::exception&) {
+        AdminSession(cluster).close();
+        work(AdminSession(cluster));
+    }
+}
+} // namespace
+
 TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue) {
     QString why;
     auto cluster = Cluster::fromEnvironment(&why);
@@ -122,13 +152,15 @@ TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue) {
     try {
         // A file copy of the small template is about a third faster than the default
         // block-by-block copy through the log, and every database test pays it.
-        admin_ = cluster_.adminConnect();
-        admin_.execute(
-            QStringLiteral("create database %1 template %2 strategy file_copy").arg(name_, tpl));
-        // Settings are not copied from a template; the key is the run's own,
-        // or the demo template's, whose rows were encrypted with it.
-        admin_.execute(QStringLiteral("alter database %1 set qb.contacts_key = '%2'")
-                           .arg(name_, templateKey(admin_, tpl).value_or(contactsKey())));
+        OnAdminSession(cluster_, [&](ado::Connection& admin) {
+            admin.execute(QStringLiteral("drop database if exists %1").arg(name_));
+            admin.execute(QStringLiteral("create database %1 template %2 strategy file_copy")
+                              .arg(name_, tpl));
+            // Settings are not copied from a template; the key is the run's own,
+            // or the demo template's, whose rows were encrypted with it.
+            admin.execute(QStringLiteral("alter database %1 set qb.contacts_key = '%2'")
+                              .arg(name_, templateKey(admin, tpl).value_or(contactsKey())));
+        });
     } catch (const qb::RuntimeError& e) {
         setupFailure(QStringLiteral("Cannot create a test database from %1 (%2). Are the "
                                     "templates loaded (scripts/db.sh templates)?")
@@ -138,16 +170,12 @@ TestDatabase::TestDatabase(const QString& catalogue) : catalogue_(catalogue) {
 
 TestDatabase::~TestDatabase() {
     setup_.close();
-    const QString drop = QStringLiteral("drop database if exists %1 with (force)").arg(name_);
     try {
-        admin_.execute(drop);
+        OnAdminSession(cluster_, [&](ado::Connection& admin) {
+            admin.execute(QStringLiteral("drop database if exists %1 with (force)").arg(name_));
+        });
     } catch (const std::exception&) {
-        // A test may have ended the session; one more try on a new one.
-        try {
-            cluster_.adminExec(drop);
-        } catch (const std::exception&) {
-            // The cluster is private to the run and goes with it.
-        }
+        // The cluster is private to the run and goes with it.
     }
 }
 

@@ -94,9 +94,6 @@ private:
     Cluster cluster_;
     QString catalogue_;
     QString name_;
-    // Creates and later drops the database: one session for both, since a new
-    // session costs the server more than either statement.
-    ado::Connection admin_;
     mutable ado::Connection setup_;
 };
 
