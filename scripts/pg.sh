@@ -5,8 +5,9 @@
 #   pg.sh stop DIR         stop it (no error when it is not running)
 #   pg.sh status DIR
 #   pg.sh port DIR         the port of the running cluster (fails when it is not running)
-#   pg.sh free-port [FROM] the first port from FROM on (a random one of 20000-39999
-#                          when none) where nothing listens on 127.0.0.1
+#   pg.sh free-port [FROM] the first port from FROM on (a random one from 20000 up to
+#                          the system's outgoing range when none) where nothing listens
+#                          on 127.0.0.1
 #   pg.sh remove DIR       stop it and delete its files
 #   pg.sh psql DIR PORT [ARGS...]   psql as the cluster's superuser, through its socket
 #
@@ -24,7 +25,11 @@ set -euo pipefail
 
 cmd=${1:-}; dir=${2:-}
 if [[ "$cmd" == free-port ]]; then
-  port=${2:-$((20000 + RANDOM % 20000))}
+  # Below the ports the system hands to outgoing connections: one of those is
+  # not seen by the probe below, yet a listener cannot bind it.
+  low=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 32768)
+  span=$((low > 21000 ? low - 20000 : 1000))
+  port=${2:-$((20000 + RANDOM % span))}
   while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
   echo "$port"
   exit 0
