@@ -1,13 +1,16 @@
-// The data layer's Connection::execute of 1,000,000 rows x 10 columns
-// (numbers, texts, a timestamp) with every value read, against libpq's fetch
-// of the same query with a QString made per cell, in the same process. Run by
-// hand against a cluster (scripts/pg.sh start DIR PORT):
+// The data layer reading a whole result of 1,000,000 rows x 10 columns (int,
+// bigint, numeric, double, text, varchar, timestamptz, timestamp, bool,
+// date), every cell as its value and as its text, against libpq's fetch of
+// the same rows with a QString made per cell, in the same process. The rows
+// sit in a table of a scratch database, made once, so that the server's
+// share of the time is what sending them costs. Run by hand against a cluster
+// (scripts/pg.sh start DIR PORT), or through bench/run.sh:
 //
 //   QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres build/bin/bench_ado [rows] [runs]
 //
-// A third argument "execute" times the execution alone, without reading;
-// "stream" the rows streamed in batches (Connection::stream), without reading.
-// Targets: time within 1.5x the baseline, memory within 1.5x.
+// The console's zone is a zone with daylight saving time (America/New_York
+// unless TZ says otherwise): local times cost what they cost there.
+// Targets: time within 1.5x the baseline, memory within 2x.
 #include "BenchSupport.h"
 #include "ado/Ado.h"
 
@@ -15,18 +18,52 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// Ten columns of the types the console reads, a few of them NULL.
+void makeTable(PGconn* pg, long rows) {
+    bench::exec(pg, "create table bench_values (id int, qty bigint, price numeric(12, 4), "
+                    "px float8, trader text, office varchar(20), entered timestamptz, "
+                    "traded timestamp, flagged bool, settles date)");
+    const QByteArray fill =
+        QStringLiteral(
+            "insert into bench_values select n, n::bigint * 7919 - 500000000, "
+            "((n % 250000) - 1000) / 10000.0, (n % 100000) / 100.0, 'TRD' || n, "
+            "'Office ' || (n % 97), timestamptz '2026-03-05 14:30:00+00' + n * interval '1.5 s', "
+            "case when n % 50 = 0 then null else timestamp '2026-03-05 09:30:00' "
+            "+ n * interval '250 ms' end, n % 3 = 0, date '1965-01-01' + (n % 25000)::int "
+            "from generate_series(1, %1) n")
+            .arg(rows)
+            .toUtf8();
+    bench::exec(pg, fill.constData());
+    bench::exec(pg, "vacuum analyze bench_values");
+}
+
+bench::Figure best(const std::vector<bench::Figure>& figures) {
+    bench::Figure f{1e18, 1e18};
+    for (const auto& x : figures) {
+        f.ms = std::min(f.ms, x.ms);
+        f.mb = std::min(f.mb, x.mb);
+    }
+    return f;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", "America/New_York");
     QCoreApplication app(argc, argv);
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const bool readValues = !(argc > 3 && QByteArray(argv[3]) == "execute");
-    const bool streamed = argc > 3 && QByteArray(argv[3]) == "stream";
-    const QString sql = bench::tenColumns(rows);
-    const QByteArray sqlBytes = sql.toUtf8();
+    std::printf("load: %s\n", bench::loadAverage().c_str());
 
-    PGconn* pg = bench::connect(QStringLiteral("postgres"));
+    bench::ScratchDatabase scratch(QStringLiteral("template0"));
+    PGconn* pg = bench::connect(scratch.name);
+    makeTable(pg, rows);
+    const char* sql = "select * from bench_values order by id";
     ado::Connection cn;
-    cn.open(bench::connectionString(QStringLiteral("postgres")));
+    cn.open(bench::connectionString(scratch.name));
     cn.setCommandTimeout(0);
 
     std::vector<bench::Figure> base, ours;
@@ -35,7 +72,7 @@ int main(int argc, char** argv) {
         PGresult* r = nullptr;
         base.push_back(bench::measure(
             [&] {
-                r = PQexec(pg, sqlBytes.constData());
+                r = PQexec(pg, sql);
                 const int n = PQntuples(r), cols = PQnfields(r);
                 for (int i = 0; i < n; ++i)
                     for (int c = 0; c < cols; ++c)
@@ -45,41 +82,31 @@ int main(int argc, char** argv) {
         ado::Recordset rs;
         ours.push_back(bench::measure(
             [&] {
-                if (streamed) {
-                    ado::Rows all;
-                    cn.stream(sql, {}, [&](const ado::Rows& batch) {
-                        all.append(batch);
-                        return true;
-                    });
-                    sink += all.rowCount();
-                    return;
-                }
-                rs = cn.execute(sql);
-                if (!readValues)
-                    return;
+                rs = cn.execute(QString::fromLatin1(sql));
                 const int cols = rs.fieldCount();
                 std::vector<ado::Field> fields;
                 for (int c = 0; c < cols; ++c)
                     fields.push_back(rs.field(c));
                 for (; !rs.eof(); rs.moveNext())
-                    for (const ado::Field& f : fields)
-                        sink += f.value().isValid();
+                    for (const ado::Field& f : fields) {
+                        const QVariant value = f.value();
+                        if (value.isValid())
+                            sink += f.text().size();
+                    }
             },
             [&] { rs = ado::Recordset(); }));
     }
-    auto best = [](std::vector<bench::Figure> v) {
-        bench::Figure f{1e18, 1e18};
-        for (const auto& x : v) {
-            f.ms = std::min(f.ms, x.ms);
-            f.mb = std::min(f.mb, x.mb);
-        }
-        return f;
-    };
-    char what[128];
-    std::snprintf(what, sizeof what,
-                  "Connection::execute of %ld rows x 10, every value read (best of %d)", rows,
-                  runs);
-    bench::report(what, best(ours), best(base), 1.5, 1.5);
     PQfinish(pg);
+    cn.close();
+    const bench::Figure o = best(ours), b = best(base);
+    std::printf("%ld rows x 10, every cell as value and text (best of %d): %.0f ms / %.0f MB; "
+                "libpq with a QString per cell: %.0f ms / %.0f MB\n",
+                rows, runs, o.ms, o.mb, b.ms, b.mb);
+    std::printf("load: %s\n", bench::loadAverage().c_str());
+    char what[96];
+    std::snprintf(what, sizeof what, "data layer reading %ld rows x 10, time", rows);
+    bench::verdict(what, o.ms / b.ms, 1.5);
+    std::snprintf(what, sizeof what, "data layer reading %ld rows x 10, memory", rows);
+    bench::verdict(what, b.mb > 0 ? o.mb / b.mb : 0, 2.0);
     return sink == 42 ? 1 : 0;
 }

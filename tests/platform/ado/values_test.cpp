@@ -1,0 +1,222 @@
+// What each type of column reads as, value and text, through a recordset's
+// fields and through Rows, in a zone with daylight saving time.
+#include "Failure.h"
+#include "ado/Ado.h"
+#include "qbtest/TestDatabase.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+
+using namespace ado;
+
+namespace {
+
+// The process's local zone for one test.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone)
+        : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone() {
+        if (had_)
+            qputenv("TZ", old_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray old_;
+    bool had_;
+};
+
+// A value as "type content", with a date and time's offset from UTC.
+QString describe(const QVariant& v) {
+    if (!v.isValid())
+        return "null";
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "bool true" : "bool false";
+    case QMetaType::Int:
+        return "int " + QString::number(v.toInt());
+    case QMetaType::LongLong:
+        return "qlonglong " + QString::number(v.toLongLong());
+    case QMetaType::Float:
+        return "float " + QString::number(double(v.toFloat()), 'g', 9);
+    case QMetaType::Double: // with the sign of a zero
+        return QString("double ") + (std::signbit(v.toDouble()) && v.toDouble() == 0 ? "-" : "") +
+               QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::QString:
+        return "QString " + v.toString();
+    case QMetaType::QDate:
+        return "QDate " + v.toDate().toString("yyyy-MM-dd");
+    case QMetaType::QTime:
+        return "QTime " + v.toTime().toString("HH:mm:ss.zzz");
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return "QDateTime " + dt.toString("yyyy-MM-dd HH:mm:ss.zzz ") +
+               QString::number(dt.offsetFromUtc());
+    }
+    default:
+        return QString("other ") + v.typeName();
+    }
+}
+
+struct Cell {
+    const char* sql;   // an expression of the select list
+    const char* value; // describe(value())
+    const char* text;  // Field::text(); nullptr: NULL (error 94)
+};
+
+// The local zone is New York's; the server writes times with zone in
+// Kathmandu's (+05:45). Daylight saving time began on 2026-03-08 at 2:00
+// (07:00 UTC) and ended on 2026-11-01 at 2:00 (06:00 UTC).
+const std::vector<Cell> kCells = {
+    {"null::int", "null", nullptr},
+    {"0::int", "int 0", "0"},
+    {"(-2147483647 - 1)::int", "int -2147483648", "-2147483648"},
+    {"2147483647::int", "int 2147483647", "2147483647"},
+    {"(-32768)::int2", "int -32768", "-32768"},
+    {"3000000000::int8", "qlonglong 3000000000", "3000000000"},
+    {"(-9223372036854775807 - 1)::int8", "qlonglong -9223372036854775808", "-9223372036854775808"},
+    {"null::int8", "null", nullptr},
+    {"12::numeric", "double 12", "12"},
+    {"12.5::numeric(10, 1)", "double 12.5", "12.5"},
+    {"12.50::numeric(10, 2)", "double 12.5", "12.5"},
+    {"(-0.125)::numeric(10, 3)", "double -0.125", "-0.125"},
+    {"(-1234.5678)::numeric(12, 4)", "double -1234.5678", "-1234.5678"},
+    {"3.0000::numeric(12, 4)", "double 3", "3"},
+    {"0.0000::numeric(12, 4)", "double 0", "0"},
+    {"0.0001::numeric(12, 4)", "double 0.0001", "0.0001"},
+    {"0.00001::numeric", "double 1.0000000000000001e-05", "1E-05"},
+    {"(-0.00012)::numeric", "double -0.00012", "-0.00012"},
+    {"123456789012345::numeric", "double 123456789012345", "123456789012345"},
+    {"1234567890123456::numeric", "double 1234567890123456", "1.23456789012346E+15"},
+    {"99999999999999.9999::numeric(18, 4)", "double 100000000000000", "100000000000000"},
+    {"0.1234567890123456789::numeric", "double 0.12345678901234568", "0.123456789012346"},
+    {"12345678901234567890123::numeric", "double 1.2345678901234568e+22", "1.23456789012346E+22"},
+    {"'NaN'::numeric", "double nan", "nan"},
+    {"'Infinity'::numeric", "double inf", "inf"},
+    {"'-Infinity'::numeric", "double -inf", "-inf"},
+    {"null::numeric", "null", nullptr},
+    {"2.5::float8", "double 2.5", "2.5"},
+    {"(-0.1)::float8", "double -0.10000000000000001", "-0.1"},
+    {"'-0'::float8", "double -0", "0"},
+    {"1e20::float8", "double 1e+20", "1E+20"},
+    {"1.5e-7::float8", "double 1.4999999999999999e-07", "1.5E-07"},
+    {"(1 / 3.0)::float8", "double 0.33333333333333331", "0.333333333333333"},
+    {"0.07000000000000001::float8", "double 0.070000000000000007", "0.07"},
+    {"123456789012345.67::float8", "double 123456789012345.67", "123456789012346"},
+    {"1e15::float8", "double 1000000000000000", "1E+15"},
+    {"999999999999999.9::float8", "double 999999999999999.88", "1E+15"},
+    {"0.0001::float8", "double 0.0001", "0.0001"},
+    {"1.7976931348623157e308::float8", "double 1.7976931348623157e+308", "1.79769313486232E+308"},
+    {"5e-324::float8", "double 4.9406564584124654e-324", "4.94065645841247E-324"},
+    {"'NaN'::float8", "double nan", "nan"},
+    {"'-Infinity'::float8", "double -inf", "-inf"},
+    {"null::float8", "null", nullptr},
+    {"1.25::float4", "float 1.25", "1.25"},
+    {"'TRD1'::text", "QString TRD1", "TRD1"},
+    {"''::text", "QString ", ""},
+    {"'Zürich  '::varchar(20)", "QString Zürich  ", "Zürich  "},
+    {"'ab'::char(4)", "QString ab  ", "ab  "},
+    {"null::varchar", "null", nullptr},
+    {"true", "bool true", "True"},
+    {"false", "bool false", "False"},
+    {"null::bool", "null", nullptr},
+    {"date '2026-03-08'", "QDate 2026-03-08", "3/8/2026"},
+    {"date '1969-12-31'", "QDate 1969-12-31", "12/31/1969"},
+    {"date '1899-12-30'", "QDate 1899-12-30", "12:00:00 AM"},
+    {"date '0099-01-01'", "QDate 0099-01-01", "1/1/0099"},
+    {"'infinity'::date", "QString infinity", "infinity"},
+    {"'-infinity'::date", "QString -infinity", "-infinity"},
+    {"null::date", "null", nullptr},
+    {"time '09:30:15.25'", "QTime 09:30:15.250", "9:30:15 AM"},
+    {"time '00:00'", "QTime 00:00:00.000", "12:00:00 AM"},
+    {"timestamp '2026-03-01 21:05:09'", "QDateTime 2026-03-01 21:05:09.000 -18000",
+     "3/1/2026 9:05:09 PM"},
+    {"timestamp '2026-03-01 00:00:00'", "QDateTime 2026-03-01 00:00:00.000 -18000", "3/1/2026"},
+    {"timestamp '2026-03-01 12:00:00.5'", "QDateTime 2026-03-01 12:00:00.500 -18000",
+     "3/1/2026 12:00:00 PM"},
+    {"timestamp '2026-03-01 00:00:00.999999'", "QDateTime 2026-03-01 00:00:00.999 -18000",
+     "3/1/2026 12:00:00 AM"},
+    {"timestamp '2026-03-08 01:59:59'", "QDateTime 2026-03-08 01:59:59.000 -18000",
+     "3/8/2026 1:59:59 AM"},
+    {"timestamp '2026-03-08 02:30:00'", "QString 2026-03-08 02:30:00", "2026-03-08 02:30:00"},
+    {"timestamp '2026-03-08 03:00:00'", "QDateTime 2026-03-08 03:00:00.000 -14400",
+     "3/8/2026 3:00:00 AM"},
+    {"timestamp '2026-11-01 00:59:59'", "QDateTime 2026-11-01 00:59:59.000 -14400",
+     "11/1/2026 12:59:59 AM"},
+    {"timestamp '2026-11-01 01:30:00'", "QDateTime 2026-11-01 01:30:00.000 -14400",
+     "11/1/2026 1:30:00 AM"},
+    {"timestamp '2026-11-01 02:00:00'", "QDateTime 2026-11-01 02:00:00.000 -18000",
+     "11/1/2026 2:00:00 AM"},
+    {"timestamp '1899-12-30 00:00:00'", "QDateTime 1899-12-30 00:00:00.000 -18000", "12:00:00 AM"},
+    {"timestamp '1899-12-30 09:00:00'", "QDateTime 1899-12-30 09:00:00.000 -18000", "9:00:00 AM"},
+    {"timestamp '1960-02-29 23:59:59.999'", "QDateTime 1960-02-29 23:59:59.999 -18000",
+     "2/29/1960 11:59:59 PM"},
+    {"timestamp '1850-06-01 10:00:00'", "QDateTime 1850-06-01 10:00:00.000 -17762",
+     "6/1/1850 10:00:00 AM"},
+    {"'infinity'::timestamp", "QString infinity", "infinity"},
+    {"'-infinity'::timestamp", "QString -infinity", "-infinity"},
+    {"timestamp '0044-03-15 12:00:00 BC'", "QString 0044-03-15 12:00:00 BC",
+     "0044-03-15 12:00:00 BC"},
+    {"null::timestamp", "null", nullptr},
+    {"timestamptz '2026-03-08 06:59:59.5+00'", "QDateTime 2026-03-08 01:59:59.500 -18000",
+     "3/8/2026 1:59:59 AM"},
+    {"timestamptz '2026-03-08 07:00:00+00'", "QDateTime 2026-03-08 03:00:00.000 -14400",
+     "3/8/2026 3:00:00 AM"},
+    {"timestamptz '2026-11-01 05:30:00+00'", "QDateTime 2026-11-01 01:30:00.000 -14400",
+     "11/1/2026 1:30:00 AM"},
+    {"timestamptz '2026-11-01 06:30:00+00'", "QDateTime 2026-11-01 01:30:00.000 -18000",
+     "11/1/2026 1:30:00 AM"},
+    {"timestamptz '2026-03-01 05:00:00+00'", "QDateTime 2026-03-01 00:00:00.000 -18000",
+     "3/1/2026"},
+    {"timestamptz '1969-07-20 20:17:40+00'", "QDateTime 1969-07-20 16:17:40.000 -14400",
+     "7/20/1969 4:17:40 PM"},
+    {"timestamptz '1899-12-30 05:00:00+00'", "QDateTime 1899-12-30 00:00:00.000 -18000",
+     "12:00:00 AM"},
+    {"'infinity'::timestamptz", "QString infinity", "infinity"},
+    {"null::timestamptz", "null", nullptr},
+    {"interval '1 day 02:00'", "QString 1 day 02:00:00", "1 day 02:00:00"},
+};
+
+class Values : public qbtest::DatabaseTest {};
+
+} // namespace
+
+TEST_F(Values, EachTypeReadsAsItsValueAndItsText) {
+    LocalZone newYork("America/New_York");
+    cn().execute("set timezone to 'Asia/Kathmandu'");
+    QStringList select;
+    for (const Cell& c : kCells)
+        select << QString::fromUtf8(c.sql);
+    Recordset rs = cn().execute("select " + select.join(", "));
+    const Rows rows = rs.rows();
+    ASSERT_EQ(rs.fieldCount(), int(kCells.size()));
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const Cell& c = kCells[i];
+        SCOPED_TRACE(c.sql);
+        const Field f = rs.field(i);
+        EXPECT_EQ(describe(f.value()).toStdString(), c.value);
+        EXPECT_EQ(describe(rows.value(0, i)).toStdString(), c.value);
+        if (c.text) {
+            EXPECT_EQ(f.text().toStdString(), c.text);
+            EXPECT_EQ(rows.text(0, i).toStdString(), c.text);
+        } else {
+            EXPECT_EQ(failure([&] { f.text(); }).number(), err::InvalidUseOfNull);
+            EXPECT_EQ(rows.text(0, i).toStdString(), "");
+        }
+        QDate date;
+        QTime time;
+        if (rows.localDateTime(0, i, &date, &time)) {
+            EXPECT_EQ(f.value().toDateTime().date(), date);
+            EXPECT_EQ(f.value().toDateTime().time(), time);
+        }
+    }
+}
