@@ -5,6 +5,8 @@
 #include "qbtest/TestDatabase.h"
 
 #include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -95,6 +97,10 @@ const std::vector<Cell> kCells = {
     {"0.0001::numeric(12, 4)", "double 0.0001", "0.0001"},
     {"0.00001::numeric", "double 1.0000000000000001e-05", "1E-05"},
     {"(-0.00012)::numeric", "double -0.00012", "-0.00012"},
+    {"1000.0000::numeric(12, 4)", "double 1000", "1000"},
+    {"0.000123456789012345::numeric", "double 0.00012345678901234499", "0.000123456789012345"},
+    {"(-0.00001234)::numeric", "double -1.234e-05", "-1.234E-05"},
+    {"100000000000000::numeric", "double 100000000000000", "100000000000000"},
     {"123456789012345::numeric", "double 123456789012345", "123456789012345"},
     {"1234567890123456::numeric", "double 1234567890123456", "1.23456789012346E+15"},
     {"99999999999999.9999::numeric(18, 4)", "double 100000000000000", "100000000000000"},
@@ -162,6 +168,7 @@ const std::vector<Cell> kCells = {
      "2/29/1960 11:59:59 PM"},
     {"timestamp '1850-06-01 10:00:00'", "QDateTime 1850-06-01 10:00:00.000 -17762",
      "6/1/1850 10:00:00 AM"},
+    {"timestamp '10000-01-01 00:00:00'", "QString 10000-01-01 00:00:00", "10000-01-01 00:00:00"},
     {"'infinity'::timestamp", "QString infinity", "infinity"},
     {"'-infinity'::timestamp", "QString -infinity", "-infinity"},
     {"timestamp '0044-03-15 12:00:00 BC'", "QString 0044-03-15 12:00:00 BC",
@@ -219,4 +226,109 @@ TEST_F(Values, EachTypeReadsAsItsValueAndItsText) {
             EXPECT_EQ(f.value().toDateTime().time(), time);
         }
     }
+}
+
+namespace {
+
+// What the system makes of a local date and time, or of an instant, asked for
+// each value: the date, time and offset a value must carry, and its text.
+QString generalDate(const QDateTime& dt) {
+    const QLocale c = QLocale::c();
+    QString out;
+    if (dt.date() != QDate(1899, 12, 30))
+        out = c.toString(dt.date(), "M/d/yyyy");
+    if (dt.time() != QTime(0, 0) || out.isEmpty())
+        out += (out.isEmpty() ? "" : " ") + c.toString(dt.time(), "h:mm:ss AP");
+    return out;
+}
+
+// "2018-03-11 02:30:00" as local time, or "2018-03-11 02:30:00-03:30[:52]"
+// as an instant.
+QString systemReading(const QString& serverText, bool withZone) {
+    const QDate date = QDate::fromString(serverText.left(10), Qt::ISODate);
+    const QTime time = QTime::fromString(serverText.mid(11, 8), "HH:mm:ss");
+    QDateTime dt(date, time);
+    if (withZone) {
+        const QStringList parts = serverText.mid(20).split(':');
+        int offset = 0, unit = 3600;
+        for (const QString& part : parts) {
+            offset += part.toInt() * unit;
+            unit /= 60;
+        }
+        dt = QDateTime(date, time, QTimeZone(serverText.at(19) == '-' ? -offset : offset))
+                 .toLocalTime();
+    }
+    if (!dt.isValid())
+        return "QString " + serverText + " / " + serverText;
+    return describe(dt) + " / " + generalDate(dt);
+}
+
+// A local time in an hour that the clocks repeat reads as either instant:
+// the system's reading of the same clock, and the value an instant showing it.
+bool isRepeatedClock(const QVariant& value, const QString& systemRead) {
+    const QDateTime dt = value.toDateTime();
+    const QDateTime instant = QDateTime::fromMSecsSinceEpoch(dt.toMSecsSinceEpoch()).toLocalTime();
+    return value.metaType().id() == QMetaType::QDateTime && describe(instant) == describe(dt) &&
+           systemRead.startsWith(dt.toString("'QDateTime 'yyyy-MM-dd HH:mm:ss.zzz "));
+}
+
+} // namespace
+
+// Every 30 minutes of 2018 and of the days around the one Samoa skipped, and
+// a stride of odd length over three centuries, in zones that move their
+// clocks by an hour, by half an hour, at midnight, or back in winter; each
+// zone's rows are read after the zone was set, as a new result notices it.
+TEST_F(Values, TimesReadAsTheSystemReadsEachOneInAnyZone) {
+    cn().execute("set timezone to 'America/St_Johns'"); // -03:30, and -02:30 in summer
+    for (const char* zone : {"America/New_York", "Australia/Lord_Howe", "America/Sao_Paulo",
+                             "Europe/Dublin", "Pacific/Apia", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone);
+        LocalZone local(zone);
+        const Rows rows =
+            cn().execute("select t, t::timestamp from (select generate_series(timestamptz "
+                         "'2018-01-01 00:00+00', '2018-12-31', interval '30 min') as t union all "
+                         "select generate_series(timestamptz '2011-12-28', '2012-01-01', "
+                         "interval '30 min') union all select timestamptz '1850-01-01 00:00+00' "
+                         "+ n * interval '9 days 4 hours 17 minutes 29 seconds' from "
+                         "generate_series(0, 6000) n) s")
+                .rows();
+        QStringList wrong;
+        for (long row = 0; row < rows.rowCount() && wrong.size() < 5; ++row)
+            for (int column : {0, 1}) {
+                const QString server = QString::fromUtf8(rows.bytes(row, column).toByteArray());
+                const QVariant value = rows.value(row, column);
+                const QString read = describe(value) + " / " + rows.text(row, column);
+                const QString expected = systemReading(server, column == 0);
+                if (read != expected && !(isRepeatedClock(value, expected) &&
+                                          read.section(" / ", 1) == expected.section(" / ", 1)))
+                    wrong << server + ": " + read + " against " + expected;
+            }
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
+    }
+}
+
+// Doubles of every size, numerics of many digits, halves of the last digit
+// shown and numbers beyond a double: each text is its value's general form.
+TEST_F(Values, NumberTextsAreTheGeneralFormOfTheirValues) {
+    cn().execute("select setseed(0.25)");
+    const Rows rows = cn().execute("select (random() - 0.5) * 10 ^ (n % 44 - 22), "
+                                   "n::numeric / 7 * 10::numeric ^ (n % 36 - 18), "
+                                   "((random() - 0.5) * 10 ^ (n % 20 - 10))::float4, "
+                                   "(1e14 + n)::float8 + 0.5, (1e15 + n * 10 + 5)::float8, "
+                                   "10::numeric ^ (n % 40 + 290) from generate_series(1, 20000) n")
+                          .rows();
+    QStringList wrong;
+    for (long row = 0; row < rows.rowCount() && wrong.size() < 5; ++row)
+        for (int column = 0; column < rows.columnCount(); ++column) {
+            const QVariant v = rows.value(row, column);
+            const QString expected = v.metaType().id() == QMetaType::Float
+                                         ? QString::number(double(v.toFloat()), 'g', 7)
+                                         : QString::number(v.toDouble(), 'g', 15)
+                                               .replace("e+", "E+")
+                                               .replace("e-", "E-");
+            if (rows.text(row, column) != expected)
+                wrong << QString::fromUtf8(rows.bytes(row, column).toByteArray()) + ": " +
+                             rows.text(row, column) + " against " + expected;
+        }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
 }
