@@ -1,5 +1,6 @@
 // Running operations on a libpq connection, blocking or asynchronously.
 #include "Impl.h"
+#include "LocalTime.h"
 #include "SqlText.h"
 #include "Values.h"
 
@@ -53,6 +54,7 @@ Result adopt(PGresult* r) {
 }
 
 std::shared_ptr<ResultSet> ResultSet::of(Result r) {
+    noticeZoneChange();
     auto set = std::make_shared<ResultSet>();
     const int cols = PQnfields(r.get());
     set->columns.reserve(cols);

@@ -116,7 +116,11 @@ bool Field::isNull() const {
     return rs_->data->isNull(rs_->currentRow(), column_);
 }
 QString Field::text() const {
-    return vbText(value());
+    int length = 0;
+    const char* raw = rs_->data->raw(rs_->currentRow(), column_, &length);
+    if (!raw)
+        vbError(err::InvalidUseOfNull);
+    return cellText(raw, length, rs_->data->columns[column_].oid);
 }
 int Field::toInt() const {
     return vbInt(value());

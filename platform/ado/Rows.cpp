@@ -36,16 +36,7 @@ QVariant Rows::value(long row, int column) const {
 QString Rows::text(long row, int column) const {
     int length = 0;
     const char* raw = d->raw(row, column, &length);
-    if (!raw)
-        return {};
-    switch (d->columns[column].type) {
-    case adVarChar:
-    case adChar:
-    case adLongVarChar:
-        return QString::fromUtf8(raw, length);
-    default:
-        return vbText(parseCell(raw, length, d->columns[column].oid));
-    }
+    return raw ? cellText(raw, length, d->columns[column].oid) : QString();
 }
 
 bool Rows::localDateTime(long row, int column, QDate* date, QTime* time) const {

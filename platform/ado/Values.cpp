@@ -1,10 +1,14 @@
 #include "Values.h"
 
+#include "LocalTime.h"
+#include "TextForms.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ado::detail {
@@ -171,7 +175,11 @@ QByteArray textOf(const QString& s, const QString& what) {
 }
 
 QString generalDate(const QDateTime& dt) {
-    const QLocale c = QLocale::c();
+    int year = 0, month = 0, day = 0;
+    dt.date().getDate(&year, &month, &day);
+    if (dt.isValid() && year >= 1 && year <= 9999)
+        return generalDateText(year, month, day, dt.time().msecsSinceStartOfDay());
+    const QLocale c = QLocale::c(); // years the console never meets
     QString out;
     if (dt.date() != QDate(1899, 12, 30))
         out = c.toString(dt.date(), "M/d/yyyy");
@@ -495,83 +503,89 @@ int digits(const char* p, const char* end, int count) {
     return n;
 }
 
-// Whether the local offset stays the same through an hour (and its times
-// exist), with that offset. Asking the system for a local time's offset
-// costs microseconds (it looks at the zone file each time), so each hour is
-// asked once per thread.
-bool uniformLocalHour(const QDate& date, int hourOfDay, int* offset) {
-    struct Hour {
-        qint64 key = -1;
-        bool uniform = false;
-        int offset = 0;
-    };
-    thread_local Hour cache[64];
-    const qint64 key = date.toJulianDay() * 24 + hourOfDay;
-    Hour& hour = cache[key & 63];
-    if (hour.key != key) {
-        const QDateTime first(date, QTime(hourOfDay, 0));
-        const QDateTime last(date, QTime(hourOfDay, 59, 59, 999));
-        hour.key = key;
-        hour.uniform = first.isValid() && last.isValid() &&
-                       first.offsetFromUtc() == last.offsetFromUtc() &&
-                       first.time().hour() == hourOfDay && last.time().hour() == hourOfDay;
-        hour.offset = first.offsetFromUtc();
-    }
-    *offset = hour.offset;
-    return hour.uniform;
+int twoDigits(const char* p) {
+    return p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9' ? (p[0] - '0') * 10 + p[1] - '0'
+                                                                    : -1;
 }
 
-// A local date and time: the value carries the offset of its hour; an hour
-// in which the offset changes is left to the system.
-QDateTime localDateTime(const QDate& date, const QTime& time) {
-    int offset = 0;
-    if (!uniformLocalHour(date, time.hour(), &offset))
-        return QDateTime(date, time);
-    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
-}
+// A date of the Gregorian calendar and its day since 1970-01-01.
+struct Day {
+    int year = 0, month = 0, day = 0;
+    qint64 number = 0;
+};
 
-// The date and time of "2026-03-01 09:30:00[.123456]" at `text`; `*rest`
-// is where the text goes on (a zone, or the end). False when it is not so.
-bool timestampParts(const char* text, int length, QDate* date, QTime* time, const char** rest) {
-    const char* p = text;
-    const char* end = text + length;
-    const int year = digits(p, end, 4), month = digits(p + 5, end, 2), day = digits(p + 8, end, 2);
-    if (year < 0 || month < 0 || day < 0 || p[4] != '-' || p[7] != '-')
+// "2026-03-01", as the server writes a date (ISO); false for any other text
+// (BC dates, years beyond 9999, infinity).
+bool readDate(const char* text, int length, Day* out) {
+    if (length != 10 || text[4] != '-' || text[7] != '-')
         return false;
-    *date = QDate(year, month, day);
-    *time = QTime(0, 0);
-    p += 10;
-    if (p < end && *p == ' ') {
-        const int h = digits(p + 1, end, 2), m = digits(p + 4, end, 2), sec = digits(p + 7, end, 2);
-        if (h < 0 || m < 0 || sec < 0 || p[3] != ':' || p[6] != ':')
-            return false;
-        p += 9;
-        int ms = 0;
-        if (p < end && *p == '.') {
-            ++p;
-            int scale = 100;
-            for (; p < end && *p >= '0' && *p <= '9'; ++p, scale /= 10)
-                ms += (*p - '0') * scale;
-        }
-        *time = QTime(h, m, sec, ms);
-    }
-    *rest = p;
-    return date->isValid() && time->isValid();
+    const int century = twoDigits(text), year = twoDigits(text + 2);
+    out->month = twoDigits(text + 5);
+    out->day = twoDigits(text + 8);
+    if (century < 0 || year < 0)
+        return false;
+    out->year = century * 100 + year;
+    if (!isValidDate(out->year, out->month, out->day))
+        return false;
+    out->number = daysFromCivil(out->year, out->month, out->day);
+    return true;
 }
 
-// "2026-03-01 09:30:00[.123456][+01[:30[:00]]]" as the server writes it (ISO).
-QDateTime parseTimestamp(const char* text, int length, bool withZone) {
+// "09:30:00[.123456]", to the millisecond.
+bool readTimeOfDay(const char* text, int length, int* msecs) {
+    if (length < 8 || text[2] != ':' || text[5] != ':')
+        return false;
+    const int h = twoDigits(text), m = twoDigits(text + 3), s = twoDigits(text + 6);
+    if (h < 0 || m < 0 || s < 0 || h > 23 || m > 59 || s > 59)
+        return false;
+    int ms = 0;
+    if (length > 9)
+        for (int i = 9, scale = 100; i < 12; ++i, scale /= 10)
+            ms += (i < length && text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : 0) * scale;
+    *msecs = ((h * 60 + m) * 60 + s) * 1000 + ms;
+    return true;
+}
+
+// A timestamp as the server writes it (ISO): "2026-03-01 09:30:00[.123456]",
+// and with zone "[+01[:30[:00]]]".
+struct Stamp {
+    Day date;
+    int msecsOfDay = 0;
+    bool zoned = false;
+    int zoneOffset = 0; // seconds east of UTC, as written
+
+    // Its day and time of day in UTC.
+    void utc(qint64* day, int* msecs) const {
+        *day = date.number;
+        *msecs = msecsOfDay - zoneOffset * 1000;
+        normalizeDay(day, msecs);
+    }
+    QDate qdate() const { return QDate::fromJulianDay(date.number + kJulianDayOfEpoch); }
+    QTime qtime() const { return QTime::fromMSecsSinceStartOfDay(msecsOfDay); }
+};
+
+// False when the text is not so (BC, years beyond 9999, infinity) or its zone
+// is beyond 14 hours.
+bool readStamp(const char* text, int length, bool withZone, Stamp* s) {
     const char* end = text + length;
-    const char* p = nullptr;
-    QDate date;
-    QTime time;
-    if (!timestampParts(text, length, &date, &time, &p))
-        return {};
+    if (length < 10 || !readDate(text, 10, &s->date))
+        return false;
+    const char* p = text + 10;
+    if (p < end && *p == ' ') {
+        const char* time = p + 1;
+        const char* timeEnd = time + 8;
+        if (timeEnd < end && *timeEnd == '.')
+            for (++timeEnd; timeEnd < end && *timeEnd >= '0' && *timeEnd <= '9';)
+                ++timeEnd;
+        if (timeEnd > end || !readTimeOfDay(time, int(timeEnd - time), &s->msecsOfDay))
+            return false;
+        p = timeEnd;
+    }
     if (withZone && p < end && (*p == '+' || *p == '-')) {
         const int sign = *p == '-' ? -1 : 1;
         const int hours = digits(p + 1, end, 2);
         if (hours < 0)
-            return {};
+            return false;
         int offset = hours * 3600;
         p += 3;
         for (int unit : {60, 1}) {
@@ -583,78 +597,198 @@ QDateTime parseTimestamp(const char* text, int length, bool withZone) {
             offset += n * unit;
             p += 2;
         }
-        return QDateTime(date, time, QTimeZone(sign * offset)).toLocalTime();
+        if (offset > 14 * 3600)
+            return false;
+        s->zoned = true;
+        s->zoneOffset = sign * offset;
     }
-    if (p != end)
-        return {}; // BC dates and the like: shown as the server wrote them
-    return localDateTime(date, time);
+    return p == end;
 }
-} // namespace
 
-bool localTimestampParts(const char* text, int length, Oid oid, QDate* date, QTime* time) {
-    const char* rest = nullptr;
+// The local offset of a timestamp, kept per day or hour; false in an hour in
+// which it changes.
+bool keptOffset(const Stamp& s, int* offset) {
+    if (!s.zoned)
+        return offsetOfLocalTime(s.date.number, s.msecsOfDay, offset);
+    qint64 day = 0;
+    int msecs = 0;
+    s.utc(&day, &msecs);
+    return offsetAtInstant(day, msecs, offset);
+}
+
+// The local date and time of a timestamp, carrying the offset of its hour;
+// the system decides in an hour in which the offset changes (an invalid value
+// for a time that is missing there).
+QDateTime localDateTime(const Stamp& s) {
     int offset = 0;
-    return oid == kTimestamp && timestampParts(text, length, date, time, &rest) &&
-           rest == text + length && uniformLocalHour(*date, time->hour(), &offset);
+    if (keptOffset(s, &offset)) {
+        const int ahead = s.zoned ? s.zoneOffset : offset; // of the clock the text shows
+        const qint64 utc = s.date.number * kMsecsPerDay + s.msecsOfDay - ahead * qint64(1000);
+        return QDateTime::fromMSecsSinceEpoch(utc, Qt::OffsetFromUTC, offset);
+    }
+    if (s.zoned)
+        return QDateTime(s.qdate(), s.qtime(), QTimeZone(s.zoneOffset)).toLocalTime();
+    return QDateTime(s.qdate(), s.qtime());
 }
 
-namespace {
+QString timestampText(const char* text, int length, bool withZone) {
+    Stamp s;
+    if (!readStamp(text, length, withZone, &s))
+        return QString::fromLatin1(text, length);
+    int offset = 0;
+    if (!keptOffset(s, &offset)) {
+        const QDateTime dt = localDateTime(s);
+        return dt.isValid() ? vbText(dt) : QString::fromLatin1(text, length);
+    }
+    Day local = s.date;
+    int msecs = s.msecsOfDay + (s.zoned ? offset - s.zoneOffset : 0) * 1000;
+    normalizeDay(&local.number, &msecs);
+    if (local.number != s.date.number)
+        civilFromDays(local.number, &local.year, &local.month, &local.day);
+    return generalDateText(local.year, local.month, local.day, msecs);
+}
+
 // The server's integer text ("-123") read directly; any other form as
 // QByteArray reads it.
-template <typename T> T integerOf(const char* text, int length, const QByteArray& raw) {
+template <typename T> T integerOf(const char* text, int length) {
     T value{};
     const auto [end, error] = std::from_chars(text, text + length, value);
     if (error == std::errc() && end == text + length)
         return value;
+    const QByteArray raw = QByteArray::fromRawData(text, length);
     if constexpr (sizeof(T) > sizeof(int))
         return raw.toLongLong();
     else
         return raw.toInt();
 }
+
+// Whether an integer text is the one its number prints as ("-12", not "+12",
+// "012" or "-0").
+bool isPlainInteger(const char* text, int length) {
+    const int start = length > 0 && text[0] == '-' ? 1 : 0;
+    if (length == start || length - start > 19 || (text[start] == '0' && length > start + 1) ||
+        (start == 1 && text[1] == '0'))
+        return false;
+    for (int i = start; i < length; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+double doubleOf(const char* text, int length) {
+    if (length == 3 && std::memcmp(text, "NaN", 3) == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (length == 8 && std::memcmp(text, "Infinity", 8) == 0)
+        return std::numeric_limits<double>::infinity();
+    if (length == 9 && std::memcmp(text, "-Infinity", 9) == 0)
+        return -std::numeric_limits<double>::infinity();
+    // from_chars also takes "inf" and "nan", which QByteArray reads as 0.
+    const int first = length > 0 && text[0] == '-' ? 1 : 0;
+    double value = 0;
+    if (length > first && ((text[first] >= '0' && text[first] <= '9') || text[first] == '.')) {
+        const auto [end, error] = std::from_chars(text, text + length, value);
+        if (error == std::errc() && end == text + length)
+            return value;
+    }
+    return QByteArray::fromRawData(text, length).toDouble();
+}
+
+// A numeric's value: a double for now. Its text does not go through it.
+QVariant numericValue(const char* text, int length) {
+    return QVariant(doubleOf(text, length));
+}
+
+QString numberText(const char* text, int length) {
+    return decimalNumberText(text, length, doubleOf);
+}
 } // namespace
 
+bool localTimestampParts(const char* text, int length, Oid oid, QDate* date, QTime* time) {
+    Stamp s;
+    int offset = 0;
+    if (oid != kTimestamp || !readStamp(text, length, false, &s) || !keptOffset(s, &offset))
+        return false;
+    *date = s.qdate();
+    *time = s.qtime();
+    return true;
+}
+
 QVariant parseCell(const char* text, int length, Oid oid) {
-    const QByteArray raw = QByteArray::fromRawData(text, length);
     switch (oid) {
     case kBool:
-        return QVariant(raw == "t");
+        return QVariant(length == 1 && text[0] == 't');
     case kInt2:
     case kInt4:
-        return QVariant(integerOf<int>(text, length, raw));
+        return QVariant(integerOf<int>(text, length));
     case kInt8:
     case kOid:
-        return QVariant(integerOf<qlonglong>(text, length, raw));
+        return QVariant(integerOf<qlonglong>(text, length));
     case kFloat4:
-        return QVariant(raw.toFloat());
+        return QVariant(QByteArray::fromRawData(text, length).toFloat());
     case kFloat8:
-    case kNumeric: {
-        if (raw == "NaN")
-            return QVariant(std::numeric_limits<double>::quiet_NaN());
-        if (raw == "Infinity")
-            return QVariant(std::numeric_limits<double>::infinity());
-        if (raw == "-Infinity")
-            return QVariant(-std::numeric_limits<double>::infinity());
-        return QVariant(raw.toDouble());
-    }
+        return QVariant(doubleOf(text, length));
+    case kNumeric:
+        return numericValue(text, length);
     case kDate: {
-        const QDate d = QDate::fromString(QString::fromLatin1(raw), Qt::ISODate);
-        return d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(raw));
+        Day d;
+        if (readDate(text, length, &d))
+            return QVariant(QDate::fromJulianDay(d.number + kJulianDayOfEpoch));
+        return QVariant(QString::fromLatin1(text, length));
     }
     case kTime: {
-        QString t = QString::fromLatin1(raw);
-        QTime tm = QTime::fromString(t.left(8), "HH:mm:ss");
-        if (t.size() > 9 && tm.isValid())
-            tm = tm.addMSecs((t.mid(9) + "000").left(3).toInt());
-        return tm.isValid() ? QVariant(tm) : QVariant(t);
+        int msecs = 0;
+        if (readTimeOfDay(text, length, &msecs))
+            return QVariant(QTime::fromMSecsSinceStartOfDay(msecs));
+        return QVariant(QString::fromLatin1(text, length));
     }
     case kTimestamp:
     case kTimestamptz: {
-        const QDateTime dt = parseTimestamp(text, length, oid == kTimestamptz);
-        return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(raw));
+        Stamp s;
+        QDateTime dt;
+        if (readStamp(text, length, oid == kTimestamptz, &s))
+            dt = localDateTime(s);
+        return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(text, length));
     }
     default:
         return QVariant(QString::fromUtf8(text, length));
     }
+}
+
+QString cellText(const char* text, int length, Oid oid) {
+    switch (oid) {
+    case kBool:
+        return length == 1 && text[0] == 't' ? QStringLiteral("True") : QStringLiteral("False");
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        if (isPlainInteger(text, length))
+            return QString::fromLatin1(text, length);
+        break;
+    case kFloat8:
+    case kNumeric:
+        return numberText(text, length);
+    case kDate: {
+        Day d;
+        if (readDate(text, length, &d))
+            return generalDateText(d.year, d.month, d.day, 0);
+        return QString::fromLatin1(text, length);
+    }
+    case kTime: {
+        int msecs = 0;
+        if (readTimeOfDay(text, length, &msecs))
+            return timeOfDayText(msecs);
+        return QString::fromLatin1(text, length);
+    }
+    case kTimestamp:
+    case kTimestamptz:
+        return timestampText(text, length, oid == kTimestamptz);
+    case kFloat4:
+        break;
+    default:
+        return QString::fromUtf8(text, length);
+    }
+    return vbText(parseCell(text, length, oid));
 }
 
 QVariant toDeclaredType(const QVariant& v, DataTypeEnum type) {
@@ -696,7 +830,6 @@ QVariant toDeclaredType(const QVariant& v, DataTypeEnum type) {
     }
 }
 
-namespace {
 [[noreturn]] void vbError(int32_t number) {
     switch (number) {
     case err::InvalidUseOfNull:
@@ -707,7 +840,6 @@ namespace {
         throw qb::RuntimeError(err::TypeMismatch, "Type mismatch");
     }
 }
-} // namespace
 
 QString vbText(const QVariant& v) {
     if (isNullValue(v))
@@ -715,19 +847,16 @@ QString vbText(const QVariant& v) {
     switch (v.metaType().id()) {
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        QString s = QString::number(d, 'g', 15);
-        return s.replace("e+", "E+").replace("e-", "E-");
-    }
-    case QMetaType::Float:
-        return QString::number(double(v.toFloat()), 'g', 7);
+    case QMetaType::Double:
+        return generalNumberText(v.toDouble());
+    case QMetaType::Float: // a single's exponent has always had a small e
+        return generalNumberText(double(v.toFloat()), 7, 'e');
     case QMetaType::QDate:
         return generalDate(QDateTime(v.toDate(), QTime(0, 0)));
     case QMetaType::QDateTime:
         return generalDate(v.toDateTime());
     case QMetaType::QTime:
-        return QLocale::c().toString(v.toTime(), "h:mm:ss AP");
+        return v.toTime().isValid() ? timeOfDayText(v.toTime().msecsSinceStartOfDay()) : QString();
     default:
         return v.toString();
     }

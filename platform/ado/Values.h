@@ -17,8 +17,10 @@ Bound bindParameter(const ParameterImpl& p, bool typedOid); // throws Conversion
 // A value without declared type (markers of Connection::execute, positional calls).
 Bound bindValue(const QVariant& v, bool typedOid); // throws ConversionError
 
-// One cell of a result in text form.
+// One cell of a result (not NULL), as the server wrote it: its value, and
+// its text as vbText gives the value's, made without the value.
 QVariant parseCell(const char* text, int length, Oid oid);
+QString cellText(const char* text, int length, Oid oid);
 // The date and time of a timestamp cell as parseCell's value would show
 // them, read without making that value; false when the cell is another type
 // or form, or its hour is one in which the local offset changes.
@@ -28,6 +30,7 @@ ColumnInfo columnInfo(const PGresult* r, int column);
 QVariant toDeclaredType(const QVariant& v, DataTypeEnum type);
 
 // The run time's conversions (Field). Throw qb::RuntimeError 94, 13 or 6.
+[[noreturn]] void vbError(int32_t number);
 QString vbText(const QVariant& v);
 int vbInt(const QVariant& v);
 double vbDouble(const QVariant& v);
