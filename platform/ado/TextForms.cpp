@@ -144,18 +144,22 @@ char* writeTimeOfDay(char* p, int msecsOfDay) {
     return p;
 }
 
-// The shortest digits of a value rounded to `precision` digits, when that is
-// the value rounded: they are never farther from it than half a step of
-// doubles, so they round alike unless they lie that close to a half way.
-bool roundShortest(double value, int precision, Digits* g) {
+// Digits that read back as `value` (its shortest, or the server's own),
+// rounded to `precision` digits, when that is the value rounded: they lie
+// within half a step between doubles of it, so the two round alike unless
+// the digits lie within a step of a half way.
+bool roundDigits(double value, int precision, Digits* g) {
     if (g->count <= precision || g->count > 18) // nothing to round, or beyond 64 bits
         return false;
-    qint64 tail = 0, half = 5, whole = 0;
-    for (int i = 0; i < g->count; ++i)
-        (i < precision ? whole : tail) = (i < precision ? whole : tail) * 10 + (g->digits[i] - '0');
+    qint64 whole = 0, tail = 0, half = 5;
+    for (int i = 0; i < precision; ++i)
+        whole = whole * 10 + (g->digits[i] - '0');
+    for (int i = precision; i < g->count; ++i)
+        tail = tail * 10 + (g->digits[i] - '0');
     for (int i = precision + 1; i < g->count; ++i)
         half *= 10;
-    const double step = std::nextafter(std::fabs(value), HUGE_VAL) - std::fabs(value);
+    const double step = std::nextafter(std::fabs(value), std::numeric_limits<double>::infinity()) -
+                        std::fabs(value);
     const double fromHalf = double(tail > half ? tail - half : half - tail);
     const double all = double(whole) * double(half * 2) + double(tail); // the digits as a whole
     if (fromHalf / all <= step / std::fabs(value))
@@ -196,7 +200,7 @@ QString generalNumberText(double value, int precision, char exponentMark) {
     const bool normal = std::fabs(value) >= std::numeric_limits<double>::min();
     if (normal && g.count <= precision)
         return writeGeneral(g, precision, exponentMark);
-    if (normal && roundShortest(value, precision, &g))
+    if (normal && roundDigits(value, precision, &g))
         return writeGeneral(g, precision, exponentMark);
     if (!normal || (g.count == precision + 1 && g.digits[precision] == '5')) {
         // Perhaps exactly half way, which goes away from zero here where the
@@ -220,7 +224,7 @@ QString decimalNumberText(const char* text, int length, double (*read)(const cha
     // More digits read back as the number too, so they round as its own.
     const double value = read(text, length);
     if (plain && g.count <= 18 && std::isfinite(value) &&
-        std::fabs(value) >= std::numeric_limits<double>::min() && roundShortest(value, 15, &g))
+        std::fabs(value) >= std::numeric_limits<double>::min() && roundDigits(value, 15, &g))
         return writeGeneral(g, 15);
     return generalNumberText(value);
 }
