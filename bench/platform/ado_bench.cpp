@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
                 rs = cn.execute(QString::fromLatin1(sql));
                 const int cols = rs.fieldCount();
                 std::vector<ado::Field> fields;
+                fields.reserve(cols);
                 for (int c = 0; c < cols; ++c)
                     fields.push_back(rs.field(c));
                 for (; !rs.eof(); rs.moveNext())
