@@ -607,7 +607,7 @@ bool readStamp(const char* text, int length, bool withZone, Stamp* s) {
 
 // The local offset of a timestamp, kept per day or hour; false in an hour in
 // which it changes.
-bool keptOffset(const Stamp& s, int* offset) {
+bool stampOffset(const Stamp& s, int* offset) {
     if (!s.zoned)
         return offsetOfLocalTime(s.date.number, s.msecsOfDay, offset);
     qint64 day = 0;
@@ -621,7 +621,7 @@ bool keptOffset(const Stamp& s, int* offset) {
 // for a time that is missing there).
 QDateTime localDateTime(const Stamp& s) {
     int offset = 0;
-    if (keptOffset(s, &offset)) {
+    if (stampOffset(s, &offset)) {
         const int ahead = s.zoned ? s.zoneOffset : offset; // of the clock the text shows
         const qint64 utc = s.date.number * kMsecsPerDay + s.msecsOfDay - ahead * qint64(1000);
         return QDateTime::fromMSecsSinceEpoch(utc, Qt::OffsetFromUTC, offset);
@@ -636,7 +636,7 @@ QString timestampText(const char* text, int length, bool withZone) {
     if (!readStamp(text, length, withZone, &s))
         return QString::fromLatin1(text, length);
     int offset = 0;
-    if (!keptOffset(s, &offset)) {
+    if (!stampOffset(s, &offset)) {
         const QDateTime dt = localDateTime(s);
         return dt.isValid() ? vbText(dt) : QString::fromLatin1(text, length);
     }
@@ -706,7 +706,7 @@ QString numberText(const char* text, int length) {
 bool localTimestampParts(const char* text, int length, Oid oid, QDate* date, QTime* time) {
     Stamp s;
     int offset = 0;
-    if (oid != kTimestamp || !readStamp(text, length, false, &s) || !keptOffset(s, &offset))
+    if (oid != kTimestamp || !readStamp(text, length, false, &s) || !stampOffset(s, &offset))
         return false;
     *date = s.qdate();
     *time = s.qtime();
