@@ -2,7 +2,8 @@
 // (made by this program in a database of its own, from the trading template
 // of scripts/db.sh): a Refresh to a fully listed and counted window against
 // the raw libpq fetch of usp_GetWhoIsOn in the same process, and a filter
-// change. Run by hand:
+// change. The window is shown, as the administrator sees it while he
+// refreshes. Run by hand (or through bench/run.sh):
 //
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_sessions
@@ -10,6 +11,7 @@
 // Targets: Refresh within 1.5x the raw fetch; a filter change within 100 ms.
 #include "BenchSupport.h"
 #include "qb/Global.h"
+#include "qb/Heap.h"
 #include "qb/frmUserList.h"
 
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -66,13 +67,6 @@ qint64 rawFetch(PGconn* pg) {
     return ns;
 }
 
-QString loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one;
-    in >> one;
-    return QString::fromStdString(one);
-}
-
 void choose(QComboBox* box, int index) {
     box->setCurrentIndex(index);
     emit box->activated(index);
@@ -81,6 +75,7 @@ void choose(QComboBox* box, int index) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qb::KeepFreedMemory(); // as the console does
     QApplication app(argc, argv);
     bench::ScratchDatabase db(QStringLiteral("qb_tpl_trading"));
     PGconn* pg = bench::connect(db.name);
@@ -91,7 +86,9 @@ int main(int argc, char** argv) {
     qb::sAdminUser = QStringLiteral("BENCH");
     qb::iUserListMode = 1;
 
+    std::printf("load average at the start: %s\n", bench::loadAverage().c_str());
     auto* window = new qb::frmUserList; // loads the offices and the list once
+    window->show();
     window->WhoIsOnLoad().wait();
     const int rounds = 5;
     qint64 raw = std::numeric_limits<qint64>::max(), refresh = raw, filter = raw;
@@ -148,7 +145,6 @@ int main(int argc, char** argv) {
     });
     phase("distinct users counted", [&] { (void)model.distinctUsers(); });
     phase("sorted by trader", [&] { model.sortBy(0, Qt::AscendingOrder); });
-    window->show();
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -160,16 +156,16 @@ int main(int argc, char** argv) {
     choose(window->cmbOfficeFilter, 0);
     const qint64 unfilter = timer.nsecsElapsed();
 
-    std::printf("load average (1 min) at the end: %s\n", qPrintable(loadAverage()));
+    std::printf("load average at the end: %s\n", bench::loadAverage().c_str());
     std::printf("listed logins: %d, %s\n", window->whoIsOn().rowCount(),
                 qPrintable(window->lblCount->text()));
     std::printf("raw libpq fetch of usp_GetWhoIsOn: %.1f ms\n", raw / 1e6);
-    std::printf("Refresh (listed, counted, filters filled, sorted): %.1f ms = %.2fx the raw fetch "
-                "(target 1.5x)\n",
-                refresh / 1e6, double(refresh) / double(raw));
+    std::printf("Refresh (listed, counted, filters filled, sorted): %.1f ms\n", refresh / 1e6);
     std::printf("filter change: %.2f ms, back to no filter %.2f ms, beside the query's %.1f ms "
                 "(target 100 ms)\n",
                 filter / 1e6, unfilter / 1e6, raw / 1e6);
+    bench::verdict("who-is-on Refresh / raw fetch of usp_GetWhoIsOn", double(refresh) / double(raw),
+                   1.5);
     delete window;
     qb::cnCurrent.close();
     qb::cnBackup.close();

@@ -2,12 +2,14 @@
 // deep and 40,000 memberships (made by this program in a database of its own,
 // from the web permissions template of scripts/db.sh): a Refresh (the three
 // loads and the tree built) against the raw libpq fetch of the same queries in
-// the same process, and a search for a user deep in the tree. Run by hand:
+// the same process, and a search for a user deep in the tree. The window is
+// shown, as the administrator sees it while he refreshes. Run by hand (or
+// through bench/run.sh):
 //
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_webperms [rounds]
 //
-// Targets: Refresh within 2x the raw fetch; a search within 100 ms.
+// Targets: Refresh within 1.5x the raw fetch; a search within 100 ms.
 #include "BenchSupport.h"
 #include "qb/Global.h"
 #include "qb/Heap.h"
@@ -71,13 +73,17 @@ int main(int argc, char** argv) {
     qb::sWebDB = bench::connectionString(db.name);
 
     auto* manager = new qb::frmWebPermissionManager; // loads once
+    manager->show();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::printf("load average: %s\n", bench::loadAverage().c_str());
     bench::Best raw, refresh, search, users, groups, memberships, tree;
     qb::WebPermissionModel& web = manager->web;
     for (int i = 0; i < rounds; ++i) {
         raw.time([&] { rawFetch(pg); });
-        refresh.time([&] { manager->cmdFresh->click(); });
+        refresh.time([&] {
+            manager->cmdFresh->click();
+            QCoreApplication::processEvents(); // the tree laid out again
+        });
     }
     // Where a Refresh spends its time.
     for (int i = 0; i < rounds; ++i) {
@@ -87,7 +93,6 @@ int main(int argc, char** argv) {
         memberships.time([&] { web.LoadUserGroupMaps(); });
         tree.time([&] { qb::BuildIndexedWebTree(web); });
     }
-    manager->show();
     const QString last = manager->tree().node(manager->tree().nodeCount() - 1).label;
     for (int i = 0; i < rounds; ++i) {
         manager->txtSearchObject->setText(last);
@@ -102,11 +107,11 @@ int main(int argc, char** argv) {
                     best.cpu / 1e6);
     std::printf("raw libpq fetch of the four queries: %.1f ms (this process's CPU %.1f ms)\n",
                 raw.wall / 1e6, raw.cpu / 1e6);
-    std::printf("Refresh (loads and tree): %.1f ms (this process's CPU %.1f ms) = %.2fx the raw "
-                "fetch (target 2x) %s\n",
-                refresh.wall / 1e6, refresh.cpu / 1e6, double(refresh.wall) / double(raw.wall),
-                refresh.wall <= 2 * raw.wall ? "ok" : "SLOW");
+    std::printf("Refresh (loads and tree): %.1f ms (this process's CPU %.1f ms)\n",
+                refresh.wall / 1e6, refresh.cpu / 1e6);
     std::printf("search for a user deep in the tree: %.2f ms (target 100 ms)\n", search.wall / 1e6);
+    bench::verdict("web permissions Refresh / raw fetch of its queries",
+                   double(refresh.wall) / double(raw.wall), 1.5);
     delete manager;
     PQfinish(pg);
     return 0;
