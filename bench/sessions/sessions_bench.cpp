@@ -6,7 +6,7 @@
 // refreshes. Run by hand (or through bench/run.sh):
 //
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
-//   QT_QPA_PLATFORM=offscreen build/bin/bench_sessions
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_sessions [rounds]
 //
 // Targets: Refresh within 1.5x the raw fetch; a filter change within 100 ms.
 #include "BenchSupport.h"
@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
     auto* window = new qb::frmUserList; // loads the offices and the list once
     window->show();
     window->WhoIsOnLoad().wait();
-    const int rounds = 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     qint64 raw = std::numeric_limits<qint64>::max(), refresh = raw, filter = raw;
-    qint64 firstRows = raw, lastRows = raw;
+    qint64 firstRows = raw, lastRows = raw, windowCpu = raw;
     for (int i = 0; i < rounds; ++i) {
         raw = std::min(raw, rawFetch(pg));
         QElapsedTimer timer;
@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
                     first = timer.nsecsElapsed();
                 last = timer.nsecsElapsed();
             });
+        const qint64 cpuBefore = bench::threadCpuNs();
         timer.start();
         window->RefreshWhoIsOn();
         window->WhoIsOnLoad().wait();
@@ -112,20 +113,19 @@ int main(int argc, char** argv) {
             refresh = took;
             firstRows = first;
             lastRows = last;
+            windowCpu = bench::threadCpuNs() - cpuBefore;
         }
     }
-    std::printf("  first rows after %.1f ms, last rows after %.1f ms\n", firstRows / 1e6,
-                lastRows / 1e6);
+    std::printf("  first rows after %.1f ms, last rows after %.1f ms; the window's thread used "
+                "%.1f ms of CPU\n",
+                firstRows / 1e6, lastRows / 1e6, windowCpu / 1e6);
     // Where a Refresh spends its time.
     auto phase = [rounds](const char* name, const std::function<void()>& work) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int i = 0; i < rounds; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            work();
-            best = std::min(best, timer.nsecsElapsed());
-        }
-        std::printf("  %s: %.1f ms\n", name, best / 1e6);
+        bench::Best best;
+        for (int i = 0; i < rounds; ++i)
+            best.time(work);
+        std::printf("  %s: %.1f ms (this thread's CPU %.1f ms)\n", name, best.wall / 1e6,
+                    best.cpu / 1e6);
     };
     ado::Rows rows;
     ado::Connection twin = qb::cnBackup.twin();

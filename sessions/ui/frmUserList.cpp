@@ -272,6 +272,7 @@ void frmUserList::OnRefreshEnd(BackgroundQuery::Outcome outcome) {
     for (QWidget* control : std::initializer_list<QWidget*>{cmdRefresh, cmdClear, cmbOfficeFilter,
                                                             cmbAppFilter, cmbQSFilter, cmbEXFilter})
         control->setEnabled(true);
+    model_.showListed(); // also the rows of a load that ended early
     if (outcome == BackgroundQuery::Complete) {
         if (!resultStarted_)
             model_.beginResult();

@@ -174,6 +174,30 @@ TEST_F(WhoIsOn, LoginsOfOneTraderCountOnceOnlyWhereTheyStandTogether) {
     EXPECT_EQ(w.lblCount->text(), "3 user(s)");
 }
 
+TEST_F(WhoIsOn, ALongListComesWholeAndInTheListsOrder) {
+    // Arriving in several batches, a trader's run across two of them; the
+    // database orders A_1 before A1, the list A1 before A_1.
+    db().exec(R"(
+        insert into tblUser (TraderID, AccountCode, LoggedIn) values
+            ('A_1', 'NYC01', 1), ('A1', 'NYC01', 1);
+        delete from tblFrontEndSessions;
+        insert into tblFrontEndSessions (TraderID, TovrentaVersion, Host, LoggedIn, LoggedOut,
+                                         LastActionTime, QuoteServer, QSPort, Executor)
+        select (array['A_1', 'A1', 'T2'])[1 + i % 3], 'QB 5.7', 'h' || i, 1, 0,
+               timestamp '2026-03-02 09:00' + i * interval '1 second', 'qs1', 11122 + i % 2, 'ex1'
+          from generate_series(1, 1200) i;
+    )");
+    frmUserList& w = window();
+    const QStringList ids = column(0);
+    ASSERT_EQ(ids.size(), 1200);
+    EXPECT_EQ(ids.mid(0, 400), QStringList(400, "A1"));
+    EXPECT_EQ(ids.mid(400, 400), QStringList(400, "A_1"));
+    EXPECT_EQ(ids.mid(800), QStringList(400, "T2"));
+    EXPECT_EQ(column(2).mid(0, 2), (QStringList{"h1", "h4"})); // a trader's rows as they came
+    EXPECT_EQ(w.lblCount->text(), "3 user(s)");
+    EXPECT_EQ(ports().mid(0, 2), (QStringList{"Port 11122: 600", "Port 11123: 600"}));
+}
+
 TEST_F(WhoIsOn, RefreshReadsAgainAndResetsTheFilters) {
     frmUserList& w = window();
     choose(w.cmbOfficeFilter, 1);
