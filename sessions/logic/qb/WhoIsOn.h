@@ -5,6 +5,7 @@
 // lists them again without asking the database; a cell becomes text when it
 // is shown, sorted or searched.
 #include "ado/Ado.h"
+#include "qb/TextNumbers.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -21,31 +22,6 @@ namespace qb {
 // The quote-server ports the window counts.
 inline constexpr int kFirstCountedPort = 11122;
 inline constexpr int kCountedPorts = 5;
-
-// Numbers for UTF-8 texts, 0, 1, 2... in the order they were first added:
-// a look-up per cell costs a hash and a comparison, without an allocation.
-class TextNumbers {
-public:
-    int find(std::string_view text) const; // -1 when absent
-    int add(std::string_view text);        // the text's number, new or not
-    int count() const { return static_cast<int>(spans_.size()); }
-    // Valid until the next add().
-    std::string_view text(int number) const {
-        const Span& span = spans_[static_cast<size_t>(number)];
-        return std::string_view(bytes_).substr(span.start, span.length);
-    }
-    void clear();
-
-private:
-    struct Span {
-        size_t start;
-        size_t length;
-    };
-    size_t slotOf(std::string_view text) const; // its slot, or the free one it would take
-    std::string bytes_;
-    std::vector<Span> spans_;
-    std::vector<int> slots_; // numbers by hash, -1 for a free slot
-};
 
 // The selected entry of each filter; none for a filter at its blank entry.
 struct WhoIsOnFilters {

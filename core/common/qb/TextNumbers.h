@@ -1,0 +1,36 @@
+#pragma once
+// Numbers for texts kept as UTF-8 bytes: 0, 1, 2... in the order the texts
+// were first added. A look-up costs a hash and a comparison and allocates
+// nothing, so a list of many rows can find each cell's text among the few
+// distinct ones without making a QString per cell.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qb {
+
+class TextNumbers {
+public:
+    int find(std::string_view text) const; // -1 when absent
+    int add(std::string_view text);        // the text's number, new or not
+    int count() const { return static_cast<int>(spans_.size()); }
+    // Valid until the next add() or clear().
+    std::string_view text(int number) const {
+        const Span& span = spans_[static_cast<size_t>(number)];
+        return std::string_view(bytes_).substr(span.start, span.length);
+    }
+    void clear();
+
+private:
+    struct Span {
+        size_t start;
+        size_t length;
+    };
+    size_t slotOf(std::string_view text) const; // its slot, or the free one it would take
+    std::string bytes_;
+    std::vector<Span> spans_;
+    std::vector<int> slots_; // numbers by hash, -1 for a free slot; a power of two long
+};
+
+} // namespace qb
