@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     manager->show();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::printf("load average: %s\n", bench::loadAverage().c_str());
-    bench::Best raw, refresh, search, users, groups, memberships, tree;
+    bench::Best raw, refresh, search, users, groups, memberships, tree, together, shown, emptied;
     qb::WebPermissionModel& web = manager->web;
     for (int i = 0; i < rounds; ++i) {
         raw.time([&] { rawFetch(pg); });
@@ -93,6 +93,17 @@ int main(int argc, char** argv) {
         memberships.time([&] { web.LoadUserGroupMaps(); });
         tree.time([&] { qb::BuildIndexedWebTree(web); });
     }
+    qb::WebTreeModel treeModel;
+    for (int i = 0; i < rounds; ++i) {
+        web.ClearData();
+        together.time([&] { web.LoadAll(); });
+        qb::IndexedWebTree built = qb::BuildIndexedWebTree(web);
+        shown.time([&] { treeModel.setTree(std::move(built)); });
+        emptied.time([&] {
+            web.ClearData();
+            treeModel.clear();
+        });
+    }
     const QString last = manager->tree().node(manager->tree().nodeCount() - 1).label;
     for (int i = 0; i < rounds; ++i) {
         manager->txtSearchObject->setText(last);
@@ -102,12 +113,15 @@ int main(int argc, char** argv) {
     std::printf("nodes in the tree: %d\n", manager->tree().nodeCount());
     for (const auto& [name, best] :
          {std::pair{"users", users}, std::pair{"groups", groups},
-          std::pair{"memberships", memberships}, std::pair{"tree", tree}})
-        std::printf("  %s: %.1f ms (this process's CPU %.1f ms)\n", name, best.wall / 1e6,
+          std::pair{"memberships", memberships},
+          std::pair{"the three loads sent together", together}, std::pair{"tree built", tree},
+          std::pair{"tree given to its view's model", shown},
+          std::pair{"model and tree emptied", emptied}})
+        std::printf("  %s: %.1f ms (this thread's CPU %.1f ms)\n", name, best.wall / 1e6,
                     best.cpu / 1e6);
-    std::printf("raw libpq fetch of the four queries: %.1f ms (this process's CPU %.1f ms)\n",
+    std::printf("raw libpq fetch of the four queries: %.1f ms (this thread's CPU %.1f ms)\n",
                 raw.wall / 1e6, raw.cpu / 1e6);
-    std::printf("Refresh (loads and tree): %.1f ms (this process's CPU %.1f ms)\n",
+    std::printf("Refresh (loads and tree): %.1f ms (this thread's CPU %.1f ms)\n",
                 refresh.wall / 1e6, refresh.cpu / 1e6);
     std::printf("search for a user deep in the tree: %.2f ms (target 100 ms)\n", search.wall / 1e6);
     bench::verdict("web permissions Refresh / raw fetch of its queries",

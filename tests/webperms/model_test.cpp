@@ -128,6 +128,35 @@ TEST_F(WebModelTest, TwoRunsOfOneNameOrABlankNameEndTheMapLoad) {
     }
 }
 
+TEST_F(WebModelTest, TheTreeOfLoadedRowsKeysItsUsersByTheirMemberEntries) {
+    addGroup("ROOT", "");
+    addGroup("sales", " root ");
+    addGroup("Desk", "ROOT");
+    addMember("sales", " bob"); // a blank inside the entry stays
+    addMember("SALES", "jsmith");
+    addMember("SALES", "JSMITH"); // the same entry again: one node
+    addMember("Desk", "\u00e9");
+    addMember("ROOT", "admin");
+    WebPermissionModel loaded;
+    load(loaded);
+    // The same dictionaries given as values rather than as rows.
+    WebPermissionModel given;
+    for (const auto& [name, group] : loaded.dictGroup.entries())
+        given.dictGroup.Add(name, group);
+    for (const auto& [name, members] : loaded.dictGroupUser.entries())
+        given.dictGroupUser.Add(name, members);
+    QStringList keys;
+    for (const WebTreeNode& node : BuildWebTree(loaded))
+        keys.append(node.key);
+    QStringList expected;
+    for (const WebTreeNode& node : BuildWebTree(given))
+        expected.append(node.key);
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(keys.size(), 7);
+    for (const char* key : {"ROOT.ADMIN", "SALES. BOB", "SALES.JSMITH", "DESK.\u00c9"})
+        EXPECT_TRUE(keys.contains(QString::fromUtf8(key))) << key;
+}
+
 TEST_F(WebModelTest, EveryLoadFailsWithItsBoxWhenTheConnectionIsClosed) {
     WebPermissionModel model;
     dialogs.answer().answer().answer();

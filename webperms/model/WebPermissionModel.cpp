@@ -9,8 +9,8 @@
 #include <charconv>
 #include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace qb {
 
@@ -60,10 +60,26 @@ bool plainAscii(QByteArrayView text) {
     return true;
 }
 
+bool plainName(QByteArrayView text) {
+    return plainAscii(text) && (text.empty() || (text.front() != ' ' && text.back() != ' '));
+}
+
 QString nameOf(QByteArrayView text) {
-    if (plainAscii(text) && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
+    if (plainName(text))
         return QString::fromLatin1(text);
     return WebName(QString::fromUtf8(text));
+}
+
+std::string_view viewOf(QByteArrayView text) {
+    return {text.data(), static_cast<size_t>(text.size())};
+}
+
+// The UTF-8 of nameOf(text): the text itself when it is its own name.
+std::string_view nameBytes(QByteArrayView text, std::string& scratch) {
+    if (plainName(text))
+        return viewOf(text);
+    scratch = nameOf(text).toStdString();
+    return scratch;
 }
 
 // The cells of one result read as textOf, WebName and int16Of read them,
@@ -114,24 +130,6 @@ private:
     QByteArray scratch_[kColumns];
 };
 
-// The model's texts of one load, each distinct text normalised and kept once
-// however many rows repeat it.
-class SharedNames {
-public:
-    QString of(Cells& cells, long row, int column) {
-        if (!cells.isText(column))
-            return cells.name(row, column);
-        const QByteArrayView cell = cells.bytes(row, column);
-        const std::string_view key(cell.data(), static_cast<size_t>(cell.size()));
-        const auto found = names_.find(key);
-        return found != names_.end() ? found->second
-                                     : names_.emplace(key, nameOf(cell)).first->second;
-    }
-
-private:
-    std::unordered_map<std::string_view, QString> names_; // views into the rows
-};
-
 // "GROUP.USER" of two cells in one allocation.
 QString memberEntry(QByteArrayView group, QByteArrayView user) {
     const char first = group.empty() ? '.' : group.front();
@@ -148,58 +146,101 @@ QString memberEntry(QByteArrayView group, QByteArrayView user) {
     return entry;
 }
 
-// Groups the rows of one map query by their first column, as it comes: each
-// run of one name makes one list; `entry(cells, row, first)` makes the list's
-// item of a row, `first` being the row's first cell.
-template <typename MakeEntry>
-void groupRuns(const ado::Rows& rows, Dictionary<QStringList>& target, MakeEntry&& entry) {
+// The UTF-8 of memberEntry(group, user).
+std::string_view memberEntryBytes(QByteArrayView group, QByteArrayView user, std::string& scratch) {
+    const char first = group.empty() ? '.' : group.front();
+    const char last = user.empty() ? '.' : user.back();
+    if (first == ' ' || last == ' ' || !plainAscii(group) || !plainAscii(user)) {
+        scratch = MemberEntry(QString::fromUtf8(group), QString::fromUtf8(user)).toStdString();
+        return scratch;
+    }
+    scratch.assign(group.data(), static_cast<size_t>(group.size()));
+    scratch += '.';
+    scratch.append(user.data(), static_cast<size_t>(user.size()));
+    return scratch;
+}
+
+// Notes the runs of the rows of one map query by their first column, as they
+// come: each run of one name is a key of `target`, its value made from the
+// run's rows when it is asked for. The cells the value reads are checked now,
+// so that a bad one ends the load at its row.
+void noteRuns(const ado::Rows& rows, LoadedDictionary<QStringList>& target) {
     Cells cells(rows);
-    QString current;
+    target.BeginLoad(rows);
+    std::string current, scratch;
+    long start = 0;
     QByteArrayView previous; // the first cell of the row before (a text column's)
-    QStringList run;         // the current run's items; its room is kept from run to run
-    auto close = [&] {
-        if (!current.isEmpty())
-            target.Add(current, QStringList(run.cbegin(), run.cend()));
+    auto close = [&](long end) {
+        if (!current.empty())
+            target.AddLoaded(current, start, end);
     };
     for (long row = 0; row < cells.rowCount(); ++row) {
         const QByteArrayView first = cells.bytes(row, 0);
         // A cell equal to the one before names the same; any other is normalised.
         bool same = row > 0 && cells.isText(0) && first == previous;
         if (!same) {
-            QString name = nameOf(first);
+            const std::string_view name = nameBytes(first, scratch);
             same = name == current;
             if (!same) {
-                close();
-                current = std::move(name);
-                run.clear();
+                close(row);
+                current.assign(name);
+                start = row;
             }
         }
-        if (same && current.isEmpty())
+        if (same && current.empty())
             throw RuntimeError(91, QStringLiteral("A membership names no group or no user."));
-        run.append(entry(cells, row, first));
+        (void)cells.bytes(row, 1);
         previous = first;
     }
-    close();
+    close(cells.rowCount());
+}
+
+WebUserPtr userOf(const ado::Rows& rows, long row, long) {
+    Cells cells(rows);
+    auto user = std::make_shared<WebUser>();
+    user->userid = cells.name(row, 0);
+    user->ProfitCenter = cells.name(row, 1);
+    user->FinanceAccountingView = cells.int16(row, 2);
+    user->FinanceAccess = cells.int16(row, 3);
+    user->TradingAccess = cells.int16(row, 4);
+    user->ManagerAccess = cells.int16(row, 5);
+    user->AdministrativeAccess = cells.int16(row, 6);
+    user->SiteAccess = cells.int16(row, 7);
+    return user;
+}
+
+QStringList membersOf(const ado::Rows& rows, long first, long last) {
+    Cells cells(rows);
+    QStringList members;
+    members.reserve(last - first);
+    for (long row = first; row < last; ++row)
+        members.append(memberEntry(cells.bytes(row, 0), cells.bytes(row, 1)));
+    return members;
+}
+
+QStringList groupsOf(const ado::Rows& rows, long first, long last) {
+    Cells cells(rows);
+    QStringList groups;
+    groups.reserve(last - first);
+    for (long row = first; row < last; ++row)
+        groups.append(cells.name(row, 1));
+    return groups;
 }
 
 void fillUsers(WebPermissionModel& model, const ado::Rows& rows) {
     if (rows.rowCount() == 0)
         return;
     model.dictUser.RemoveAll();
-    model.dictUser.Reserve(rows.rowCount());
+    model.dictUser.BeginLoad(rows);
     Cells cells(rows);
-    SharedNames centres;
+    std::string scratch;
     for (long row = 0; row < rows.rowCount(); ++row) {
-        auto user = std::make_shared<WebUser>();
-        user->userid = cells.name(row, 0);
-        user->ProfitCenter = centres.of(cells, row, 1);
-        user->FinanceAccountingView = cells.int16(row, 2);
-        user->FinanceAccess = cells.int16(row, 3);
-        user->TradingAccess = cells.int16(row, 4);
-        user->ManagerAccess = cells.int16(row, 5);
-        user->AdministrativeAccess = cells.int16(row, 6);
-        user->SiteAccess = cells.int16(row, 7);
-        model.dictUser.Add(user->userid, user);
+        // Every cell is read as userOf reads it, so that a bad one ends the load here.
+        const std::string_view id = nameBytes(cells.bytes(row, 0), scratch);
+        (void)cells.bytes(row, 1);
+        for (int column = 2; column < 8; ++column)
+            (void)cells.int16(row, column);
+        model.dictUser.AddLoaded(id, row, row + 1);
     }
 }
 
@@ -207,7 +248,6 @@ void fillGroups(WebPermissionModel& model, const ado::Rows& rows) {
     if (rows.rowCount() == 0)
         return;
     model.dictGroup.RemoveAll();
-    model.dictGroup.Reserve(rows.rowCount());
     Cells cells(rows);
     for (long row = 0; row < rows.rowCount(); ++row) {
         auto group = std::make_shared<WebGroup>();
@@ -222,23 +262,18 @@ void fillGroups(WebPermissionModel& model, const ado::Rows& rows) {
 
 // The first pass of the map load: the member entries of each group.
 void fillGroupMembers(WebPermissionModel& model, const ado::Rows& rows) {
-    // At most one list per group and one per user.
-    model.dictGroupUser.Reserve(model.dictGroup.Count());
-    model.dictUserGroup.Reserve(model.dictUser.Count());
-    groupRuns(rows, model.dictGroupUser, [](Cells& cells, long row, QByteArrayView group) {
-        return memberEntry(group, cells.bytes(row, 1));
-    });
+    noteRuns(rows, model.dictGroupUser);
 }
 
 // The second pass: the groups of each user.
 void fillUserGroups(WebPermissionModel& model, const ado::Rows& rows) {
-    SharedNames groups;
-    groupRuns(rows, model.dictUserGroup, [&groups](Cells& cells, long row, QByteArrayView) {
-        return groups.of(cells, row, 1);
-    });
+    noteRuns(rows, model.dictUserGroup);
 }
 
 } // namespace
+
+WebPermissionModel::WebPermissionModel()
+    : dictUser(userOf), dictGroupUser(membersOf), dictUserGroup(groupsOf) {}
 
 void WebUser::CopyObject(const WebUser* source) {
     if (source)
@@ -355,46 +390,65 @@ IndexedWebTree BuildIndexedWebTree(const WebPermissionModel& model) {
     for (const auto& [name, group] : model.dictGroup.entries())
         children[group->Parent].push_back(group.get());
 
-    qsizetype expected = model.dictGroup.Count();
-    for (const auto& [name, members] : model.dictGroupUser.entries())
-        expected += members.size();
     IndexedWebTree tree;
-    tree.nodes.reserve(static_cast<size_t>(expected));
-    tree.byKey.reserve(expected);
+    // At most a node per group and per membership.
+    const size_t most = static_cast<size_t>(model.dictGroup.Count()) +
+                        static_cast<size_t>(model.dictGroupUser.LoadedRowCount());
+    tree.keys.reserve(most, 16 * most);
+    tree.parents.reserve(most);
+    tree.pictures.reserve(most);
     QSet<QString> groupsMet;
     groupsMet.reserve(model.dictGroup.Count());
-    auto add = [&](const QString& key, WebTreeNode::Picture picture, int parent) {
-        const qsizetype before = tree.byKey.size();
-        int& slot = tree.byKey[key];
-        if (tree.byKey.size() == before)
+    auto add = [&](std::string_view key, WebTreeNode::Picture picture, int parent) {
+        const int known = tree.keys.count();
+        if (tree.keys.add(key) != known)
             return -1; // already in the tree
-        slot = static_cast<int>(tree.nodes.size());
-        tree.nodes.push_back({key, QString(), picture, parent});
-        return slot;
+        tree.parents.push_back(parent);
+        tree.pictures.push_back(picture);
+        return known;
+    };
+    std::string scratch;
+    auto addUsers = [&](const QString& group, int node) {
+        long first = 0, last = 0;
+        if (const ado::Rows* rows = model.dictGroupUser.LoadedRows(group, &first, &last)) {
+            Cells cells(*rows);
+            for (long row = first; row < last; ++row)
+                add(memberEntryBytes(cells.bytes(row, 0), cells.bytes(row, 1), scratch),
+                    WebTreeNode::UserIcon, node);
+            return;
+        }
+        for (const QString& entry : model.dictGroupUser.Item(group))
+            add(entry.toStdString(), WebTreeNode::UserIcon, node);
     };
     std::function<void(const QString&, int)> addChildren = [&](const QString& group, int node) {
         groupsMet.insert(group);
-        for (const QString& entry : model.dictGroupUser.Item(group))
-            add(entry, WebTreeNode::UserIcon, node);
+        addUsers(group, node);
         const auto found = children.constFind(group);
         if (found == children.cend())
             return;
         for (const WebGroup* child : *found) {
             if (groupsMet.contains(child->GroupID))
                 continue;
-            const int childNode = add(child->GroupID, WebTreeNode::GroupIcon, node);
+            const int childNode = add(child->GroupID.toStdString(), WebTreeNode::GroupIcon, node);
             if (childNode >= 0)
                 addChildren(child->GroupID, childNode);
         }
     };
-    addChildren(root, add(root, WebTreeNode::RootIcon, -1));
+    addChildren(root, add(root.toStdString(), WebTreeNode::RootIcon, -1));
     return tree;
 }
 
 std::vector<WebTreeNode> BuildWebTree(const WebPermissionModel& model) {
-    std::vector<WebTreeNode> nodes = BuildIndexedWebTree(model).nodes;
-    for (WebTreeNode& node : nodes)
+    const IndexedWebTree tree = BuildIndexedWebTree(model);
+    std::vector<WebTreeNode> nodes;
+    for (int n = 0; n < tree.nodeCount(); ++n) {
+        const std::string_view key = tree.keys.text(n);
+        WebTreeNode& node = nodes.emplace_back();
+        node.key = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
         node.label = MemberLabel(node.key);
+        node.picture = tree.pictures[static_cast<size_t>(n)];
+        node.parent = tree.parents[static_cast<size_t>(n)];
+    }
     return nodes;
 }
 

@@ -132,21 +132,17 @@ void frmWebPermissionManager::searchTextLostFocus() {
 
 void frmWebPermissionManager::Search() {
     const QString text = txtSearchObject->text();
-    if (!text.isEmpty()) {
-        for (int n = 0; n < treeModel_->nodeCount(); ++n) {
-            if (treeModel_->label(n) != text)
-                continue;
-            if (text == QLatin1String("ROOT"))
-                return;
-            for (int up = treeModel_->parentNode(n); up > 0; up = treeModel_->parentNode(up))
-                trvHierarchy->expand(treeModel_->indexOfNode(up));
-            const QModelIndex found = treeModel_->indexOfNode(n);
-            trvHierarchy->setCurrentIndex(found);
-            trvHierarchy->scrollTo(found);
-            treeModel_->setColours(n, IsUserKey(treeModel_->key(n)) ? kUserMark : kGroupMark,
-                                   QApplication::palette().color(QPalette::Text));
+    if (const int n = text.isEmpty() ? -1 : treeModel_->nodeLabelled(text); n >= 0) {
+        if (text == QLatin1String("ROOT"))
             return;
-        }
+        for (int up = treeModel_->parentNode(n); up > 0; up = treeModel_->parentNode(up))
+            trvHierarchy->expand(treeModel_->indexOfNode(up));
+        const QModelIndex found = treeModel_->indexOfNode(n);
+        trvHierarchy->setCurrentIndex(found);
+        trvHierarchy->scrollTo(found);
+        treeModel_->setColours(n, IsUserKey(treeModel_->key(n)) ? kUserMark : kGroupMark,
+                               QApplication::palette().color(QPalette::Text));
+        return;
     }
     MsgBox(QStringLiteral("There are no match to your search, change and try again ! "),
            vbOKOnly + vbInformation, QStringLiteral("Info !"));
@@ -241,13 +237,13 @@ void frmWebPermissionManager::Edit() {
     editor_->Clearusers();
     int tab = 1;
     if (const int n = currentNode(); n >= 0 && IsUserKey(treeModel_->key(n))) {
-        editor_->user = treeModel_->label(n).toString();
+        editor_->user = treeModel_->label(n);
         for (const QString& key : std::as_const(tvwNodeCol))
             if (const int h = treeModel_->nodeOfKey(key); h >= 0)
-                editor_->userList.append(treeModel_->label(h).toString());
+                editor_->userList.append(treeModel_->label(h));
         tab = 0;
     } else if (n >= 0) {
-        editor_->group = treeModel_->label(n).toString();
+        editor_->group = treeModel_->label(n);
     }
     editor_->ShowEditor(tab);
 }

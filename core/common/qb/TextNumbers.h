@@ -4,6 +4,7 @@
 // nothing, so a list of many rows can find each cell's text among the few
 // distinct ones without making a QString per cell.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@ class TextNumbers {
 public:
     int find(std::string_view text) const; // -1 when absent
     int add(std::string_view text);        // the text's number, new or not
+    // Makes room for `texts` texts of `bytes` bytes in all.
+    void reserve(size_t texts, size_t bytes);
     int count() const { return static_cast<int>(spans_.size()); }
     // Valid until the next add() or clear().
     std::string_view text(int number) const {
@@ -27,10 +30,18 @@ private:
         size_t start;
         size_t length;
     };
-    size_t slotOf(std::string_view text) const; // its slot, or the free one it would take
+    struct Slot {
+        uint32_t hash = 0;
+        int number = -1; // -1: free
+    };
+    static uint32_t hashOf(std::string_view text);
+    // The text's slot, or the free one it would take.
+    size_t slotOf(std::string_view text, uint32_t hash) const;
+    void grow(size_t size);
+
     std::string bytes_;
     std::vector<Span> spans_;
-    std::vector<int> slots_; // numbers by hash, -1 for a free slot; a power of two long
+    std::vector<Slot> slots_; // at most three quarters taken; a power of two long
 };
 
 } // namespace qb

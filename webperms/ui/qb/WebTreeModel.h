@@ -1,13 +1,15 @@
 #pragma once
 // The organisation tree as a model for a tree view: one column, the node's
-// label, picture and colours, its key under KeyRole.
+// label, picture and colours, its key under KeyRole. Keys stay as the tree
+// was built (UTF-8); a key's or label's text is made when it is asked for.
 #include "qb/WebPermissionModel.h"
 
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QHash>
 #include <QIcon>
-#include <QStringView>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qb {
@@ -21,18 +23,20 @@ public:
 
     void setTree(IndexedWebTree tree); // every node with the normal colours
     void clear() { setTree({}); }
-    int nodeCount() const { return static_cast<int>(nodes_.size()); }
-    WebTreeNode node(int n) const; // with its label
-    const QString& key(int n) const { return nodes_[static_cast<size_t>(n)].node.key; }
-    QStringView label(int n) const; // as node(n).label, without a copy
-    int parentNode(int n) const { return nodes_[static_cast<size_t>(n)].node.parent; }
+    int nodeCount() const { return tree_.nodeCount(); }
+    WebTreeNode node(int n) const; // with its key and label
+    QString key(int n) const;
+    QString label(int n) const;
+    int parentNode(int n) const { return tree_.parents[static_cast<size_t>(n)]; }
+    // The first node in node order whose label is the text; -1 for none.
+    int nodeLabelled(const QString& text) const;
 
     QModelIndex indexOfNode(int n) const;
     int nodeOf(const QModelIndex& index) const; // -1 for no node
     int nodeOfKey(const QString& key) const;    // -1 when absent
 
     void setColours(int n, const QColor& back, const QColor& fore);
-    QColor background(int n) const { return nodes_[static_cast<size_t>(n)].back; }
+    QColor background(int n) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -41,15 +45,17 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    struct Entry {
-        WebTreeNode node;
-        int row = 0; // among its parent's children
-        std::vector<int> children;
-        QColor back;
-        QColor fore;
-    };
-    std::vector<Entry> nodes_;
-    QHash<QString, int> byKey_;
+    std::string_view labelBytes(int n) const;
+    int childCount(int n) const {
+        return children_[static_cast<size_t>(n) + 1] - children_[static_cast<size_t>(n)];
+    }
+
+    IndexedWebTree tree_;
+    std::vector<int> rows_;     // each node's row among its parent's children
+    std::vector<int> children_; // node n's children: childList_[children_[n], children_[n + 1])
+    std::vector<int> childList_;
+    QColor back_, fore_;                             // the normal colours
+    QHash<int, std::pair<QColor, QColor>> coloured_; // nodes of other colours
     QIcon icons_[3];
 };
 
