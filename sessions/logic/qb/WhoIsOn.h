@@ -13,7 +13,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -89,6 +88,7 @@ public:
     // Sorted as a sorted list box keeps its entries: letter case ignored.
     static void SortEntries(QStringList& values);
 
+private:
     // Texts kept once each, with their numbers; the ones gathered for a
     // filter list also in the order they were first gathered.
     class DistinctTexts {
@@ -107,7 +107,6 @@ public:
         QStringList gathered_;
     };
 
-private:
     // A row of the result that passes the row test: where it is, and what
     // the filters and counters read of it.
     struct Entry {
