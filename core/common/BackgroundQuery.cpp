@@ -30,6 +30,50 @@ void yieldToTheWindow() {
     setpriority(PRIO_PROCESS, id_t(thread), std::min(19, nice + 5));
 }
 
+// Worker connections between two loads. A key is the connection text and
+// server process of the connection they were made like: one closed and
+// opened again is another, and its old twins are no longer taken.
+class IdleConnections {
+public:
+    static QString keyOf(const ado::Connection& like) {
+        return like.connectionString() + QLatin1Char('\n') +
+               QString::number(like.backendProcessId());
+    }
+    // An idle connection made like `like`, else a new closed twin.
+    ado::Connection take(const QString& key, const ado::Connection& like) {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (auto it = idle_.begin(); it != idle_.end(); ++it)
+            if (it->key == key) {
+                ado::Connection twin = it->connection;
+                idle_.erase(it);
+                return twin;
+            }
+        return like.twin();
+    }
+    void give(const QString& key, const ado::Connection& twin) {
+        if (!twin.isOpen())
+            return;
+        std::lock_guard<std::mutex> guard(lock_);
+        idle_.push_back({key, twin});
+        if (idle_.size() > kMostIdle)
+            idle_.pop_front(); // the longest unused closes
+    }
+
+private:
+    static constexpr size_t kMostIdle = 4;
+    struct Entry {
+        QString key;
+        ado::Connection connection;
+    };
+    std::mutex lock_;
+    std::deque<Entry> idle_;
+};
+
+IdleConnections& idleConnections() {
+    static IdleConnections connections;
+    return connections;
+}
+
 } // namespace
 
 struct BackgroundQuery::Shared {
@@ -43,7 +87,7 @@ struct BackgroundQuery::Shared {
     bool ended = false;
     Outcome end = Complete;
     std::optional<RuntimeError> error;
-    ado::Connection failing;
+    ado::Connection used; // the worker's connection, once it has left it
     bool drainPosted = false;
     bool workerDone = false; // the worker has left the query
     std::condition_variable workerDoneChanged;
@@ -104,6 +148,11 @@ void BackgroundQuery::start(const ado::Connection& like, const QString& text,
 
 void BackgroundQuery::start(const ado::Connection& like, Job job, Receiver receiver) {
     stopWorker();
+    if (shareConnections_) {
+        sharedKey_ = IdleConnections::keyOf(like);
+        run(idleConnections().take(sharedKey_, like), std::move(job), std::move(receiver));
+        return;
+    }
     if (keepConnection_ && !kept_.isOpen())
         kept_ = like.twin();
     // A kept twin is a handle on the same connection: opened once by a worker.
@@ -111,6 +160,7 @@ void BackgroundQuery::start(const ado::Connection& like, Job job, Receiver recei
 }
 
 void BackgroundQuery::startOn(const ado::Connection& own, Job job, Receiver receiver) {
+    sharedKey_.clear(); // the caller's own connection stays the caller's
     run(own, std::move(job), std::move(receiver));
 }
 
@@ -153,7 +203,7 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
             shared->ended = true;
             shared->end = end;
             shared->error = error;
-            shared->failing = twin;
+            shared->used = twin;
             shared->workerDone = true;
         });
         shared->workerDoneChanged.notify_all();
@@ -201,8 +251,8 @@ void BackgroundQuery::drain(const std::shared_ptr<Shared>& shared) {
     }
     if (shared != shared_)
         return;
-    const ado::Connection failing = std::exchange(shared->failing, ado::Connection());
-    onEnd(shared->end, shared->error, failing);
+    const ado::Connection used = std::exchange(shared->used, ado::Connection());
+    onEnd(shared->end, shared->error, used);
 }
 
 void BackgroundQuery::cancel() {
@@ -228,19 +278,21 @@ void BackgroundQuery::onBatch(const ado::Rows& batch) {
 }
 
 void BackgroundQuery::onEnd(Outcome end, const std::optional<RuntimeError>& error,
-                            const ado::Connection& failing) {
+                            const ado::Connection& used) {
     if (worker_.joinable())
         worker_.join();
     if (end == Complete && shared_->stop)
         end = Canceled;
     if (end != Complete)
         kept_ = ado::Connection();
+    else if (shareConnections_ && !sharedKey_.isEmpty())
+        idleConnections().give(sharedKey_, used);
     outcome_ = end;
     if (MousePointer() == vbArrowHourglass)
         SetMousePointer(vbDefault);
     if (end == Failed && error) {
         if (reportFailures_)
-            ShowDBError(*error, failing);
+            ShowDBError(*error, used);
         emit failed(error->number(), error->description());
     }
     emit finished(end);
