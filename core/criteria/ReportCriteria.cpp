@@ -42,17 +42,20 @@ QString CommissionDayText(QDate day) {
 }
 
 ado::Recordset RunCommissionQuery(const CommissionQuery& query) {
+    return RunCommissionQuery(query, cnCurrent);
+}
+
+ado::Recordset RunCommissionQuery(const CommissionQuery& query, ado::Connection& cn) {
     switch (query.form()) {
     case CommissionQuery::Form::Empty:
         break;
     case CommissionQuery::Form::Table:
-        return cnCurrent.execute(query.statement(),
-                                 {query.trader(), query.startDay(), query.endDay()});
+        return cn.execute(query.statement(), {query.trader(), query.startDay(), query.endDay()});
     case CommissionQuery::Form::Procedure: {
-        ado::Command cmd(cnCurrent);
+        ado::Command cmd(cn);
         cmd.setCommandText(query.statement());
         cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.setCommandTimeout(cnCurrent.commandTimeout());
+        cmd.setCommandTimeout(cn.commandTimeout());
         cmd.setNamedParameters(true);
         cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 15,
                          query.trader());

@@ -37,9 +37,11 @@ void frmPleaseWait::showRunError(int32_t number, const QString& description) {
 BackgroundQuery::Outcome frmPleaseWait::ExecuteQuery(const std::function<void()>& start) {
     show();
     CommandCanceled = false;
-    Query->setReportFailures(false);
-    const QMetaObject::Connection failure =
-        connect(Query, &BackgroundQuery::failed, this, &frmPleaseWait::showRunError);
+    QMetaObject::Connection failure;
+    if (ClassErrorBox) {
+        Query->setReportFailures(false);
+        failure = connect(Query, &BackgroundQuery::failed, this, &frmPleaseWait::showRunError);
+    }
     start();
     const BackgroundQuery::Outcome outcome = Query->wait();
     disconnect(failure);

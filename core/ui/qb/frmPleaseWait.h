@@ -24,8 +24,10 @@ public:
     // Shows the window and returns when the load has ended or was
     // cancelled; the window stays shown for the caller. Query is set by the
     // caller and started by `start`. Cancel stops the query and its
-    // transfer. A failure shows this window's error box.
+    // transfer. A failure shows this window's error box, or with
+    // ClassErrorBox false the query's own (the common database error box).
     BackgroundQuery* Query = nullptr;
+    bool ClassErrorBox = true;
     BackgroundQuery::Outcome ExecuteQuery(const std::function<void()>& start);
 
 protected:
