@@ -5,9 +5,12 @@
 #include "qb/Global.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
+#include "qb/frmPleaseWait.h"
 
+#include <QCloseEvent>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace qb {
@@ -47,6 +50,7 @@ TextReportWindow::TextReportWindow(const Look& look, QWidget* parent)
     rows->addLayout(buttons_);
     resize(720, 480);
 
+    query_.setShareConnections(true);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { Print(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -60,20 +64,71 @@ QPushButton* TextReportWindow::AddButton(const char* name, const QString& captio
 }
 
 void TextReportWindow::LoadReport(bool readCriteria) {
+    if (loading_)
+        return;
+    loading_ = true;
     box_->clear();
     box_->hide();
     SetMousePointer(vbHourglass);
-    querying = nullptr;
     try {
         QString text;
-        Compose(readCriteria ? ReadReportCriteria() : ReportCriteria{}, text);
-        box_->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
-        box_->show();
-        SetMousePointer(vbDefault);
+        if (RunQueries(Queries(readCriteria ? ReadReportCriteria() : ReportCriteria{}), text)) {
+            Finish(text);
+            box_->setPlainText(text.replace(kCrLf, QStringLiteral("\n")));
+            box_->show();
+            SetMousePointer(vbDefault);
+        }
     } catch (const std::exception& error) {
         SetMousePointer(vbDefault);
-        ShowDBError(error, querying ? *querying : cnCurrent);
+        ShowDBError(error);
     }
+    loading_ = false;
+    if (closeRequested_)
+        close();
+}
+
+void TextReportWindow::Finish(QString&) {}
+
+bool TextReportWindow::RunQueries(const QList<TextQuery>& queries, QString& text) {
+    frmPleaseWait wait(this);
+    wait.lblWait->setText(QStringLiteral("Running query..."));
+    wait.ClassErrorBox = false;
+    wait.Query = &query_;
+    wait_ = &wait;
+    bool complete = true;
+    for (const TextQuery& query : queries) {
+        // The worker has ended before the wait returns: `text` is this
+        // thread's again.
+        const BackgroundQuery::Outcome outcome = wait.ExecuteQuery([&] {
+            query_.start(
+                query.database,
+                [run = query.run, &text](ado::Connection& own,
+                                         const std::function<bool(const ado::Rows&)>&) {
+                    run(own, text);
+                    return true;
+                },
+                [](const ado::Rows&) {});
+        });
+        if (outcome != BackgroundQuery::Complete) {
+            complete = false;
+            break;
+        }
+    }
+    wait_ = nullptr;
+    wait.hide();
+    return complete;
+}
+
+// Closing while a load runs cancels it; the window closes when it has ended.
+void TextReportWindow::closeEvent(QCloseEvent* event) {
+    if (loading_) {
+        closeRequested_ = true;
+        if (wait_)
+            wait_->btnCancel->click();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 QString TextReportWindow::Text() const {

@@ -60,38 +60,9 @@ QString CommTrader(const ado::Recordset& rs) {
     return LeftField(rs[QStringLiteral("traderID")].text(), 8);
 }
 
-} // namespace
-
-frmCommission::frmCommission(QWidget* parent)
-    : TextReportWindow({"frmCommission", QStringLiteral("Commission"), "rtfCommission", 9, false,
-                        QStringLiteral("&Print"), QStringLiteral("&Close")},
-                       parent),
-      queries_(CommissionQueries()) {
-    cmdCommissions = AddButton("cmdCommissions", QStringLiteral("Commissions"));
-    cmdECNFees = AddButton("cmdECNFees", QStringLiteral("ECN Fees"));
-    cmdCommissions2 = AddButton("cmdCommissions2", QStringLiteral("Commissions2"));
-    resize(SizeOnScreen(this, QSize(1280, 480)));
-    connect(cmdCommissions, &QPushButton::clicked, this, [this] { RunReport(false); });
-    connect(cmdECNFees, &QPushButton::clicked, this, [this] { RunReport(true); });
-    connect(cmdCommissions2, &QPushButton::clicked, this, [this] { OpenCharges(); });
-    RunReport(false);
-}
-
-void frmCommission::RunReport(bool ecnFees) {
-    ecnFees_ = ecnFees;
-    LoadReport(false);
-}
-
-void frmCommission::Compose(const ReportCriteria&, QString& text) {
-    querying = &cnCurrent;
-    if (ecnFees_)
-        ComposeECNFees(text);
-    else
-        ComposeCommissions(text);
-}
-
-void frmCommission::ComposeCommissions(QString& text) {
-    ado::Recordset rs = RunCommissionQuery(queries_.mSQL);
+void ComposeCommissions(const CommissionReportQueries& queries, ado::Connection& cn,
+                        QString& text) {
+    ado::Recordset rs = RunCommissionQuery(queries.mSQL, cn);
     if (rs.eof()) {
         rs.close();
         return;
@@ -112,7 +83,7 @@ void frmCommission::ComposeCommissions(QString& text) {
     }
     rs.close();
     text += ClosingRule() + kCrLf;
-    ado::Recordset totals = RunCommissionQuery(queries_.mSQLTotal);
+    ado::Recordset totals = RunCommissionQuery(queries.mSQLTotal, cn);
     if (!totals.eof())
         text += PadSpaces(17) + CommQuantity(totals, "quantity") + PadSpaces(8) +
                 CommPicture(totals, "ISLD", "#0.00", 8) + CommPicture(totals, "SOES", "##0.00", 9) +
@@ -128,8 +99,8 @@ void frmCommission::ComposeCommissions(QString& text) {
     totals.close();
 }
 
-void frmCommission::ComposeECNFees(QString& text) {
-    ado::Recordset rs = RunCommissionQuery(queries_.mSQLECNFees);
+void ComposeECNFees(const CommissionReportQueries& queries, ado::Connection& cn, QString& text) {
+    ado::Recordset rs = RunCommissionQuery(queries.mSQLECNFees, cn);
     if (rs.eof()) {
         rs.close();
         return;
@@ -145,7 +116,7 @@ void frmCommission::ComposeECNFees(QString& text) {
     }
     rs.close();
     text += ClosingRule() + kCrLf;
-    ado::Recordset totals = RunCommissionQuery(queries_.mSQLECNFeesTOTAL);
+    ado::Recordset totals = RunCommissionQuery(queries.mSQLECNFeesTOTAL, cn);
     if (!totals.eof()) {
         text += PadSpaces(17);
         for (const char* fee : {"ISLD", "REDI", "INCA", "ARCA", "MKXT", "BTRD", "OTHER"})
@@ -154,6 +125,40 @@ void frmCommission::ComposeECNFees(QString& text) {
                 CommPicture(totals, "RebateMKXT", "#0.00", 9) + kCrLf;
     }
     totals.close();
+}
+
+} // namespace
+
+frmCommission::frmCommission(QWidget* parent)
+    : TextReportWindow({"frmCommission", QStringLiteral("Commission"), "rtfCommission", 9, false,
+                        QStringLiteral("&Print"), QStringLiteral("&Close")},
+                       parent),
+      queries_(CommissionQueries()) {
+    cmdCommissions = AddButton("cmdCommissions", QStringLiteral("Commissions"));
+    cmdECNFees = AddButton("cmdECNFees", QStringLiteral("ECN Fees"));
+    cmdCommissions2 = AddButton("cmdCommissions2", QStringLiteral("Commissions2"));
+    resize(SizeOnScreen(this, QSize(1280, 480)));
+    connect(cmdCommissions, &QPushButton::clicked, this, [this] { RunReport(false); });
+    connect(cmdECNFees, &QPushButton::clicked, this, [this] { RunReport(true); });
+    connect(cmdCommissions2, &QPushButton::clicked, this, [this] { OpenCharges(); });
+    RunReport(false);
+}
+
+void frmCommission::RunReport(bool ecnFees) {
+    if (IsLoading())
+        return;
+    ecnFees_ = ecnFees;
+    LoadReport(false);
+}
+
+QList<TextReportWindow::TextQuery> frmCommission::Queries(const ReportCriteria&) {
+    return {
+        {cnCurrent, [ecnFees = ecnFees_, queries = queries_](ado::Connection& cn, QString& text) {
+             if (ecnFees)
+                 ComposeECNFees(queries, cn, text);
+             else
+                 ComposeCommissions(queries, cn, text);
+         }}};
 }
 
 // The list runs this window's own row query, whichever way the window opened.

@@ -25,25 +25,12 @@ QString Quantity(const ado::Recordset& rs, const char* column) {
                        QStringLiteral("@@@@@@@@"));
 }
 
-} // namespace
-
-frmGross::frmGross(QWidget* parent)
-    : TextReportWindow({"frmGross", QStringLiteral("Gross P&L"), "rtfCommission", 9, false,
-                        QStringLiteral("&Print"), QStringLiteral("&Close")},
-                       parent) {
-    LoadReport();
-}
-
-void frmGross::Compose(const ReportCriteria& criteria, QString& text) {
-    querying = &cnBackup;
-    ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("USP_UAD_GetTraderGrossPNL"));
-    // As wide as the criteria's trader box: an id is never cut into another's.
-    cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
-                     Trim(criteria.txtTrader));
-    cmd.addParameter(QStringLiteral("@startDate"), ado::adDBTimeStamp, ado::adParamInput, 0,
-                     CommissionDayText(criteria.startDate));
-    cmd.addParameter(QStringLiteral("@endDate"), ado::adDBTimeStamp, ado::adParamInput, 0,
-                     CommissionDayText(criteria.endDate));
+void ComposeGross(ado::Connection& cn, const QString& trader, const QString& start,
+                  const QString& end, QString& text) {
+    ado::Command cmd = StoredProcedure(cn, QStringLiteral("USP_UAD_GetTraderGrossPNL"));
+    cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, trader);
+    cmd.addParameter(QStringLiteral("@startDate"), ado::adDBTimeStamp, ado::adParamInput, 0, start);
+    cmd.addParameter(QStringLiteral("@endDate"), ado::adDBTimeStamp, ado::adParamInput, 0, end);
     ado::Recordset rs = cmd.execute();
     if (rs.eof()) {
         rs.close();
@@ -70,6 +57,25 @@ void frmGross::Compose(const ReportCriteria& criteria, QString& text) {
                 Money(totals, "sumMPNL", "#####,###0.00", 15) +
                 Money(totals, "ticketAvg", "###,###0.00", 13) + kCrLf;
     totals.close();
+}
+
+} // namespace
+
+frmGross::frmGross(QWidget* parent)
+    : TextReportWindow({"frmGross", QStringLiteral("Gross P&L"), "rtfCommission", 9, false,
+                        QStringLiteral("&Print"), QStringLiteral("&Close")},
+                       parent) {
+    LoadReport();
+}
+
+QList<TextReportWindow::TextQuery> frmGross::Queries(const ReportCriteria& criteria) {
+    // As wide as the criteria's trader box: an id is never cut into another's.
+    const QString trader = Trim(criteria.txtTrader);
+    const QString start = CommissionDayText(criteria.startDate);
+    const QString end = CommissionDayText(criteria.endDate);
+    return {{cnBackup, [trader, start, end](ado::Connection& cn, QString& text) {
+                 ComposeGross(cn, trader, start, end, text);
+             }}};
 }
 
 } // namespace qb

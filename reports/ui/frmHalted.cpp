@@ -5,6 +5,9 @@
 #include "qb/ReportText.h"
 #include "qb/VbRuntime.h"
 
+#include <memory>
+#include <utility>
+
 namespace qb {
 
 frmHalted::frmHalted(QWidget* parent)
@@ -14,10 +17,19 @@ frmHalted::frmHalted(QWidget* parent)
     LoadReport();
 }
 
-void frmHalted::Compose(const ReportCriteria& criteria, QString& text) {
-    querying = &cnBackup;
-    ado::Recordset rs =
-        cnBackup.call(QStringLiteral("usp_UADFirmOpenPosition_V2"), {criteria.txtSymbol});
+QList<TextReportWindow::TextQuery> frmHalted::Queries(const ReportCriteria& criteria) {
+    // The query's own holder: it outlives the window should the window go first.
+    auto positions = std::make_shared<ado::Recordset>();
+    positions_ = positions;
+    return {{cnBackup, [positions, symbol = criteria.txtSymbol](ado::Connection& cn, QString&) {
+                 *positions = cn.call(QStringLiteral("usp_UADFirmOpenPosition_V2"), {symbol});
+             }}};
+}
+
+// The lines are composed here: which traders the administrator sees is
+// known to this thread only.
+void frmHalted::Finish(QString& text) {
+    ado::Recordset rs = *std::exchange(positions_, nullptr);
     if (rs.eof()) {
         rs.close();
         return;

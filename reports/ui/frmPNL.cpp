@@ -23,6 +23,38 @@ QVariant Quantity(const QString& text) {
     return quantity == 0 ? QVariant() : QVariant(quantity);
 }
 
+struct PnlArguments {
+    QVariant symbol;
+    QVariant trader;
+    QDateTime start;
+    QDateTime end;
+    QVariant shares;
+    QString shownTrader;
+};
+
+void ComposePnl(ado::Connection& cn, const PnlArguments& a, QString& text) {
+    ado::Command cmd(cn);
+    cmd.setCommandText(QStringLiteral("UAD_GetSymbolPNL_V2"));
+    cmd.setCommandType(ado::adCmdStoredProc);
+    cmd.addParameter(QStringLiteral("@posSymbol"), ado::adVarChar, ado::adParamInput, 35, a.symbol);
+    cmd.addParameter(QStringLiteral("@posTrader"), ado::adVarChar, ado::adParamInput, 8, a.trader);
+    cmd.addParameter(QStringLiteral("@StartClosingTime"), ado::adDBTimeStamp, ado::adParamInput, 0,
+                     a.start);
+    cmd.addParameter(QStringLiteral("@EndClosingTime"), ado::adDBTimeStamp, ado::adParamInput, 0,
+                     a.end);
+    cmd.addParameter(QStringLiteral("@posShares"), ado::adInteger, ado::adParamInput, 0, a.shares);
+    ado::Recordset rs = cmd.execute();
+    double total = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+        const double pnl = rs[QStringLiteral("PNL")].toDouble();
+        total += pnl;
+        text += LeftField(a.shownTrader, 8) + LeftField(rs[QStringLiteral("posSymbol")].text(), 6) +
+                QStringLiteral("  ") + RightField(FormatPicture(pnl, kPicture), 10) + kCrLf;
+    }
+    rs.close();
+    text += Rule(26) + kCrLf + PadSpaces(16) + RightField(FormatPicture(total, kPicture), 10);
+}
+
 } // namespace
 
 frmPNL::frmPNL(QWidget* parent)
@@ -32,32 +64,15 @@ frmPNL::frmPNL(QWidget* parent)
     LoadReport();
 }
 
-void frmPNL::Compose(const ReportCriteria& criteria, QString& text) {
-    querying = &cnBackup;
-    ado::Command cmd(cnBackup);
-    cmd.setCommandText(QStringLiteral("UAD_GetSymbolPNL_V2"));
-    cmd.setCommandType(ado::adCmdStoredProc);
-    cmd.addParameter(QStringLiteral("@posSymbol"), ado::adVarChar, ado::adParamInput, 35,
-                     TextOrNull(criteria.txtSymbol));
-    cmd.addParameter(QStringLiteral("@posTrader"), ado::adVarChar, ado::adParamInput, 8,
-                     TextOrNull(criteria.txtTrader));
-    cmd.addParameter(QStringLiteral("@StartClosingTime"), ado::adDBTimeStamp, ado::adParamInput, 0,
-                     QDateTime(criteria.startDate, QTime(0, 0)));
-    cmd.addParameter(QStringLiteral("@EndClosingTime"), ado::adDBTimeStamp, ado::adParamInput, 0,
-                     QDateTime(criteria.endDate, QTime(0, 0)));
-    cmd.addParameter(QStringLiteral("@posShares"), ado::adInteger, ado::adParamInput, 0,
-                     Quantity(criteria.txtQuantity));
-    ado::Recordset rs = cmd.execute();
-    double total = 0;
-    for (; !rs.eof(); rs.moveNext()) {
-        const double pnl = rs[QStringLiteral("PNL")].toDouble();
-        total += pnl;
-        text += LeftField(criteria.txtTrader, 8) +
-                LeftField(rs[QStringLiteral("posSymbol")].text(), 6) + QStringLiteral("  ") +
-                RightField(FormatPicture(pnl, kPicture), 10) + kCrLf;
-    }
-    rs.close();
-    text += Rule(26) + kCrLf + PadSpaces(16) + RightField(FormatPicture(total, kPicture), 10);
+QList<TextReportWindow::TextQuery> frmPNL::Queries(const ReportCriteria& criteria) {
+    const PnlArguments arguments{TextOrNull(criteria.txtSymbol),
+                                 TextOrNull(criteria.txtTrader),
+                                 QDateTime(criteria.startDate, QTime(0, 0)),
+                                 QDateTime(criteria.endDate, QTime(0, 0)),
+                                 Quantity(criteria.txtQuantity),
+                                 criteria.txtTrader};
+    return {{cnBackup,
+             [arguments](ado::Connection& cn, QString& text) { ComposePnl(cn, arguments, text); }}};
 }
 
 } // namespace qb

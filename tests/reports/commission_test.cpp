@@ -3,6 +3,7 @@
 // line's cases, failures, its own copy of the queries, the ECN charges list
 // and the resize rule.
 #include "CoreDbFixture.h"
+#include "WaitWindowTicker.h"
 #include "qb/CommissionQueries.h"
 #include "qb/ReportList.h"
 #include "qb/frmCommission.h"
@@ -223,4 +224,18 @@ TEST_F(CommissionTest, TheBoxFollowsTheWidthUnlessMaximised) {
     w.showNormal();
     QCoreApplication::processEvents();
     EXPECT_EQ(resize(610), narrow + 50);
+}
+
+TEST_F(CommissionTest, ClosingDuringALoadCancelsItAndClosesWhenItHasEnded) {
+    prepare(Path::Menu, "ALICE");
+    CommissionQueries().mSQLECNFees = select("1 as n from pg_sleep(60)");
+    QPointer<frmCommission> w = new frmCommission;
+    w->show();
+    ASSERT_TRUE(shown(*w));
+    WaitWindowTicker ticker([&w](frmPleaseWait&) { w->close(); });
+    QTest::mouseClick(w->cmdECNFees, Qt::LeftButton);
+    EXPECT_TRUE(ticker.acted);
+    qbtest::FlushDeletes();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(dialogs.boxes().empty());
 }

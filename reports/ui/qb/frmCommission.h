@@ -24,13 +24,11 @@ public:
     frmCommissionECNCharges* charges() const { return charges_; }
 
 protected:
-    void Compose(const ReportCriteria& criteria, QString& text) override;
+    QList<TextQuery> Queries(const ReportCriteria& criteria) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void RunReport(bool ecnFees);
-    void ComposeCommissions(QString& text);
-    void ComposeECNFees(QString& text);
     void OpenCharges();
 
     CommissionReportQueries queries_;

@@ -1,6 +1,8 @@
 #pragma once
 #include "qb/TextReportWindow.h"
 
+#include <memory>
+
 namespace qb {
 
 // Every holder of an open position in one symbol, among the administrator's traders.
@@ -10,7 +12,11 @@ public:
     explicit frmHalted(QWidget* parent = nullptr);
 
 protected:
-    void Compose(const ReportCriteria& criteria, QString& text) override;
+    QList<TextQuery> Queries(const ReportCriteria& criteria) override;
+    void Finish(QString& text) override;
+
+private:
+    std::shared_ptr<ado::Recordset> positions_; // the query's rows, for Finish
 };
 
 } // namespace qb

@@ -10,7 +10,7 @@ public:
     explicit frmLiquidity(QWidget* parent = nullptr);
 
 protected:
-    void Compose(const ReportCriteria& criteria, QString& text) override;
+    QList<TextQuery> Queries(const ReportCriteria& criteria) override;
 };
 
 } // namespace qb
