@@ -1,7 +1,7 @@
 // The commission window on a fresh trading database: its texts to the
 // character on both ways the Reports window prepares its queries, the totals
-// line's cases, failures, its own copy of the queries, the ECN charges list
-// and the resize rule.
+// line's cases, failures, its own copy of the queries, the ECN charges list,
+// the resize rule and a close while it loads.
 #include "CoreDbFixture.h"
 #include "WaitWindowTicker.h"
 #include "qb/CommissionQueries.h"
