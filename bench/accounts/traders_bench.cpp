@@ -1,8 +1,8 @@
 // 100,000 traders in one administrator's offices (made by this program in a
 // database of its own, from the trading template of scripts/db.sh): the login
 // to the main window, the trader list it loads, and a prefix lookup matching
-// 10,000 traders to the picker shown, each against its raw libpq query in
-// the same process. Run by hand against a cluster with the templates loaded:
+// 10,000 traders until the picker lists every match, each against its raw
+// libpq query in the same process. Run by hand against a cluster with the templates loaded:
 //
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_traders [traders] [matching]
@@ -14,6 +14,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/Registry.h"
+#include "qb/RowsModel.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Startup.h"
 #include "qb/Windows.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -102,10 +104,10 @@ void waitFor(const std::function<bool()>& condition) {
     }
 }
 
-void report(const char* what, double ms, double query) {
-    const double ratio = ms / query;
-    std::printf("%s: %.0f ms against its query's %.0f ms: %.2fx (target 1.5x) %s\n", what, ms,
-                query, ratio, ratio <= 1.5 ? "ok" : "SLOW");
+void report(const QString& what, double ms, double query) {
+    const QByteArray text = what.toUtf8();
+    std::printf("%s: %.0f ms against its query's %.0f ms\n", text.constData(), ms, query);
+    bench::verdict(text.constData(), ms / query, 1.5);
 }
 
 } // namespace
@@ -157,7 +159,8 @@ int main(int argc, char** argv) {
         waitFor([] { return qb::MainWindow().isVisible(); });
     });
     std::printf("%ld traders, %ld of them matching the prefix\n", traders, matching);
-    report("login to the main window", loginMs, listQuery);
+    report(QStringLiteral("login with %1 traders to the main window").arg(traders), loginMs,
+           listQuery);
     if (qb::aTraderIDs.size() != traders + 1) {
         std::fprintf(stderr, "the trader list holds %lld traders\n",
                      (long long)qb::aTraderIDs.size() - 1);
@@ -166,7 +169,7 @@ int main(int argc, char** argv) {
     double listMs = 1e18;
     for (int i = 0; i < 3; ++i)
         listMs = std::min(listMs, timed([] { qb::LoadTraderList(); }));
-    report("the trader list alone", listMs, listQuery);
+    report(QStringLiteral("the list of %1 traders alone").arg(traders), listMs, listQuery);
 
     qb::frmUserMgmt& editor = qb::UserMgmt();
     editor.show();
@@ -180,6 +183,10 @@ int main(int argc, char** argv) {
             auto* picker = qobject_cast<qb::diaUsers*>(QApplication::activeModalWidget());
             if (!picker || !picker->isVisible())
                 return;
+            // Every match listed, not only the first rows the picker opens with.
+            const auto* listed = qobject_cast<qb::RowsModel*>(picker->lvTraders->model());
+            if (!listed || listed->receivedCount() < matching)
+                return;
             QCoreApplication::processEvents(); // painted
             lookupMs = std::min(lookupMs, clock.nsecsElapsed() / 1e6);
             shown = true;
@@ -191,11 +198,12 @@ int main(int argc, char** argv) {
         clock.start();
         QTest::keyClick(editor.txtUser, Qt::Key_Return);
         if (!shown) {
-            std::fprintf(stderr, "the picker did not show\n");
+            std::fprintf(stderr, "the picker did not list the matches\n");
             return 1;
         }
     }
-    report("prefix lookup to the picker shown", lookupMs, lookupQuery);
+    report(QStringLiteral("prefix lookup until the picker lists its %1 matches").arg(matching),
+           lookupMs, lookupQuery);
     PQfinish(pg);
     qb::cnCurrent.close();
     qb::cnBackup.close();

@@ -86,8 +86,13 @@ int main(int argc, char** argv) {
     char what[160];
     std::snprintf(what, sizeof what, "%ld rows x 10 streamed into a view (best of %d)", rows, runs);
     bench::report(what, ours, base, 1.5, 2.0);
-    std::printf("first rows on screen after %.0f ms (target 200 ms): %s\n", firstRows,
-                firstRows <= 200 ? "ok" : "SLOW");
+    std::printf("first rows on screen after %.0f ms (target 200 ms)\n", firstRows);
+    char line[160];
+    std::snprintf(line, sizeof line, "%ld rows x 10 streamed into a view, time", rows);
+    bench::verdict(line, ours.ms / base.ms, 1.5);
+    std::snprintf(line, sizeof line, "%ld rows x 10 streamed into a view, memory", rows);
+    bench::verdict(line, base.mb > 0 ? ours.mb / base.mb : 0, 2.0);
+    bench::verdict("first rows on screen, against 200 ms", firstRows / 200, 1.0);
     PQfinish(pg);
     return 0;
 }

@@ -7,6 +7,7 @@
 // Each run is a child process of this program that performs the console's
 // start-up and reports as soon as the login window is shown. Target: < 300 ms.
 #include "BenchRegistry.h"
+#include "BenchSupport.h"
 #include "Maskweave/MaskweaveIds.h"
 #include "TextScrambler.h"
 #include "qb/Dialogs.h"
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     std::printf("start-up to login window, %d runs: min %.1f ms, median %.1f ms, max %.1f ms "
-                "(target < 300 ms): %s\n",
-                runs, times.front(), median, times.back(), median < 300 ? "ok" : "SLOW");
+                "(target < 300 ms)\n",
+                runs, times.front(), median, times.back());
+    bench::verdict("start-up to the login window (median), against 300 ms", median / 300, 1.0);
     return 0;
 }

@@ -150,8 +150,12 @@ struct Figure {
     double mb = 0;
 };
 
-inline Figure measure(const std::function<void()>& phase, const std::function<void()>& release) {
-    malloc_trim(0);
+// trimHeap: the heap trimmed before and after the phase; false leaves it as
+// the console leaves it (KeepFreedMemory, never trimmed).
+inline Figure measure(const std::function<void()>& phase, const std::function<void()>& release,
+                      bool trimHeap = true) {
+    if (trimHeap)
+        malloc_trim(0);
     { std::ofstream("/proc/self/clear_refs") << "5"; } // resets the peak to the current size
     const long before = statusKb("VmRSS");
     QElapsedTimer clock;
@@ -161,7 +165,8 @@ inline Figure measure(const std::function<void()>& phase, const std::function<vo
     f.ms = clock.nsecsElapsed() / 1e6;
     f.mb = (statusKb("VmHWM") - before) / 1024.0;
     release();
-    malloc_trim(0);
+    if (trimHeap)
+        malloc_trim(0);
     return f;
 }
 

@@ -9,11 +9,14 @@
 // Targets: a full load within 1.5x the fetch's time and 2x its memory; the
 // first rows shown within 200 ms of the fetch's first rows; a column sort
 // within 1 s; no event-loop stall over 100 ms during a load; Cancel ending a
-// load within 0.5 s with its memory released.
+// load within 0.5 s; 2 s after the list is closed (or cancelled) the resident
+// size within 100 MB of what it was before. The heap is kept as the console
+// keeps it (KeepFreedMemory) and never trimmed here.
 #include "BenchSupport.h"
 #include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
+#include "qb/Heap.h"
 #include "qb/QtDialogs.h"
 #include "qb/RowsModel.h"
 #include "qb/frmPleaseWait.h"
@@ -25,6 +28,9 @@
 #include <memory>
 
 namespace {
+
+// The heap is left as the console leaves it: never trimmed here.
+constexpr bool kTrimHeap = false;
 
 const char* const kTraders[] = {"ALICE", "BOB", "CAROL", "DAVE", "ERIN", "FRANK", "GRACE", "HEIDI"};
 
@@ -112,7 +118,8 @@ RawFetch rawFetch(PGconn* pg, const char* call) {
             for (PGresult* r : results)
                 PQclear(r);
             results.clear();
-        });
+        },
+        kTrimHeap);
     return raw;
 }
 
@@ -162,12 +169,24 @@ ListRun loadList(const qb::ReportMode& mode, std::unique_ptr<qb::frmTradeList>& 
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             run.rows = list->model()->rowCount();
         },
-        [] {});
+        [] {}, kTrimHeap);
     return run;
 }
 
+// The rise of the resident size (MB) over `beforeKb`, 2 s after a list was
+// closed, the events running meanwhile as in the console.
+double keptAfterClose(long beforeKb) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(2000 - clock.elapsed()));
+    return (bench::statusKb("VmRSS") - beforeKb) / 1024.0;
+}
+
+// `startKb`: the resident size before any list was loaded; what the heap keeps
+// of any earlier phase counts against the list closed.
 void measureMode(PGconn* pg, const qb::ReportMode& mode, const char* what, const char* call,
-                 long rows) {
+                 long rows, long startKb) {
     const RawFetch raw = rawFetch(pg, call);
     std::unique_ptr<qb::frmTradeList> list;
     const ListRun run = loadList(mode, list);
@@ -175,27 +194,26 @@ void measureMode(PGconn* pg, const qb::ReportMode& mode, const char* what, const
         std::fprintf(stderr, "%s: %ld rows shown of %ld\n", what, run.rows, rows);
         std::exit(1);
     }
-    char title[120];
+    char title[160];
     std::snprintf(title, sizeof title, "%ld %s loaded into the trade list", rows, what);
     bench::report(title, run.figure, raw.figure, 1.5, 2.0);
     std::printf("  window made in %.0f ms; then first rows shown after %.0f ms, raw first rows "
-                "after %.0f ms (target +200 ms): %s\n",
-                run.buildMs, run.firstMs, raw.firstMs,
-                run.firstMs <= raw.firstMs + 200 ? "ok" : "SLOW");
-    std::printf("  longest event-loop stall %.0f ms (target 100 ms): %s; it ended %.0f ms after "
+                "after %.0f ms (target +200 ms)\n",
+                run.buildMs, run.firstMs, raw.firstMs);
+    std::printf("  longest event-loop stall %.0f ms (target 100 ms); it ended %.0f ms after "
                 "show, %ld rows shown\n",
-                run.stallMs, run.stallMs <= 100 ? "ok" : "SLOW", run.stallAtMs, run.stallRows);
+                run.stallMs, run.stallAtMs, run.stallRows);
     QElapsedTimer clock;
     clock.start();
     list->sorted()->sort(6);
     const double sortMs = clock.nsecsElapsed() / 1e6;
-    std::printf("  sort by symbol %.0f ms (target 1000 ms): %s\n", sortMs,
-                sortMs <= 1000 ? "ok" : "SLOW");
+    std::printf("  sort by symbol %.0f ms (target 1000 ms)\n", sortMs);
     list.reset();
+    const double keptMb = keptAfterClose(startKb);
+    std::printf("  2 s after closing: %.0f MB over the %.0f MB before any list\n", keptMb,
+                startKb / 1024.0);
 
     // Cancel on the first rows.
-    malloc_trim(0);
-    const long before = bench::statusKb("VmRSS");
     qb::CurrentReportMode() = mode;
     list = std::make_unique<qb::frmTradeList>();
     QElapsedTimer cancelClock;
@@ -209,19 +227,33 @@ void measureMode(PGconn* pg, const qb::ReportMode& mode, const char* what, const
     list->show();
     while (!list->isLoaded())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double cancelMs = cancelClock.isValid() ? cancelClock.nsecsElapsed() / 1e6 : -1;
+    const double cancelMs = cancelClock.isValid() ? cancelClock.nsecsElapsed() / 1e6 : 1e9;
     list.reset();
-    QCoreApplication::processEvents();
-    malloc_trim(0);
-    const double keptMb = (bench::statusKb("VmRSS") - before) / 1024.0;
-    std::printf("  Cancel ended the load after %.0f ms (target 500 ms): %s; %.1f MB kept after "
-                "closing\n",
-                cancelMs, cancelMs >= 0 && cancelMs <= 500 ? "ok" : "SLOW", keptMb);
+    const double keptAfterCancelMb = keptAfterClose(startKb);
+    std::printf("  Cancel ended the load after %.0f ms (target 500 ms); 2 s after closing: %.1f "
+                "MB kept\n",
+                cancelMs, keptAfterCancelMb);
+
+    auto verdict = [what](const char* figure, double ratio, double target) {
+        char line[200];
+        std::snprintf(line, sizeof line, "trade list of %s, %s", what, figure);
+        bench::verdict(line, ratio, target);
+    };
+    verdict("full load time", run.figure.ms / raw.figure.ms, 1.5);
+    verdict("full load memory", raw.figure.mb > 0 ? run.figure.mb / raw.figure.mb : 0, 2.0);
+    verdict("first rows, against the raw first rows + 200 ms", run.firstMs / (raw.firstMs + 200),
+            1.0);
+    verdict("longest stall, against 100 ms", run.stallMs / 100, 1.0);
+    verdict("sort by symbol, against 1000 ms", sortMs / 1000, 1.0);
+    verdict("memory 2 s after closing, against 100 MB", keptMb / 100, 1.0);
+    verdict("Cancel, against 500 ms", cancelMs / 500, 1.0);
+    verdict("memory 2 s after a cancelled load, against 100 MB", keptAfterCancelMb / 100, 1.0);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    qb::KeepFreedMemory(); // as the console's main does
     QApplication app(argc, argv);
     qb::InstallQtDialogs();
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
@@ -246,8 +278,9 @@ int main(int argc, char** argv) {
                                "', '03:00:00', '20:00:00', null, null, null, null, null, null, "
                                "null, null, null, null, null, null, null, 0, 'All', null, null, "
                                "null, null)";
-    measureMode(pg, ReportMode::Trades(), "executions", trades.constData(), rows);
-    measureMode(pg, ReportMode::Tickets(), "tickets", tickets.constData(), rows);
+    const long startKb = bench::statusKb("VmRSS");
+    measureMode(pg, ReportMode::Trades(), "executions", trades.constData(), rows, startKb);
+    measureMode(pg, ReportMode::Tickets(), "tickets", tickets.constData(), rows, startKb);
     PQfinish(pg);
     cnCurrent.close();
     cnBackup.close();
