@@ -236,6 +236,32 @@ TEST(Collections, SortDictionaryIgnoresCaseForOrderButLookupsRespectIt) {
     EXPECT_EQ(traders.Count(), 1);
 }
 
+TEST(Collections, KeysAreTheSameWhenTheirCaseFoldedTextsAre) {
+    const QString longKey = QString(70, 'Q') + "x";
+    const struct {
+        QString added, looked;
+        bool same;
+    } cases[] = {
+        {"trd01", "TRD01", true},
+        {"TRD01", "TRD1", false},
+        {"TRD01", "TRD01 ", false},
+        {"\u00c9T\u00c9", "\u00e9t\u00e9", true}, // letters beyond ASCII
+        {"K1", "\u212a1", true},                  // the Kelvin sign folds to k
+        {longKey, longKey.toLower(), true},       // longer than the short keys
+        {longKey, longKey + "x", false},
+        {"", " ", false},
+    };
+    for (const auto& c : cases) {
+        Collection keys;
+        keys.Add(c.added, c.added);
+        EXPECT_EQ(keys.Contains(c.looked), c.same) << c.added.toStdString();
+        if (c.same)
+            EXPECT_THROW(keys.Add(c.looked, c.looked), RuntimeError) << c.added.toStdString();
+        else
+            EXPECT_NO_THROW(keys.Add(c.looked, c.looked)) << c.added.toStdString();
+    }
+}
+
 TEST(WorkstationLocale, CAndPosixGiveEnUsOthersStay) {
     EXPECT_EQ(WorkstationLocale(QLocale::c()).name(), "en_US");
     EXPECT_EQ(WorkstationLocale(QLocale("POSIX")).name(), "en_US");

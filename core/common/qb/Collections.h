@@ -83,18 +83,27 @@ template <typename V> void SortDictionary(Dictionary<V>& dict) {
         dict.Add(entry.first, std::move(entry.second));
 }
 
+// A key that compares as its case-folded text. The usual key, a short text of
+// plain ASCII, is hashed and compared without making that text.
+struct CaseFoldedKey {
+    QString text;
+};
+size_t qHash(const CaseFoldedKey& key, size_t seed = 0) noexcept;
+bool operator==(const CaseFoldedKey& a, const CaseFoldedKey& b) noexcept;
+
 // A keyed collection of texts whose keys compare without regard to letter case.
 class Collection {
 public:
     // Adding a key that is already there (in any letter case) raises the duplicate-key error.
     void Add(const QString& item, const QString& key) {
-        const QString folded = key.toCaseFolded();
-        if (keys_.contains(folded))
+        const qsizetype before = keys_.size();
+        qsizetype& index = keys_[CaseFoldedKey{key}]; // one look-up, adding the key when new
+        if (keys_.size() == before)
             Raise(vbErrDuplicateKey);
-        keys_.insert(folded, items_.size());
+        index = items_.size();
         items_.append(item);
     }
-    bool Contains(const QString& key) const { return keys_.contains(key.toCaseFolded()); }
+    bool Contains(const QString& key) const { return keys_.contains(CaseFoldedKey{key}); }
     void Reserve(qsizetype count) {
         keys_.reserve(count);
         items_.reserve(count);
@@ -104,7 +113,7 @@ public:
 
 private:
     QStringList items_;
-    QHash<QString, qsizetype> keys_;
+    QHash<CaseFoldedKey, qsizetype> keys_;
 };
 
 } // namespace qb
