@@ -13,6 +13,7 @@
 #include "Maskweave/MaskweaveIds.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
+#include "qb/Heap.h"
 #include "qb/Registry.h"
 #include "qb/RowsModel.h"
 #include "qb/ServerMessaging.h"
@@ -113,6 +114,7 @@ void report(const QString& what, double ms, double query) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qb::KeepFreedMemory(); // as the console's main does
     QApplication app(argc, argv);
     qb::RegisterWindows(); // boxes go to standard error (no dialogs service installed)
     qb::Messaging();
@@ -154,11 +156,16 @@ int main(int argc, char** argv) {
     qb::frmLogin& login = qb::LoginWindow();
     QTest::keyClicks(login.txtUser, kAdmin);
     QTest::keyClicks(login.txtPassword, kPassword);
+    QElapsedTimer sinceClick;
     const double loginMs = timed([&] {
+        sinceClick.start();
         QTest::mouseClick(login.cmdOK, Qt::LeftButton);
         waitFor([] { return qb::MainWindow().isVisible(); });
     });
+    qb::WaitForTraderList();
+    const double listInPlaceMs = sinceClick.nsecsElapsed() / 1e6;
     std::printf("%ld traders, %ld of them matching the prefix\n", traders, matching);
+    std::printf("the trader list in place %.0f ms after the click\n", listInPlaceMs);
     report(QStringLiteral("login with %1 traders to the main window").arg(traders), loginMs,
            listQuery);
     if (qb::aTraderIDs.size() != traders + 1) {

@@ -1,6 +1,17 @@
+#include "qb/BackgroundQuery.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/VbRuntime.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace qb {
 
@@ -108,6 +119,7 @@ void LoadFirmList() {
 }
 
 namespace {
+
 // A column's text with its blanks trimmed; NULL raises Invalid use of Null as
 // the field's text does.
 QString trimmedCell(const ado::Rows& rows, long row, int column) {
@@ -115,92 +127,286 @@ QString trimmedCell(const ado::Rows& rows, long row, int column) {
         Raise(vbErrInvalidNull);
     return Trim(rows.text(row, column));
 }
+
+const QString kTraderListSql =
+    QStringLiteral("select TraderId, AccountCode, Firm from tblUser where AccountCode in "
+                   "(select AccountCode from tblOfficePrivilege where adminUser = ?) "
+                   "order by TraderId");
+
+// The trader list and then the administrators as one read found them, on
+// whichever thread read them; putInPlace then sets the shared lists and
+// reports what failed, on the interface's thread.
+struct TraderListRead {
+    ado::Connection connection; // read on: a failure's provider errors are there
+    QString admin;
+    bool started = false; // a first row came: the lists are replaced
+    bool ended = false;   // every row was read
+    QStringList ids, accounts, firms;
+    Collection traders;
+    int ln = 0;
+    QString lastTrader;
+    // Ids that differ from an earlier one only in letter case, left out.
+    std::vector<std::pair<std::exception_ptr, QString>> skipped;
+    std::exception_ptr failure; // the load stopped at step ln
+    std::optional<QStringList> administrators;
+    std::exception_ptr administratorsFailure;
+
+    void addRows(const ado::Rows& rows);
+    void readAdministrators();
+    void putInPlace();
+};
+
+// The rows read are kept where the data layer holds them: one text per cell
+// and no cursor steps.
+void TraderListRead::addRows(const ado::Rows& rows) {
+    const long count = rows.rowCount();
+    if (count == 0)
+        return;
+    const int idColumn = rows.columnIndex(QStringLiteral("TraderID"));
+    const int accountColumn = rows.columnIndex(QStringLiteral("AccountCode"));
+    const int firmColumn = rows.columnIndex(QStringLiteral("Firm"));
+    if (!started) {
+        started = true;
+        ln = 41;
+        traders = Collection();
+    }
+    ids.reserve(ids.size() + count + 1);
+    accounts.reserve(accounts.size() + count + 1);
+    firms.reserve(firms.size() + count + 1);
+    traders.Reserve(traders.Count() + count);
+    for (long row = 0; row < count; ++row) {
+        ln = 51;
+        lastTrader = trimmedCell(rows, row, idColumn);
+        ln = 61;
+        try {
+            traders.Add(lastTrader, lastTrader);
+        } catch (const RuntimeError&) {
+            skipped.emplace_back(std::current_exception(), lastTrader);
+            continue;
+        }
+        ln = 7;
+        QString account = trimmedCell(rows, row, accountColumn);
+        ln = 71;
+        QString firm = rows.isNull(row, firmColumn) ? QString() : Trim(rows.text(row, firmColumn));
+        ln = 8;
+        ids.append(lastTrader);
+        accounts.append(std::move(account));
+        firms.append(std::move(firm));
+    }
+}
+
+void readAdministratorsInto(ado::Connection& connection, std::optional<QStringList>& list) {
+    ado::Recordset rs = connection.execute(
+        QStringLiteral("SELECT adminUser FROM tblAdministrator ORDER BY adminUser "));
+    if (!rs.eof()) {
+        list = QStringList(1);
+        fillList(*list, 0, rs, "adminUser");
+    }
+    rs.close();
+}
+
+void TraderListRead::readAdministrators() {
+    try {
+        readAdministratorsInto(connection, administrators);
+    } catch (const std::exception&) {
+        administratorsFailure = std::current_exception();
+    }
+}
+
+void reportAdministratorsFailure(const std::exception& error, const ado::Connection& failing) {
+    TrapError(error, failing);
+    MsgBox(QStringLiteral("Wrong\r\n") + QString::number(currentError().number()) +
+               QStringLiteral("\r\n") + currentError().description(),
+           vbOKOnly + vbCritical);
+}
+
+void TraderListRead::putInPlace() {
+    if (started) {
+        if (ended) {
+            // One empty element after the last entry.
+            ids.append(QString());
+            accounts.append(QString());
+            firms.append(QString());
+        }
+        aTraderIDs = std::move(ids);
+        aTraderAccounts = std::move(accounts);
+        aTraderFirms = std::move(firms);
+        colTraders = std::move(traders);
+    }
+    for (const auto& [duplicate, trader] : skipped) {
+        try {
+            std::rethrow_exception(duplicate);
+        } catch (const std::exception& error) {
+            reportLoadFailure(error, connection,
+                              QStringLiteral(" in traderlist ln=61 Trader ") + trader);
+        }
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            reportLoadFailure(error, connection,
+                              QStringLiteral(" in traderlist ln=") + QString::number(ln) +
+                                  QStringLiteral(" Trader ") + lastTrader);
+        }
+        return;
+    }
+    if (administrators)
+        aAdministrators = std::move(*administrators);
+    if (administratorsFailure) {
+        try {
+            std::rethrow_exception(administratorsFailure);
+        } catch (const std::exception& error) {
+            reportAdministratorsFailure(error, connection);
+        }
+    }
+}
+
+// The trader list loading beside the interface (at most one at a time).
+struct PendingTraderList {
+    std::unique_ptr<BackgroundQuery> query;
+    std::shared_ptr<TraderListRead> read;
+};
+
+PendingTraderList& pendingTraderList() {
+    static PendingTraderList pending;
+    return pending;
+}
+
+// Input that can start something waits until the list is in place.
+class HoldInputForTraderList : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            const QPointer<QObject> receiver(watched);
+            WaitForTraderList();
+            return receiver.isNull(); // gone meanwhile: the input goes nowhere
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+void takePendingTraderList() {
+    PendingTraderList& pending = pendingTraderList();
+    if (!pending.read)
+        return;
+    const std::shared_ptr<TraderListRead> read = std::move(pending.read);
+    // Called from the query's own signal: it goes once the signal has returned.
+    pending.query.release()->deleteLater();
+    read->putInPlace();
+}
+
 } // namespace
 
 void LoadTraderList() {
-    int ln = 0;
-    QString lastTrader;
+    StopLoadingTraderList(); // this load supersedes one still running
+    TraderListRead read;
+    read.connection = cnCurrent;
     try {
-        const QString sql =
-            QStringLiteral("select TraderId, AccountCode, Firm from tblUser where AccountCode in "
-                           "(select AccountCode from tblOfficePrivilege where adminUser = ?) "
-                           "order by TraderId");
-        ln = 1;
-        ado::Recordset rs = cnCurrent.execute(sql, {sAdminUser});
-        ln = 2;
-        // The rows are read where the data layer holds them: one text per cell
-        // and no cursor steps, so 10^5 traders load in about the query's time.
-        const ado::Rows rows = rs.rows();
-        const long count = rows.rowCount();
-        if (count > 0) {
-            const int idColumn = rows.columnIndex(QStringLiteral("TraderID"));
-            const int accountColumn = rows.columnIndex(QStringLiteral("AccountCode"));
-            const int firmColumn = rows.columnIndex(QStringLiteral("Firm"));
-            ln = 3;
-            aTraderIDs = QStringList();
-            aTraderIDs.reserve(count + 1);
-            ln = 4;
-            aTraderAccounts = QStringList();
-            aTraderAccounts.reserve(count + 1);
-            ln = 41;
-            aTraderFirms = QStringList();
-            aTraderFirms.reserve(count + 1);
-            colTraders.emplace();
-            colTraders->Reserve(count);
-            for (long row = 0; row < count; ++row) {
-                ln = 51;
-                lastTrader = trimmedCell(rows, row, idColumn);
-                ln = 61;
-                try {
-                    colTraders->Add(lastTrader, lastTrader);
-                } catch (const RuntimeError& duplicate) {
-                    // An id that differs from an earlier one only in letter case
-                    // is left out; the rest of the list still loads.
-                    reportLoadFailure(duplicate, cnCurrent,
-                                      QStringLiteral(" in traderlist ln=61 Trader ") + lastTrader);
-                    continue;
-                }
-                ln = 7;
-                QString account = trimmedCell(rows, row, accountColumn);
-                ln = 71;
-                QString firm =
-                    rows.isNull(row, firmColumn) ? QString() : Trim(rows.text(row, firmColumn));
-                ln = 8;
-                aTraderIDs.append(lastTrader);
-                aTraderAccounts.append(std::move(account));
-                aTraderFirms.append(std::move(firm));
-            }
-            // One empty element after the last entry.
-            aTraderIDs.append(QString());
-            aTraderAccounts.append(QString());
-            aTraderFirms.append(QString());
-        }
-        ln = 10;
+        read.ln = 1;
+        ado::Recordset rs = cnCurrent.execute(kTraderListSql, {sAdminUser});
+        read.ln = 2;
+        read.addRows(rs.rows());
+        read.ln = 10;
         rs.close();
-    } catch (const std::exception& error) {
-        reportLoadFailure(error, cnCurrent,
-                          QStringLiteral(" in traderlist ln=") + QString::number(ln) +
-                              QStringLiteral(" Trader ") + lastTrader);
-        return;
+        read.ended = read.started;
+        read.readAdministrators();
+    } catch (const std::exception&) {
+        read.failure = std::current_exception();
     }
-    LoadAdminList();
+    read.putInPlace();
+}
+
+void StartLoadingTraderList(const ado::Connection& connection) {
+    StopLoadingTraderList();
+    auto read = std::make_shared<TraderListRead>();
+    read->connection = connection;
+    read->admin = sAdminUser;
+    auto query = std::make_unique<BackgroundQuery>();
+    query->setReportFailures(false); // reported with the list's own texts
+    // A connection that could not be opened (the read itself keeps its failures).
+    QObject::connect(query.get(), &BackgroundQuery::failed, query.get(),
+                     [read](int32_t number, const QString& description) {
+                         if (read->failure)
+                             return;
+                         read->ln = 1;
+                         read->failure = std::make_exception_ptr(RuntimeError(number, description));
+                     });
+    QObject::connect(query.get(), &BackgroundQuery::finished, query.get(),
+                     [] { takePendingTraderList(); });
+    static QPointer<HoldInputForTraderList> hold;
+    if (!hold && QCoreApplication::instance()) {
+        hold = new HoldInputForTraderList(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(hold);
+    }
+    query->startOn(
+        connection,
+        [read](ado::Connection& own, const std::function<bool(const ado::Rows&)>&) {
+            try {
+                // The list is built here, batch by batch while the rest arrives.
+                read->ln = 1;
+                own.stream(kTraderListSql, {read->admin}, [&read](const ado::Rows& batch) {
+                    read->ln = 2;
+                    read->addRows(batch);
+                    return true;
+                });
+                read->ln = 10;
+                read->ended = read->started;
+                read->readAdministrators();
+            } catch (const std::exception&) {
+                read->failure = std::current_exception();
+            }
+            return true;
+        },
+        [](const ado::Rows&) {});
+    pendingTraderList() = {std::move(query), std::move(read)};
+}
+
+bool TraderListLoading() {
+    return pendingTraderList().read != nullptr;
+}
+
+void WaitForTraderList() {
+    PendingTraderList& pending = pendingTraderList();
+    if (!pending.read)
+        return;
+    const MousePointerShape pointer = MousePointer();
+    SetMousePointer(vbHourglass);
+    QEventLoop loop;
+    QObject::connect(pending.query.get(), &BackgroundQuery::finished, &loop, &QEventLoop::quit);
+    QObject::connect(pending.query.get(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The load's own pointer (an arrow with an hourglass) ended with it.
+    SetMousePointer(pointer == vbArrowHourglass ? vbDefault : pointer);
+}
+
+void StopLoadingTraderList() {
+    PendingTraderList& pending = pendingTraderList();
+    pending.read.reset();
+    pending.query.reset(); // cancels the query and waits for its thread
 }
 
 void LoadAdminList() {
+    std::optional<QStringList> read;
     try {
-        ado::Recordset rs = cnCurrent.execute(
-            QStringLiteral("SELECT adminUser FROM tblAdministrator ORDER BY adminUser "));
-        if (!rs.eof()) {
-            aAdministrators = QStringList(1);
-            fillList(aAdministrators, 0, rs, "adminUser");
-        }
-        rs.close();
+        readAdministratorsInto(cnCurrent, read);
     } catch (const std::exception& error) {
-        TrapError(error, cnCurrent);
-        MsgBox(QStringLiteral("Wrong\r\n") + QString::number(currentError().number()) +
-                   QStringLiteral("\r\n") + currentError().description(),
-               vbOKOnly + vbCritical);
+        if (read)
+            aAdministrators = std::move(*read);
+        reportAdministratorsFailure(error, cnCurrent);
+        return;
     }
+    if (read)
+        aAdministrators = std::move(*read);
 }
 
 void LoadMPIDList() {
@@ -246,6 +452,7 @@ void LoadMPIDList() {
 }
 
 bool IsAllowedTrader(const QString& id) {
+    WaitForTraderList();
     const QString trader = Trim(id);
     if (trader.isEmpty() || !colTraders)
         return false;
@@ -253,6 +460,7 @@ bool IsAllowedTrader(const QString& id) {
 }
 
 bool TraderInList(const QString& id) {
+    WaitForTraderList();
     for (qsizetype i = 0; i + 1 < aTraderIDs.size(); ++i)
         if (aTraderIDs[i] == id)
             return true;

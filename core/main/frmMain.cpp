@@ -308,8 +308,12 @@ bool frmMain::Form_Load() {
         setWindowTitle(QStringLiteral("Quellborne Admin ") + sAppVersion + QStringLiteral("  ") +
                        sAdminUser);
 
-        // Each list loader reports its own failure; loading goes on.
-        for (void (*loader)() : {&LoadOfficeList, &LoadFirmList, &LoadTraderList, &LoadMPIDList}) {
+        // Each list loader reports its own failure; loading goes on. The
+        // trader list, which may hold a hundred thousand ids, loads beside the
+        // rest of the window's load and after it: the window is usable at once,
+        // and the lookups and input that need the list wait for it.
+        void (*const startTraderList)() = [] { StartLoadingTraderList(cnCurrent.twin()); };
+        for (void (*loader)() : {&LoadOfficeList, &LoadFirmList, startTraderList, &LoadMPIDList}) {
             try {
                 loader();
             } catch (const std::exception& error) {
@@ -372,6 +376,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::Form_Unload() {
+    StopLoadingTraderList();
     try {
         Messaging().CloseConfigServers();
     } catch (...) {

@@ -66,6 +66,22 @@ TEST_F(LookupTest, BlankLookupValue) {
     EXPECT_EQ(editor().msUser, "");
 }
 
+TEST_F(LookupTest, ALookupTypedWhileTheTraderListLoadsWaitsForTheList) {
+    frmUserMgmt& e = editor();
+    e.show();
+    // As just after the login: the main window loads the list aside.
+    aTraderIDs.clear();
+    colTraders.reset();
+    TraderListHold hold(db());
+    StartLoadingTraderList(cnCurrent.twin());
+    typeLookup("alice");
+    EXPECT_TRUE(hold.releasedForAWait());
+    EXPECT_EQ(e.msUser, "ALICE");
+    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
+    EXPECT_EQ(e.txtUser->text().trimmed(), "ALICE");
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
 TEST_F(LookupTest, TypedLettersBecomeCapitalsAndSpaceLooksUp) {
     frmUserMgmt& e = editor();
     typeLookup("alice", Qt::Key_Space);

@@ -75,6 +75,17 @@ void LoadOfficeList();
 void LoadFirmList();
 void LoadTraderList(); // also runs LoadAdminList
 void LoadAdminList();
+// LoadTraderList off this thread, on `connection`, which nothing else uses
+// meanwhile: the lists are put in place (and failures reported) once it has
+// ended. Until then IsAllowedTrader, TraderInList and any key press or click
+// wait for it. A new load, or LoadTraderList, stops one still running.
+void StartLoadingTraderList(const ado::Connection& connection);
+bool TraderListLoading();
+// Returns once no trader list is loading (this thread's events run meanwhile,
+// apart from user input; the pointer shows an hourglass).
+void WaitForTraderList();
+// Stops a trader list still loading; the lists stay as they were.
+void StopLoadingTraderList();
 void LoadMPIDList();
 
 // The trimmed id is one of the administrator's traders (letter case ignored).

@@ -1,11 +1,55 @@
 #include "CoreDbFixture.h"
 
+#include "qb/Dialogs.h"
+
 #include <QMap>
 #include <cstdlib>
 #include <utility>
 
+TraderListHold::TraderListHold(const qbtest::TestDatabase& db)
+    : db_(db), holder_(db.ownerConnect()), watch_(std::make_unique<QTimer>()) {
+    db.exec(R"(
+        create schema if not exists held;
+        create or replace function held.gate() returns boolean language plpgsql as $$
+        begin
+            perform pg_advisory_lock_shared(48);
+            perform pg_advisory_unlock_shared(48);
+            return true;
+        end $$;
+        create or replace view held.tblUser as
+            select u.* from (select held.gate() as open) g cross join public.tblUser u
+             where g.open;
+    )");
+    db.exec("grant usage on schema held to " + db.cluster().consoleUser);
+    db.exec("grant select on held.tblUser to " + db.cluster().consoleUser);
+    holder_.execute("select pg_advisory_lock(48)");
+    db.exec("alter database " + db.name() + " set search_path = held, public");
+    held_ = true;
+    QObject::connect(watch_.get(), &QTimer::timeout, [this] {
+        if (qb::MousePointer() != qb::vbHourglass)
+            return;
+        releasedForAWait_ = true;
+        release();
+    });
+    watch_->start(5);
+}
+
+TraderListHold::~TraderListHold() {
+    release();
+}
+
+void TraderListHold::release() {
+    watch_->stop();
+    if (!held_)
+        return;
+    held_ = false;
+    db_.exec("alter database " + db_.name() + " reset search_path");
+    holder_.execute("select pg_advisory_unlock(48)");
+}
+
 void ResetSharedState() {
     using namespace qb;
+    StopLoadingTraderList();
     cnCurrent = ado::Connection();
     cnBackup = ado::Connection();
     cnHistoric = ado::Connection();

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 #include <ostream>
 
@@ -44,7 +45,29 @@ private:
     std::unique_ptr<QTemporaryDir> registry_;
 };
 
-// Empties the core's shared state.
+// Holds a trader list loading off the thread at the server: sessions opened
+// from now on read tblUser through a gate that stays shut until a caller
+// waits for the list (the pointer then shows an hourglass) or the hold goes.
+// Sessions open already read as before.
+class TraderListHold {
+public:
+    explicit TraderListHold(const qbtest::TestDatabase& db);
+    ~TraderListHold();
+    TraderListHold(const TraderListHold&) = delete;
+    TraderListHold& operator=(const TraderListHold&) = delete;
+    // Released while a caller waited for the list.
+    bool releasedForAWait() const { return releasedForAWait_; }
+
+private:
+    void release();
+    const qbtest::TestDatabase& db_;
+    ado::Connection holder_;
+    std::unique_ptr<QTimer> watch_;
+    bool held_ = false;
+    bool releasedForAWait_ = false;
+};
+
+// Empties the core's shared state (a trader list still loading is stopped).
 void ResetSharedState();
 
 // Writes a text value (REG_SZ), creating the key; fails the test on an error.

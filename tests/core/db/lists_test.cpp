@@ -1,5 +1,7 @@
 #include "CoreDbFixture.h"
 
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qb;
@@ -83,6 +85,62 @@ TEST_F(ListsTest, TradersWithOfficeAndFirmAndTheirLookups) {
     EXPECT_FALSE(TraderInList("abc"));
     EXPECT_FALSE(TraderInList(" ABC"));
     EXPECT_FALSE(TraderInList(""));
+}
+
+TEST_F(ListsTest, TraderListLoadedAsideIsInPlaceOnceItEndsAndTheChecksWaitForIt) {
+    const std::function<bool()> checks[] = {[] { return IsAllowedTrader("  abc "); },
+                                            [] { return TraderInList("ABC"); }};
+    for (const auto& check : checks) {
+        ResetSharedState();
+        cnCurrent = cn();
+        sAdminUser = "ADMIN";
+        TraderListHold hold(db());
+        StartLoadingTraderList(cnCurrent.twin());
+        EXPECT_TRUE(TraderListLoading());
+        EXPECT_TRUE(check()); // released only while it waits
+        EXPECT_TRUE(hold.releasedForAWait());
+        EXPECT_FALSE(TraderListLoading());
+        EXPECT_EQ(aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
+        EXPECT_EQ(aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
+        EXPECT_EQ(aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));
+        EXPECT_EQ(colTraders->Count(), 3);
+        EXPECT_EQ(aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER", ""}));
+        EXPECT_EQ(MousePointer(), vbDefault);
+    }
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(ListsTest, TraderListLoadedAsideReportsItsFailureOnceItEnds) {
+    db().exec("alter table tblUser rename to tblUserGone");
+    const ado::Connection aside = cnCurrent.twin();
+    QList<ado::Error> errors;
+    dialogs.onBox = [&](const test::RecordedBox&) { errors = aside.errors(); };
+    dialogs.answer().answer();
+    StartLoadingTraderList(aside);
+    EXPECT_TRUE(dialogs.boxes().empty());
+    WaitForTraderList();
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(dialogs.boxes()[0].text, errors.last().description + " in traderlist ln=1 Trader ");
+    EXPECT_EQ(dialogs.boxes()[1].text,
+              errorBoxText(errors.last().number, errors.last().description, errors));
+    EXPECT_TRUE(aTraderIDs.isEmpty());
+    EXPECT_TRUE(aAdministrators.isEmpty());
+}
+
+TEST_F(ListsTest, AStoppedTraderListLeavesTheListsAsTheyWere) {
+    LoadTraderList();
+    db().exec("delete from tblUser where TraderID = 'DEF'");
+    {
+        TraderListHold hold(db());
+        StartLoadingTraderList(cnCurrent.twin());
+        StopLoadingTraderList(); // the query waits at the server meanwhile
+        EXPECT_FALSE(TraderListLoading());
+    }
+    WaitForTraderList();
+    EXPECT_EQ(aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
+    EXPECT_TRUE(IsAllowedTrader("DEF"));
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 TEST_F(ListsTest, TraderIdDifferingOnlyInLetterCaseIsSkippedWithOneReport) {

@@ -494,6 +494,22 @@ TEST_F(MainWindowTest, ListLoaderFailuresAreShownAndLoadingGoesOn) {
     EXPECT_EQ(rs.field("n").value().toInt(), 1);
 }
 
+TEST_F(MainWindowTest, ShowsWhileTheTraderListLoadsWhichThenTakesItsPlace) {
+    db().exec("insert into tblOffices (AccountCode, Name) values ('OFF1', 'Main Office')");
+    db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'OFF1')");
+    db().exec("insert into tblUser (TraderID, AccountCode) values ('T1', 'OFF1')");
+    TraderListHold hold(db());
+    frmMain& window = load();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(TraderListLoading());
+    EXPECT_TRUE(aTraderIDs.isEmpty());
+    EXPECT_EQ(aOffices.size(), 2);
+    EXPECT_TRUE(IsAllowedTrader("t1"));
+    EXPECT_TRUE(hold.releasedForAWait());
+    EXPECT_EQ(aTraderIDs, QStringList({"T1", ""}));
+    EXPECT_EQ(aAdministrators, QStringList({"ADMIN", ""}));
+}
+
 TEST_F(MainWindowTest, AFailureAfterTheListsEndsTheProgramAfterTheErrorBox) {
     db().exec("insert into tblOffices (AccountCode, Name) values ('OFF1', 'Main Office')");
     db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'OFF1')");
