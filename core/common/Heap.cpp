@@ -1,0 +1,51 @@
+#include "qb/Heap.h"
+
+#if defined(__GLIBC__)
+#include <chrono>
+#include <cstddef>
+#include <malloc.h>
+#include <mutex>
+#include <thread>
+#endif
+
+namespace qb {
+
+#if defined(__GLIBC__)
+namespace {
+
+constexpr size_t kFall = size_t(64) * 1024 * 1024;
+constexpr std::chrono::milliseconds kLook{250};
+
+[[noreturn]] void giveBackWhatStaysFree() {
+    size_t peak = 0, previous = 0;
+    bool fallenBefore = false;
+    for (;;) {
+        std::this_thread::sleep_for(kLook);
+        const size_t inUse = mallinfo2().uordblks;
+        if (inUse > peak)
+            peak = inUse;
+        const bool fallen = peak - inUse >= kFall;
+        if (fallen && fallenBefore && inUse <= previous) {
+            malloc_trim(0);
+            peak = inUse;
+            fallenBefore = false;
+        } else {
+            fallenBefore = fallen;
+        }
+        previous = inUse;
+    }
+}
+
+} // namespace
+#endif
+
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    static std::once_flag watching;
+    std::call_once(watching, [] { std::thread(giveBackWhatStaysFree).detach(); });
+#endif
+}
+
+} // namespace qb
