@@ -97,7 +97,11 @@ QString frmUserMgmt::LookupTrader() {
     // of them while the rest still come.
     RowsModel traders({{QStringLiteral("TraderId"), QStringLiteral("Trader ID"), 15, {}, true},
                        {QStringLiteral("TraderName"), QString(), 30, {}, true}});
-    BackgroundQuery lookup;
+    if (!lookup_) {
+        lookup_ = std::make_unique<BackgroundQuery>();
+        lookup_->setKeepConnection(true);
+    }
+    BackgroundQuery& lookup = *lookup_;
     const QString typed = txtUser->text();
     const QString admin = sAdminUser;
     lookup.start(

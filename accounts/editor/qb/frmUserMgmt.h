@@ -3,6 +3,7 @@
 // sections in a tree, each loaded once per trader, edits kept on screen with
 // dirty marks until the ordered save. One instance for the run (UserMgmt()).
 #include "ado/Ado.h"
+#include "qb/BackgroundQuery.h"
 #include "qb/Collections.h"
 
 #include <QColor>
@@ -174,6 +175,8 @@ protected:
 
 private:
     bool lookingUp_ = false; // a lookup runs (its rows arrive while events run)
+    // The lookups' query, whose connection stays open from one to the next.
+    std::unique_ptr<BackgroundQuery> lookup_;
     void BuildLayout();
     void CreateSections();
     void SectionsFormLoad(); // each section's part of the load (Commission: LoadCommTypes)
