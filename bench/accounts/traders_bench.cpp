@@ -173,10 +173,11 @@ int main(int argc, char** argv) {
                      (long long)qb::aTraderIDs.size() - 1);
         return 1;
     }
-    double listMs = 1e18;
+    bench::Best list;
     for (int i = 0; i < 3; ++i)
-        listMs = std::min(listMs, timed([] { qb::LoadTraderList(); }));
-    report(QStringLiteral("the list of %1 traders alone").arg(traders), listMs, listQuery);
+        list.time([] { qb::LoadTraderList(); });
+    std::printf("the list alone took %.0f ms of this thread's processor time\n", list.cpu / 1e6);
+    report(QStringLiteral("the list of %1 traders alone").arg(traders), list.wall / 1e6, listQuery);
 
     qb::frmUserMgmt& editor = qb::UserMgmt();
     editor.show();
