@@ -298,6 +298,7 @@ frmMain::frmMain(QWidget* parent)
 
 frmMain::~frmMain() {
     bFormLoaded = false;
+    StopLoadingTraderList(); // the list its load started, if still on its way
 }
 
 bool frmMain::Form_Load() {
