@@ -1,11 +1,14 @@
 // Start-up time of the console: from the start of a new process to its login
 // window on screen, against a local database. Run by hand:
 //
-//   export QB_PGHOST=127.0.0.1 QB_PGPORT=55432 QB_PGUSER=postgres QB_BENCH_DB=qb_trading
+//   export QB_PGHOST=127.0.0.1 QB_PGPORT=55432 QB_PGUSER=postgres
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_startup [runs]
 //
 // Each run is a child process of this program that performs the console's
 // start-up and reports as soon as the login window is shown. Target: < 300 ms.
+// The console opens a database of its own made from the trading template; a
+// child that has not reached its login window within a minute (a message box
+// waits for an answer nobody gives) fails the run instead of hanging it.
 #include "BenchRegistry.h"
 #include "BenchSupport.h"
 #include "Maskweave/MaskweaveIds.h"
@@ -51,7 +54,8 @@ int main(int argc, char** argv) {
     const QString host = qEnvironmentVariable("QB_PGHOST", "127.0.0.1");
     const QString port = qEnvironmentVariable("QB_PGPORT", "55432");
     const QString user = qEnvironmentVariable("QB_PGUSER", "postgres");
-    const QString database = qEnvironmentVariable("QB_BENCH_DB", "qb_trading");
+    bench::ScratchDatabase scratch(QStringLiteral("qb_tpl_trading"));
+    const QString& database = scratch.name;
 
     QTemporaryDir registry;
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
@@ -70,12 +74,21 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         process.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--child")});
-        while (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0) {
-            if (process.canReadLine() && process.readLine().startsWith("ready"))
-                break;
-            process.waitForReadyRead(5000);
+        bool ready = false;
+        while (!ready && clock.elapsed() < 60000 &&
+               (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0)) {
+            if (process.canReadLine())
+                ready = process.readLine().startsWith("ready");
+            else
+                process.waitForReadyRead(1000);
         }
         const double ms = clock.nsecsElapsed() / 1e6;
+        if (!ready) {
+            process.kill();
+            process.waitForFinished(5000);
+            std::fprintf(stderr, "start-up did not reach the login window within a minute\n");
+            return 1;
+        }
         process.waitForFinished(5000);
         if (process.exitCode() != 0) {
             std::fprintf(stderr, "start-up failed (exit %d)\n", process.exitCode());
