@@ -224,3 +224,14 @@ function(qb_tune_targets)
     endif()
   endforeach()
 endfunction()
+
+# Qt's test library gives every target that links it its absolute source and
+# build folders as compile definitions (for QFINDTESTDATA, which no test
+# uses). They would make each test object differ between two clones of the
+# same tree, so that ccache never shares them; they are left out.
+if(TARGET Qt6::Test)
+  get_target_property(qb_qttest_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER qb_qttest_definitions EXCLUDE REGEX "^QT_TESTCASE_")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS
+                        "${qb_qttest_definitions}")
+endif()

@@ -49,8 +49,10 @@ function(qb_add_gtest name)
   if(NOT TARGET ${exe})
     add_executable(${exe} ${PROJECT_SOURCE_DIR}/tests/support/main/test_main.cpp)
     target_link_libraries(${exe} PRIVATE ${qt} GTest::gtest)
-    target_compile_definitions(${exe} PRIVATE
-        QB_TEST_SCREEN="${PROJECT_SOURCE_DIR}/tests/support/main/screen.json")
+    # Beside the programs, not named by path in their compile: objects that
+    # name no folder of the clone are shared by ccache between clones.
+    configure_file(${PROJECT_SOURCE_DIR}/tests/support/main/screen.json
+                   ${CMAKE_BINARY_DIR}/bin/screen.json COPYONLY)
     if(T_GUI)
       target_compile_definitions(${exe} PRIVATE QB_TEST_GUI=1)
     endif()

@@ -1,5 +1,6 @@
 #include <QLocale>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -15,9 +16,13 @@ int main(int argc, char** argv) {
     // Windows never reach a real display in tests: they are drawn offscreen
     // on one 1280x1024 screen, the one the console is made for. Number and
     // date formats are those of en_US whatever the machine is set to.
+    // The screen's description lies beside the test programs.
     const char* platform = getenv("QT_QPA_PLATFORM");
-    if (!platform || std::string_view(platform) == "offscreen")
-        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" QB_TEST_SCREEN, 1);
+    if (!platform || std::string_view(platform) == "offscreen") {
+        const auto screen =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screen.json";
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+    }
     setenv("LC_ALL", "C.UTF-8", 1);
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
