@@ -103,15 +103,26 @@ void ShowDBError(const std::exception& error, const ado::Connection& failing) {
 // ---------------------------------------------------------------- services
 
 bool ExecuteSQL(const QString& statement, const QVariantList& values) {
-    try {
+    return !ExecuteCall(
+        [&] { cnCurrent.execute(statement, values, nullptr, ado::adExecuteNoRecords); });
+}
+
+bool ExecuteCall(const std::function<void()>& call) {
+    return CallShowingError([&] {
         SetMousePointer(vbHourglass);
         cnCurrent.setCommandTimeout(600);
-        cnCurrent.execute(statement, values, nullptr, ado::adExecuteNoRecords);
+        call();
         SetMousePointer(vbDefault);
-        return false;
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+    });
+}
+
+bool CallShowingError(const std::function<void()>& call, const ado::Connection& failing) {
+    try {
+        call();
         return true;
+    } catch (const std::exception& error) {
+        ShowDBError(error, failing);
+        return false;
     }
 }
 

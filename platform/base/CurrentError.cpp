@@ -21,12 +21,14 @@ void setCurrentError(const RuntimeError& error) {
 }
 
 void setCurrentErrorFrom(const std::exception& error) {
-    if (auto* known = dynamic_cast<const RuntimeError*>(&error)) {
-        current() = *known;
-        return;
-    }
+    current() = AsRuntimeError(error);
+}
+
+RuntimeError AsRuntimeError(const std::exception& error) {
+    if (auto* known = dynamic_cast<const RuntimeError*>(&error))
+        return *known;
     // Unexpected C++ failures get the run time's "application-defined error" number.
-    current() = RuntimeError(-2147467259, QString::fromUtf8(error.what()));
+    return RuntimeError(-2147467259, QString::fromUtf8(error.what()));
 }
 
 void clearCurrentError() {

@@ -1,6 +1,9 @@
 #include "qb/CorporateActionCalls.h"
 
 #include "qb/ProcedureCall.h"
+#include "qb/VbRuntime.h"
+
+#include <QSet>
 
 namespace qb {
 
@@ -17,7 +20,36 @@ void AddActionId(ado::Command& cmd, const QString& id) {
     cmd.addParameter(QStringLiteral("@ID"), ado::adInteger, ado::adParamInput, 0, id);
 }
 
+QString ActionColumn(const ado::Recordset& rs, const char* name) {
+    return rs.field(QString::fromLatin1(name)).text();
+}
+
 } // namespace
+
+RowsSoFar<CorporateAction> LoadCorporateActions(const ado::Connection& cn) {
+    return ReadRowsSoFar<CorporateAction>([&cn](QList<CorporateAction>& actions) {
+        QSet<QString> ids;
+        for (ado::Recordset rs =
+                 Procedure(cn, QStringLiteral("UAD_LoadCorporateActions")).execute();
+             !rs.eof(); rs.moveNext()) {
+            CorporateAction action;
+            action.ID = ActionColumn(rs, "ID");
+            action.EventType = ActionColumn(rs, "Event");
+            action.Symbol = ActionColumn(rs, "Symbol");
+            action.NewSymbol = ActionColumn(rs, "NewSymbol");
+            action.Exchange = ActionColumn(rs, "Exchange");
+            action.NewExchange = ActionColumn(rs, "NewExchange");
+            action.Factor = ActionColumn(rs, "Factor");
+            action.EffectiveDate = ActionColumn(rs, "EffectiveDate");
+            if (action.action().isEmpty())
+                continue;
+            if (ids.contains(action.ID))
+                Raise(vbErrDuplicateKey);
+            ids.insert(action.ID);
+            actions.append(action);
+        }
+    });
+}
 
 void SetCorporateActionStatus(const ado::Connection& cn, const QString& id, int code,
                               const QString& user) {

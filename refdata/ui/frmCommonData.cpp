@@ -1,8 +1,8 @@
 #include "qb/frmCommonData.h"
 
 #include "qb/Dialogs.h"
+#include "qb/FirmConfigCalls.h"
 #include "qb/Global.h"
-#include "qb/ProcedureCall.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/TextFit.h"
 #include "qb/UAPerms.h"
@@ -107,44 +107,20 @@ void frmCommonData::Form_Load() {
 }
 
 int frmCommonData::LoadData() {
-    try {
-        ado::Command read = StoredProcedure(cnCurrent, QStringLiteral("UA_GetGlobalConfiguration"));
-        for (ado::Recordset rs = read.execute(); !rs.eof(); rs.moveNext()) {
-            const QString key = Trim(rs.field(QStringLiteral("UserKey")).text());
-            const QString value = Trim(rs.field(QStringLiteral("UserValue")).text());
-            new QTreeWidgetItem(ListView_CommonData, {key, value});
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
-    }
+    const RowsSoFar<CommonDataPair> pairs = CommonDataPairs(cnCurrent);
+    for (const CommonDataPair& pair : pairs.rows)
+        new QTreeWidgetItem(ListView_CommonData, {pair.key, pair.value});
+    if (pairs.error)
+        ShowDBError(*pairs.error, cnCurrent);
     return 0;
 }
 
-int frmCommonData::write(const QString& procedure, int keyWidth, const QString& key,
-                         const QString& value) {
-    try {
-        ado::Command cmd = StoredProcedure(cnCurrent, procedure);
-        cmd.addParameter(QStringLiteral("@Key"), ado::adVarChar, ado::adParamInput, keyWidth, key);
-        cmd.addParameter(QStringLiteral("@Value"), ado::adVarChar, ado::adParamInput, 250, value);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
-        const int32_t result = ReturnValueOf(cmd);
-        if (result != 0)
-            throw RuntimeError(vbErrInvalidCall,
-                               procedure + QStringLiteral(" refused the key (return value ") +
-                                   QString::number(result) + QLatin1Char(')'));
-        return -1;
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
-        return 0;
-    }
-}
-
 int frmCommonData::UpdateData(const QString& key, const QString& value) {
-    return write(QStringLiteral("UA_UpdateGlobalConfiguration"), 30, key, value);
+    return CallShowingError([&] { WriteCommonDataPair(cnCurrent, key, value); }) ? -1 : 0;
 }
 
 int frmCommonData::RemoveData(const QString& key, const QString& value) {
-    return write(QStringLiteral("UA_DeleteGlobalConfiguration"), 50, key, value);
+    return CallShowingError([&] { DeleteCommonDataPair(cnCurrent, key, value); }) ? -1 : 0;
 }
 
 QTreeWidgetItem* frmCommonData::rowOfKey(const QString& key) const {

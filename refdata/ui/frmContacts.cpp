@@ -1,10 +1,10 @@
 #include "qb/frmContacts.h"
 
 #include "qb/Dialogs.h"
+#include "qb/FirmConfigCalls.h"
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
-#include "qb/ProcedureCall.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/frmPrompt.h"
 
@@ -27,29 +27,24 @@ namespace qb {
 
 namespace {
 
-// The contact record: its boxes top to bottom, as the details window shows
-// them and the procedures take them.
-struct ContactField {
+// The contact record's boxes top to bottom, in the order of its texts.
+struct ContactBox {
     const char* label;
     const char* box;
     int maxLength; // 0: no limit
-    const char* column;
-    const char* updateParameter;
-    const char* addParameter;
-    int width;
 };
 
-const ContactField kFields[] = {
-    {"Contact ID:", "txtContactID", 15, "Contact", "@Contact", "@Contact", 20},
-    {"Representative:", "txtContactName", 20, "Representative", "@Rep", "@Rep", 25},
-    {"Contact Number:", "txtContactNumber", 0, "ContactNumber", "@ContactNum", "@ContactNum", 25},
-    {"Tradedesk Number:", "txtContactTDesk", 0, "TradeDeskNumber", "@TdeskNum", "@TdeskNum", 25},
-    {"Listed Dept:", "txtListedDept", 0, "ListedDeptNumber", "@ListNum", "@ListNum", 25},
-    {"Line IDs:", "txtLineID", 0, "LineIDs", "@LineID", "@LineID", 25},
-    {"Erroneous Fax:", "txtErrFax", 0, "ErroneousFax", "@ErrFax", "@ErrFax", 25},
-    {"Website:", "txtWebsite", 25, "Website", "@Web", "@Website", 25},
-    {"User ID:", "txtUserID", 0, "WebUserID", "@User", "@WebID", 25},
-    {"Password:", "txtPassword", 0, "WebPassword", "@Pass", "@WebPwd", 25},
+const ContactBox kBoxes[kContactTexts] = {
+    {"Contact ID:", "txtContactID", 15},
+    {"Representative:", "txtContactName", 20},
+    {"Contact Number:", "txtContactNumber", 0},
+    {"Tradedesk Number:", "txtContactTDesk", 0},
+    {"Listed Dept:", "txtListedDept", 0},
+    {"Line IDs:", "txtLineID", 0},
+    {"Erroneous Fax:", "txtErrFax", 0},
+    {"Website:", "txtWebsite", 25},
+    {"User ID:", "txtUserID", 0},
+    {"Password:", "txtPassword", 0},
 };
 
 QFont tahoma() {
@@ -121,18 +116,11 @@ bool frmContacts::eventFilter(QObject* watched, QEvent* event) {
 
 void frmContacts::loadContacts() {
     lvContacts->clear();
-    try {
-        ado::Recordset rs;
-        rs.setCursorLocation(ado::adUseClient);
-        rs.open(QStringLiteral("usp_UAD_GetContacts"), cnBackup, ado::adOpenForwardOnly,
-                ado::adLockReadOnly, ado::adCmdStoredProc);
-        for (; !rs.eof(); rs.moveNext())
-            InsertSorted(lvContacts, new QTreeWidgetItem(
-                                         QStringList{rs.field(QStringLiteral("Contact")).text()}));
-        rs.close();
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
-    }
+    const RowsSoFar<QString> ids = ContactIds(cnBackup);
+    for (const QString& id : ids.rows)
+        InsertSorted(lvContacts, new QTreeWidgetItem(QStringList{id}));
+    if (ids.error)
+        ShowDBError(*ids.error, cnBackup);
 }
 
 void frmContacts::lvContacts_DblClick() {
@@ -183,11 +171,7 @@ void frmContacts::mnuDelete_Click() {
     if (MsgBox(QStringLiteral("Are you sure you want to delete this contact?"), vbYesNo,
                QStringLiteral("Confirm Delete")) == vbYes) {
         try {
-            ado::Command remove =
-                StoredProcedure(cnBackup, QStringLiteral("usp_UAD_DeleteContact"));
-            remove.addParameter(QStringLiteral("@Contact"), ado::adVarChar, ado::adParamInput, 15,
-                                contact);
-            remove.execute(nullptr, ado::adExecuteNoRecords);
+            DeleteContact(cnBackup, contact);
         } catch (const std::exception& error) {
             ShowDBError(error, cnBackup);
             return;
@@ -204,7 +188,7 @@ frmContactDetails::frmContactDetails(QWidget* parent) : QWidget(parent, kFixedWi
     setFont(tahoma());
 
     auto* form = new QFormLayout;
-    for (const ContactField& field : kFields) {
+    for (const ContactBox& field : kBoxes) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(field.box));
         if (field.maxLength > 0)
@@ -259,19 +243,9 @@ bool frmContactDetails::Form_Load() {
         // The shown id is never typed over.
         txtContactID->setReadOnly(true);
         try {
-            ado::Command read(cnBackup);
-            read.setCommandText(QStringLiteral("usp_UAD_GetContactDetail"));
-            read.setCommandType(ado::adCmdStoredProc);
-            read.addParameter(QStringLiteral("Contact"), ado::adVarChar, ado::adParamInput, 15,
-                              contactName);
-            ado::Recordset rs = read.execute();
-            if (!rs.eof()) {
-                for (int i = 0; i < boxes_.size(); ++i) {
-                    const ado::Field field = rs.field(QString::fromLatin1(kFields[i].column));
-                    boxes_[i]->setText(field.isNull() ? QString() : field.text());
-                }
-            }
-            rs.close();
+            if (const std::optional<ContactRecord> contact = ReadContact(cnBackup, contactName))
+                for (int i = 0; i < boxes_.size(); ++i)
+                    boxes_[i]->setText((*contact)[size_t(i)]);
         } catch (const std::exception& error) {
             ShowDBError(error, cnBackup);
             return false;
@@ -296,17 +270,14 @@ bool frmContactDetails::eventFilter(QObject* watched, QEvent* event) {
 
 void frmContactDetails::cmdAdd_Click() {
     const bool update = cmdAdd->text() == QLatin1String("Update");
+    ContactRecord contact;
+    for (int i = 0; i < boxes_.size(); ++i)
+        contact[size_t(i)] = boxes_[i]->text();
     try {
-        ado::Command write =
-            StoredProcedure(cnBackup, update ? QStringLiteral("USP_UpdateContacts")
-                                             : QStringLiteral("USP_InsertNewContact"));
-        for (int i = 0; i < boxes_.size(); ++i) {
-            const ContactField& field = kFields[i];
-            write.addParameter(
-                QString::fromLatin1(update ? field.updateParameter : field.addParameter),
-                ado::adVarChar, ado::adParamInput, field.width, boxes_[i]->text());
-        }
-        write.execute(nullptr, ado::adExecuteNoRecords);
+        if (update)
+            UpdateContact(cnBackup, contact);
+        else
+            InsertContact(cnBackup, contact);
     } catch (const std::exception& error) {
         ShowDBError(error, cnBackup);
         return;

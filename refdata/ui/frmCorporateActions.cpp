@@ -24,10 +24,6 @@ constexpr int kConnectTimeout = 15;
 constexpr int kCommandTimeout = 600;
 const QString kError = QStringLiteral("Error");
 
-QString Column(const ado::Recordset& rs, const char* name) {
-    return rs.field(QString::fromLatin1(name)).text();
-}
-
 } // namespace
 
 frmCorporateActions::frmCorporateActions(QWidget* parent)
@@ -107,35 +103,18 @@ void frmCorporateActions::Form_Load() {
 void frmCorporateActions::LoadActions() {
     colActions.clear();
     lvwActions->clear();
-    try {
-        ado::Command load(cnCorpActions);
-        load.setCommandType(ado::adCmdStoredProc);
-        load.setCommandText(QStringLiteral("UAD_LoadCorporateActions"));
-        for (ado::Recordset rs = load.execute(); !rs.eof(); rs.moveNext()) {
-            CorporateAction action;
-            action.ID = Column(rs, "ID");
-            action.EventType = Column(rs, "Event");
-            action.Symbol = Column(rs, "Symbol");
-            action.NewSymbol = Column(rs, "NewSymbol");
-            action.Exchange = Column(rs, "Exchange");
-            action.NewExchange = Column(rs, "NewExchange");
-            action.Factor = Column(rs, "Factor");
-            action.EffectiveDate = Column(rs, "EffectiveDate");
-            if (action.action().isEmpty())
-                continue;
-            if (colActions.contains(action.ID))
-                Raise(vbErrDuplicateKey);
-            colActions.insert(action.ID, action);
-            auto* row = new QTreeWidgetItem(lvwActions,
-                                            {action.Symbol, action.action(), action.EffectiveDate,
+    const RowsSoFar<CorporateAction> actions = LoadCorporateActions(cnCorpActions);
+    for (const CorporateAction& action : actions.rows) {
+        colActions.insert(action.ID, action);
+        auto* row =
+            new QTreeWidgetItem(lvwActions, {action.Symbol, action.action(), action.EffectiveDate,
                                              action.Exchange, action.NewExchange});
-            row->setData(0, Qt::UserRole, action.ID);
-            row->setCheckState(0, Qt::Unchecked);
-        }
-    } catch (const std::exception&) {
+        row->setData(0, Qt::UserRole, action.ID);
+        row->setCheckState(0, Qt::Unchecked);
+    }
+    if (actions.error)
         MsgBox(QStringLiteral("Could not retrieve corporate actions from database."), vbOKOnly,
                kError);
-    }
 }
 
 void frmCorporateActions::chkSelectAll_Click() {

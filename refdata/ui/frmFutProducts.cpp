@@ -2,8 +2,8 @@
 
 #include "qb/AuditCode.h"
 #include "qb/Dialogs.h"
+#include "qb/FirmConfigCalls.h"
 #include "qb/Global.h"
-#include "qb/ProcedureCall.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
@@ -117,20 +117,17 @@ void frmFutProducts::Form_Load() {
     perms_ = std::make_unique<UAPerms>();
     perms_->RetrieveFormObjects(QStringLiteral("frmFutProducts"));
     iEditState = ViewState;
-    try {
-        ado::Command products = StoredProcedure(cnBackup, QStringLiteral("UAD_GetFutRequirement"));
-        for (ado::Recordset rs = products.execute(); !rs.eof(); rs.moveNext())
-            new QTreeWidgetItem(lvProducts,
-                                {Trim(rs.field(QStringLiteral("FutSymbol")).text()),
-                                 Trim(rs.field(QStringLiteral("FutType")).text()),
-                                 Trim(rs.field(QStringLiteral("FutSymbolName")).text())});
-        ado::Command types = StoredProcedure(cnBackup, QStringLiteral("UAD_GetFutTypes"));
-        for (ado::Recordset rs = types.execute(); !rs.eof(); rs.moveNext())
-            cmbTypes->addItem(Trim(rs.field(QStringLiteral("FutType")).text()));
-        ApplyEditState();
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
-    }
+    // A failed read ends the load where it stands, with the rows read so far.
+    const RowsSoFar<FutProductRow> products = FutProducts(cnBackup);
+    for (const FutProductRow& product : products.rows)
+        new QTreeWidgetItem(lvProducts, {product.symbol, product.type, product.name});
+    if (products.error)
+        return ShowDBError(*products.error, cnBackup);
+    const RowsSoFar<QString> types = FutTypes(cnBackup);
+    cmbTypes->addItems(types.rows);
+    if (types.error)
+        return ShowDBError(*types.error, cnBackup);
+    ApplyEditState();
 }
 
 // ---------------------------------------------------------------- states
@@ -197,22 +194,16 @@ void frmFutProducts::SortBy(int column) {
 
 void frmFutProducts::ShowProduct(QTreeWidgetItem* row) {
     try {
-        ado::Command detail =
-            StoredProcedure(cnBackup, QStringLiteral("UAD_GetFutRequirementDetail"));
-        detail.addParameter(QStringLiteral("@FutSymbol"), ado::adVarChar, ado::adParamInput, 5,
-                            row->text(0));
-        detail.addParameter(QStringLiteral("@FutType"), ado::adVarChar, ado::adParamInput, 50,
-                            row->text(1));
-        ado::Recordset rs = detail.execute();
-        if (!rs.eof()) {
+        if (const std::optional<FutProductValues> values =
+                FutProductDetail(cnBackup, row->text(0), row->text(1))) {
             txtSymbol->setText(row->text(0));
             cmbTypes->setCurrentIndex(cmbTypes->findText(row->text(1)));
             cmbTypes->setEditText(row->text(1));
             txtSymbolName->setText(row->text(2));
-            txtContractValue->setText(Trim(rs.field(QStringLiteral("ContractValue")).text()));
-            txtMaint->setText(Trim(rs.field(QStringLiteral("FutMaintenance")).text()));
-            txtInitMaint->setText(Trim(rs.field(QStringLiteral("FutInitialMaint")).text()));
-            txtTickSize->setText(Trim(rs.field(QStringLiteral("TickSize")).text()));
+            txtContractValue->setText(values->contractValue);
+            txtMaint->setText(values->maintenance);
+            txtInitMaint->setText(values->initialMaintenance);
+            txtTickSize->setText(values->tickSize);
         }
         if (perms_ && perms_->isAllowed(QStringLiteral("cmdUpdate")))
             cmdUpdate->setEnabled(true);
@@ -254,35 +245,15 @@ QString frmFutProducts::TypeToSave() const {
     return Trim(cmbTypes->currentText());
 }
 
-bool frmFutProducts::Save(const QString& procedure, const QString& type, const char* heading) {
-    const QString symbol = Trim(txtSymbol->text());
-    const QString name = Trim(txtSymbolName->text());
-    const double initial = *NumberOf(txtInitMaint->text());
-    const double maintenance = *NumberOf(txtMaint->text());
-    const double contract = *NumberOf(txtContractValue->text());
-    const double tick = *NumberOf(txtTickSize->text());
+bool frmFutProducts::Save(bool adding, const QString& type, const char* heading) {
+    const FutProduct product{Trim(txtSymbol->text()),       type,
+                             Trim(txtSymbolName->text()),   *NumberOf(txtInitMaint->text()),
+                             *NumberOf(txtMaint->text()),   *NumberOf(txtContractValue->text()),
+                             *NumberOf(txtTickSize->text())};
     int32_t result = 0;
     try {
-        ado::Command save = StoredProcedure(cnCurrent, procedure);
-        save.addParameter(QStringLiteral("@FutSymbol"), ado::adVarChar, ado::adParamInput, 5,
-                          symbol);
-        save.addParameter(QStringLiteral("@FutType"), ado::adVarChar, ado::adParamInput, 50, type);
-        save.addParameter(QStringLiteral("@FutSymbolName"), ado::adVarChar, ado::adParamInput, 255,
-                          name);
-        const struct {
-            const char* name;
-            int precision;
-            int scale;
-            double value;
-        } numbers[] = {{"@FutInitialMaint", 18, 6, initial},
-                       {"@FutMaintenance", 18, 6, maintenance},
-                       {"@ContractValue", 16, 8, contract},
-                       {"@TickSize", 20, 10, tick}};
-        for (const auto& number : numbers)
-            AddNumeric(save, QString::fromLatin1(number.name), number.value, number.precision,
-                       number.scale);
-        save.execute(nullptr, ado::adExecuteNoRecords);
-        result = ReturnValueOf(save);
+        result =
+            adding ? InsertFutProduct(cnCurrent, product) : UpdateFutProduct(cnCurrent, product);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return false;
@@ -293,12 +264,13 @@ bool frmFutProducts::Save(const QString& procedure, const QString& type, const c
         return false;
     }
     WriteAudit(AuditFuturesProduct,
-               QString::fromLatin1(heading) + kCrLf + QStringLiteral("Symbol: ") + symbol + kCrLf +
-                   QStringLiteral("Type: ") + type + kCrLf + QStringLiteral("Name: ") + name +
-                   kCrLf + QStringLiteral("Initial Maintenance: ") + NumberText(initial) + kCrLf +
-                   QStringLiteral("Future Maintenance: ") + NumberText(maintenance) + kCrLf +
-                   QStringLiteral("Contract Value: ") + NumberText(contract) + kCrLf +
-                   QStringLiteral("Tick Size: ") + NumberText(tick) + kCrLf);
+               QString::fromLatin1(heading) + kCrLf + QStringLiteral("Symbol: ") + product.symbol +
+                   kCrLf + QStringLiteral("Type: ") + type + kCrLf + QStringLiteral("Name: ") +
+                   product.name + kCrLf + QStringLiteral("Initial Maintenance: ") +
+                   NumberText(product.initialMaintenance) + kCrLf +
+                   QStringLiteral("Future Maintenance: ") + NumberText(product.maintenance) +
+                   kCrLf + QStringLiteral("Contract Value: ") + NumberText(product.contractValue) +
+                   kCrLf + QStringLiteral("Tick Size: ") + NumberText(product.tickSize) + kCrLf);
     return true;
 }
 
@@ -311,8 +283,7 @@ void frmFutProducts::cmdAdd_Click() {
     if (!ValidateProduct())
         return;
     const QString type = TypeToSave();
-    if (!Save(QStringLiteral("UAD_InsertFutRequirement_V2"), type,
-              "The following futures product has been added:"))
+    if (!Save(true, type, "The following futures product has been added:"))
         return;
     new QTreeWidgetItem(lvProducts, {Trim(txtSymbol->text()), type, Trim(txtSymbolName->text())});
     iEditState = ViewState;
@@ -327,7 +298,7 @@ void frmFutProducts::cmdUpdate_Click() {
     }
     if (!ValidateProduct())
         return;
-    if (!Save(QStringLiteral("UAD_UpdateFutRequirement_V2"), Trim(cmbTypes->currentText()),
+    if (!Save(false, Trim(cmbTypes->currentText()),
               "The following futures product has been updated:"))
         return;
     if (QTreeWidgetItem* row = SelectedRow())

@@ -1,6 +1,7 @@
 #include "qb/frmGrixMgmt.h"
 
 #include "qb/Dialogs.h"
+#include "qb/FirmConfigCalls.h"
 #include "qb/GatewayChanges.h"
 #include "qb/Global.h"
 #include "qb/IdChecksModel.h"
@@ -63,14 +64,6 @@ QList<gateways::Mark> marksOf(const IdChecksModel& traders) {
     for (int row = 0; row < traders.count(); ++row)
         marks.append({traders.id(row), traders.isChecked(row)});
     return marks;
-}
-
-// A stored procedure on the current connection; no return value is read.
-ado::Command procedure(const char* name) {
-    ado::Command cmd(cnCurrent);
-    cmd.setCommandText(QString::fromLatin1(name));
-    cmd.setCommandType(ado::adCmdStoredProc);
-    return cmd;
 }
 
 void warn(const char* text, const char* title) {
@@ -183,41 +176,33 @@ void frmGrixMgmt::Form_Load() {
     bAssignmentsChanged = false;
     iCurrentGateway = -1;
     marking_ = true;
-    try {
-        ado::Recordset gateways;
-        gateways.setCursorLocation(ado::adUseClient);
-        gateways.open(QStringLiteral("UA_Gateway_GetListOfGateways"), cnCurrent,
-                      ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdStoredProc);
-        for (; !gateways.eof(); gateways.moveNext()) {
-            const QString id = gateways.field(QStringLiteral("MasterId")).text();
-            auto* item = new QTreeWidgetItem(lstGateways, {id});
-            item->setData(0, kTagRole, id);
-        }
-        gateways.close();
-        QStringList traders;
-        if (colTraders) {
-            traders.reserve(colTraders->Count());
-            for (const QString& id : colTraders->items())
-                if (!id.isEmpty())
-                    traders.append(id);
-        }
-        traderChecks->setIds(traders);
-        ado::Recordset servers;
-        servers.setCursorLocation(ado::adUseClient);
-        servers.open(QStringLiteral("UA_Gateway_GetListOfValidServers"), cnCurrent,
-                     ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdStoredProc);
-        for (; !servers.eof(); servers.moveNext()) {
-            QTreeWidgetItem* item =
-                checkableItem(lstServers, {servers.field(QStringLiteral("Name")).text(),
-                                           servers.field(QStringLiteral("IP")).text(),
-                                           servers.field(QStringLiteral("port")).text()});
-            item->setData(0, kTagRole, servers.field(QStringLiteral("ServerId")).text());
-        }
-        servers.close();
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
-    }
+    LoadLists();
     marking_ = false;
+}
+
+void frmGrixMgmt::LoadLists() {
+    // A failed read ends the load; what was read before it stays listed.
+    const RowsSoFar<QString> gatewayIds = gateways::Gateways(cnCurrent);
+    for (const QString& id : gatewayIds.rows) {
+        auto* item = new QTreeWidgetItem(lstGateways, {id});
+        item->setData(0, kTagRole, id);
+    }
+    if (gatewayIds.error)
+        return ShowDBError(*gatewayIds.error, cnCurrent);
+    QStringList traders;
+    if (colTraders) {
+        traders.reserve(colTraders->Count());
+        for (const QString& id : colTraders->items())
+            if (!id.isEmpty())
+                traders.append(id);
+    }
+    traderChecks->setIds(traders);
+    const RowsSoFar<gateways::Server> servers = gateways::ValidServers(cnCurrent);
+    for (const gateways::Server& server : servers.rows)
+        checkableItem(lstServers, {server.name, server.ip, server.port})
+            ->setData(0, kTagRole, server.id);
+    if (servers.error)
+        ShowDBError(*servers.error, cnCurrent);
 }
 
 QString frmGrixMgmt::currentGatewayId() const {
@@ -243,75 +228,49 @@ void frmGrixMgmt::lstGateways_ItemClick(QTreeWidgetItem* gateway) {
 void frmGrixMgmt::LoadGatewayAssignments() {
     const QString id = currentGatewayId();
     marking_ = true;
-    try {
-        traderChecks->uncheckAll();
-        dictAssignedTraders.clear();
-        ado::Command traders = procedure("UA_Gateway_GetListOfTradersAssigned");
-        traders.addParameter(QStringLiteral("@MasterId"), ado::adVarChar, ado::adParamInput, 15,
-                             id);
-        for (ado::Recordset rs = traders.execute(); !rs.eof(); rs.moveNext()) {
-            const QString trader = rs.field(QStringLiteral("TraderId")).text();
-            dictAssignedTraders.insert(trader);
-            traderChecks->setChecked(traderChecks->rowOf(trader), true);
-        }
-
-        for (int i = 0; i < lstServers->topLevelItemCount(); ++i)
-            lstServers->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
-        dictAssignedServers.clear();
-        ado::Command servers = procedure("UA_Gateway_GetListOfServersAssigned");
-        servers.addParameter(QStringLiteral("@MasterId"), ado::adVarChar, ado::adParamInput, 15,
-                             id);
-        for (ado::Recordset rs = servers.execute(); !rs.eof(); rs.moveNext()) {
-            const QString server = rs.field(QStringLiteral("ServerId")).text();
-            dictAssignedServers.insert(server);
-            for (int i = 0; i < lstServers->topLevelItemCount(); ++i) {
-                if (lstServers->topLevelItem(i)->data(0, kTagRole).toString() == server) {
-                    lstServers->topLevelItem(i)->setCheckState(0, Qt::Checked);
-                    break;
-                }
-            }
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
-    }
+    MarkAssignments(id);
     marking_ = false;
 }
 
-bool frmGrixMgmt::assign(const char* name, const QString& messageName, const QString& gatewayId,
-                         const QString& changes) {
-    try {
-        ado::Command cmd = procedure(name);
-        cmd.addParameter(QStringLiteral("@masterid"), ado::adVarChar, ado::adParamInput, 15,
-                         gatewayId);
-        cmd.addParameter(messageName, ado::adVarChar, ado::adParamInput, 8000, changes);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
-        return true;
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
-        return false;
+void frmGrixMgmt::MarkAssignments(const QString& id) {
+    // A failed read ends the marking; the marks set so far stay.
+    traderChecks->uncheckAll();
+    dictAssignedTraders.clear();
+    const RowsSoFar<QString> traders = gateways::AssignedTraders(cnCurrent, id);
+    for (const QString& trader : traders.rows) {
+        dictAssignedTraders.insert(trader);
+        traderChecks->setChecked(traderChecks->rowOf(trader), true);
     }
+    if (traders.error)
+        return ShowDBError(*traders.error, cnCurrent);
+
+    for (int i = 0; i < lstServers->topLevelItemCount(); ++i)
+        lstServers->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    dictAssignedServers.clear();
+    const RowsSoFar<QString> servers = gateways::AssignedServers(cnCurrent, id);
+    for (const QString& server : servers.rows) {
+        dictAssignedServers.insert(server);
+        for (int i = 0; i < lstServers->topLevelItemCount(); ++i) {
+            if (lstServers->topLevelItem(i)->data(0, kTagRole).toString() == server) {
+                lstServers->topLevelItem(i)->setCheckState(0, Qt::Checked);
+                break;
+            }
+        }
+    }
+    if (servers.error)
+        ShowDBError(*servers.error, cnCurrent);
 }
 
 bool frmGrixMgmt::AssignGatewayServers(const QString& gatewayId, const QString& changes) {
-    return assign("UA_Gateway_AssignServers", QStringLiteral("@servermsg"), gatewayId, changes);
+    return CallShowingError([&] { gateways::AssignServers(cnCurrent, gatewayId, changes); });
 }
 
 bool frmGrixMgmt::AssignGatewayTraders(const QString& gatewayId, const QString& changes) {
-    return assign("UA_Gateway_AssignTraders", QStringLiteral("@tradermsg"), gatewayId, changes);
+    return CallShowingError([&] { gateways::AssignTraders(cnCurrent, gatewayId, changes); });
 }
 
 bool frmGrixMgmt::AddGateway(const QString& name, const QString& password) {
-    try {
-        ado::Command cmd = procedure("UA_Gateway_CreateNewGateway");
-        cmd.addParameter(QStringLiteral("@MasterId"), ado::adVarChar, ado::adParamInput, 15, name);
-        cmd.addParameter(QStringLiteral("@Password"), ado::adVarChar, ado::adParamInput, 32,
-                         password);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
-        return true;
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
-        return false;
-    }
+    return CallShowingError([&] { gateways::CreateGateway(cnCurrent, name, password); });
 }
 
 bool frmGrixMgmt::SaveGatewayChanges() {

@@ -4,8 +4,8 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
-#include "qb/ProcedureCall.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/SymbolCalls.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
@@ -75,20 +75,12 @@ void frmIPO::Form_Load() {
     dtIPODate->setDisplayFormat(ShortDateFormat());
     dtIPODate->setDate(QDate::currentDate());
     SetMousePointer(vbHourglass);
-    try {
-        ado::Recordset rs = cnBackup.execute(QStringLiteral("exec UAD_GetIPOList"));
-        if (rs.isOpen()) {
-            for (; !rs.eof(); rs.moveNext())
-                new QTreeWidgetItem(
-                    lvIPO, {Trim(rs.field(QStringLiteral("IPOSymbol")).text()),
-                            ShortDate(rs.field(QStringLiteral("IPODate")).toDateTime().date())});
-            rs.close();
-        }
-        SetMousePointer(vbDefault);
-    } catch (const std::exception& error) {
-        SetMousePointer(vbDefault);
-        ShowDBError(error, cnBackup);
-    }
+    const RowsSoFar<IpoEntry> entries = IpoList(cnBackup);
+    for (const IpoEntry& entry : entries.rows)
+        new QTreeWidgetItem(lvIPO, {entry.symbol, ShortDate(entry.date)});
+    SetMousePointer(vbDefault);
+    if (entries.error)
+        ShowDBError(*entries.error, cnBackup);
 }
 
 void frmIPO::cmdAdd_Click() {
@@ -113,13 +105,7 @@ void frmIPO::cmdAdd_Click() {
         return;
     const QDate date = dtIPODate->date();
     try {
-        ado::Command insert = StoredProcedure(cnCurrent, QStringLiteral("UAD_InsertIPOStock_V2"));
-        insert.addParameter(QStringLiteral("@Stock"), ado::adVarChar, ado::adParamInput, 35,
-                            symbol);
-        insert.addParameter(QStringLiteral("@IPODate"), ado::adDBTimeStamp, ado::adParamInput, 0,
-                            QDateTime(date, QTime(0, 0)));
-        insert.execute(nullptr, ado::adExecuteNoRecords);
-        if (ReturnValueOf(insert) != 0) {
+        if (InsertIpoStock(cnCurrent, symbol, date) != 0) {
             MsgBox(QStringLiteral("Unable to add IPO symbol"), vbCritical,
                    QStringLiteral("Operation Failed"));
             return;

@@ -5,6 +5,7 @@
 #include "qb/Global.h"
 #include "qb/OptionSeries.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/SymbolCalls.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
@@ -122,16 +123,21 @@ void frmOptionList::Form_Load() {
     // Add and Delete decide by the known symbols: not before they are all here.
     cmdAdd->setEnabled(false);
     cmdDelete->setEnabled(false);
-    loading_.start(cnCurrent, QStringLiteral("exec usp_SELDailySymbolList_OPT_V3 1, ?"), {m_sRoot},
-                   [this](const ado::Rows& batch) {
-                       try {
-                           for (const QString& symbol : series_->AddRows(batch))
-                               AddKnown(symbol);
-                       } catch (const std::exception& error) {
-                           loading_.cancel();
-                           ShowDBError(error);
-                       }
-                   });
+    const QString underlying = m_sRoot;
+    loading_.start(
+        cnCurrent,
+        [underlying](ado::Connection& twin, const RowBatches& onBatch) {
+            return StreamOptionSeries(twin, underlying, onBatch);
+        },
+        [this](const ado::Rows& batch) {
+            try {
+                for (const QString& symbol : series_->AddRows(batch))
+                    AddKnown(symbol);
+            } catch (const std::exception& error) {
+                loading_.cancel();
+                ShowDBError(error);
+            }
+        });
 }
 
 void frmOptionList::OnLoadEnd(BackgroundQuery::Outcome outcome) {
@@ -203,9 +209,9 @@ void frmOptionList::cmdAdd_Click() {
         ShowDBError(error);
         return;
     }
-    if (ExecuteSQL(
-            QStringLiteral("exec usp_UPDDailySymbolList_OPT_V2 ?, ?, ?, ?, ?, ?"),
-            {symbol, m_sRoot.toUpper(), putCall, strike.toDouble(), expiration, int(contractSize)}))
+    const OptionSeriesValues series{symbol,     m_sRoot.toUpper(), putCall, strike.toDouble(),
+                                    expiration, contractSize};
+    if (!ExecuteCall([&] { SaveOptionSeries(cnCurrent, series); }))
         return;
 
     const SeriesRow saved{{symbol, putCall, ShortDate(expiration).toUpper(), strike, size}};
@@ -230,7 +236,7 @@ void frmOptionList::cmdDelete_Click() {
     if (MsgBox(QStringLiteral("Delete option symbol ") + symbol + QStringLiteral(" ?"), vbYesNo,
                QStringLiteral("Delete Symbol")) != vbYes)
         return;
-    if (ExecuteSQL(QStringLiteral("exec usp_DELDailySymbolList_OPT_V2 ?"), {symbol}))
+    if (!ExecuteCall([&] { DeleteOptionSeries(cnCurrent, symbol); }))
         return;
     WriteAudit(AuditSymbolDelete, QStringLiteral("Deleted option symbol: ") + symbol);
     RemoveKnown(symbol);

@@ -1,6 +1,7 @@
 #include "qb/frmOrderRouting.h"
 
 #include "qb/Dialogs.h"
+#include "qb/FirmConfigCalls.h"
 #include "qb/Global.h"
 #include "qb/OrderRoutes.h"
 #include "qb/RefdataWidgets.h"
@@ -20,7 +21,6 @@ namespace qb {
 namespace {
 constexpr int kMarketRole = Qt::UserRole;
 constexpr int kContraRole = Qt::UserRole + 1;
-constexpr int kCommandTimeout = 600;
 
 // Selects the last entry whose text is `text`; none: the selection stays.
 bool selectLastEqual(QComboBox* box, const QString& text) {
@@ -120,28 +120,18 @@ void frmOrderRouting::showEvent(QShowEvent* event) {
 
 bool frmOrderRouting::Form_Load() {
     try {
-        for (ado::Recordset rs = cnCurrent.execute(QStringLiteral("UAD_GetOrderRoutes")); !rs.eof();
-             rs.moveNext()) {
-            // Read before the row is made: a bad route must not leave a row owned by nothing.
-            const routing::RouteRule rule =
-                routing::ParseRouteText(rs.field(QStringLiteral("OrderRoutes")).text());
+        for (const routing::RouteRule& rule : StoredOrderRoutes(cnCurrent)) {
             auto* row = new QTreeWidgetItem;
             showRule(row, rule);
             InsertSorted(lvRules, row);
         }
-        for (ado::Recordset rs = cnCurrent.execute(QStringLiteral("UAD_GetECNs")); !rs.eof();
-             rs.moveNext())
-            cmbFrom->addItem(Trim(rs.field(QStringLiteral("ECN")).text()));
+        cmbFrom->addItems(RoutingEcns(cnCurrent));
         if (cmbFrom->count() > 0)
             cmbFrom->setCurrentIndex(0);
-        for (ado::Recordset rs =
-                 cnCurrent.execute(QStringLiteral("UAD_GetOrderRoutingDestinations"));
-             !rs.eof(); rs.moveNext()) {
-            const QString market = Trim(rs.field(QStringLiteral("Market")).text());
-            const QString contra = Trim(rs.field(QStringLiteral("Contra")).text());
-            cmbTo->addItem(routing::RouteRule::DestinationText(market, contra),
-                           QStringList{market, contra});
-        }
+        for (const RoutingDestination& destination : RoutingDestinations(cnCurrent))
+            cmbTo->addItem(
+                routing::RouteRule::DestinationText(destination.market, destination.contra),
+                QStringList{destination.market, destination.contra});
         if (cmbTo->count() > 0)
             cmbTo->setCurrentIndex(0);
     } catch (const std::exception& error) {
@@ -223,26 +213,11 @@ void frmOrderRouting::cmdRemove_Click() {
 }
 
 bool frmOrderRouting::SaveOrderRoutes() {
-    try {
-        SetMousePointer(vbHourglass);
-        cnCurrent.setCommandTimeout(kCommandTimeout);
-        cnCurrent.beginTrans();
-        cnCurrent.call(QStringLiteral("UAD_DeleteOrderRoutingRules"));
-        for (int i = 0; i < lvRules->topLevelItemCount(); ++i)
-            cnCurrent.call(QStringLiteral("UAD_AddOrderRoutingRule"),
-                           routing::StoredRuleValues(i, RuleOf(lvRules->topLevelItem(i))));
-        cnCurrent.commitTrans();
-        SetMousePointer(vbDefault);
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
-        try {
-            if (cnCurrent.inTransaction())
-                cnCurrent.rollbackTrans();
-        } catch (const std::exception&) {
-            // Nothing was committed; the server drops what is left.
-        }
+    QList<routing::RouteRule> rules;
+    for (int i = 0; i < lvRules->topLevelItemCount(); ++i)
+        rules.append(RuleOf(lvRules->topLevelItem(i)));
+    if (!WriteInTransaction([&] { ReplaceOrderRoutes(cnCurrent, rules); }))
         return false;
-    }
     MsgBox(QStringLiteral("Order Routing Table Saved\r\n\r\nCommon data must be reloaded in Config "
                           "Server and users must log off and on of Quellborne for the changes to "
                           "take effect."),

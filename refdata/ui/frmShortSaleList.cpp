@@ -5,6 +5,7 @@
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/SymbolCalls.h"
 #include "qb/VbRuntime.h"
 
 #include <QGroupBox>
@@ -182,18 +183,9 @@ void frmShortSaleList::cmdAdd_Click() {
     const QString symbol = SymbolOrRefuse();
     if (symbol.isEmpty())
         return;
-    for (const QString& trader : traders) {
-        if (ExecuteSQL(QStringLiteral("update tblShortPermissions set permission = 'A' "
-                                      "where stock = ? and permission <> 'E'"),
-                       {symbol}) ||
-            ExecuteSQL(
-                QStringLiteral("delete from tblUserShortList where traderid = ? and stock = ?"),
-                {trader, symbol}) ||
-            ExecuteSQL(
-                QStringLiteral("insert into tblUserShortList (traderid, stock) values (?, ?)"),
-                {trader, symbol}))
+    for (const QString& trader : traders)
+        if (!ExecuteCall([&] { AddUserShortPermission(cnCurrent, trader, symbol); }))
             return;
-    }
     MsgBox(QStringLiteral("Added users short permission!"));
     for (const QString& trader : traders)
         WriteAudit(AuditTraderChange, Audited(QStringLiteral("Short Permissions added for user ") +
@@ -207,8 +199,7 @@ void frmShortSaleList::cmdReset_Click() {
     const QString letter = optBuy->isChecked()    ? QStringLiteral("E")
                            : optSell->isChecked() ? QStringLiteral("A")
                                                   : QStringLiteral("N");
-    if (ExecuteSQL(QStringLiteral("update tblShortPermissions set permission = ? where stock = ?"),
-                   {letter, symbol}))
+    if (!ExecuteCall([&] { SetStockShortPermission(cnCurrent, symbol, letter); }))
         return;
     MsgBox(QStringLiteral("Permission Changed"), vbOKOnly, QStringLiteral("Changed Permission"));
     WriteAudit(AuditTraderChange, Audited(QStringLiteral("Reset Permissions for stock ") + symbol +
@@ -217,8 +208,7 @@ void frmShortSaleList::cmdReset_Click() {
 
 void frmShortSaleList::cmdDeleteStock_Click() {
     const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty() ||
-        ExecuteSQL(QStringLiteral("delete from tblShortPermissions where stock = ?"), {symbol}))
+    if (symbol.isEmpty() || !ExecuteCall([&] { DeleteStockShortPermission(cnCurrent, symbol); }))
         return;
     MsgBox(QStringLiteral("Deleted stock - please reload Executor now!"));
     WriteAudit(AuditTraderChange,
@@ -227,11 +217,7 @@ void frmShortSaleList::cmdDeleteStock_Click() {
 
 void frmShortSaleList::cmdRestoreStock_Click() {
     const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty() ||
-        ExecuteSQL(QStringLiteral("delete from tblShortPermissions where stock = ?"), {symbol}) ||
-        ExecuteSQL(
-            QStringLiteral("insert into tblShortPermissions (stock, permission) values (?, 'N')"),
-            {symbol}))
+    if (symbol.isEmpty() || !ExecuteCall([&] { RestoreStockShortPermission(cnCurrent, symbol); }))
         return;
     MsgBox(QStringLiteral("Restored stock - please reload Executor now!"));
     WriteAudit(AuditTraderChange,

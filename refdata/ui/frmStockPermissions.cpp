@@ -7,6 +7,7 @@
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/StockList.h"
+#include "qb/SymbolCalls.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmOptionList.h"
 #include "qb/frmVevirozurMapping.h"
@@ -138,8 +139,7 @@ void frmStockPermissions::Form_Load() {
     // A save or delete decides by the held records: not before they are all here.
     cmdSave->setEnabled(false);
     cmdDelete->setEnabled(false);
-    loading_.start(cnCurrent, QStringLiteral("exec usp_SELDailySymbolList_OPT_V3 2"), {},
-                   [this](const ado::Rows& batch) { OnBatch(batch); });
+    loading_.start(cnCurrent, StreamStocks, [this](const ado::Rows& batch) { OnBatch(batch); });
 }
 
 void frmStockPermissions::OnBatch(const ado::Rows& batch) {
@@ -239,8 +239,7 @@ void frmStockPermissions::cmdSave_Click() {
         return;
     }
     const Stock saved{symbol, Trim(txtName->text()), listing, YesNo(chkETF), YesNo(chkPreferred)};
-    if (ExecuteSQL(QStringLiteral("exec usp_UPDDailySymbolList_V4 ?, ?, ?, ?, ?"),
-                   {saved.Stock, saved.Listing, saved.ETF, saved.Preferred, saved.Name}))
+    if (!ExecuteCall([&] { SaveStock(cnCurrent, saved); }))
         return;
     const QString details =
         symbol + QStringLiteral(", ") + listing + QStringLiteral(", ") + saved.ETF;
@@ -265,7 +264,7 @@ void frmStockPermissions::cmdDelete_Click() {
     if (MsgBox(QStringLiteral("Delete symbol ") + symbol + QStringLiteral("?"), vbYesNo,
                QStringLiteral("Delete Symbol")) != vbYes)
         return;
-    if (ExecuteSQL(QStringLiteral("exec usp_DELDailySymbolList_V3 ?"), {symbol}))
+    if (!ExecuteCall([&] { DeleteStock(cnCurrent, symbol); }))
         return;
     WriteAudit(AuditSymbolDelete, QStringLiteral("Deleted symbol: ") + symbol);
     lstStocks->selectionModel()->clear();

@@ -3,8 +3,8 @@
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
-#include "qb/ProcedureCall.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/SymbolCalls.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
 
@@ -117,21 +117,9 @@ void frmStockSplit::cmdSplit_Click() {
         return;
     int32_t result = 0;
     try {
-        ado::Command split = StoredProcedure(cnCurrent, QStringLiteral("usp_stock_split_v5"));
-        split.addParameter(QStringLiteral("@OldSymbol"), ado::adVarChar, ado::adParamInput, 35,
-                           Trim(txtOldSymbol->text()));
-        split.addParameter(QStringLiteral("@NewSymbol"), ado::adVarChar, ado::adParamInput, 35,
-                           Trim(txtSymbol->text()));
-        split.addParameter(QStringLiteral("@OldShares"), ado::adInteger, ado::adParamInput, 0,
-                           Trim(txtOldShares->text()));
-        split.addParameter(QStringLiteral("@NewShares"), ado::adInteger, ado::adParamInput, 0,
-                           Trim(txtNewShares->text()));
-        split.addParameter(QStringLiteral("@AdminUser"), ado::adVarChar, ado::adParamInput, 15,
-                           sAdminUser);
-        split.addParameter(QStringLiteral("@auditMachine"), ado::adVarChar, ado::adParamInput, 50,
-                           sLocalIP);
-        split.execute(nullptr, ado::adExecuteNoRecords);
-        result = ReturnValueOf(split);
+        result = SplitStock(cnCurrent, {Trim(txtOldSymbol->text()), Trim(txtSymbol->text()),
+                                        Trim(txtOldShares->text()), Trim(txtNewShares->text()),
+                                        sAdminUser, sLocalIP});
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return;

@@ -4,6 +4,7 @@
 #include "qb/Global.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/RowsModel.h"
+#include "qb/SymbolCalls.h"
 #include "qb/VbRuntime.h"
 
 #include <QGridLayout>
@@ -21,17 +22,6 @@ namespace qb {
 namespace {
 
 enum MappingColumn { TradingSymbol, ClearingSymbol, MappingDate, MappingUser };
-
-ado::Command MappingProcedure(const QString& name) {
-    ado::Command command(cnCurrent);
-    command.setCommandText(name);
-    command.setCommandType(ado::adCmdStoredProc);
-    return command;
-}
-
-void AddText(ado::Command& command, const char* name, long size, const QString& value) {
-    command.addParameter(QString::fromLatin1(name), ado::adVarChar, ado::adParamInput, size, value);
-}
 
 } // namespace
 
@@ -99,7 +89,9 @@ void frmVevirozurMapping::showEvent(QShowEvent* event) {
 // ---------------------------------------------------------------- the list
 
 void frmVevirozurMapping::LoadMappings() {
-    mappings_->load(loading_, cnCurrent, QStringLiteral("exec UA_GetDIVOSymbolMapping_V2"));
+    mappings_->clear();
+    loading_.start(cnCurrent, StreamSymbolMappings,
+                   [this](const ado::Rows& batch) { mappings_->append(batch); });
 }
 
 void frmVevirozurMapping::OnLoadEnd(BackgroundQuery::Outcome outcome) {
@@ -155,10 +147,7 @@ bool frmVevirozurMapping::SaveMapping(const QString& tradingSymbol, const QStrin
                    vbYesNo, QStringLiteral("Warning")) != vbYes)
             return false;
         if (remove) {
-            ado::Command command =
-                MappingProcedure(QStringLiteral("UA_del_tblDIVOSymbolMapping_V2"));
-            AddText(command, "@TradingSymbol", 35, trading);
-            command.execute(nullptr, ado::adExecuteNoRecords);
+            RemoveSymbolMapping(cnCurrent, trading);
             return true;
         }
         const QString clearing = Trim(clearingSymbol);
@@ -167,13 +156,10 @@ bool frmVevirozurMapping::SaveMapping(const QString& tradingSymbol, const QStrin
                    QStringLiteral("Error"));
             return false;
         }
-        ado::Command command = MappingProcedure(
-            action == QLatin1String("Add") ? QStringLiteral("UA_ins_tblDIVOSymbolMapping_V2")
-                                           : QStringLiteral("UA_upd_tblDIVOSymbolMapping_V2"));
-        AddText(command, "@TradingSymbol", 35, trading);
-        AddText(command, "@ClearingSymbol", 35, clearing);
-        AddText(command, "@SysUser", 128, sAdminUser);
-        command.execute(nullptr, ado::adExecuteNoRecords);
+        if (action == QLatin1String("Add"))
+            AddSymbolMapping(cnCurrent, trading, clearing, sAdminUser);
+        else
+            UpdateSymbolMapping(cnCurrent, trading, clearing, sAdminUser);
         return true;
     } catch (const std::exception& error) {
         ShowDBError(error);

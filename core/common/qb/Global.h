@@ -114,6 +114,14 @@ void ShowDBError(const std::exception& error, const ado::Connection& failing = c
 // Runs one data-changing statement on cnCurrent (600 s timeout, values bound
 // to its "?" markers). false when it ran; true after a failure (already shown).
 bool ExecuteSQL(const QString& statement, const QVariantList& values = {});
+// Runs a typed call's writes on cnCurrent the way ExecuteSQL runs a statement
+// (hourglass, 600 s, the error box on failure), without a transaction: true
+// when it ran; a failure keeps what the call wrote before it.
+bool ExecuteCall(const std::function<void()>& call);
+// Runs a typed call: true when it ran, false after a failure, shown in the
+// error box with the provider errors of `failing`.
+bool CallShowingError(const std::function<void()>& call,
+                      const ado::Connection& failing = cnCurrent);
 
 // Writes on one connection as one transaction: rolled back unless committed,
 // also when the connection is gone (then the server has dropped it already).

@@ -28,6 +28,8 @@ const RuntimeError& currentError();
 void setCurrentError(const RuntimeError& error);
 // Records any exception as the current error; unknown ones get a generic number.
 void setCurrentErrorFrom(const std::exception& error);
+// Any exception as a run-time error, numbered as setCurrentErrorFrom numbers it.
+RuntimeError AsRuntimeError(const std::exception& error);
 void clearCurrentError();
 // The description of any exception: a RuntimeError's own, else its what().
 QString ErrorDescription(const std::exception& error);

@@ -44,7 +44,6 @@ private:
     // The row of a key (letter case ignored, as the database compares keys).
     QTreeWidgetItem* rowOfKey(const QString& key) const;
     QTreeWidgetItem* selectedRow() const;
-    int write(const QString& procedure, int keyWidth, const QString& key, const QString& value);
 
     std::unique_ptr<UAPerms> perms_;
     bool loaded_ = false;

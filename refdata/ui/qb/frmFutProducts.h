@@ -53,8 +53,9 @@ private:
     void SortBy(int column);
     // The product type a save sends.
     QString TypeToSave() const;
-    // Runs the insert or update with the entries; true when the database took it.
-    bool Save(const QString& procedure, const QString& type, const char* heading);
+    // Inserts (adding) or updates the product of the entries; true when the
+    // database took it.
+    bool Save(bool adding, const QString& type, const char* heading);
 
     void cmdAdd_Click();
     void cmdUpdate_Click();

@@ -64,8 +64,8 @@ private:
     void btnAddGateway_Click();
     void txtTraders_KeyUp(int key);
     QString currentGatewayId() const;
-    bool assign(const char* procedure, const QString& messageName, const QString& gatewayId,
-                const QString& changes);
+    void LoadLists();
+    void MarkAssignments(const QString& gatewayId);
 
     bool marking_ = false; // the window sets check marks itself
     bool loaded_ = false;
