@@ -1,13 +1,12 @@
 #include "qb/CopyCalls.h"
 
-#include "qb/Global.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {
 
-QList<QBCategory> LoadQBCategories() {
-    ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("usp_GetQBCategoryNames"));
+QList<QBCategory> LoadQBCategories(ado::Connection& cn) {
+    ado::Command cmd = StoredProcedure(cn, QStringLiteral("usp_GetQBCategoryNames"));
     ado::Recordset rs = cmd.execute();
     QList<QBCategory> categories;
     for (; !rs.eof(); rs.moveNext())
@@ -49,9 +48,9 @@ CallOutcome JudgeCall(ado::Connection& cn, const std::function<ado::Command()>& 
 
 namespace {
 
-ado::Command DuplicateCommand(const QString& procedure, const QString& destTrader,
-                              const QString& sourceTrader) {
-    ado::Command cmd = StoredProcedure(cnCurrent, procedure);
+ado::Command DuplicateCommand(ado::Connection& cn, const QString& procedure,
+                              const QString& destTrader, const QString& sourceTrader) {
+    ado::Command cmd = StoredProcedure(cn, procedure);
     cmd.addParameter(QStringLiteral("@DestTrader"), ado::adVarChar, ado::adParamInput, 8,
                      destTrader);
     cmd.addParameter(QStringLiteral("@SourceTrader"), ado::adVarChar, ado::adParamInput, 8,
@@ -61,32 +60,49 @@ ado::Command DuplicateCommand(const QString& procedure, const QString& destTrade
 
 } // namespace
 
-CallOutcome AdminCommissionDuplicate(const QString& destTrader, const QString& sourceTrader) {
+CallOutcome AdminCommissionDuplicate(ado::Connection& cn, const QString& destTrader,
+                                     const QString& sourceTrader) {
     return JudgeCall(
-        cnCurrent,
+        cn,
         [&] {
-            return DuplicateCommand(QStringLiteral("usp_AdminCommissionDuplicate"), destTrader,
+            return DuplicateCommand(cn, QStringLiteral("usp_AdminCommissionDuplicate"), destTrader,
                                     sourceTrader);
         },
         ZeroOrOne);
 }
 
-CallOutcome AdminRebateDuplicate(const QString& destTrader, const QString& sourceTrader) {
+CallOutcome AdminRebateDuplicate(ado::Connection& cn, const QString& destTrader,
+                                 const QString& sourceTrader) {
     return JudgeCall(
-        cnCurrent,
+        cn,
         [&] {
-            return DuplicateCommand(QStringLiteral("upload.dbo.usp_AdminRebateDuplicate"),
+            return DuplicateCommand(cn, QStringLiteral("upload.dbo.usp_AdminRebateDuplicate"),
                                     destTrader, sourceTrader);
         },
         ZeroOrOne, false);
 }
 
-CallOutcome CopyQBTargetKey(const QString& sourceId, const QString& destId,
+CallOutcome CopyConfigFromArchive(ado::Connection& cn, const QString& sourceTrader,
+                                  const QString& destTrader) {
+    return JudgeCall(
+        cn,
+        [&] {
+            ado::Command cmd = StoredProcedure(cn, QStringLiteral("UAD_CopyConfigFromArchive_V2"));
+            cmd.addParameter(QStringLiteral("@sUser"), ado::adVarChar, ado::adParamInput, 15,
+                             sourceTrader);
+            cmd.addParameter(QStringLiteral("@dUser"), ado::adVarChar, ado::adParamInput, 15,
+                             destTrader);
+            return cmd;
+        },
+        OnlyZero, false);
+}
+
+CallOutcome CopyQBTargetKey(ado::Connection& cn, const QString& sourceId, const QString& destId,
                             const QString& category) {
     return JudgeCall(
-        cnCurrent,
+        cn,
         [&] {
-            ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("usp_CopyQBTargetKey_v2"));
+            ado::Command cmd = StoredProcedure(cn, QStringLiteral("usp_CopyQBTargetKey_v2"));
             cmd.addParameter(QStringLiteral("@SourceID"), ado::adVarChar, ado::adParamInput, 8,
                              sourceId);
             cmd.addParameter(QStringLiteral("@DestID"), ado::adVarChar, ado::adParamInput, 8,

@@ -1,6 +1,7 @@
 #include "qb/CreationCalls.h"
 
-#include "qb/Global.h"
+#include "qb/Global.h" // OfficeRecord
+#include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 
 #include <functional>
@@ -53,8 +54,8 @@ bool OnlyOne(int32_t value) {
 
 } // namespace
 
-CallOutcome CopyUser(const QString& source, const QString& id) {
-    return Judged(cnCurrent,
+CallOutcome CopyUser(ado::Connection& cn, const QString& source, const QString& id) {
+    return Judged(cn,
                   {QStringLiteral("sp_copy_user"),
                    {{"@source_user", ado::adChar, 6, source}, {"@dest_user", ado::adChar, 6, id}},
                    AtLeastZero});
@@ -70,7 +71,8 @@ CallOutcome SetPrimaryEmail(ado::Connection& cnWeb, const QString& id, const QSt
                           ado::adOptionUnspecified});
 }
 
-CallOutcome UpdateTraderInfo(const TraderInfo& info, const OfficeRecord& office) {
+CallOutcome UpdateTraderInfo(ado::Connection& cn, const TraderInfo& info,
+                             const OfficeRecord& office) {
     StepCall call{QStringLiteral("usp_UpdateTraderInfo_V4"),
                   {{"@TraderID", ado::adVarChar, 8, info.id},
                    {"@Password", ado::adVarChar, 32, info.password},
@@ -82,39 +84,72 @@ CallOutcome UpdateTraderInfo(const TraderInfo& info, const OfficeRecord& office)
                    {"@NYSE_Van", ado::adVarChar, 32, info.nyseVan}},
                   ZeroOrOne};
     call.clearErrorsAfter = false;
-    return Judged(cnCurrent, call);
+    return Judged(cn, call);
 }
 
-CallOutcome RecordConsent(const QString& id) {
+CallOutcome RecordConsent(ado::Connection& cnHistoric, const QString& id) {
     return Judged(cnHistoric, {QStringLiteral("usp_Zarnix_ConsentNewTrader"),
                                {{"@TraderID", ado::adVarChar, 15, id}},
                                ZeroOrOne});
 }
 
-CallOutcome CreateFuturesTrader(const QString& id, const QString& futuresAccount) {
-    return Judged(cnCurrent, {QStringLiteral("usp_CreateFuturesTrader"),
-                              {{"@TraderID", ado::adVarChar, 8, id},
-                               {"@FutAccount", ado::adVarChar, 10, futuresAccount}},
-                              ZeroOrOne});
+CallOutcome CreateFuturesTrader(ado::Connection& cn, const QString& id,
+                                const QString& futuresAccount) {
+    return Judged(cn, {QStringLiteral("usp_CreateFuturesTrader"),
+                       {{"@TraderID", ado::adVarChar, 8, id},
+                        {"@FutAccount", ado::adVarChar, 10, futuresAccount}},
+                       ZeroOrOne});
 }
 
-CallOutcome SetTraderClassification(const QString& id, const QString& classification) {
-    return Judged(cnCurrent, {QStringLiteral("UAD_InsertTraderMarketClass"),
-                              {{"TraderID", ado::adVarChar, 8, id},
-                               {"ClassType", ado::adVarChar, 16, classification}},
-                              OnlyZero,
-                              QStringLiteral("RETURN_VALUE"),
-                              true,
-                              ado::adOptionUnspecified});
+CallOutcome SetTraderClassification(ado::Connection& cn, const QString& id,
+                                    const QString& classification) {
+    return Judged(cn, {QStringLiteral("UAD_InsertTraderMarketClass"),
+                       {{"TraderID", ado::adVarChar, 8, id},
+                        {"ClassType", ado::adVarChar, 16, classification}},
+                       OnlyZero,
+                       QStringLiteral("RETURN_VALUE"),
+                       true,
+                       ado::adOptionUnspecified});
 }
 
-CallOutcome AdminServersDuplicate(const QString& destTrader, const QString& sourceTrader) {
+CallOutcome AdminServersDuplicate(ado::Connection& cn, const QString& destTrader,
+                                  const QString& sourceTrader) {
     StepCall call{QStringLiteral("usp_AdminServersDuplicate"),
                   {{"@DestTrader", ado::adVarChar, 8, destTrader},
                    {"@SourceTrader", ado::adVarChar, 8, sourceTrader}},
                   ZeroOrOne};
     call.clearErrorsAfter = false;
-    return Judged(cnCurrent, call);
+    return Judged(cn, call);
+}
+
+RowsSoFar<QString> KnownUserIds(ado::Connection& cn) {
+    return ReadRowsSoFar<QString>([&cn](QList<QString>& ids) {
+        for (ado::Recordset rs = cn.execute(QStringLiteral("UA_GetUsers")); !rs.eof();
+             rs.moveNext())
+            ids.append(Trim(rs.field(0).text()));
+    });
+}
+
+int32_t InsertNewTrader(ado::Connection& cn, const NewTrader& trader) {
+    ado::Command cmd = StoredProcedure(cn, QStringLiteral("UA_CreateNewTrader"));
+    const auto text = [&cmd](const QString& name, long size, const QString& value) {
+        cmd.addParameter(name, ado::adVarChar, ado::adParamInput, size, value);
+    };
+    text(QStringLiteral("@NewID"), 8, trader.id);
+    text(QStringLiteral("@FullName"), 50, trader.fullName);
+    text(QStringLiteral("@Password"), 32, trader.password);
+    text(QStringLiteral("@AllFromOne"), 8, trader.allFromOne);
+    cmd.addParameter(QStringLiteral("@AllFlag"), ado::adInteger, ado::adParamInput, 0,
+                     trader.allFlag ? 1 : 0);
+    text(QStringLiteral("@AccountCode"), 20, trader.accountCode);
+    text(QStringLiteral("@AccountNumber"), 20, trader.accountNumber);
+    text(QStringLiteral("@AccountSource"), 8, trader.accountSource);
+    for (size_t i = 0; i < kNewTraderKinds.size(); ++i) {
+        text(QStringLiteral("@Kind%1").arg(i + 1), 50, QLatin1String(kNewTraderKinds[i]));
+        text(QStringLiteral("@Source%1").arg(i + 1), 8, trader.sources[i]);
+    }
+    cmd.execute(nullptr, ado::adExecuteNoRecords);
+    return ReturnValueOf(cmd);
 }
 
 QString NotCreatedText(const QString& id, const KeptSteps& kept) {

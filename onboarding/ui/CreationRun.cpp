@@ -234,7 +234,7 @@ bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& aud
          c.accountSource);
     StartStep(log, QStringLiteral("Creating ") + n.id + QStringLiteral(" from ") + c.accountSource +
                        QStringLiteral("..."));
-    if (!judged(CopyUser(c.accountSource, n.id)))
+    if (!judged(CopyUser(cnCurrent, c.accountSource, n.id)))
         return false;
 
     StartStep(log,
@@ -254,7 +254,8 @@ bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& aud
     if (!Trim(n.nyseVan).isEmpty())
         item(QStringLiteral("Set NYSE Van # to ") + n.nyseVan);
     const CallOutcome update = UpdateTraderInfo(
-        {n.id, c.password, Trim(n.name), Trim(n.account), Trim(n.firm), Trim(n.nyseVan)}, c.office);
+        cnCurrent, {n.id, c.password, Trim(n.name), Trim(n.account), Trim(n.firm), Trim(n.nyseVan)},
+        c.office);
     if (!update.done) {
         ShowCallError(update, cnCurrent); // the one step that shows the error box
         EndStep(log, false);
@@ -263,7 +264,7 @@ bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& aud
     EndStep(log, true);
 
     StartStep(log, QStringLiteral("Updating consent table for ") + n.id + QStringLiteral("..."));
-    if (!judged(RecordConsent(n.id)))
+    if (!judged(RecordConsent(cnHistoric, n.id)))
         return false;
     kept.consent = true;
 
@@ -271,14 +272,14 @@ bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& aud
         item(QStringLiteral("Set Futures Account # to ") + n.futures);
         StartStep(log, QStringLiteral("Updating futures information for  ") + n.id +
                            QStringLiteral("..."));
-        if (!judged(CreateFuturesTrader(n.id, n.futures)))
+        if (!judged(CreateFuturesTrader(cnCurrent, n.id, n.futures)))
             return false;
     }
 
     if (!n.classification.isEmpty()) {
         StartStep(log, QStringLiteral("Setting classification to ") + n.classification +
                            QStringLiteral("..."));
-        if (!judged(SetTraderClassification(n.id, n.classification)))
+        if (!judged(SetTraderClassification(cnCurrent, n.id, n.classification)))
             return false;
         item(QStringLiteral("Set classification to ") + n.classification);
     }
@@ -287,21 +288,21 @@ bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& aud
         item(QStringLiteral("Copied comm rates from ") + *c.commSource);
         StartStep(log,
                   QStringLiteral("Setting up comm rates for  ") + n.id + QStringLiteral("..."));
-        if (!judged(AdminCommissionDuplicate(n.id, *c.commSource)))
+        if (!judged(AdminCommissionDuplicate(cnCurrent, n.id, *c.commSource)))
             return false;
     }
     if (c.rebateSource) {
         item(QStringLiteral("Copied admin rebates from ") + *c.rebateSource);
         StartStep(log,
                   QStringLiteral("Setting up admin rebates for  ") + n.id + QStringLiteral("..."));
-        if (!judged(AdminRebateDuplicate(n.id, *c.rebateSource)))
+        if (!judged(AdminRebateDuplicate(cnCurrent, n.id, *c.rebateSource)))
             return false;
     }
     if (c.serverSource) {
         item(QStringLiteral("Copied servers from ") + *c.serverSource);
         StartStep(log, QStringLiteral("Setting up server IP settings for  ") + n.id +
                            QStringLiteral("..."));
-        if (!judged(AdminServersDuplicate(n.id, *c.serverSource)))
+        if (!judged(AdminServersDuplicate(cnCurrent, n.id, *c.serverSource)))
             return false;
     }
 
@@ -309,7 +310,8 @@ bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& aud
         StartStep(log,
                   QStringLiteral("Setting up QB settings for ") + n.id + QStringLiteral("..."));
         for (const RunChoices::Category& category : c.categories) {
-            const CallOutcome copied = CopyQBTargetKey(category.source, n.id, category.id);
+            const CallOutcome copied =
+                CopyQBTargetKey(cnCurrent, category.source, n.id, category.id);
             if (!copied.done) {
                 EndStep(log, false);
                 return false;

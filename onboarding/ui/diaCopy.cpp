@@ -5,7 +5,6 @@
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
-#include "qb/ProcedureCall.h"
 #include "qb/SettingsCopy.h"
 #include "qb/VbRuntime.h"
 
@@ -172,7 +171,7 @@ bool diaCopy::Form_Load() {
                     AddEntry(lvTradersCategories, id);
             }
         txtActivityLog->clear();
-        for (const QBCategory& category : LoadQBCategories())
+        for (const QBCategory& category : LoadQBCategories(cnBackup))
             AddEntry(lvCategories, category.description)->setData(0, Qt::UserRole, category.id);
     } catch (const std::exception& error) {
         ShowDBError(error, cnBackup);
@@ -309,32 +308,21 @@ bool diaCopy::Run(QString& summary) {
         for (const QString& target : CheckedIds(lvTradersRates)) {
             step(QStringLiteral("Copying comm rates to  "), target);
             copied(QStringLiteral("comm rates"), target);
-            if (!judged(AdminCommissionDuplicate(target, sourceTrader)))
+            if (!judged(AdminCommissionDuplicate(cnCurrent, target, sourceTrader)))
                 return false;
         }
     if (chkCopyRebates->isChecked())
         for (const QString& target : CheckedIds(lvTradersRebates)) {
             step(QStringLiteral("Setting up admin rebates for  "), target);
             copied(QStringLiteral("admin rebates"), target);
-            if (!judged(AdminRebateDuplicate(target, sourceTrader)))
+            if (!judged(AdminRebateDuplicate(cnCurrent, target, sourceTrader)))
                 return false;
         }
     if (chkCopyArchivedConfiguration->isChecked())
         for (const QString& target : CheckedIds(lvTradersArchConfig)) {
             step(QStringLiteral("Copy archived configuration for  "), target);
             copied(QStringLiteral("archived configuration"), target);
-            const CallOutcome outcome = JudgeCall(
-                cnCurrent,
-                [&] {
-                    ado::Command cmd =
-                        StoredProcedure(cnCurrent, QStringLiteral("UAD_CopyConfigFromArchive_V2"));
-                    cmd.addParameter(QStringLiteral("@sUser"), ado::adVarChar, ado::adParamInput,
-                                     15, sourceTrader);
-                    cmd.addParameter(QStringLiteral("@dUser"), ado::adVarChar, ado::adParamInput,
-                                     15, target);
-                    return cmd;
-                },
-                OnlyZero, false);
+            const CallOutcome outcome = CopyConfigFromArchive(cnCurrent, sourceTrader, target);
             if (outcome.providerFailure)
                 ShowCallError(outcome, cnCurrent); // the one call that shows the error box
             if (!judged(outcome))
@@ -347,7 +335,8 @@ bool diaCopy::Run(QString& summary) {
             if (!IsChecked(category))
                 continue;
             copied(category->text(0), target);
-            if (!CopyQBTargetKey(sourceTrader, target, category->data(0, Qt::UserRole).toString())
+            if (!CopyQBTargetKey(cnCurrent, sourceTrader, target,
+                                 category->data(0, Qt::UserRole).toString())
                      .done) {
                 EndStep(log, false);
                 return false;

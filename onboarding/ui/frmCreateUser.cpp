@@ -230,7 +230,7 @@ void frmCreateUser::Form_Load() {
         dictCategoryID.RemoveAll();
         txtTraders->setEnabled(false);
         lstTraders->setEnabled(false);
-        for (const QBCategory& category : LoadQBCategories()) {
+        for (const QBCategory& category : LoadQBCategories(cnBackup)) {
             dictCategoryID.Add(category.description, category.id);
             auto* item = new QListWidgetItem(category.description, lstQBKeysCategories);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -1,10 +1,10 @@
 #include "qb/frmNewUser.h"
 
+#include "qb/CreationCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
-#include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 
 #include <QCheckBox>
@@ -129,17 +129,14 @@ void frmNewUser::LoadUsers() {
     for (QComboBox* combo : CategoryCombos())
         combo->clear();
     cboAcc->clear();
-    try {
-        for (ado::Recordset rs = cnCurrent.execute(QStringLiteral("UA_GetUsers")); !rs.eof();
-             rs.moveNext()) {
-            const QString id = Trim(rs.field(0).text());
-            if (!users->Contains(id))
-                users->Add(id, id);
-            DoEvents();
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent); // the known users stay as far as they were read
+    const RowsSoFar<QString> known = KnownUserIds(cnCurrent);
+    for (const QString& id : known.rows) {
+        if (!users->Contains(id))
+            users->Add(id, id);
+        DoEvents();
     }
+    if (known.error)
+        ShowDBError(*known.error, cnCurrent); // the known users stay as far as they were read
     // Sources are only the administrator's traders.
     QStringList sources = colTraders ? colTraders->items() : QStringList();
     sources.removeAll(QString());
@@ -220,35 +217,17 @@ void frmNewUser::CreateNewTrader() {
         SetMousePointer(vbDefault);
         return RefuseEntry(failed);
     }
-    const auto source = [all](const QComboBox* combo) {
-        return all ? QString() : Trim(combo->currentText());
-    };
+    NewTrader trader{
+        id,  Trim(txtFullName->text()), Trim(txtPwd->text()),    Trim(txtAllFromOne->text()),
+        all, office->AccountCode,       Trim(txtAccNum->text()), Trim(cboAcc->currentText()),
+        {}};
+    // The combos of the kinds, in the order of kNewTraderKinds.
+    const QComboBox* kindSources[] = {cboSrv, cboConfig, cboTrd, cboLyt, cboKmp, cboKmpCnf};
+    for (size_t i = 0; i < trader.sources.size(); ++i)
+        trader.sources[i] = all ? QString() : Trim(kindSources[i]->currentText());
     int32_t status = -1;
     try {
-        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_CreateNewTrader"));
-        const auto text = [&cmd](const char* name, long size, const QString& value) {
-            cmd.addParameter(QLatin1String(name), ado::adVarChar, ado::adParamInput, size, value);
-        };
-        text("@NewID", 8, id);
-        text("@FullName", 50, Trim(txtFullName->text()));
-        text("@Password", 32, Trim(txtPwd->text()));
-        text("@AllFromOne", 8, Trim(txtAllFromOne->text()));
-        cmd.addParameter(QStringLiteral("@AllFlag"), ado::adInteger, ado::adParamInput, 0,
-                         all ? 1 : 0);
-        text("@AccountCode", 20, office->AccountCode);
-        text("@AccountNumber", 20, Trim(txtAccNum->text()));
-        text("@AccountSource", 8, Trim(cboAcc->currentText()));
-        const std::pair<const char*, QComboBox*> kinds[] = {
-            {"SERVERS", cboSrv},          {"CONFIG", cboConfig},
-            {"TRADING", cboTrd},          {"LAYOUT", cboLyt},
-            {"KEYBOARD MAPPING", cboKmp}, {"KEYBOARD MAPPING AND CONFIG", cboKmpCnf}};
-        int n = 1;
-        for (const auto& [kind, combo] : kinds) {
-            text(QStringLiteral("@Kind%1").arg(n).toLatin1().constData(), 50, QLatin1String(kind));
-            text(QStringLiteral("@Source%1").arg(n++).toLatin1().constData(), 8, source(combo));
-        }
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
-        status = ReturnValueOf(cmd);
+        status = InsertNewTrader(cnCurrent, trader);
     } catch (const std::exception& error) {
         SetMousePointer(vbDefault);
         ShowDBError(error, cnCurrent);

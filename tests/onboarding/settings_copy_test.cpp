@@ -26,7 +26,7 @@ TEST_F(SettingsCopyTest, ACallIsJudgedByItsOwnErrorsAndItsReturnValue) {
         // An error an earlier operation left on the connection does not count.
         EXPECT_THROW(cnCurrent.execute("select no_such_column from tblUser"), RuntimeError);
         ASSERT_FALSE(cnCurrent.errors().isEmpty());
-        const CallOutcome outcome = AdminCommissionDuplicate("BOB", "ALICE");
+        const CallOutcome outcome = AdminCommissionDuplicate(cnCurrent, "BOB", "ALICE");
         EXPECT_EQ(outcome.done, c.done);
         EXPECT_EQ(outcome.providerFailure, *c.warning != 0);
         if (!outcome.providerFailure) {
@@ -37,23 +37,23 @@ TEST_F(SettingsCopyTest, ACallIsJudgedByItsOwnErrorsAndItsReturnValue) {
     }
     StubProcedure(db(), "upload.usp_AdminRebateDuplicate", "a varchar(8), b varchar(8)", 0,
                   "careful");
-    EXPECT_FALSE(AdminRebateDuplicate("BOB", "ALICE").done);
+    EXPECT_FALSE(AdminRebateDuplicate(cnCurrent, "BOB", "ALICE").done);
     EXPECT_EQ(cnCurrent.errors().size(), 1);
 }
 
 TEST_F(SettingsCopyTest, ARaisedErrorOrACategoryThatIsNoNumberFailsTheCall) {
     db().exec("insert into tblUser (TraderID) values ('ALICE'), ('BOB')");
     db().exec("insert into tblQBCategory values (4, 'Hotkeys')");
-    EXPECT_TRUE(CopyQBTargetKey("ALICE", "BOB", " 4 ").done);
-    const CallOutcome noNumber = CopyQBTargetKey("ALICE", "BOB", "four");
+    EXPECT_TRUE(CopyQBTargetKey(cnCurrent, "ALICE", "BOB", " 4 ").done);
+    const CallOutcome noNumber = CopyQBTargetKey(cnCurrent, "ALICE", "BOB", "four");
     EXPECT_FALSE(noNumber.done);
     EXPECT_TRUE(noNumber.providerFailure);
     ASSERT_TRUE(noNumber.error.has_value());
     EXPECT_EQ(noNumber.error->number(), 13);
     // Over-long ids are refused by the data layer before the call.
-    EXPECT_FALSE(AdminRebateDuplicate("BOB", "NINECHARS").done);
+    EXPECT_FALSE(AdminRebateDuplicate(cnCurrent, "BOB", "NINECHARS").done);
     db().exec("drop function usp_AdminCommissionDuplicate");
-    const CallOutcome missing = AdminCommissionDuplicate("BOB", "ALICE");
+    const CallOutcome missing = AdminCommissionDuplicate(cnCurrent, "BOB", "ALICE");
     EXPECT_FALSE(missing.done);
     EXPECT_TRUE(missing.providerFailure);
     EXPECT_TRUE(cnCurrent.errors().isEmpty());
@@ -62,13 +62,13 @@ TEST_F(SettingsCopyTest, ARaisedErrorOrACategoryThatIsNoNumberFailsTheCall) {
 
 TEST_F(SettingsCopyTest, TheCategoriesAreReadTrimmedInTheProceduresOrder) {
     db().exec("insert into tblQBCategory values (7, '  Alerts '), (3, 'Hotkeys')");
-    const QList<QBCategory> categories = LoadQBCategories();
+    const QList<QBCategory> categories = LoadQBCategories(cnBackup);
     ASSERT_EQ(categories.size(), 2);
     EXPECT_EQ(categories[0].description, "Hotkeys");
     EXPECT_EQ(categories[0].id, "3");
     EXPECT_EQ(categories[1].description, "Alerts");
     db().exec("drop function usp_GetQBCategoryNames");
-    EXPECT_THROW(LoadQBCategories(), RuntimeError);
+    EXPECT_THROW(LoadQBCategories(cnBackup), RuntimeError);
 }
 
 TEST_F(SettingsCopyTest, TheLogKeepsEveryRunAndEndsAFailedOneWithItsSentence) {

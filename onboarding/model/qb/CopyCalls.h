@@ -1,6 +1,6 @@
 #pragma once
 // What trader creation and the settings copy share below their windows: the
-// settings categories and the judged call of a copy procedure.
+// settings categories and the judged calls of the copy procedures.
 #include "ado/Ado.h"
 #include "qb/CurrentError.h"
 
@@ -19,9 +19,9 @@ struct QBCategory {
     QString id;          // trimmed, as text; passed on as a whole number
 };
 
-// The settings categories of usp_GetQBCategoryNames on cnBackup, in its row
-// order. A failure is thrown to the caller, whose window then does not open.
-QList<QBCategory> LoadQBCategories();
+// The settings categories of usp_GetQBCategoryNames, in its row order. A
+// failure is thrown to the caller, whose window then does not open.
+QList<QBCategory> LoadQBCategories(ado::Connection& cn);
 
 // ---------------------------------------------------------------- judged calls
 
@@ -49,11 +49,17 @@ inline bool OnlyZero(int32_t value) {
     return value == 0;
 }
 
-// The shared copy procedures on cnCurrent, each judged (0 and 1 accepted).
-CallOutcome AdminCommissionDuplicate(const QString& destTrader, const QString& sourceTrader);
-CallOutcome AdminRebateDuplicate(const QString& destTrader, const QString& sourceTrader);
+// The shared copy procedures, each judged (0 and 1 accepted).
+CallOutcome AdminCommissionDuplicate(ado::Connection& cn, const QString& destTrader,
+                                     const QString& sourceTrader);
+CallOutcome AdminRebateDuplicate(ado::Connection& cn, const QString& destTrader,
+                                 const QString& sourceTrader);
 // `category` is the category's id as text; one that is no whole number fails the call.
-CallOutcome CopyQBTargetKey(const QString& sourceId, const QString& destId,
+CallOutcome CopyQBTargetKey(ado::Connection& cn, const QString& sourceId, const QString& destId,
                             const QString& category);
+// UAD_CopyConfigFromArchive_V2, judged (only 0 accepted); the connection's
+// errors stay for the error box.
+CallOutcome CopyConfigFromArchive(ado::Connection& cn, const QString& sourceTrader,
+                                  const QString& destTrader);
 
 } // namespace qb

@@ -1,10 +1,13 @@
 #pragma once
 // The procedure calls of one new trader id's steps, each judged by the rule
 // of the copy calls with its own accepted return values, and the texts that
-// tell what became of an id whose steps did not all succeed.
+// tell what became of an id whose steps did not all succeed; and the new
+// user wizard's calls.
 #include "qb/CopyCalls.h"
+#include "qb/RowsSoFar.h"
 
 #include <QStringList>
+#include <array>
 
 namespace qb {
 
@@ -12,24 +15,52 @@ struct OfficeRecord;
 
 // ---------------------------------------------------------------- steps
 
-// sp_copy_user on cnCurrent: the new id as a copy of the account source.
-CallOutcome CopyUser(const QString& source, const QString& id);
+// The steps on the trading database (the current connection) unless named.
+// sp_copy_user: the new id as a copy of the account source.
+CallOutcome CopyUser(ado::Connection& cn, const QString& source, const QString& id);
 // usp_OfficeContactUpdate_V2 on the web database connection.
 CallOutcome SetPrimaryEmail(ado::Connection& cnWeb, const QString& id, const QString& email);
-// usp_UpdateTraderInfo_V4 on cnCurrent. Leaves the connection's errors for
-// the error box the run shows.
+// usp_UpdateTraderInfo_V4. Leaves the connection's errors for the error box
+// the run shows.
 struct TraderInfo {
     QString id, password, name, account, firm, nyseVan;
 };
-CallOutcome UpdateTraderInfo(const TraderInfo& info, const OfficeRecord& office);
-// usp_Zarnix_ConsentNewTrader on cnHistoric.
-CallOutcome RecordConsent(const QString& id);
-// usp_CreateFuturesTrader on cnCurrent.
-CallOutcome CreateFuturesTrader(const QString& id, const QString& futuresAccount);
-// UAD_InsertTraderMarketClass on cnCurrent.
-CallOutcome SetTraderClassification(const QString& id, const QString& classification);
-// usp_AdminServersDuplicate on cnCurrent.
-CallOutcome AdminServersDuplicate(const QString& destTrader, const QString& sourceTrader);
+CallOutcome UpdateTraderInfo(ado::Connection& cn, const TraderInfo& info,
+                             const OfficeRecord& office);
+// usp_Zarnix_ConsentNewTrader on the historic database.
+CallOutcome RecordConsent(ado::Connection& cnHistoric, const QString& id);
+// usp_CreateFuturesTrader
+CallOutcome CreateFuturesTrader(ado::Connection& cn, const QString& id,
+                                const QString& futuresAccount);
+// UAD_InsertTraderMarketClass
+CallOutcome SetTraderClassification(ado::Connection& cn, const QString& id,
+                                    const QString& classification);
+// usp_AdminServersDuplicate
+CallOutcome AdminServersDuplicate(ado::Connection& cn, const QString& destTrader,
+                                  const QString& sourceTrader);
+
+// ---------------------------------------------------------------- the wizard
+
+// UA_GetUsers: every user id, trimmed.
+RowsSoFar<QString> KnownUserIds(ado::Connection& cn);
+
+// The settings kinds a new trader takes from a source of its own, in the
+// order UA_CreateNewTrader takes them.
+inline constexpr std::array<const char*, 6> kNewTraderKinds = {
+    "SERVERS", "CONFIG", "TRADING", "LAYOUT", "KEYBOARD MAPPING", "KEYBOARD MAPPING AND CONFIG"};
+struct NewTrader {
+    QString id;
+    QString fullName;
+    QString password;
+    QString allFromOne; // the one source of every kind, when allFlag is set
+    bool allFlag = false;
+    QString accountCode;
+    QString accountNumber;
+    QString accountSource;
+    std::array<QString, kNewTraderKinds.size()> sources; // by kind; empty with allFlag
+};
+// UA_CreateNewTrader's return value: 0 created.
+int32_t InsertNewTrader(ado::Connection& cn, const NewTrader& trader);
 
 // ---------------------------------------------------------------- outcomes
 
