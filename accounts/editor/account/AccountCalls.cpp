@@ -212,6 +212,12 @@ std::optional<QDateTime> LastLoginTime(ado::Connection& cn, const QString& trade
     return login.field(QStringLiteral("LastLoginTime")).toDateTime();
 }
 
+double BeginningBalance(ado::Connection& cn, const QString& trader) {
+    ado::Recordset rs = cn.execute(
+        QStringLiteral("select BeginningBalance from tblUser where TraderID = ?"), {trader});
+    return rs.eof() ? 0.0 : rs.field(QStringLiteral("BeginningBalance")).toDouble();
+}
+
 QVariant ReadAllowedPlatforms(const ado::Connection& cn, const QString& trader) {
     ado::Command platforms = StoredProcedure(cn, QStringLiteral("UA_GetAllowedPlatforms"));
     text(platforms, "@traderid", 6, trader);

@@ -1,6 +1,7 @@
 #include "qb/FuturesCalls.h"
 
 #include "qb/ProcedureCall.h"
+#include "qb/VbRuntime.h"
 
 namespace qb::futures {
 
@@ -19,7 +20,111 @@ void checked(ado::Command& cmd) {
     cmd.addParameter(QStringLiteral("@CheckLoaded"), ado::adBoolean, ado::adParamInput, 0, true);
 }
 
+void WriteProduct(ado::Connection& cn, const QString& procedure, const QString& trader,
+                  const Product& product) {
+    ado::Command cmd = StoredProcedure(cn, procedure);
+    text(cmd, QStringLiteral("@FutSymbol"), 5, product.symbol);
+    text(cmd, QStringLiteral("@FutType"), 50, product.type);
+    text(cmd, QStringLiteral("@FutTrader"), 15, trader);
+    cmd.execute(nullptr, ado::adExecuteNoRecords);
+}
+
 } // namespace
+
+std::optional<FuturesInfo> ReadFuturesInfo(ado::Connection& cn, const QString& trader) {
+    ado::Command info = StoredProcedure(cn, QStringLiteral("UAD_GetTraderFuturesInfo"));
+    text(info, QStringLiteral("@TraderID"), 8, trader);
+    ado::Recordset row = info.execute();
+    if (row.eof())
+        return std::nullopt;
+    FuturesInfo read;
+    read.account = Trim(row[QStringLiteral("FUTAccount")].text());
+    read.member = Trim(row[QStringLiteral("FutMember")].text());
+    read.buyingPower = row[QStringLiteral("FutBP")].toDouble();
+    read.equity = row[QStringLiteral("FutEquity")].toDouble();
+    read.requirement = row[QStringLiteral("FutRequirment")].toDouble();
+    read.delta = row[QStringLiteral("Delta")].toDouble();
+    read.multiple = row[QStringLiteral("Multiple")].toDouble();
+    read.storedMultiple = row[QStringLiteral("Multiple")].value();
+    read.storedDelta = row[QStringLiteral("Delta")].value();
+    row.close();
+    return read;
+}
+
+RowsSoFar<ListedProduct> ProductsOfType(ado::Connection& cn, const QString& type) {
+    return ReadRowsSoFar<ListedProduct>([&](QList<ListedProduct>& products) {
+        ado::Command byType = StoredProcedure(cn, QStringLiteral("UAD_GetFutRequirementByType"));
+        text(byType, QStringLiteral("@FutType"), 50, type);
+        for (ado::Recordset rs = byType.execute(); !rs.eof(); rs.moveNext())
+            products.append({{Trim(rs[QStringLiteral("FutSymbol")].text()),
+                              Trim(rs[QStringLiteral("FutType")].text())},
+                             Trim(rs[QStringLiteral("FutSymbolName")].text())});
+    });
+}
+
+QList<Product> TraderProducts(ado::Connection& cn, const QString& trader) {
+    ado::Command stored = StoredProcedure(cn, QStringLiteral("UAD_GetTraderProducts"));
+    text(stored, QStringLiteral("@FutTraderID"), 15, trader);
+    ado::Recordset rs;
+    rs.setCursorLocation(ado::adUseClient);
+    rs.open(stored, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    rs.disconnect();
+    QList<Product> held;
+    for (; !rs.eof(); rs.moveNext())
+        held.append({Trim(rs[QStringLiteral("FutSymbol")].text()),
+                     Trim(rs[QStringLiteral("FutType")].text())});
+    return held;
+}
+
+std::optional<FuturesBalances> ReadFuturesBalances(ado::Connection& cn, const QString& trader) {
+    ado::Recordset rs = cn.call(QStringLiteral("UA_Fut_SelTraders"), {trader});
+    if (rs.eof())
+        return std::nullopt;
+    FuturesBalances balances;
+    const auto amount = [&rs](const QString& column) -> std::optional<QString> {
+        if (rs[column].isNull())
+            return std::nullopt;
+        return Trim(rs[column].text());
+    };
+    balances.buyingPower = ValueOf(rs, QStringLiteral("FutBP"));
+    balances.buyingPowerText = amount(QStringLiteral("FutBP"));
+    balances.requirement = amount(QStringLiteral("FutRequirment"));
+    balances.equity = amount(QStringLiteral("FutEquity"));
+    return balances;
+}
+
+double FuturesBuyingPower(ado::Connection& cn, const QString& trader) {
+    ado::Recordset rs = cn.call(QStringLiteral("UA_Fut_SelTraders"), {trader});
+    return rs.eof() ? 0.0 : rs.field(QStringLiteral("FutBP")).toDouble();
+}
+
+std::optional<int32_t> CreateFuturesTrader(ado::Connection& cn, const QString& trader,
+                                           const QString& account) {
+    cn.clearErrors();
+    std::optional<int32_t> created;
+    try {
+        ado::Command create = StoredProcedure(cn, QStringLiteral("usp_CreateFuturesTrader"));
+        text(create, QStringLiteral("@TraderID"), 8, trader);
+        text(create, QStringLiteral("@FutAccount"), 10, account);
+        create.execute(nullptr, ado::adExecuteNoRecords);
+        created = ReturnValueOf(create);
+    } catch (const std::exception&) {
+        created.reset();
+    }
+    if (!created || !cn.errors().isEmpty()) {
+        cn.clearErrors();
+        return std::nullopt;
+    }
+    return created;
+}
+
+void InsertTraderProduct(ado::Connection& cn, const QString& trader, const Product& product) {
+    WriteProduct(cn, QStringLiteral("UAD_InsertTraderProducts"), trader, product);
+}
+
+void DeleteTraderProduct(ado::Connection& cn, const QString& trader, const Product& product) {
+    WriteProduct(cn, QStringLiteral("UAD_DeleteTraderProduct"), trader, product);
+}
 
 LoadedFutures ReadStoredFutures(const ado::Connection& cn, const QString& trader) {
     LoadedFutures stored;

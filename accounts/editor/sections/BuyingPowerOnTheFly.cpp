@@ -1,5 +1,6 @@
 #include "qb/BuyingPowerOnTheFly.h"
 
+#include "qb/AccountCalls.h"
 #include "qb/AccountRules.h"
 #include "qb/BuyingPowerTexts.h"
 #include "qb/Dialogs.h"
@@ -57,10 +58,7 @@ futures::FuturesWrite WriteFuturesBuyingPower(const QString& trader, double amou
 
 double GetBeginningBalance(const QString& trader) {
     try {
-        ado::Recordset rs = cnCurrent.execute(
-            QStringLiteral("select BeginningBalance from tblUser where TraderID = ?"),
-            {Trim(trader)});
-        return rs.eof() ? 0.0 : rs.field(QStringLiteral("BeginningBalance")).toDouble();
+        return account::BeginningBalance(cnCurrent, Trim(trader));
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return 0.0;
@@ -69,8 +67,7 @@ double GetBeginningBalance(const QString& trader) {
 
 double GetFuturesBuyingPower(const QString& trader) {
     try {
-        ado::Recordset rs = cnCurrent.call(QStringLiteral("UA_Fut_SelTraders"), {Trim(trader)});
-        return rs.eof() ? 0.0 : rs.field(QStringLiteral("FutBP")).toDouble();
+        return futures::FuturesBuyingPower(cnCurrent, Trim(trader));
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return 0.0;

@@ -4,10 +4,10 @@
 #include "qb/AccountRules.h"
 #include "qb/BuyingPowerOnTheFly.h"
 #include "qb/Dialogs.h"
+#include "qb/FuturesCalls.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
-#include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -162,54 +162,38 @@ void fraFutures::LoadUserFutures(const QString& traderId) {
         loaded_ = {};
         loadedChecks_.clear();
 
-        ado::Command info = StoredProcedure(cnBackup, QStringLiteral("UAD_GetTraderFuturesInfo"));
-        info.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
-                          traderId);
-        ado::Recordset row = info.execute();
-        if (!row.eof()) {
-            txtFuturesAccount->setText(Trim(row[QStringLiteral("FUTAccount")].text()));
-            cmbMember->setEditText(Trim(row[QStringLiteral("FutMember")].text()));
-            txtFuturesBuyingPower->setText(
-                futures::ShortestDecimal(row[QStringLiteral("FutBP")].toDouble()));
-            txtFuturesEquity->setText(
-                futures::ShortestDecimal(row[QStringLiteral("FutEquity")].toDouble()));
-            txtFuturesReq->setText(
-                futures::ShortestDecimal(row[QStringLiteral("FutRequirment")].toDouble()));
-            txtFBPDelta->setText(futures::ShortestDecimal(row[QStringLiteral("Delta")].toDouble()));
-            txtFBPMultiple->setText(
-                futures::ShortestDecimal(row[QStringLiteral("Multiple")].toDouble()));
-            loaded_.account = txtFuturesAccount->text();
-            loaded_.multiple = row[QStringLiteral("Multiple")].value();
-            loaded_.delta = row[QStringLiteral("Delta")].value();
+        if (const std::optional<futures::FuturesInfo> info =
+                futures::ReadFuturesInfo(cnBackup, traderId)) {
+            txtFuturesAccount->setText(info->account);
+            cmbMember->setEditText(info->member);
+            txtFuturesBuyingPower->setText(futures::ShortestDecimal(info->buyingPower));
+            txtFuturesEquity->setText(futures::ShortestDecimal(info->equity));
+            txtFuturesReq->setText(futures::ShortestDecimal(info->requirement));
+            txtFBPDelta->setText(futures::ShortestDecimal(info->delta));
+            txtFBPMultiple->setText(futures::ShortestDecimal(info->multiple));
+            loaded_.account = info->account;
+            loaded_.multiple = info->storedMultiple;
+            loaded_.delta = info->storedDelta;
         }
-        row.close();
 
         ClearProducts();
-        ado::Command byType =
-            StoredProcedure(cnBackup, QStringLiteral("UAD_GetFutRequirementByType"));
-        byType.addParameter(QStringLiteral("@FutType"), ado::adVarChar, ado::adParamInput, 50,
-                            cmbMember->currentText());
+        // The products read before a bad row stay listed, unchecked.
+        const RowsSoFar<futures::ListedProduct> products =
+            futures::ProductsOfType(cnBackup, cmbMember->currentText());
         QList<futures::Product> listed;
         settingChecks_ = true;
-        for (ado::Recordset rs = byType.execute(); !rs.eof(); rs.moveNext()) {
-            const futures::Product product{Trim(rs[QStringLiteral("FutSymbol")].text()),
-                                           Trim(rs[QStringLiteral("FutType")].text())};
+        for (const futures::ListedProduct& row : products.rows) {
             auto* item =
-                new QTreeWidgetItem(lvProducts, {product.symbol, product.type,
-                                                 Trim(rs[QStringLiteral("FutSymbolName")].text())});
+                new QTreeWidgetItem(lvProducts, {row.product.symbol, row.product.type, row.name});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
-            listed.append(product);
+            listed.append(row.product);
         }
         settingChecks_ = false;
+        if (products.error)
+            throw *products.error;
 
-        ado::Command stored = StoredProcedure(cnBackup, QStringLiteral("UAD_GetTraderProducts"));
-        stored.addParameter(QStringLiteral("@FutTraderID"), ado::adVarChar, ado::adParamInput, 15,
-                            traderId);
-        QList<futures::Product> held;
-        for (ado::Recordset rs = stored.execute(); !rs.eof(); rs.moveNext())
-            held.append({Trim(rs[QStringLiteral("FutSymbol")].text()),
-                         Trim(rs[QStringLiteral("FutType")].text())});
+        const QList<futures::Product> held = futures::TraderProducts(cnBackup, traderId);
         const QList<bool> checks = futures::StoredChecks(listed, held);
         settingChecks_ = true;
         for (int i = 0; i < checks.size(); ++i)
@@ -229,17 +213,16 @@ void fraFutures::LoadFuturesBalances() {
         txtFuturesReq->clear();
         txtFuturesEquity->clear();
         loaded_.buyingPower = QVariant();
-        ado::Recordset rs = cnCurrent.call(QStringLiteral("UA_Fut_SelTraders"), {editor().msUser});
-        if (!rs.eof()) {
-            if (!rs[QStringLiteral("FutBP")].isNull())
-                loaded_.buyingPower = rs[QStringLiteral("FutBP")].value();
-            const QList<QPair<QString, QLineEdit*>> columns = {
-                {QStringLiteral("FutBP"), txtFuturesBuyingPower},
-                {QStringLiteral("FutRequirment"), txtFuturesReq},
-                {QStringLiteral("FutEquity"), txtFuturesEquity}};
-            for (const auto& [column, edit] : columns)
-                if (!rs[column].isNull())
-                    edit->setText(Trim(rs[column].text()));
+        if (const std::optional<futures::FuturesBalances> balances =
+                futures::ReadFuturesBalances(cnCurrent, editor().msUser)) {
+            loaded_.buyingPower = balances->buyingPower;
+            const QList<QPair<std::optional<QString>, QLineEdit*>> columns = {
+                {balances->buyingPowerText, txtFuturesBuyingPower},
+                {balances->requirement, txtFuturesReq},
+                {balances->equity, txtFuturesEquity}};
+            for (const auto& [amount, edit] : columns)
+                if (amount)
+                    edit->setText(*amount);
         }
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
@@ -371,38 +354,21 @@ void fraFutures::SaveFutures() {
             return;
         }
 
-        // The creation is judged by its own call only: errors an earlier
-        // failure left on the connection are not this call's.
-        cnCurrent.clearErrors();
-        int32_t created = -1;
-        try {
-            ado::Command create =
-                StoredProcedure(cnCurrent, QStringLiteral("usp_CreateFuturesTrader"));
-            create.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8,
-                                Trim(trader));
-            create.addParameter(QStringLiteral("@FutAccount"), ado::adVarChar, ado::adParamInput,
-                                10, Trim(txtFuturesAccount->text()));
-            create.execute(nullptr, ado::adExecuteNoRecords);
-            created = ReturnValueOf(create);
-        } catch (const std::exception&) {
-            cnCurrent.clearErrors(); // the box below stands for them
+        // The box stands for what the connection reported.
+        const std::optional<int32_t> created =
+            futures::CreateFuturesTrader(cnCurrent, Trim(trader), Trim(txtFuturesAccount->text()));
+        if (!created) {
             MsgBox(QStringLiteral("Unable to save futures account information"),
                    vbOKOnly + vbCritical, QStringLiteral("Database Error"));
             return;
         }
-        if (!cnCurrent.errors().isEmpty()) {
-            cnCurrent.clearErrors();
-            MsgBox(QStringLiteral("Unable to save futures account information"),
-                   vbOKOnly + vbCritical, QStringLiteral("Database Error"));
-            return;
-        }
-        if (created != 0 && created != 1) {
+        if (*created != 0 && *created != 1) {
             MsgBox(QStringLiteral("Unable to save futures account information"),
                    vbOKOnly + vbCritical, QStringLiteral("Save failed"));
             return;
         }
         // A futures account this save created is what its writes change.
-        if (created == 0)
+        if (*created == 0)
             loaded_ = futures::ReadStoredFutures(cnCurrent, Trim(trader));
         changedElsewhere_.clear();
 
@@ -437,16 +403,7 @@ void fraFutures::SaveFutures() {
 bool fraFutures::SaveFuturesProducts(const QString& traderId) {
     QList<futures::Product> stored;
     try {
-        ado::Command read = StoredProcedure(cnCurrent, QStringLiteral("UAD_GetTraderProducts"));
-        read.addParameter(QStringLiteral("@FutTraderID"), ado::adVarChar, ado::adParamInput, 15,
-                          traderId);
-        ado::Recordset rs;
-        rs.setCursorLocation(ado::adUseClient);
-        rs.open(read, ado::adOpenForwardOnly, ado::adLockReadOnly);
-        rs.disconnect();
-        for (; !rs.eof(); rs.moveNext())
-            stored.append({Trim(rs[QStringLiteral("FutSymbol")].text()),
-                           Trim(rs[QStringLiteral("FutType")].text())});
+        stored = futures::TraderProducts(cnCurrent, traderId);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
         return false;
@@ -463,33 +420,20 @@ bool fraFutures::SaveFuturesProducts(const QString& traderId) {
     return ok;
 }
 
-namespace {
-int writeProduct(const QString& procedure, const QString& traderId, const QString& symbol,
-                 const QString& type) {
-    try {
-        ado::Command cmd = StoredProcedure(cnCurrent, procedure);
-        cmd.addParameter(QStringLiteral("@FutSymbol"), ado::adVarChar, ado::adParamInput, 5,
-                         symbol);
-        cmd.addParameter(QStringLiteral("@FutType"), ado::adVarChar, ado::adParamInput, 50, type);
-        cmd.addParameter(QStringLiteral("@FutTrader"), ado::adVarChar, ado::adParamInput, 15,
-                         traderId);
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
-        return 1;
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
-        return -1;
-    }
-}
-} // namespace
-
 int fraFutures::InsertTraderProduct(const QString& traderId, const QString& symbol,
                                     const QString& type) {
-    return writeProduct(QStringLiteral("UAD_InsertTraderProducts"), traderId, symbol, type);
+    const bool written = CallShowingError([&] {
+        futures::InsertTraderProduct(cnCurrent, traderId, {symbol, type});
+    });
+    return written ? 1 : -1;
 }
 
 int fraFutures::DeleteTraderProduct(const QString& traderId, const QString& symbol,
                                     const QString& type) {
-    return writeProduct(QStringLiteral("UAD_DeleteTraderProduct"), traderId, symbol, type);
+    const bool written = CallShowingError([&] {
+        futures::DeleteTraderProduct(cnCurrent, traderId, {symbol, type});
+    });
+    return written ? 1 : -1;
 }
 
 bool fraFutures::SaveFuturesAccount() {

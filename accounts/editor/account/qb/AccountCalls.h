@@ -115,6 +115,9 @@ struct TraderInfoRow {
 std::optional<TraderInfoRow> LoadTraderInfo(ado::Connection& cn, const QString& trader);
 // UAD_GetLastLoginTime; none when no login is recorded.
 std::optional<QDateTime> LastLoginTime(ado::Connection& cn, const QString& trader);
+// The trader's stored buying power (tblUser's BeginningBalance): 0 without a
+// row; a Null raises Invalid use of Null.
+double BeginningBalance(ado::Connection& cn, const QString& trader);
 // UA_GetAllowedPlatforms: the stored list ("QB|W|M"); invalid for none.
 QVariant ReadAllowedPlatforms(const ado::Connection& cn, const QString& trader);
 

@@ -1,16 +1,72 @@
 #pragma once
-// The Futures section's writes. A write that names the value the section
-// loaded is compared with the stored one under the trader's row lock: a
-// value someone else changed since is not written but answered as such.
+// The Futures section's reads and writes. A write that names the value the
+// section loaded is compared with the stored one under the trader's row lock:
+// a value someone else changed since is not written but answered as such.
 #include "ado/Ado.h"
+#include "qb/FuturesRules.h"
+#include "qb/RowsSoFar.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <optional>
 
 namespace qb::futures {
+
+// ---------------------------------------------------------------- reads
+
+// UAD_GetTraderFuturesInfo's row as the section shows it: texts trimmed,
+// amounts as numbers (a Null amount raises Invalid use of Null), the multiple
+// and the delta also as stored. None without a row.
+struct FuturesInfo {
+    QString account;
+    QString member;
+    double buyingPower = 0;
+    double equity = 0;
+    double requirement = 0;
+    double delta = 0;
+    double multiple = 0;
+    QVariant storedMultiple;
+    QVariant storedDelta;
+};
+std::optional<FuturesInfo> ReadFuturesInfo(ado::Connection& cn, const QString& trader);
+
+// UAD_GetFutRequirementByType: the products of a member type, in the order
+// returned, with their names (trimmed).
+struct ListedProduct {
+    Product product;
+    QString name;
+};
+RowsSoFar<ListedProduct> ProductsOfType(ado::Connection& cn, const QString& type);
+// UAD_GetTraderProducts: the products the trader holds, in the order returned.
+QList<Product> TraderProducts(ado::Connection& cn, const QString& trader);
+
+// UA_Fut_SelTraders' row: the buying power as stored (Null as an invalid
+// QVariant) and the amounts' texts, trimmed (none for Null). None without a row.
+struct FuturesBalances {
+    QVariant buyingPower;
+    std::optional<QString> buyingPowerText;
+    std::optional<QString> requirement;
+    std::optional<QString> equity;
+};
+std::optional<FuturesBalances> ReadFuturesBalances(ado::Connection& cn, const QString& trader);
+// The futures buying power of UA_Fut_SelTraders: 0 without a row; a Null
+// raises Invalid use of Null.
+double FuturesBuyingPower(ado::Connection& cn, const QString& trader);
+
+// ---------------------------------------------------------------- writes
+
+// usp_CreateFuturesTrader, judged by this call alone (what an earlier failure
+// left on the connection does not count): its return value (0 created, 1
+// held already, anything else refused), or none when it raised an error or
+// the connection reported one; that report is then cleared.
+std::optional<int32_t> CreateFuturesTrader(ado::Connection& cn, const QString& trader,
+                                           const QString& account);
+// UAD_InsertTraderProducts and UAD_DeleteTraderProduct: one product of the trader.
+void InsertTraderProduct(ado::Connection& cn, const QString& trader, const Product& product);
+void DeleteTraderProduct(ado::Connection& cn, const QString& trader, const Product& product);
 
 // The stored values the section loaded (Null as an invalid QVariant, also
 // when the trader had no futures account).
