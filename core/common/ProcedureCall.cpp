@@ -5,10 +5,15 @@
 namespace qb {
 
 ado::Command StoredProcedure(const ado::Connection& cn, const QString& name) {
+    ado::Command cmd = ProcedureCommand(cn, name);
+    cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
+    return cmd;
+}
+
+ado::Command ProcedureCommand(const ado::Connection& cn, const QString& name) {
     ado::Command cmd(cn);
     cmd.setCommandText(name);
     cmd.setCommandType(ado::adCmdStoredProc);
-    cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
     return cmd;
 }
 

@@ -9,13 +9,6 @@ namespace qb {
 
 namespace {
 
-ado::Command Procedure(const ado::Connection& cn, const QString& name) {
-    ado::Command cmd(cn);
-    cmd.setCommandType(ado::adCmdStoredProc);
-    cmd.setCommandText(name);
-    return cmd;
-}
-
 void AddActionId(ado::Command& cmd, const QString& id) {
     cmd.addParameter(QStringLiteral("@ID"), ado::adInteger, ado::adParamInput, 0, id);
 }
@@ -30,7 +23,7 @@ RowsSoFar<CorporateAction> LoadCorporateActions(const ado::Connection& cn) {
     return ReadRowsSoFar<CorporateAction>([&cn](QList<CorporateAction>& actions) {
         QSet<QString> ids;
         for (ado::Recordset rs =
-                 Procedure(cn, QStringLiteral("UAD_LoadCorporateActions")).execute();
+                 ProcedureCommand(cn, QStringLiteral("UAD_LoadCorporateActions")).execute();
              !rs.eof(); rs.moveNext()) {
             CorporateAction action;
             action.ID = ActionColumn(rs, "ID");
@@ -53,7 +46,7 @@ RowsSoFar<CorporateAction> LoadCorporateActions(const ado::Connection& cn) {
 
 void SetCorporateActionStatus(const ado::Connection& cn, const QString& id, int code,
                               const QString& user) {
-    ado::Command status = Procedure(cn, QStringLiteral("UAD_ApproveCorporateAction"));
+    ado::Command status = ProcedureCommand(cn, QStringLiteral("UAD_ApproveCorporateAction"));
     AddActionId(status, id);
     status.addParameter(QStringLiteral("@Code"), ado::adInteger, ado::adParamInput, 0, code);
     status.addParameter(QStringLiteral("@User"), ado::adVarChar, ado::adParamInput, 50, user);
@@ -61,7 +54,7 @@ void SetCorporateActionStatus(const ado::Connection& cn, const QString& id, int 
 }
 
 QStringList CorporateActionAppliedTo(const ado::Connection& cn, const QString& id) {
-    ado::Command applied = Procedure(cn, QStringLiteral("UAD_CorporateActionAppliedTo"));
+    ado::Command applied = ProcedureCommand(cn, QStringLiteral("UAD_CorporateActionAppliedTo"));
     AddActionId(applied, id);
     QStringList databases;
     for (ado::Recordset rs = applied.execute(); !rs.eof(); rs.moveNext())
@@ -71,7 +64,7 @@ QStringList CorporateActionAppliedTo(const ado::Connection& cn, const QString& i
 
 void SetCorporateActionAppliedTo(const ado::Connection& cn, const QString& id,
                                  const QString& chartingDatabase, const QString& user) {
-    ado::Command applied = Procedure(cn, QStringLiteral("UAD_SetCorporateActionAppliedTo"));
+    ado::Command applied = ProcedureCommand(cn, QStringLiteral("UAD_SetCorporateActionAppliedTo"));
     AddActionId(applied, id);
     applied.addParameter(QStringLiteral("@ChartingDatabase"), ado::adVarChar, ado::adParamInput,
                          300, chartingDatabase);

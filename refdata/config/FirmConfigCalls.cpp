@@ -120,9 +120,7 @@ RowsSoFar<QString> ContactIds(ado::Connection& cn) {
 }
 
 std::optional<ContactRecord> ReadContact(ado::Connection& cn, const QString& id) {
-    ado::Command read(cn);
-    read.setCommandText(QStringLiteral("usp_UAD_GetContactDetail"));
-    read.setCommandType(ado::adCmdStoredProc);
+    ado::Command read = ProcedureCommand(cn, QStringLiteral("usp_UAD_GetContactDetail"));
     AddText(read, "Contact", 15, id);
     ado::Recordset rs = read.execute();
     if (rs.eof())
@@ -249,19 +247,11 @@ namespace gateways {
 
 namespace {
 
-// A gateway procedure; no return value is read.
-ado::Command GatewayProcedure(ado::Connection& cn, const char* name) {
-    ado::Command cmd(cn);
-    cmd.setCommandText(QString::fromLatin1(name));
-    cmd.setCommandType(ado::adCmdStoredProc);
-    return cmd;
-}
-
 RowsSoFar<QString> AssignedIds(ado::Connection& cn, const char* procedure, const char* column,
                                const QString& gateway) {
     return ColumnOfEach(
         [&] {
-            ado::Command cmd = GatewayProcedure(cn, procedure);
+            ado::Command cmd = ProcedureCommand(cn, QString::fromLatin1(procedure));
             AddText(cmd, "@MasterId", 15, gateway);
             return cmd.execute();
         },
@@ -270,7 +260,7 @@ RowsSoFar<QString> AssignedIds(ado::Connection& cn, const char* procedure, const
 
 void Assign(ado::Connection& cn, const char* procedure, const char* changesName,
             const QString& gateway, const QString& changes) {
-    ado::Command cmd = GatewayProcedure(cn, procedure);
+    ado::Command cmd = ProcedureCommand(cn, QString::fromLatin1(procedure));
     AddText(cmd, "@masterid", 15, gateway);
     AddText(cmd, changesName, 8000, changes);
     cmd.execute(nullptr, ado::adExecuteNoRecords);
@@ -311,7 +301,7 @@ void AssignTraders(ado::Connection& cn, const QString& gateway, const QString& c
 }
 
 void CreateGateway(ado::Connection& cn, const QString& name, const QString& password) {
-    ado::Command cmd = GatewayProcedure(cn, "UA_Gateway_CreateNewGateway");
+    ado::Command cmd = ProcedureCommand(cn, QStringLiteral("UA_Gateway_CreateNewGateway"));
     AddText(cmd, "@MasterId", 15, name);
     AddText(cmd, "@Password", 32, password);
     cmd.execute(nullptr, ado::adExecuteNoRecords);

@@ -11,20 +11,13 @@ void NoRecords(ado::Connection& cn, const QString& statement, const QVariantList
     cn.execute(statement, values, nullptr, ado::adExecuteNoRecords);
 }
 
-ado::Command MappingProcedure(ado::Connection& cn, const QString& name) {
-    ado::Command command(cn);
-    command.setCommandText(name);
-    command.setCommandType(ado::adCmdStoredProc);
-    return command;
-}
-
 void AddText(ado::Command& command, const char* name, long size, const QString& value) {
     command.addParameter(QString::fromLatin1(name), ado::adVarChar, ado::adParamInput, size, value);
 }
 
 void WriteMapping(ado::Connection& cn, const QString& procedure, const QString& trading,
                   const QString& clearing, const QString& user) {
-    ado::Command command = MappingProcedure(cn, procedure);
+    ado::Command command = ProcedureCommand(cn, procedure);
     AddText(command, "@TradingSymbol", 35, trading);
     AddText(command, "@ClearingSymbol", 35, clearing);
     AddText(command, "@SysUser", 128, user);
@@ -82,7 +75,7 @@ void UpdateSymbolMapping(ado::Connection& cn, const QString& trading, const QStr
 }
 
 void RemoveSymbolMapping(ado::Connection& cn, const QString& trading) {
-    ado::Command command = MappingProcedure(cn, QStringLiteral("UA_del_tblDIVOSymbolMapping_V2"));
+    ado::Command command = ProcedureCommand(cn, QStringLiteral("UA_del_tblDIVOSymbolMapping_V2"));
     AddText(command, "@TradingSymbol", 35, trading);
     command.execute(nullptr, ado::adExecuteNoRecords);
 }

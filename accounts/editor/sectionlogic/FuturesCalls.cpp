@@ -136,9 +136,7 @@ LoadedFutures ReadStoredFutures(const ado::Connection& cn, const QString& trader
         stored.multiple = ValueOf(row, QStringLiteral("Multiple"));
         stored.delta = ValueOf(row, QStringLiteral("Delta"));
     }
-    ado::Command balances(cn);
-    balances.setCommandText(QStringLiteral("UA_Fut_SelTraders"));
-    balances.setCommandType(ado::adCmdStoredProc);
+    ado::Command balances = ProcedureCommand(cn, QStringLiteral("UA_Fut_SelTraders"));
     text(balances, QStringLiteral("@TraderID"), 8, trader);
     if (ado::Recordset row = balances.execute(); !row.eof())
         stored.buyingPower = ValueOf(row, QStringLiteral("FutBP"));

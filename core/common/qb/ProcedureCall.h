@@ -11,6 +11,8 @@ namespace qb {
 // A stored procedure command on `cn` with its integer return value
 // "@RETURN_VALUE" declared first; the caller appends the inputs.
 ado::Command StoredProcedure(const ado::Connection& cn, const QString& name);
+// The same without a return value.
+ado::Command ProcedureCommand(const ado::Connection& cn, const QString& name);
 // Appends a numeric input with its precision and scale.
 ado::Parameter AddNumeric(ado::Command& cmd, const QString& name, const QVariant& value,
                           int precision, int scale);
