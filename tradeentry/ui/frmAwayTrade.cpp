@@ -7,7 +7,7 @@
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NumberText.h"
-#include "qb/ProcedureCall.h"
+#include "qb/TradeEntryCalls.h"
 #include "qb/TradeMessages.h"
 #include "qb/TradeRecorder.h"
 #include "qb/VbRuntime.h"
@@ -209,13 +209,7 @@ void frmAwayTrade::LoadTraderBrokers() {
     if (trader.isEmpty())
         return;
     try {
-        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_GetTraderBrokers"));
-        cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, trader);
-        for (ado::Recordset rows = cmd.execute(); !rows.eof(); rows.moveNext()) {
-            const ado::Field broker = rows.field(QStringLiteral("Broker"));
-            if (!broker.isNull() && !Trim(broker.text()).isEmpty())
-                cmbAwayExecBroker->addItem(broker.text());
-        }
+        cmbAwayExecBroker->addItems(TraderBrokers(cnCurrent, trader));
     } catch (const std::exception& error) {
         ShowDBError(error);
     }

@@ -4,10 +4,10 @@
 #include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
-#include "qb/ProcedureCall.h"
 #include "qb/ReportList.h"
 #include "qb/ReportText.h"
 #include "qb/SimpleCombo.h"
+#include "qb/TradeEntryCalls.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
@@ -379,20 +379,8 @@ void frmPosition::Move() {
 
 bool frmPosition::MoveOne(int32_t shares, const QString& source, const QString& destination,
                           const QString& symbol, const QString& reason) {
-    ado::Command cmd(cnCurrent);
-    cmd.setCommandType(ado::adCmdStoredProc);
-    cmd.setCommandText(QStringLiteral("usp_MovePosition_V2"));
-    cmd.addParameter(QStringLiteral("Return"), ado::adInteger, ado::adParamReturnValue);
-    cmd.addParameter(QStringLiteral("shares"), ado::adInteger, ado::adParamInput, 4, shares);
-    cmd.addParameter(QStringLiteral("Source"), ado::adVarChar, ado::adParamInput, 8, source);
-    cmd.addParameter(QStringLiteral("Destin"), ado::adVarChar, ado::adParamInput, 8, destination);
-    cmd.addParameter(QStringLiteral("Symbol"), ado::adVarChar, ado::adParamInput, 35, symbol);
-    cmd.addParameter(QStringLiteral("Audit"), ado::adVarChar, ado::adParamInput, 15, sAdminUser);
-    cmd.addParameter(QStringLiteral("IP"), ado::adVarChar, ado::adParamInput, 15, sLocalIP);
-    cmd.addParameter(QStringLiteral("Reason"), ado::adVarChar, ado::adParamInput, 100, reason);
-    cmd.addParameter(QStringLiteral("returnout"), ado::adInteger, ado::adParamInputOutput, 4, 0);
-    cmd.execute(nullptr, ado::adExecuteNoRecords);
-    return WholeNumberOf(cmd.returnValue()) == 0;
+    return MovePosition(cnCurrent,
+                        {shares, source, destination, symbol, sAdminUser, sLocalIP, reason});
 }
 
 } // namespace qb
