@@ -5,6 +5,7 @@
 #include "qb/Global.h"
 #include "qb/ListExport.h"
 #include "qb/ReportList.h"
+#include "qb/ReportQueries.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
@@ -224,21 +225,8 @@ void frmAdjustments::Delete() {
     bool deleted = false;
     try {
         Transaction transaction(cnCurrent);
-        ado::Command cmd(cnCurrent);
-        cmd.setCommandType(ado::adCmdStoredProc);
-        cmd.setCommandText(QStringLiteral("UAD_DelDIVORebateUpload"));
-        cmd.addParameter(QStringLiteral("@RETURN_VALUE"), ado::adInteger, ado::adParamReturnValue);
-        cmd.addParameter(QStringLiteral("@traderID"), ado::adVarChar, ado::adParamInput, 9,
-                         msTrader);
-        ado::Parameter amount = cmd.createParameter(QStringLiteral("@Amount"), ado::adNumeric,
-                                                    ado::adParamInput, 0, amounts_.at(size_t(row)));
-        amount.setPrecision(15);
-        amount.setNumericScale(5);
-        cmd.appendParameter(amount);
-        cmd.addParameter(QStringLiteral("@Reason"), ado::adVarChar, ado::adParamInput, 1000,
-                         lvRebates->text(row, 1));
-        cmd.execute(nullptr, ado::adExecuteNoRecords);
-        deleted = cmd.returnValue().toInt() == 1;
+        deleted =
+            DeleteRebate(cnCurrent, msTrader, amounts_.at(size_t(row)), lvRebates->text(row, 1));
         if (deleted)
             InsertAudit(kAuditChargesChange, QStringLiteral("Rebate for trader ") + msTrader +
                                                  QStringLiteral(" in the amount of $") +

@@ -1,6 +1,7 @@
 #include "qb/frmCommissionECNCharges.h"
 
 #include "qb/Global.h"
+#include "qb/ReportQueries.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -44,10 +45,7 @@ void frmCommissionECNCharges::LoadCharges(int16_t filter) {
     lstCommission->clearRows();
     cmbTrader->clear();
     try {
-        ado::Recordset rs = RunCommissionQuery(rows_);
-        const ado::Rows rows = rs.rows();
-        rs.close();
-        lstCommission->appendResult(rows);
+        lstCommission->appendResult(CommissionRows(rows_, cnCurrent));
         QStringList traders;
         for (int r = 0; r < lstCommission->rowCount(); ++r)
             if (!traders.contains(lstCommission->text(r, 0)))

@@ -1,4 +1,5 @@
 #pragma once
+#include "qb/ReportQueries.h"
 #include "qb/TextReportWindow.h"
 
 #include <memory>
@@ -16,7 +17,7 @@ protected:
     void Finish(QString& text) override;
 
 private:
-    std::shared_ptr<ado::Recordset> positions_; // the query's rows, for Finish
+    std::shared_ptr<QList<HaltedPosition>> positions_; // the query's rows, for Finish
 };
 
 } // namespace qb
