@@ -2,6 +2,7 @@
 
 #include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
+#include "qb/ExecutorReport.h"
 #include "qb/Global.h"
 #include "qb/VbRuntime.h"
 
@@ -75,6 +76,15 @@ std::optional<ado::Recordset> ExecutorMaint::RunCheck(int index) {
                currentError().description());
         return std::nullopt;
     }
+}
+
+std::optional<QString> ExecutorMaint::CheckReport(int index) {
+    std::optional<ado::Recordset> rows = RunCheck(index);
+    if (!rows)
+        return std::nullopt;
+    const QString text = ExecutorCheckReport(ExecutorCheckOf(index), *rows);
+    rows->close();
+    return text;
 }
 
 } // namespace qb

@@ -16,26 +16,10 @@ const ColumnSpec kReportColumns[ServerReportModel::kColumns] = {
     {"Trader ID", 10},  {"Office", 24}, {"Server Type", 16},
     {"IP Address", 16}, {"Port", 5},    {"Firm", 6}};
 
-QString TrimmedField(const ado::Recordset& rs, const char* name) {
-    const ado::Field field = rs.field(QString::fromLatin1(name));
-    return field.isNull() ? QString() : Trim(field.text());
-}
-
 bool Equal(const std::optional<QString>& chosen, const QString& value) {
     return !chosen || *chosen == value;
 }
 } // namespace
-
-std::vector<ServerSetting> ReadServerSettings(ado::Recordset& rs) {
-    std::vector<ServerSetting> settings;
-    if (!rs.eof())
-        rs.moveFirst();
-    for (; !rs.eof(); rs.moveNext())
-        settings.push_back({TrimmedField(rs, "TraderID"), TrimmedField(rs, "OfficeName"),
-                            TrimmedField(rs, "ServerType"), TrimmedField(rs, "UserValue"),
-                            TrimmedField(rs, "port"), TrimmedField(rs, "Firm")});
-    return settings;
-}
 
 bool ServerReportFilter::passes(const ServerSetting& setting) const {
     return (!activeTraders || activeTraders->contains(setting.traderId)) &&

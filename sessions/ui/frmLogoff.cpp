@@ -5,6 +5,7 @@
 #include "qb/Global.h"
 #include "qb/LogoffMessages.h"
 #include "qb/ServerMessaging.h"
+#include "qb/SessionCalls.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
 
@@ -119,8 +120,8 @@ void frmLogoff::Form_Load() {
     try {
         LoadTraders();
         LoadOffices();
-        LoadHosts(lstQuoteServers, QStringLiteral("('QSL', 'QSR')"));
-        LoadHosts(lstExecutor, QStringLiteral("('EXL', 'EXR')"));
+        LoadHosts(lstQuoteServers, QStringLiteral("QSL"), QStringLiteral("QSR"));
+        LoadHosts(lstExecutor, QStringLiteral("EXL"), QStringLiteral("EXR"));
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
     }
@@ -140,13 +141,8 @@ void frmLogoff::LoadOffices() {
     }
 }
 
-void frmLogoff::LoadHosts(QListWidget* list, const QString& codes) {
-    // `codes` is one of two fixed texts of this window, never input.
-    for (ado::Recordset rs = cnCurrent.execute(
-             QStringLiteral("Select distinct Host from tblUserServers where ServerCode in ") +
-             codes);
-         !rs.eof(); rs.moveNext())
-        list->addItem(Trim(rs.field(QStringLiteral("Host")).text()));
+void frmLogoff::LoadHosts(QListWidget* list, const QString& code, const QString& other) {
+    list->addItems(HostsOfServerCodes(cnCurrent, code, other));
 }
 
 void frmLogoff::Check1_Click() {
@@ -183,9 +179,8 @@ bool frmLogoff::FrontEndMissing() const {
 bool frmLogoff::RunLogoffProcedures(const QString& traderList, int frontEnd) {
     bool done = true;
     auto run = [&](int code) {
-        for (const char* procedure : {"CS_UpdateLogon_v5", "UA_LogOffMultiAccount"})
-            if (ExecuteSQL(QStringLiteral("exec %1 ?, ?").arg(QLatin1String(procedure)),
-                           {traderList, code}))
+        for (auto* procedure : {&UpdateLogon, &LogOffMultiAccount})
+            if (!ExecuteCall([&] { procedure(cnCurrent, traderList, code); }))
                 done = false;
     };
     if (Check1->isChecked())
@@ -198,22 +193,12 @@ bool frmLogoff::RunLogoffProcedures(const QString& traderList, int frontEnd) {
 
 frmLogoff::Outcome frmLogoff::LogoffOffice(const QString& accountCode, const QString& name,
                                            int frontEnd, bool& failed) {
-    if (ExecuteSQL(QStringLiteral("update tblUser set LoggedIn = 0 where AccountCode = ?"),
-                   {accountCode}))
+    if (!ExecuteCall([&] { ClearOfficeLogins(cnCurrent, accountCode); }))
         failed = true;
-    ado::Recordset rs = cnCurrent.execute(
-        QStringLiteral("select TraderId from tblUser where AccountCode = ? order by TraderId, "
-                       "TraderId collate \"C\""),
-        {accountCode});
-    if (rs.eof())
+    QStringList ids = OfficeTraderIds(cnCurrent, accountCode);
+    if (ids.isEmpty())
         return Outcome::NoUsers;
-    QStringList ids;
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString id = Trim(rs.field(QStringLiteral("TraderId")).text());
-        if (!id.isEmpty())
-            ids.append(id);
-    }
-    rs.close();
+    ids.removeAll(QString());
     if (ids.isEmpty())
         return Outcome::NobodyListed;
     const logoff::LogoffTexts texts = logoff::GroupLogoffTexts(ids, frontEnd);

@@ -2,7 +2,6 @@
 
 #include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
-#include "qb/ExecutorReport.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -94,16 +93,14 @@ void frmMaint::RunExecutorCheck() {
         return;
     }
     try {
-        std::optional<ado::Recordset> rows = oMaint.RunCheck(iCheckType - 1);
-        if (!rows)
+        const std::optional<QString> text = oMaint.CheckReport(iCheckType - 1);
+        if (!text)
             throw RuntimeError(91,
                                QStringLiteral("Object variable or With block variable not set"));
-        const QString text = ExecutorCheckReport(ExecutorCheckOf(iCheckType - 1), *rows);
-        rows->close();
         if (bAllChecks)
-            csAllChecks.Append(text);
+            csAllChecks.Append(*text);
         else
-            ShowReport(text);
+            ShowReport(*text);
     } catch (const std::exception& error) {
         setCurrentErrorFrom(error);
         MsgBox(QStringLiteral("error in frmMaint\r\n") + currentError().description());

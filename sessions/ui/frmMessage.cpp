@@ -6,8 +6,8 @@
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/MessageTexts.h"
-#include "qb/ProcedureCall.h"
 #include "qb/ServerMessaging.h"
+#include "qb/SessionCalls.h"
 #include "qb/SessionsUi.h"
 #include "qb/TextHelpers.h"
 #include "qb/UAPerms.h"
@@ -113,13 +113,7 @@ frmMessage::frmMessage(QWidget* parent) : QWidget(parent, Qt::Window) {
     Form_Load();
 }
 
-frmMessage::~frmMessage() {
-    try {
-        if (whoIsOn_.isOpen())
-            whoIsOn_.close();
-    } catch (const std::exception&) {
-    }
-}
+frmMessage::~frmMessage() = default;
 
 void frmMessage::BuildChangesFrame() {
     FrameChangesMsg = new QGroupBox(QStringLiteral("Quote Server and Executor"), this);
@@ -184,42 +178,30 @@ void frmMessage::Form_Load() {
 }
 
 void frmMessage::LoadCategories() {
-    for (ado::Recordset rs = cnBackup.call(QStringLiteral("UAD_GetAdminMessageCategories"));
-         !rs.eof(); rs.moveNext())
-        cmbSendTo->addItem(rs.field(QStringLiteral("Name")).text(),
-                           rs.field(QStringLiteral("ID")).toInt());
+    for (const MessageCategory& category : AdminMessageCategories(cnBackup))
+        cmbSendTo->addItem(category.name, category.id);
 }
 
 void frmMessage::LoadGroups() {
-    ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("UAd_LoadAllGroups"));
-    cmd.addParameter(QStringLiteral("@adminUser"), ado::adVarChar, ado::adParamInput, 15,
-                     sAdminUser);
-    for (ado::Recordset rs = cmd.execute(); !rs.eof(); rs.moveNext()) {
-        const QString trader = rs.field(QStringLiteral("trader")).text();
+    ReadTraderGroups(cnBackup, sAdminUser, [this](const QString& trader, const QString& group) {
         if (groups_.contains(trader))
             throw RuntimeError(vbErrDuplicateKey,
                                QStringLiteral("This key is already associated with an element "
                                               "of this collection"));
-        groups_.insert(trader, rs.field(QStringLiteral("GroupBelongsTo")).text());
-    }
+        groups_.insert(trader, group);
+    });
 }
 
-bool frmMessage::CountedSession(const ado::Recordset& row) const {
-    const ado::Field loggedIn = row.field(QStringLiteral("LoggedIn"));
-    return !loggedIn.isNull() && loggedIn.toInt() > 0 &&
-           groups_.contains(Trim(row.field(QStringLiteral("TraderId")).text()));
+bool frmMessage::CountedSession(const WhoIsOnSession& session) const {
+    return session.loggedIn.value_or(0) > 0 && groups_.contains(Trim(session.traderId));
 }
 
 void frmMessage::LoadFrontEnds() {
-    ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("usp_GetWhoIsOn"));
-    whoIsOn_ = cmd.execute();
-    whoIsOn_.disconnect();
     QStringList versions;
-    for (; !whoIsOn_.eof(); whoIsOn_.moveNext()) {
-        const ado::Field version = whoIsOn_.field(QStringLiteral("TovrentaVersion"));
-        if (!CountedSession(whoIsOn_) || version.isNull())
+    for (const WhoIsOnSession& session : WhoIsOnSessions(cnBackup)) {
+        if (!CountedSession(session) || !session.version)
             continue;
-        const QString text = Trim(version.text());
+        const QString text = Trim(*session.version);
         if (text.startsWith(QStringLiteral("QB")) && !versions.contains(text))
             versions.append(text);
     }
@@ -235,17 +217,13 @@ void frmMessage::LoadFrontEnds() {
 
 QString frmMessage::loadUsersForAppVersion(const QString& version) {
     try {
-        ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("usp_GetWhoIsOn"));
-        whoIsOn_ = cmd.execute();
-        whoIsOn_.disconnect();
         // A trader logged on more than once with this version is named once.
         QString users;
         QSet<QString> named;
-        for (; !whoIsOn_.eof(); whoIsOn_.moveNext()) {
-            const ado::Field session = whoIsOn_.field(QStringLiteral("TovrentaVersion"));
-            if (!CountedSession(whoIsOn_) || session.isNull() || Trim(session.text()) != version)
+        for (const WhoIsOnSession& session : WhoIsOnSessions(cnBackup)) {
+            if (!CountedSession(session) || !session.version || Trim(*session.version) != version)
                 continue;
-            const QString trader = Trim(whoIsOn_.field(QStringLiteral("TraderId")).text());
+            const QString trader = Trim(session.traderId);
             if (!named.contains(trader)) {
                 named.insert(trader);
                 users += trader + u'|';
@@ -361,19 +339,7 @@ void frmMessage::cmdSend_Click() {
     try {
         const int category = cmbSendTo->currentData().toInt();
         if (category > 0) {
-            ado::Command cmd(cnBackup);
-            cmd.setCommandText(QStringLiteral("UAD_GetAdminMessageUsers_V2"));
-            cmd.setCommandType(ado::adCmdStoredProc);
-            cmd.setCommandTimeout(kCategoryTimeout);
-            cmd.addParameter(QStringLiteral("@Category"), ado::adInteger, ado::adParamInput, 0,
-                             category);
-            cmd.addParameter(QStringLiteral("@AdminUser"), ado::adVarChar, ado::adParamInput, 50,
-                             sAdminUser);
-            for (ado::Recordset rs = cmd.execute(); !rs.eof(); rs.moveNext()) {
-                const QString id = rs.field(0).isNull() ? QString() : Trim(rs.field(0).text());
-                if (!id.isEmpty())
-                    ids.append(id);
-            }
+            ids = CategoryRecipients(cnBackup, category, sAdminUser, kCategoryTimeout);
         } else if (record.s_office > 0 || record.s_firm > 0) {
             ids = ListRecipients();
         } else if (!record.s_app.isEmpty()) {

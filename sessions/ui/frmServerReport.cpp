@@ -7,8 +7,8 @@
 #include "qb/ListExport.h"
 #include "qb/NamedControls.h"
 #include "qb/NumberText.h"
-#include "qb/ProcedureCall.h"
 #include "qb/ServerMessaging.h"
+#include "qb/SessionCalls.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
 
@@ -159,10 +159,7 @@ void frmServerReport::Form_Load() {
 }
 
 void frmServerReport::OpenFirmServers() {
-    ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("UAD_GetFirmServers"));
-    cmd.addParameter(QStringLiteral("adminUser"), ado::adChar, ado::adParamInput, 6, sAdminUser);
-    ado::Recordset rs = cmd.execute();
-    rsFirmServers = ReadServerSettings(rs);
+    rsFirmServers = FirmServers(cnBackup, sAdminUser);
     rowsRead_ = true;
 }
 
@@ -233,15 +230,11 @@ void frmServerReport::ShowServers() {
 }
 
 void frmServerReport::LoadActiveTraders() {
-    ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("usp_GetWhoIsOn"));
-    ado::Recordset rs = cmd.execute();
+    const QList<WhoIsOnSession> sessions = WhoIsOnSessions(cnBackup);
     dictActiveTraders.clear();
-    for (; !rs.eof(); rs.moveNext()) {
-        const ado::Field loggedIn = rs.field(QStringLiteral("LoggedIn"));
-        if (!loggedIn.isNull() && loggedIn.toInt() == 1)
-            dictActiveTraders.insert(Trim(rs.field(QStringLiteral("traderid")).text()));
-    }
-    rs.close();
+    for (const WhoIsOnSession& session : sessions)
+        if (session.loggedIn == 1)
+            dictActiveTraders.insert(Trim(session.traderId));
     bActiveFresh = true;
     tmrFresh->start();
 }
@@ -345,15 +338,8 @@ void frmServerReport::cmdMove_Click() {
                     {"SRV_Port_", port},
                     {"SRV_SSL_", QString::number(sslPosition)}};
                 for (const auto& [prefix, value] : values) {
-                    ado::Command cmd =
-                        StoredProcedure(cnCurrent, QStringLiteral("usp_ConfigUpdate"));
-                    cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput,
-                                     8, trader);
-                    cmd.addParameter(QStringLiteral("@UserKey"), ado::adVarChar, ado::adParamInput,
-                                     50, QString::fromLatin1(prefix) + key);
-                    cmd.addParameter(QStringLiteral("@UserValue"), ado::adVarChar,
-                                     ado::adParamInput, 3000, value);
-                    cmd.execute(nullptr, ado::adExecuteNoRecords);
+                    UpdateTraderSetting(cnCurrent, trader, QString::fromLatin1(prefix) + key,
+                                        value);
                 }
                 writes.commit();
             }

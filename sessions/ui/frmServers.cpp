@@ -7,6 +7,7 @@
 #include "qb/NamedControls.h"
 #include "qb/ServerHosts.h"
 #include "qb/ServerMessaging.h"
+#include "qb/SessionCalls.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
@@ -173,15 +174,9 @@ void frmServers::LoadHosts() {
         const QString code = aServerEntries.value(iServerIndex);
         bQuoteServer = IsQuoteServerCode(code);
         bExecutor = IsExecutorCode(code);
-        for (ado::Recordset rs =
-                 cnCurrent.execute(QStringLiteral("select distinct Host from tblUserServers "
-                                                  "where ServerCode = ? order by Host"),
-                                   {code});
-             !rs.eof(); rs.moveNext()) {
-            const QString host = Trim(rs.field(0).text());
-            lstFromHosts->addItem(host);
-            lstToHosts->addItem(host);
-        }
+        const QStringList hosts = HostsOfServerCode(cnCurrent, code);
+        lstFromHosts->addItems(hosts);
+        lstToHosts->addItems(hosts);
     } catch (const std::exception& error) {
         ShowDBError(error);
     }
@@ -224,11 +219,7 @@ void frmServers::cmdSwitchQB_Click() {
         if (key.isEmpty()) {
             MsgBox(QStringLiteral("Please choose server type"), vbOKOnly);
         } else {
-            ado::Recordset counted = cnCurrent.execute(
-                QStringLiteral("select count(*) from Configuration where UserKey = ? and "
-                               "UserValue = ?"),
-                {key, source});
-            const long users = counted.field(0).value().toLongLong();
+            const long users = UsersOnHost(cnCurrent, key, source);
             if (users == 0) {
                 MsgBox(QStringLiteral("There are no users currently assigned to this host"),
                        vbOKOnly, kFirmTitle);
@@ -240,10 +231,7 @@ void frmServers::cmdSwitchQB_Click() {
                        vbYesNo, kFirmTitle) != vbYes)
                 return;
             Transaction move(cnCurrent);
-            long moved = 0;
-            cnCurrent.execute(QStringLiteral("update Configuration set UserValue = ? "
-                                             "where UserKey = ? and UserValue = ?"),
-                              {target, key, source}, &moved, ado::adExecuteNoRecords);
+            const long moved = MoveUsersToHost(cnCurrent, key, source, target);
             InsertAudit(AuditServerSettings, QStringLiteral("Moved ") + QString::number(moved) +
                                                  QStringLiteral(" users' ") + key +
                                                  QStringLiteral(" from ") + source +
@@ -266,25 +254,8 @@ void frmServers::SendHostMessage() {
     if (RefusedMessageText(txtMsg->text()))
         return;
     try {
-        const QString current =
-            bQuoteServer ? QStringLiteral("CurrentQS") : QStringLiteral("CurrentEX");
-        const QStringList codes =
-            bQuoteServer ? QStringList{"QSL", "QSR"} : QStringList{"EXL", "EXR"};
-        const QDateTime sixToday(QDate::currentDate(), QTime(6, 0));
-        QStringList recipients;
-        for (ado::Recordset rs = cnCurrent.execute(
-                 QStringLiteral("select r.TraderId from ("
-                                " select i.TraderId from tbluserinfo i"
-                                " where i.LoginTime > ? and i.") +
-                     current +
-                     QStringLiteral(" = ?"
-                                    " union"
-                                    " select s.TraderID from tblUserServers s"
-                                    " where s.Host = ? and s.ServerCode in (?, ?)) r"
-                                    " order by r.TraderId, r.TraderId collate \"C\""),
-                 {sixToday, sMessageHost, sMessageHost, codes[0], codes[1]});
-             !rs.eof(); rs.moveNext())
-            recipients << Trim(rs.field(0).text());
+        const QStringList recipients = HostRecipients(cnCurrent, bQuoteServer, sMessageHost,
+                                                      QDateTime(QDate::currentDate(), QTime(6, 0)));
         const QString text =
             RecipientListEnvelope(recipients, QStringLiteral("%SM|") + Trim(txtMsg->text()));
         const QString question =

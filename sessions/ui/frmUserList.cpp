@@ -5,8 +5,8 @@
 #include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
-#include "qb/ProcedureCall.h"
 #include "qb/ServerHosts.h"
+#include "qb/SessionCalls.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
@@ -223,15 +223,12 @@ void frmUserList::Form_Load() {
 void frmUserList::LoadAdminGroups() {
     QHash<QString, QString> offices;
     try {
-        ado::Command cmd = StoredProcedure(cnBackup, QStringLiteral("UAd_LoadAllGroups"));
-        cmd.addParameter(QStringLiteral("@adminUser"), ado::adVarChar, ado::adParamInput, 15,
-                         sAdminUser);
-        for (ado::Recordset rs = cmd.execute(); !rs.eof(); rs.moveNext()) {
-            const QString trader = rs.field(QStringLiteral("trader")).text();
-            // A trader returned twice keeps its first office.
-            if (!offices.contains(trader))
-                offices.insert(trader, rs.field(QStringLiteral("GroupBelongsTo")).text());
-        }
+        // A trader returned twice keeps its first office.
+        ReadTraderGroups(cnBackup, sAdminUser,
+                         [&offices](const QString& trader, const QString& group) {
+                             if (!offices.contains(trader))
+                                 offices.insert(trader, group);
+                         });
     } catch (...) {
         model_.setOffices(std::move(offices)); // the traders read before the failure
         throw;
@@ -251,7 +248,7 @@ void frmUserList::RefreshWhoIsOn() {
     query_.start(
         cnBackup,
         [](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
-            return twin.stream(QStringLiteral("usp_GetWhoIsOn"), {}, onBatch);
+            return StreamWhoIsOn(twin, onBatch);
         },
         [this](const ado::Rows& batch) {
             try {
@@ -425,12 +422,6 @@ void frmUserList::LoadHostUsers() {
         if (auto* option = opener->findChild<QAbstractButton*>(QStringLiteral("optLoggedOnUsers")))
             loggedOnOnly = option->isChecked();
     }
-    const QString restriction =
-        QStringLiteral(" join tblUser u on u.TraderId = x.TraderID"
-                       " join tblOffices o on o.AccountCode = u.AccountCode"
-                       " where u.AccountCode in (select p.AccountCode from tblOfficePrivilege p"
-                       " where p.adminUser = ?)") +
-        (loggedOnOnly ? QStringLiteral(" and u.LoggedIn = 1") : QString());
     QStringList left{loggedOnOnly ? QStringLiteral("Tovrenta Users Currently Logged On")
                                   : QStringLiteral("All Tovrenta Users")};
     // The left list keeps itself sorted, its title line among the ids.
@@ -439,35 +430,28 @@ void frmUserList::LoadHostUsers() {
         lstUsers->addItems(left);
         left.clear();
     };
-    try {
-        ado::Recordset rs = cnCurrent.execute(
-            QStringLiteral("select u.TraderId, o.Name from (select s.TraderID from tblUserServers s"
-                           " where s.ServerCode = ? and s.Host = ?) x") +
-                restriction,
-            {code, host, sAdminUser});
-        int tovrenta = 0;
-        for (; !rs.eof(); rs.moveNext(), ++tovrenta)
-            left << HostLine(rs.field(0).text(), rs.field(1).text());
-        showLeft();
-
-        lstQBUsers->clear();
-        lstQBUsers->addItem(loggedOnOnly ? QStringLiteral("Quellborne Users Currently Logged On")
-                                         : QStringLiteral("All Quellborne Users"));
-        rs = cnCurrent.execute(
-            QStringLiteral("select u.TraderId, o.Name from (select c.UserID as TraderID"
-                           " from Configuration c where c.UserKey = ? and c.UserValue = ?) x") +
-                restriction,
-            {ServerCodeKey(code), host, sAdminUser});
-        int quellborne = 0;
-        for (; !rs.eof(); rs.moveNext(), ++quellborne)
-            lstQBUsers->addItem(HostLine(rs.field(0).text(), rs.field(1).text()));
-        lblQBUsers->setText(QStringLiteral("Total: ") + QString::number(tovrenta) +
-                            QStringLiteral(" / ") + QString::number(quellborne));
-    } catch (const std::exception& error) {
-        if (!left.isEmpty())
-            showLeft();
-        ShowDBError(error);
+    const RowsSoFar<HostUser> tovrenta =
+        TovrentaHostUsers(cnCurrent, code, host, sAdminUser, loggedOnOnly);
+    for (const HostUser& user : tovrenta.rows)
+        left << HostLine(user.traderId, user.office);
+    showLeft();
+    if (tovrenta.error) {
+        ShowDBError(*tovrenta.error);
+        return;
     }
+    lstQBUsers->clear();
+    lstQBUsers->addItem(loggedOnOnly ? QStringLiteral("Quellborne Users Currently Logged On")
+                                     : QStringLiteral("All Quellborne Users"));
+    const RowsSoFar<HostUser> quellborne =
+        QuellborneHostUsers(cnCurrent, code, host, sAdminUser, loggedOnOnly);
+    for (const HostUser& user : quellborne.rows)
+        lstQBUsers->addItem(HostLine(user.traderId, user.office));
+    if (quellborne.error) {
+        ShowDBError(*quellborne.error);
+        return;
+    }
+    lblQBUsers->setText(QStringLiteral("Total: ") + QString::number(tovrenta.rows.size()) +
+                        QStringLiteral(" / ") + QString::number(quellborne.rows.size()));
 }
 
 void frmUserList::FindUser() {

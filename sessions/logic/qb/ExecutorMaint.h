@@ -32,6 +32,8 @@ public:
     std::optional<ado::Recordset> CheckTrainingModules() { return RunCheck(4); }
     // The check of a window's option 1 to 5.
     std::optional<ado::Recordset> RunCheck(int index);
+    // The text report of that check's rows; nothing where RunCheck gives none.
+    std::optional<QString> CheckReport(int index);
 
 private:
     void ConnectDatabase();

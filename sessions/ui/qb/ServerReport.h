@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the server settings report: one per trader and server type,
 // trimmed as they are read, and the check-box list that shows them.
-#include "ado/Ado.h"
+#include "qb/SessionCalls.h"
 
 #include <QAbstractTableModel>
 #include <QSet>
@@ -10,18 +10,6 @@
 #include <vector>
 
 namespace qb {
-
-struct ServerSetting {
-    QString traderId;
-    QString office;
-    QString serverType; // the key (Quote, Order, ...)
-    QString address;
-    QString port;
-    QString firm;
-};
-
-// The settings of a UAD_GetFirmServers result, every value trimmed.
-std::vector<ServerSetting> ReadServerSettings(ado::Recordset& rs);
 
 // What a rendering shows: a setting passes when each chosen value equals its
 // own (exactly), and in the active-only view when its trader is active.

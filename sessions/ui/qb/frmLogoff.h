@@ -41,7 +41,7 @@ private:
     void Form_Load();
     void LoadTraders();
     void LoadOffices();
-    void LoadHosts(QListWidget* list, const QString& codes);
+    void LoadHosts(QListWidget* list, const QString& code, const QString& other);
     void Check1_Click();
     void cmdOffice_Click();
     void cmdUser_Click();

@@ -2,8 +2,8 @@
 // "Messages": a text from the administrator to the front ends of chosen
 // traders (picked one by one, by office, by firm, by logged-on front-end
 // version or by message category), and the change of a server on the fly.
-#include "ado/Ado.h"
 #include "qb/SendMessage.h"
+#include "qb/SessionCalls.h"
 
 #include <QHash>
 #include <QStringList>
@@ -56,7 +56,7 @@ private:
     void LoadCategories();
     void LoadGroups();
     void LoadFrontEnds();
-    bool CountedSession(const ado::Recordset& row) const;
+    bool CountedSession(const WhoIsOnSession& session) const;
     // One recipient source at a time: a pick in `source` clears the others.
     void KeepOneSource(QObject* source);
     void cmdSend_Click();
@@ -72,8 +72,7 @@ private:
 
     std::unique_ptr<UAPerms> perms_;
     QHash<QString, QString> groups_; // trader id as returned -> group
-    ado::Recordset whoIsOn_;
-    QString legacyText_; // the update-channel text of the send in progress
+    QString legacyText_;             // the update-channel text of the send in progress
     bool rulePending_ = false;
 };
 
