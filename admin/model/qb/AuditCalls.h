@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 namespace qb::audit {
@@ -21,6 +22,14 @@ QList<Category> Categories(ado::Connection& cn);
 enum class Column { Source, Machine, User };
 // Its distinct values in order, trimmed; a NULL is an empty text.
 QStringList DistinctValues(ado::Connection& cn, Column column);
+
+struct Query {
+    QString text; // "?" markers
+    QVariantList values;
+};
+// The records of the time window that meet every filter, oldest first. The
+// description keeps the wildcards "%" and "_".
+Query BuildQuery(const Filter& filter);
 
 // Streams the records the filter selects (BuildQuery), for a load off the
 // GUI thread.

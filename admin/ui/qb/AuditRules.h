@@ -1,6 +1,6 @@
 #pragma once
-// The window-free rules of the audit log viewer: the query its filters make,
-// the text of one record, and the F3 search in that text.
+// The window-free rules of the audit log viewer: its filters, the text of one
+// record, and the F3 search in that text.
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -20,14 +20,6 @@ struct Filter {
     std::optional<QString> user;
     QString description; // looked for inside the details; empty: not at all
 };
-
-struct Query {
-    QString text; // "?" markers
-    QVariantList values;
-};
-// The records of the time window that meet every filter, oldest first. The
-// description keeps the wildcards "%" and "_".
-Query BuildQuery(const Filter& filter);
 
 // One record as the output shows it; a NULL column is an empty text.
 struct Record {

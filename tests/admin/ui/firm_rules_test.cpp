@@ -1,3 +1,4 @@
+#include "qb/AuditCalls.h"
 #include "qb/AuditRules.h"
 #include "qb/FirmRules.h"
 
