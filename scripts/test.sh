@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The one test command (CI runs it): installs what is missing, checks the
-# format of the files the change touches, builds with warnings as errors,
-# compiles the changed sources by themselves as a plain build would, starts a
-# private database cluster, loads the reference databases as templates, runs
-# every test with ctest and then the demo check as a newcomer runs it. Prints
-# how long each step took.
+# format of the files the change touches and that no window runs SQL itself
+# (scripts/layers.sh), builds with warnings as errors, compiles the changed
+# sources by themselves as a plain build would, starts a private database
+# cluster, loads the reference databases as templates, runs every test with
+# ctest and then the demo check as a newcomer runs it. Prints how long each
+# step took.
 #   bash scripts/test.sh [--sanitize] [ctest arguments, e.g. -R Account]
 # --sanitize builds in build-sanitize with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs the tests there. With ctest arguments,
@@ -58,6 +59,7 @@ trap cleanup EXIT
 
 bash scripts/setup.sh
 bash scripts/format.sh --check
+bash scripts/layers.sh
 step_done setup
 
 if [[ $sanitize == ON ]]; then
