@@ -1,5 +1,6 @@
 #include "Calls.h"
 #include "Impl.h"
+#include "SessionPool.h"
 
 #include <QCoreApplication>
 
@@ -172,7 +173,18 @@ void Connection::executeEach(
 
 namespace detail {
 
+QByteArray ConnectionImpl::sessionKey() const {
+    QByteArray key;
+    for (size_t i = 0; i < connectKeys.size(); ++i)
+        key += connectKeys[i] + '\0' + connectValues[i] + '\0';
+    return key;
+}
+
 PGconn* ConnectionImpl::connectNew() {
+    if (PGconn* pooled = takePooledSession(sessionKey())) {
+        installNoticeReceiver(pooled, this);
+        return pooled;
+    }
     std::vector<const char*> k, v;
     for (size_t i = 0; i < connectKeys.size(); ++i) {
         k.push_back(connectKeys[i].constData());

@@ -1,6 +1,7 @@
 // Running operations on a libpq connection, blocking or asynchronously.
 #include "Impl.h"
 #include "LocalTime.h"
+#include "SessionPool.h"
 #include "SqlText.h"
 #include "Values.h"
 
@@ -808,7 +809,7 @@ void ConnectionImpl::closeNow() {
             notifier.reset();
     }
     if (pg) {
-        PQfinish(pg);
+        poolSession(sessionKey(), pg);
         pg = nullptr;
     }
     inTransaction = false;

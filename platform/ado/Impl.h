@@ -181,8 +181,10 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     bool isOpen() const { return pg != nullptr; }
     void requireIdle() const; // open and not executing asynchronously
     bool lost() const { return pg && PQstatus(pg) == CONNECTION_BAD; }
-    // Opens libpq's connection with the kept settings; throws the connect failure.
+    // Takes a pooled session opened with the kept settings, or opens libpq's
+    // connection with them; throws the connect failure.
     PGconn* connectNew();
+    QByteArray sessionKey() const; // the kept settings, the pool's key
     // Replaces a lost connection by a new one (the caller's transaction is gone
     // with it: a lost one is reported, not replaced). Throws when that fails.
     void recoverIfLost(bool callerTransaction);

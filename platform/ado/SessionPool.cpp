@@ -1,0 +1,126 @@
+#include "SessionPool.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <deque>
+#include <mutex>
+#include <poll.h>
+#include <vector>
+
+namespace ado::detail {
+namespace {
+
+constexpr qint64 kIdleMs = 60000;
+constexpr size_t kMostKept = 16;
+
+struct Pooled {
+    QByteArray key;
+    PGconn* pg = nullptr;
+    QElapsedTimer idle;
+};
+
+struct Pool {
+    std::mutex lock;
+    std::deque<Pooled> sessions; // the most recently closed first
+};
+
+// Never destroyed: connections still open at exit close into it.
+Pool& pool() {
+    static Pool* const instance = new Pool;
+    return *instance;
+}
+
+void ignoreNotice(void*, const PGresult*) {}
+
+// Runs `sql` and waits at most until `deadline` for its end; false when it
+// failed or did not end in time.
+bool runWithin(PGconn* pg, const char* sql, ExecStatusType expected, QDeadlineTimer deadline) {
+    if (!PQsendQuery(pg, sql))
+        return false;
+    bool ok = false;
+    for (;;) {
+        if (PQconsumeInput(pg) == 0)
+            return false;
+        while (!PQisBusy(pg)) {
+            PGresult* r = PQgetResult(pg);
+            if (!r)
+                return ok;
+            ok = PQresultStatus(r) == expected;
+            PQclear(r);
+        }
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return false;
+        pollfd fd{PQsocket(pg), POLLIN, 0};
+        if (::poll(&fd, 1, int(left)) <= 0)
+            return false;
+    }
+}
+
+// Sessions unused too long, taken out of the pool to be closed outside its lock.
+std::vector<PGconn*> takeExpired(Pool& p) {
+    std::vector<PGconn*> expired;
+    while (!p.sessions.empty() &&
+           (p.sessions.back().idle.hasExpired(kIdleMs) || p.sessions.size() > kMostKept)) {
+        expired.push_back(p.sessions.back().pg);
+        p.sessions.pop_back();
+    }
+    return expired;
+}
+
+void closeAll(const std::vector<PGconn*>& sessions) {
+    for (PGconn* pg : sessions)
+        PQfinish(pg);
+}
+
+} // namespace
+
+PGconn* takePooledSession(const QByteArray& key) {
+    for (;;) {
+        PGconn* found = nullptr;
+        std::vector<PGconn*> expired;
+        {
+            Pool& p = pool();
+            std::lock_guard guard(p.lock);
+            expired = takeExpired(p);
+            for (auto it = p.sessions.begin(); it != p.sessions.end(); ++it)
+                if (it->key == key) {
+                    found = it->pg;
+                    p.sessions.erase(it);
+                    break;
+                }
+        }
+        closeAll(expired);
+        if (!found)
+            return nullptr;
+        // The server may have ended it meanwhile (stopped, or the session killed).
+        if (PQstatus(found) == CONNECTION_OK &&
+            runWithin(found, "", PGRES_EMPTY_QUERY, QDeadlineTimer(2000)))
+            return found;
+        PQfinish(found);
+    }
+}
+
+void poolSession(const QByteArray& key, PGconn* pg, int waitMs) {
+    PQsetNoticeReceiver(pg, ignoreNotice, nullptr); // its connection object is going
+    const bool reusable = PQstatus(pg) == CONNECTION_OK &&
+                          PQtransactionStatus(pg) == PQTRANS_IDLE &&
+                          PQpipelineStatus(pg) == PQ_PIPELINE_OFF && !PQisBusy(pg) &&
+                          runWithin(pg, "discard all", PGRES_COMMAND_OK, QDeadlineTimer(waitMs));
+    if (!reusable) {
+        PQfinish(pg);
+        return;
+    }
+    std::vector<PGconn*> expired;
+    {
+        Pool& p = pool();
+        std::lock_guard guard(p.lock);
+        Pooled kept{key, pg, {}};
+        kept.idle.start();
+        p.sessions.push_front(std::move(kept));
+        expired = takeExpired(p);
+    }
+    closeAll(expired);
+}
+
+} // namespace ado::detail

@@ -1,0 +1,18 @@
+#pragma once
+// Sessions a connection has closed wait here for the next open with the same
+// settings, as the provider's session pooling keeps them: an open then costs
+// a round trip instead of a new server process. A session comes back clean
+// (its locks, temporary tables, cursors and settings discarded) and is closed
+// after a minute unused.
+#include <QByteArray>
+#include <libpq-fe.h>
+
+namespace ado::detail {
+
+// A live pooled session opened with `key`, or null.
+PGconn* takePooledSession(const QByteArray& key);
+// Keeps `pg` for the next open with `key` when it is idle and comes back
+// clean within `waitMs`; closes it otherwise. Takes it either way.
+void poolSession(const QByteArray& key, PGconn* pg, int waitMs = 2000);
+
+} // namespace ado::detail
