@@ -790,6 +790,8 @@ void ConnectionImpl::cancel() {
 }
 
 void ConnectionImpl::closeNow() {
+    // A session that failed or was interrupted is not handed to the next open.
+    const bool reusable = !op && errors.isEmpty();
     if (auto o = op) {
         o->canceled = true;
         o->steps.clear();
@@ -809,7 +811,10 @@ void ConnectionImpl::closeNow() {
             notifier.reset();
     }
     if (pg) {
-        poolSession(sessionKey(), pg);
+        if (reusable)
+            poolSession(sessionKey(), pg);
+        else
+            PQfinish(pg);
         pg = nullptr;
     }
     inTransaction = false;

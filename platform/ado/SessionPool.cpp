@@ -123,4 +123,22 @@ void poolSession(const QByteArray& key, PGconn* pg, int waitMs) {
     closeAll(expired);
 }
 
+void closePooledSessions() {
+    std::vector<PGconn*> all;
+    {
+        Pool& p = pool();
+        std::lock_guard guard(p.lock);
+        for (const Pooled& kept : p.sessions)
+            all.push_back(kept.pg);
+        p.sessions.clear();
+    }
+    closeAll(all);
+}
+
 } // namespace ado::detail
+
+namespace ado {
+void ClosePooledSessions() {
+    detail::closePooledSessions();
+}
+} // namespace ado

@@ -14,5 +14,6 @@ PGconn* takePooledSession(const QByteArray& key);
 // Keeps `pg` for the next open with `key` when it is idle and comes back
 // clean within `waitMs`; closes it otherwise. Takes it either way.
 void poolSession(const QByteArray& key, PGconn* pg, int waitMs = 2000);
+void closePooledSessions();
 
 } // namespace ado::detail

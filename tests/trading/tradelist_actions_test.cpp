@@ -133,6 +133,7 @@ TEST_F(TradeListTest, ADatabaseThatStopsMidwayGivesOneBoxOfTheTradesNotBroken) {
                    {list.model()->key(14).toInt()});
     db().cluster().adminExec(
         QStringLiteral("alter database %1 with allow_connections false").arg(db().name()));
+    ado::ClosePooledSessions(); // a stopped database keeps none
     qbtest::BackendEnder ender(db().cluster(), pid);
 
     QString failures;

@@ -99,6 +99,12 @@ struct Error {
     int32_t helpContext = 0; // always 0
 };
 
+// A closed connection's session is kept a minute, cleaned, for the next open
+// with the same settings (the provider's session pooling). This closes every
+// kept session, for when new sessions must be made, say after a database was
+// closed to new connections.
+void ClosePooledSessions();
+
 class Connection {
 public:
     Connection(); // a new, closed connection

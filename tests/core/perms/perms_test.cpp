@@ -269,6 +269,7 @@ TEST_F(PermsTest, GrantWithoutAWriteConnectionSaysSo) {
     UAPerms perms;
     perms.grantUserPrivilege("Alpha", "ADM2");
     db().cluster().adminExec("alter database \"" + db().name() + "\" allow_connections false");
+    ado::ClosePooledSessions(); // a kept session would still be handed out
     dialogs.expect("Cannot start transaction to change permissions");
     perms.grantUserPrivileges("ADM2");
     db().cluster().adminExec("alter database \"" + db().name() + "\" allow_connections true");
