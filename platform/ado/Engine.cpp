@@ -487,6 +487,7 @@ void ConnectionImpl::stepDone(Operation& o) {
 }
 
 void ConnectionImpl::finish(Operation& o) {
+    interrupted = interrupted || o.failure || o.canceled;
     if (o.failure)
         errors = o.failureErrors;
     else if (!pendingWarnings.isEmpty())
@@ -791,7 +792,7 @@ void ConnectionImpl::cancel() {
 
 void ConnectionImpl::closeNow() {
     // A session that failed or was interrupted is not handed to the next open.
-    const bool reusable = !op && errors.isEmpty();
+    const bool reusable = !op && errors.isEmpty() && !interrupted;
     if (auto o = op) {
         o->canceled = true;
         o->steps.clear();
@@ -818,6 +819,7 @@ void ConnectionImpl::closeNow() {
         pg = nullptr;
     }
     inTransaction = false;
+    interrupted = false;
     sessionTimeoutMs = -1;
 }
 

@@ -171,6 +171,7 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     // What open() gave libpq, kept to reconnect the same way after a lost connection.
     std::vector<QByteArray> connectKeys, connectValues;
     bool inTransaction = false;
+    bool interrupted = false;  // an operation of this session failed or was cancelled
     int sessionTimeoutMs = -1; // statement_timeout as set on the server; -1 unknown
     QList<Error> errors;
     QList<Error> pendingWarnings;

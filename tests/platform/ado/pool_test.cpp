@@ -27,7 +27,7 @@ TEST_F(SessionPool, TheNextOpenTakesTheClosedSessionWithNothingLeftOfItsUse) {
     const int pid = closedSession([](Connection& cn) {
         cn.execute("select pg_advisory_lock(4712)");
         cn.execute("create temporary table qb_t_scratch (n integer)");
-        cn.execute("set statement_timeout = 1234");
+        cn.execute("set work_mem = '7MB'");
         cn.execute("set datestyle = 'German'");
     });
     Connection next = db().connect();
@@ -40,7 +40,7 @@ TEST_F(SessionPool, TheNextOpenTakesTheClosedSessionWithNothingLeftOfItsUse) {
     EXPECT_TRUE(
         next.execute("select to_regclass('pg_temp.qb_t_scratch') is null").field(0).toBool());
     // Back to the settings the connection opens with, not the server's defaults.
-    EXPECT_EQ(next.execute("show statement_timeout").field(0).text(), "0");
+    EXPECT_EQ(next.execute("show work_mem").field(0).text(), "4MB");
     EXPECT_EQ(next.execute("show datestyle").field(0).text(), "ISO, MDY");
 }
 
