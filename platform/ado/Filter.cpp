@@ -415,6 +415,11 @@ int compareForSort(const QVariant& a, const QVariant& b) {
     }
     if (a.metaType().id() == QMetaType::Bool)
         return int(a.toBool()) - int(b.toBool());
+    const QMetaType amount = QMetaType::fromType<qb::Currency>();
+    if (a.metaType() == amount && b.metaType() == amount) {
+        const auto order = a.value<qb::Currency>() <=> b.value<qb::Currency>();
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
     const double x = a.toDouble(), y = b.toDouble();
     return x < y ? -1 : (x > y ? 1 : 0);
 }

@@ -128,6 +128,13 @@ int Field::toInt() const {
 double Field::toDouble() const {
     return vbDouble(value());
 }
+qb::Currency Field::toCurrency() const {
+    int length = 0;
+    const char* raw = rs_->data->raw(rs_->currentRow(), column_, &length);
+    if (!raw)
+        vbError(err::InvalidUseOfNull);
+    return cellCurrency(raw, length, rs_->data->columns[column_].oid);
+}
 bool Field::toBool() const {
     return vbBool(value());
 }

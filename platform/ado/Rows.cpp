@@ -33,6 +33,14 @@ QVariant Rows::value(long row, int column) const {
     return d->value(row, column);
 }
 
+qb::Currency Rows::currency(long row, int column) const {
+    int length = 0;
+    const char* raw = d->raw(row, column, &length);
+    if (!raw)
+        vbError(err::InvalidUseOfNull);
+    return cellCurrency(raw, length, d->columns[column].oid);
+}
+
 QString Rows::text(long row, int column) const {
     int length = 0;
     const char* raw = d->raw(row, column, &length);

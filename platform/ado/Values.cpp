@@ -27,7 +27,13 @@ bool isNullValue(const QVariant& v) {
     return !v.isValid() || v.isNull();
 }
 
+bool isCurrency(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<qb::Currency>();
+}
+
 bool isNumericType(const QVariant& v) {
+    if (isCurrency(v))
+        return true;
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -126,6 +132,8 @@ QString decimalOf(const QVariant& v, int precision, int scale, const QString& wh
     QString text;
     if (v.metaType().id() == QMetaType::QString && plain.match(v.toString()).hasMatch())
         text = v.toString().trimmed();
+    else if (isCurrency(v))
+        text = v.value<qb::Currency>().toShortText();
     else {
         const double d = numberOf(v, what);
         if (!std::isfinite(d))
@@ -418,7 +426,7 @@ Bound bindValue(const QVariant& v, bool typedOid) {
         p.type = adDBTime;
         break;
     default:
-        p.type = adVarChar;
+        p.type = isCurrency(v) ? adCurrency : adVarChar;
         break;
     }
     if (isNullValue(v)) {
@@ -693,13 +701,23 @@ double doubleOf(const char* text, int length) {
     return QByteArray::fromRawData(text, length).toDouble();
 }
 
-// A numeric's value: a double for now. Its text does not go through it.
+// A numeric's value: an exact amount where it fits one (qb_money and every
+// numeric of up to 4 decimals), else the nearest double, as a wider
+// numeric was always read.
 QVariant numericValue(const char* text, int length) {
+    if (const auto amount = qb::Currency::tryParse(QLatin1StringView(text, length)))
+        return QVariant::fromValue(*amount);
     return QVariant(doubleOf(text, length));
 }
 
 QString numberText(const char* text, int length) {
     return decimalNumberText(text, length, doubleOf);
+}
+
+QString numericText(const char* text, int length) {
+    if (const auto amount = qb::Currency::tryParse(QLatin1StringView(text, length)))
+        return amount->toShortText();
+    return numberText(text, length);
 }
 } // namespace
 
@@ -766,8 +784,9 @@ QString cellText(const char* text, int length, Oid oid) {
             return QString::fromLatin1(text, length);
         break;
     case kFloat8:
-    case kNumeric:
         return numberText(text, length);
+    case kNumeric:
+        return numericText(text, length);
     case kDate: {
         Day d;
         if (readDate(text, length, &d))
@@ -789,6 +808,26 @@ QString cellText(const char* text, int length, Oid oid) {
         return QString::fromUtf8(text, length);
     }
     return vbText(parseCell(text, length, oid));
+}
+
+qb::Currency cellCurrency(const char* text, int length, Oid oid) {
+    switch (oid) {
+    case kNumeric:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+        if (const auto amount = qb::Currency::tryParse(QLatin1StringView(text, length),
+                                                       qb::Currency::Decimals::Round))
+            return *amount;
+        vbError(err::Overflow); // NaN or beyond the range
+    case kFloat8:               // the server writes a double's shortest digits
+        if (const auto amount = qb::Currency::tryParse(QLatin1StringView(text, length),
+                                                       qb::Currency::Decimals::Round))
+            return *amount;
+        return vbCurrency(parseCell(text, length, oid));
+    default:
+        return vbCurrency(parseCell(text, length, oid));
+    }
 }
 
 QVariant toDeclaredType(const QVariant& v, DataTypeEnum type) {
@@ -844,6 +883,8 @@ QVariant toDeclaredType(const QVariant& v, DataTypeEnum type) {
 QString vbText(const QVariant& v) {
     if (isNullValue(v))
         vbError(err::InvalidUseOfNull);
+    if (isCurrency(v))
+        return v.value<qb::Currency>().toShortText();
     switch (v.metaType().id()) {
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -874,6 +915,28 @@ double vbDouble(const QVariant& v) {
             return *d;
     }
     vbError(err::TypeMismatch);
+}
+
+qb::Currency vbCurrency(const QVariant& v) {
+    if (isNullValue(v))
+        vbError(err::InvalidUseOfNull);
+    if (isCurrency(v))
+        return v.value<qb::Currency>();
+    std::optional<qb::Currency> amount;
+    if (v.metaType().id() == QMetaType::QString)
+        amount = qb::Currency::tryParse(v.toString().trimmed(), qb::Currency::Decimals::Round);
+    if (!amount) {
+        // Other numbers and number texts (grouping, exponent) by their
+        // shortest decimal form, rounded to four decimals.
+        const double d = vbDouble(v);
+        if (!std::isfinite(d))
+            vbError(err::Overflow);
+        amount = qb::Currency::tryParse(QString::number(d, 'f', QLocale::FloatingPointShortest),
+                                        qb::Currency::Decimals::Round);
+        if (!amount)
+            vbError(err::Overflow);
+    }
+    return *amount;
 }
 
 int vbInt(const QVariant& v) {

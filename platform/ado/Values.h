@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between the console's values and the server's text forms.
 #include "Impl.h"
+#include "qb/Currency.h"
 
 namespace ado::detail {
 
@@ -21,6 +22,9 @@ Bound bindValue(const QVariant& v, bool typedOid); // throws ConversionError
 // its text as vbText gives the value's, made without the value.
 QVariant parseCell(const char* text, int length, Oid oid);
 QString cellText(const char* text, int length, Oid oid);
+// A cell as an amount of money: a numeric's own decimals rounded half away
+// from zero to four. Throws as vbCurrency.
+qb::Currency cellCurrency(const char* text, int length, Oid oid);
 // The date and time of a timestamp cell as parseCell's value would show
 // them, read without making that value; false when the cell is another type
 // or form, or its hour is one in which the local offset changes.
@@ -34,6 +38,7 @@ QVariant toDeclaredType(const QVariant& v, DataTypeEnum type);
 QString vbText(const QVariant& v);
 int vbInt(const QVariant& v);
 double vbDouble(const QVariant& v);
+qb::Currency vbCurrency(const QVariant& v);
 bool vbBool(const QVariant& v);
 QDateTime vbDateTime(const QVariant& v);
 

@@ -3,6 +3,7 @@
 #include "qb/CurrentError.h"
 
 #include <QChar>
+#include <QVariant>
 #include <algorithm>
 #include <limits>
 #include <type_traits>
@@ -46,7 +47,11 @@ bool AppendDigit(uint64_t& magnitude, char16_t digit, uint64_t weight) {
            !__builtin_add_overflow(magnitude, added, &magnitude);
 }
 
-template <class View> Parsed ParseNumeric(View text) {
+// Decimals beyond the fourth: refused unless zeros, or rounded half away
+// from zero.
+enum class Beyond { Refuse, Round };
+
+template <class View> Parsed ParseNumeric(View text, Beyond beyond) {
     const auto begin = text.begin();
     const auto end = text.end();
     auto at = begin;
@@ -68,18 +73,23 @@ template <class View> Parsed ParseNumeric(View text) {
             return {ParseFault::NotANumber};
         uint64_t weight = Currency::kUnitsPerWhole;
         bool beyondUnits = false;
-        for (; at != end; ++at) {
+        bool roundUp = false;
+        for (int decimal = 1; at != end; ++at, ++decimal) {
             const char16_t c = CodeOf(*at);
             if (!IsDigit(c))
                 return {ParseFault::NotANumber};
             weight /= 10;
+            if (weight > 0 && !AppendDigit(magnitude, c, weight))
+                return {ParseFault::OutOfRange};
             if (weight == 0 && c != u'0')
                 beyondUnits = true;
-            else if (weight > 0 && !AppendDigit(magnitude, c, weight))
-                return {ParseFault::OutOfRange};
+            if (decimal == Currency::kDecimals + 1)
+                roundUp = c >= u'5';
         }
-        if (beyondUnits)
+        if (beyondUnits && beyond == Beyond::Refuse)
             return {ParseFault::TooManyDecimals};
+        if (roundUp && __builtin_add_overflow(magnitude, uint64_t(1), &magnitude))
+            return {ParseFault::OutOfRange};
     }
     if (magnitude > (negative ? kMostNegativeMagnitude : kMostNegativeMagnitude - 1))
         return {ParseFault::OutOfRange};
@@ -97,10 +107,33 @@ int64_t PowerOfTen(int exponent) {
     return power;
 }
 
+// A value read from a numeric column is an amount wherever it fits one;
+// code that reads it as a number or a text keeps working. Registered with
+// the type's first use in this library.
+[[maybe_unused]] const bool kConversionsRegistered = [] {
+    QMetaType::registerConverter<Currency, double>(&Currency::toDouble);
+    QMetaType::registerConverter<Currency, QString>(&Currency::toShortText);
+    QMetaType::registerConverter<Currency, qlonglong>(
+        [](const Currency& amount) { return QVariant(amount.toDouble()).toLongLong(); });
+    QMetaType::registerConverter<Currency, int>(
+        [](const Currency& amount) { return QVariant(amount.toDouble()).toInt(); });
+    QMetaType::registerConverter<Currency, bool>(
+        [](const Currency& amount) { return amount != Currency(); });
+    return true;
+}();
+
 } // namespace
 
+std::optional<Currency> Currency::tryParse(QAnyStringView text, Decimals decimals) {
+    const Beyond beyond = decimals == Decimals::Round ? Beyond::Round : Beyond::Refuse;
+    const Parsed parsed = text.visit([beyond](auto view) { return ParseNumeric(view, beyond); });
+    if (parsed.fault != ParseFault::None)
+        return std::nullopt;
+    return Currency(parsed.units);
+}
+
 Currency Currency::parse(QAnyStringView text) {
-    const Parsed parsed = text.visit([](auto view) { return ParseNumeric(view); });
+    const Parsed parsed = text.visit([](auto view) { return ParseNumeric(view, Beyond::Refuse); });
     switch (parsed.fault) {
     case ParseFault::None:
         return Currency(parsed.units);
@@ -127,6 +160,39 @@ QString Currency::toText() const {
         .arg(units_ < 0 ? QStringLiteral("-") : QString())
         .arg(whole)
         .arg(fraction, kDecimals, 10, QLatin1Char('0'));
+}
+
+QString Currency::toShortText() const {
+    const uint64_t magnitude = Magnitude(units_);
+    // Sign, 19 digits, point, 4 decimals.
+    char text[32];
+    char* p = text + sizeof text;
+    uint64_t rest = magnitude;
+    int fractionDigits = kDecimals;
+    while (fractionDigits > 0 && rest % 10 == 0 && rest != 0) {
+        rest /= 10;
+        --fractionDigits;
+    }
+    if (rest == 0)
+        fractionDigits = 0;
+    for (int i = 0; i < fractionDigits; ++i) {
+        *--p = char('0' + rest % 10);
+        rest /= 10;
+    }
+    if (fractionDigits > 0)
+        *--p = '.';
+    do {
+        *--p = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (units_ < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, text + sizeof text - p);
+}
+
+double Currency::toDouble() const {
+    // One division: the nearest double to the amount while its units fit 53 bits.
+    return double(units_) / double(kUnitsPerWhole);
 }
 
 Currency Currency::rounded(int decimals) const {

@@ -50,6 +50,7 @@
 // record, unknown field, bad filter) leave the list alone.
 #include "ado/ConnectionString.h"
 #include "ado/Types.h"
+#include "qb/Currency.h"
 #include "qb/CurrentError.h"
 
 #include <QByteArrayView>
@@ -290,8 +291,10 @@ public:
     long definedSize() const; // characters of a sized text column, else 0
     int precision() const;
     int numericScale() const;
-    // QString, int, qlonglong, float, double, bool, QDate, QTime or QDateTime;
-    // an invalid QVariant for NULL. Throws err::NoCurrentRecord at BOF/EOF.
+    // QString, int, qlonglong, float, double, qb::Currency (a numeric of up
+    // to 4 decimals), bool, QDate, QTime or QDateTime; an invalid QVariant
+    // for NULL. Throws err::NoCurrentRecord at BOF/EOF. An amount converts
+    // to double, qlonglong, int, bool and QString as QVariant's to*() ask.
     QVariant value() const;
     bool isNull() const;
     // Conversions as the console's code expects them; a NULL throws
@@ -299,6 +302,9 @@ public:
     QString text() const; // dates in M/d/yyyy h:mm:ss AP form, booleans True/False
     int toInt() const;    // rounds half to even; err::Overflow (6) out of range
     double toDouble() const;
+    // Exact from a numeric (more decimals rounded half away from zero to
+    // four); err::Overflow beyond the range of an amount.
+    qb::Currency toCurrency() const;
     bool toBool() const;
     QDateTime toDateTime() const;
 
@@ -322,7 +328,8 @@ public:
     int columnIndex(const QString& name) const; // letter case ignored; -1 when absent
     long rowCount() const;
     bool isNull(long row, int column) const;
-    QVariant value(long row, int column) const; // as Field::value
+    QVariant value(long row, int column) const;        // as Field::value
+    qb::Currency currency(long row, int column) const; // as Field::toCurrency
     // As Field::text, and an empty text for NULL.
     QString text(long row, int column) const;
     // The date and time of a timestamp cell, as value() gives them, without

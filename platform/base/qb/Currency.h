@@ -8,6 +8,7 @@
 #include <QString>
 #include <compare>
 #include <cstdint>
+#include <optional>
 
 namespace qb {
 
@@ -26,11 +27,24 @@ public:
     // (blanks, "+", grouping, exponents, "NaN", five significant decimals)
     // and 6 for an amount beyond the range.
     static Currency parse(QAnyStringView text);
+    // What to do with decimals beyond the fourth that are not zeros.
+    enum class Decimals { Refuse, Round };
+    // The same forms without throwing: nullopt for a text parse() refuses.
+    // Decimals::Round takes more decimals, rounded half away from zero
+    // ("1.00005" gives 1.0001), as a wider numeric is read.
+    static std::optional<Currency> tryParse(QAnyStringView text,
+                                            Decimals decimals = Decimals::Refuse);
 
     constexpr int64_t units() const { return units_; }
     // Four decimals, no grouping, "-" before a negative amount: "-1234.5000".
     // parse() reads it back.
     QString toText() const;
+    // Without trailing decimal zeros, as the console writes a number in
+    // general: "12.5", "-0.0001", "3".
+    QString toShortText() const;
+    // Only for what takes a binary fraction (a double column or parameter);
+    // money itself never goes through it.
+    double toDouble() const;
 
     // Rounded to `decimals` (0 to 4) decimals, a half away from zero as the
     // console's number pictures round: 1.005 gives 1.01, -1.005 gives -1.01.
@@ -57,4 +71,6 @@ private:
 
 } // namespace qb
 
+// A QVariant holding an amount converts to double, qlonglong, int, bool and
+// QString (the short text) for readers that want those.
 Q_DECLARE_METATYPE(qb::Currency)

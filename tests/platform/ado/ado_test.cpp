@@ -9,6 +9,13 @@
 using namespace ado;
 
 namespace {
+// A numeric of up to 4 decimals reads as this exact amount.
+QVariant Amount(const char* text) {
+    return QVariant::fromValue(qb::Currency::parse(text));
+}
+} // namespace
+
+namespace {
 
 class Ado : public qbtest::DatabaseTest {};
 
@@ -48,11 +55,11 @@ TEST_F(Ado, EveryParameterTypeRoundTripsThroughAProcedureAndAText) {
         {"v_bool", adBoolean, 0, true, true, adBoolean},
         {"v_double", adDouble, 0, 0.1, 0.1, adDouble},
         {"v_single", adSingle, 0, 16777217.0, 16777216.0f, adSingle},
-        {"v_numeric", adNumeric, 0, 1.005, 1.01, adNumeric},
+        {"v_numeric", adNumeric, 0, 1.005, Amount("1.01"), adNumeric},
         {"v_stamp", adDBTimeStamp, 0, stamp, stamp, adDBTimeStamp},
         {"v_date", adDate, 0, QString("03/01/2026"), QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
          adDBTimeStamp},
-        {"v_money", adCurrency, 0, QString("-1234.56789"), -1234.5679, adNumeric},
+        {"v_money", adCurrency, 0, QString("-1234.56789"), Amount("-1234.5679"), adNumeric},
     };
 
     for (bool nulls : {false, true}) {
@@ -100,7 +107,7 @@ TEST_F(Ado, EveryParameterTypeRoundTripsThroughAProcedureAndAText) {
     Recordset rs = cn().execute("select * from qb_t_types");
     EXPECT_EQ(rs["v_int"].value(), 2);
     EXPECT_EQ(rs["v_bool"].value(), true);
-    EXPECT_EQ(rs["v_num"].value(), 12.35);
+    EXPECT_EQ(rs["v_num"].value(), Amount("12.35"));
     EXPECT_EQ(rs["v_stamp"].toDateTime(), QDateTime(QDate(2026, 3, 1), QTime(21, 30)));
     EXPECT_TRUE(rs["v_text"].isNull());
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ado;
@@ -65,6 +66,8 @@ QString describe(const QVariant& v) {
                QString::number(dt.offsetFromUtc());
     }
     default:
+        if (v.metaType() == QMetaType::fromType<qb::Currency>())
+            return "Currency " + v.value<qb::Currency>().toText();
         return QString("other ") + v.typeName();
     }
 }
@@ -87,23 +90,31 @@ const std::vector<Cell> kCells = {
     {"3000000000::int8", "qlonglong 3000000000", "3000000000"},
     {"(-9223372036854775807 - 1)::int8", "qlonglong -9223372036854775808", "-9223372036854775808"},
     {"null::int8", "null", nullptr},
-    {"12::numeric", "double 12", "12"},
-    {"12.5::numeric(10, 1)", "double 12.5", "12.5"},
-    {"12.50::numeric(10, 2)", "double 12.5", "12.5"},
-    {"(-0.125)::numeric(10, 3)", "double -0.125", "-0.125"},
-    {"(-1234.5678)::numeric(12, 4)", "double -1234.5678", "-1234.5678"},
-    {"3.0000::numeric(12, 4)", "double 3", "3"},
-    {"0.0000::numeric(12, 4)", "double 0", "0"},
-    {"0.0001::numeric(12, 4)", "double 0.0001", "0.0001"},
+    // A numeric of up to 4 decimals is an exact amount, every digit in its text.
+    {"12::numeric", "Currency 12.0000", "12"},
+    {"12.5::numeric(10, 1)", "Currency 12.5000", "12.5"},
+    {"12.50::numeric(10, 2)", "Currency 12.5000", "12.5"},
+    {"(-0.125)::numeric(10, 3)", "Currency -0.1250", "-0.125"},
+    {"(-1234.5678)::numeric(12, 4)", "Currency -1234.5678", "-1234.5678"},
+    {"3.0000::numeric(12, 4)", "Currency 3.0000", "3"},
+    {"0.0000::numeric(12, 4)", "Currency 0.0000", "0"},
+    {"0.0001::numeric(12, 4)", "Currency 0.0001", "0.0001"},
+    {"1.005::numeric(19, 4)", "Currency 1.0050", "1.005"},
+    {"(-922337203685477.5808)::numeric(19, 4)", "Currency -922337203685477.5808",
+     "-922337203685477.5808"},
+    {"123456789012.3456::numeric(19, 4)", "Currency 123456789012.3456", "123456789012.3456"},
+    {"2.50000000::numeric", "Currency 2.5000", "2.5"},
+    {"922337203685477.5808::numeric", "double 922337203685477.63", "922337203685478"},
     {"0.00001::numeric", "double 1.0000000000000001e-05", "1E-05"},
     {"(-0.00012)::numeric", "double -0.00012", "-0.00012"},
-    {"1000.0000::numeric(12, 4)", "double 1000", "1000"},
+    {"1000.0000::numeric(12, 4)", "Currency 1000.0000", "1000"},
     {"0.000123456789012345::numeric", "double 0.00012345678901234499", "0.000123456789012345"},
     {"(-0.00001234)::numeric", "double -1.234e-05", "-1.234E-05"},
-    {"100000000000000::numeric", "double 100000000000000", "100000000000000"},
-    {"123456789012345::numeric", "double 123456789012345", "123456789012345"},
+    {"100000000000000::numeric", "Currency 100000000000000.0000", "100000000000000"},
+    {"123456789012345::numeric", "Currency 123456789012345.0000", "123456789012345"},
     {"1234567890123456::numeric", "double 1234567890123456", "1.23456789012346E+15"},
-    {"99999999999999.9999::numeric(18, 4)", "double 100000000000000", "100000000000000"},
+    // An amount of more than 15 digits lost its last ones to a double.
+    {"99999999999999.9999::numeric(18, 4)", "Currency 99999999999999.9999", "99999999999999.9999"},
     {"0.1234567890123456789::numeric", "double 0.12345678901234568", "0.123456789012346"},
     {"12345678901234567890123::numeric", "double 1.2345678901234568e+22", "1.23456789012346E+22"},
     {"'NaN'::numeric", "double nan", "nan"},
@@ -311,7 +322,8 @@ TEST_F(Values, TimesReadAsTheSystemReadsEachOneInAnyZone) {
 }
 
 // Doubles of every size, numerics of many digits, halves of the last digit
-// shown and numbers beyond a double: each text is its value's general form.
+// shown and numbers beyond a double: each text is its value's general form,
+// an amount's every digit.
 TEST_F(Values, NumberTextsAreTheGeneralFormOfTheirValues) {
     cn().execute("select setseed(0.25)");
     const Rows rows = cn().execute("select (random() - 0.5) * 10 ^ (n % 44 - 22), "
@@ -324,7 +336,9 @@ TEST_F(Values, NumberTextsAreTheGeneralFormOfTheirValues) {
     for (long row = 0; row < rows.rowCount() && wrong.size() < 5; ++row)
         for (int column = 0; column < rows.columnCount(); ++column) {
             const QVariant v = rows.value(row, column);
-            const QString expected = v.metaType().id() == QMetaType::Float
+            const QString expected = v.metaType() == QMetaType::fromType<qb::Currency>()
+                                         ? v.value<qb::Currency>().toShortText()
+                                     : v.metaType().id() == QMetaType::Float
                                          ? QString::number(double(v.toFloat()), 'g', 7)
                                          : QString::number(v.toDouble(), 'g', 15)
                                                .replace("e+", "E+")
@@ -334,4 +348,81 @@ TEST_F(Values, NumberTextsAreTheGeneralFormOfTheirValues) {
                              rows.text(row, column) + " against " + expected;
         }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
+}
+
+namespace {
+// The amount read, or the number of the error the reading throws.
+QString AmountOrError(const std::function<qb::Currency()>& read) {
+    try {
+        return read().toText();
+    } catch (const qb::RuntimeError& error) {
+        return "error " + QString::number(error.number());
+    }
+}
+} // namespace
+
+// Money comes from a numeric without a binary fraction on the way; wider
+// numerics round their own decimals, other numbers and texts read too.
+TEST_F(Values, MoneyReadsExactlyAsAnAmount) {
+    struct Case {
+        const char* sql;
+        const char* amount;
+    };
+    const Case cases[] = {
+        {"1.005::numeric(19, 4)", "1.0050"},
+        {"(-0.0001)::numeric(19, 4)", "-0.0001"},
+        {"922337203685477.5807::numeric(19, 4)", "922337203685477.5807"},
+        {"1.00005::numeric", "1.0001"},
+        {"(-2.00005)::numeric", "-2.0001"},
+        {"0.00004999::numeric", "0.0000"},
+        {"922337203685477.58075::numeric", "error 6"},
+        {"'NaN'::numeric", "error 6"},
+        {"null::numeric(19, 4)", "error 94"},
+        {"42::int", "42.0000"},
+        {"(-3000000000)::int8", "-3000000000.0000"},
+        {"0.1::float8", "0.1000"},
+        {"2.00005::float8", "2.0001"},
+        {"'Infinity'::float8", "error 6"},
+        {"' 12.5'::text", "12.5000"},
+        {"'1,000.25'::text", "1000.2500"},
+        {"'abc'::text", "error 13"},
+        {"true", "-1.0000"},
+    };
+    for (const Case& c : cases) {
+        Recordset rs = cn().execute(QString("select ") + c.sql);
+        EXPECT_EQ(AmountOrError([&] { return rs.field(0).toCurrency(); }), c.amount) << c.sql;
+        const Rows rows = rs.rows();
+        EXPECT_EQ(AmountOrError([&] { return rows.currency(0, 0); }), c.amount) << c.sql;
+    }
+
+    // Readers that want a number or a text still get them from an amount.
+    Recordset rs = cn().execute("select 1234.5678::numeric(19, 4), 2.5::numeric(19, 4)");
+    const QVariant amount = rs.field(0).value();
+    EXPECT_EQ(amount.value<qb::Currency>(), qb::Currency::parse("1234.5678"));
+    EXPECT_EQ(amount.toDouble(), 1234.5678);
+    EXPECT_EQ(amount.toString(), "1234.5678");
+    EXPECT_EQ(amount.toLongLong(), 1235);
+    EXPECT_EQ(rs.field(1).value().toInt(), QVariant(2.5).toInt());
+    EXPECT_TRUE(amount.toBool());
+    EXPECT_EQ(rs.field(0).toDouble(), 1234.5678);
+    EXPECT_EQ(rs.field(0).toInt(), 1235);
+    EXPECT_EQ(rs.field(0).text(), "1234.5678");
+
+    // An amount bound as a value goes to the server as its exact text.
+    Recordset echoed = cn().execute("select ?::numeric(19, 4), ?::text",
+                                    {QVariant::fromValue(qb::Currency::parse("-0.0001")),
+                                     QVariant::fromValue(qb::Currency::parse("12.5"))});
+    EXPECT_EQ(echoed.field(0).toCurrency(), qb::Currency::parse("-0.0001"));
+    EXPECT_EQ(echoed.field(1).text(), "12.5");
+}
+
+// A million prices of 0.0001 from the database add up to exactly 100.
+TEST_F(Values, AMillionSmallPricesAddUpExactly) {
+    const Rows rows =
+        cn().execute("select 0.0001::numeric(19, 4) from generate_series(1, 1000000)").rows();
+    ASSERT_EQ(rows.rowCount(), 1000000);
+    qb::Currency total;
+    for (long row = 0; row < rows.rowCount(); ++row)
+        total += rows.value(row, 0).value<qb::Currency>();
+    EXPECT_EQ(total.toText(), "100.0000");
 }

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -47,29 +48,35 @@ TEST(Currency, ReadsTheTextsOfANumeric) {
         const char* text;
         int64_t units;
         const char* written;
+        const char* shortText;
     };
     const Case cases[] = {
-        {"0", 0, "0.0000"},
-        {"12", 120000, "12.0000"},
-        {"12.5", 125000, "12.5000"},
-        {"0.05", 500, "0.0500"},
-        {"1.005", 10050, "1.0050"},
-        {"0.0001", 1, "0.0001"},
-        {"-0.0001", -1, "-0.0001"},
-        {"-1234.5678", -12345678, "-1234.5678"},
-        {"-0", 0, "0.0000"},
-        {"-0.0000", 0, "0.0000"},
-        {"007.10", 71000, "7.1000"},
+        {"0", 0, "0.0000", "0"},
+        {"12", 120000, "12.0000", "12"},
+        {"12.5", 125000, "12.5000", "12.5"},
+        {"0.05", 500, "0.0500", "0.05"},
+        {"1.005", 10050, "1.0050", "1.005"},
+        {"0.0001", 1, "0.0001", "0.0001"},
+        {"-0.0001", -1, "-0.0001", "-0.0001"},
+        {"-1234.5678", -12345678, "-1234.5678", "-1234.5678"},
+        {"-0", 0, "0.0000", "0"},
+        {"-0.0000", 0, "0.0000", "0"},
+        {"007.10", 71000, "7.1000", "7.1"},
+        {"-100", -1000000, "-100.0000", "-100"},
         // Decimals beyond the fourth are taken when they are zeros: nothing is lost.
-        {"2.50000000", 25000, "2.5000"},
-        {"922337203685477.5807", INT64_MAX, "922337203685477.5807"},
-        {"-922337203685477.5808", INT64_MIN, "-922337203685477.5808"},
+        {"2.50000000", 25000, "2.5000", "2.5"},
+        {"922337203685477.5807", INT64_MAX, "922337203685477.5807", "922337203685477.5807"},
+        {"-922337203685477.5808", INT64_MIN, "-922337203685477.5808", "-922337203685477.5808"},
     };
     for (const Case& c : cases) {
         const Currency amount = M(c.text);
         EXPECT_EQ(amount.units(), c.units) << c.text;
         EXPECT_EQ(amount.toText(), c.written) << c.text;
+        EXPECT_EQ(amount.toShortText(), c.shortText) << c.text;
         EXPECT_EQ(Currency::parse(amount.toText()), amount) << c.text;
+        EXPECT_EQ(Currency::parse(amount.toShortText()), amount) << c.text;
+        EXPECT_EQ(Currency::tryParse(c.text), amount) << c.text;
+        EXPECT_EQ(Currency::tryParse(c.text, Currency::Decimals::Round), amount) << c.text;
     }
     EXPECT_EQ(Currency::parse(QString("3.25")), M("3.25"));
     EXPECT_EQ(Currency::parse(QLatin1StringView("3.25")), M("3.25"));
@@ -103,8 +110,40 @@ TEST(Currency, RefusesOtherTextsWithoutRounding) {
         {"99999999999999999999999", 6,
          "99999999999999999999999 is beyond the range of an amount of money"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Refusal(c.text), std::make_pair(c.number, QString(c.description))) << c.text;
+        EXPECT_FALSE(Currency::tryParse(c.text).has_value()) << c.text;
+    }
+}
+
+// A wider numeric's decimals round half away from zero to the fourth; every
+// other refusal stands.
+TEST(Currency, ReadsMoreDecimalsRounded) {
+    struct Case {
+        const char* text;
+        std::optional<const char*> amount;
+    };
+    const Case cases[] = {
+        {"1.00005", "1.0001"},
+        {"1.000049999", "1.0000"},
+        {"-1.00005", "-1.0001"},
+        {"-0.00001", "0"},
+        {"0.123450", "0.1235"},
+        {"9.99995", "10"},
+        {"922337203685477.58074", "922337203685477.5807"},
+        {"922337203685477.58075", std::nullopt},
+        {"-922337203685477.58085", std::nullopt},
+        {"1e3", std::nullopt},
+        {"", std::nullopt},
+        {"1.2.3", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto read = Currency::tryParse(c.text, Currency::Decimals::Round);
+        if (c.amount)
+            EXPECT_EQ(read, M(*c.amount)) << c.text;
+        else
+            EXPECT_FALSE(read.has_value()) << c.text;
+    }
 }
 
 TEST(Currency, AddsSubtractsAndComparesExactly) {
@@ -166,4 +205,14 @@ TEST(Currency, TravelsInAVariant) {
     EXPECT_EQ(carried.metaType(), QMetaType::fromType<Currency>());
     EXPECT_EQ(carried.value<Currency>(), M("-3.0001"));
     EXPECT_EQ(carried, QVariant::fromValue(M("-3.0001")));
+    EXPECT_NE(carried, QVariant::fromValue(M("-3.0002")));
+
+    // Readers of a number or a text get the amount's.
+    EXPECT_EQ(carried.toDouble(), -3.0001);
+    EXPECT_EQ(carried.toString(), "-3.0001");
+    EXPECT_EQ(carried.toLongLong(), -3);
+    EXPECT_EQ(QVariant::fromValue(M("2.5")).toInt(), QVariant(2.5).toInt());
+    EXPECT_FALSE(QVariant::fromValue(Currency()).toBool());
+    EXPECT_TRUE(QVariant::compare(QVariant::fromValue(M("-0.0001")),
+                                  QVariant::fromValue(Currency())) == QPartialOrdering::Less);
 }
