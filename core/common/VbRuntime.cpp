@@ -1,9 +1,11 @@
 #include "qb/VbRuntime.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace qb {
 
@@ -54,6 +56,33 @@ double CDbl(const QString& text) {
     if (!IsNumeric(text))
         Raise(vbErrTypeMismatch);
     return text.trimmed().toDouble();
+}
+
+namespace {
+// A number's text (IsNumeric's forms, no blanks) as an amount; nullopt
+// beyond the range.
+std::optional<Currency> AmountOfNumber(QString plain) {
+    // The decimal forms a numeric's text does not have: "+5", ".5", "5.".
+    if (plain.startsWith(QLatin1Char('+')))
+        plain.remove(0, 1);
+    const qsizetype digits = plain.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (plain.mid(digits).startsWith(QLatin1Char('.')))
+        plain.insert(digits, QLatin1Char('0'));
+    if (plain.endsWith(QLatin1Char('.')))
+        plain.chop(1);
+    if (plain.contains(QLatin1Char('e'), Qt::CaseInsensitive)) // an exponent: by its digits
+        plain = QString::number(plain.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return Currency::tryParse(plain, Currency::Decimals::Round);
+}
+} // namespace
+
+Currency CCur(const QString& text) {
+    if (!IsNumeric(text))
+        Raise(vbErrTypeMismatch);
+    const std::optional<Currency> amount = AmountOfNumber(text.trimmed());
+    if (!amount)
+        Raise(vbErrOverflow);
+    return *amount;
 }
 
 QString Trim(const QString& text) {
@@ -111,16 +140,39 @@ int16_t CInt(const QString& text) {
     return static_cast<int16_t>(whole);
 }
 
-double Val(const QString& text) {
+namespace {
+// The number a text begins with, blanks removed; empty when none.
+QString LeadingNumberText(const QString& text) {
     static const QRegularExpression start(
         QStringLiteral("^[ \\t]*([+-]?[ \\t]*(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
     const QRegularExpressionMatch match = start.match(text);
     if (!match.hasMatch())
-        return 0;
+        return {};
     QString number = match.captured(1);
     number.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+    return number;
+}
+} // namespace
+
+double Val(const QString& text) {
+    const QString number = LeadingNumberText(text);
+    if (number.isEmpty())
+        return 0;
     const double value = number.toDouble();
     return std::isfinite(value) ? value : 0;
+}
+
+Currency ValCurrency(const QString& text) {
+    const QString number = LeadingNumberText(text);
+    if (number.isEmpty())
+        return Currency();
+    if (const std::optional<Currency> amount = AmountOfNumber(number))
+        return *amount;
+    const bool negative = number.startsWith(QLatin1Char('-'));
+    if (number.contains(QLatin1Char('e'), Qt::CaseInsensitive) && !std::isfinite(number.toDouble()))
+        return Currency(); // as Val
+    return Currency::fromUnits(negative ? std::numeric_limits<int64_t>::min()
+                                        : std::numeric_limits<int64_t>::max());
 }
 
 } // namespace qb

@@ -293,6 +293,44 @@ TEST(VbRuntime, CIntRoundsHalvesToEvenAndRefusesWhatDoesNotFit) {
     }
 }
 
+// Typed amounts are exact: what the box says is what is kept.
+TEST(VbRuntime, CCurTakesEveryNumericTextExactly) {
+    const struct {
+        const char* text;
+        const char* amount;
+    } fits[] = {{"1.005", "1.005"},
+                {" -0.0001 ", "-0.0001"},
+                {"+5", "5"},
+                {".5", "0.5"},
+                {"-.25", "-0.25"},
+                {"7.", "7"},
+                {"1e3", "1000"},
+                {"1.5E-2", "0.015"},
+                {"2.00005", "2.0001"},
+                {"-2.00005", "-2.0001"},
+                {"999999999999", "999999999999"},
+                {"922337203685477.5807", "922337203685477.5807"}};
+    for (const auto& c : fits)
+        EXPECT_EQ(CCur(c.text), Currency::parse(c.amount)) << c.text;
+    const struct {
+        const char* text;
+        int32_t error;
+    } refused[] = {{"922337203685477.5808", vbErrOverflow},
+                   {"999999999999999", vbErrOverflow},
+                   {"1e300", vbErrOverflow},
+                   {"", vbErrTypeMismatch},
+                   {"1,000", vbErrTypeMismatch},
+                   {"abc", vbErrTypeMismatch}};
+    for (const auto& c : refused) {
+        try {
+            CCur(c.text);
+            ADD_FAILURE() << c.text << " was taken";
+        } catch (const RuntimeError& error) {
+            EXPECT_EQ(error.number(), c.error) << c.text;
+        }
+    }
+}
+
 TEST(WorkstationLocale, AShortDateReadsBackAndOtherTextsGiveNoDate) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(ShortDate(QDate(2027, 2, 19)), "2/19/2027");

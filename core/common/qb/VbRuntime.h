@@ -1,4 +1,5 @@
 #pragma once
+#include "qb/Currency.h"
 #include "qb/CurrentError.h"
 
 #include <QString>
@@ -39,6 +40,10 @@ int32_t CLng(const QString& text);
 
 // A numeric text (IsNumeric) as a double; raises Type mismatch for any other.
 double CDbl(const QString& text);
+// A numeric text (IsNumeric) as an exact amount, decimals beyond the fourth
+// rounded half away from zero; raises Type mismatch for any other text and
+// Overflow beyond the range of an amount.
+Currency CCur(const QString& text);
 
 // Banker's rounding of a double to a whole number (halves to the even one).
 double RoundHalfEven(double value);
@@ -49,5 +54,8 @@ int16_t CInt(const QString& text);
 
 // The number a text begins with, blanks skipped ("12abc" gives 12, "abc" 0).
 double Val(const QString& text);
+// The same number as an exact amount (decimals beyond the fourth rounded
+// half away from zero); beyond the range, the end of the range on its side.
+Currency ValCurrency(const QString& text);
 
 } // namespace qb
