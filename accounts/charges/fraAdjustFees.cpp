@@ -133,9 +133,9 @@ void fraAdjustFees::LoadAdjustFee() {
         if (const std::optional<charges::AdjustFeeRow> fees =
                 charges::LoadAdjustFees(cnBackup, user)) {
             txtAdjDate->setText(fees->date);
-            txtAdjAmount->setText(NumberText(fees->amount));
+            txtAdjAmount->setText(fees->amount.toShortText());
             cboAdjType->setEditText(fees->type);
-            txtAdjTotal->setText(NumberText(fees->total));
+            txtAdjTotal->setText(fees->total.toShortText());
         }
 
         reading = &cnCurrent;

@@ -148,8 +148,8 @@ std::optional<AdjustFeeRow> LoadAdjustFees(ado::Connection& cn, const QString& t
     ado::Recordset fees = cn.call(QStringLiteral("UAD_GetTraderAdjustFees"), {trader});
     if (fees.eof())
         return std::nullopt;
-    return AdjustFeeRow{Trim(fees.field(0).text()), fees.field(1).toDouble(),
-                        Trim(fees.field(2).text()), fees.field(3).toDouble()};
+    return AdjustFeeRow{Trim(fees.field(0).text()), fees.field(1).toCurrency(),
+                        Trim(fees.field(2).text()), fees.field(3).toCurrency()};
 }
 
 QString AdjustFeesComment(ado::Connection& cn, const QString& trader) {

@@ -196,11 +196,11 @@ std::optional<TraderInfoRow> LoadTraderInfo(ado::Connection& cn, const QString& 
     row.notes = ColumnText(rs, "Notes");
     row.officeName = ColumnText(rs, "OfficeName");
     row.defaultShares = ColumnNumber(rs, "DefaultShares");
-    row.beginningBalance = ColumnNumber(rs, "BeginningBalance");
+    row.beginningBalance = ColumnAmount(rs, "BeginningBalance");
     row.secondaryMaxShareQuantity = ColumnNumber(rs, "SecondaryMaxShareQuantity");
     row.maxContracts = ColumnNumber(rs, "MaxContracts");
-    row.equity = ColumnNumber(rs, "equity");
-    row.requirement = ColumnNumber(rs, "requirement");
+    row.equity = ColumnAmount(rs, "equity");
+    row.requirement = ColumnAmount(rs, "requirement");
     row.secondaryMaxFloatingBP = ColumnNumber(rs, "SecondaryMaxFloatingBP");
     return row;
 }
@@ -212,10 +212,10 @@ std::optional<QDateTime> LastLoginTime(ado::Connection& cn, const QString& trade
     return login.field(QStringLiteral("LastLoginTime")).toDateTime();
 }
 
-double BeginningBalance(ado::Connection& cn, const QString& trader) {
+qb::Currency BeginningBalance(ado::Connection& cn, const QString& trader) {
     ado::Recordset rs = cn.execute(
         QStringLiteral("select BeginningBalance from tblUser where TraderID = ?"), {trader});
-    return rs.eof() ? 0.0 : rs.field(QStringLiteral("BeginningBalance")).toDouble();
+    return rs.eof() ? qb::Currency() : rs.field(QStringLiteral("BeginningBalance")).toCurrency();
 }
 
 QVariant ReadAllowedPlatforms(const ado::Connection& cn, const QString& trader) {
@@ -288,10 +288,9 @@ AccountWrite UpdateTraderInfo(const ado::Connection& cn, const TraderInfoValues&
     text(cmd, "@Name", 50, values.name);
     whole(cmd, "@DefaultShares", values.defaultShares);
     text(cmd, "@AccountCode", 20, values.accountCode);
-    // The amount travels whole: a single-precision value loses the units of
-    // amounts above 16,777,216.
-    cmd.addParameter(QStringLiteral("@BeginningBalance"), ado::adDouble, ado::adParamInput, 0,
-                     values.beginningBalance);
+    // The amount travels exact, as the digits typed.
+    cmd.addParameter(QStringLiteral("@BeginningBalance"), ado::adCurrency, ado::adParamInput, 0,
+                     QVariant::fromValue(values.beginningBalance));
     text(cmd, "@BrSeq", 4, values.brSeq);
     text(cmd, "@Firm", 4, values.firm);
     text(cmd, "@OrderCapacity", 1, values.orderCapacity);
@@ -384,12 +383,13 @@ bool UpdateFloatingMultiple(const ado::Connection& cn, const QString& trader, co
 }
 
 bool MaxBPThresholdAccepts(const ado::Connection& cn, const QString& firm, const QString& trader,
-                           const QString& bpType, double amount) {
+                           const QString& bpType, Currency amount) {
     ado::Command cmd = StoredProcedure(cn, QStringLiteral("UA_CheckMaxBPThreshold"));
     text(cmd, "@Firm", 4, firm);
     text(cmd, "@Traderid", 6, trader);
     text(cmd, "@BPType", 1, bpType);
-    cmd.addParameter(QStringLiteral("@BPAmount"), ado::adDouble, ado::adParamInput, 0, amount);
+    cmd.addParameter(QStringLiteral("@BPAmount"), ado::adCurrency, ado::adParamInput, 0,
+                     QVariant::fromValue(amount));
     cmd.addParameter(QStringLiteral("@BPStatus"), ado::adVarChar, ado::adParamOutput, 10);
     cmd.execute(nullptr, ado::adExecuteNoRecords);
     return cmd.parameter(QStringLiteral("@BPStatus")).value().toString().toUpper() ==

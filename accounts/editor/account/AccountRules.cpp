@@ -21,6 +21,16 @@ double NumberOf(const QString& text) {
     return IsNumeric(text) ? text.trimmed().toDouble() : 0.0;
 }
 
+std::optional<Currency> AmountOf(const QString& text) {
+    if (!IsNumeric(text))
+        return std::nullopt;
+    try {
+        return CCur(text);
+    } catch (const RuntimeError&) {
+        return std::nullopt; // beyond the range
+    }
+}
+
 namespace {
 template <typename T> std::optional<T> WholeNumber(const QString& text) {
     if (!IsNumeric(text))
@@ -234,6 +244,10 @@ std::optional<FieldRefusal> CheckAccountNumbers(const AccountNumbers& n) {
         return OutOfRange("txtShares", "Max Shares", kMin32, kMax32);
     if (std::fabs(NumberOf(buyingPower)) > kMaxBuyingPower)
         return OutOfRange("txtBuyingPower", "Buying power", "-999999999999999", "999999999999999");
+    // The column holds more than an exact amount does; such a value is
+    // refused before it is compared or sent.
+    if (!AmountOf(buyingPower))
+        return OutOfRange("txtBuyingPower", "Buying power", "-922337203685477", "922337203685477");
     if (!Trim(n.qbtOptLevel).isEmpty() && !ToInt32(qbt))
         return OutOfRange("txtQBTOptLevel", "QBT Options Level", kMin32, kMax32);
     if (!ToInt32(contracts))

@@ -36,4 +36,9 @@ std::optional<double> ColumnNumber(const ado::Recordset& row, const char* column
     return field.isNull() ? std::nullopt : std::optional<double>(field.toDouble());
 }
 
+std::optional<Currency> ColumnAmount(const ado::Recordset& row, const char* column) {
+    const ado::Field field = FieldOf(row, column);
+    return field.isNull() ? std::nullopt : std::optional<Currency>(field.toCurrency());
+}
+
 } // namespace qb

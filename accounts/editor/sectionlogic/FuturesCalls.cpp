@@ -40,9 +40,9 @@ std::optional<FuturesInfo> ReadFuturesInfo(ado::Connection& cn, const QString& t
     FuturesInfo read;
     read.account = Trim(row[QStringLiteral("FUTAccount")].text());
     read.member = Trim(row[QStringLiteral("FutMember")].text());
-    read.buyingPower = row[QStringLiteral("FutBP")].toDouble();
-    read.equity = row[QStringLiteral("FutEquity")].toDouble();
-    read.requirement = row[QStringLiteral("FutRequirment")].toDouble();
+    read.buyingPower = row[QStringLiteral("FutBP")].toCurrency();
+    read.equity = row[QStringLiteral("FutEquity")].toCurrency();
+    read.requirement = row[QStringLiteral("FutRequirment")].toCurrency();
     read.delta = row[QStringLiteral("Delta")].toDouble();
     read.multiple = row[QStringLiteral("Multiple")].toDouble();
     read.storedMultiple = row[QStringLiteral("Multiple")].value();
@@ -93,9 +93,9 @@ std::optional<FuturesBalances> ReadFuturesBalances(ado::Connection& cn, const QS
     return balances;
 }
 
-double FuturesBuyingPower(ado::Connection& cn, const QString& trader) {
+qb::Currency FuturesBuyingPower(ado::Connection& cn, const QString& trader) {
     ado::Recordset rs = cn.call(QStringLiteral("UA_Fut_SelTraders"), {trader});
-    return rs.eof() ? 0.0 : rs.field(QStringLiteral("FutBP")).toDouble();
+    return rs.eof() ? qb::Currency() : rs.field(QStringLiteral("FutBP")).toCurrency();
 }
 
 std::optional<int32_t> CreateFuturesTrader(ado::Connection& cn, const QString& trader,
@@ -143,11 +143,12 @@ LoadedFutures ReadStoredFutures(const ado::Connection& cn, const QString& trader
     return stored;
 }
 
-FuturesWrite SetFuturesBuyingPower(const ado::Connection& cn, const QString& trader, double amount,
-                                   const std::optional<QVariant>& loaded) {
+FuturesWrite SetFuturesBuyingPower(const ado::Connection& cn, const QString& trader,
+                                   Currency amount, const std::optional<QVariant>& loaded) {
     ado::Command cmd = StoredProcedure(cn, QStringLiteral("usp_FutSetBP"));
     text(cmd, QStringLiteral("@TraderID"), 8, trader);
-    cmd.addParameter(QStringLiteral("@FutBP"), ado::adDouble, ado::adParamInput, 0, amount);
+    cmd.addParameter(QStringLiteral("@FutBP"), ado::adCurrency, ado::adParamInput, 0,
+                     QVariant::fromValue(amount));
     if (loaded) {
         checked(cmd);
         AddNumeric(cmd, QStringLiteral("@LoadedFutBP"), *loaded, 19, 4);

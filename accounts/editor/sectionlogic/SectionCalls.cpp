@@ -34,7 +34,7 @@ QList<FuturesCall> LoadFuturesCalls(ado::Connection& cn, const QString& trader) 
     for (ado::Recordset rs = cn.call(QStringLiteral("UAd_FuturesMarginCallToday"), {trader});
          !rs.eof(); rs.moveNext())
         calls.append({rs[QStringLiteral("FUTAccount")].text(),
-                      rs[QStringLiteral("FuturesCallAmount")].toDouble(),
+                      rs[QStringLiteral("FuturesCallAmount")].toCurrency(),
                       rs[QStringLiteral("Date")].toDateTime().date()});
     return calls;
 }
@@ -71,9 +71,9 @@ std::optional<TraderOverview> LoadTraderOverview(ado::Connection& cn, const QStr
     };
     for (const auto& [member, column] : texts)
         row.*member = TrimmedColumn(rs, column);
-    row.beginningBalance = ColumnNumber(rs, "BeginningBalance");
-    row.equity = ColumnNumber(rs, "Equity");
-    row.requirement = ColumnNumber(rs, "Requirement");
+    row.beginningBalance = ColumnAmount(rs, "BeginningBalance");
+    row.equity = ColumnAmount(rs, "Equity");
+    row.requirement = ColumnAmount(rs, "Requirement");
     return row;
 }
 

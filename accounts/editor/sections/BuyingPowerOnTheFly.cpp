@@ -38,7 +38,7 @@ void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amou
     MsgBox(message.confirmation, vbOKOnly, kTradingTitle);
 }
 
-futures::FuturesWrite WriteFuturesBuyingPower(const QString& trader, double amount,
+futures::FuturesWrite WriteFuturesBuyingPower(const QString& trader, Currency amount,
                                               const std::optional<QVariant>& loaded) {
     Transaction transaction(cnCurrent);
     const futures::FuturesWrite written =
@@ -50,27 +50,27 @@ futures::FuturesWrite WriteFuturesBuyingPower(const QString& trader, double amou
                    QStringLiteral("' has not been permissioned for Futures trading"));
         return written;
     }
-    InsertAudit(AuditTraderChange, trader + QStringLiteral(", New Futures Buying Power = ") +
-                                       futures::ShortestDecimal(amount));
+    InsertAudit(AuditTraderChange,
+                trader + QStringLiteral(", New Futures Buying Power = ") + amount.toShortText());
     transaction.commit();
     return written;
 }
 
-double GetBeginningBalance(const QString& trader) {
+Currency GetBeginningBalance(const QString& trader) {
     try {
         return account::BeginningBalance(cnCurrent, Trim(trader));
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
-        return 0.0;
+        return Currency();
     }
 }
 
-double GetFuturesBuyingPower(const QString& trader) {
+Currency GetFuturesBuyingPower(const QString& trader) {
     try {
         return futures::FuturesBuyingPower(cnCurrent, Trim(trader));
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);
-        return 0.0;
+        return Currency();
     }
 }
 
@@ -83,24 +83,24 @@ void cmdFBPOnFly_Click(frmUserMgmt& editor) {
         MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, kTradingTitle);
         return;
     }
-    const double current = GetFuturesBuyingPower(trader);
+    const Currency current = GetFuturesBuyingPower(trader);
     QString amount;
     if (!PromptForValue(QStringLiteral("Enter new buying power:"), QStringLiteral("Buying Power"),
                         amount))
         return;
-    if (!account::IsNumeric(account::WithoutSeparators(amount))) {
+    const std::optional<Currency> value = account::AmountOf(account::WithoutSeparators(amount));
+    if (!value) {
         MsgBox(QStringLiteral("Bad buying power value"), vbOKOnly, kTradingTitle);
         return;
     }
-    const double value = account::NumberOf(account::WithoutSeparators(amount));
-    if (!editor.isAllowed(QStringLiteral("phRaiseBP")) && value > current) {
+    if (!editor.isAllowed(QStringLiteral("phRaiseBP")) && *value > current) {
         MsgBox(QStringLiteral("You are not allowed to raise trader's futures buying power"));
         return;
     }
     // The servers hear the amount once the database holds it: told a value
     // it never stored, they would lose it at their next load.
     try {
-        if (WriteFuturesBuyingPower(trader, value) == futures::FuturesWrite::Written)
+        if (WriteFuturesBuyingPower(trader, *value) == futures::FuturesWrite::Written)
             ModifyFuturesBuyingPowerOnTheFly(trader, amount);
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);

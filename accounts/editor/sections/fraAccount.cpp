@@ -67,6 +67,10 @@ QString WholeText(const std::optional<double>& value, const QString& whenNull = 
     return value ? FormatNumber(*value, 0) : whenNull;
 }
 
+QString WholeText(const std::optional<Currency>& value, const QString& whenNull = {}) {
+    return value ? FormatNumber(*value, 0) : whenNull;
+}
+
 QColor WindowsColour(int32_t value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
@@ -495,7 +499,7 @@ void fraAccount::ReloadStoredValues() {
     editor().DisableUpdateUnlessMarked();
 }
 
-bool fraAccount::CheckMaxBPThreshold(double amount, const QString& bpType) {
+bool fraAccount::CheckMaxBPThreshold(Currency amount, const QString& bpType) {
     try {
         if (MaxBPThresholdAccepts(cnBackup, Trim(txtFirm->currentText()), editor().msUser, bpType,
                                   amount))
@@ -519,7 +523,7 @@ bool fraAccount::CheckAccountFormula() {
         const QString deltaText = WithoutSeparators(txtBPDelta->text());
         if (!IsNumeric(deltaText))
             return true;
-        if (!CheckMaxBPThreshold(NumberOf(deltaText), QStringLiteral("S")))
+        if (!CheckMaxBPThreshold(CCur(deltaText), QStringLiteral("S")))
             return false;
         if (!ToInt32(deltaText))
             Raise(vbErrOverflow);
@@ -670,7 +674,7 @@ TraderInfoValues fraAccount::TraderInfoFromBoxes() const {
     values.name = Trim(txtName->text());
     values.defaultShares = Trim(shares).isEmpty() ? QVariant(0) : whole32(shares);
     values.accountCode = hasOffice ? QVariant(aOffices[office].AccountCode) : QVariant();
-    values.beginningBalance = Trim(balance).isEmpty() ? 0.0 : NumberOf(balance);
+    values.beginningBalance = AmountOf(balance).value_or(Currency());
     values.brSeq = hasOffice ? QVariant(aOffices[office].BrSeq) : QVariant();
     values.firm = txtFirm->currentText();
     values.orderCapacity = txtRule80->text();
@@ -706,7 +710,7 @@ void fraAccount::SaveAccountSettings() {
         return;
     }
 
-    const double storedBalance = GetBeginningBalance(user);
+    const Currency storedBalance = GetBeginningBalance(user);
     const QString platformList = GetAllowedPlatformList();
 
     AccountNumbers numbers;
@@ -747,7 +751,7 @@ void fraAccount::SaveAccountSettings() {
     }
 
     if (changes.contains(AccountField::BuyingPower)) {
-        const double value = NumberOf(WithoutSeparators(txtBuyingPower->text()));
+        const Currency value = CCur(WithoutSeparators(txtBuyingPower->text()));
         if (isAllowed(QStringLiteral("phRaiseBP")) || value < storedBalance) {
             if (!CheckMaxBPThreshold(value, QStringLiteral("R"))) {
                 ReloadStoredValues();

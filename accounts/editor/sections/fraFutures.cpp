@@ -51,13 +51,11 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption) {
 
 // A futures amount as the save reads its box: empty is 0, anything else must
 // be a number (the type-mismatch error otherwise).
-double AmountOf(const QString& text) {
+Currency BoxAmountOf(const QString& text) {
     const QString plain = Trim(account::WithoutSeparators(text));
     if (plain.isEmpty())
-        return 0;
-    if (!account::IsNumeric(plain))
-        Raise(vbErrTypeMismatch);
-    return account::NumberOf(plain);
+        return Currency();
+    return CCur(plain);
 }
 
 double TwoPlaces(double value) {
@@ -166,9 +164,9 @@ void fraFutures::LoadUserFutures(const QString& traderId) {
                 futures::ReadFuturesInfo(cnBackup, traderId)) {
             txtFuturesAccount->setText(info->account);
             cmbMember->setEditText(info->member);
-            txtFuturesBuyingPower->setText(futures::ShortestDecimal(info->buyingPower));
-            txtFuturesEquity->setText(futures::ShortestDecimal(info->equity));
-            txtFuturesReq->setText(futures::ShortestDecimal(info->requirement));
+            txtFuturesBuyingPower->setText(info->buyingPower.toShortText());
+            txtFuturesEquity->setText(info->equity.toShortText());
+            txtFuturesReq->setText(info->requirement.toShortText());
             txtFBPDelta->setText(futures::ShortestDecimal(info->delta));
             txtFBPMultiple->setText(futures::ShortestDecimal(info->multiple));
             loaded_.account = info->account;
@@ -455,12 +453,13 @@ bool fraFutures::SaveFuturesAccount() {
 
 bool fraFutures::SaveFuturesBuyingPower() {
     const QString trader = editor().msUser;
-    const double amount = AmountOf(txtFuturesBuyingPower->text()); // a bad text reaches SaveFutures
+    const Currency amount =
+        BoxAmountOf(txtFuturesBuyingPower->text()); // a bad text reaches SaveFutures
     try {
-        const double current = GetFuturesBuyingPower(trader);
+        const Currency current = GetFuturesBuyingPower(trader);
         if (!isAllowed(QStringLiteral("phRaiseBP")) && amount > current) {
             MsgBox(kNotAllowedToRaise);
-            txtFuturesBuyingPower->setText(futures::ShortestDecimal(current));
+            txtFuturesBuyingPower->setText(current.toShortText());
             return true;
         }
         // The servers hear the amount only once the database holds it.
@@ -474,8 +473,8 @@ bool fraFutures::SaveFuturesBuyingPower() {
         case futures::FuturesWrite::Written:
             break;
         }
-        loaded_.buyingPower = amount;
-        ModifyFuturesBuyingPowerOnTheFly(trader, futures::ShortestDecimal(amount));
+        loaded_.buyingPower = QVariant::fromValue(amount);
+        ModifyFuturesBuyingPowerOnTheFly(trader, amount.toShortText());
         return true;
     } catch (const std::exception& error) {
         ShowDBError(error, cnCurrent);

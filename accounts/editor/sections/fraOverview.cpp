@@ -47,7 +47,7 @@ const OverviewRow kIdentityRows[] = {
 
 struct BalanceRow {
     const char* key;
-    std::optional<double> TraderOverview::*value;
+    std::optional<Currency> TraderOverview::*value;
     const char* right;
 };
 const BalanceRow kBalanceRows[] = {
@@ -113,7 +113,7 @@ bool fraOverview::LoadUserOverview(const QString& sUser) {
         for (const BalanceRow& balance : kBalanceRows) {
             if (!isAllowed(QString::fromLatin1(balance.right)))
                 continue;
-            const std::optional<double>& value = (*row).*balance.value;
+            const std::optional<Currency>& value = (*row).*balance.value;
             addRow(QString::fromUtf8(balance.key), value ? FormatNumber(*value, 0) : QString());
         }
         return true;

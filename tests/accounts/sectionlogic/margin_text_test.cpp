@@ -14,11 +14,16 @@ TEST(MarginCallText, EquityBlocksInOrder) {
                     "03/07/2026\r\nDESCR    - House\r\n\r\n");
 }
 
+// The amount's half cent goes up: a double 2.675 fell below it to 2.67.
 TEST(MarginCallText, FuturesWithTwoDecimalsAndShortDate) {
-    const QString text = FuturesCallsText(
-        {{"F-10001", 1234.5, QDate(2026, 3, 7)}, {"F-2", -0.5, QDate(2026, 11, 21)}});
+    using qb::Currency;
+    const QString text =
+        FuturesCallsText({{"F-10001", Currency::parse("1234.5"), QDate(2026, 3, 7)},
+                          {"F-2", Currency::parse("-0.5"), QDate(2026, 11, 21)},
+                          {"F-3", Currency::parse("2.675"), QDate(2026, 11, 21)}});
     EXPECT_EQ(text, "Account #: F-10001\r\nAmount: 1,234.50\r\nDate: 3/7/2026\r\n\r\n"
-                    "Account #: F-2\r\nAmount: -0.50\r\nDate: 11/21/2026\r\n\r\n");
+                    "Account #: F-2\r\nAmount: -0.50\r\nDate: 11/21/2026\r\n\r\n"
+                    "Account #: F-3\r\nAmount: 2.68\r\nDate: 11/21/2026\r\n\r\n");
 }
 
 TEST(MarginCallText, NoCalls) {

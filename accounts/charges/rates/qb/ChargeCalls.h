@@ -3,6 +3,7 @@
 // discount and FDID, the fee adjustments and the charge and rebate rates.
 // Amounts and rates travel as the numeric texts the sections checked.
 #include "ado/Ado.h"
+#include "qb/Currency.h"
 
 #include <QDate>
 #include <QList>
@@ -65,9 +66,9 @@ bool CopyCommissions(ado::Connection& cn, const QString& targets, int32_t schedu
 // UAD_GetTraderAdjustFees' first record.
 struct AdjustFeeRow {
     QString date;
-    double amount = 0;
+    Currency amount;
     QString type;
-    double total = 0;
+    Currency total;
 };
 std::optional<AdjustFeeRow> LoadAdjustFees(ado::Connection& cn, const QString& trader);
 // usp_AdjustFeesSelect: the comment of the trader's adjustment, trimmed; empty for none.

@@ -5,6 +5,7 @@
 // in the save's transaction, and a field someone else changed since is not
 // written but named among the conflicts.
 #include "ado/Ado.h"
+#include "qb/Currency.h"
 
 #include <QDateTime>
 #include <QList>
@@ -104,11 +105,11 @@ struct TraderInfoRow {
     QString notes; // stored form
     QString officeName;
     std::optional<double> defaultShares;
-    std::optional<double> beginningBalance;
+    std::optional<Currency> beginningBalance;
     std::optional<double> secondaryMaxShareQuantity;
     std::optional<double> maxContracts;
-    std::optional<double> equity;
-    std::optional<double> requirement;
+    std::optional<Currency> equity;
+    std::optional<Currency> requirement;
     std::optional<double> secondaryMaxFloatingBP;
 };
 // UAD_GetTraderInfo_v8; none for a trader without an account row.
@@ -117,7 +118,7 @@ std::optional<TraderInfoRow> LoadTraderInfo(ado::Connection& cn, const QString& 
 std::optional<QDateTime> LastLoginTime(ado::Connection& cn, const QString& trader);
 // The trader's stored buying power (tblUser's BeginningBalance): 0 without a
 // row; a Null raises Invalid use of Null.
-double BeginningBalance(ado::Connection& cn, const QString& trader);
+qb::Currency BeginningBalance(ado::Connection& cn, const QString& trader);
 // UA_GetAllowedPlatforms: the stored list ("QB|W|M"); invalid for none.
 QVariant ReadAllowedPlatforms(const ado::Connection& cn, const QString& trader);
 
@@ -145,7 +146,7 @@ QString FloatingMultipleKey();
 // UA_CheckMaxBPThreshold: true when the firm's maximum takes the amount of
 // type "R" (the account) or "S" (the formula's static buying power).
 bool MaxBPThresholdAccepts(const ado::Connection& cn, const QString& firm, const QString& trader,
-                           const QString& bpType, double amount);
+                           const QString& bpType, Currency amount);
 
 // ------------------------------------------------------------ writes
 
@@ -155,7 +156,7 @@ struct TraderInfoValues {
     QString name;
     QVariant defaultShares;
     QVariant accountCode; // Null: the office stays
-    double beginningBalance = 0;
+    Currency beginningBalance;
     QVariant brSeq;
     QString firm;
     QString orderCapacity;

@@ -2,6 +2,7 @@
 // Rules of the account editor's Account section that need no window: how its
 // number texts read, which keys each box takes, the platform list, the notes'
 // stored form, the checks made before a save and the change list it audits.
+#include "qb/Currency.h"
 #include "qb/VbRuntime.h"
 
 #include <QChar>
@@ -19,6 +20,9 @@ QString WithoutSeparators(const QString& text);
 using qb::IsNumeric; // separators are not removed by it
 // The number of a numeric text; 0 for any other.
 double NumberOf(const QString& text);
+// A numeric text as an exact amount (CCur); nullopt for any other text and
+// beyond the range of an amount.
+std::optional<Currency> AmountOf(const QString& text);
 // Whole numbers the way the console converts them: halves to the even
 // neighbour; nullopt when the text is not numeric or the result does not fit.
 std::optional<int16_t> ToInt16(const QString& text);

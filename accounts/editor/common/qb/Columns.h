@@ -2,6 +2,7 @@
 // A column of a procedure's current row as the accounts' calls hand it on:
 // a Null becomes an invalid value, an empty text or none.
 #include "ado/Ado.h"
+#include "qb/Currency.h"
 
 #include <QString>
 #include <QVariant>
@@ -16,5 +17,7 @@ QString ColumnText(const ado::Recordset& row, const char* column);
 QString TrimmedColumn(const ado::Recordset& row, const char* column);
 std::optional<QString> ColumnTextOrNone(const ado::Recordset& row, const char* column);
 std::optional<double> ColumnNumber(const ado::Recordset& row, const char* column);
+// An amount of money, exact; none for Null.
+std::optional<Currency> ColumnAmount(const ado::Recordset& row, const char* column);
 
 } // namespace qb

@@ -3,6 +3,7 @@
 // section loaded is compared with the stored one under the trader's row lock:
 // a value someone else changed since is not written but answered as such.
 #include "ado/Ado.h"
+#include "qb/Currency.h"
 #include "qb/FuturesRules.h"
 #include "qb/RowsSoFar.h"
 
@@ -23,9 +24,9 @@ namespace qb::futures {
 struct FuturesInfo {
     QString account;
     QString member;
-    double buyingPower = 0;
-    double equity = 0;
-    double requirement = 0;
+    qb::Currency buyingPower;
+    qb::Currency equity;
+    qb::Currency requirement;
     double delta = 0;
     double multiple = 0;
     QVariant storedMultiple;
@@ -54,7 +55,7 @@ struct FuturesBalances {
 std::optional<FuturesBalances> ReadFuturesBalances(ado::Connection& cn, const QString& trader);
 // The futures buying power of UA_Fut_SelTraders: 0 without a row; a Null
 // raises Invalid use of Null.
-double FuturesBuyingPower(ado::Connection& cn, const QString& trader);
+qb::Currency FuturesBuyingPower(ado::Connection& cn, const QString& trader);
 
 // ---------------------------------------------------------------- writes
 
@@ -87,7 +88,8 @@ enum class FuturesWrite { Written, NotPermissioned, ChangedSinceLoaded };
 // row was written: the trader is no futures trader permissioned for futures
 // trading. Given the loaded amount (Null: none), ChangedSinceLoaded when the
 // stored one is no longer it.
-FuturesWrite SetFuturesBuyingPower(const ado::Connection& cn, const QString& trader, double amount,
+FuturesWrite SetFuturesBuyingPower(const ado::Connection& cn, const QString& trader,
+                                   Currency amount,
                                    const std::optional<QVariant>& loaded = std::nullopt);
 
 // UA_Fut_UpdateAccount with the account text as typed: false when the stored

@@ -1,6 +1,8 @@
 #pragma once
 // The Margin Calls section's two text boxes.
 
+#include "qb/Currency.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -20,7 +22,7 @@ struct EquityCall {
 
 struct FuturesCall {
     QString account;
-    double amount = 0;
+    Currency amount;
     QDate date;
 };
 

@@ -3,6 +3,7 @@
 #include "qb/MarginCallText.h"
 
 #include "ado/Ado.h"
+#include "qb/Currency.h"
 
 #include <QList>
 #include <QString>
@@ -40,9 +41,9 @@ struct TraderOverview {
     QString officeName;
     QString currentQuoteServer;
     QString currentExecutor;
-    std::optional<double> beginningBalance;
-    std::optional<double> equity;
-    std::optional<double> requirement;
+    std::optional<Currency> beginningBalance;
+    std::optional<Currency> equity;
+    std::optional<Currency> requirement;
 };
 // None for a trader without one.
 std::optional<TraderOverview> LoadTraderOverview(ado::Connection& cn, const QString& trader);

@@ -5,6 +5,7 @@
 // readers the raise checks use.
 #include "qb/BuyingPowerTexts.h"
 #include "qb/ConfigServerLink.h"
+#include "qb/Currency.h"
 #include "qb/FuturesCalls.h"
 
 #include <QString>
@@ -29,15 +30,15 @@ void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amou
 // transaction on cnCurrent. NotPermissioned after the box saying so, and
 // ChangedSinceLoaded when given the loaded amount and the stored one is no
 // longer it: nothing written; failures are thrown.
-futures::FuturesWrite WriteFuturesBuyingPower(const QString& trader, double amount,
+futures::FuturesWrite WriteFuturesBuyingPower(const QString& trader, Currency amount,
                                               const std::optional<QVariant>& loaded = std::nullopt);
 
 // The trader's stored buying power on the current connection (the replica
 // may lag behind a change just made); 0 when there is none or on failure
 // (shown).
-double GetBeginningBalance(const QString& trader);
+Currency GetBeginningBalance(const QString& trader);
 // The trader's futures buying power; 0 when there is none or on failure.
-double GetFuturesBuyingPower(const QString& trader);
+Currency GetFuturesBuyingPower(const QString& trader);
 
 // "Modify FBP On The Fly": asks for a trader and an amount, writes it and
 // pushes it.

@@ -1,5 +1,6 @@
 #pragma once
 #include "qb/AccountCalls.h"
+#include "qb/Currency.h"
 #include "qb/EditorSection.h"
 
 #include <QColor>
@@ -79,7 +80,7 @@ public:
     account::AccountFields SaveFloatingBPMultiple();
     // The firm's maximum for an amount of type "R" (the account) or "S" (the
     // formula's static buying power); shows its own box when it refuses.
-    bool CheckMaxBPThreshold(double amount, const QString& bpType);
+    bool CheckMaxBPThreshold(Currency amount, const QString& bpType);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
