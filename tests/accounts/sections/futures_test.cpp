@@ -246,6 +246,25 @@ TEST_F(FuturesTest, LoweredBuyingPowerIsWrittenThenPushed) {
     EXPECT_TRUE(adminChannel->datagrams().isEmpty());
 }
 
+// Eighteen digits are more than a double keeps: the amount is stored, put on
+// record, told and shown again as typed, not as 12345678901234.568.
+TEST_F(FuturesTest, ALargeAmountIsKeptToItsLastDecimal) {
+    startMessaging();
+    showSection("ALICE", 9);
+    fraFutures& f = futures();
+    f.txtFuturesBuyingPower->selectAll();
+    QTest::keyClicks(f.txtFuturesBuyingPower, "12345678901234.5678");
+    dialogs.answer(vbYes).expect("Updated futures buying power for ALICE to 12345678901234.5678");
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(scalar("select FutBP::text from tblFutTraders where TraderID = 'ALICE'"),
+              "12345678901234.5678");
+    EXPECT_TRUE(configServer->waitForReceived(0, "ALICE|%FP|12345678901234.5678|ALICE@"));
+    EXPECT_EQ(audits(AuditTraderChange).first(),
+              "ALICE, New Futures Buying Power = 12345678901234.5678");
+    showSection("ALICE", 9);
+    EXPECT_EQ(futures().txtFuturesBuyingPower->text(), "12345678901234.5678");
+}
+
 TEST_F(FuturesTest, RaiseWithoutRightIsRefused) {
     revoke("phRaiseBP");
     startMessaging();
