@@ -72,7 +72,7 @@ TEST_F(ListQueryTest, TradeCriteriaReachTheProcedureAsTypedValuesAndNulls) {
     a.TraderId = "ALICE";
     a.Symbol = "  "; // blanks are sent as they are
     a.Size = 0;      // no criterion
-    a.price = 12.5;
+    a.price = Currency::parse("12.5");
     a.action = "Z";
     a.TKID = "42";
     a.IsSolicited = "Unsolicited";

@@ -99,7 +99,7 @@ TEST(ListCriteria, ActionsMarketsAndNumbers) {
     const ListQueryBounds b{DatabaseType::Backup, kToday, "03:00:00", kToday, "20:00:00"};
     const TradeQueryArgs a = TradeArgs(c, false, b);
     EXPECT_EQ(a.Size, 12);
-    EXPECT_DOUBLE_EQ(a.price, 1.25);
+    EXPECT_EQ(a.price, Currency::parse("1.25"));
     EXPECT_EQ(a.AccountType, 2); // half to even
     EXPECT_EQ(a.IsSolicited, "Unsolicited");
     EXPECT_EQ(SolicitedValue(a.IsSolicited), QVariant("Y"));
@@ -115,11 +115,20 @@ TEST(ListCriteria, ActionsMarketsAndNumbers) {
 }
 
 TEST(ListRows, FormatPrice) {
-    const std::tuple<double, const char*, const char*> cases[] = {
-        {0.5, "ABC", "      0.5000"},   {0.5, "/ES", "      0.50"},
-        {0.5, "!X", "      0.50"},      {0.5, ".Y", "      0.50"},
-        {0.5, "", "      0.50"},        {1, "ABC", "      1.00"},
-        {12.3456, "ABC", "     12.35"}, {1234567.891, "ABC", "1,234,567.89"}};
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"0.5", "ABC", "      0.5000"},
+        {"0.5", "/ES", "      0.50"},
+        {"0.5", "!X", "      0.50"},
+        {"0.5", ".Y", "      0.50"},
+        {"0.5", "", "      0.50"},
+        {"1", "ABC", "      1.00"},
+        {"12.3456", "ABC", "     12.35"},
+        {"1234567.891", "ABC", "1,234,567.89"},
+        // Halves of the last digit shown go up, where a double such as
+        // 1.005 or 12.345 fell below them and went down.
+        {"1.005", "ABC", "      1.01"},
+        {"12.345", "ABC", "     12.35"},
+        {"-2.675", "/ES", "     -2.68"}};
     for (const auto& [price, symbol, text] : cases)
-        EXPECT_EQ(FormatPrice(price, symbol), text) << price << " " << symbol;
+        EXPECT_EQ(FormatPrice(Currency::parse(price), symbol), text) << price << " " << symbol;
 }

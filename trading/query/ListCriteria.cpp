@@ -83,7 +83,7 @@ template <class Args> Args commonArgs(const ReportCriteria& c, const ListQueryBo
     a.TraderId = Trim(c.txtTrader);
     a.Symbol = Trim(c.txtSymbol);
     a.Size = roundedWhole(Val(c.txtQuantity));
-    a.price = Val(c.txtPrice);
+    a.price = ValCurrency(c.txtPrice);
     a.TKID = Trim(c.txtTKID);
     a.RepCode = Trim(c.txtRepCode);
     a.ParentAccount = Trim(c.txtParentAccount);

@@ -43,7 +43,7 @@ template <class Args> QVariantList leadingValues(const Args& a, const QString& r
             textOrNull(a.Symbol),
             textOrNull(route),
             a.Size == 0 ? QVariant() : QVariant(a.Size),
-            a.price == 0 ? QVariant() : QVariant(a.price),
+            a.price == Currency() ? QVariant() : QVariant::fromValue(a.price),
             textOrNull(a.action),
             textOrNull(a.Market)};
 }

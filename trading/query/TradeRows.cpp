@@ -1,5 +1,6 @@
 #include "qb/TradeRows.h"
 
+#include "qb/ReportText.h"
 #include "qb/VbRuntime.h"
 
 #include <QDateTime>
@@ -92,16 +93,8 @@ QString grouped(long long value) {
     return QLocale().toString(value);
 }
 
-QString decimals(double value, int places) {
-    return QLocale().toString(value, 'f', places);
-}
-
 QString padLeft(const QString& text, int width) {
     return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;
-}
-
-double roundTo4(double value) {
-    return std::round(value * 10000.0) / 10000.0;
 }
 
 // One row of a source, read by field.
@@ -115,7 +108,7 @@ struct Cell {
     QString orNA(int f) const { return isNull(f) ? kNA : raw(f); }
     QString trimmedOrNA(int f) const { return isNull(f) ? kNA : trimmed(f); }
     long long whole(int f) const { return s.rows.value(row, col(f)).toLongLong(); }
-    double number(int f) const { return s.rows.value(row, col(f)).toDouble(); }
+    Currency amount(int f) const { return isNull(f) ? Currency() : s.rows.currency(row, col(f)); }
 };
 
 QDateTime readBack(const QString& text) {
@@ -256,11 +249,11 @@ QString sharedText(const Cell& c, int column) {
 
 QString priceText(const Cell& c) {
     const SharedFields& f = shared(c);
-    return FormatPrice(roundTo4(c.number(f.price)), c.trimmed(f.symbol));
+    return FormatPrice(c.amount(f.price), c.trimmed(f.symbol));
 }
 
 QString commissionText(const Cell& c) {
-    return decimals(c.number(shared(c).commission), 2);
+    return FormatNumber(c.amount(shared(c).commission), 2);
 }
 
 // A copy line: the user, the broker or behalf, the account columns (a blank
@@ -275,7 +268,7 @@ QString copyLine(const Cell& c, const QString& other, const QStringList& middle,
                                   : sharedText(c, column));
     fields.append(QString::number(c.whole(f.quantity)));
     fields += middle;
-    fields.append(decimals(roundTo4(c.number(f.price)), 4));
+    fields.append(FormatNumber(c.amount(f.price), 4));
     fields += rest;
     return fields.join(kTab) + kCrLf;
 }
@@ -399,9 +392,10 @@ QString ticketCopyLine(const Cell& c) {
 
 } // namespace
 
-QString FormatPrice(double price, const QString& symbol) {
-    const bool fine = price < 1 && !symbol.isEmpty() && !QStringLiteral("!/.").contains(symbol[0]);
-    const QString text = decimals(price, fine ? 4 : 2);
+QString FormatPrice(Currency price, const QString& symbol) {
+    const bool fine = price < Currency::fromUnits(Currency::kUnitsPerWhole) && !symbol.isEmpty() &&
+                      !QStringLiteral("!/.").contains(symbol[0]);
+    const QString text = FormatNumber(price, fine ? 4 : 2);
     return padLeft(text, fine ? 12 : 10);
 }
 

@@ -6,6 +6,7 @@
 // result arrives; the wait window's Cancel stops the query and the transfer.
 #include "ado/Ado.h"
 #include "qb/BackgroundQuery.h"
+#include "qb/Currency.h"
 
 #include <QDate>
 #include <QString>
@@ -27,7 +28,7 @@ struct TradeQueryArgs {
     QString Symbol;
     QString mmid;
     int32_t Size = 0;
-    double price = 0;
+    Currency price;
     QString action;
     QString Market;
     QString TKID;
@@ -52,7 +53,7 @@ struct TicketQueryArgs {
     QString Symbol;
     QString Pref;
     int32_t Size = 0;
-    double price = 0;
+    Currency price;
     QString action;
     QString Market;
     bool Pending = false;

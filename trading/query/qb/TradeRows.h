@@ -4,6 +4,7 @@
 // line) are made from that row when asked for. So a large result costs the
 // rows themselves and a few bytes per shown row.
 #include "ado/Ado.h"
+#include "qb/Currency.h"
 #include "qb/RowsModel.h"
 
 #include <QAbstractTableModel>
@@ -19,7 +20,7 @@ namespace qb {
 // The price text of a list row: four decimals in 12 characters below 1 for a
 // symbol that does not start with "!", "/" or "."; else two in 10; longer
 // results are used whole.
-QString FormatPrice(double price, const QString& symbol);
+QString FormatPrice(Currency price, const QString& symbol);
 
 // A date-time as the list shows it: a value, or a text with AM/PM read back,
 // as "YYYY-MM-DD HH:MM:SS"; other texts unchanged.
