@@ -1,5 +1,6 @@
 #include "qb/ReportList.h"
 
+#include "qb/Currency.h"
 #include "qb/Global.h"
 #include "qb/ListExport.h"
 #include "qb/ReportPrinting.h"
@@ -12,6 +13,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLocale>
+#include <optional>
 
 namespace qb {
 
@@ -44,8 +47,26 @@ QString ReportRow::text(const QString& field) const {
     return Trim(rows_.text(row_, column(field)));
 }
 
+namespace {
+// The number as an exact amount where it has at most four decimals: an
+// amount itself, or a double or text by its decimal digits, so that 1.005
+// rounds as written and not as its binary fraction falls.
+std::optional<Currency> ExactAmount(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>();
+    if (value.typeId() == QMetaType::Double)
+        return Currency::tryParse(
+            QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest));
+    if (value.typeId() == QMetaType::QString)
+        return Currency::tryParse(value.toString().trimmed());
+    return std::nullopt;
+}
+} // namespace
+
 ReportFormat ReportFormats::Number(int decimals) {
     return [decimals](const QVariant& value) {
+        if (const std::optional<Currency> amount = ExactAmount(value))
+            return FormatNumber(*amount, decimals);
         if (value.typeId() == QMetaType::QString) {
             const QString text = value.toString();
             return IsNumeric(text) ? FormatNumber(CDbl(text), decimals) : text;

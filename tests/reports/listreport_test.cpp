@@ -1,6 +1,7 @@
 // The list report frame on a window of its own: a procedure with two result
 // sets, a NULL, a failure; Copy, Print, in-place edit, check boxes, Close.
 #include "CoreDbFixture.h"
+#include "qb/Currency.h"
 #include "qb/ListReportWindow.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <utility>
 
 using namespace qb;
 
@@ -221,4 +223,25 @@ TEST_F(ListReportTest, CloseUnloadsTheWindow) {
     QTest::mouseClick(window->cmdClose, Qt::LeftButton);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+// A number column rounds the half of its last digit up, from an amount, a
+// double or a text alike: a double 1.005 or 2.675 no longer falls below it.
+TEST(ListReportFormats, NumbersRoundTheirWrittenDigits) {
+    const ReportFormat twoPlaces = ReportFormats::Number(2);
+    const std::pair<QVariant, const char*> cases[] = {
+        {QVariant::fromValue(Currency::parse("1.005")), "1.01"},
+        {QVariant::fromValue(Currency::parse("-1234.565")), "-1,234.57"},
+        {QVariant(1.005), "1.01"},
+        {QVariant(2.675), "2.68"},
+        {QVariant(-0.125), "-0.13"},
+        {QVariant(0.124999), "0.12"},
+        {QVariant(1e20), "100,000,000,000,000,000,000.00"},
+        {QVariant(QString("0.125")), "0.13"},
+        {QVariant(QString("1e3")), "1,000.00"},
+        {QVariant(QString("n/a")), "n/a"},
+        {QVariant(7), "7.00"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(twoPlaces(value), text) << value.toString().toStdString();
 }
