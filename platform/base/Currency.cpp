@@ -108,8 +108,8 @@ int64_t PowerOfTen(int exponent) {
 }
 
 // A value read from a numeric column is an amount wherever it fits one;
-// code that reads it as a number or a text keeps working. Registered with
-// the type's first use in this library.
+// code that reads it as a number or a text keeps working. Registered at
+// start-up in every program that links this file (the data layer does).
 [[maybe_unused]] const bool kConversionsRegistered = [] {
     QMetaType::registerConverter<Currency, double>(&Currency::toDouble);
     QMetaType::registerConverter<Currency, QString>(&Currency::toShortText);
