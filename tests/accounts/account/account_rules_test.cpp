@@ -159,6 +159,11 @@ TEST(AccountChecks, RefusalsInOrderWithTheirBoxes) {
          "Max Shares has to be a value from -2147483648 to 2147483647"},
         {[](AccountNumbers& n) { n.buyingPower = "1e16"; }, "txtBuyingPower",
          "Buying power has to be a value from -999999999999999 to 999999999999999"},
+        // More than an exact amount holds, though the column would take it.
+        {[](AccountNumbers& n) { n.buyingPower = "922,337,203,685,478"; }, "txtBuyingPower",
+         "Buying power has to be a value from -922337203685477 to 922337203685477"},
+        {[](AccountNumbers& n) { n.buyingPower = "-999999999999999"; }, "txtBuyingPower",
+         "Buying power has to be a value from -922337203685477 to 922337203685477"},
         {[](AccountNumbers& n) { n.manualShares = "9999999999"; }, "txtManualShares",
          "Max Order Size has to be a value from -2147483648 to 2147483647"},
         {[](AccountNumbers& n) { n.shortLimit = "40,000"; }, "txtShortRequestInputLimit",
@@ -197,6 +202,7 @@ TEST(AccountChecks, RefusalsInOrderWithTheirBoxes) {
     n.shortLimit = "abc"; // not numeric: stored as 500
     n.floatBP = "99999";  // not marked: not saved
     n.maxFloatBP = "x";
+    n.buyingPower = "-922,337,203,685,477.5808"; // the most negative amount
     EXPECT_EQ(CheckAccountNumbers(n), std::nullopt);
     n.maxFloatBP = "40,000"; // compared as a 16-bit number only with a marked Float BP
     EXPECT_EQ(CheckAccountNumbers(n), std::nullopt);
