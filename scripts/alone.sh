@@ -54,7 +54,7 @@ fi
 n=0
 for source in "${sources[@]}"; do
   path="$root/$source"
-  batch=$(grep -rlF --include='unity_*_cxx.cxx' "\"$path\"" "$build" 2>/dev/null | head -n1 || true)
+  batch=$(grep -rlF --include='unity_*_cxx.cxx' "/$source\"" "$build" 2>/dev/null | head -n1 || true)
   [[ -n "$batch" ]] || continue
   command=$(grep -F -B1 "\"file\": \"$batch\"" "$build/compile_commands.json" |
             sed -n 's/^  "command": "\(.*\)",$/\1/p')

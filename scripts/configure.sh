@@ -12,3 +12,13 @@ build=${1:?build folder}
 shift
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_DEBUG_INFO=lines \
   -DQB_UNITY=ON "$@" >/dev/null
+
+# CMake's batches name their sources by absolute path, so the batches of two
+# clones differ and ccache cannot share their objects; named relative to the
+# batch, they are the same in every clone.
+pattern=$(printf '%s' "$root" | sed 's/[][\.*^$|]/\\&/g')
+while IFS= read -r -d '' batch; do
+  grep -q "^#include \"$pattern/" "$batch" || continue
+  up=$(realpath --relative-to="$(dirname "$batch")" "$root")
+  sed -i "s|^#include \"$pattern/|#include \"$up/|" "$batch"
+done < <(find "$build" -path '*/Unity/unity_*' -type f -print0)
