@@ -1,6 +1,8 @@
 #include "qb/BackgroundQuery.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
 
 #include <QCoreApplication>
@@ -14,19 +16,6 @@
 #include <vector>
 
 namespace qb {
-
-QList<OfficeRecord> aOffices;
-QString sOfficeTraderFilter;
-QStringList aFirms;
-QStringList aTraderIDs;
-QStringList aTraderAccounts;
-QStringList aTraderFirms;
-std::optional<Collection> colTraders;
-QStringList aAdministrators;
-QStringList aMPIDs;
-Dictionary<int32_t> dictMPIDColor;
-Dictionary<QString> dictClearingFirmCode;
-Dictionary<QString> dictClearingCodeFirm;
 
 namespace {
 
@@ -63,7 +52,7 @@ void reportLoadFailure(const std::exception& error, const ado::Connection& faili
 
 } // namespace
 
-void LoadOfficeList() {
+void LoadOfficeList(Session& session) {
     int ln = 0;
     try {
         const QString sql =
@@ -72,49 +61,49 @@ void LoadOfficeList() {
                            "where p.AccountCode = o.AccountCode and p.adminUser = ?) "
                            "order by o.Name");
         ln = 1;
-        ado::Recordset rs = cnCurrent.execute(sql, {sAdminUser});
+        ado::Recordset rs = session.cnCurrent.execute(sql, {session.sAdminUser});
         ln = 2;
         if (!rs.eof()) {
             ln = 3;
-            aOffices = QList<OfficeRecord>(1);
+            session.aOffices = QList<OfficeRecord>(1);
             qsizetype i = 0;
             while (ln = 4, !rs.eof()) {
                 ln = 5;
-                aOffices[i].AccountCode = trimmed(rs, "AccountCode");
+                session.aOffices[i].AccountCode = trimmed(rs, "AccountCode");
                 ln = 6;
-                aOffices[i].Name = trimmed(rs, "Name");
+                session.aOffices[i].Name = trimmed(rs, "Name");
                 ln = 7;
-                aOffices[i].BrSeq = trimmed(rs, "BrSeq");
+                session.aOffices[i].BrSeq = trimmed(rs, "BrSeq");
                 ln = 8;
                 checkShortIndex(i + 1);
                 ++i;
                 ln = 16;
-                aOffices.resize(i + 1);
+                session.aOffices.resize(i + 1);
                 ln = 9;
                 rs.moveNext();
             }
         }
         ln = 10;
         rs.close();
-        sOfficeTraderFilter =
+        session.sOfficeTraderFilter =
             QStringLiteral(" (select TraderID from tblUser where AccountCode in "
                            "(select AccountCode from tblOfficePrivilege where adminUser = ?))");
     } catch (const std::exception& error) {
-        reportLoadFailure(error, cnCurrent,
+        reportLoadFailure(error, session.cnCurrent,
                           QStringLiteral(" in office list ln=") + QString::number(ln));
     }
 }
 
-void LoadFirmList() {
+void LoadFirmList(Session& session) {
     try {
-        ado::Recordset rs = cnBackup.execute(QStringLiteral("UAd_LoadFirmsfromOffices"));
+        ado::Recordset rs = session.cnBackup.execute(QStringLiteral("UAd_LoadFirmsfromOffices"));
         if (!rs.eof()) {
-            aFirms = QStringList{QStringLiteral("All Firms"), QString()};
-            fillList(aFirms, 1, rs, "Firm");
+            session.aFirms = QStringList{QStringLiteral("All Firms"), QString()};
+            fillList(session.aFirms, 1, rs, "Firm");
         }
         rs.close();
     } catch (const std::exception& error) {
-        reportLoadFailure(error, cnBackup, QStringLiteral(" in firm list ln=0"));
+        reportLoadFailure(error, session.cnBackup, QStringLiteral(" in firm list ln=0"));
     }
 }
 
@@ -137,6 +126,7 @@ const QString kTraderListSql =
 // whichever thread read them; putInPlace then sets the shared lists and
 // reports what failed, on the interface's thread.
 struct TraderListRead {
+    Session* session = nullptr; // the lists go there
     ado::Connection connection; // read on: a failure's provider errors are there
     QString admin;
     bool started = false; // a first row came: the lists are replaced
@@ -228,10 +218,10 @@ void TraderListRead::putInPlace() {
             accounts.append(QString());
             firms.append(QString());
         }
-        aTraderIDs = std::move(ids);
-        aTraderAccounts = std::move(accounts);
-        aTraderFirms = std::move(firms);
-        colTraders = std::move(traders);
+        session->aTraderIDs = std::move(ids);
+        session->aTraderAccounts = std::move(accounts);
+        session->aTraderFirms = std::move(firms);
+        session->colTraders = std::move(traders);
     }
     for (const auto& [duplicate, trader] : skipped) {
         try {
@@ -252,7 +242,7 @@ void TraderListRead::putInPlace() {
         return;
     }
     if (administrators)
-        aAdministrators = std::move(*administrators);
+        session->aAdministrators = std::move(*administrators);
     if (administratorsFailure) {
         try {
             std::rethrow_exception(administratorsFailure);
@@ -307,13 +297,14 @@ void takePendingTraderList() {
 
 } // namespace
 
-void LoadTraderList() {
+void LoadTraderList(Session& session) {
     StopLoadingTraderList(); // this load supersedes one still running
     TraderListRead read;
-    read.connection = cnCurrent;
+    read.session = &session;
+    read.connection = session.cnCurrent;
     try {
         read.ln = 1;
-        ado::Recordset rs = cnCurrent.execute(kTraderListSql, {sAdminUser});
+        ado::Recordset rs = session.cnCurrent.execute(kTraderListSql, {session.sAdminUser});
         read.ln = 2;
         read.addRows(rs.rows());
         read.ln = 10;
@@ -326,11 +317,12 @@ void LoadTraderList() {
     read.putInPlace();
 }
 
-void StartLoadingTraderList(const ado::Connection& connection) {
+void StartLoadingTraderList(Session& session, const ado::Connection& connection) {
     StopLoadingTraderList();
     auto read = std::make_shared<TraderListRead>();
+    read->session = &session;
     read->connection = connection;
-    read->admin = sAdminUser;
+    read->admin = session.sAdminUser;
     auto query = std::make_unique<BackgroundQuery>();
     query->setReportFailures(false); // reported with the list's own texts
     // A connection that could not be opened (the read itself keeps its failures).
@@ -395,23 +387,27 @@ void StopLoadingTraderList() {
     pending.query.reset(); // cancels the query and waits for its thread
 }
 
-void LoadAdminList() {
+void LoadAdminList(Session& session) {
     std::optional<QStringList> read;
     try {
-        readAdministratorsInto(cnCurrent, read);
+        readAdministratorsInto(session.cnCurrent, read);
     } catch (const std::exception& error) {
         if (read)
-            aAdministrators = std::move(*read);
-        reportAdministratorsFailure(error, cnCurrent);
+            session.aAdministrators = std::move(*read);
+        reportAdministratorsFailure(error, session.cnCurrent);
         return;
     }
     if (read)
-        aAdministrators = std::move(*read);
+        session.aAdministrators = std::move(*read);
 }
 
-void LoadMPIDList() {
+void LoadMPIDList(Session& session) {
+    auto& aMPIDs = session.aMPIDs;
+    auto& dictMPIDColor = session.dictMPIDColor;
+    auto& dictClearingFirmCode = session.dictClearingFirmCode;
+    auto& dictClearingCodeFirm = session.dictClearingCodeFirm;
     try {
-        ado::Command command(cnBackup);
+        ado::Command command(session.cnBackup);
         command.setCommandText(QStringLiteral("UA_GetValidMPIDList"));
         command.setCommandType(ado::adCmdStoredProc);
         command.setCommandTimeout(500);
@@ -434,7 +430,7 @@ void LoadMPIDList() {
                     if (dictClearingCodeFirm.Exists(clearingCode)) {
                         // A second firm with the same code: the code keeps its
                         // first firm, and the load goes on.
-                        reportLoadFailure(VbRuntimeError(vbErrDuplicateKey), cnBackup,
+                        reportLoadFailure(VbRuntimeError(vbErrDuplicateKey), session.cnBackup,
                                           QStringLiteral(" in firmlist ln=0"));
                     } else {
                         dictClearingCodeFirm.Add(clearingCode, clearingFirm);
@@ -444,25 +440,26 @@ void LoadMPIDList() {
         }
         rs.close();
     } catch (const std::exception& error) {
-        reportLoadFailure(error, cnBackup, QStringLiteral(" in firmlist ln=0"));
+        reportLoadFailure(error, session.cnBackup, QStringLiteral(" in firmlist ln=0"));
         return;
     }
     SortDictionary(dictMPIDColor);
     SortDictionary(dictClearingFirmCode);
 }
 
-bool IsAllowedTrader(const QString& id) {
+bool IsAllowedTrader(const Session& session, const QString& id) {
     WaitForTraderList();
     const QString trader = Trim(id);
-    if (trader.isEmpty() || !colTraders)
+    if (trader.isEmpty() || !session.colTraders)
         return false;
-    return colTraders->Contains(trader);
+    return session.colTraders->Contains(trader);
 }
 
-bool TraderInList(const QString& id) {
+bool TraderInList(const Session& session, const QString& id) {
     WaitForTraderList();
-    for (qsizetype i = 0; i + 1 < aTraderIDs.size(); ++i)
-        if (aTraderIDs[i] == id)
+    const QStringList& ids = session.aTraderIDs;
+    for (qsizetype i = 0; i + 1 < ids.size(); ++i)
+        if (ids[i] == id)
             return true;
     return false;
 }
@@ -492,7 +489,7 @@ int32_t ParseRGB(const QString& text) {
         }
         return CLng(text);
     } catch (const std::exception& error) {
-        TrapError(error, cnCurrent);
+        TrapError(error);
         ShowDBError();
         return 0;
     }

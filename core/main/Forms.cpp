@@ -1,6 +1,7 @@
 #include "qb/Forms.h"
 
 #include "qb/CurrentError.h"
+#include "qb/Global.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,9 +22,14 @@ struct Entry {
     bool single;
 };
 
-QHash<QString, std::function<QWidget*()>>& factories() {
-    static QHash<QString, std::function<QWidget*()>> registered;
+QHash<QString, std::function<QWidget*(Session&)>>& factories() {
+    static QHash<QString, std::function<QWidget*(Session&)>> registered;
     return registered;
+}
+
+Session*& usedSession() {
+    static Session* session = nullptr;
+    return session;
 }
 
 std::vector<Entry>& entries() {
@@ -47,7 +53,7 @@ QWidget* create(const QString& name) {
     const auto factory = factories().constFind(name);
     if (factory == factories().constEnd())
         throw RuntimeError(429, QStringLiteral("The window %1 is not available").arg(name));
-    return (*factory)();
+    return (*factory)(WindowSession());
 }
 
 void makeOwned(QWidget* window, QWidget* owner) {
@@ -113,8 +119,20 @@ bool IsConsoleWindowName(const QString& name) {
            name.startsWith(QLatin1String("dlg"));
 }
 
-void Register(const QString& name, std::function<QWidget*()> factory) {
+void UseSession(Session& session) {
+    usedSession() = &session;
+}
+
+Session& WindowSession() {
+    return usedSession() ? *usedSession() : ProcessSession();
+}
+
+void Register(const QString& name, std::function<QWidget*(Session&)> factory) {
     factories().insert(name, std::move(factory));
+}
+
+void Register(const QString& name, std::function<QWidget*()> factory) {
+    Register(name, [make = std::move(factory)](Session&) { return make(); });
 }
 
 bool IsRegistered(const QString& name) {

@@ -43,7 +43,7 @@ ConfigDelivery ServerMessaging::TellServers(const QString& updateText, const QSt
 }
 
 ConfigServerLink::Wiring ConsoleLinkWiring() {
-    return {.writeAudit = &WriteAudit,
+    return {.writeAudit = [](int32_t code, const QString& details) { WriteAudit(code, details); },
             .localIP = [] { return sLocalIP; },
             .auditExemptHosts = ConfigAuditExemptHostsSetting()};
 }

@@ -126,6 +126,11 @@ int32_t nativeForSqlState(const QString& s) {
     return n;
 }
 
+QList<Error>& lastFailureErrors() {
+    thread_local QList<Error> errors;
+    return errors;
+}
+
 void throwLayer(int32_t number, const QString& description) {
     throw qb::RuntimeError(number, description, kLayerSource);
 }
@@ -150,6 +155,7 @@ qb::RuntimeError ConnectionImpl::fail(int32_t number, const QString& description
     e.sqlState = sqlState;
     e.nativeError = nativeForSqlState(sqlState);
     errors.append(e);
+    lastFailureErrors() = errors;
     return qb::RuntimeError(number, description, source);
 }
 
@@ -824,3 +830,11 @@ void ConnectionImpl::closeNow() {
 }
 
 } // namespace ado::detail
+
+namespace ado {
+
+QList<Error> LastFailureErrors() {
+    return detail::lastFailureErrors();
+}
+
+} // namespace ado

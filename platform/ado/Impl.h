@@ -231,6 +231,7 @@ inline constexpr char kStreamCursor[] = "qb_stream";
 int32_t numberForSqlState(const QString& sqlState);
 int32_t nativeForSqlState(const QString& sqlState);
 [[noreturn]] void throwLayer(int32_t number, const QString& description);
+QList<Error>& lastFailureErrors(); // of this thread
 void installNoticeReceiver(PGconn* pg, ConnectionImpl* c);
 
 } // namespace ado::detail

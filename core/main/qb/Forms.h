@@ -13,6 +13,11 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
+
+namespace qb {
+class Session;
+}
 
 namespace qb::forms {
 
@@ -31,10 +36,24 @@ QString FormName(const QMetaObject& meta);
 // Whether a window's name is that of a console window (frm..., dia..., dlg...).
 bool IsConsoleWindowName(const QString& name);
 
+// The session every window is made for (the program's, given at start-up).
+void UseSession(Session& session);
+Session& WindowSession();
+
+// A new window of a class, for the session when the class takes one.
+template <class T> T* Make(Session& session) {
+    if constexpr (std::is_constructible_v<T, Session&>)
+        return new T(session);
+    else
+        return new T;
+}
+
 // Makes a window class known by name, for callers that cannot link it.
+void Register(const QString& name, std::function<QWidget*(Session&)> factory);
 void Register(const QString& name, std::function<QWidget*()> factory);
 template <class T> void Register() {
-    Register(FormName(T::staticMetaObject), [] { return new T; });
+    Register(FormName(T::staticMetaObject),
+             [](Session& session) -> QWidget* { return Make<T>(session); });
 }
 bool IsRegistered(const QString& name);
 // The names of every registered window, sorted.
@@ -108,13 +127,13 @@ template <class T> T& Load() {
             return *typed;
         detail::WrongClass(name);
     }
-    T* window = new T;
+    T* window = Make<T>(WindowSession());
     detail::Track(window, name, true);
     return *window;
 }
 
 template <class T> T& New() {
-    T* window = new T;
+    T* window = Make<T>(WindowSession());
     detail::Track(window, FormName(T::staticMetaObject), false);
     return *window;
 }

@@ -106,6 +106,10 @@ struct Error {
 // closed to new connections.
 void ClosePooledSessions();
 
+// The errors of the last failure on this thread, on whichever connection it
+// was (as that connection's errors() listed them when it failed).
+QList<Error> LastFailureErrors();
+
 class Connection {
 public:
     Connection(); // a new, closed connection

@@ -1,0 +1,38 @@
+#include "qb/Audit.h"
+
+#include "qb/Clock.h"
+#include "qb/DbCalls.h"
+#include "qb/ProcedureCall.h"
+#include "qb/Session.h"
+
+namespace qb {
+
+QString AuditDateText(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+}
+
+void WriteAudit(Session& session, int32_t code, const QString& details) {
+    try {
+        InsertAudit(session, code, details);
+    } catch (const std::exception& error) {
+        ShowDBError(error, session.cnCurrent);
+    }
+}
+
+void InsertAudit(Session& session, int32_t code, const QString& details) {
+    ado::Command command = StoredProcedure(session.cnCurrent, QStringLiteral("usp_INStblAudit"));
+    command.addParameter(QStringLiteral("@auditSource"), ado::adVarChar, ado::adParamInput, 3,
+                         QStringLiteral("ADM"));
+    command.addParameter(QStringLiteral("@Date"), ado::adVarChar, ado::adParamInput, 20,
+                         AuditDateText(now()));
+    command.addParameter(QStringLiteral("@User"), ado::adVarChar, ado::adParamInput, 12,
+                         session.sAdminUser);
+    command.addParameter(QStringLiteral("@Code"), ado::adInteger, ado::adParamInput, 0, code);
+    command.addParameter(QStringLiteral("@Details"), ado::adVarChar, ado::adParamInput, 3000,
+                         details.left(2999));
+    command.addParameter(QStringLiteral("@IP"), ado::adVarChar, ado::adParamInput, 16,
+                         session.sLocalIP);
+    command.execute(nullptr, ado::adExecuteNoRecords);
+}
+
+} // namespace qb

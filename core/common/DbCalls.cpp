@@ -1,0 +1,188 @@
+#include "qb/DbCalls.h"
+
+#include "qb/Dialogs.h"
+#include "qb/Session.h"
+#include "qb/VbRuntime.h"
+
+namespace qb {
+
+namespace {
+
+struct TrappedErrors {
+    int32_t number = 0;
+    QString description;
+    QList<ado::Error> errors;
+};
+
+TrappedErrors& trapped() {
+    static TrappedErrors state;
+    return state;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- errors
+
+namespace {
+
+// A failure that reached the provider replaced the list with its own errors,
+// this one among them; anything else (a type mismatch) left an older list
+// there, which does not belong to this failure. Most statement failures share
+// one number, so the description must match as well.
+QList<ado::Error> errorsOfFailure(const RuntimeError& error, const QList<ado::Error>& errors) {
+    for (const ado::Error& entry : errors)
+        if (entry.number == error.number() && entry.description == error.description())
+            return errors;
+    return {};
+}
+
+void trap(const std::exception& error, const QList<ado::Error>& providerErrors) {
+    setCurrentErrorFrom(error);
+    const RuntimeError& current = currentError();
+    trapped() = {current.number(), current.description(), errorsOfFailure(current, providerErrors)};
+}
+
+} // namespace
+
+QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const ado::Connection& failing) {
+    return errorsOfFailure(error, failing.errors());
+}
+
+void TrapError(const std::exception& error) {
+    trap(error, ado::LastFailureErrors());
+}
+
+void TrapError(const std::exception& error, const ado::Connection& failing) {
+    trap(error, failing.errors());
+}
+
+QList<ado::Error> CurrentProviderErrors() {
+    const RuntimeError& current = currentError();
+    if (trapped().number != current.number() || trapped().description != current.description())
+        return {};
+    return trapped().errors;
+}
+
+void ShowDBError() {
+    SetMousePointer(vbDefault);
+    const RuntimeError& error = currentError();
+    QString text = QStringLiteral("The following Error occurred:") + kCrLf + kCrLf +
+                   error.description() + kCrLf + QStringLiteral("Number: ") +
+                   QString::number(error.number());
+    const QList<ado::Error> errors = CurrentProviderErrors();
+    if (!errors.isEmpty()) {
+        text += kCrLf + kCrLf + QStringLiteral("Database Errors") + kCrLf + kCrLf;
+        for (const ado::Error& entry : errors)
+            text += QStringLiteral("Number: ") + QString::number(entry.number) + kCrLf +
+                    QStringLiteral("Source: ") + entry.source + kCrLf;
+    }
+    Beep();
+    MsgBox(text, vbOKOnly);
+}
+
+void ShowDBError(const std::exception& error) {
+    TrapError(error);
+    ShowDBError();
+}
+
+void ShowDBError(const std::exception& error, const ado::Connection& failing) {
+    TrapError(error, failing);
+    ShowDBError();
+}
+
+// ---------------------------------------------------------------- services
+
+bool ExecuteSQL(ado::Connection& cn, const QString& statement, const QVariantList& values) {
+    return !ExecuteCall(cn,
+                        [&] { cn.execute(statement, values, nullptr, ado::adExecuteNoRecords); });
+}
+
+bool ExecuteCall(ado::Connection& cn, const std::function<void()>& call) {
+    return CallShowingError(
+        [&] {
+            SetMousePointer(vbHourglass);
+            cn.setCommandTimeout(600);
+            call();
+            SetMousePointer(vbDefault);
+        },
+        cn);
+}
+
+bool CallShowingError(const std::function<void()>& call) {
+    try {
+        call();
+        return true;
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+        return false;
+    }
+}
+
+bool CallShowingError(const std::function<void()>& call, const ado::Connection& failing) {
+    try {
+        call();
+        return true;
+    } catch (const std::exception& error) {
+        ShowDBError(error, failing);
+        return false;
+    }
+}
+
+Transaction::Transaction(ado::Connection& cn) : cn_(cn) {
+    cn_.beginTrans();
+}
+
+Transaction::~Transaction() {
+    rollback();
+}
+
+void Transaction::commit() {
+    cn_.commitTrans();
+}
+
+void Transaction::rollback() {
+    if (!cn_.inTransaction())
+        return;
+    try {
+        cn_.rollbackTrans();
+    } catch (const std::exception&) {
+    }
+}
+
+bool WriteInTransaction(ado::Connection& cn, const std::function<void()>& writes) {
+    try {
+        SetMousePointer(vbHourglass);
+        cn.setCommandTimeout(600);
+        Transaction transaction(cn);
+        writes();
+        transaction.commit();
+        SetMousePointer(vbDefault);
+        return true;
+    } catch (const std::exception& error) {
+        ShowDBError(error, cn);
+        return false;
+    }
+}
+
+void OpenWebDB(const Session& session, ado::Connection& cn) {
+    int32_t number = 0;
+    QString description;
+    try {
+        cn.setProvider(QStringLiteral("SQLOLEDB"));
+        cn.setConnectionTimeout(15);
+        cn.open(session.sWebDB, QString(), QString());
+        if (cn.isOpen())
+            return;
+    } catch (const RuntimeError& error) {
+        number = error.number();
+        description = error.description();
+    } catch (const std::exception& error) {
+        number = VbRuntimeError(0).number();
+        description = QString::fromUtf8(error.what());
+    }
+    MsgBox(QStringLiteral("Connection error to web database.") + kCrLf + QString::number(number) +
+               kCrLf + description,
+           vbOKOnly + vbCritical);
+}
+
+} // namespace qb
