@@ -48,8 +48,8 @@ TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure) {
     dialogs.expect(errorBoxText(13, "Type mismatch"));
     ShowDBError(VbRuntimeError(13));
 
-    // Another statement's failure elsewhere has the same number as the one
-    // cnCurrent still holds, but is not that failure.
+    // Another connection's failure, with the same number as the one cnCurrent
+    // still holds, shows the errors of the connection that failed.
     ado::Connection other;
     other.open(db().connectionString());
     try {
@@ -57,7 +57,7 @@ TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure) {
         FAIL() << "statement on a missing table ran";
     } catch (const RuntimeError& error) {
         ASSERT_EQ(error.number(), cnCurrent.errors().last().number);
-        dialogs.expect(errorBoxText(error.number(), error.description()));
+        dialogs.expect(errorBoxText(error.number(), error.description(), other.errors()));
         ShowDBError(error);
     }
 
