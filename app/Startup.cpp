@@ -1,9 +1,12 @@
 #include "qb/Startup.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/ProgramEnd.h"
 #include "qb/Registry.h"
 #include "qb/ScramblerClient.h"
+#include "qb/ServerTypes.h"
+#include "qb/Session.h"
 #include "qb/Settings.h"
 #include "qb/VbRuntime.h"
 #include "qb/cRegistry.h"
@@ -58,13 +61,13 @@ bool openShared(ado::Connection& cn, const QString& connection, const QString& w
     return false;
 }
 
-QString firstUserValue(const QString& key) {
-    ado::Recordset rs = cnBackup.execute(
-        QStringLiteral("select UserValue from CommonData where UserKey = ?"), {key});
+QString firstUserValue(ado::Connection& cn, const QString& key) {
+    ado::Recordset rs =
+        cn.execute(QStringLiteral("select UserValue from CommonData where UserKey = ?"), {key});
     return rs.eof() ? QString() : Trim(rs.field(QStringLiteral("UserValue")).text());
 }
 
-void readSettings() {
+void readSettings(Session& session) {
     cRegistry registry;
     auto read = [&registry](const char* name, const QString& fallback) {
         registry.Default = fallback;
@@ -78,24 +81,26 @@ void readSettings() {
     std::optional<ScramblerClient> scrambler;
     const QString production = read("ProductionDB", DefaultProductionDB());
     scrambler.emplace();
-    sProductionDB = scrambler->UnscrambleConnectionString(production);
-    sReplicationDB =
+    session.sProductionDB = scrambler->UnscrambleConnectionString(production);
+    session.sReplicationDB =
         scrambler->UnscrambleConnectionString(read("ReplicationDB", DefaultReplicationDB()));
-    sHistoricDB = scrambler->UnscrambleConnectionString(read("HistoricDB", DefaultHistoricDB()));
-    sCorpActionsDB =
+    session.sHistoricDB =
+        scrambler->UnscrambleConnectionString(read("HistoricDB", DefaultHistoricDB()));
+    session.sCorpActionsDB =
         scrambler->UnscrambleConnectionString(read("CorpActionsDB", DefaultCorpActionsDB()));
-    sWebDB = scrambler->UnscrambleConnectionString(read("WebDB", DefaultWebDB()));
-    sChartingDBName = read("ChartingDBName", DefaultChartingDBName());
-    sChartingDBUsername = read("ChartingDBUsername", DefaultChartingDBUsername());
+    session.sWebDB = scrambler->UnscrambleConnectionString(read("WebDB", DefaultWebDB()));
+    session.sChartingDBName = read("ChartingDBName", DefaultChartingDBName());
+    session.sChartingDBUsername = read("ChartingDBUsername", DefaultChartingDBUsername());
     const QString chartingPassword = read("ChartingDBPassword", DefaultChartingDBPassword());
-    sChartingDBPassword = scrambler->Unscramble(chartingPassword, ScramblerClient::EffectiveSeed());
+    session.sChartingDBPassword =
+        scrambler->Unscramble(chartingPassword, ScramblerClient::EffectiveSeed());
 }
 
 } // namespace
 
-bool Main() {
+bool Main(Session& session) {
     try {
-        readSettings();
+        readSettings(session);
     } catch (const std::exception& error) {
         setCurrentErrorFrom(error);
         MsgBox(QStringLiteral("Run-time error '") + QString::number(currentError().number()) +
@@ -104,28 +109,29 @@ bool Main() {
         return false;
     }
 
-    if (!openShared(cnCurrent, sProductionDB, QStringLiteral("current")))
+    if (!openShared(session.cnCurrent, session.sProductionDB, QStringLiteral("current")))
         return false;
-    if (!openShared(cnBackup, sReplicationDB, QStringLiteral("backup")))
+    if (!openShared(session.cnBackup, session.sReplicationDB, QStringLiteral("backup")))
         return false;
     try {
-        sConfigServers = firstUserValue(QStringLiteral("ConfigServers"));
-        aChartingDatabases =
-            Split(firstUserValue(QStringLiteral("ChartingDatabases")), QStringLiteral("|"));
+        session.sConfigServers = firstUserValue(session.cnBackup, QStringLiteral("ConfigServers"));
+        session.aChartingDatabases =
+            Split(firstUserValue(session.cnBackup, QStringLiteral("ChartingDatabases")),
+                  QStringLiteral("|"));
     } catch (const std::exception& error) {
-        reportConnectionFailure(QStringLiteral("backup"), error, cnBackup);
+        reportConnectionFailure(QStringLiteral("backup"), error, session.cnBackup);
         return false;
     }
-    if (!openShared(cnHistoric, sHistoricDB, QStringLiteral("historic")))
+    if (!openShared(session.cnHistoric, session.sHistoricDB, QStringLiteral("historic")))
         return false;
 
     try {
-        InitAppVersion();
+        session.sAppVersion = ProgramVersion();
         InitServerTypes();
         frmLogin& login = LoginWindow();
         login.show();
     } catch (const std::exception& error) {
-        reportConnectionFailure(QStringLiteral("historic"), error, cnHistoric);
+        reportConnectionFailure(QStringLiteral("historic"), error, session.cnHistoric);
         return false;
     }
     return true;

@@ -1,3 +1,5 @@
+#include "qb/Forms.h"
+#include "qb/Global.h"
 #include "qb/Heap.h"
 #include "qb/QtDialogs.h"
 #include "qb/ServerMessaging.h"
@@ -17,9 +19,11 @@ int main(int argc, char** argv) {
         qb::InstallStartCheck();
     else
         qb::InstallQtDialogs();
+    qb::Session& session = qb::ProcessSession();
+    qb::forms::UseSession(session);
     qb::RegisterWindows();
     qb::Messaging(); // made now; the main window's load opens it
-    if (!qb::Main())
+    if (!qb::Main(session))
         return 1;
     return app.exec();
 }

@@ -12,11 +12,13 @@
 #include "BenchSupport.h"
 #include "Maskweave/MaskweaveIds.h"
 #include "qb/Dialogs.h"
+#include "qb/Forms.h"
 #include "qb/Global.h"
 #include "qb/Heap.h"
 #include "qb/Registry.h"
 #include "qb/RowsModel.h"
 #include "qb/ServerMessaging.h"
+#include "qb/Session.h"
 #include "qb/Startup.h"
 #include "qb/Windows.h"
 #include "qb/cRegistry.h"
@@ -149,7 +151,9 @@ int main(int argc, char** argv) {
         lookupQuery = std::min(lookupQuery, rawQuery(pg, lookupSql, {"QX", kAdmin}, "fetch"));
     }
 
-    if (!qb::Main()) {
+    qb::Session session;
+    qb::forms::UseSession(session);
+    if (!qb::Main(session)) {
         std::fprintf(stderr, "start-up failed\n");
         return 1;
     }

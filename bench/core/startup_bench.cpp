@@ -14,8 +14,10 @@
 #include "Maskweave/MaskweaveIds.h"
 #include "TextScrambler.h"
 #include "qb/Dialogs.h"
+#include "qb/Forms.h"
 #include "qb/QtDialogs.h"
 #include "qb/Registry.h"
+#include "qb/Session.h"
 #include "qb/Startup.h"
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
@@ -34,7 +36,9 @@ namespace {
 int child(int argc, char** argv) {
     QApplication app(argc, argv);
     qb::InstallQtDialogs();
-    if (!qb::Main())
+    qb::Session session;
+    qb::forms::UseSession(session);
+    if (!qb::Main(session))
         return 2;
     qb::frmLogin& login = qb::LoginWindow();
     while (!(login.windowHandle() && login.windowHandle()->isExposed()))

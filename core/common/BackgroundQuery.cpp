@@ -1,7 +1,7 @@
 #include "qb/BackgroundQuery.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -402,10 +402,10 @@ void LoadAdminList(Session& session) {
 }
 
 void LoadMPIDList(Session& session) {
-    auto& aMPIDs = session.aMPIDs;
-    auto& dictMPIDColor = session.dictMPIDColor;
-    auto& dictClearingFirmCode = session.dictClearingFirmCode;
-    auto& dictClearingCodeFirm = session.dictClearingCodeFirm;
+    QStringList& mpids = session.aMPIDs;
+    Dictionary<int32_t>& colours = session.dictMPIDColor;
+    Dictionary<QString>& firmCodes = session.dictClearingFirmCode;
+    Dictionary<QString>& codeFirms = session.dictClearingCodeFirm;
     try {
         ado::Command command(session.cnBackup);
         command.setCommandText(QStringLiteral("UA_GetValidMPIDList"));
@@ -413,27 +413,27 @@ void LoadMPIDList(Session& session) {
         command.setCommandTimeout(500);
         ado::Recordset rs = command.execute();
         if (!rs.eof()) {
-            aMPIDs = QStringList(1);
+            mpids = QStringList(1);
             for (; !rs.eof(); rs.moveNext()) {
                 const QString mpid = trimmed(rs, "MPID");
                 const QString clearingFirm = trimmed(rs, "ClearingFirm");
                 const QString clearingCode = trimmed(rs, "ClearingCode");
-                if (!dictMPIDColor.Exists(mpid)) {
+                if (!colours.Exists(mpid)) {
                     const ado::Field color = rs.field(QStringLiteral("Color"));
-                    dictMPIDColor.Add(mpid, ParseRGB(color.isNull() ? QString() : color.text()));
-                    checkShortIndex(aMPIDs.size());
-                    aMPIDs.append(QString());
-                    aMPIDs[aMPIDs.size() - 2] = mpid;
+                    colours.Add(mpid, ParseRGB(color.isNull() ? QString() : color.text()));
+                    checkShortIndex(mpids.size());
+                    mpids.append(QString());
+                    mpids[mpids.size() - 2] = mpid;
                 }
-                if (!dictClearingFirmCode.Exists(clearingFirm)) {
-                    dictClearingFirmCode.Add(clearingFirm, clearingCode);
-                    if (dictClearingCodeFirm.Exists(clearingCode)) {
+                if (!firmCodes.Exists(clearingFirm)) {
+                    firmCodes.Add(clearingFirm, clearingCode);
+                    if (codeFirms.Exists(clearingCode)) {
                         // A second firm with the same code: the code keeps its
                         // first firm, and the load goes on.
                         reportLoadFailure(VbRuntimeError(vbErrDuplicateKey), session.cnBackup,
                                           QStringLiteral(" in firmlist ln=0"));
                     } else {
-                        dictClearingCodeFirm.Add(clearingCode, clearingFirm);
+                        codeFirms.Add(clearingCode, clearingFirm);
                     }
                 }
             }
@@ -443,8 +443,8 @@ void LoadMPIDList(Session& session) {
         reportLoadFailure(error, session.cnBackup, QStringLiteral(" in firmlist ln=0"));
         return;
     }
-    SortDictionary(dictMPIDColor);
-    SortDictionary(dictClearingFirmCode);
+    SortDictionary(colours);
+    SortDictionary(firmCodes);
 }
 
 bool IsAllowedTrader(const Session& session, const QString& id) {

@@ -1,6 +1,6 @@
 #include "qb/ReportCriteria.h"
 
-#include "qb/Global.h"
+#include "qb/Global.h" // ProcessSession(), until every caller names its session
 
 namespace qb {
 

@@ -1,7 +1,8 @@
 #include "qb/ReportList.h"
 
 #include "qb/Currency.h"
-#include "qb/Global.h"
+#include "qb/DbCalls.h"
+#include "qb/Global.h" // ProcessSession(), until every list names its session
 #include "qb/ListExport.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
@@ -187,7 +188,8 @@ void ReportList::appendResult(const ado::Rows& result) {
         if (!traderField.isEmpty()) {
             if (row.isNull(traderField))
                 Raise(vbErrInvalidNull);
-            if (!IsAllowedTrader(row.text(traderField)))
+            if (!IsAllowedTrader(traderSession ? *traderSession : ProcessSession(),
+                                 row.text(traderField)))
                 continue;
         }
         if (rowFilter && !rowFilter(row))

@@ -1,7 +1,7 @@
 #include "qb/ReportLoad.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/ProcedureCall.h"
 #include "qb/ReportList.h"
 

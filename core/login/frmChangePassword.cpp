@@ -1,11 +1,15 @@
 #include "qb/frmChangePassword.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/LoginCalls.h"
 #include "qb/LoginParts.h"
 #include "qb/LoginRules.h"
+#include "qb/ProgramEnd.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,9 +19,10 @@
 
 namespace qb {
 
-frmChangePassword::frmChangePassword(QWidget* parent)
+frmChangePassword::frmChangePassword(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      session_(session) {
     setObjectName(QStringLiteral("frmChangePassword"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Brisvane Professional Administrator"));
@@ -61,9 +66,10 @@ void frmChangePassword::cmdOK_Click() {
     }
     int32_t result = 0;
     try {
-        result = login::ChangeAdminPassword(cnCurrent, sAdminUser, txtPassword->text());
+        result = login::ChangeAdminPassword(session_.cnCurrent, session_.sAdminUser,
+                                            txtPassword->text());
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         bEnding = true;
         End();
         return;
@@ -74,13 +80,13 @@ void frmChangePassword::cmdOK_Click() {
     }
     MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly,
            QStringLiteral("Password Change"));
-    bLoginAccepted = true;
+    session_.bLoginAccepted = true;
     login::ShowMainWindow();
     close();
 }
 
 void frmChangePassword::cmdExit_Click() {
-    if (!bLoginAccepted) {
+    if (!session_.bLoginAccepted) {
         bEnding = true;
         End();
         return;
@@ -95,7 +101,7 @@ void frmChangePassword::reject() {
 
 void frmChangePassword::closeEvent(QCloseEvent* event) {
     event->accept(); // QDialog's own handling would run Cancel
-    if (bLoginAccepted)
+    if (session_.bLoginAccepted)
         login::ShowMainWindow(); // nothing more when it is shown already
     else if (!bEnding)
         End(); // a forced change closed unfinished: no other window is open

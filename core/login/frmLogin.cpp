@@ -1,12 +1,16 @@
 #include "qb/frmLogin.h"
 #include "qb/KeyTyping.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/LoginCalls.h"
 #include "qb/LoginParts.h"
 #include "qb/LoginRules.h"
+#include "qb/ProgramEnd.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmChangePassword.h"
@@ -22,9 +26,10 @@ namespace {
 const QString kLogin = QStringLiteral("Login");
 } // namespace
 
-frmLogin::frmLogin(QWidget* parent)
+frmLogin::frmLogin(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      session_(session) {
     setObjectName(QStringLiteral("frmLogin"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quellborne Admin"));
@@ -52,10 +57,10 @@ frmLogin::frmLogin(QWidget* parent)
     connect(cmdExit, &QPushButton::clicked, this, &frmLogin::cmdExit_Click);
 
     // Load
-    lblVersion->setText(sAppVersion);
+    lblVersion->setText(session_.sAppVersion);
     // Created without ownership and never waited on; the handle stays open
     // until the program ends.
-    hAppMutex = std::make_unique<NamedMutex>(QStringLiteral("QuellborneAdmin"));
+    session_.hAppMutex = std::make_unique<NamedMutex>(QStringLiteral("QuellborneAdmin"));
 }
 
 frmLogin::~frmLogin() = default;
@@ -94,10 +99,10 @@ void frmLogin::cmdOK_Click() {
     }
 
     int32_t result = 0;
-    const ado::Connection* failing = &cnBackup;
+    const ado::Connection* failing = &session_.cnBackup;
     try {
-        const QString locked = login::LockedVersion(cnBackup);
-        if (CompareVersionRunning(sAppVersion, locked) == -1) {
+        const QString locked = login::LockedVersion(session_.cnBackup);
+        if (CompareVersionRunning(session_.sAppVersion, locked) == -1) {
             MsgBox(QStringLiteral(
                        "This version of user admin is obsolete.\r\nPlease upgrade to version ") +
                        locked + QStringLiteral(" or higher."),
@@ -106,8 +111,9 @@ void frmLogin::cmdOK_Click() {
             return;
         }
 
-        failing = &cnCurrent;
-        result = login::CheckAdminPassword(cnCurrent, txtUser->text(), txtPassword->text());
+        failing = &session_.cnCurrent;
+        result =
+            login::CheckAdminPassword(session_.cnCurrent, txtUser->text(), txtPassword->text());
     } catch (const std::exception& error) {
         ShowDBError(error, *failing);
         End();
@@ -164,9 +170,9 @@ void frmLogin::cmdOK_Click() {
 }
 
 void frmLogin::Admit(bool accepted) {
-    sAdminUser = Trim(txtUser->text());
+    session_.sAdminUser = Trim(txtUser->text());
     if (accepted)
-        bLoginAccepted = true;
+        session_.bLoginAccepted = true;
 }
 
 bool frmLogin::CheckPrivileges() {

@@ -1,10 +1,14 @@
 #include "qb/frmMain.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
+#include "qb/ProgramEnd.h"
 #include "qb/ServerMessaging.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/UAPerms.h"
 
 #include <QCloseEvent>
@@ -181,10 +185,11 @@ const QStringList frmMain::kUnloadAtEnd = {
     QStringLiteral("frmServers"),       QStringLiteral("frmNewUser"),
 };
 
-frmMain::frmMain(QWidget* parent)
+frmMain::frmMain(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      session_(session) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quellborne Admin "));
@@ -260,7 +265,7 @@ frmMain::frmMain(QWidget* parent)
                     return;
                 }
                 if (whoIsOn)
-                    iUserListMode = 1;
+                    session_.iUserListMode = 1;
                 forms::Open(form, mode, this);
             } catch (const std::exception& error) {
                 ShowDBError(error);
@@ -306,17 +311,21 @@ bool frmMain::Form_Load() {
         return bFormLoaded;
     bFormLoaded = true;
     try {
-        setWindowTitle(QStringLiteral("Quellborne Admin ") + sAppVersion + QStringLiteral("  ") +
-                       sAdminUser);
+        setWindowTitle(QStringLiteral("Quellborne Admin ") + session_.sAppVersion +
+                       QStringLiteral("  ") + session_.sAdminUser);
 
         // Each list loader reports its own failure; loading goes on. The
         // trader list, which may hold a hundred thousand ids, loads beside the
         // rest of the window's load and after it: the window is usable at once,
         // and the lookups and input that need the list wait for it.
-        void (*const startTraderList)() = [] { StartLoadingTraderList(cnCurrent.twin()); };
-        for (void (*loader)() : {&LoadOfficeList, &LoadFirmList, startTraderList, &LoadMPIDList}) {
+        using Loader = void (*)(Session&);
+        const Loader startTraderList = [](Session& session) {
+            StartLoadingTraderList(session, session.cnCurrent.twin());
+        };
+        for (Loader loader : std::initializer_list<Loader>{&LoadOfficeList, &LoadFirmList,
+                                                           startTraderList, &LoadMPIDList}) {
             try {
-                loader();
+                loader(session_);
             } catch (const std::exception& error) {
                 ShowDBError(error);
             }
@@ -324,15 +333,16 @@ bool frmMain::Form_Load() {
 
         forms::Load(QStringLiteral("frmUserMgmt"));
 
-        mPerms = std::make_unique<UAPerms>();
+        mPerms = std::make_unique<UAPerms>(session_);
         mPerms->AddStaticPermission(QStringLiteral("cmdExit"), true);
         mPerms->RetrieveFormObjects(QStringLiteral("frmMain"));
         ApplyControlPermissions();
 
         ServerMessaging& messaging = Messaging();
-        sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
-        WriteAudit(AuditLogin, QStringLiteral("AdminLogin with the ID ") + sAdminUser);
-        messaging.ConnectConfigServers(sConfigServers, ConsoleLinkWiring());
+        session_.sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
+        WriteAudit(session_, AuditLogin,
+                   QStringLiteral("AdminLogin with the ID ") + session_.sAdminUser);
+        messaging.ConnectConfigServers(session_.sConfigServers, ConsoleLinkWiring(session_));
     } catch (const std::exception& error) {
         loadFailed_ = true;
         ShowDBError(error);
@@ -384,15 +394,15 @@ void frmMain::Form_Unload() {
     }
     mPerms.reset();
     forms::UnloadSingles(kUnloadAtEnd);
-    for (ado::Connection* cn : {&cnCurrent, &cnBackup, &cnHistoric}) {
+    for (ado::Connection* cn : {&session_.cnCurrent, &session_.cnBackup, &session_.cnHistoric}) {
         try {
             cn->close();
         } catch (...) {
         }
     }
-    cnCurrent = ado::Connection();
-    cnBackup = ado::Connection();
-    cnHistoric = ado::Connection();
+    session_.cnCurrent = ado::Connection();
+    session_.cnBackup = ado::Connection();
+    session_.cnHistoric = ado::Connection();
     bFormLoaded = false;
     // The console never owns the application mutex, so there is nothing to
     // release; its handle stays open until the process ends.
@@ -401,7 +411,7 @@ void frmMain::Form_Unload() {
 
 frmMain& MainWindow() {
     if (!instance()) {
-        auto* window = new frmMain;
+        auto* window = new frmMain(forms::WindowSession());
         forms::Adopt(window);
         window->Form_Load();
     }

@@ -1,6 +1,7 @@
 #include "qb/ServerMessaging.h"
 
-#include "qb/Global.h"
+#include "qb/Audit.h"
+#include "qb/Global.h" // ProcessSession(), until every caller names its session
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -42,10 +43,16 @@ ConfigDelivery ServerMessaging::TellServers(const QString& updateText, const QSt
     return SendToConfig(adminText);
 }
 
+ConfigServerLink::Wiring ConsoleLinkWiring(Session& session) {
+    return {
+        .writeAudit = [&session](int32_t code,
+                                 const QString& details) { WriteAudit(session, code, details); },
+        .localIP = [&session] { return session.sLocalIP; },
+        .auditExemptHosts = ConfigAuditExemptHostsSetting()};
+}
+
 ConfigServerLink::Wiring ConsoleLinkWiring() {
-    return {.writeAudit = [](int32_t code, const QString& details) { WriteAudit(code, details); },
-            .localIP = [] { return sLocalIP; },
-            .auditExemptHosts = ConfigAuditExemptHostsSetting()};
+    return ConsoleLinkWiring(ProcessSession());
 }
 
 ServerMessaging& Messaging() {

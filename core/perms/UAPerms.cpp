@@ -10,8 +10,8 @@ namespace qb {
 namespace {
 const QString kPermissionError = QStringLiteral("Permission Error");
 
-void configure(ado::Connection& cn) {
-    cn.setConnectionString(sProductionDB);
+void configure(ado::Connection& cn, const Session& session) {
+    cn.setConnectionString(session.sProductionDB);
     cn.setConnectionTimeout(UAPerms::kConnectTimeout);
     cn.setCommandTimeout(UAPerms::kCommandTimeout);
 }
@@ -27,10 +27,12 @@ template <class Action> void step(int16_t& result, Action action) {
 }
 } // namespace
 
-UAPerms::UAPerms() {
-    configure(cnPermsRead);
-    configure(cnPermsWrite);
+UAPerms::UAPerms(const Session& session) : session_(session) {
+    configure(cnPermsRead, session_);
+    configure(cnPermsWrite, session_);
 }
+
+UAPerms::UAPerms() : UAPerms(ProcessSession()) {}
 
 UAPerms::~UAPerms() {
     cnPermsRead.close();
@@ -47,7 +49,7 @@ void UAPerms::AddStaticPermission(const QString& ControlName, bool flag) {
 }
 
 void UAPerms::OpenRead() {
-    cnPermsRead.open(sProductionDB);
+    cnPermsRead.open(session_.sProductionDB);
 }
 
 void UAPerms::RetrieveAllPrivileges() {
@@ -57,7 +59,7 @@ void UAPerms::RetrieveAllPrivileges() {
 void UAPerms::RetrieveFormObjects(const QString& formString) {
     try {
         OpenRead();
-        const auto rights = perms::ObjectRights(cnPermsRead, sAdminUser, formString,
+        const auto rights = perms::ObjectRights(cnPermsRead, session_.sAdminUser, formString,
                                                 QString::fromLatin1(kApplication));
         // A name stored twice stops the load at its second row.
         for (const auto& [name, right] : rights)
@@ -86,8 +88,8 @@ bool UAPerms::ReadList(const std::function<QStringList(ado::Connection&)>& read)
 int16_t UAPerms::UpdateObjectPermission(const QString& userLogin, int16_t objectId,
                                         const QString& rights) {
     try {
-        perms::InsertObjectPermission(cnPermsWrite, sAdminUser, userLogin, objectId, rights,
-                                      kCommandTimeout);
+        perms::InsertObjectPermission(cnPermsWrite, session_.sAdminUser, userLogin, objectId,
+                                      rights, kCommandTimeout);
         return 1;
     } catch (const std::exception&) {
         return -1;
@@ -100,7 +102,7 @@ void UAPerms::RetrieveUserPrivileges(const QString& userLogin) {
 
 int16_t UAPerms::startTransaction() {
     int16_t result = 1;
-    step(result, [this] { cnPermsWrite.open(sProductionDB); });
+    step(result, [this] { cnPermsWrite.open(session_.sProductionDB); });
     step(result, [this] { cnPermsWrite.beginTrans(); });
     return result;
 }
@@ -149,8 +151,8 @@ void UAPerms::grantUserPrivilege(const QString& privilegeName, const QString& /*
 
 int16_t UAPerms::removeAllObjects(const QString& sUser) {
     try {
-        perms::RemoveAllObjects(cnPermsWrite, sAdminUser, sUser, QString::fromLatin1(kApplication),
-                                kCommandTimeout);
+        perms::RemoveAllObjects(cnPermsWrite, session_.sAdminUser, sUser,
+                                QString::fromLatin1(kApplication), kCommandTimeout);
         return 1;
     } catch (const std::exception&) {
         return -1;

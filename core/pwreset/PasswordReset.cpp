@@ -1,10 +1,13 @@
 #include "qb/PasswordReset.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/LoginParts.h"
 #include "qb/LoginRules.h"
+#include "qb/ProgramEnd.h"
+#include "qb/Session.h"
 #include "qb/UAPerms.h"
 
 #include <QApplication>
@@ -36,10 +39,11 @@ std::optional<QVariant> OpenerProperty(const QString& formName, const char* prop
     return std::nullopt;
 }
 
-PasswordResetDialog::PasswordResetDialog(const QString& formName, const QString& caption,
-                                         QWidget* parent)
+PasswordResetDialog::PasswordResetDialog(Session& session, const QString& formName,
+                                         const QString& caption, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      session_(session) {
     setObjectName(formName);
     setWindowTitle(caption);
     setWindowModality(Qt::ApplicationModal);
@@ -79,11 +83,12 @@ void PasswordResetDialog::Refuse(const QString& text) {
 }
 
 bool PasswordResetDialog::HoldsRight(const QString& openerForm, const QString& rightName) {
-    UAPerms perms;
+    UAPerms perms(session_);
     perms.RetrieveFormObjects(openerForm);
     if (perms.isAllowed(rightName))
         return true;
-    MsgBox(QStringLiteral("Admin user, ") + sAdminUser + QStringLiteral(", has no permission"),
+    MsgBox(QStringLiteral("Admin user, ") + session_.sAdminUser +
+               QStringLiteral(", has no permission"),
            vbOKOnly, windowTitle());
     return false;
 }
@@ -92,9 +97,9 @@ void PasswordResetDialog::ResetPassword(login::PasswordOwner owner, const QStrin
                                         int32_t auditCode) {
     int32_t result = -1;
     try {
-        result = login::ResetPassword(cnCurrent, owner, userId, txtPassword->text());
+        result = login::ResetPassword(session_.cnCurrent, owner, userId, txtPassword->text());
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         txtPassword->clear();
         txtConfirm->clear();
         End();
@@ -104,7 +109,7 @@ void PasswordResetDialog::ResetPassword(login::PasswordOwner owner, const QStrin
         Refuse(kPasswordRulesText);
         return;
     }
-    WriteAudit(auditCode, QStringLiteral("Modified ") + userId);
+    WriteAudit(session_, auditCode, QStringLiteral("Modified ") + userId);
     MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly, windowTitle());
     CloseDialog();
 }

@@ -1,9 +1,12 @@
 #include "qb/frmChangeAdminPassword.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/Forms.h"
 #include "qb/LoginCalls.h"
 #include "qb/LoginRules.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 #include <QLineEdit>
@@ -11,14 +14,14 @@
 
 namespace qb {
 
-frmChangeAdminPassword::frmChangeAdminPassword(QWidget* parent)
-    : PasswordResetDialog(QStringLiteral("frmChangeAdminPassword"),
+frmChangeAdminPassword::frmChangeAdminPassword(Session& session, QWidget* parent)
+    : PasswordResetDialog(session, QStringLiteral("frmChangeAdminPassword"),
                           QStringLiteral("Change Admin Password"), parent) {}
 
 frmChangeAdminPassword& ChangeAdminPasswordWindow() {
     static QPointer<frmChangeAdminPassword> window;
     if (!window)
-        window = new frmChangeAdminPassword;
+        window = new frmChangeAdminPassword(forms::WindowSession());
     return *window;
 }
 
@@ -26,7 +29,7 @@ namespace {
 
 // The administrator whose login the administrators window shows and has
 // loaded with his stored row; empty when there is none.
-QString loadedAdministrator() {
+QString loadedAdministrator(ado::Connection& cn) {
     const QString typed =
         Trim(OpenerBoxText(QStringLiteral("frmAdminUser"), QStringLiteral("txtUser"))
                  .value_or(QString()));
@@ -34,7 +37,7 @@ QString loadedAdministrator() {
         OpenerProperty(QStringLiteral("frmAdminUser"), "LoadedAdminUser").value_or(QVariant());
     if (typed.isEmpty() || typed != loaded.toString())
         return {};
-    return login::AdministratorExists(cnCurrent, typed) ? typed : QString();
+    return login::AdministratorExists(cn, typed) ? typed : QString();
 }
 
 } // namespace
@@ -42,9 +45,9 @@ QString loadedAdministrator() {
 void frmChangeAdminPassword::cmdOK_Click() {
     QString user;
     try {
-        user = loadedAdministrator();
+        user = loadedAdministrator(session_.cnCurrent);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         CloseDialog();
         return;
     }

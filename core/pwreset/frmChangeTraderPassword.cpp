@@ -1,8 +1,12 @@
 #include "qb/frmChangeTraderPassword.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/Forms.h"
 #include "qb/LoginRules.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
 
 #include <QLineEdit>
@@ -15,14 +19,14 @@ namespace {
 const QString kReservedCharacters = QStringLiteral("|@%");
 } // namespace
 
-frmChangeTraderPassword::frmChangeTraderPassword(QWidget* parent)
-    : PasswordResetDialog(QStringLiteral("frmChangeTraderPassword"),
+frmChangeTraderPassword::frmChangeTraderPassword(Session& session, QWidget* parent)
+    : PasswordResetDialog(session, QStringLiteral("frmChangeTraderPassword"),
                           QStringLiteral("Change Trader Password"), parent) {}
 
 frmChangeTraderPassword& ChangeTraderPasswordWindow() {
     static QPointer<frmChangeTraderPassword> window;
     if (!window)
-        window = new frmChangeTraderPassword;
+        window = new frmChangeTraderPassword(forms::WindowSession());
     return *window;
 }
 
@@ -50,7 +54,7 @@ void frmChangeTraderPassword::cmdOK_Click() {
     }
     const QString user =
         OpenerBoxText(QStringLiteral("frmUserMgmt"), QStringLiteral("txtUser")).value_or(QString());
-    if (!IsAllowedTrader(user)) {
+    if (!IsAllowedTrader(session_, user)) {
         MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, windowTitle());
         CloseDialog();
         return;

@@ -3,13 +3,17 @@
 #include "Maskweave/MaskweaveSeed.h"
 #include "TextScrambler.h"
 #include "qb/Registry.h"
+#include "qb/ServerTypes.h"
 #include "qb/Settings.h"
 #include "qb/Startup.h"
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
+#include "qbtest/TestSession.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using qbtest::TestSession;
 
 using namespace qb;
 
@@ -94,26 +98,28 @@ TEST_F(StartupTest, OpensTheConnectionsReadsTheRowsAndShowsTheLogin) {
     db_.exec("insert into CommonData (UserKey, UserValue) values "
              "('ConfigServers', ' 127.0.0.2|127.0.0.3 '), ('ChartingDatabases', ' h1| h2 |')");
 
-    ASSERT_TRUE(Main());
+    ASSERT_TRUE(Main(TestSession()));
     EXPECT_TRUE(dialogs_.boxes().empty());
     const QString expected = "Provider=SQLOLEDB;Data Source=" + dataSource() +
                              ";Initial Catalog=" + db_.name() + ";User Id=" + db_.cluster().user +
                              ";Password=secret;";
-    EXPECT_EQ(sProductionDB, expected);
-    EXPECT_EQ(sReplicationDB, expected);
-    EXPECT_EQ(sHistoricDB, expected);
-    EXPECT_EQ(sCorpActionsDB, "Provider=SQLOLEDB;Data Source=ca;Initial Catalog=CorporateActions;");
-    EXPECT_EQ(sWebDB, "Provider=SQLOLEDB;Data Source=web;Initial Catalog=Web;Password=webpw;");
-    EXPECT_EQ(sChartingDBName, "ChartDB");
-    EXPECT_EQ(sChartingDBUsername, "charter");
-    EXPECT_EQ(sChartingDBPassword, "chartpw");
-    EXPECT_TRUE(cnCurrent.isOpen());
-    EXPECT_TRUE(cnBackup.isOpen());
-    EXPECT_TRUE(cnHistoric.isOpen());
-    EXPECT_NE(cnCurrent, cnBackup);
-    EXPECT_EQ(sConfigServers, "127.0.0.2|127.0.0.3");
-    EXPECT_EQ(aChartingDatabases, QStringList({"h1", " h2 ", ""}));
-    EXPECT_EQ(sAppVersion, "5.6.91");
+    EXPECT_EQ(TestSession().sProductionDB, expected);
+    EXPECT_EQ(TestSession().sReplicationDB, expected);
+    EXPECT_EQ(TestSession().sHistoricDB, expected);
+    EXPECT_EQ(TestSession().sCorpActionsDB,
+              "Provider=SQLOLEDB;Data Source=ca;Initial Catalog=CorporateActions;");
+    EXPECT_EQ(TestSession().sWebDB,
+              "Provider=SQLOLEDB;Data Source=web;Initial Catalog=Web;Password=webpw;");
+    EXPECT_EQ(TestSession().sChartingDBName, "ChartDB");
+    EXPECT_EQ(TestSession().sChartingDBUsername, "charter");
+    EXPECT_EQ(TestSession().sChartingDBPassword, "chartpw");
+    EXPECT_TRUE(TestSession().cnCurrent.isOpen());
+    EXPECT_TRUE(TestSession().cnBackup.isOpen());
+    EXPECT_TRUE(TestSession().cnHistoric.isOpen());
+    EXPECT_NE(TestSession().cnCurrent, TestSession().cnBackup);
+    EXPECT_EQ(TestSession().sConfigServers, "127.0.0.2|127.0.0.3");
+    EXPECT_EQ(TestSession().aChartingDatabases, QStringList({"h1", " h2 ", ""}));
+    EXPECT_EQ(TestSession().sAppVersion, "5.6.91");
     EXPECT_EQ(dictServerTypes.Count(), 27);
     EXPECT_TRUE(LoginWindow().isVisible());
     EXPECT_EQ(LoginWindow().windowTitle(), "Quellborne Admin");
@@ -132,18 +138,18 @@ TEST_F(StartupTest, ChartingPasswordUsesTheSeedOfTheScramblersSetting) {
     setAllThree("Provider=SQLOLEDB;Data Source=" + dataSource() + ";Initial Catalog=" + db_.name() +
                 ";User Id=" + db_.cluster().user + ";Password=" + scrambled("pw", 4242) + ";");
     setUserSetting("ChartingDBPassword", scrambled("chart", 4242));
-    ASSERT_TRUE(Main());
-    EXPECT_EQ(sChartingDBPassword, "chart");
-    EXPECT_TRUE(sProductionDB.endsWith(";Password=pw;"));
+    ASSERT_TRUE(Main(TestSession()));
+    EXPECT_EQ(TestSession().sChartingDBPassword, "chart");
+    EXPECT_TRUE(TestSession().sProductionDB.endsWith(";Password=pw;"));
 }
 
 TEST_F(StartupTest, MissingRowsGiveNoServersAndNoChartingHosts) {
     QB_REQUIRE_DATABASE();
     setAllThree(storedString());
     db_.exec("insert into CommonData (UserKey, UserValue) values ('ChartingDatabases', '   ')");
-    ASSERT_TRUE(Main());
-    EXPECT_EQ(sConfigServers, "");
-    EXPECT_TRUE(aChartingDatabases.isEmpty());
+    ASSERT_TRUE(Main(TestSession()));
+    EXPECT_EQ(TestSession().sConfigServers, "");
+    EXPECT_TRUE(TestSession().aChartingDatabases.isEmpty());
 }
 
 TEST_F(StartupTest, EmptySectionUsesTheDefaultsWithTheMachinesPasswords) {
@@ -160,22 +166,26 @@ TEST_F(StartupTest, EmptySectionUsesTheDefaultsWithTheMachinesPasswords) {
             << box.text.toStdString();
     };
     dialogs_.answer().answer();
-    EXPECT_FALSE(Main());
+    EXPECT_FALSE(Main(TestSession()));
 
     auto defaultString = [](const char* host, const char* catalog, const char* password) {
         return QString("Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source=%1;Initial "
                        "Catalog=%2;User Id=UserAdmin;Password=%3;")
             .arg(host, catalog, password);
     };
-    EXPECT_EQ(sProductionDB, defaultString(QB_DEFAULT_PRODUCTION_HOST, "Marrowvale", "p1"));
-    EXPECT_EQ(sReplicationDB, defaultString(QB_DEFAULT_REPLICATION_HOST, "Marrowvale", "p2"));
-    EXPECT_EQ(sHistoricDB, defaultString(QB_DEFAULT_HISTORIC_HOST, "BackOffice", "p3"));
-    EXPECT_EQ(sCorpActionsDB, defaultString(QB_DEFAULT_CORPACTIONS_HOST, "CorporateActions", ""));
-    EXPECT_EQ(sWebDB, defaultString(QB_DEFAULT_WEB_HOST ",1433", "BackOffice", "p6"));
-    EXPECT_EQ(sChartingDBName, QB_DEFAULT_CHARTING_DB);
-    EXPECT_EQ(sChartingDBUsername, QB_DEFAULT_CHARTING_LOGIN);
-    EXPECT_EQ(sChartingDBPassword, "p5");
-    EXPECT_FALSE(cnBackup.isOpen());
+    EXPECT_EQ(TestSession().sProductionDB,
+              defaultString(QB_DEFAULT_PRODUCTION_HOST, "Marrowvale", "p1"));
+    EXPECT_EQ(TestSession().sReplicationDB,
+              defaultString(QB_DEFAULT_REPLICATION_HOST, "Marrowvale", "p2"));
+    EXPECT_EQ(TestSession().sHistoricDB,
+              defaultString(QB_DEFAULT_HISTORIC_HOST, "BackOffice", "p3"));
+    EXPECT_EQ(TestSession().sCorpActionsDB,
+              defaultString(QB_DEFAULT_CORPACTIONS_HOST, "CorporateActions", ""));
+    EXPECT_EQ(TestSession().sWebDB, defaultString(QB_DEFAULT_WEB_HOST ",1433", "BackOffice", "p6"));
+    EXPECT_EQ(TestSession().sChartingDBName, QB_DEFAULT_CHARTING_DB);
+    EXPECT_EQ(TestSession().sChartingDBUsername, QB_DEFAULT_CHARTING_LOGIN);
+    EXPECT_EQ(TestSession().sChartingDBPassword, "p5");
+    EXPECT_FALSE(TestSession().cnBackup.isOpen());
 }
 
 TEST_F(StartupTest, EachUnreachableConnectionGivesItsTwoBoxesAndEndsTheProgram) {
@@ -193,13 +203,13 @@ TEST_F(StartupTest, EachUnreachableConnectionGivesItsTwoBoxesAndEndsTheProgram) 
         dialogs_.clearRecords();
         setAllThree(storedString());
         setUserSetting(c.setting, kRefused);
-        ado::Connection* failing = c.name == QString("current")  ? &cnCurrent
-                                   : c.name == QString("backup") ? &cnBackup
-                                                                 : &cnHistoric;
+        ado::Connection* failing = c.name == QString("current")  ? &TestSession().cnCurrent
+                                   : c.name == QString("backup") ? &TestSession().cnBackup
+                                                                 : &TestSession().cnHistoric;
         QList<ado::Error> errors;
         dialogs_.onBox = [&](const test::RecordedBox&) { errors = failing->errors(); };
         dialogs_.answer().answer();
-        EXPECT_FALSE(Main());
+        EXPECT_FALSE(Main(TestSession()));
         ASSERT_EQ(dialogs_.boxes().size(), 2u);
         ASSERT_FALSE(errors.isEmpty());
         EXPECT_EQ(dialogs_.boxes()[0].text,
@@ -211,14 +221,14 @@ TEST_F(StartupTest, EachUnreachableConnectionGivesItsTwoBoxesAndEndsTheProgram) 
         EXPECT_EQ(dialogs_.boxes()[1].style, vbOKOnly);
         EXPECT_EQ(endCodes_.size(), 1u);
         // Nothing after the failing connection was tried.
-        if (failing == &cnCurrent) {
-            EXPECT_FALSE(cnBackup.isOpen());
+        if (failing == &TestSession().cnCurrent) {
+            EXPECT_FALSE(TestSession().cnBackup.isOpen());
         }
-        if (failing != &cnHistoric) {
-            EXPECT_FALSE(cnHistoric.isOpen());
+        if (failing != &TestSession().cnHistoric) {
+            EXPECT_FALSE(TestSession().cnHistoric.isOpen());
         }
-        if (failing == &cnBackup) {
-            EXPECT_EQ(sConfigServers, "");
+        if (failing == &TestSession().cnBackup) {
+            EXPECT_EQ(TestSession().sConfigServers, "");
         }
         EXPECT_FALSE(LoginWindow().isVisible());
     }
@@ -229,12 +239,12 @@ TEST_F(StartupTest, ConnectionRefusedWithoutProviderErrorsGivesOneBox) {
     setAllThree(storedString());
     setUserSetting("ProductionDB", "Provider=MSDASQL;Data Source=127.0.0.1;");
     dialogs_.answer();
-    EXPECT_FALSE(Main());
+    EXPECT_FALSE(Main(TestSession()));
     ASSERT_EQ(dialogs_.boxes().size(), 1u);
     EXPECT_TRUE(dialogs_.boxes()[0].text.startsWith("Connection error to current database.\r\n-"));
-    EXPECT_TRUE(cnCurrent.errors().isEmpty());
+    EXPECT_TRUE(TestSession().cnCurrent.errors().isEmpty());
     EXPECT_TRUE(endCodes_.empty());
-    EXPECT_FALSE(cnBackup.isOpen());
+    EXPECT_FALSE(TestSession().cnBackup.isOpen());
 }
 
 TEST_F(StartupTest, NullUserValueIsAFailureOfTheBackupDatabase) {
@@ -242,19 +252,19 @@ TEST_F(StartupTest, NullUserValueIsAFailureOfTheBackupDatabase) {
     setAllThree(storedString());
     db_.exec("insert into CommonData (UserKey, UserValue) values ('ChartingDatabases', null)");
     dialogs_.answer();
-    EXPECT_FALSE(Main());
+    EXPECT_FALSE(Main(TestSession()));
     ASSERT_EQ(dialogs_.boxes().size(), 1u);
     EXPECT_TRUE(
         dialogs_.boxes()[0].text.startsWith("Connection error to backup database.\r\n94\r\n"))
         << dialogs_.boxes()[0].text.toStdString();
     EXPECT_TRUE(endCodes_.empty());
-    EXPECT_FALSE(cnHistoric.isOpen());
+    EXPECT_FALSE(TestSession().cnHistoric.isOpen());
 }
 
 TEST_F(StartupTest, UnregisteredScramblerEndsTheProgramWithTheRunTimeError) {
     RegDeleteTree(HKEY_CURRENT_USER, "Software\\Classes");
     dialogs_.expect("Run-time error '429':\r\n\r\nActiveX component can't create object");
-    EXPECT_FALSE(Main());
+    EXPECT_FALSE(Main(TestSession()));
     EXPECT_EQ(dialogs_.boxes()[0].icon(), vbCritical);
-    EXPECT_FALSE(cnCurrent.isOpen());
+    EXPECT_FALSE(TestSession().cnCurrent.isOpen());
 }

@@ -20,6 +20,8 @@
 
 namespace qb {
 
+class Session;
+
 // One row of a result as the columns read it.
 class ReportRow {
 public:
@@ -93,6 +95,7 @@ public:
 
     // Skip result rows whose trimmed value of this field IsAllowedTrader refuses.
     QString traderField;
+    const Session* traderSession = nullptr; // whose traders traderField admits
     // Skip result rows this refuses (a window's own filter over rows it kept:
     // clearRows, then appendResult of ReportLoad::results again).
     std::function<bool(const ReportRow&)> rowFilter;

@@ -7,13 +7,15 @@ class QPushButton;
 
 namespace qb {
 
+class Session;
+
 // The administrator's own password change right after login: offered (the
 // login is accepted; Cancel and close lead to the main window) or forced (the
 // main window opens only after a successful change; Cancel ends the program).
 class frmChangePassword : public QDialog {
     Q_OBJECT
 public:
-    explicit frmChangePassword(QWidget* parent = nullptr);
+    explicit frmChangePassword(Session& session, QWidget* parent = nullptr);
     ~frmChangePassword() override;
 
     QLabel* lblPasswordExpired;
@@ -34,6 +36,9 @@ private:
     void RefusePassword(const QString& title);
 
     bool bEnding = false; // Cancel of a forced change already ended the program
+
+private:
+    Session& session_;
 };
 
 // The password dialog of the run, loaded at the first call.

@@ -7,13 +7,15 @@ class QPushButton;
 
 namespace qb {
 
+class Session;
+
 // The login window: admits one administrator per run (version lock,
 // password check, privileges), then opens the main window or the password
 // dialog. Start-up shows it modeless as the first window.
 class frmLogin : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLogin(QWidget* parent = nullptr);
+    explicit frmLogin(Session& session, QWidget* parent = nullptr);
     ~frmLogin() override;
 
     QLabel* lblVersion;
@@ -36,6 +38,9 @@ private:
     void Unload();
 
     bool bHandedOver = false; // unloaded on an admitted path, the program goes on
+
+private:
+    Session& session_;
 };
 
 // The login window of the run, loaded at the first call.

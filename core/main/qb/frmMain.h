@@ -10,6 +10,8 @@ class QFrame;
 
 namespace qb {
 
+class Session;
+
 class UAPerms;
 
 // The console's hub, opened once the administrator is admitted. There is one
@@ -17,7 +19,8 @@ class UAPerms;
 class frmMain : public QWidget {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr); // the controls only; Form_Load loads
+    explicit frmMain(Session& session,
+                     QWidget* parent = nullptr); // the controls only; Form_Load loads
     ~frmMain() override;
 
     // The window's load. False when it failed: the error box was shown and
@@ -76,6 +79,9 @@ private:
 
     bool loadFailed_ = false;
     bool unloading_ = false;
+
+private:
+    Session& session_;
 };
 
 // The one main window: made and loaded at the first call.

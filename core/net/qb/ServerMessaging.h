@@ -15,6 +15,8 @@
 
 namespace qb {
 
+class Session;
+
 class ServerMessaging : public QObject {
     Q_OBJECT
 public:
@@ -50,8 +52,9 @@ private:
     ConfigServerLink oBroadcast;
 };
 
-// The console's wiring of the links: refusals audited with WriteAudit from
-// sLocalIP, the exempt hosts from the user's settings.
+// The console's wiring of the links: refusals audited in the session's audit
+// trail from its workstation address, the exempt hosts from the user's settings.
+ConfigServerLink::Wiring ConsoleLinkWiring(Session& session);
 ConfigServerLink::Wiring ConsoleLinkWiring();
 
 // The service of the run: made at the first call, owned by the application

@@ -13,9 +13,13 @@
 
 namespace qb {
 
+class Session;
+
 class UAPerms {
 public:
-    UAPerms();  // connections configured, not opened
+    // Rights of the session's administrator, read on its current database.
+    explicit UAPerms(const Session& session); // connections configured, not opened
+    UAPerms();
     ~UAPerms(); // releases both connections
     UAPerms(const UAPerms&) = delete;
     UAPerms& operator=(const UAPerms&) = delete;
@@ -60,6 +64,7 @@ private:
     bool ReadList(const std::function<QStringList(ado::Connection&)>& read);
     void OpenRead();
 
+    const Session& session_;
     ado::Connection cnPermsRead;
     ado::Connection cnPermsWrite;
     Dictionary<QVariant> dictObjectRights; // null: a right that is NULL

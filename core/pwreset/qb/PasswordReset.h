@@ -26,6 +26,8 @@ std::optional<QString> OpenerBoxText(const QString& formName, const QString& box
 // is not there).
 std::optional<QVariant> OpenerProperty(const QString& formName, const char* property);
 
+class Session;
+
 class PasswordResetDialog : public QDialog {
     Q_OBJECT
 public:
@@ -41,7 +43,10 @@ public:
     void reject() override; // Escape and the close box are Cancel
 
 protected:
-    PasswordResetDialog(const QString& formName, const QString& caption, QWidget* parent);
+    PasswordResetDialog(Session& session, const QString& formName, const QString& caption,
+                        QWidget* parent);
+
+    Session& session_;
 
     virtual void cmdOK_Click() = 0;
     // Empties both boxes, puts the focus into the password box, hides.
@@ -52,7 +57,7 @@ protected:
     // The administrator holds the right `rightName` on the opener's form
     // `openerForm`; a box tells him when he does not.
     bool HoldsRight(const QString& openerForm, const QString& rightName);
-    // Resets the owner's password on cnCurrent for the user; a refusal shows
+    // Resets the owner's password on the current database for the user; a refusal shows
     // the password rules text, a success its audit record (auditCode,
     // "Modified " and the id), its box, and closes the dialog. A failure is
     // shown and ends the program.

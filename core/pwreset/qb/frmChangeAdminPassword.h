@@ -8,7 +8,7 @@ namespace qb {
 class frmChangeAdminPassword : public PasswordResetDialog {
     Q_OBJECT
 public:
-    explicit frmChangeAdminPassword(QWidget* parent = nullptr);
+    explicit frmChangeAdminPassword(Session& session, QWidget* parent = nullptr);
 
 protected:
     void cmdOK_Click() override;

@@ -10,7 +10,7 @@ namespace qb {
 class frmChangeTraderPassword : public PasswordResetDialog {
     Q_OBJECT
 public:
-    explicit frmChangeTraderPassword(QWidget* parent = nullptr);
+    explicit frmChangeTraderPassword(Session& session, QWidget* parent = nullptr);
 
     // The position (from 1) of the first character of Source at Start or
     // after it that is (Include) or is not (!Include) one of the characters

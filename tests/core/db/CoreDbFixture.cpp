@@ -1,10 +1,13 @@
 #include "CoreDbFixture.h"
+#include "qbtest/TestSession.h"
 
 #include "qb/Dialogs.h"
 
 #include <QMap>
 #include <cstdlib>
 #include <utility>
+
+using qbtest::TestSession;
 
 TraderListHold::TraderListHold(const qbtest::TestDatabase& db)
     : db_(db), holder_(db.ownerConnect()), watch_(std::make_unique<QTimer>()) {
@@ -50,33 +53,33 @@ void TraderListHold::release() {
 void ResetSharedState() {
     using namespace qb;
     StopLoadingTraderList();
-    cnCurrent = ado::Connection();
-    cnBackup = ado::Connection();
-    cnHistoric = ado::Connection();
-    sAdminUser.clear();
-    sLocalIP.clear();
-    aOffices.clear();
-    sOfficeTraderFilter.clear();
-    aFirms.clear();
-    aTraderIDs.clear();
-    aTraderAccounts.clear();
-    aTraderFirms.clear();
-    colTraders.reset();
-    aAdministrators.clear();
-    aMPIDs.clear();
-    dictMPIDColor.RemoveAll();
-    dictClearingFirmCode.RemoveAll();
-    dictClearingCodeFirm.RemoveAll();
+    TestSession().cnCurrent = ado::Connection();
+    TestSession().cnBackup = ado::Connection();
+    TestSession().cnHistoric = ado::Connection();
+    TestSession().sAdminUser.clear();
+    TestSession().sLocalIP.clear();
+    TestSession().aOffices.clear();
+    TestSession().sOfficeTraderFilter.clear();
+    TestSession().aFirms.clear();
+    TestSession().aTraderIDs.clear();
+    TestSession().aTraderAccounts.clear();
+    TestSession().aTraderFirms.clear();
+    TestSession().colTraders.reset();
+    TestSession().aAdministrators.clear();
+    TestSession().aMPIDs.clear();
+    TestSession().dictMPIDColor.RemoveAll();
+    TestSession().dictClearingFirmCode.RemoveAll();
+    TestSession().dictClearingCodeFirm.RemoveAll();
     clearCurrentError();
 }
 
 void CoreDbTest::SetUp() {
     qbtest::DatabaseTest::SetUp();
     ResetSharedState();
-    qb::cnCurrent = cn();
-    qb::cnBackup = cn();
-    qb::sAdminUser = "ADMIN";
-    qb::sLocalIP = "127.0.0.1";
+    qbtest::TestSession().cnCurrent = cn();
+    qbtest::TestSession().cnBackup = cn();
+    qbtest::TestSession().sAdminUser = "ADMIN";
+    qbtest::TestSession().sLocalIP = "127.0.0.1";
 }
 
 void CoreDbTest::TearDown() {

@@ -1,16 +1,22 @@
 #pragma once
 // A fresh trading database per test whose connection serves as cnCurrent and
 // cnBackup, with the shared lists emptied and the dialogs scripted.
-#include "qb/Global.h"
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
+#include "qb/ProgramEnd.h"
 #include "qb/Registry.h"
 #include "qb/ScriptedDialogs.h"
+#include "qb/SharedLists.h"
 #include "qbtest/TestDatabase.h"
+#include "qbtest/TestSession.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 #include <ostream>
+
+using qbtest::TestSession;
 
 class CoreDbTest : public qbtest::DatabaseTest {
 protected:

@@ -3,8 +3,11 @@
 // still works. The console's connection here is that role (cn()).
 #include "CoreDbFixture.h"
 #include "qb/AuditCode.h"
+#include "qbtest/TestSession.h"
 
 #include <gtest/gtest.h>
+
+using qbtest::TestSession;
 
 using namespace qb;
 
@@ -48,7 +51,7 @@ TEST_F(ConsoleRoleTest, TheConsoleIsNoSuperuser) {
 }
 
 TEST_F(ConsoleRoleTest, TheAuditTrailIsReadAndAddedToButNeverChanged) {
-    WriteAudit(AuditTraderChange, "T1, Order Capacity = P\r\n");
+    WriteAudit(TestSession(), AuditTraderChange, "T1, Order Capacity = P\r\n");
     cn().execute("insert into tblAudit (auditDate, auditSource, auditCode, auditDetails) "
                  "values (localtimestamp, 'ADM', 10, 'direct')");
     for (const char* sql :

@@ -1,8 +1,11 @@
 #include "CoreDbFixture.h"
+#include "qbtest/TestSession.h"
 
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+using qbtest::TestSession;
 
 using namespace qb;
 
@@ -28,19 +31,21 @@ protected:
 } // namespace
 
 TEST_F(ListsTest, OfficesOfTheAdministratorByNameWithTrailingEmptyElement) {
-    LoadOfficeList();
-    ASSERT_EQ(aOffices.size(), 4);
-    EXPECT_EQ(aOffices[0].Name, "Boston");
-    EXPECT_EQ(aOffices[1].Name, "Chicago");
-    EXPECT_EQ(aOffices[1].AccountCode, "CHI01");
-    EXPECT_EQ(aOffices[2].Name, "New York");
-    EXPECT_EQ(aOffices[2].BrSeq, "001");
-    EXPECT_TRUE(aOffices[3].AccountCode.isEmpty() && aOffices[3].Name.isEmpty());
+    LoadOfficeList(TestSession());
+    ASSERT_EQ(TestSession().aOffices.size(), 4);
+    EXPECT_EQ(TestSession().aOffices[0].Name, "Boston");
+    EXPECT_EQ(TestSession().aOffices[1].Name, "Chicago");
+    EXPECT_EQ(TestSession().aOffices[1].AccountCode, "CHI01");
+    EXPECT_EQ(TestSession().aOffices[2].Name, "New York");
+    EXPECT_EQ(TestSession().aOffices[2].BrSeq, "001");
+    EXPECT_TRUE(TestSession().aOffices[3].AccountCode.isEmpty() &&
+                TestSession().aOffices[3].Name.isEmpty());
 
     // The filter restricts a statement to the administrator's traders.
-    ado::Recordset rs = cnCurrent.execute("select TraderID from tblUser where TraderID in" +
-                                              sOfficeTraderFilter + " order by 1",
-                                          {sAdminUser});
+    ado::Recordset rs =
+        TestSession().cnCurrent.execute("select TraderID from tblUser where TraderID in" +
+                                            TestSession().sOfficeTraderFilter + " order by 1",
+                                        {TestSession().sAdminUser});
     QStringList traders;
     for (; !rs.eof(); rs.moveNext())
         traders << rs.field("TraderID").text().trimmed();
@@ -48,63 +53,63 @@ TEST_F(ListsTest, OfficesOfTheAdministratorByNameWithTrailingEmptyElement) {
 }
 
 TEST_F(ListsTest, AdministratorWithoutOfficesKeepsEveryListAsItWas) {
-    sAdminUser = "NOBODY";
-    LoadOfficeList();
-    LoadTraderList();
-    EXPECT_TRUE(aOffices.isEmpty());
-    EXPECT_TRUE(aTraderIDs.isEmpty());
-    EXPECT_FALSE(colTraders.has_value());
-    EXPECT_FALSE(IsAllowedTrader("ABC"));
-    EXPECT_FALSE(TraderInList("ABC"));
-    EXPECT_FALSE(sOfficeTraderFilter.isEmpty());
+    TestSession().sAdminUser = "NOBODY";
+    LoadOfficeList(TestSession());
+    LoadTraderList(TestSession());
+    EXPECT_TRUE(TestSession().aOffices.isEmpty());
+    EXPECT_TRUE(TestSession().aTraderIDs.isEmpty());
+    EXPECT_FALSE(TestSession().colTraders.has_value());
+    EXPECT_FALSE(IsAllowedTrader(TestSession(), "ABC"));
+    EXPECT_FALSE(TraderInList(TestSession(), "ABC"));
+    EXPECT_FALSE(TestSession().sOfficeTraderFilter.isEmpty());
     // The administrators are loaded all the same.
-    EXPECT_EQ(aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER", ""}));
+    EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER", ""}));
 }
 
 TEST_F(ListsTest, FirmsStartWithAllFirmsAndNoRowLeavesTheListUnset) {
-    LoadFirmList();
-    EXPECT_EQ(aFirms, QStringList({"All Firms", "ARCA", "NITE", "QBTR", ""}));
+    LoadFirmList(TestSession());
+    EXPECT_EQ(TestSession().aFirms, QStringList({"All Firms", "ARCA", "NITE", "QBTR", ""}));
 
-    aFirms.clear();
+    TestSession().aFirms.clear();
     db().exec("update tblUser set Firm = null");
-    LoadFirmList();
-    EXPECT_TRUE(aFirms.isEmpty());
+    LoadFirmList(TestSession());
+    EXPECT_TRUE(TestSession().aFirms.isEmpty());
 }
 
 TEST_F(ListsTest, TradersWithOfficeAndFirmAndTheirLookups) {
-    LoadTraderList();
-    EXPECT_EQ(aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
-    EXPECT_EQ(aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
-    EXPECT_EQ(aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));
-    EXPECT_EQ(aAdministrators.size(), 4);
+    LoadTraderList(TestSession());
+    EXPECT_EQ(TestSession().aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
+    EXPECT_EQ(TestSession().aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
+    EXPECT_EQ(TestSession().aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));
+    EXPECT_EQ(TestSession().aAdministrators.size(), 4);
 
-    EXPECT_TRUE(IsAllowedTrader("  abc "));
-    EXPECT_FALSE(IsAllowedTrader("MIAMI1"));
-    EXPECT_FALSE(IsAllowedTrader("   "));
-    EXPECT_TRUE(TraderInList("ABC"));
-    EXPECT_FALSE(TraderInList("abc"));
-    EXPECT_FALSE(TraderInList(" ABC"));
-    EXPECT_FALSE(TraderInList(""));
+    EXPECT_TRUE(IsAllowedTrader(TestSession(), "  abc "));
+    EXPECT_FALSE(IsAllowedTrader(TestSession(), "MIAMI1"));
+    EXPECT_FALSE(IsAllowedTrader(TestSession(), "   "));
+    EXPECT_TRUE(TraderInList(TestSession(), "ABC"));
+    EXPECT_FALSE(TraderInList(TestSession(), "abc"));
+    EXPECT_FALSE(TraderInList(TestSession(), " ABC"));
+    EXPECT_FALSE(TraderInList(TestSession(), ""));
 }
 
 TEST_F(ListsTest, TraderListLoadedAsideIsInPlaceOnceItEndsAndTheChecksWaitForIt) {
-    const std::function<bool()> checks[] = {[] { return IsAllowedTrader("  abc "); },
-                                            [] { return TraderInList("ABC"); }};
+    const std::function<bool()> checks[] = {[] { return IsAllowedTrader(TestSession(), "  abc "); },
+                                            [] { return TraderInList(TestSession(), "ABC"); }};
     for (const auto& check : checks) {
         ResetSharedState();
-        cnCurrent = cn();
-        sAdminUser = "ADMIN";
+        TestSession().cnCurrent = cn();
+        TestSession().sAdminUser = "ADMIN";
         TraderListHold hold(db());
-        StartLoadingTraderList(cnCurrent.twin());
+        StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin());
         EXPECT_TRUE(TraderListLoading());
         EXPECT_TRUE(check()); // released only while it waits
         EXPECT_TRUE(hold.releasedForAWait());
         EXPECT_FALSE(TraderListLoading());
-        EXPECT_EQ(aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
-        EXPECT_EQ(aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
-        EXPECT_EQ(aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));
-        EXPECT_EQ(colTraders->Count(), 3);
-        EXPECT_EQ(aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER", ""}));
+        EXPECT_EQ(TestSession().aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
+        EXPECT_EQ(TestSession().aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
+        EXPECT_EQ(TestSession().aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));
+        EXPECT_EQ(TestSession().colTraders->Count(), 3);
+        EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER", ""}));
         EXPECT_EQ(MousePointer(), vbDefault);
     }
     EXPECT_TRUE(dialogs.boxes().empty());
@@ -112,11 +117,11 @@ TEST_F(ListsTest, TraderListLoadedAsideIsInPlaceOnceItEndsAndTheChecksWaitForIt)
 
 TEST_F(ListsTest, TraderListLoadedAsideReportsItsFailureOnceItEnds) {
     db().exec("alter table tblUser rename to tblUserGone");
-    const ado::Connection aside = cnCurrent.twin();
+    const ado::Connection aside = TestSession().cnCurrent.twin();
     QList<ado::Error> errors;
     dialogs.onBox = [&](const test::RecordedBox&) { errors = aside.errors(); };
     dialogs.answer().answer();
-    StartLoadingTraderList(aside);
+    StartLoadingTraderList(TestSession(), aside);
     EXPECT_TRUE(dialogs.boxes().empty());
     WaitForTraderList();
     ASSERT_EQ(dialogs.boxes().size(), 2u);
@@ -124,22 +129,22 @@ TEST_F(ListsTest, TraderListLoadedAsideReportsItsFailureOnceItEnds) {
     EXPECT_EQ(dialogs.boxes()[0].text, errors.last().description + " in traderlist ln=1 Trader ");
     EXPECT_EQ(dialogs.boxes()[1].text,
               errorBoxText(errors.last().number, errors.last().description, errors));
-    EXPECT_TRUE(aTraderIDs.isEmpty());
-    EXPECT_TRUE(aAdministrators.isEmpty());
+    EXPECT_TRUE(TestSession().aTraderIDs.isEmpty());
+    EXPECT_TRUE(TestSession().aAdministrators.isEmpty());
 }
 
 TEST_F(ListsTest, AStoppedTraderListLeavesTheListsAsTheyWere) {
-    LoadTraderList();
+    LoadTraderList(TestSession());
     db().exec("delete from tblUser where TraderID = 'DEF'");
     {
         TraderListHold hold(db());
-        StartLoadingTraderList(cnCurrent.twin());
+        StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin());
         StopLoadingTraderList(); // the query waits at the server meanwhile
         EXPECT_FALSE(TraderListLoading());
     }
     WaitForTraderList();
-    EXPECT_EQ(aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
-    EXPECT_TRUE(IsAllowedTrader("DEF"));
+    EXPECT_EQ(TestSession().aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
+    EXPECT_TRUE(IsAllowedTrader(TestSession(), "DEF"));
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
@@ -152,20 +157,22 @@ TEST_F(ListsTest, TraderIdDifferingOnlyInLetterCaseIsSkippedWithOneReport) {
     const QString duplicate = "This key is already associated with an element of this collection";
     dialogs.expect(duplicate + " in traderlist ln=61 Trader abc")
         .expect(errorBoxText(457, duplicate));
-    LoadTraderList();
-    EXPECT_EQ(aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
-    EXPECT_EQ(aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
-    EXPECT_EQ(aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));
-    EXPECT_EQ(colTraders->Count(), 3);
-    EXPECT_EQ(aAdministrators.size(), 4);
+    LoadTraderList(TestSession());
+    EXPECT_EQ(TestSession().aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
+    EXPECT_EQ(TestSession().aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
+    EXPECT_EQ(TestSession().aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));
+    EXPECT_EQ(TestSession().colTraders->Count(), 3);
+    EXPECT_EQ(TestSession().aAdministrators.size(), 4);
 }
 
 TEST_F(ListsTest, FailingLoaderShowsItsBoxThenTheErrorBoxWithTheProviderErrors) {
     db().exec("drop table tblOfficePrivilege");
     QList<ado::Error> providerErrors;
-    dialogs.onBox = [&](const test::RecordedBox&) { providerErrors = cnCurrent.errors(); };
+    dialogs.onBox = [&](const test::RecordedBox&) {
+        providerErrors = TestSession().cnCurrent.errors();
+    };
     dialogs.answer().answer();
-    LoadOfficeList();
+    LoadOfficeList(TestSession());
     ASSERT_EQ(dialogs.boxes().size(), 2u);
     ASSERT_FALSE(providerErrors.isEmpty());
     const ado::Error& first = providerErrors.first();
@@ -174,20 +181,22 @@ TEST_F(ListsTest, FailingLoaderShowsItsBoxThenTheErrorBoxWithTheProviderErrors) 
     EXPECT_EQ(dialogs.boxes()[1].text,
               errorBoxText(first.number, first.description, providerErrors));
     EXPECT_EQ(dialogs.beeps(), 1);
-    EXPECT_TRUE(sOfficeTraderFilter.isEmpty());
+    EXPECT_TRUE(TestSession().sOfficeTraderFilter.isEmpty());
 }
 
 TEST_F(ListsTest, EachLoaderNamesItselfInItsFailureBox) {
     const struct {
         const char* breakIt;
-        void (*load)();
+        void (*load)(qb::Session&);
         const char* where;
         const ado::Connection* failing;
     } cases[] = {
-        {"drop function UAd_LoadFirmsfromOffices", LoadFirmList, " in firm list ln=0", &cnBackup},
+        {"drop function UAd_LoadFirmsfromOffices", LoadFirmList, " in firm list ln=0",
+         &TestSession().cnBackup},
         {"alter table tblUser rename to tblUserGone", LoadTraderList, " in traderlist ln=1 Trader ",
-         &cnCurrent},
-        {"drop function UA_GetValidMPIDList", LoadMPIDList, " in firmlist ln=0", &cnBackup},
+         &TestSession().cnCurrent},
+        {"drop function UA_GetValidMPIDList", LoadMPIDList, " in firmlist ln=0",
+         &TestSession().cnBackup},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -196,7 +205,7 @@ TEST_F(ListsTest, EachLoaderNamesItselfInItsFailureBox) {
         QList<ado::Error> errors;
         dialogs.onBox = [&](const test::RecordedBox&) { errors = c.failing->errors(); };
         dialogs.answer().answer();
-        c.load();
+        c.load(TestSession());
         ASSERT_EQ(dialogs.boxes().size(), 2u);
         ASSERT_FALSE(errors.isEmpty());
         EXPECT_EQ(dialogs.boxes()[0].text, errors.last().description + c.where);
@@ -204,15 +213,15 @@ TEST_F(ListsTest, EachLoaderNamesItselfInItsFailureBox) {
                   errorBoxText(errors.last().number, errors.last().description, errors));
     }
     // The trader list stopped before the administrators.
-    EXPECT_TRUE(aAdministrators.isEmpty());
+    EXPECT_TRUE(TestSession().aAdministrators.isEmpty());
 }
 
 TEST_F(ListsTest, AdministratorListFailureShowsWrong) {
     db().exec("alter table tblAdministrator rename to tblAdministratorGone");
     dialogs.answer();
-    LoadAdminList();
+    LoadAdminList(TestSession());
     ASSERT_EQ(dialogs.boxes().size(), 1u);
-    const ado::Error first = cnCurrent.errors().value(0);
+    const ado::Error first = TestSession().cnCurrent.errors().value(0);
     EXPECT_EQ(dialogs.boxes()[0].text,
               "Wrong\r\n" + QString::number(first.number) + "\r\n" + first.description);
     EXPECT_EQ(dialogs.boxes()[0].icon(), vbCritical);
@@ -227,15 +236,16 @@ TEST_F(ListsTest, MPIDsKeepTheirFirstColourAndSortIgnoringCase) {
         "('abc', 'Apex', '1', '255'), "
         "('ZETA', 'Other', '7', 'RGB(1,1,1)'), "
         "('MID', ' Apex ', '1', 'RGB(300,0,0)') $$");
-    LoadMPIDList();
-    EXPECT_EQ(aMPIDs, QStringList({"ZETA", "abc", "MID", ""}));
-    EXPECT_EQ(dictMPIDColor.Keys(), QStringList({"abc", "MID", "ZETA"}));
-    EXPECT_EQ(dictMPIDColor.Item("ZETA"), 16711680);
-    EXPECT_EQ(dictMPIDColor.Item("MID"), 255);
-    EXPECT_FALSE(dictMPIDColor.Exists("ABC"));
-    EXPECT_EQ(dictClearingFirmCode.Keys(), QStringList({"Apex", "Other", "Zeta Clearing"}));
-    EXPECT_EQ(dictClearingCodeFirm.Keys(), QStringList({"9", "1", "7"}));
-    EXPECT_EQ(dictClearingCodeFirm.Item("1"), "Apex");
+    LoadMPIDList(TestSession());
+    EXPECT_EQ(TestSession().aMPIDs, QStringList({"ZETA", "abc", "MID", ""}));
+    EXPECT_EQ(TestSession().dictMPIDColor.Keys(), QStringList({"abc", "MID", "ZETA"}));
+    EXPECT_EQ(TestSession().dictMPIDColor.Item("ZETA"), 16711680);
+    EXPECT_EQ(TestSession().dictMPIDColor.Item("MID"), 255);
+    EXPECT_FALSE(TestSession().dictMPIDColor.Exists("ABC"));
+    EXPECT_EQ(TestSession().dictClearingFirmCode.Keys(),
+              QStringList({"Apex", "Other", "Zeta Clearing"}));
+    EXPECT_EQ(TestSession().dictClearingCodeFirm.Keys(), QStringList({"9", "1", "7"}));
+    EXPECT_EQ(TestSession().dictClearingCodeFirm.Item("1"), "Apex");
 }
 
 TEST_F(ListsTest, SecondFirmWithTheSameClearingCodeIsReportedOnceAndTheLoadGoesOn) {
@@ -245,12 +255,12 @@ TEST_F(ListsTest, SecondFirmWithTheSameClearingCodeIsReportedOnceAndTheLoadGoesO
     const QString duplicate = "This key is already associated with an element of this collection";
     dialogs.expect(errorBoxText(13, "Type mismatch")); // THREE's colour
     dialogs.expect(duplicate + " in firmlist ln=0").expect(errorBoxText(457, duplicate));
-    LoadMPIDList();
-    EXPECT_EQ(aMPIDs, QStringList({"ONE", "THREE", "TWO", ""}));
-    EXPECT_EQ(dictMPIDColor.Item("THREE"), 0);
-    EXPECT_EQ(dictClearingFirmCode.Keys(), QStringList({"Apex", "Bravo", "Charlie"}));
-    EXPECT_EQ(dictClearingCodeFirm.Item("0158"), "Apex");
-    EXPECT_EQ(dictClearingCodeFirm.Item("0200"), "Charlie");
+    LoadMPIDList(TestSession());
+    EXPECT_EQ(TestSession().aMPIDs, QStringList({"ONE", "THREE", "TWO", ""}));
+    EXPECT_EQ(TestSession().dictMPIDColor.Item("THREE"), 0);
+    EXPECT_EQ(TestSession().dictClearingFirmCode.Keys(), QStringList({"Apex", "Bravo", "Charlie"}));
+    EXPECT_EQ(TestSession().dictClearingCodeFirm.Item("0158"), "Apex");
+    EXPECT_EQ(TestSession().dictClearingCodeFirm.Item("0200"), "Charlie");
 }
 
 TEST(ParseRGB, ColourTextsAndNumbers) {

@@ -3,9 +3,12 @@
 #include "qb/Registry.h"
 #include "qb/Settings.h"
 #include "qb/cRegistry.h"
+#include "qbtest/TestSession.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using qbtest::TestSession;
 
 using namespace qb;
 
@@ -16,19 +19,20 @@ class ServicesTest : public CoreDbTest {};
 } // namespace
 
 TEST_F(ServicesTest, ExecuteSqlBindsItsValuesAndKeepsTheLongTimeout) {
-    EXPECT_FALSE(ExecuteSQL("insert into CommonData (UserKey, UserValue) values (?, ?)",
+    EXPECT_FALSE(ExecuteSQL(TestSession().cnCurrent,
+                            "insert into CommonData (UserKey, UserValue) values (?, ?)",
                             {QString("Motto"), QString("O'Brien'); drop table tblUser; --")}));
     ado::Recordset rs = cn().execute("select UserValue from CommonData where UserKey = 'Motto'");
     EXPECT_EQ(rs.field("UserValue").text(), "O'Brien'); drop table tblUser; --");
-    EXPECT_EQ(cnCurrent.commandTimeout(), 600);
+    EXPECT_EQ(TestSession().cnCurrent.commandTimeout(), 600);
     EXPECT_EQ(MousePointer(), vbDefault);
 }
 
 TEST_F(ServicesTest, ExecuteSqlFailureShowsTheErrorBoxWithTheDatabaseErrors) {
     QList<ado::Error> errors;
-    dialogs.onBox = [&](const test::RecordedBox&) { errors = cnCurrent.errors(); };
+    dialogs.onBox = [&](const test::RecordedBox&) { errors = TestSession().cnCurrent.errors(); };
     dialogs.answer();
-    EXPECT_TRUE(ExecuteSQL("update NoSuchTable set x = ?", {1}));
+    EXPECT_TRUE(ExecuteSQL(TestSession().cnCurrent, "update NoSuchTable set x = ?", {1}));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_EQ(dialogs.boxes()[0].text,
@@ -42,8 +46,8 @@ TEST_F(ServicesTest, ExecuteSqlFailureShowsTheErrorBoxWithTheDatabaseErrors) {
 
 TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure) {
     dialogs.answer();
-    ExecuteSQL("update NoSuchTable set x = 1");
-    ASSERT_FALSE(cnCurrent.errors().isEmpty());
+    ExecuteSQL(TestSession().cnCurrent, "update NoSuchTable set x = 1");
+    ASSERT_FALSE(TestSession().cnCurrent.errors().isEmpty());
 
     dialogs.expect(errorBoxText(13, "Type mismatch"));
     ShowDBError(VbRuntimeError(13));
@@ -56,7 +60,7 @@ TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure) {
         other.execute("select * from NoOtherTable");
         FAIL() << "statement on a missing table ran";
     } catch (const RuntimeError& error) {
-        ASSERT_EQ(error.number(), cnCurrent.errors().last().number);
+        ASSERT_EQ(error.number(), TestSession().cnCurrent.errors().last().number);
         dialogs.expect(errorBoxText(error.number(), error.description(), other.errors()));
         ShowDBError(error);
     }
@@ -74,9 +78,9 @@ TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure) {
 
 TEST_F(ServicesTest, AuditRecordCarriesSourceDateUserCodeCutDetailsAndAddress) {
     setFixedNow(QDateTime(QDate(2026, 3, 7), QTime(21, 5, 3)));
-    sAdminUser = "ADM1";
-    sLocalIP = "10.1.2.3";
-    WriteAudit(AuditLogin, QString(3500, QLatin1Char('d')));
+    TestSession().sAdminUser = "ADM1";
+    TestSession().sLocalIP = "10.1.2.3";
+    WriteAudit(TestSession(), AuditLogin, QString(3500, QLatin1Char('d')));
     setFixedNow(std::nullopt);
 
     ado::Recordset rs = cn().execute(
@@ -96,12 +100,13 @@ TEST_F(ServicesTest, AuditRecordCarriesSourceDateUserCodeCutDetailsAndAddress) {
 TEST_F(ServicesTest, FailingAuditInsertIsReportedOnceAndTheCallerGoesOn) {
     db().exec("drop function usp_INStblAudit");
     dialogs.answer();
-    WriteAudit(AuditTraderChange, "changed");
+    WriteAudit(TestSession(), AuditTraderChange, "changed");
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:\r\n\r\n"));
     EXPECT_TRUE(dialogs.boxes()[0].text.contains("Database Errors"));
     // The connection still serves the caller.
-    EXPECT_FALSE(ExecuteSQL("update CommonData set UserValue = UserValue"));
+    EXPECT_FALSE(
+        ExecuteSQL(TestSession().cnCurrent, "update CommonData set UserValue = UserValue"));
 }
 
 namespace {
@@ -114,10 +119,10 @@ protected:
         qputenv("QUELLBORNE_REGISTRY", folder_.path().toUtf8());
     }
     void TearDown() override {
-        sWebDB.clear();
+        TestSession().sWebDB.clear();
         CoreDbTest::TearDown();
     }
-    void setWebDB(const QString& text) { sWebDB = text; }
+    void setWebDB(const QString& text) { TestSession().sWebDB = text; }
     QTemporaryDir folder_;
 };
 
@@ -126,7 +131,7 @@ protected:
 TEST_F(WebDbTest, OpensTheUnscrambledSetting) {
     setWebDB(db().connectionString());
     ado::Connection web;
-    OpenWebDB(web);
+    OpenWebDB(TestSession(), web);
     EXPECT_TRUE(web.isOpen());
     EXPECT_EQ(web.catalog(), db().name());
 }
@@ -137,7 +142,7 @@ TEST_F(WebDbTest, UnreachableServerShowsTheWebDatabaseBoxAndLeavesItClosed) {
     QList<ado::Error> errors;
     dialogs.onBox = [&](const test::RecordedBox&) { errors = web.errors(); };
     dialogs.answer();
-    OpenWebDB(web);
+    OpenWebDB(TestSession(), web);
     EXPECT_FALSE(web.isOpen());
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     ASSERT_FALSE(errors.isEmpty());

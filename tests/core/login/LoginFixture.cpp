@@ -1,4 +1,5 @@
 #include "LoginFixture.h"
+#include "qbtest/TestSession.h"
 
 #include "qb/Forms.h"
 #include "qb/Registry.h"
@@ -6,6 +7,8 @@
 
 #include <QApplication>
 #include <QWidget>
+
+using qbtest::TestSession;
 
 void LoginTest::SetUp() {
     qbtest::DatabaseTest::SetUp();
@@ -30,12 +33,12 @@ void LoginTest::SetUp() {
             editor->setObjectName(QStringLiteral("frmUserMgmt"));
             return editor;
         });
-    qb::cnCurrent = cn();
-    qb::cnBackup = db().connect();
-    qb::sProductionDB = db().connectionString();
-    qb::sAppVersion = QStringLiteral("1.2.3");
-    qb::sAdminUser.clear();
-    qb::bLoginAccepted = false;
+    qbtest::TestSession().cnCurrent = cn();
+    qbtest::TestSession().cnBackup = db().connect();
+    qbtest::TestSession().sProductionDB = db().connectionString();
+    qbtest::TestSession().sAppVersion = QStringLiteral("1.2.3");
+    qbtest::TestSession().sAdminUser.clear();
+    qbtest::TestSession().bLoginAccepted = false;
     qb::SetEndHook([this](int) { ++ends; });
 }
 
@@ -46,12 +49,12 @@ void LoginTest::TearDown() {
     for (QWidget* window : QApplication::topLevelWidgets())
         delete window;
     qb::SetEndHook([](int) {});
-    qb::cnCurrent = ado::Connection();
-    qb::cnBackup = ado::Connection();
-    qb::sProductionDB.clear();
-    qb::sAdminUser.clear();
-    qb::bLoginAccepted = false;
-    qb::hAppMutex.reset();
+    qbtest::TestSession().cnCurrent = ado::Connection();
+    qbtest::TestSession().cnBackup = ado::Connection();
+    qbtest::TestSession().sProductionDB.clear();
+    qbtest::TestSession().sAdminUser.clear();
+    qbtest::TestSession().bLoginAccepted = false;
+    qbtest::TestSession().hAppMutex.reset();
     qunsetenv("QUELLBORNE_REGISTRY");
     qbtest::DatabaseTest::TearDown();
 }

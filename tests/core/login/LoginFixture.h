@@ -2,12 +2,18 @@
 // A fresh trading database serving cnCurrent, cnBackup and sProductionDB,
 // scripted dialogs, a recorded End(), settings that keep the main window's
 // broadcasts on loopback, and helpers to create administrators.
-#include "qb/Global.h"
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
+#include "qb/ProgramEnd.h"
 #include "qb/ScriptedDialogs.h"
+#include "qb/SharedLists.h"
 #include "qbtest/TestDatabase.h"
+#include "qbtest/TestSession.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
+
+using qbtest::TestSession;
 
 class LoginTest : public qbtest::DatabaseTest {
 protected:

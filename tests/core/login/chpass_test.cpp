@@ -1,5 +1,6 @@
 // The own password change, offered and forced, through real keys and clicks.
 #include "LoginFixture.h"
+#include "qbtest/TestSession.h"
 
 #include "qb/LoginRules.h"
 #include "qb/frmChangePassword.h"
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using qbtest::TestSession;
 
 using namespace qb;
 
@@ -23,11 +26,11 @@ protected:
     void SetUp() override {
         LoginTest::SetUp();
         addAdmin("ADM1", kOld, {"Trader Accounts"});
-        sAdminUser = QStringLiteral("ADM1");
+        TestSession().sAdminUser = QStringLiteral("ADM1");
     }
 
     frmChangePassword& open(bool offered) {
-        bLoginAccepted = offered;
+        TestSession().bLoginAccepted = offered;
         frmChangePassword& window = ChangePasswordWindow();
         window.show();
         dialog = &window;
@@ -96,7 +99,7 @@ TEST_F(ChangePasswordTest, DatabaseRefusalKeepsTheDialog) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->txtPassword->text(), kOld); // typed texts stay, selected for retyping
     EXPECT_EQ(dialog->txtPassword->selectedText(), kOld);
-    EXPECT_FALSE(bLoginAccepted);
+    EXPECT_FALSE(TestSession().bLoginAccepted);
     EXPECT_EQ(shownWindow("frmMain"), nullptr);
     EXPECT_EQ(check(kOld), 0);
 }
@@ -107,7 +110,7 @@ TEST_F(ChangePasswordTest, ForcedChangeOpensTheMainWindowAfterSuccess) {
     dialogs.expect("Password Successfully Changed.");
     enter(kNew, kNew);
     EXPECT_EQ(dialogs.boxes().back().title, "Password Change");
-    EXPECT_TRUE(bLoginAccepted);
+    EXPECT_TRUE(TestSession().bLoginAccepted);
     EXPECT_NE(shownWindow("frmMain"), nullptr);
     EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(check(kNew), 0);

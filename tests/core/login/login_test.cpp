@@ -1,5 +1,6 @@
 // The login window through real keys and clicks, against a real database.
 #include "LoginFixture.h"
+#include "qbtest/TestSession.h"
 
 #include "qb/LoginRules.h"
 #include "qb/frmChangePassword.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using qbtest::TestSession;
 
 using namespace qb;
 
@@ -74,8 +77,8 @@ protected:
     void expectAdmittedTo(const char* window, bool accepted) {
         EXPECT_TRUE(login.isNull()) << "the login window is unloaded";
         EXPECT_NE(shownWindow(window), nullptr) << window;
-        EXPECT_EQ(bLoginAccepted, accepted);
-        EXPECT_EQ(sAdminUser, "ADM1");
+        EXPECT_EQ(TestSession().bLoginAccepted, accepted);
+        EXPECT_EQ(TestSession().sAdminUser, "ADM1");
         EXPECT_EQ(ends, 0);
     }
 
@@ -84,8 +87,8 @@ protected:
         EXPECT_TRUE(login->isVisible());
         EXPECT_EQ(shownWindow("frmMain"), nullptr);
         EXPECT_EQ(shownWindow("frmChangePassword"), nullptr);
-        EXPECT_TRUE(sAdminUser.isEmpty());
-        EXPECT_FALSE(bLoginAccepted);
+        EXPECT_TRUE(TestSession().sAdminUser.isEmpty());
+        EXPECT_FALSE(TestSession().bLoginAccepted);
         EXPECT_EQ(ends, 0);
     }
 
@@ -97,8 +100,8 @@ TEST_F(LoginWindowTest, LoadsWithVersionMutexAndBoxes) {
     EXPECT_EQ(window.windowTitle(), "Quellborne Admin");
     EXPECT_EQ(window.lblVersion->text(), "1.2.3");
     EXPECT_EQ(window.lblTitle->text(), "Quellborne Admin Login");
-    ASSERT_TRUE(hAppMutex);
-    EXPECT_TRUE(hAppMutex->isValid());
+    ASSERT_TRUE(TestSession().hAppMutex);
+    EXPECT_TRUE(TestSession().hAppMutex->isValid());
     EXPECT_TRUE(window.cmdOK->isDefault());
     EXPECT_EQ(window.txtPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(window.txtPassword->maxLength(), 32);
@@ -163,9 +166,9 @@ TEST_F(LoginWindowTest, VersionLock) {
         db().exec("delete from CommonData where UserKey = 'UA_LockedVersion'");
         if (c.locked)
             setLockedVersion(QString(c.locked));
-        sAppVersion = c.running;
-        sAdminUser.clear();
-        bLoginAccepted = false;
+        TestSession().sAppVersion = c.running;
+        TestSession().sAdminUser.clear();
+        TestSession().bLoginAccepted = false;
         ends = 0;
         if (c.obsolete)
             dialogs.expect("This version of user admin is obsolete.\r\nPlease upgrade to version " +
@@ -205,8 +208,8 @@ TEST_F(LoginWindowTest, ExpiringPasswordOffersAChange) {
             db().exec(
                 "update UA_AdminPassword set PassChanged = now() - make_interval(days => 90 - ?)",
                 {days});
-            sAdminUser.clear();
-            bLoginAccepted = false;
+            TestSession().sAdminUser.clear();
+            TestSession().bLoginAccepted = false;
             dialogs.expect("Your password will expire in " + QString::number(days) +
                                " days.  Would you like to change your password now?",
                            answer);
@@ -229,8 +232,8 @@ TEST_F(LoginWindowTest, FourDaysIsNoWarningFromTheDatabaseAndARefusalInTheWindow
     expectAdmittedTo("frmMain", true);
 
     delete shownWindow("frmMain");
-    sAdminUser.clear();
-    bLoginAccepted = false;
+    TestSession().sAdminUser.clear();
+    TestSession().bLoginAccepted = false;
     passwordProcedureAnswers(4);
     open();
     dialogs.expect(kInvalid);
@@ -295,7 +298,7 @@ TEST_F(LoginWindowTest, PrivilegeCheckAdmitsOnePrivilegeAndRefusesNone) {
 
     tryLogin("ONE", kPassword);
     EXPECT_EQ(shownWindow("frmMain") != nullptr, true);
-    EXPECT_EQ(sAdminUser, "ONE");
+    EXPECT_EQ(TestSession().sAdminUser, "ONE");
 }
 
 TEST_F(LoginWindowTest, ForcedChangeWithoutPrivilegesStays) {

@@ -1,13 +1,17 @@
 #include "CoreDbFixture.h"
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Envelopes.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/NetListeners.h"
+#include "qb/ProgramEnd.h"
 #include "qb/ServerMessaging.h"
+#include "qb/SharedLists.h"
 #include "qb/Windows.h"
 #include "qb/cRegistry.h"
 #include "qb/frmMain.h"
 #include "qb/frmPrompt.h"
+#include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
 #include <QApplication>
@@ -21,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+using qbtest::TestSession;
 
 using namespace qb;
 
@@ -51,12 +57,13 @@ protected:
 
         // The account editor, loaded with the main window, opens the web database.
         web_.exec("insert into tblWebOrganization (OrganizationName, Parent) values ('ROOT', '')");
-        sWebDB = web_.connectionString();
+        TestSession().sWebDB = web_.connectionString();
         db().exec("insert into tblAdministrator (adminUser) values ('ADMIN')");
-        sProductionDB = sReplicationDB = sHistoricDB = db().connectionString();
-        cnHistoric = db().connect();
-        sAppVersion = QStringLiteral("5.6.91");
-        sConfigServers.clear();
+        TestSession().sProductionDB = TestSession().sReplicationDB = TestSession().sHistoricDB =
+            db().connectionString();
+        TestSession().cnHistoric = db().connect();
+        TestSession().sAppVersion = QStringLiteral("5.6.91");
+        TestSession().sConfigServers.clear();
 
         RegisterWindows();
         SetEndHook([this](int) { onEnd(); });
@@ -67,7 +74,7 @@ protected:
         delete main_.data();
         qbtest::ReleaseLoadedWindows();
         unsetenv("QUELLBORNE_REGISTRY");
-        sWebDB.clear();
+        TestSession().sWebDB.clear();
         CoreDbTest::TearDown();
     }
 
@@ -77,7 +84,9 @@ protected:
         openAtEnd_.clear();
         for (QWidget* window : forms::Loaded())
             openAtEnd_.append(window->objectName());
-        connectionsOpenAtEnd_ = cnCurrent.isOpen() || cnBackup.isOpen() || cnHistoric.isOpen();
+        connectionsOpenAtEnd_ = TestSession().cnCurrent.isOpen() ||
+                                TestSession().cnBackup.isOpen() ||
+                                TestSession().cnHistoric.isOpen();
         formLoadedAtEnd_ = main_ && main_->bFormLoaded;
     }
 
@@ -315,9 +324,9 @@ TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
     EXPECT_EQ(loaded("frmAdminUser").size(), 1);
 
     // Who's Logged On sets the list's mode first.
-    iUserListMode = 0;
+    TestSession().iUserListMode = 0;
     QTest::mouseClick(window.cmdWho, Qt::LeftButton);
-    EXPECT_EQ(iUserListMode, 1);
+    EXPECT_EQ(TestSession().iUserListMode, 1);
     ASSERT_NE(forms::Find("frmUserList"), nullptr);
     EXPECT_TRUE(forms::Find("frmUserList")->isVisible());
 
@@ -362,7 +371,7 @@ TEST_F(MainWindowTest, ModalScreensAreOwnedNewInstancesReleasedOnClose) {
     grantAll();
     // Corporate actions opens its own database when it loads.
     qbtest::TestDatabase corporateActions("corpactions");
-    sCorpActionsDB = corporateActions.connectionString();
+    TestSession().sCorpActionsDB = corporateActions.connectionString();
     frmMain& window = load();
     for (auto [b, name] : {std::pair{window.cmdCorporateActions, "frmCorporateActions"},
                            std::pair{window.cmdCommonData, "frmCommonData"}}) {
@@ -384,14 +393,14 @@ TEST_F(MainWindowTest, ModalScreensAreOwnedNewInstancesReleasedOnClose) {
         }
         EXPECT_EQ(forms::Find(name), nullptr);
     }
-    sCorpActionsDB.clear();
+    TestSession().sCorpActionsDB.clear();
 }
 
 TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheProgram) {
     grantAll();
     test::TcpListener server(17778, address_);
     ASSERT_TRUE(server.listen());
-    sConfigServers = address_;
+    TestSession().sConfigServers = address_;
     frmMain& window = load();
     ASSERT_TRUE(server.waitForConnections(1));
 
@@ -502,27 +511,27 @@ TEST_F(MainWindowTest, ShowsWhileTheTraderListLoadsWhichThenTakesItsPlace) {
     frmMain& window = load();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(TraderListLoading());
-    EXPECT_TRUE(aTraderIDs.isEmpty());
-    EXPECT_EQ(aOffices.size(), 2);
-    EXPECT_TRUE(IsAllowedTrader("t1"));
+    EXPECT_TRUE(TestSession().aTraderIDs.isEmpty());
+    EXPECT_EQ(TestSession().aOffices.size(), 2);
+    EXPECT_TRUE(IsAllowedTrader(TestSession(), "t1"));
     EXPECT_TRUE(hold.releasedForAWait());
-    EXPECT_EQ(aTraderIDs, QStringList({"T1", ""}));
-    EXPECT_EQ(aAdministrators, QStringList({"ADMIN", ""}));
+    EXPECT_EQ(TestSession().aTraderIDs, QStringList({"T1", ""}));
+    EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", ""}));
 }
 
 TEST_F(MainWindowTest, AFailureAfterTheListsEndsTheProgramAfterTheErrorBox) {
     db().exec("insert into tblOffices (AccountCode, Name) values ('OFF1', 'Main Office')");
     db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'OFF1')");
-    aOffices.clear();
+    TestSession().aOffices.clear();
     test::TcpListener server(17778, address_);
     ASSERT_TRUE(server.listen());
-    sConfigServers = address_;
+    TestSession().sConfigServers = address_;
     forms::Register("frmUserMgmt",
                     []() -> QWidget* { throw RuntimeError(3021, "Editor failed to load"); });
 
     bool listsLoaded = false;
     dialogs.onBox = [&](const test::RecordedBox&) {
-        listsLoaded = !aOffices.isEmpty() && ends_ == 0;
+        listsLoaded = !TestSession().aOffices.isEmpty() && ends_ == 0;
     };
     dialogs.expect("The following Error occurred:\r\n\r\nEditor failed to load\r\nNumber: 3021");
     frmMain& window = load();
@@ -542,8 +551,8 @@ TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEac
     test::TcpListener server(17778, address_);
     ASSERT_TRUE(server.listen());
     // A host listed twice and an empty element: one link, no failure.
-    sConfigServers = address_ + "||" + address_ + "|";
-    sLocalIP.clear();
+    TestSession().sConfigServers = address_ + "||" + address_ + "|";
+    TestSession().sLocalIP.clear();
 
     frmMain& window = load();
     ASSERT_TRUE(window.bFormLoaded);
@@ -551,7 +560,7 @@ TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEac
     ASSERT_TRUE(admin.waitForDatagrams(1));
     EXPECT_EQ(update.datagrams(), QList<QByteArray>{QByteArray()});
     EXPECT_EQ(admin.datagrams(), QList<QByteArray>{QByteArray()});
-    EXPECT_EQ(sLocalIP, update.senders()[0].toString());
+    EXPECT_EQ(TestSession().sLocalIP, update.senders()[0].toString());
 
     ASSERT_TRUE(server.waitForConnections(1));
     ASSERT_TRUE(server.waitForProbeConnection());
@@ -564,7 +573,7 @@ TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEac
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(rs.field("auditCode").value().toInt(), 92);
     EXPECT_EQ(rs.field("auditDetails").text(), "AdminLogin with the ID ADMIN");
-    EXPECT_EQ(rs.field("auditMachine").text(), sLocalIP);
+    EXPECT_EQ(rs.field("auditMachine").text(), TestSession().sLocalIP);
 
     // The links carry what the screens send.
     const QString fullMsg = SplitMsg("T1|T2|", "%LO|1");

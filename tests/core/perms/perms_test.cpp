@@ -1,10 +1,16 @@
 // The permission object against a real trading database.
-#include "qb/Global.h"
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
+#include "qb/ProgramEnd.h"
 #include "qb/ScriptedDialogs.h"
+#include "qb/SharedLists.h"
 #include "qb/UAPerms.h"
 #include "qbtest/TestDatabase.h"
+#include "qbtest/TestSession.h"
 
 #include <gtest/gtest.h>
+
+using qbtest::TestSession;
 
 using namespace qb;
 
@@ -17,15 +23,15 @@ class PermsTest : public qbtest::DatabaseTest {
 protected:
     void SetUp() override {
         qbtest::DatabaseTest::SetUp();
-        cnCurrent = cn();
-        sProductionDB = db().connectionString();
-        sAdminUser = QStringLiteral("ADM1");
+        TestSession().cnCurrent = cn();
+        TestSession().sProductionDB = db().connectionString();
+        TestSession().sAdminUser = QStringLiteral("ADM1");
         db().exec("insert into tblAdministrator (adminUser) values ('ADM1'), ('ADM2')");
     }
     void TearDown() override {
-        cnCurrent = ado::Connection();
-        sProductionDB.clear();
-        sAdminUser.clear();
+        TestSession().cnCurrent = ado::Connection();
+        TestSession().sProductionDB.clear();
+        TestSession().sAdminUser.clear();
         qbtest::DatabaseTest::TearDown();
     }
 
@@ -72,7 +78,7 @@ TEST_F(PermsTest, IsAllowedDecidesEachName) {
     right("cmdOtherForm", "F", "ADM1", "frmOther");
     right("cmdOtherApp", "F", "ADM1", "frmTest", "Web");
 
-    UAPerms perms;
+    UAPerms perms(TestSession());
     perms.AddStaticPermission("fixedOff", false);
     perms.AddStaticPermission("fixedOn", true);
     perms.RetrieveFormObjects("frmTest");
@@ -108,7 +114,7 @@ TEST_F(PermsTest, IsAllowedDecidesEachName) {
 }
 
 TEST_F(PermsTest, FraRuxaIsAllowedWithNothingLoaded) {
-    UAPerms perms;
+    UAPerms perms(TestSession());
     EXPECT_TRUE(perms.isAllowed("fraRUXA"));
     EXPECT_FALSE(perms.isAllowed("FRARUXA"));
     EXPECT_FALSE(perms.isAllowed("cmdAnything"));
@@ -121,7 +127,7 @@ TEST_F(PermsTest, NameStoredTwiceStopsTheLoadAtItsSecondRow) {
     right("cmdDup", "F");
     right("cmdZ", "F");
     dialogs.answer();
-    UAPerms perms;
+    UAPerms perms(TestSession());
     perms.RetrieveFormObjects("frmTest");
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
@@ -131,11 +137,12 @@ TEST_F(PermsTest, NameStoredTwiceStopsTheLoadAtItsSecondRow) {
 
 TEST_F(PermsTest, FailedReadShowsTheErrorBoxAndKeepsTheLastList) {
     db().exec("insert into UA2_Privilege (Privilege) values ('P1')");
-    UAPerms perms;
+    UAPerms perms(TestSession());
     perms.RetrieveAllPrivileges();
     const QStringList before = perms.Values();
-    sProductionDB = db().connectionString().replace(db().name(), "qb_no_such_database");
-    UAPerms broken;
+    TestSession().sProductionDB =
+        db().connectionString().replace(db().name(), "qb_no_such_database");
+    UAPerms broken(TestSession());
     dialogs.answer();
     broken.RetrieveAllPrivileges();
     EXPECT_EQ(dialogs.boxes().size(), 1u);
@@ -149,7 +156,7 @@ TEST_F(PermsTest, ValuesHoldTheLastListRead) {
     db().exec("select ua2_define_privilege('beta', 'frmTest', array['b1', 'shared'])");
     db().exec("insert into UA2_Privilege (Privilege) values ('Empty')");
 
-    UAPerms perms;
+    UAPerms perms(TestSession());
     perms.RetrieveUserPrivileges("ADM2");
     EXPECT_EQ(perms.Values(), QStringList{""}); // upper bound 0, as with one privilege
     EXPECT_FALSE(perms.isPrivileged("Alpha"));
@@ -193,7 +200,7 @@ TEST_F(PermsTest, GrantOfTwoPrivilegesSharingAnObjectGrantsItOnceAndCommits) {
     right("kept", "F", "ADM2", "frmWeb", "Web"); // another application's right stays
     countInserts(db());
 
-    UAPerms perms;
+    UAPerms perms(TestSession());
     perms.grantUserPrivilege("Alpha", "ADM2");
     perms.grantUserPrivilege("Beta", "ADM2");
     EXPECT_TRUE(perms.grantUserPrivileges("ADM2"));
@@ -220,7 +227,7 @@ TEST_F(PermsTest, FailingInsertRollsTheWholeGrantBack) {
     db().exec("create trigger test_refuse before insert on UA2_UserObject for each row execute "
               "function test_refuse()");
 
-    UAPerms perms;
+    UAPerms perms(TestSession());
     perms.grantUserPrivilege("Alpha", "ADM2");
     dialogs.expect(kGrantFailed);
     EXPECT_FALSE(perms.grantUserPrivileges("ADM2"));
@@ -240,7 +247,7 @@ TEST_F(PermsTest, EmptyGrantRemovesEveryRightAndCommits) {
     right("old1", "F", "ADM2");
     right("old2", "I", "ADM2");
     right("mine", "F", "ADM1");
-    UAPerms perms;
+    UAPerms perms(TestSession());
     perms.grantUserPrivileges("adm2");
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_TRUE(rightsOf("ADM2").isEmpty());
@@ -251,8 +258,8 @@ TEST_F(PermsTest, GrantBySomeoneWhoIsNotAnAdministratorChangesNothing) {
     db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1'])");
     right("old1", "F", "ADM2");
     const QStringList before = rightsOf("ADM2");
-    sAdminUser = QStringLiteral("NOBODY");
-    UAPerms perms;
+    TestSession().sAdminUser = QStringLiteral("NOBODY");
+    UAPerms perms(TestSession());
     perms.grantUserPrivilege("Alpha", "ADM2");
     dialogs.expect("Cannot drop all the object for the user. Nothing will be updated");
     perms.grantUserPrivileges("ADM2");
@@ -266,7 +273,7 @@ TEST_F(PermsTest, GrantWithoutAWriteConnectionSaysSo) {
     db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1'])");
     right("old1", "F", "ADM2");
     const QStringList before = rightsOf("ADM2");
-    UAPerms perms;
+    UAPerms perms(TestSession());
     perms.grantUserPrivilege("Alpha", "ADM2");
     db().cluster().adminExec("alter database \"" + db().name() + "\" allow_connections false");
     ado::ClosePooledSessions(); // a kept session would still be handed out
@@ -286,7 +293,7 @@ TEST_F(PermsTest, FailedCommitRollsBack) {
               "begin raise exception 'refused at commit'; end $$");
     db().exec("create constraint trigger test_refuse_commit after insert on UA2_UserObject "
               "deferrable initially deferred for each row execute function test_refuse_commit()");
-    UAPerms perms;
+    UAPerms perms(TestSession());
     perms.grantUserPrivilege("Alpha", "ADM2");
     dialogs.expect("Unable to commit the transaction. Press OK to roll back all changes");
     EXPECT_FALSE(perms.grantUserPrivileges("ADM2"));
@@ -300,7 +307,7 @@ TEST_F(PermsTest, UnreadablePrivilegeStopsTheGrant) {
     db().exec("select ua2_define_privilege('Beta', 'frmTest', array['b1'])");
     right("old1", "F", "ADM2");
     const QStringList before = rightsOf("ADM2");
-    UAPerms perms;
+    UAPerms perms(TestSession());
     perms.grantUserPrivilege("Alpha", "ADM2");
     // The objects of Beta cannot be read: the grant must not go on with Alpha's only.
     db().exec("alter function UA2_Perm_GetPrivilegeObject(varchar) rename to test_hidden");

@@ -1,6 +1,7 @@
 // The administrator's resets of another administrator's and a trader's
 // password, against the real database procedures.
 #include "CoreDbFixture.h"
+#include "qbtest/TestSession.h"
 
 #include "qb/LoginRules.h"
 #include "qb/ModalWatch.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <memory>
 
+using qbtest::TestSession;
+
 using namespace qb;
 
 namespace {
@@ -22,7 +25,7 @@ class PasswordResetTest : public CoreDbTest {
 protected:
     void SetUp() override {
         CoreDbTest::SetUp();
-        sProductionDB = db().connectionString();
+        TestSession().sProductionDB = db().connectionString();
         SetEndHook([this](int) { ++ends; });
         db().exec("insert into tblOffices (AccountCode, Name) values ('NYC01', 'New York'), "
                   "('CHI01', 'Chicago')");
@@ -34,7 +37,7 @@ protected:
         db().exec("select ua_set_admin_password('SUPER', 'Super#2026', 1, 0)");
         grant("frmUserMgmt", "txtPassword");
         grant("frmAdminUser", "cmdChangePassword");
-        LoadTraderList();
+        LoadTraderList(TestSession());
 
         // The openers' boxes: the administrators screen and a stand-in for
         // the account editor's trader box.
@@ -51,7 +54,7 @@ protected:
         adminScreen.reset();
         editor.reset();
         SetEndHook({});
-        sProductionDB.clear();
+        TestSession().sProductionDB.clear();
         CoreDbTest::TearDown();
     }
 
@@ -100,7 +103,7 @@ protected:
 } // namespace
 
 TEST(InstrTbl, FindsFirstCharacterInOrOutOfTable) {
-    frmChangeTraderPassword dialog;
+    frmChangeTraderPassword dialog(TestSession());
     struct Case {
         int start;
         QString source;

@@ -1,9 +1,15 @@
 #include "qb/MessagingPeers.h"
+#include "qbtest/TestSession.h"
 
-#include "qb/Global.h"
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
+#include "qb/ProgramEnd.h"
 #include "qb/Registry.h"
 #include "qb/ServerMessaging.h"
+#include "qb/SharedLists.h"
 #include "qb/cRegistry.h"
+
+using qbtest::TestSession;
 
 namespace qb::test {
 
@@ -32,7 +38,7 @@ bool SetUserSetting(const char* name, const QString& value) {
     if (!updateChannel->isBound() || !adminChannel->isBound() || !configServer->listen())
         return ::testing::AssertionFailure()
                << "a listener on " << address.toStdString() << " could not open";
-    sConfigServers = address;
+    TestSession().sConfigServers = address;
     return ::testing::AssertionSuccess();
 }
 
@@ -41,13 +47,13 @@ void MessagingPeers::tearDown() {
     updateChannel.reset();
     adminChannel.reset();
     configServer.reset();
-    sConfigServers.clear();
+    TestSession().sConfigServers.clear();
 }
 
 void MessagingPeers::open() {
     ServerMessaging& messaging = Messaging();
-    sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
-    messaging.ConnectConfigServers(sConfigServers, ConsoleLinkWiring());
+    TestSession().sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
+    messaging.ConnectConfigServers(TestSession().sConfigServers, ConsoleLinkWiring());
 }
 
 ::testing::AssertionResult MessagingPeers::start() {

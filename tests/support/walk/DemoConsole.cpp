@@ -1,11 +1,15 @@
 #include "qbtest/DemoConsole.h"
+#include "qbtest/TestSession.h"
 
 #include "CoreDbFixture.h"
+#include "qb/Audit.h"
 #include "qb/BroadcastChannel.h"
+#include "qb/DbCalls.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/NetListeners.h"
+#include "qb/ProgramEnd.h"
 #include "qb/ServerTypes.h"
+#include "qb/SharedLists.h"
 #include "qb/Windows.h"
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
@@ -73,19 +77,19 @@ void DemoConsole::start() {
     trading.exec("update CommonData set UserValue = ? where UserKey = 'ConfigServers'", {address});
 
     ResetSharedState();
-    sProductionDB = sReplicationDB = trading.connectionString();
-    sHistoricDB = database(QStringLiteral("backoffice")).connectionString();
-    sCorpActionsDB = database(QStringLiteral("corpactions")).connectionString();
-    sWebDB = database(QStringLiteral("webperms")).connectionString();
-    sChartingDBName = database(QStringLiteral("charting")).name();
-    sChartingDBUsername = cluster.user;
-    sChartingDBPassword.clear();
-    aChartingDatabases = QStringList{server};
-    sConfigServers = address;
-    cnCurrent = trading.connect();
-    cnBackup = trading.connect();
-    cnHistoric = database(QStringLiteral("backoffice")).connect();
-    InitAppVersion();
+    TestSession().sProductionDB = TestSession().sReplicationDB = trading.connectionString();
+    TestSession().sHistoricDB = database(QStringLiteral("backoffice")).connectionString();
+    TestSession().sCorpActionsDB = database(QStringLiteral("corpactions")).connectionString();
+    TestSession().sWebDB = database(QStringLiteral("webperms")).connectionString();
+    TestSession().sChartingDBName = database(QStringLiteral("charting")).name();
+    TestSession().sChartingDBUsername = cluster.user;
+    TestSession().sChartingDBPassword.clear();
+    TestSession().aChartingDatabases = QStringList{server};
+    TestSession().sConfigServers = address;
+    TestSession().cnCurrent = trading.connect();
+    TestSession().cnBackup = trading.connect();
+    TestSession().cnHistoric = database(QStringLiteral("backoffice")).connect();
+    qbtest::TestSession().sAppVersion = ProgramVersion();
     InitServerTypes();
 
     RegisterWindows();
@@ -97,10 +101,10 @@ DemoConsole::~DemoConsole() {
     qb::SetEndHook({});
     ReleaseLoadedWindows();
     ResetSharedState();
-    qb::sWebDB.clear();
-    qb::sCorpActionsDB.clear();
-    qb::sConfigServers.clear();
-    qb::aChartingDatabases.clear();
+    qbtest::TestSession().sWebDB.clear();
+    qbtest::TestSession().sCorpActionsDB.clear();
+    qbtest::TestSession().sConfigServers.clear();
+    qbtest::TestSession().aChartingDatabases.clear();
     unsetenv("QUELLBORNE_REGISTRY");
 }
 

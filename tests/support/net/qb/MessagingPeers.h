@@ -4,9 +4,12 @@
 // configuration server, the user's BroadcastAddress setting and
 // sConfigServers pointing there. The caller sets QUELLBORNE_REGISTRY first.
 #include "qb/NetListeners.h"
+#include "qbtest/TestSession.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+
+using qbtest::TestSession;
 
 namespace qb::test {
 
