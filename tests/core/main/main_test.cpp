@@ -106,6 +106,9 @@ protected:
 
     frmMain& load() {
         main_ = &MainWindow();
+        // The trader list loads beside the window; a click made while it
+        // loads waits for it, running the test's own timers meanwhile.
+        WaitForTraderList();
         main_->show();
         if (main_->isVisible()) {
             main_->activateWindow();
