@@ -1,5 +1,5 @@
 #include "qb/Forms.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
 #include "qb/Heap.h"
 #include "qb/QtDialogs.h"
 #include "qb/ServerMessaging.h"
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         qb::InstallStartCheck();
     else
         qb::InstallQtDialogs();
-    qb::Session& session = qb::ProcessSession();
+    qb::Session session;
     qb::forms::UseSession(session);
     qb::RegisterWindows();
     qb::Messaging(); // made now; the main window's load opens it

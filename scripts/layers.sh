@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a window file runs SQL itself: its database calls belong in the
-# subsystem's widget-free library, as typed functions on one connection.
+# subsystem's widget-free library, as typed functions on one connection. Fails
+# too when the header of shared globals (qb/Global.h) comes back.
 # Window files: every file under a `ui/` folder, the files of the other
 # window folders (core's main window, the account editor's), and the windows
 # named frm*, fra*, dia*, dlg* anywhere in the subsystems and core. A window
@@ -63,5 +64,17 @@ for check in "${checks[@]}"; do
 done
 if [[ $failed -ne 0 ]]; then
   echo "scripts/layers.sh: windows run SQL themselves (above)." >&2
+  exit 1
+fi
+
+# The shared state lives in the Session the program makes and hands on; the
+# header of globals it replaced must not come back.
+globals=$(grep -rlE '^\s*#\s*include\s*[<"]qb/Global\.h[">]' "${source_dirs[@]}" tests bench \
+  --include='*.cpp' --include='*.h' 2>/dev/null || true)
+[[ -e core/common/qb/Global.h ]] && globals+=$'\n'"core/common/qb/Global.h"
+if [[ -n ${globals//$'\n'/} ]]; then
+  echo "scripts/layers.sh: the header of shared globals is back; take what is shared from" \
+    "the Session (core/common/qb/Session.h) handed to the window or call:" >&2
+  echo "$globals" | sed '/^$/d; s/^/  /' >&2
   exit 1
 fi

@@ -1,6 +1,5 @@
 #include "qb/ReportCriteria.h"
 
-#include "qb/Global.h" // ProcessSession(), until every caller names its session
 
 namespace qb {
 
@@ -39,10 +38,6 @@ CommissionReportQueries& CommissionQueries() {
 
 QString CommissionDayText(QDate day) {
     return day.toString(QStringLiteral("MM/dd/yyyy"));
-}
-
-ado::Recordset RunCommissionQuery(const CommissionQuery& query) {
-    return RunCommissionQuery(query, cnCurrent);
 }
 
 ado::Recordset RunCommissionQuery(const CommissionQuery& query, ado::Connection& cn) {

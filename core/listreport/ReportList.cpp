@@ -2,7 +2,7 @@
 
 #include "qb/Currency.h"
 #include "qb/DbCalls.h"
-#include "qb/Global.h" // ProcessSession(), until every list names its session
+#include "qb/SharedLists.h"
 #include "qb/ListExport.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
@@ -182,14 +182,19 @@ QString ReportList::cellText(const ReportColumn& column, const ReportRow& row) c
     return column.format ? column.format(row.value(column.field)) : row.text(column.field);
 }
 
+const Session& ReportList::traderSessionOrFail() const {
+    if (!traderSession)
+        throw RuntimeError(91, QStringLiteral("The list filters by trader without a session"));
+    return *traderSession;
+}
+
 void ReportList::appendResult(const ado::Rows& result) {
     for (long r = 0; r < result.rowCount(); ++r) {
         const ReportRow row(result, r);
         if (!traderField.isEmpty()) {
             if (row.isNull(traderField))
                 Raise(vbErrInvalidNull);
-            if (!IsAllowedTrader(traderSession ? *traderSession : ProcessSession(),
-                                 row.text(traderField)))
+            if (!IsAllowedTrader(traderSessionOrFail(), row.text(traderField)))
                 continue;
         }
         if (rowFilter && !rowFilter(row))

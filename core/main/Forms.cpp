@@ -1,7 +1,6 @@
 #include "qb/Forms.h"
 
 #include "qb/CurrentError.h"
-#include "qb/Global.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -124,7 +123,9 @@ void UseSession(Session& session) {
 }
 
 Session& WindowSession() {
-    return usedSession() ? *usedSession() : ProcessSession();
+    if (!usedSession())
+        throw RuntimeError(91, QStringLiteral("No session is given to the windows"));
+    return *usedSession();
 }
 
 void Register(const QString& name, std::function<QWidget*(Session&)> factory) {

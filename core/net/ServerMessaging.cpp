@@ -1,7 +1,7 @@
 #include "qb/ServerMessaging.h"
 
 #include "qb/Audit.h"
-#include "qb/Global.h" // ProcessSession(), until every caller names its session
+#include "qb/Session.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -49,10 +49,6 @@ ConfigServerLink::Wiring ConsoleLinkWiring(Session& session) {
                                  const QString& details) { WriteAudit(session, code, details); },
         .localIP = [&session] { return session.sLocalIP; },
         .auditExemptHosts = ConfigAuditExemptHostsSetting()};
-}
-
-ConfigServerLink::Wiring ConsoleLinkWiring() {
-    return ConsoleLinkWiring(ProcessSession());
 }
 
 ServerMessaging& Messaging() {

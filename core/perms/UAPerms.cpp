@@ -1,7 +1,8 @@
 #include "qb/UAPerms.h"
 
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/DbCalls.h"
+#include "qb/Session.h"
 #include "qb/PermsCalls.h"
 #include "qb/VbRuntime.h"
 
@@ -31,8 +32,6 @@ UAPerms::UAPerms(const Session& session) : session_(session) {
     configure(cnPermsRead, session_);
     configure(cnPermsWrite, session_);
 }
-
-UAPerms::UAPerms() : UAPerms(ProcessSession()) {}
 
 UAPerms::~UAPerms() {
     cnPermsRead.close();

@@ -29,49 +29,49 @@ public:
     Session& operator=(const Session&) = delete;
 
     // ---- connections, open from start-up to the main window's unload
-    ado::Connection& cnCurrent;
-    ado::Connection& cnBackup;
-    ado::Connection& cnHistoric;
+    ado::Connection cnCurrent;
+    ado::Connection cnBackup;
+    ado::Connection cnHistoric;
     // The account editor's connection to the web permissions database.
     ado::Connection cnDBWeb;
 
     // ---- unscrambled connection strings (private connections open from them)
-    QString& sProductionDB;
-    QString& sReplicationDB;
-    QString& sHistoricDB;
-    QString& sCorpActionsDB;
-    QString& sWebDB;
-    QString& sChartingDBName;
-    QString& sChartingDBUsername;
-    QString& sChartingDBPassword;
-    QString& sConfigServers;         // hosts joined by "|", not split
-    QStringList& aChartingDatabases; // no element when none
-    QString& sAppVersion;            // "5.6.91"
+    QString sProductionDB;
+    QString sReplicationDB;
+    QString sHistoricDB;
+    QString sCorpActionsDB;
+    QString sWebDB;
+    QString sChartingDBName;
+    QString sChartingDBUsername;
+    QString sChartingDBPassword;
+    QString sConfigServers;         // hosts joined by "|", not split
+    QStringList aChartingDatabases; // no element when none
+    QString sAppVersion;            // "5.6.91"
 
     // ---- the administrator and his rights
-    QString& sAdminUser;
-    bool& bLoginAccepted;
-    QString& sLocalIP;
-    int16_t& iUserListMode;
-    std::unique_ptr<NamedMutex>& hAppMutex;
+    QString sAdminUser;
+    bool bLoginAccepted = false;
+    QString sLocalIP;
+    int16_t iUserListMode = 0;
+    std::unique_ptr<NamedMutex> hAppMutex;
 
     // ---- lists: each ends with one empty element after its last entry once
     // loaded; readers stop before it. A load that finds no row leaves a list
     // as it was.
-    QList<OfficeRecord>& aOffices;
+    QList<OfficeRecord> aOffices;
     // " (select TraderID from tblUser where ...)": embed after "TraderID in"
     // and bind its one "?" marker to sAdminUser.
-    QString& sOfficeTraderFilter;
-    QStringList& aFirms;     // "All Firms", the firms, ""
-    QStringList& aTraderIDs; // parallel to the next two
-    QStringList& aTraderAccounts;
-    QStringList& aTraderFirms;
-    std::optional<Collection>& colTraders; // unset until traders were loaded
-    QStringList& aAdministrators;
-    QStringList& aMPIDs;
-    Dictionary<int32_t>& dictMPIDColor;        // sorted by key (case ignored)
-    Dictionary<QString>& dictClearingFirmCode; // clearing firm -> code, sorted
-    Dictionary<QString>& dictClearingCodeFirm; // code -> clearing firm
+    QString sOfficeTraderFilter;
+    QStringList aFirms;     // "All Firms", the firms, ""
+    QStringList aTraderIDs; // parallel to the next two
+    QStringList aTraderAccounts;
+    QStringList aTraderFirms;
+    std::optional<Collection> colTraders; // unset until traders were loaded
+    QStringList aAdministrators;
+    QStringList aMPIDs;
+    Dictionary<int32_t> dictMPIDColor;        // sorted by key (case ignored)
+    Dictionary<QString> dictClearingFirmCode; // clearing firm -> code, sorted
+    Dictionary<QString> dictClearingCodeFirm; // code -> clearing firm
 };
 
 // The program's version as the console shows it: major.minor.revision.

@@ -120,11 +120,10 @@ struct CommissionReportQueries {
 // The slots of the run; written by the commission launchers only.
 CommissionReportQueries& CommissionQueries();
 
-// Runs a slot on cnCurrent (or on `cn`, a connection made like it) and
+// Runs a slot on `cn` (the current database, or a connection made like it) and
 // returns its rows, read by column name. An empty slot or a query the
 // database refuses throws qb::RuntimeError: the reader shows it in the error
 // box.
-ado::Recordset RunCommissionQuery(const CommissionQuery& query);
 ado::Recordset RunCommissionQuery(const CommissionQuery& query, ado::Connection& cn);
 
 // "MM/DD/YYYY", the form in which days are passed as text.

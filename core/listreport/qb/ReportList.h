@@ -118,6 +118,7 @@ signals:
     void rowDoubleClicked(int row);
 
 private:
+    const Session& traderSessionOrFail() const;
     QString cellText(const ReportColumn& column, const ReportRow& row) const;
 
     QList<ReportColumn> columns_;

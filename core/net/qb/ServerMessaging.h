@@ -55,7 +55,6 @@ private:
 // The console's wiring of the links: refusals audited in the session's audit
 // trail from its workstation address, the exempt hosts from the user's settings.
 ConfigServerLink::Wiring ConsoleLinkWiring(Session& session);
-ConfigServerLink::Wiring ConsoleLinkWiring();
 
 // The service of the run: made at the first call, owned by the application
 // object (which must exist).

@@ -1,12 +1,12 @@
 #include "qbtest/TestSession.h"
 
 #include "qb/Forms.h"
-#include "qb/Global.h"
 
 namespace qbtest {
 
 qb::Session& TestSession() {
-    qb::Session& session = qb::ProcessSession();
+    // One for the test program, as the console has one for its run.
+    static qb::Session session;
     qb::forms::UseSession(session);
     return session;
 }
