@@ -2,7 +2,6 @@
 // A fresh trading database per test whose connection serves as cnCurrent and
 // cnBackup, with the shared lists emptied and the dialogs scripted.
 #include "qb/Audit.h"
-#include "qb/Global.h" // for the tests not yet given the session
 #include "qb/DbCalls.h"
 #include "qb/ProgramEnd.h"
 #include "qb/Registry.h"

@@ -3,7 +3,6 @@
 // scripted dialogs, a recorded End(), settings that keep the main window's
 // broadcasts on loopback, and helpers to create administrators.
 #include "qb/Audit.h"
-#include "qb/Global.h" // for the tests not yet given the session
 #include "qb/DbCalls.h"
 #include "qb/ProgramEnd.h"
 #include "qb/ScriptedDialogs.h"
