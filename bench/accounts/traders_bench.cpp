@@ -12,11 +12,13 @@
 #include "BenchSupport.h"
 #include "Maskweave/MaskweaveIds.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/Forms.h"
 #include "qb/Heap.h"
 #include "qb/Registry.h"
 #include "qb/RowsModel.h"
 #include "qb/ServerMessaging.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/Startup.h"
 #include "qb/Windows.h"
 #include "qb/cRegistry.h"
@@ -163,19 +165,20 @@ int main(int argc, char** argv) {
         waitFor([] { return qb::MainWindow().isVisible(); });
     });
     qb::WaitForTraderList();
+    qb::Session& session = qb::forms::WindowSession();
     const double listInPlaceMs = sinceClick.nsecsElapsed() / 1e6;
     std::printf("%ld traders, %ld of them matching the prefix\n", traders, matching);
     std::printf("the trader list in place %.0f ms after the click\n", listInPlaceMs);
     report(QStringLiteral("login with %1 traders to the main window").arg(traders), loginMs,
            listQuery);
-    if (qb::aTraderIDs.size() != traders + 1) {
+    if (session.aTraderIDs.size() != traders + 1) {
         std::fprintf(stderr, "the trader list holds %lld traders\n",
-                     (long long)qb::aTraderIDs.size() - 1);
+                     (long long)session.aTraderIDs.size() - 1);
         return 1;
     }
     bench::Best list;
     for (int i = 0; i < 3; ++i)
-        list.time([] { qb::LoadTraderList(); });
+        list.time([&session] { qb::LoadTraderList(session); });
     std::printf("the list alone took %.0f ms of this thread's processor time\n", list.cpu / 1e6);
     report(QStringLiteral("the list of %1 traders alone").arg(traders), list.wall / 1e6, listQuery);
 
@@ -213,9 +216,9 @@ int main(int argc, char** argv) {
     report(QStringLiteral("prefix lookup until the picker lists its %1 matches").arg(matching),
            lookupMs, lookupQuery);
     PQfinish(pg);
-    qb::cnCurrent.close();
-    qb::cnBackup.close();
-    qb::cnHistoric.close();
+    session.cnCurrent.close();
+    session.cnBackup.close();
+    session.cnHistoric.close();
     web.drop();
     db.drop();
     std::fflush(stdout);
