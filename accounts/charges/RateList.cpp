@@ -1,13 +1,15 @@
 #include "qb/RateList.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/ChargeCalls.h"
 #include "qb/ChargeFields.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/Marks.h"
 #include "qb/RateRules.h"
+#include "qb/Session.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmPrompt.h"
@@ -219,7 +221,7 @@ void RateList::Load(bool keepFilters) {
     try {
         QList<QSet<QString>> seen(columns);
         for (const QStringList& cells :
-             charges::LoadRates(cnCurrent, kind_.calls, editor_.msUser)) {
+             charges::LoadRates(editor_.session().cnCurrent, kind_.calls, editor_.msUser)) {
             if (keepFilters && !MatchesFilters(cells))
                 continue;
             AddRow(cells);
@@ -233,7 +235,7 @@ void RateList::Load(bool keepFilters) {
         }
     } catch (const std::exception& error) {
         ApplySort();
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, editor_.session().cnCurrent);
         return;
     }
     if (!keepFilters)
@@ -333,13 +335,13 @@ void RateList::Save() {
     const QString user = editor_.msUser;
     try {
         // The rows and their audit record are written together or not at all.
-        Transaction transaction(cnCurrent);
+        Transaction transaction(editor_.session().cnCurrent);
         QString lines;
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* row = list->topLevelItem(i);
             if (marks::RowTag(row) <= 0)
                 continue;
-            charges::UpdateRate(cnCurrent, kind_.calls, user,
+            charges::UpdateRate(editor_.session().cnCurrent, kind_.calls, user,
                                 {row->text(0),
                                  rates::LiquidityCode(row->text(1)),
                                  row->text(2),
@@ -350,12 +352,14 @@ void RateList::Save() {
                      QStringLiteral(" set to ") + row->text(kRateColumn) + kCrLf;
         }
         if (!lines.isEmpty())
-            InsertAudit(AuditTraderChange, text(kind_.auditHeading) + user +
-                                               QStringLiteral(" have been changed:") + kCrLf +
-                                               lines);
+            InsertAudit(editor_.session(), AuditTraderChange,
+                        text(kind_.auditHeading) + user + QStringLiteral(" have been changed:") +
+                            kCrLf + lines);
         transaction.commit();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent); // the marks stay: Update tries every marked row again
+        ShowDBError(
+            error,
+            editor_.session().cnCurrent); // the marks stay: Update tries every marked row again
         return;
     }
     editor_.ClearSavedMarks(list);
@@ -386,8 +390,8 @@ bool RateList::CopyRow(const QString& targets, const QStringList& values) {
                                       RateNumberOrRaise(values.value(kRateColumn)),
                                       values.mid(kRateColumn + 1)};
         // The copy and its audit record are written together or not at all.
-        Transaction transaction(cnCurrent);
-        if (charges::CopyRate(cnCurrent, kind_.calls, targets, row) != 0) {
+        Transaction transaction(editor_.session().cnCurrent);
+        if (charges::CopyRate(editor_.session().cnCurrent, kind_.calls, targets, row) != 0) {
             transaction.rollback();
             MsgBox(text(kind_.copyFailure), vbCritical, QStringLiteral("Save Failed"));
             return false;
@@ -395,11 +399,11 @@ bool RateList::CopyRow(const QString& targets, const QStringList& values) {
         QString details = text(kind_.copyAudit) + targets;
         for (const QString& value : values)
             details += kCrLf + value;
-        InsertAudit(AuditChargesChange, details);
+        InsertAudit(editor_.session(), AuditChargesChange, details);
         transaction.commit();
         return true;
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, editor_.session().cnCurrent);
         return false;
     }
 }
@@ -441,7 +445,7 @@ void RateList::Replicate() {
             }
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, editor_.session().cnCurrent);
     }
     list->clearSelection();
 }

@@ -1,13 +1,15 @@
 #include "qb/fraAdjustFees.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/ChargeCalls.h"
 #include "qb/ChargeFields.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/RateRules.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -124,22 +126,22 @@ void fraAdjustFees::RunLoaders() {
 
 void fraAdjustFees::LoadAdjustFee() {
     const QString user = editor().msUser;
-    const ado::Connection* reading = &cnBackup; // whose errors a failure shows
+    const ado::Connection* reading = &session().cnBackup; // whose errors a failure shows
     try {
         Frame4->setEnabled(true);
         ClearAdjustment();
         cmdAdjInsert->setEnabled(false);
 
         if (const std::optional<charges::AdjustFeeRow> fees =
-                charges::LoadAdjustFees(cnBackup, user)) {
+                charges::LoadAdjustFees(session().cnBackup, user)) {
             txtAdjDate->setText(fees->date);
             txtAdjAmount->setText(fees->amount.toShortText());
             cboAdjType->setEditText(fees->type);
             txtAdjTotal->setText(fees->total.toShortText());
         }
 
-        reading = &cnCurrent;
-        lblReason->setText(charges::AdjustFeesComment(cnCurrent, user));
+        reading = &session().cnCurrent;
+        lblReason->setText(charges::AdjustFeesComment(session().cnCurrent, user));
     } catch (const std::exception& error) {
         ShowDBError(error, *reading);
     }
@@ -184,17 +186,17 @@ void fraAdjustFees::AdjInsertClick() {
         const QString amount = RateNumberOrRaise(txtAdjAmount->text());
         const QString amountText = QString::number(amount.toDouble(), 'g', 15);
         // The adjustment and its audit record are written together or not at all.
-        Transaction transaction(cnCurrent);
-        charges::InsertAdjustAmount(cnCurrent, user, amount, type,
+        Transaction transaction(session().cnCurrent);
+        charges::InsertAdjustAmount(session().cnCurrent, user, amount, type,
                                     QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
                                     reason);
         cmdAdjInsert->setEnabled(false);
-        InsertAudit(AuditTraderChange,
+        InsertAudit(session(), AuditTraderChange,
                     user + QStringLiteral(", ") + QStringLiteral("Adjust fees inserted: ") +
                         amountText + QStringLiteral(",") + type + QStringLiteral(",") + reason);
         transaction.commit();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
     }
 }
 
@@ -343,17 +345,17 @@ void fraAdjustFees::InsertRebateClick() {
     }
     try {
         // The adjustment and its audit record are written together or not at all.
-        Transaction transaction(cnCurrent);
-        if (charges::InsertFirmAdjustment(cnCurrent, adjustment) != 0) {
+        Transaction transaction(session().cnCurrent);
+        if (charges::InsertFirmAdjustment(session().cnCurrent, adjustment) != 0) {
             transaction.rollback();
             MsgBox(QStringLiteral("Unable to insert firm adjustment"), vbCritical,
                    QStringLiteral("Save failed"));
             return;
         }
-        InsertAudit(AuditChargesChange, details);
+        InsertAudit(session(), AuditChargesChange, details);
         transaction.commit();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return;
     }
     cmdInsertRebate->setEnabled(false);
@@ -364,7 +366,7 @@ void fraAdjustFees::OpenRebatesClick() {
         std::unique_ptr<QWidget> window = forms::Create(QStringLiteral("frmAdjustments"));
         forms::ShowModal(*window);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
     }
 }
 

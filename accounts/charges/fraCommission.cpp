@@ -1,14 +1,16 @@
 #include "qb/fraCommission.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/ChargeCalls.h"
 #include "qb/ChargeFields.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/NumberEntry.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 #include "qb/frmUserMgmt.h"
@@ -118,10 +120,10 @@ void fraCommission::LoadCommTypes() {
     editor().blLoading = true;
     cmbCommType->clear();
     try {
-        cmbCommType->addItems(charges::LoadCommTypes(cnBackup));
+        cmbCommType->addItems(charges::LoadCommTypes(session().cnBackup));
     } catch (const std::exception& error) {
         // The window's load goes on, as it does after its other lists.
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session().cnBackup);
     }
     if (cmbCommType->count() > 0)
         cmbCommType->setCurrentIndex(0);
@@ -141,7 +143,7 @@ bool fraCommission::LoadCommissions(const QString& traderId) {
     txtFundingAccount->clear();
     try {
         const std::optional<charges::CommissionRow> row =
-            charges::LoadCommissions(cnBackup, Trim(traderId));
+            charges::LoadCommissions(session().cnBackup, Trim(traderId));
         if (!row)
             return false;
         ed.blCommissionExists = true;
@@ -154,9 +156,9 @@ bool fraCommission::LoadCommissions(const QString& traderId) {
         // A type the list lacks leaves the list unselected.
         cmbCommType->setCurrentIndex(
             cmbCommType->findText(row->type, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-        if (dictClearingCodeFirm.Exists(row->clearingCode))
+        if (session().dictClearingCodeFirm.Exists(row->clearingCode))
             cboClearFirm->setCurrentIndex(
-                cboClearFirm->findText(dictClearingCodeFirm.Item(row->clearingCode)));
+                cboClearFirm->findText(session().dictClearingCodeFirm.Item(row->clearingCode)));
         ed.blLoading = false;
         txtDiscount->setText(NumberTextOr(row->discount, QString()));
         dtpDiscount->setDate(row->discountEnds.value_or(QDate::currentDate()));
@@ -167,7 +169,7 @@ bool fraCommission::LoadCommissions(const QString& traderId) {
         return true;
     } catch (const std::exception& error) {
         ed.blLoading = false;
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session().cnBackup);
         return false;
     }
 }
@@ -214,8 +216,8 @@ bool fraCommission::SaveCommissions() {
         return true;
     const QString firm =
         cboClearFirm->currentIndex() >= 0 ? cboClearFirm->currentText() : QString();
-    const QString clearingCode = !firm.isEmpty() && dictClearingFirmCode.Exists(firm)
-                                     ? dictClearingFirmCode.Item(firm)
+    const QString clearingCode = !firm.isEmpty() && session().dictClearingFirmCode.Exists(firm)
+                                     ? session().dictClearingFirmCode.Item(firm)
                                      : QString();
 
     auto marked = [](const QObject* control) { return marks::IsMarked(control); };
@@ -272,17 +274,17 @@ bool fraCommission::SaveCommissions() {
         discount = RateNumberOrRaise(txtDiscount->text());
 
     if (!changes.isEmpty()) {
-        Transaction transaction(cnCurrent);
+        Transaction transaction(session().cnCurrent);
         const charges::CommissionValues values{
             user, txtAccount->text(), schedule,  cmbCommType->currentText(),
             flat, clearingCode,       minEquity, minOption};
-        if (charges::UpdateCommissions(cnCurrent, values) != 0) {
+        if (charges::UpdateCommissions(session().cnCurrent, values) != 0) {
             transaction.rollback();
             MsgBox(QStringLiteral("Unable to save updated commissions information"), vbCritical,
                    QStringLiteral("Save Failed"));
             return false;
         }
-        InsertAudit(AuditChargesChange,
+        InsertAudit(session(), AuditChargesChange,
                     QStringLiteral("Commissions were modified for ") + user + kCrLf + changes);
         transaction.commit();
         // The record exists now: later edits are saved field by field.
@@ -295,15 +297,15 @@ bool fraCommission::SaveCommissions() {
     }
 
     if (discountMarked) {
-        Transaction transaction(cnCurrent);
-        if (charges::InsertCommissionDiscount(cnCurrent, user, discount, dtpDiscount->date()) !=
-            0) {
+        Transaction transaction(session().cnCurrent);
+        if (charges::InsertCommissionDiscount(session().cnCurrent, user, discount,
+                                              dtpDiscount->date()) != 0) {
             transaction.rollback();
             MsgBox(QStringLiteral("Unable to save trader's commission discount"), vbCritical,
                    QStringLiteral("Save failed"));
             return false;
         }
-        InsertAudit(AuditTraderChange,
+        InsertAudit(session(), AuditTraderChange,
                     QStringLiteral("New commission discount has been saved for ") + user + kCrLf +
                         QStringLiteral("Commission discount: ") + txtDiscount->text() + kCrLf +
                         QStringLiteral("Discount end date: ") + ShortDate(dtpDiscount->date()) +
@@ -313,16 +315,16 @@ bool fraCommission::SaveCommissions() {
     }
 
     if (fdidMarked) {
-        Transaction transaction(cnCurrent);
-        if (charges::UpdateFdid(cnCurrent, user, txtFdid->text()) != 0) {
+        Transaction transaction(session().cnCurrent);
+        if (charges::UpdateFdid(session().cnCurrent, user, txtFdid->text()) != 0) {
             transaction.rollback();
             MsgBox(QStringLiteral("Unable to save FDID"), vbCritical,
                    QStringLiteral("Save failed"));
             return false;
         }
-        InsertAudit(AuditTraderChange, QStringLiteral("New FDID has been saved for ") + user +
-                                           kCrLf + QStringLiteral("FDID: ") + txtFdid->text() +
-                                           kCrLf);
+        InsertAudit(session(), AuditTraderChange,
+                    QStringLiteral("New FDID has been saved for ") + user + kCrLf +
+                        QStringLiteral("FDID: ") + txtFdid->text() + kCrLf);
         transaction.commit();
     }
     // Saved: a later Update does not write and audit the same edits again.
@@ -336,10 +338,10 @@ bool fraCommission::CopyCommisionSettingsToUsers(const QString& targets, const Q
                                                  const QString& type, const QString& flat) {
     try {
         const int32_t scheduleNumber = CLng(schedule);
-        return charges::CopyCommissions(cnCurrent, targets, scheduleNumber, type,
+        return charges::CopyCommissions(session().cnCurrent, targets, scheduleNumber, type,
                                         RateNumberOrRaise(flat));
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return false;
     }
 }
@@ -352,7 +354,7 @@ void fraCommission::CopyTo() {
         if (forms::Property(*pick, "iResult").toInt() == 1)
             targets = forms::Property(*pick, "Value").toString();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return;
     }
     if (targets.isEmpty())

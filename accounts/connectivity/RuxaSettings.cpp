@@ -1,7 +1,7 @@
 #include "qb/RuxaSettings.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NumberEntry.h"
 #include "qb/TextFit.h"

@@ -1,10 +1,11 @@
 #include "qb/diaServers.h"
 
 #include "qb/ConnectivityCalls.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/ServerTypeKeys.h"
 #include "qb/ServerTypes.h"
+#include "qb/Session.h"
 #include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 
@@ -86,7 +87,7 @@ QString diaServers::DefaultSSL(const QString& key) {
     return entry ? QString::fromLatin1(entry->ssl) : QString();
 }
 
-diaServers::diaServers(QWidget* parent) : QDialog(parent) {
+diaServers::diaServers(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName(QStringLiteral("diaServers"));
     setWindowTitle(QStringLiteral("Server Address Change"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -178,9 +179,9 @@ void diaServers::ServerNameClick(int index) {
 
 QString diaServers::GetCommonServerAddress(const QString& key) {
     try {
-        return connectivity::CommonServerAddress(cnBackup, key);
+        return connectivity::CommonServerAddress(session_.cnBackup, key);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
         return QString();
     }
 }

@@ -1,11 +1,13 @@
 #include "qb/fraConfiguration.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/CheckLists.h"
 #include "qb/ConnectivityCalls.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/Marks.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/fraMarkets.h"
 #include "qb/frmUserMgmt.h"
@@ -138,19 +140,21 @@ void fraConfiguration::LoadConfigKeyList() {
     lstConfigKeys->clear();
     AddKeyRow(kAllowRemote, false, -1);
     try {
-        for (const connectivity::ConfigKeyDefault& key : connectivity::LoadConfigKeys(cnBackup))
+        for (const connectivity::ConfigKeyDefault& key :
+             connectivity::LoadConfigKeys(session().cnBackup))
             AddKeyRow(key.key, key.onByDefault, -1);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session().cnBackup);
     }
 }
 
 void fraConfiguration::LoadTraderConfigKeys(const QString& traderId) {
     try {
-        SetCheck(lstConfigKeys->topLevelItem(0), connectivity::AllowsRemote(cnBackup, traderId));
+        SetCheck(lstConfigKeys->topLevelItem(0),
+                 connectivity::AllowsRemote(session().cnBackup, traderId));
 
         for (const connectivity::ConfigValue& stored :
-             connectivity::LoadTraderConfigKeys(cnBackup, traderId)) {
+             connectivity::LoadTraderConfigKeys(session().cnBackup, traderId)) {
             const QString& key = stored.key;
             QTreeWidgetItem* row = nullptr;
             for (int i = 0; i < lstConfigKeys->topLevelItemCount() && !row; ++i)
@@ -169,14 +173,14 @@ void fraConfiguration::LoadTraderConfigKeys(const QString& traderId) {
                 SetCheck(row, number == 1);
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session().cnBackup);
     }
 }
 
 void fraConfiguration::FillCustomKeys(QTreeWidget* list, const QString& keys, bool withMarks) {
     // The loaded trader's keys, never those of the text in the search box.
     for (const connectivity::ConfigValue& stored :
-         connectivity::LoadCustomKeys(cnBackup, Trim(editor().msUser), keys)) {
+         connectivity::LoadCustomKeys(session().cnBackup, Trim(editor().msUser), keys)) {
         auto* row =
             new QTreeWidgetItem(list, {stored.key, stored.value.value_or(QStringLiteral("N/A"))});
         if (withMarks)
@@ -191,7 +195,7 @@ void fraConfiguration::LoadMiscKeys() {
     try {
         FillCustomKeys(lstMiscKeys, kMiscKeys, false);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session().cnBackup);
     }
 }
 
@@ -203,7 +207,7 @@ void fraConfiguration::LoadOtherKeys() {
     try {
         FillCustomKeys(lstOtherKeys, editor().msOtherKeyList, true);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session().cnBackup);
     }
 }
 
@@ -294,13 +298,13 @@ void fraConfiguration::AddKey() {
         return;
     try {
         // The catalogue change and its audit record are written together or not at all.
-        Transaction transaction(cnCurrent);
-        connectivity::AddConfigKey(cnCurrent, key, sAdminUser);
-        InsertAudit(AuditTraderConfig,
+        Transaction transaction(session().cnCurrent);
+        connectivity::AddConfigKey(session().cnCurrent, key, session().sAdminUser);
+        InsertAudit(session(), AuditTraderConfig,
                     QStringLiteral("The following config key was added: ") + key);
         transaction.commit();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return;
     }
     AddKeyRow(key, false, 0);
@@ -321,13 +325,13 @@ void fraConfiguration::DeleteKey() {
                vbYesNo) != vbYes)
         return;
     try {
-        Transaction transaction(cnCurrent);
-        connectivity::DeleteConfigKey(cnCurrent, key);
-        InsertAudit(AuditTraderConfig,
+        Transaction transaction(session().cnCurrent);
+        connectivity::DeleteConfigKey(session().cnCurrent, key);
+        InsertAudit(session(), AuditTraderConfig,
                     QStringLiteral("The following config key was deleted: ") + key);
         transaction.commit();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return;
     }
     delete row;
@@ -346,9 +350,9 @@ bool fraConfiguration::SaveConfigKeys(const QString& traderId) {
         QTreeWidgetItem* remote = lstConfigKeys->topLevelItem(0);
         if (remote && marks::RowTag(remote) > 0) {
             const bool on = RowChecked(remote);
-            Transaction transaction(cnCurrent);
-            connectivity::UpdateAllowRemote(cnCurrent, traderId, on);
-            InsertAudit(AuditTraderConfig,
+            Transaction transaction(session().cnCurrent);
+            connectivity::UpdateAllowRemote(session().cnCurrent, traderId, on);
+            InsertAudit(session(), AuditTraderConfig,
                         traderId +
                             QStringLiteral(" had the following configuration change made: ") +
                             kCrLf +
@@ -359,10 +363,10 @@ bool fraConfiguration::SaveConfigKeys(const QString& traderId) {
         }
 
         // The keys and their one audit record are written together or not at all.
-        Transaction transaction(cnCurrent);
+        Transaction transaction(session().cnCurrent);
         QString changes;
         auto write = [&](const QString& key, const QString& value) {
-            connectivity::UpdateConfigValue(cnCurrent, traderId, key, value);
+            connectivity::UpdateConfigValue(session().cnCurrent, traderId, key, value);
         };
         for (int i = 1; i < lstConfigKeys->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
@@ -381,13 +385,13 @@ bool fraConfiguration::SaveConfigKeys(const QString& traderId) {
             changes += row->text(0) + QStringLiteral(" is ") + row->text(1) + kCrLf;
         }
         if (!changes.isEmpty())
-            InsertAudit(AuditTraderChange,
+            InsertAudit(session(), AuditTraderChange,
                         traderId +
                             QStringLiteral(" had the following configuration changes made : ") +
                             changes.chopped(kCrLf.size()));
         transaction.commit();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return false;
     }
     return true;

@@ -1,9 +1,10 @@
 #include "qb/fraDoneTrades.h"
 
 #include "qb/ConnectivityCalls.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/dlgPrimeBrokerEntries.h"
 #include "qb/frmBrokerMapping.h"
@@ -141,19 +142,19 @@ void fraDoneTrades::LoadDoneTradeRecord(const QString& traderId) {
     lvDoneTrades->clear();
     try {
         for (const DoneTradeRecord& record :
-             connectivity::LoadDoneTradeRecords(cnCurrent, Trim(traderId)))
+             connectivity::LoadDoneTradeRecords(session().cnCurrent, Trim(traderId)))
             AddRow(record);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
     }
 }
 
 bool fraDoneTrades::MaintainDoneTradeRecord(const DoneTradeRecord& record, const QString& action) {
     try {
-        connectivity::MaintainDoneTradeRecord(cnCurrent, record, action);
+        connectivity::MaintainDoneTradeRecord(session().cnCurrent, record, action);
         return true;
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return false;
     }
 }

@@ -1,11 +1,13 @@
 #include "qb/fraMarkets.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/CheckLists.h"
 #include "qb/ConnectivityCalls.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/Marks.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/fraConfiguration.h"
 #include "qb/frmUserMgmt.h"
@@ -88,15 +90,16 @@ QTreeWidgetItem* fraMarkets::AddRow(QTreeWidget* list, const QString& text, cons
 void fraMarkets::LoadMarkets(const QString& traderId) {
     lvMarkets->clear();
     try {
-        for (const connectivity::MarketRow& market : connectivity::LoadMarketList(cnCurrent))
+        for (const connectivity::MarketRow& market :
+             connectivity::LoadMarketList(session().cnCurrent))
             AddRow(lvMarkets, market.description, market.market);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
     }
     msMarketsBefore.clear();
     try {
         const std::optional<QString> stored =
-            connectivity::LoadMarketPerm(cnBackup, Trim(traderId)); // null raises
+            connectivity::LoadMarketPerm(session().cnBackup, Trim(traderId)); // null raises
         if (!stored)
             return;
         msMarketsBefore = *stored;
@@ -107,7 +110,7 @@ void fraMarkets::LoadMarkets(const QString& traderId) {
                 SetCheck(row, true);
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session().cnBackup);
     }
 }
 
@@ -117,7 +120,7 @@ void fraMarkets::LoadTraderClassification() {
         AddRow(lvClass, QString::fromLatin1(name), QString());
     try {
         const std::optional<QString> stored =
-            connectivity::LoadMarketClass(cnCurrent, Trim(editor().msUser));
+            connectivity::LoadMarketClass(session().cnCurrent, Trim(editor().msUser));
         if (!stored)
             return;
         for (int i = 0; i < lvClass->topLevelItemCount(); ++i) {
@@ -126,7 +129,7 @@ void fraMarkets::LoadTraderClassification() {
                 SetCheck(row, true);
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
     }
 }
 
@@ -207,13 +210,15 @@ bool fraMarkets::SaveMarkets() {
     const QString value = MarketPermValue();
     try {
         // The value and its audit record are written together or not at all.
-        Transaction transaction(cnCurrent);
-        connectivity::SetConfigValue(cnCurrent, user, QStringLiteral("MarketPerm"), value);
-        InsertAudit(AuditTraderChange, user + QStringLiteral(", Markets Changed From ") +
-                                           msMarketsBefore + QStringLiteral(" To ") + value);
+        Transaction transaction(session().cnCurrent);
+        connectivity::SetConfigValue(session().cnCurrent, user, QStringLiteral("MarketPerm"),
+                                     value);
+        InsertAudit(session(), AuditTraderChange,
+                    user + QStringLiteral(", Markets Changed From ") + msMarketsBefore +
+                        QStringLiteral(" To ") + value);
         transaction.commit();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return false;
     }
     return true;
@@ -236,8 +241,8 @@ bool fraMarkets::SaveTraderClassification() {
         return true;
     const QString user = editor().msUser;
     try {
-        Transaction transaction(cnCurrent);
-        if (connectivity::InsertTraderMarketClass(cnCurrent, user, newClass) != 0) {
+        Transaction transaction(session().cnCurrent);
+        if (connectivity::InsertTraderMarketClass(session().cnCurrent, user, newClass) != 0) {
             transaction.rollback();
             MsgBox(newClass.isEmpty()
                        ? QStringLiteral("Unable to remove trader classification")
@@ -245,13 +250,13 @@ bool fraMarkets::SaveTraderClassification() {
                    vbOKOnly);
             return false;
         }
-        InsertAudit(AuditTraderConfig,
+        InsertAudit(session(), AuditTraderConfig,
                     newClass.isEmpty()
                         ? user + QStringLiteral(" had all trader classification removed")
                         : user + QStringLiteral(" had classification set to ") + newClass);
         transaction.commit();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return false;
     }
     return true;

@@ -1,10 +1,11 @@
 #include "qb/fraRUXA.h"
 
 #include "qb/ConnectivityCalls.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/Marks.h"
 #include "qb/RuxaSettings.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -113,7 +114,7 @@ void fraRUXA::LoadRUXAUserConfig() {
         const QString trader = Trim(editor().msUser);
         txtRUXA_BrokerID->setText(trader);
         const std::optional<RuxaSettings> stored =
-            connectivity::ReadRUXAUserConfig(cnCurrent, trader);
+            connectivity::ReadRUXAUserConfig(session().cnCurrent, trader);
         if (!stored)
             return;
         stored_ = *stored;
@@ -123,7 +124,7 @@ void fraRUXA::LoadRUXAUserConfig() {
         txtRUXA_ExemptShortSale->setText(stored->exempt);
         txtRUXA_BpOverride->setText(stored->bpOverride);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
     }
 }
 
@@ -141,7 +142,7 @@ bool fraRUXA::SaveRUXAUserConfig() {
     values.exempt = Trim(txtRUXA_ExemptShortSale->text());
     values.bpOverride = Trim(txtRUXA_BpOverride->text());
     try {
-        connectivity::WriteRUXAUserConfig(cnCurrent, Trim(editor().msUser), values);
+        connectivity::WriteRUXAUserConfig(session().cnCurrent, Trim(editor().msUser), values);
     } catch (const std::exception& error) {
         ShowRUXASaveError(error);
         return false;

@@ -1,13 +1,16 @@
 #include "qb/fraServers.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/ConnectivityCalls.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/ServerTypes.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
 #include "qb/diaServers.h"
 #include "qb/frmUserMgmt.h"
@@ -149,7 +152,7 @@ void fraServers::LoadQuellborneConfig() {
         try {
             LoadServerSettings(editor().msUser, lvServerSettings, dictServerRows);
         } catch (const std::exception& error) {
-            ShowDBError(error, cnBackup);
+            ShowDBError(error, session().cnBackup);
         }
     } else {
         lvServerSettings->clear();
@@ -201,7 +204,7 @@ void fraServers::LoadServerSettings(const QString& traderId, QTreeWidget* list,
 
     index.RemoveAll();
     for (const connectivity::ServerConfigValue& stored :
-         connectivity::LoadUserServerConfig(cnBackup, traderId)) {
+         connectivity::LoadUserServerConfig(session().cnBackup, traderId)) {
         const QStringList parts = Split(stored.key, QStringLiteral("_"));
         if (parts.size() < 2)
             Raise(vbErrSubscript); // a key without "_"
@@ -240,7 +243,7 @@ void fraServers::MarkServerRow(QTreeWidgetItem* row) {
 }
 
 void fraServers::AddServerClick() {
-    diaServers dialog;
+    diaServers dialog(session());
     dialog.availableServers = dictServerRows.Keys();
     dialog.renderForm();
     forms::ShowModal(dialog, &editor());
@@ -277,7 +280,7 @@ void fraServers::EditServer() {
     if (!selectedServerItem)
         return;
     QTreeWidgetItem* row = selectedServerItem;
-    diaServers dialog;
+    diaServers dialog(session());
     dialog.serverItem = RowValues(row);
     dialog.renderForm();
     forms::ShowModal(dialog, &editor());
@@ -307,7 +310,7 @@ bool fraServers::eventFilter(QObject* watched, QEvent* e) {
 
 void fraServers::LoadFriendServers() {
     const QString id = Trim(txtTargetQBId->text());
-    if (!IsAllowedTrader(id)) {
+    if (!IsAllowedTrader(session(), id)) {
         MsgBox(QStringLiteral("Unabled to find specified trader id"), vbOKOnly);
         lvFriendServers->clear();
         cmdCopyServer->setEnabled(false);
@@ -368,12 +371,13 @@ void fraServers::SaveServerRow(const QTreeWidgetItem* row) {
     const QString ssl =
         Trim(row->text(kSsl)) == QLatin1String("Yes") ? QStringLiteral("1") : QStringLiteral("0");
     // The three keys and their audit record are written together or not at all.
-    Transaction transaction(cnCurrent);
-    connectivity::SetConfigValue(cnCurrent, user, QStringLiteral("SRV_Ip_") + key, row->text(kIp));
-    connectivity::SetConfigValue(cnCurrent, user, QStringLiteral("SRV_Port_") + key,
+    Transaction transaction(session().cnCurrent);
+    connectivity::SetConfigValue(session().cnCurrent, user, QStringLiteral("SRV_Ip_") + key,
+                                 row->text(kIp));
+    connectivity::SetConfigValue(session().cnCurrent, user, QStringLiteral("SRV_Port_") + key,
                                  row->text(kPort));
-    connectivity::SetConfigValue(cnCurrent, user, QStringLiteral("SRV_SSL_") + key, ssl);
-    InsertAudit(AuditServerSettings, details);
+    connectivity::SetConfigValue(session().cnCurrent, user, QStringLiteral("SRV_SSL_") + key, ssl);
+    InsertAudit(session(), AuditServerSettings, details);
     transaction.commit();
 }
 
@@ -385,7 +389,7 @@ void fraServers::SaveQuellborneConfigurations() {
         try {
             SaveServerRow(row);
         } catch (const std::exception& error) {
-            TrapError(error, cnCurrent);
+            TrapError(error, session().cnCurrent);
             MsgBox(currentError().description(), vbOKOnly,
                    QStringLiteral("SaveQuellborneConfigurations"));
             return;

@@ -1,8 +1,9 @@
 #include "qb/frmCreateRUXAUser.h"
 
 #include "qb/ConnectivityCalls.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 #include <QCheckBox>
@@ -16,7 +17,8 @@
 
 namespace qb {
 
-frmCreateRUXAUser::frmCreateRUXAUser(QWidget* parent) : QDialog(parent) {
+frmCreateRUXAUser::frmCreateRUXAUser(Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
     setObjectName(QStringLiteral("frmCreateRUXAUser"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -100,7 +102,7 @@ void frmCreateRUXAUser::Form_Load() {
     setWindowTitle(QStringLiteral("RUXA Configuration: ") + sUser);
     try {
         if (const std::optional<RuxaSettings> stored =
-                connectivity::ReadRUXAUserConfig(cnCurrent, Trim(sUser))) {
+                connectivity::ReadRUXAUserConfig(session_.cnCurrent, Trim(sUser))) {
             stored_ = *stored;
             sExecutor = ParseSocketAddress(stored->executor);
             sQuoteServer = ParseSocketAddress(stored->quoteServer);
@@ -109,7 +111,7 @@ void frmCreateRUXAUser::Form_Load() {
             sBuyingPowerOverride = stored->bpOverride;
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
     txtCreateRUXAUser_BrokerID->setText(sUser);
     txtCreateRUXAUser_Executor->setText(sExecutor);
@@ -130,7 +132,7 @@ void frmCreateRUXAUser::Save_Click() {
     sBuyingPowerOverride = Trim(txtCreateRUXAUser_BpOverride->text());
     iUserRight = chkUserRights->isChecked();
     try {
-        connectivity::WriteRUXAUserConfig(cnCurrent, sBrokerID,
+        connectivity::WriteRUXAUserConfig(session_.cnCurrent, sBrokerID,
                                           {WithStoredPort(sExecutor, stored_.executor),
                                            WithStoredPort(sQuoteServer, stored_.quoteServer),
                                            sMaxShares, sExempt, sBuyingPowerOverride});

@@ -1,6 +1,6 @@
 // The account status label and the values other sections take from it.
 #include "qb/EditorCalls.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/fraOverview.h"
 #include "qb/frmUserMgmt.h"
@@ -35,7 +35,7 @@ void frmUserMgmt::LoadUserStatus(const QString& sUser) {
         paint(lblAccStatus, QStringLiteral("Unavailable"), QColor(0, 0, 255));
     };
     try {
-        const std::optional<AccountStatusRow> status = LoadAccountStatus(cnBackup, sUser);
+        const std::optional<AccountStatusRow> status = LoadAccountStatus(session_.cnBackup, sUser);
         if (!status) {
             unavailable();
             return;

@@ -58,6 +58,10 @@ EditorSection::EditorSection(frmUserMgmt& editor, int frameId)
     setTitle(QString::fromLatin1(info_.caption));
 }
 
+Session& EditorSection::session() const {
+    return editor_.session();
+}
+
 bool EditorSection::isAllowed(const QString& name) const {
     return editor_.isAllowed(name);
 }

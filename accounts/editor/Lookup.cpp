@@ -1,11 +1,13 @@
 // Trader lookup and loading of the account editor.
 #include "qb/BackgroundQuery.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorCalls.h"
 #include "qb/EditorSection.h"
-#include "qb/Global.h"
 #include "qb/Marks.h"
 #include "qb/RowsModel.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
 #include "qb/diaUsers.h"
 #include "qb/frmUserMgmt.h"
@@ -103,9 +105,9 @@ QString frmUserMgmt::LookupTrader() {
     }
     BackgroundQuery& lookup = *lookup_;
     const QString typed = txtUser->text();
-    const QString admin = sAdminUser;
+    const QString admin = session_.sAdminUser;
     lookup.start(
-        cnCurrent,
+        session_.cnCurrent,
         [typed, admin](ado::Connection& twin,
                        const std::function<bool(const ado::Rows&)>& onBatch) {
             return StreamTraderLookup(twin, typed, admin, onBatch);
@@ -132,7 +134,7 @@ QString frmUserMgmt::LookupTrader() {
 void frmUserMgmt::UpdateUser() {
     userToLoad = Trim(userToLoad);
     QTreeWidgetItem* root = rootNode();
-    if (IsAllowedTrader(userToLoad)) {
+    if (IsAllowedTrader(session_, userToLoad)) {
         txtUser->setText(userToLoad);
         if (root)
             root->setText(0, userToLoad);
@@ -181,7 +183,7 @@ void frmUserMgmt::LoadUser(const QString&) {
         if (isVisible() && treeUserSettings->isEnabled())
             treeUserSettings->setFocus();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 
@@ -196,7 +198,7 @@ void OpenTraderInEditor(const QString& id) {
     frmUserMgmt& editor = UserMgmt();
     if (!editor.isFormLoaded())
         editor.Form_Load();
-    if (!IsAllowedTrader(trader)) {
+    if (!IsAllowedTrader(editor.session(), trader)) {
         refuseUnknownUser();
         return;
     }

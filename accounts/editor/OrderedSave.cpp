@@ -1,9 +1,10 @@
 // The ordered save: every marked section handed to its saver, always in the
 // same order.
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorText.h"
-#include "qb/Global.h"
 #include "qb/Marks.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -80,7 +81,7 @@ void frmUserMgmt::SaveAll() {
         // with that connection's errors already.
         setCurrentErrorFrom(error);
         if (CurrentProviderErrors().isEmpty())
-            TrapError(error, cnCurrent);
+            TrapError(error, session_.cnCurrent);
         ShowDBError();
     }
 }

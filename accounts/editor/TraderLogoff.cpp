@@ -1,10 +1,12 @@
 #include "qb/TraderLogoff.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorCalls.h"
-#include "qb/Global.h"
 #include "qb/LogoffMessages.h"
 #include "qb/ServerMessaging.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -54,10 +56,10 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
         Messaging().TellServers(texts.update, texts.admin);
         DoEvents();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, editor.session().cnCurrent);
         return;
     }
-    WriteAudit(AuditLogoff, QStringLiteral("Logged off user ") + editor.msUser);
+    WriteAudit(editor.session(), AuditLogoff, QStringLiteral("Logged off user ") + editor.msUser);
     MsgBox(QStringLiteral("User ") + editor.msUser + QStringLiteral(" has been logged off."),
            vbOKOnly, title);
 }
@@ -71,9 +73,9 @@ void cmdDisableID_Click(frmUserMgmt& editor) {
         return;
     int32_t result = -1;
     try {
-        result = DisableTrader(cnCurrent, trader);
+        result = DisableTrader(editor.session().cnCurrent, trader);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, editor.session().cnCurrent);
         return;
     }
     if (result < 0) {
@@ -82,7 +84,7 @@ void cmdDisableID_Click(frmUserMgmt& editor) {
     }
     MsgBox(trader + QStringLiteral(" has been disabled"), vbOKOnly + vbInformation);
     editor.cmdDisableID->setEnabled(false);
-    WriteAudit(AuditTraderChange, trader + QStringLiteral(" has been disabled"));
+    WriteAudit(editor.session(), AuditTraderChange, trader + QStringLiteral(" has been disabled"));
 }
 
 } // namespace qb

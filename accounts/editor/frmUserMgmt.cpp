@@ -1,11 +1,13 @@
 #include "qb/frmUserMgmt.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorSection.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/TextFit.h"
 #include "qb/TraderLogoff.h"
 #include "qb/UAPerms.h"
@@ -32,8 +34,6 @@
 
 namespace qb {
 
-ado::Connection frmUserMgmt::cnDBWeb;
-
 namespace {
 
 constexpr int kTagRole = Qt::UserRole;     // a tree node's frame id
@@ -58,10 +58,11 @@ void fillCombo(QComboBox* combo, const QStringList& items) {
 
 // ---------------------------------------------------------------- window
 
-frmUserMgmt::frmUserMgmt(QWidget* parent)
+frmUserMgmt::frmUserMgmt(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      session_(session) {
     setObjectName(QStringLiteral("frmUserMgmt"));
     setWindowTitle(QStringLiteral("User Management"));
     BuildLayout();
@@ -212,17 +213,19 @@ QTreeWidgetItem* frmUserMgmt::rootNode() const {
 
 void frmUserMgmt::Form_Load() {
     formLoaded_ = true;
-    if (!cnDBWeb.isOpen())
-        OpenConnection(cnDBWeb);
+    // The web permissions connection is opened once and kept for every load.
+    if (!session_.cnDBWeb.isOpen())
+        OpenConnection(session_.cnDBWeb);
 
     QStringList offices;
-    for (qsizetype i = 0; i + 1 < aOffices.size(); ++i) // the trailing empty element stays out
-        offices << aOffices[i].Name;
+    const QList<OfficeRecord>& officeList = session_.aOffices;
+    for (qsizetype i = 0; i + 1 < officeList.size(); ++i) // the trailing empty element stays out
+        offices << officeList[i].Name;
     fillCombo(control<QComboBox>(QStringLiteral("cmbOffice")), offices);
     fillCombo(control<QComboBox>(QStringLiteral("txtUserType")),
               {QStringLiteral("ira"), QStringLiteral("csh"), QStringLiteral("mgn"),
                QStringLiteral("day"), QStringLiteral("irm")});
-    fillCombo(control<QComboBox>(QStringLiteral("txtFirm")), dictMPIDColor.Keys());
+    fillCombo(control<QComboBox>(QStringLiteral("txtFirm")), session_.dictMPIDColor.Keys());
 
     UAPermissions = std::make_unique<UAPerms>();
     UAPermissions->RetrieveFormObjects(QStringLiteral("frmUserMgmt"));
@@ -263,7 +266,8 @@ void frmUserMgmt::Form_Load() {
         UAPermissions->AddStaticPermission(QString::fromLatin1(control), flag);
 
     SectionsFormLoad();
-    fillCombo(control<QComboBox>(QStringLiteral("cboClearFirm")), dictClearingFirmCode.Keys());
+    fillCombo(control<QComboBox>(QStringLiteral("cboClearFirm")),
+              session_.dictClearingFirmCode.Keys());
     fillCombo(control<QComboBox>(QStringLiteral("cboAdjType")),
               {QStringLiteral("R"), QStringLiteral("C")});
     fillCombo(control<QComboBox>(QStringLiteral("cmbMarket")),
@@ -298,7 +302,7 @@ void frmUserMgmt::Form_Load() {
 }
 
 void frmUserMgmt::OpenConnection(ado::Connection& cn) {
-    OpenWebDB(cn);
+    OpenWebDB(session_, cn);
 }
 
 void frmUserMgmt::ApplyControlPermissions() {
@@ -407,7 +411,7 @@ void frmUserMgmt::RunSectionLoaders(EditorSection* frame) {
         frame->RunLoaders();
         FitListColumns(frame);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
     SetMousePointer(vbDefault);
     // Recorded whatever the loaders did: the section reloads with the next trader.
@@ -524,7 +528,7 @@ void frmUserMgmt::OnExit() {
 }
 
 void frmUserMgmt::OnChangePassword() {
-    if (IsAllowedTrader(txtUser->text()))
+    if (IsAllowedTrader(session_, txtUser->text()))
         ChangeTraderPasswordWindow().ShowModal(this);
 }
 

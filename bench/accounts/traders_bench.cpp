@@ -13,12 +13,12 @@
 #include "Maskweave/MaskweaveIds.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/Heap.h"
 #include "qb/Registry.h"
 #include "qb/RowsModel.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/Startup.h"
 #include "qb/Windows.h"
 #include "qb/cRegistry.h"
@@ -172,14 +172,14 @@ int main(int argc, char** argv) {
     std::printf("the trader list in place %.0f ms after the click\n", listInPlaceMs);
     report(QStringLiteral("login with %1 traders to the main window").arg(traders), loginMs,
            listQuery);
-    if (qb::aTraderIDs.size() != traders + 1) {
+    if (session.aTraderIDs.size() != traders + 1) {
         std::fprintf(stderr, "the trader list holds %lld traders\n",
-                     (long long)qb::aTraderIDs.size() - 1);
+                     (long long)session.aTraderIDs.size() - 1);
         return 1;
     }
     bench::Best list;
     for (int i = 0; i < 3; ++i)
-        list.time([] { qb::LoadTraderList(); });
+        list.time([&session] { qb::LoadTraderList(session); });
     std::printf("the list alone took %.0f ms of this thread's processor time\n", list.cpu / 1e6);
     report(QStringLiteral("the list of %1 traders alone").arg(traders), list.wall / 1e6, listQuery);
 
@@ -217,9 +217,9 @@ int main(int argc, char** argv) {
     report(QStringLiteral("prefix lookup until the picker lists its %1 matches").arg(matching),
            lookupMs, lookupQuery);
     PQfinish(pg);
-    qb::cnCurrent.close();
-    qb::cnBackup.close();
-    qb::cnHistoric.close();
+    session.cnCurrent.close();
+    session.cnBackup.close();
+    session.cnHistoric.close();
     web.drop();
     db.drop();
     std::fflush(stdout);

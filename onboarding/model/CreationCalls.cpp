@@ -1,7 +1,7 @@
 #include "qb/CreationCalls.h"
 
-#include "qb/Global.h" // OfficeRecord
 #include "qb/ProcedureCall.h"
+#include "qb/Session.h" // OfficeRecord
 #include "qb/VbRuntime.h"
 
 #include <functional>
@@ -87,10 +87,10 @@ CallOutcome UpdateTraderInfo(ado::Connection& cn, const TraderInfo& info,
     return Judged(cn, call);
 }
 
-CallOutcome RecordConsent(ado::Connection& cnHistoric, const QString& id) {
-    return Judged(cnHistoric, {QStringLiteral("usp_Zarnix_ConsentNewTrader"),
-                               {{"@TraderID", ado::adVarChar, 15, id}},
-                               ZeroOrOne});
+CallOutcome RecordConsent(ado::Connection& historic, const QString& id) {
+    return Judged(historic, {QStringLiteral("usp_Zarnix_ConsentNewTrader"),
+                             {{"@TraderID", ado::adVarChar, 15, id}},
+                             ZeroOrOne});
 }
 
 CallOutcome CreateFuturesTrader(ado::Connection& cn, const QString& id,

@@ -1,10 +1,13 @@
 // The run behind "Create IDs": the checks and confirmations, then every new
 // id through its steps, each logged and judged by itself.
+#include "qb/Audit.h"
 #include "qb/CreationCalls.h"
 #include "qb/CurrentError.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
 #include "qb/SettingsCopy.h"
+#include "qb/SharedLists.h"
 #include "qb/TraderSourceCombo.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmCreateUser.h"
@@ -80,7 +83,7 @@ bool frmCreateUser::CheckChoices(RunChoices& c) {
     const int office = cboOffice->currentIndex();
     if (office >= 0) {
         c.officeName = cboOffice->currentText();
-        c.office = aOffices.value(office);
+        c.office = session_.aOffices.value(office);
         summary += line(QStringLiteral("All traders will be assinged to ") + c.officeName);
     }
     if (cboAccountTraders->listIndex() < 0) {
@@ -186,7 +189,7 @@ void frmCreateUser::cmdCreateID_Click() {
         return;
     }
     StartStep(txtActivityLog, QStringLiteral("Refreshing valid trader list..."));
-    LoadTraderList();
+    LoadTraderList(session_);
     EndStep(txtActivityLog, true);
     EndRunCompleted(txtActivityLog);
     SetRunning(false);
@@ -196,10 +199,10 @@ bool frmCreateUser::CreateOneId(const NewId& n, const RunChoices& c, KeptSteps& 
     QPlainTextEdit* log = txtActivityLog;
     bool created = false;
     try {
-        Transaction transaction(cnCurrent);
+        Transaction transaction(session_.cnCurrent);
         QString audit;
         if (RunIdSteps(n, c, audit, kept)) {
-            InsertAudit(AuditTraderCreate, audit);
+            InsertAudit(session_, AuditTraderCreate, audit);
             transaction.commit();
             created = true;
         }
@@ -215,7 +218,7 @@ bool frmCreateUser::CreateOneId(const NewId& n, const RunChoices& c, KeptSteps& 
     // What the other databases keep of the id is on record.
     const QString notCreated = NotCreatedText(n.id, kept);
     if (kept.any())
-        WriteAudit(AuditTraderCreate, notCreated + kCrLf);
+        WriteAudit(session_, AuditTraderCreate, notCreated + kCrLf);
     AppendToActivityLog(log, notCreated + kCrLf);
     return false;
 }
@@ -234,7 +237,7 @@ bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& aud
          c.accountSource);
     StartStep(log, QStringLiteral("Creating ") + n.id + QStringLiteral(" from ") + c.accountSource +
                        QStringLiteral("..."));
-    if (!judged(CopyUser(cnCurrent, c.accountSource, n.id)))
+    if (!judged(CopyUser(session_.cnCurrent, c.accountSource, n.id)))
         return false;
 
     StartStep(log,
@@ -254,17 +257,17 @@ bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& aud
     if (!Trim(n.nyseVan).isEmpty())
         item(QStringLiteral("Set NYSE Van # to ") + n.nyseVan);
     const CallOutcome update = UpdateTraderInfo(
-        cnCurrent, {n.id, c.password, Trim(n.name), Trim(n.account), Trim(n.firm), Trim(n.nyseVan)},
-        c.office);
+        session_.cnCurrent,
+        {n.id, c.password, Trim(n.name), Trim(n.account), Trim(n.firm), Trim(n.nyseVan)}, c.office);
     if (!update.done) {
-        ShowCallError(update, cnCurrent); // the one step that shows the error box
+        ShowCallError(update, session_.cnCurrent); // the one step that shows the error box
         EndStep(log, false);
         return false;
     }
     EndStep(log, true);
 
     StartStep(log, QStringLiteral("Updating consent table for ") + n.id + QStringLiteral("..."));
-    if (!judged(RecordConsent(cnHistoric, n.id)))
+    if (!judged(RecordConsent(session_.cnHistoric, n.id)))
         return false;
     kept.consent = true;
 
@@ -272,14 +275,14 @@ bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& aud
         item(QStringLiteral("Set Futures Account # to ") + n.futures);
         StartStep(log, QStringLiteral("Updating futures information for  ") + n.id +
                            QStringLiteral("..."));
-        if (!judged(CreateFuturesTrader(cnCurrent, n.id, n.futures)))
+        if (!judged(CreateFuturesTrader(session_.cnCurrent, n.id, n.futures)))
             return false;
     }
 
     if (!n.classification.isEmpty()) {
         StartStep(log, QStringLiteral("Setting classification to ") + n.classification +
                            QStringLiteral("..."));
-        if (!judged(SetTraderClassification(cnCurrent, n.id, n.classification)))
+        if (!judged(SetTraderClassification(session_.cnCurrent, n.id, n.classification)))
             return false;
         item(QStringLiteral("Set classification to ") + n.classification);
     }
@@ -288,21 +291,21 @@ bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& aud
         item(QStringLiteral("Copied comm rates from ") + *c.commSource);
         StartStep(log,
                   QStringLiteral("Setting up comm rates for  ") + n.id + QStringLiteral("..."));
-        if (!judged(AdminCommissionDuplicate(cnCurrent, n.id, *c.commSource)))
+        if (!judged(AdminCommissionDuplicate(session_.cnCurrent, n.id, *c.commSource)))
             return false;
     }
     if (c.rebateSource) {
         item(QStringLiteral("Copied admin rebates from ") + *c.rebateSource);
         StartStep(log,
                   QStringLiteral("Setting up admin rebates for  ") + n.id + QStringLiteral("..."));
-        if (!judged(AdminRebateDuplicate(cnCurrent, n.id, *c.rebateSource)))
+        if (!judged(AdminRebateDuplicate(session_.cnCurrent, n.id, *c.rebateSource)))
             return false;
     }
     if (c.serverSource) {
         item(QStringLiteral("Copied servers from ") + *c.serverSource);
         StartStep(log, QStringLiteral("Setting up server IP settings for  ") + n.id +
                            QStringLiteral("..."));
-        if (!judged(AdminServersDuplicate(cnCurrent, n.id, *c.serverSource)))
+        if (!judged(AdminServersDuplicate(session_.cnCurrent, n.id, *c.serverSource)))
             return false;
     }
 
@@ -311,7 +314,7 @@ bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& aud
                   QStringLiteral("Setting up QB settings for ") + n.id + QStringLiteral("..."));
         for (const RunChoices::Category& category : c.categories) {
             const CallOutcome copied =
-                CopyQBTargetKey(cnCurrent, category.source, n.id, category.id);
+                CopyQBTargetKey(session_.cnCurrent, category.source, n.id, category.id);
             if (!copied.done) {
                 EndStep(log, false);
                 return false;

@@ -1,7 +1,7 @@
 #include "qb/SettingsCopy.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/VbRuntime.h"
 
 #include <QPlainTextEdit>

@@ -1,10 +1,12 @@
 #include "qb/diaCopy.h"
 
 #include "DialogLook.h"
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
+#include "qb/Session.h"
 #include "qb/SettingsCopy.h"
 #include "qb/VbRuntime.h"
 
@@ -62,7 +64,8 @@ QStringList CheckedIds(const QTreeWidget* list) {
 
 } // namespace
 
-diaCopy::diaCopy(QWidget* parent) : QDialog(parent, look::kFixedDialog) {
+diaCopy::diaCopy(Session& session, QWidget* parent)
+    : QDialog(parent, look::kFixedDialog), session_(session) {
     setObjectName(QStringLiteral("diaCopy"));
     setWindowTitle(QStringLiteral("Copy Settings"));
     BuildControls();
@@ -161,8 +164,8 @@ void diaCopy::BuildControls() {
 bool diaCopy::Form_Load() {
     const QScopedValueRollback byWindow(checkingByWindow_, true);
     try {
-        if (colTraders)
-            for (const QString& id : colTraders->items()) {
+        if (session_.colTraders)
+            for (const QString& id : session_.colTraders->items()) {
                 if (id.isEmpty())
                     continue;
                 for (int k = 0; k < 3; ++k)
@@ -171,10 +174,10 @@ bool diaCopy::Form_Load() {
                     AddEntry(lvTradersCategories, id);
             }
         txtActivityLog->clear();
-        for (const QBCategory& category : LoadQBCategories(cnBackup))
+        for (const QBCategory& category : LoadQBCategories(session_.cnBackup))
             AddEntry(lvCategories, category.description)->setData(0, Qt::UserRole, category.id);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
         return false;
     }
     return true;
@@ -281,7 +284,7 @@ void diaCopy::OKButton_Click() {
     QString summary;
     if (Run(summary)) {
         if (!summary.isEmpty())
-            WriteAudit(AuditTraderChange, summary);
+            WriteAudit(session_, AuditTraderChange, summary);
         EndRunCompleted(txtActivityLog);
     } else {
         EndRunFailed(txtActivityLog);
@@ -308,23 +311,24 @@ bool diaCopy::Run(QString& summary) {
         for (const QString& target : CheckedIds(lvTradersRates)) {
             step(QStringLiteral("Copying comm rates to  "), target);
             copied(QStringLiteral("comm rates"), target);
-            if (!judged(AdminCommissionDuplicate(cnCurrent, target, sourceTrader)))
+            if (!judged(AdminCommissionDuplicate(session_.cnCurrent, target, sourceTrader)))
                 return false;
         }
     if (chkCopyRebates->isChecked())
         for (const QString& target : CheckedIds(lvTradersRebates)) {
             step(QStringLiteral("Setting up admin rebates for  "), target);
             copied(QStringLiteral("admin rebates"), target);
-            if (!judged(AdminRebateDuplicate(cnCurrent, target, sourceTrader)))
+            if (!judged(AdminRebateDuplicate(session_.cnCurrent, target, sourceTrader)))
                 return false;
         }
     if (chkCopyArchivedConfiguration->isChecked())
         for (const QString& target : CheckedIds(lvTradersArchConfig)) {
             step(QStringLiteral("Copy archived configuration for  "), target);
             copied(QStringLiteral("archived configuration"), target);
-            const CallOutcome outcome = CopyConfigFromArchive(cnCurrent, sourceTrader, target);
+            const CallOutcome outcome =
+                CopyConfigFromArchive(session_.cnCurrent, sourceTrader, target);
             if (outcome.providerFailure)
-                ShowCallError(outcome, cnCurrent); // the one call that shows the error box
+                ShowCallError(outcome, session_.cnCurrent); // the one call that shows the error box
             if (!judged(outcome))
                 return false;
         }
@@ -335,7 +339,7 @@ bool diaCopy::Run(QString& summary) {
             if (!IsChecked(category))
                 continue;
             copied(category->text(0), target);
-            if (!CopyQBTargetKey(cnCurrent, sourceTrader, target,
+            if (!CopyQBTargetKey(session_.cnCurrent, sourceTrader, target,
                                  category->data(0, Qt::UserRole).toString())
                      .done) {
                 EndStep(log, false);

@@ -3,8 +3,8 @@
 #include "DialogLook.h"
 #include "qb/DialogLayout.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
+#include "qb/Session.h"
 #include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 
@@ -27,7 +27,8 @@ QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength) {
 
 } // namespace
 
-diaTraderID::diaTraderID(QWidget* parent) : QDialog(parent, look::kFixedDialog) {
+diaTraderID::diaTraderID(Session& session, QWidget* parent)
+    : QDialog(parent, look::kFixedDialog), session_(session) {
     setObjectName(QStringLiteral("diaTraderID"));
     setWindowTitle(QStringLiteral("New Trader ID"));
     // The lengths the creation run can pass on whole.
@@ -65,7 +66,7 @@ diaTraderID::diaTraderID(QWidget* parent) : QDialog(parent, look::kFixedDialog) 
     connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
 
     // Load.
-    for (const auto& [mpid, colour] : dictMPIDColor.entries())
+    for (const auto& [mpid, colour] : session_.dictMPIDColor.entries())
         cboFirm->addItem(mpid);
     cboFirm->setCurrentIndex(-1);
     cboClass->addItems({QString(), QStringLiteral("Pro Internal"), QStringLiteral("Pro External"),

@@ -1,8 +1,8 @@
 #include "qb/frmAvailableUserList.h"
 
 #include "DialogLook.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
+#include "qb/Session.h"
 #include "qb/TextHelpers.h"
 
 #include <QGroupBox>
@@ -17,7 +17,8 @@
 
 namespace qb {
 
-frmAvailableUserList::frmAvailableUserList(QWidget* parent) : QDialog(parent, look::kFixedDialog) {
+frmAvailableUserList::frmAvailableUserList(Session& session, QWidget* parent)
+    : QDialog(parent, look::kFixedDialog), session_(session) {
     setObjectName(QStringLiteral("frmAvailableUserList"));
     setWindowTitle(QStringLiteral("Users"));
     auto* rows = new QVBoxLayout(this);
@@ -65,7 +66,8 @@ frmAvailableUserList::frmAvailableUserList(QWidget* parent) : QDialog(parent, lo
 
 void frmAvailableUserList::Form_Load() {
     // The shared list ends with one empty element, which is not shown.
-    traders_->setStringList(aTraderIDs.mid(0, std::max<qsizetype>(aTraderIDs.size() - 1, 0)));
+    const QStringList& ids = session_.aTraderIDs;
+    traders_->setStringList(ids.mid(0, std::max<qsizetype>(ids.size() - 1, 0)));
     iResult = 2;
     Value.clear();
 }

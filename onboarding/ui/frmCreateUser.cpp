@@ -2,10 +2,12 @@
 
 #include "DialogLook.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
+#include "qb/Session.h"
 #include "qb/SettingsCopy.h"
+#include "qb/SharedLists.h"
 #include "qb/TextFit.h"
 #include "qb/TraderSourceCombo.h"
 #include "qb/VbRuntime.h"
@@ -48,9 +50,10 @@ QLabel* NewLabel(QWidget* parent, const QString& caption) {
 
 } // namespace
 
-frmCreateUser::frmCreateUser(QWidget* parent)
+frmCreateUser::frmCreateUser(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      session_(session) {
     setObjectName(QStringLiteral("frmCreateUser"));
     setWindowTitle(QStringLiteral("Create New User"));
     setFont(look::Tahoma(9.75));
@@ -220,9 +223,9 @@ void frmCreateUser::Form_Load() {
     bSearchTyping = false;
     try {
         // The shared list ends with one empty element, which is not offered.
-        traders_->setStringList(colTraders ? colTraders->items() : QStringList());
-        for (qsizetype i = 0; i + 1 < aOffices.size(); ++i)
-            cboOffice->addItem(aOffices[i].Name);
+        traders_->setStringList(session_.colTraders ? session_.colTraders->items() : QStringList());
+        for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+            cboOffice->addItem(session_.aOffices[i].Name);
         cboOffice->setCurrentIndex(cboOffice->count() > 0 ? 0 : -1);
         txtActivityLog->clear();
         lblIDCount->setText(QStringLiteral("0"));
@@ -230,7 +233,7 @@ void frmCreateUser::Form_Load() {
         dictCategoryID.RemoveAll();
         txtTraders->setEnabled(false);
         lstTraders->setEnabled(false);
-        for (const QBCategory& category : LoadQBCategories(cnBackup)) {
+        for (const QBCategory& category : LoadQBCategories(session_.cnBackup)) {
             dictCategoryID.Add(category.description, category.id);
             auto* item = new QListWidgetItem(category.description, lstQBKeysCategories);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -240,13 +243,13 @@ void frmCreateUser::Form_Load() {
         }
     } catch (const std::exception& error) {
         checkingByWindow_ = false;
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
         loadFailed_ = true;
     }
 }
 
 void frmCreateUser::OpenConnection(ado::Connection& cn) {
-    OpenWebDB(cn);
+    OpenWebDB(session_, cn);
 }
 
 int frmCreateUser::exec() {
@@ -286,12 +289,12 @@ void frmCreateUser::FillRow(QTreeWidgetItem* row, const diaTraderID& dialog) {
 }
 
 void frmCreateUser::cmdAddUserID_Click() {
-    diaTraderID dialog(this);
+    diaTraderID dialog(session_, this);
     dialog.exec();
     if (dialog.cancelled != 0)
         return;
     const QString id = dialog.txtID->text();
-    if (IsAllowedTrader(id)) {
+    if (IsAllowedTrader(session_, id)) {
         MsgBox(QStringLiteral("Specified trader ID already exists"));
         return;
     }
@@ -323,7 +326,7 @@ void frmCreateUser::cmdEdit_Click() {
         return;
     }
     QTreeWidgetItem* row = chosen.first();
-    diaTraderID dialog(this);
+    diaTraderID dialog(session_, this);
     dialog.txtID->setText(row->text(colTraderID));
     dialog.txtID->setEnabled(false);
     dialog.txtTraderName->setText(row->text(colTraderName));
@@ -371,7 +374,7 @@ void frmCreateUser::CopyStepCheck_Click(QCheckBox* check, TraderSourceCombo* com
 
 bool frmCreateUser::SelectAllowedTrader(TraderSourceCombo* combo) {
     const QString typed = Trim(combo->text().toUpper());
-    if (!IsAllowedTrader(typed)) {
+    if (!IsAllowedTrader(session_, typed)) {
         MsgBox(combo->text() + QStringLiteral(" is not a valid trader id"), vbCritical,
                QStringLiteral("Invalid trader id"));
         combo->clearSelection();

@@ -1,10 +1,13 @@
 #include "qb/frmNewUser.h"
 
+#include "qb/Audit.h"
 #include "qb/CreationCalls.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
 
 #include <QCheckBox>
@@ -43,10 +46,11 @@ void RefuseEntry(const QString& text) {
 
 } // namespace
 
-frmNewUser::frmNewUser(QWidget* parent)
+frmNewUser::frmNewUser(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::MSWindowsFixedSizeDialogHint),
+      session_(session) {
     setObjectName(QStringLiteral("frmNewUser"));
     setWindowTitle(QStringLiteral("New User WIzard"));
     setAttribute(Qt::WA_DeleteOnClose); // the close box unloads; Exit only hides
@@ -129,16 +133,17 @@ void frmNewUser::LoadUsers() {
     for (QComboBox* combo : CategoryCombos())
         combo->clear();
     cboAcc->clear();
-    const RowsSoFar<QString> known = KnownUserIds(cnCurrent);
+    const RowsSoFar<QString> known = KnownUserIds(session_.cnCurrent);
     for (const QString& id : known.rows) {
         if (!users->Contains(id))
             users->Add(id, id);
         DoEvents();
     }
     if (known.error)
-        ShowDBError(*known.error, cnCurrent); // the known users stay as far as they were read
+        ShowDBError(*known.error,
+                    session_.cnCurrent); // the known users stay as far as they were read
     // Sources are only the administrator's traders.
-    QStringList sources = colTraders ? colTraders->items() : QStringList();
+    QStringList sources = session_.colTraders ? session_.colTraders->items() : QStringList();
     sources.removeAll(QString());
     sources.sort();
     for (QComboBox* combo : CategoryCombos())
@@ -147,8 +152,8 @@ void frmNewUser::LoadUsers() {
     cboAcc->setEditText(QString());
     ShowFirstUsers();
     cboOffice->clear();
-    for (qsizetype i = 0; i + 1 < aOffices.size(); ++i)
-        cboOffice->addItem(aOffices[i].Name);
+    for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+        cboOffice->addItem(session_.aOffices[i].Name);
     cboOffice->setCurrentIndex(-1);
     cboOffice->setEditText(QString());
 }
@@ -189,19 +194,19 @@ void frmNewUser::CreateNewTrader() {
         return RefuseEntry(QStringLiteral("Please enter Office name"));
     if (txtAccNum->text().isEmpty())
         return RefuseEntry(QStringLiteral("Invalid Account Number"));
-    if (Trim(cboAcc->currentText()).isEmpty() || !IsAllowedTrader(cboAcc->currentText()))
+    if (Trim(cboAcc->currentText()).isEmpty() || !IsAllowedTrader(session_, cboAcc->currentText()))
         return RefuseEntry(QStringLiteral("Please enter valid Account fields TraderID"));
     const bool all = chkAll->isChecked();
     if (all) {
         const QString one = Trim(txtAllFromOne->text());
-        if (one.isEmpty() || !IsAllowedTrader(one))
+        if (one.isEmpty() || !IsAllowedTrader(session_, one))
             return RefuseEntry(QStringLiteral("Please enter valid TraderID"));
     } else {
         for (QComboBox* combo : {cboAcc, cboKmpCnf, cboKmp, cboLyt, cboTrd, cboConfig, cboSrv}) {
             const QString source = Trim(combo->currentText());
             if (source.isEmpty() || source.size() > 8)
                 return RefuseEntry(QStringLiteral("Some categories contain empty fileds"));
-            if (!IsAllowedTrader(source))
+            if (!IsAllowedTrader(session_, source))
                 return RefuseEntry(QStringLiteral("Some categories contain invalid TraderID"));
         }
     }
@@ -210,9 +215,9 @@ void frmNewUser::CreateNewTrader() {
         QStringLiteral("New TraderID ") + id + QStringLiteral(" was not created successfully");
     SetMousePointer(vbHourglass);
     const OfficeRecord* office = nullptr;
-    for (qsizetype i = 0; i + 1 < aOffices.size() && !office; ++i)
-        if (aOffices[i].Name == cboOffice->currentText())
-            office = &aOffices[i];
+    for (qsizetype i = 0; i + 1 < session_.aOffices.size() && !office; ++i)
+        if (session_.aOffices[i].Name == cboOffice->currentText())
+            office = &session_.aOffices[i];
     if (!office) {
         SetMousePointer(vbDefault);
         return RefuseEntry(failed);
@@ -227,21 +232,21 @@ void frmNewUser::CreateNewTrader() {
         trader.sources[i] = all ? QString() : Trim(kindSources[i]->currentText());
     int32_t status = -1;
     try {
-        status = InsertNewTrader(cnCurrent, trader);
+        status = InsertNewTrader(session_.cnCurrent, trader);
     } catch (const std::exception& error) {
         SetMousePointer(vbDefault);
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         return RefuseEntry(failed);
     }
     if (status != 0) {
         SetMousePointer(vbDefault);
         return RefuseEntry(failed);
     }
-    WriteAudit(AuditTraderCreate, QStringLiteral("Created trader id ") + id +
-                                      QStringLiteral(" from trader id ") +
-                                      Trim(cboAcc->currentText()));
+    WriteAudit(session_, AuditTraderCreate,
+               QStringLiteral("Created trader id ") + id + QStringLiteral(" from trader id ") +
+                   Trim(cboAcc->currentText()));
     users->Add(id, id);
-    LoadTraderList();
+    LoadTraderList(session_);
     SetMousePointer(vbDefault);
     MsgBox(QStringLiteral("New TraderID ") + id +
                QStringLiteral(" and the Quellborne settings have been created"),

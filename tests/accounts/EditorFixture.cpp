@@ -4,6 +4,7 @@
 #include "qb/Forms.h"
 #include "qb/Marks.h"
 #include "qb/Windows.h"
+#include "qbtest/TestSession.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -17,8 +18,8 @@ using namespace qb;
 void EditorTest::SetUp() {
     CoreDbTest::SetUp();
     RegisterWindows(); // the editor, its sections and the windows it opens, as the program has them
-    sProductionDB = db().connectionString();
-    frmUserMgmt::cnDBWeb = cn();
+    qbtest::TestSession().sProductionDB = db().connectionString();
+    qbtest::TestSession().cnDBWeb = cn();
     seedTwoAdministrators();
     db().exec(R"(
         insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance, Name) values
@@ -34,16 +35,16 @@ void EditorTest::SetUp() {
         insert into UA2_UserObject (UserID, ObjectID, Rights)
             select 'ADMIN', ObjectID, 'F' from UA2_Object where FormName = 'frmUserMgmt';
     )");
-    LoadOfficeList();
-    LoadTraderList();
-    LoadMPIDList();
+    LoadOfficeList(qbtest::TestSession());
+    LoadTraderList(qbtest::TestSession());
+    LoadMPIDList(qbtest::TestSession());
 }
 
 void EditorTest::TearDown() {
     if (frmUserMgmt* window = forms::Find<frmUserMgmt>())
         delete window;
-    frmUserMgmt::cnDBWeb = ado::Connection();
-    sProductionDB.clear();
+    qbtest::TestSession().cnDBWeb = ado::Connection();
+    qbtest::TestSession().sProductionDB.clear();
     CoreDbTest::TearDown();
 }
 

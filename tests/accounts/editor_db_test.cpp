@@ -1,12 +1,13 @@
 // The editor's procedures on their own.
 #include "EditorFixture.h"
+#include "qbtest/TestSession.h"
 
 using namespace qb;
 
 namespace {
 
 QStringList lookup(const QString& value, const QString& admin = "ADMIN") {
-    ado::Command command(cnCurrent);
+    ado::Command command(qbtest::TestSession().cnCurrent);
     command.setCommandText("UAD_LookupTrader_V3");
     command.setCommandType(ado::adCmdStoredProc);
     command.addParameter("@RETURN_VALUE", ado::adInteger, ado::adParamReturnValue);
@@ -61,7 +62,7 @@ TEST_F(EditorDbTest, OverviewTakesTheServersOfTheLoggedInFrontEnd) {
                                          LastActionTime, QuoteServer, Executor) values
             ('ALICE', 'QB 5', 'desk', 2, 1, '2026-03-01 09:00', 'qs-in', 'ex-in'),
             ('ALICE', 'W 2', 'web', 1, 1, '2026-03-01 10:00', 'qs-out', 'ex-out'))");
-    ado::Command command(cnBackup);
+    ado::Command command(qbtest::TestSession().cnBackup);
     command.setCommandText("UAD_LoadTraderOverview");
     command.setCommandType(ado::adCmdStoredProc);
     command.addParameter("@RETURN_VALUE", ado::adInteger, ado::adParamReturnValue);

@@ -5,6 +5,7 @@
 
 #include "qb/Marks.h"
 #include "qb/diaUsers.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -70,10 +71,10 @@ TEST_F(LookupTest, ALookupTypedWhileTheTraderListLoadsWaitsForTheList) {
     frmUserMgmt& e = editor();
     e.show();
     // As just after the login: the main window loads the list aside.
-    aTraderIDs.clear();
-    colTraders.reset();
+    qbtest::TestSession().aTraderIDs.clear();
+    qbtest::TestSession().colTraders.reset();
     TraderListHold hold(db());
-    StartLoadingTraderList(cnCurrent.twin());
+    StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
     typeLookup("alice");
     EXPECT_TRUE(hold.releasedForAWait());
     EXPECT_EQ(e.msUser, "ALICE");

@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 
 #include "qb/Marks.h"
+#include "qbtest/TestSession.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -160,7 +161,7 @@ TEST_F(SaveTest, ASaverErrorEndsTheSaveWithTheErrorBox) {
     installSavers();
     editor().RegisterSaver("fraConfiguration", [this]() -> bool {
         ran << "fraConfiguration";
-        cnCurrent.execute("select no_such_column from tblUser");
+        qbtest::TestSession().cnCurrent.execute("select no_such_column from tblUser");
         return true;
     });
     mark("fraConfiguration");

@@ -13,6 +13,7 @@
 #include "qb/frmNewUser.h"
 #include "qb/frmPosition.h"
 #include "qb/frmWebPermissionManager.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -242,7 +243,7 @@ TEST_F(ShellTest, WithoutTheRightUpdateStaysDisabledAfterAnEdit) {
 TEST_F(ShellTest, CtrlShiftWNeedsTheMainWindowsRight) {
     qbtest::TestDatabase web("webperms");
     web.exec("insert into tblWebOrganization (OrganizationName, Parent) values ('ROOT', '')");
-    sWebDB = web.connectionString();
+    qbtest::TestSession().sWebDB = web.connectionString();
     frmUserMgmt& e = editor();
     e.show();
     e.activateWindow();
@@ -265,7 +266,7 @@ TEST_F(ShellTest, CtrlShiftWNeedsTheMainWindowsRight) {
     });
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(shownModal);
-    sWebDB.clear();
+    qbtest::TestSession().sWebDB.clear();
 }
 
 // The editor's return from a box leaves the focus where the administrator

@@ -1,6 +1,7 @@
 #include "CreationFixture.h"
 
 #include "qb/TraderSourceCombo.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +20,8 @@ using namespace qb;
 
 void CreationTest::SetUp() {
     CoreDbTest::SetUp();
-    sWebDB = db().connectionString(); // a database that opens; the run tests give the web one
+    qbtest::TestSession().sWebDB =
+        db().connectionString(); // a database that opens; the run tests give the web one
     seedTwoAdministrators();
     db().exec(R"(
         insert into tblUser (TraderID, AccountCode, Firm, Name) values
@@ -29,9 +31,9 @@ void CreationTest::SetUp() {
         insert into tblQBCategory (ID, CategoryDescription) values (1, 'Hotkeys'), (2, ' Alerts ');
         insert into tblQBCategoryKey values (1, 'HK\_%'), (2, 'Alert%');
     )");
-    LoadOfficeList();
-    LoadTraderList();
-    LoadMPIDList();
+    LoadOfficeList(qbtest::TestSession());
+    LoadTraderList(qbtest::TestSession());
+    LoadMPIDList(qbtest::TestSession());
 }
 
 void StubProcedure(qbtest::TestDatabase& on, const QString& procedure, const QString& parameters,
@@ -47,13 +49,13 @@ void StubProcedure(qbtest::TestDatabase& on, const QString& procedure, const QSt
 
 void CreationTest::TearDown() {
     window_.reset();
-    sWebDB.clear();
+    qbtest::TestSession().sWebDB.clear();
     CoreDbTest::TearDown();
 }
 
 frmCreateUser& CreationTest::window() {
     if (!window_) {
-        window_ = std::make_unique<frmCreateUser>();
+        window_ = std::make_unique<frmCreateUser>(qbtest::TestSession());
         window_->show();
         window_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));

@@ -2,6 +2,7 @@
 #include "CreationFixture.h"
 #include "qb/Forms.h"
 #include "qb/diaCopy.h"
+#include "qbtest/TestSession.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -164,8 +165,8 @@ TEST_F(CopyDialogTest, TheListsTheCopyToRuleAndTheLookups) {
 }
 
 TEST_F(CopyDialogTest, AnEmptyListFindsNothing) {
-    colTraders = Collection();
-    colTraders->Add("ALICE", "ALICE");
+    qbtest::TestSession().colTraders = Collection();
+    qbtest::TestSession().colTraders->Add("ALICE", "ALICE");
     diaCopy& d = dialog();
     EXPECT_EQ(texts(d.lvTradersRates), QStringList{"ALICE"});
     EXPECT_EQ(d.lvTradersCategories->topLevelItemCount(), 0);
@@ -316,7 +317,7 @@ TEST_F(CopyDialogTest, EachCallIsJudgedAndAFailedRunEndsWithoutAudit) {
                                            : "FAILED\nUnable to complete the operation.\n")))
             << log().toStdString();
         EXPECT_EQ(auditTrail().size(), audits + (c.done ? 1 : 0));
-        EXPECT_TRUE(cnCurrent.errors().isEmpty() || c.kind == 1);
+        EXPECT_TRUE(qbtest::TestSession().cnCurrent.errors().isEmpty() || c.kind == 1);
     }
     // A failed run keeps what it copied before the failure.
     StubProcedure(db(), "usp_AdminCommissionDuplicate", pair,

@@ -1,6 +1,7 @@
 // The trader creation window and its id dialog.
 #include "CreationFixture.h"
 #include "qb/TraderSourceCombo.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +19,7 @@
 using namespace qb;
 
 TEST_F(CreationTest, TheDialogTypesCapitalsWithoutBlanksAndChecksItsFields) {
-    diaTraderID d;
+    diaTraderID d(qbtest::TestSession());
     d.show();
     EXPECT_EQ(d.windowTitle(), "New Trader ID");
     EXPECT_EQ(d.cancelled, 0);
@@ -66,7 +67,7 @@ TEST_F(CreationTest, TheDialogTypesCapitalsWithoutBlanksAndChecksItsFields) {
     EXPECT_EQ(d.txtSWAccount->text(), "4X9");
 
     for (int way = 0; way < 3; ++way) {
-        diaTraderID again;
+        diaTraderID again(qbtest::TestSession());
         again.show();
         if (way == 0)
             QTest::mouseClick(again.CancelButton, Qt::LeftButton);
@@ -80,7 +81,7 @@ TEST_F(CreationTest, TheDialogTypesCapitalsWithoutBlanksAndChecksItsFields) {
 }
 
 TEST_F(CreationTest, APasteIntoTheDialogPassesTheTypingRulesAndAnOverLongOneIsRefusedWhole) {
-    diaTraderID d;
+    diaTraderID d(qbtest::TestSession());
     d.show();
     auto paste = [](QLineEdit* box, const QString& text) {
         QApplication::clipboard()->setText(text);
@@ -207,7 +208,7 @@ TEST_F(CreationTest, CopyStepsTakeTheFirstTraderAndSourceBoxesCheckTheTypedId) {
     EXPECT_EQ(w.cboAccountTraders->count(), 4); // ADMIN's traders in id order
     EXPECT_EQ(w.cboAccountTraders->itemText(0), "ALI");
     EXPECT_EQ(w.cboAccountTraders->listIndex(), -1);
-    EXPECT_EQ(w.cboOffice->currentText(), "Chicago"); // aOffices' first office
+    EXPECT_EQ(w.cboOffice->currentText(), "Chicago"); // the first office of the list
     EXPECT_FALSE(w.cboCommRateTrader->isEnabled());
     QTest::mouseClick(w.chkCommRate, Qt::LeftButton);
     EXPECT_TRUE(w.cboCommRateTrader->isEnabled());
@@ -367,7 +368,7 @@ TEST_F(CreationTest, AFailedCategoryLoadOrATwiceNamedCategoryClosesTheWindowAtLo
               "union all select 'Layouts  ', 4 $$");
     dialogs.expect(errorBoxText(457, "This key is already associated with an element of this "
                                      "collection"));
-    frmCreateUser w;
+    frmCreateUser w(qbtest::TestSession());
     EXPECT_TRUE(w.loadFailed());
     EXPECT_EQ(w.exec(), QDialog::Rejected);
     EXPECT_FALSE(w.isVisible());

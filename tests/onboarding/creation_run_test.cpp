@@ -2,6 +2,7 @@
 #include "CreationFixture.h"
 #include "qb/TraderSourceCombo.h"
 #include "qbtest/TestDatabase.h"
+#include "qbtest/TestSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,11 @@ using namespace qb;
 
 namespace {
 
+// The session the windows and calls under test work for.
+Session& session() {
+    return qbtest::TestSession();
+}
+
 const char* const kCompleted =
     "Operation was completed successfully. Please refer to activity log for more information.";
 const char* const kFailed =
@@ -31,8 +37,8 @@ protected:
             return;
         historic_ = std::make_unique<qbtest::TestDatabase>("backoffice");
         web_ = std::make_unique<qbtest::TestDatabase>("webperms");
-        cnHistoric = historic_->connect();
-        sWebDB = web_->connectionString();
+        session().cnHistoric = historic_->connect();
+        session().sWebDB = web_->connectionString();
         db().exec(R"(
             insert into tblBrokerageAccount (TraderID, traderAccount, subcat) values ('ALICE', '4AL1', 'std');
             insert into tblTraderCommission values ('ALICE', 3, 'PerShare', 0.005, '9901', 1, 2, 'FA1');
@@ -46,7 +52,7 @@ protected:
     }
     void TearDown() override {
         window_.reset();
-        cnHistoric = ado::Connection();
+        session().cnHistoric = ado::Connection();
         web_.reset();
         historic_.reset();
         CreationTest::TearDown();
@@ -98,7 +104,7 @@ protected:
     ado::Connection& cnDBWebOf() { return window().cnDBWeb; }
     QStringList historicColumn(const QString& sql) {
         QStringList out;
-        for (ado::Recordset rs = cnHistoric.execute(sql); !rs.eof(); rs.moveNext())
+        for (ado::Recordset rs = session().cnHistoric.execute(sql); !rs.eof(); rs.moveNext())
             out << rs.field(0).text();
         return out;
     }
@@ -294,7 +300,7 @@ TEST_F(CreationRunTest, EveryStepOfTwoIdsIsLoggedAuditedAndTheListReloaded) {
     EXPECT_EQ(historicColumn("select TraderID from tblZarnixConsent order by 1"),
               (QStringList{"NEW1", "NEW2"}));
     // The shared list knows the new ids; the window's lists keep what they had.
-    EXPECT_TRUE(IsAllowedTrader("new2"));
+    EXPECT_TRUE(IsAllowedTrader(session(), "new2"));
     EXPECT_EQ(w.cboAccountTraders->count(), 4);
 }
 
@@ -304,7 +310,7 @@ TEST_F(CreationRunTest, AFailureAtALaterIdKeepsTheEarlierOnesAndEndsTheRun) {
     addId({"NEW3", "New Three", "n3@x.com", "", "", "", "", ""});
     QTest::keyClicks(window().txtPassword, "Pw#7");
     pickSource(window().cboAccountTraders, "ALICE");
-    const QStringList tradersBefore = aTraderIDs;
+    const QStringList tradersBefore = session().aTraderIDs;
     EXPECT_EQ(createIdsFailing(), "Created: NEW1.\r\nTrader id IVAN was not created: nothing of "
                                   "it was kept in the trading database.\r\nNot tried: NEW3.");
     EXPECT_EQ(dialogs.boxes().back().style, vbCritical);
@@ -326,8 +332,8 @@ TEST_F(CreationRunTest, AFailureAtALaterIdKeepsTheEarlierOnesAndEndsTheRun) {
     EXPECT_EQ(scalar("select AccountCode || ' ' || Name from tblUser where TraderID = 'IVAN'"),
               "DAL01 Ivan Smith");
     EXPECT_EQ(scalar("select count(*) from tblUser where TraderID = 'NEW3'"), "0");
-    EXPECT_EQ(aTraderIDs, tradersBefore); // not reloaded
-    EXPECT_FALSE(IsAllowedTrader("NEW1"));
+    EXPECT_EQ(session().aTraderIDs, tradersBefore); // not reloaded
+    EXPECT_FALSE(IsAllowedTrader(session(), "NEW1"));
     EXPECT_EQ(MousePointer(), vbDefault);
     EXPECT_TRUE(window().cmdCreateID->isEnabled());
 }
@@ -351,7 +357,7 @@ TEST_F(CreationRunTest, AnIdThatFailsHalfwayIsUndoneOnTheTradingDatabaseAndCreat
     ado::Connection locker = historic_->connect();
     locker.beginTrans();
     locker.execute("lock table tblZarnixConsent in access exclusive mode");
-    const int pid = cnHistoric.execute("select pg_backend_pid()").field(0).toInt();
+    const int pid = session().cnHistoric.execute("select pg_backend_pid()").field(0).toInt();
     const auto allowConnections = [&](bool allowed) {
         historic_->cluster().adminExec(QStringLiteral("alter database %1 with allow_connections %2")
                                            .arg(historic_->name(), allowed ? "true" : "false"));
@@ -380,7 +386,7 @@ TEST_F(CreationRunTest, AnIdThatFailsHalfwayIsUndoneOnTheTradingDatabaseAndCreat
     EXPECT_EQ(webColumn("select TraderID || ' ' || PrimaryEmail from tblOfficeContact"),
               QStringList{"NEWA1 a1@x.com"});
     EXPECT_TRUE(historicColumn("select TraderID from tblZarnixConsent").isEmpty());
-    EXPECT_FALSE(IsAllowedTrader("NEWA1"));
+    EXPECT_FALSE(IsAllowedTrader(session(), "NEWA1"));
 
     createIds(kCompleted);
     EXPECT_TRUE(log().endsWith("Updating consent table for NEWA1...done\n"
@@ -397,7 +403,7 @@ TEST_F(CreationRunTest, AnIdThatFailsHalfwayIsUndoneOnTheTradingDatabaseAndCreat
     ASSERT_EQ(audits.size(), 2);
     EXPECT_TRUE(audits[1].startsWith("Created trader id NEWA1 from trader id ALICE\r\n"));
     EXPECT_EQ(historicColumn("select TraderID from tblZarnixConsent"), QStringList{"NEWA1"});
-    EXPECT_TRUE(IsAllowedTrader("NEWA1"));
+    EXPECT_TRUE(IsAllowedTrader(session(), "NEWA1"));
 }
 
 TEST_F(CreationRunTest, EachStepAcceptsItsOwnReturnValuesAndFailsOnAWarning) {

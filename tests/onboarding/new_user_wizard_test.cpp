@@ -1,6 +1,7 @@
 // The single-id wizard: its checks, the creation and its reset.
 #include "CreationFixture.h"
 #include "qb/frmNewUser.h"
+#include "qbtest/TestSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +37,7 @@ protected:
     }
     frmNewUser& wizard() {
         if (!wizard_) {
-            wizard_ = std::make_unique<frmNewUser>();
+            wizard_ = std::make_unique<frmNewUser>(qbtest::TestSession());
             wizard_->show();
         }
         return *wizard_;
@@ -146,8 +147,8 @@ TEST_F(NewUserWizardTest, ACreatedIdHasItsDataAndSettingsJoinsTheListsAndIsNotCr
               (QStringList{"Allow_Level2=1", "KCAll=x", "KmpF1=BUY", "LytMain=wide",
                            "SRV_Ip_Quote=127.0.0.12", "TrdSize=300"}));
     EXPECT_EQ(auditTrail(), QStringList{"9 Created trader id NEW1 from trader id ALICE"});
-    EXPECT_TRUE(IsAllowedTrader("NEW1")); // the shared list was reloaded
-    EXPECT_EQ(w.txtID->text(), "NEW1");   // the entries stay
+    EXPECT_TRUE(IsAllowedTrader(qbtest::TestSession(), "NEW1")); // the shared list was reloaded
+    EXPECT_EQ(w.txtID->text(), "NEW1");                          // the entries stay
     submit("TraderID already exist");
 
     // All from one user: the six sources go empty and the one user's settings come.
@@ -181,7 +182,7 @@ TEST_F(NewUserWizardTest, AStatusOtherThanZeroIsAFailureAndExitResetsTheHiddenWi
     EXPECT_EQ(column("select args from wizard_calls"),
               QStringList{"NEW1|New One|BOB|1|NYC01|4100|ALICE|SERVERS||CONFIG||TRADING||LAYOUT||"
                           "KEYBOARD MAPPING||KEYBOARD MAPPING AND CONFIG|"});
-    EXPECT_FALSE(IsAllowedTrader("NEW1"));
+    EXPECT_FALSE(IsAllowedTrader(qbtest::TestSession(), "NEW1"));
     EXPECT_TRUE(auditTrail().isEmpty());
     submit("New TraderID NEW1 was not created successfully"); // not taken as known
 

@@ -1,7 +1,8 @@
 // The trader pick list and the copy confirmation.
-#include "qb/Global.h"
+#include "qb/Session.h"
 #include "qb/dlgCopyConfirmation.h"
 #include "qb/frmAvailableUserList.h"
+#include "qbtest/TestSession.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -16,10 +17,15 @@ using namespace qb;
 
 namespace {
 
+// The session the windows and calls under test work for.
+Session& session() {
+    return qbtest::TestSession();
+}
+
 class PickListTest : public ::testing::Test {
 protected:
-    void SetUp() override { aTraderIDs = {"ALI", "ALICE", "BOB", "CAROL", ""}; }
-    void TearDown() override { aTraderIDs.clear(); }
+    void SetUp() override { session().aTraderIDs = {"ALI", "ALICE", "BOB", "CAROL", ""}; }
+    void TearDown() override { session().aTraderIDs.clear(); }
 
     static QStringList entries(const frmAvailableUserList& d) {
         QStringList out;
@@ -49,7 +55,7 @@ protected:
 } // namespace
 
 TEST_F(PickListTest, OkGivesTheChosenTradersInListOrder) {
-    frmAvailableUserList d;
+    frmAvailableUserList d(session());
     d.show();
     EXPECT_EQ(d.windowTitle(), "Users");
     EXPECT_EQ(entries(d), (QStringList{"ALI", "ALICE", "BOB", "CAROL"}));
@@ -67,8 +73,8 @@ TEST_F(PickListTest, OkGivesTheChosenTradersInListOrder) {
 
 TEST_F(PickListTest, NothingChosenOrNoTradersGiveAnEmptyValue) {
     for (const QStringList& traders : {QStringList{"ALI", ""}, QStringList{}}) {
-        aTraderIDs = traders;
-        frmAvailableUserList d;
+        session().aTraderIDs = traders;
+        frmAvailableUserList d(session());
         d.show();
         EXPECT_EQ(entries(d).size(), std::max<qsizetype>(traders.size() - 1, 0));
         QTest::mouseClick(d.cmdOK, Qt::LeftButton);
@@ -78,14 +84,14 @@ TEST_F(PickListTest, NothingChosenOrNoTradersGiveAnEmptyValue) {
 }
 
 TEST_F(PickListTest, TheSearchScrollsTheFirstMatchToTheTop) {
-    aTraderIDs.clear();
+    session().aTraderIDs.clear();
     for (int i = 0; i < 200; ++i)
-        aTraderIDs << QString("T%1").arg(i, 3, 10, QChar('0'));
-    aTraderIDs << "TX500";
+        session().aTraderIDs << QString("T%1").arg(i, 3, 10, QChar('0'));
+    session().aTraderIDs << "TX500";
     for (int i = 0; i < 100; ++i)
-        aTraderIDs << QString("U%1").arg(i, 2, 10, QChar('0'));
-    aTraderIDs << "ZED"
-               << "";
+        session().aTraderIDs << QString("U%1").arg(i, 2, 10, QChar('0'));
+    session().aTraderIDs << "ZED"
+                         << "";
     const struct {
         const char* typed;
         const char* top;
@@ -94,14 +100,14 @@ TEST_F(PickListTest, TheSearchScrollsTheFirstMatchToTheTop) {
         {"T1[5-6]3", "T153"}, {"T15Q", "T150"}, {"T19[", "T190"}, {"T000", "T000"},
     };
     for (const auto& c : cases) {
-        frmAvailableUserList d;
+        frmAvailableUserList d(session());
         d.show();
         QTest::keyClicks(d.txtSearch, c.typed);
         EXPECT_EQ(topEntry(d), c.top) << c.typed;
         EXPECT_TRUE(selected(d).isEmpty()) << c.typed;
     }
     // The last entry is found too (the list shows it as far up as it can).
-    frmAvailableUserList d;
+    frmAvailableUserList d(session());
     d.show();
     QTest::keyClicks(d.txtSearch, "Z");
     const QRect last = d.lstUserList->visualRect(d.lstUserList->model()->index(301, 0));
@@ -109,7 +115,7 @@ TEST_F(PickListTest, TheSearchScrollsTheFirstMatchToTheTop) {
 }
 
 TEST_F(PickListTest, SpaceAndEnterAddTheTypedTraderToTheSelection) {
-    frmAvailableUserList d;
+    frmAvailableUserList d(session());
     d.show();
     d.activateWindow();
     click(d, "ALI");
@@ -141,7 +147,7 @@ TEST_F(PickListTest, CancelEscapeAndTheCloseBoxAreCancel) {
         [](frmAvailableUserList& d) { d.close(); },
     };
     for (const auto& way : ways) {
-        frmAvailableUserList d;
+        frmAvailableUserList d(session());
         d.show();
         click(d, "BOB");
         way(d);

@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace qb {
 
+class Session;
+
 // One server row as the Servers section lists it.
 struct ServerRow {
     QString key;  // the server type key
@@ -29,7 +31,7 @@ struct ServerRow {
 class diaServers : public QDialog {
     Q_OBJECT
 public:
-    explicit diaServers(QWidget* parent = nullptr);
+    explicit diaServers(Session& session, QWidget* parent = nullptr);
 
     // Add mode: the type keys that already have a row. None after Cancel.
     std::optional<QStringList> availableServers;
@@ -58,6 +60,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    Session& session_;
     void ServerNameClick(int index);
     void OKClick();
     // The firm-wide address of a server type; empty when there is none.

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace qb {
 
+class Session;
+
 // One trader's RUXA settings in a dialog of their own, opened from the
 // editor's "RUXA Configurations". The Broker ID box shows sUser and is not
 // edited: the settings are written for sUser only.
@@ -16,7 +18,7 @@ class frmCreateRUXAUser : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QString sUser MEMBER sUser)
 public:
-    explicit frmCreateRUXAUser(QWidget* parent = nullptr);
+    explicit frmCreateRUXAUser(Session& session, QWidget* parent = nullptr);
 
     QString sUser; // set by the opener before the dialog is shown
     QString sBrokerID, sExecutor, sQuoteServer, sMaxShares, sExempt, sBuyingPowerOverride;
@@ -41,6 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    Session& session_;
     void Form_Load();
     void Save_Click();
     QList<QLineEdit*> boxes() const;

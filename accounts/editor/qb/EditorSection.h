@@ -18,6 +18,7 @@
 namespace qb {
 
 class frmUserMgmt;
+class Session;
 
 struct SectionInfo {
     int frameId;
@@ -40,6 +41,8 @@ public:
     EditorSection(frmUserMgmt& editor, int frameId);
 
     frmUserMgmt& editor() const { return editor_; }
+    // The editor's session.
+    Session& session() const;
     const SectionInfo& info() const { return info_; }
     int frameId() const { return info_.frameId; }
     QString sectionKey() const { return QString::fromLatin1(info_.sectionKey); }

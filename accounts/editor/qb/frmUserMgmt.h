@@ -24,6 +24,7 @@ class QShortcut;
 namespace qb {
 
 class EditorSection;
+class Session;
 class UAPerms;
 
 // The root of the settings tree while no trader is loaded.
@@ -35,15 +36,15 @@ class frmUserMgmt : public QWidget {
     Q_PROPERTY(QString msUser MEMBER msUser)
 public:
     // Builds the window and runs its load (the window stays hidden).
-    explicit frmUserMgmt(QWidget* parent = nullptr);
+    explicit frmUserMgmt(Session& session, QWidget* parent = nullptr);
     ~frmUserMgmt() override;
+
+    // The session the editor and its sections work for.
+    Session& session() const { return session_; }
 
     // ------------------------------------------------------------ state
     // The administrator's rights on this window; null while unloaded.
     std::unique_ptr<UAPerms> UAPermissions;
-    // The web permissions database; opened at load unless open, never closed
-    // here. Shared by every load of the window.
-    static ado::Connection cnDBWeb;
     int currentFrame = 0; // frame id last shown with a trader loaded
     QString msUser;       // the loaded trader, trimmed
     QString userToLoad;   // chosen by the lookup or the picker; " " = no match
@@ -174,6 +175,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    Session& session_;
     bool lookingUp_ = false; // a lookup runs (its rows arrive while events run)
     // The lookups' query, whose connection stays open from one to the next.
     std::unique_ptr<BackgroundQuery> lookup_;

@@ -2,13 +2,16 @@
 
 #include "qb/AccountCalls.h"
 #include "qb/AccountRules.h"
+#include "qb/Audit.h"
 #include "qb/BuyingPowerTexts.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/FuturesCalls.h"
 #include "qb/FuturesRules.h"
-#include "qb/Global.h"
 #include "qb/ServerMessaging.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmPrompt.h"
 #include "qb/frmUserMgmt.h"
@@ -27,22 +30,25 @@ ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message) {
     return delivery;
 }
 
-void ModifyFuturesBuyingPowerOnTheFly(const QString& trader, const QString& amount) {
+void ModifyFuturesBuyingPowerOnTheFly(Session& session, const QString& trader,
+                                      const QString& amount) {
     const account::FuturesBuyingPowerMessage message =
         account::MakeFuturesBuyingPowerMessage(trader, amount);
     const ConfigDelivery delivery = Messaging().SendToConfig(message.configText);
     DoEvents();
-    WriteAudit(AuditTraderChange, delivery.delivered() ? message.auditDetails
-                                                       : account::FuturesNotSentAuditDetails(
-                                                             trader, amount, delivery.failed));
+    WriteAudit(session, AuditTraderChange,
+               delivery.delivered()
+                   ? message.auditDetails
+                   : account::FuturesNotSentAuditDetails(trader, amount, delivery.failed));
     MsgBox(message.confirmation, vbOKOnly, kTradingTitle);
 }
 
-futures::FuturesWrite WriteFuturesBuyingPower(const QString& trader, Currency amount,
+futures::FuturesWrite WriteFuturesBuyingPower(Session& session, const QString& trader,
+                                              Currency amount,
                                               const std::optional<QVariant>& loaded) {
-    Transaction transaction(cnCurrent);
+    Transaction transaction(session.cnCurrent);
     const futures::FuturesWrite written =
-        futures::SetFuturesBuyingPower(cnCurrent, trader, amount, loaded);
+        futures::SetFuturesBuyingPower(session.cnCurrent, trader, amount, loaded);
     if (written != futures::FuturesWrite::Written) {
         transaction.rollback();
         if (written == futures::FuturesWrite::NotPermissioned)
@@ -50,40 +56,41 @@ futures::FuturesWrite WriteFuturesBuyingPower(const QString& trader, Currency am
                    QStringLiteral("' has not been permissioned for Futures trading"));
         return written;
     }
-    InsertAudit(AuditTraderChange,
+    InsertAudit(session, AuditTraderChange,
                 trader + QStringLiteral(", New Futures Buying Power = ") + amount.toShortText());
     transaction.commit();
     return written;
 }
 
-Currency GetBeginningBalance(const QString& trader) {
+Currency GetBeginningBalance(ado::Connection& cn, const QString& trader) {
     try {
-        return account::BeginningBalance(cnCurrent, Trim(trader));
+        return account::BeginningBalance(cn, Trim(trader));
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, cn);
         return Currency();
     }
 }
 
-Currency GetFuturesBuyingPower(const QString& trader) {
+Currency GetFuturesBuyingPower(ado::Connection& cn, const QString& trader) {
     try {
-        return futures::FuturesBuyingPower(cnCurrent, Trim(trader));
+        return futures::FuturesBuyingPower(cn, Trim(trader));
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, cn);
         return Currency();
     }
 }
 
 void cmdFBPOnFly_Click(frmUserMgmt& editor) {
+    Session& session = editor.session();
     QString trader;
     if (!PromptForValue(QStringLiteral("Enter trader id:"), QStringLiteral("Futures Buying Power"),
                         trader))
         return;
-    if (!IsAllowedTrader(trader)) {
+    if (!IsAllowedTrader(session, trader)) {
         MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, kTradingTitle);
         return;
     }
-    const Currency current = GetFuturesBuyingPower(trader);
+    const Currency current = GetFuturesBuyingPower(session.cnCurrent, trader);
     QString amount;
     if (!PromptForValue(QStringLiteral("Enter new buying power:"), QStringLiteral("Buying Power"),
                         amount))
@@ -100,16 +107,18 @@ void cmdFBPOnFly_Click(frmUserMgmt& editor) {
     // The servers hear the amount once the database holds it: told a value
     // it never stored, they would lose it at their next load.
     try {
-        if (WriteFuturesBuyingPower(trader, *value) == futures::FuturesWrite::Written)
-            ModifyFuturesBuyingPowerOnTheFly(trader, amount);
+        if (WriteFuturesBuyingPower(session, trader, *value) == futures::FuturesWrite::Written)
+            ModifyFuturesBuyingPowerOnTheFly(session, trader, amount);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session.cnCurrent);
     }
 }
 
 void lblMassBPUpdate_Click(frmUserMgmt& editor) {
+    Session& session = editor.session();
     if (!editor.isAllowed(QStringLiteral("cmdHookMeUp"))) {
-        MsgBox(QStringLiteral("Admin user, ") + sAdminUser + QStringLiteral(", has no permission"));
+        MsgBox(QStringLiteral("Admin user, ") + session.sAdminUser +
+               QStringLiteral(", has no permission"));
         return;
     }
     MsgBox(
@@ -126,14 +135,14 @@ void lblMassBPUpdate_Click(frmUserMgmt& editor) {
     QStringList notSent;
     try {
         for (const account::MassUpdateLine& line : account::MassUpdateLines(data)) {
-            const QString trader = account::ListSpelling(line.trader, aTraderIDs);
+            const QString trader = account::ListSpelling(line.trader, session.aTraderIDs);
             const account::BuyingPowerMessage message =
                 account::MakeBuyingPowerMessage(trader, line.amount);
             const ConfigDelivery delivery = PushBuyingPower(message);
             if (delivery.delivered()) {
-                WriteAudit(AuditTraderChange, message.auditDetails);
+                WriteAudit(session, AuditTraderChange, message.auditDetails);
             } else {
-                WriteAudit(AuditTraderChange,
+                WriteAudit(session, AuditTraderChange,
                            account::NotSentAuditDetails(trader, line.amount, delivery.failed));
                 notSent << trader;
             }

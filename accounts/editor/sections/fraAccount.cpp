@@ -1,14 +1,16 @@
 #include "qb/fraAccount.h"
 
 #include "qb/AccountRules.h"
+#include "qb/Audit.h"
 #include "qb/BuyingPowerOnTheFly.h"
 #include "qb/BuyingPowerTexts.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorText.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/ReportText.h"
+#include "qb/Session.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
@@ -268,9 +270,10 @@ bool fraAccount::LoadUserInfo(const QString& traderId) {
     frmUserMgmt& ed = editor();
     EmptyForNewTrader(false);
     loaded_.clear();
-    ado::Connection failing = cnBackup;
+    ado::Connection failing = session().cnBackup;
     try {
-        const std::optional<TraderInfoRow> info = LoadTraderInfo(cnBackup, Trim(traderId));
+        const std::optional<TraderInfoRow> info =
+            LoadTraderInfo(session().cnBackup, Trim(traderId));
         if (!info) {
             EmptyForNewTrader(true);
             RememberShownValues();
@@ -305,13 +308,13 @@ bool fraAccount::LoadUserInfo(const QString& traderId) {
         cmbOffice->setCurrentIndex(cmbOffice->findText(Trim(info->officeName), Qt::MatchExactly));
         ed.blLoading = false;
 
-        if (const std::optional<QDateTime> login = LastLoginTime(cnBackup, traderId))
+        if (const std::optional<QDateTime> login = LastLoginTime(session().cnBackup, traderId))
             lblLastLogin->setText(LastLoginText(*login));
 
         ed.blLoading = true;
         LoadFloatingBPMultiple();
         LoadAccountFormula(traderId);
-        failing = cnCurrent;
+        failing = session().cnCurrent;
         LoadAllowedPlatforms(traderId);
         ed.blLoading = false;
     } catch (const std::exception& error) {
@@ -328,7 +331,7 @@ void fraAccount::LoadAllowedPlatforms(const QString& traderId) {
     for (QCheckBox* box : {chkPlatformQB, chkPlatformW, chkPlatformM})
         box->setEnabled(true);
 
-    loaded_[AccountField::Platforms] = ReadAllowedPlatforms(cnCurrent, traderId);
+    loaded_[AccountField::Platforms] = ReadAllowedPlatforms(session().cnCurrent, traderId);
     if (loaded_[AccountField::Platforms].isValid()) {
         const Platforms platforms = ParsePlatforms(loaded_[AccountField::Platforms].toString());
         chkPlatformQB->setChecked(platforms.qb);
@@ -370,7 +373,8 @@ void fraAccount::LoadAccountFormula(const QString& traderId) {
         return;
     }
     try {
-        const std::optional<AccountFormulaRow> formula = ReadAccountFormula(cnBackup, traderId);
+        const std::optional<AccountFormulaRow> formula =
+            ReadAccountFormula(session().cnBackup, traderId);
         if (!formula) {
             chkSubAccount->setChecked(false);
         } else {
@@ -386,7 +390,7 @@ void fraAccount::LoadAccountFormula(const QString& traderId) {
         chkSubAccount->setEnabled(isAllowed(QStringLiteral("chkSubAccount")));
         txtTraderNotes->setEnabled(true);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session().cnBackup);
     }
 }
 
@@ -394,13 +398,13 @@ void fraAccount::LoadFloatingBPMultiple() {
     txtFloatBP->clear();
     loaded_[AccountField::FloatingMultiple] = QVariant();
     try {
-        const QVariant stored = LoadFloatingMultiple(cnCurrent, editor().msUser);
+        const QVariant stored = LoadFloatingMultiple(session().cnCurrent, editor().msUser);
         if (stored.isValid()) {
             loaded_[AccountField::FloatingMultiple] = stored;
             txtFloatBP->setText(stored.toString());
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
     }
 }
 
@@ -408,8 +412,8 @@ void fraAccount::LoadFloatingBPMultiple() {
 
 void fraAccount::PaintFirmColour() {
     const QString firm = txtFirm->currentText();
-    if (!firm.isEmpty() && dictMPIDColor.Exists(firm)) {
-        FillWithColour(this, WindowsColour(dictMPIDColor.Item(firm)));
+    if (!firm.isEmpty() && session().dictMPIDColor.Exists(firm)) {
+        FillWithColour(this, WindowsColour(session().dictMPIDColor.Item(firm)));
         return;
     }
     // Before the window's load has saved the design colour (its firm list is
@@ -501,14 +505,14 @@ void fraAccount::ReloadStoredValues() {
 
 bool fraAccount::CheckMaxBPThreshold(Currency amount, const QString& bpType) {
     try {
-        if (MaxBPThresholdAccepts(cnBackup, Trim(txtFirm->currentText()), editor().msUser, bpType,
-                                  amount))
+        if (MaxBPThresholdAccepts(session().cnBackup, Trim(txtFirm->currentText()), editor().msUser,
+                                  bpType, amount))
             return true;
         MsgBox(QStringLiteral("The amount entered exceeds the firm max buying power."), vbCritical,
                QStringLiteral("Max Buying Power Exceeded"));
         return false;
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session().cnBackup);
         return false;
     }
 }
@@ -529,7 +533,7 @@ bool fraAccount::CheckAccountFormula() {
             Raise(vbErrOverflow);
         return true;
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return false;
     }
 }
@@ -632,7 +636,8 @@ AccountFields fraAccount::SaveAccountFormula(const AccountFields& changes) {
     values.subacct = chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
     values.notes = NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText())));
 
-    const AccountFields conflicts = UpdateAccountFormula(cnCurrent, values, changes, loaded_);
+    const AccountFields conflicts =
+        UpdateAccountFormula(session().cnCurrent, values, changes, loaded_);
     auto written = [&](AccountField field) {
         return changes.contains(field) && !conflicts.contains(field);
     };
@@ -644,22 +649,23 @@ AccountFields fraAccount::SaveAccountFormula(const AccountFields& changes) {
         written(AccountField::Delta) ? std::optional<int32_t>(values.delta) : std::nullopt,
         written(AccountField::Formula) ? std::optional<double>(values.formula) : std::nullopt);
     if (!details.isEmpty())
-        InsertAudit(AuditTraderChange, details);
+        InsertAudit(session(), AuditTraderChange, details);
     return conflicts;
 }
 
 AccountFields fraAccount::SaveFloatingBPMultiple() {
     const QString user = editor().msUser;
     const QString value = txtFloatBP->text();
-    if (!UpdateFloatingMultiple(cnCurrent, user, value, loaded_[AccountField::FloatingMultiple]))
+    if (!UpdateFloatingMultiple(session().cnCurrent, user, value,
+                                loaded_[AccountField::FloatingMultiple]))
         return {AccountField::FloatingMultiple};
-    InsertAudit(AuditTraderChange, FloatingMultipleAuditDetails(user, value));
+    InsertAudit(session(), AuditTraderChange, FloatingMultipleAuditDetails(user, value));
     return {};
 }
 
 TraderInfoValues fraAccount::TraderInfoFromBoxes() const {
     const int office = cmbOffice->currentIndex();
-    const bool hasOffice = office >= 0 && office + 1 < aOffices.size();
+    const bool hasOffice = office >= 0 && office + 1 < session().aOffices.size();
     auto whole32 = [](const QString& text) { return QVariant(*ToInt32(WithoutSeparators(text))); };
     const QString shares = WithoutSeparators(txtShares->text());
     const QString manual = WithoutSeparators(txtManualShares->text());
@@ -673,9 +679,9 @@ TraderInfoValues fraAccount::TraderInfoFromBoxes() const {
     values.trader = editor().msUser;
     values.name = Trim(txtName->text());
     values.defaultShares = Trim(shares).isEmpty() ? QVariant(0) : whole32(shares);
-    values.accountCode = hasOffice ? QVariant(aOffices[office].AccountCode) : QVariant();
+    values.accountCode = hasOffice ? QVariant(session().aOffices[office].AccountCode) : QVariant();
     values.beginningBalance = AmountOf(balance).value_or(Currency());
-    values.brSeq = hasOffice ? QVariant(aOffices[office].BrSeq) : QVariant();
+    values.brSeq = hasOffice ? QVariant(session().aOffices[office].BrSeq) : QVariant();
     values.firm = txtFirm->currentText();
     values.orderCapacity = txtRule80->text();
     values.notes = NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText()))).left(255);
@@ -710,7 +716,7 @@ void fraAccount::SaveAccountSettings() {
         return;
     }
 
-    const Currency storedBalance = GetBeginningBalance(user);
+    const Currency storedBalance = GetBeginningBalance(session().cnCurrent, user);
     const QString platformList = GetAllowedPlatformList();
 
     AccountNumbers numbers;
@@ -783,7 +789,7 @@ void fraAccount::SaveAccountSettings() {
     QString emailFailure;
     LoadedAccount stored;
     {
-        Transaction trading(cnCurrent);
+        Transaction trading(session().cnCurrent);
         std::unique_ptr<Transaction> web;
         auto stop = [&](const QString& text, int style, const QString& title = {}) {
             trading.rollback();
@@ -795,8 +801,8 @@ void fraAccount::SaveAccountSettings() {
             conflicts.unite(SaveFloatingBPMultiple());
         if (changes.contains(AccountField::Email)) {
             try {
-                web = std::make_unique<Transaction>(frmUserMgmt::cnDBWeb);
-                if (UpdatePrimaryEmail(frmUserMgmt::cnDBWeb, user, txtPrimaryEmail->text()) == 0)
+                web = std::make_unique<Transaction>(session().cnDBWeb);
+                if (UpdatePrimaryEmail(session().cnDBWeb, user, txtPrimaryEmail->text()) == 0)
                     emailFailure = QStringLiteral(".");
             } catch (const std::exception& error) {
                 setCurrentErrorFrom(error);
@@ -808,8 +814,9 @@ void fraAccount::SaveAccountSettings() {
             }
         }
         if (changes.contains(AccountField::AccountType)) {
-            const int32_t rc = UpdateAccountType(cnCurrent, user, txtUserType->currentText(),
-                                                 loaded_[AccountField::AccountType]);
+            const int32_t rc =
+                UpdateAccountType(session().cnCurrent, user, txtUserType->currentText(),
+                                  loaded_[AccountField::AccountType]);
             if (rc == kChangedSinceLoaded)
                 conflicts.insert(AccountField::AccountType);
             else if (rc != 0)
@@ -817,7 +824,7 @@ void fraAccount::SaveAccountSettings() {
                             vbExclamation);
         }
         if (changes.contains(AccountField::Platforms)) {
-            const int32_t rc = SetAllowedPlatforms(cnCurrent, user, platformList,
+            const int32_t rc = SetAllowedPlatforms(session().cnCurrent, user, platformList,
                                                    loaded_[AccountField::Platforms]);
             if (rc == kChangedSinceLoaded)
                 conflicts.insert(AccountField::Platforms);
@@ -827,7 +834,7 @@ void fraAccount::SaveAccountSettings() {
                             vbExclamation);
         }
         const AccountWrite info =
-            UpdateTraderInfo(cnCurrent, TraderInfoFromBoxes(), written, loaded_);
+            UpdateTraderInfo(session().cnCurrent, TraderInfoFromBoxes(), written, loaded_);
         if (info.returnValue != 0)
             return stop(QStringLiteral("Unable to save new account information"), vbCritical,
                         QStringLiteral("Update Failed"));
@@ -858,10 +865,10 @@ void fraAccount::SaveAccountSettings() {
         edits.manualShares = line(AccountField::ManualShares, txtManualShares->text());
         edits.maxContracts = line(AccountField::MaxContracts, txtMaxContracts->text());
         if (const QString changeList = BuildChangeList(edits); !changeList.isEmpty())
-            InsertAudit(AuditTraderChange, AccountAuditDetails(user, changeList));
+            InsertAudit(session(), AuditTraderChange, AccountAuditDetails(user, changeList));
 
         // What this save wrote is what the window has loaded from now on.
-        stored = ReadStoredAccount(cnCurrent, user);
+        stored = ReadStoredAccount(session().cnCurrent, user);
         trading.commit();
         try {
             if (web)
@@ -897,7 +904,7 @@ void fraAccount::SaveAccountSettings() {
 
     if (push && written.contains(AccountField::BuyingPower)) {
         const ConfigDelivery delivery = PushBuyingPower(*push);
-        WriteAudit(AuditTraderChange,
+        WriteAudit(session(), AuditTraderChange,
                    delivery.delivered() ? push->auditDetails
                                         : NotSentAuditDetails(user, push->amount, delivery.failed));
     }

@@ -2,12 +2,14 @@
 
 #include "qb/AccountCalls.h"
 #include "qb/AccountRules.h"
+#include "qb/Audit.h"
 #include "qb/BuyingPowerOnTheFly.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/FuturesCalls.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -128,7 +130,7 @@ fraFutures::fraFutures(frmUserMgmt& editor) : EditorSection(editor, 9) {
         try {
             cmdFBPOnFly_Click(this->editor());
         } catch (const std::exception& error) {
-            ShowDBError(error, cnCurrent);
+            ShowDBError(error, session().cnCurrent);
         }
     });
 
@@ -161,7 +163,7 @@ void fraFutures::LoadUserFutures(const QString& traderId) {
         loadedChecks_.clear();
 
         if (const std::optional<futures::FuturesInfo> info =
-                futures::ReadFuturesInfo(cnBackup, traderId)) {
+                futures::ReadFuturesInfo(session().cnBackup, traderId)) {
             txtFuturesAccount->setText(info->account);
             cmbMember->setEditText(info->member);
             txtFuturesBuyingPower->setText(info->buyingPower.toShortText());
@@ -177,7 +179,7 @@ void fraFutures::LoadUserFutures(const QString& traderId) {
         ClearProducts();
         // The products read before a bad row stay listed, unchecked.
         const RowsSoFar<futures::ListedProduct> products =
-            futures::ProductsOfType(cnBackup, cmbMember->currentText());
+            futures::ProductsOfType(session().cnBackup, cmbMember->currentText());
         QList<futures::Product> listed;
         settingChecks_ = true;
         for (const futures::ListedProduct& row : products.rows) {
@@ -191,7 +193,7 @@ void fraFutures::LoadUserFutures(const QString& traderId) {
         if (products.error)
             throw *products.error;
 
-        const QList<futures::Product> held = futures::TraderProducts(cnBackup, traderId);
+        const QList<futures::Product> held = futures::TraderProducts(session().cnBackup, traderId);
         const QList<bool> checks = futures::StoredChecks(listed, held);
         settingChecks_ = true;
         for (int i = 0; i < checks.size(); ++i)
@@ -201,7 +203,7 @@ void fraFutures::LoadUserFutures(const QString& traderId) {
     } catch (const std::exception& error) {
         settingChecks_ = false;
         loadedChecks_ = CurrentChecks();
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session().cnBackup);
     }
 }
 
@@ -212,7 +214,7 @@ void fraFutures::LoadFuturesBalances() {
         txtFuturesEquity->clear();
         loaded_.buyingPower = QVariant();
         if (const std::optional<futures::FuturesBalances> balances =
-                futures::ReadFuturesBalances(cnCurrent, editor().msUser)) {
+                futures::ReadFuturesBalances(session().cnCurrent, editor().msUser)) {
             loaded_.buyingPower = balances->buyingPower;
             const QList<QPair<std::optional<QString>, QLineEdit*>> columns = {
                 {balances->buyingPowerText, txtFuturesBuyingPower},
@@ -223,7 +225,7 @@ void fraFutures::LoadFuturesBalances() {
                     edit->setText(*amount);
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
     }
 }
 
@@ -353,8 +355,8 @@ void fraFutures::SaveFutures() {
         }
 
         // The box stands for what the connection reported.
-        const std::optional<int32_t> created =
-            futures::CreateFuturesTrader(cnCurrent, Trim(trader), Trim(txtFuturesAccount->text()));
+        const std::optional<int32_t> created = futures::CreateFuturesTrader(
+            session().cnCurrent, Trim(trader), Trim(txtFuturesAccount->text()));
         if (!created) {
             MsgBox(QStringLiteral("Unable to save futures account information"),
                    vbOKOnly + vbCritical, QStringLiteral("Database Error"));
@@ -367,7 +369,7 @@ void fraFutures::SaveFutures() {
         }
         // A futures account this save created is what its writes change.
         if (*created == 0)
-            loaded_ = futures::ReadStoredFutures(cnCurrent, Trim(trader));
+            loaded_ = futures::ReadStoredFutures(session().cnCurrent, Trim(trader));
         changedElsewhere_.clear();
 
         bool allSaved = true;
@@ -401,9 +403,9 @@ void fraFutures::SaveFutures() {
 bool fraFutures::SaveFuturesProducts(const QString& traderId) {
     QList<futures::Product> stored;
     try {
-        stored = futures::TraderProducts(cnCurrent, traderId);
+        stored = futures::TraderProducts(session().cnCurrent, traderId);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return false;
     }
     const futures::ProductChanges changes =
@@ -421,7 +423,7 @@ bool fraFutures::SaveFuturesProducts(const QString& traderId) {
 int fraFutures::InsertTraderProduct(const QString& traderId, const QString& symbol,
                                     const QString& type) {
     const bool written = CallShowingError([&] {
-        futures::InsertTraderProduct(cnCurrent, traderId, {symbol, type});
+        futures::InsertTraderProduct(session().cnCurrent, traderId, {symbol, type});
     });
     return written ? 1 : -1;
 }
@@ -429,7 +431,7 @@ int fraFutures::InsertTraderProduct(const QString& traderId, const QString& symb
 int fraFutures::DeleteTraderProduct(const QString& traderId, const QString& symbol,
                                     const QString& type) {
     const bool written = CallShowingError([&] {
-        futures::DeleteTraderProduct(cnCurrent, traderId, {symbol, type});
+        futures::DeleteTraderProduct(session().cnCurrent, traderId, {symbol, type});
     });
     return written ? 1 : -1;
 }
@@ -438,16 +440,17 @@ bool fraFutures::SaveFuturesAccount() {
     const QString trader = editor().msUser;
     const QString account = txtFuturesAccount->text();
     try {
-        if (!futures::UpdateFuturesAccount(cnCurrent, trader, account, loaded_.account)) {
+        if (!futures::UpdateFuturesAccount(session().cnCurrent, trader, account, loaded_.account)) {
             changedElsewhere_ << QStringLiteral("Account #");
             return false;
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return false;
     }
     loaded_.account = Trim(account);
-    WriteAudit(AuditTraderChange, trader + QStringLiteral(", New Futures Account = ") + account);
+    WriteAudit(session(), AuditTraderChange,
+               trader + QStringLiteral(", New Futures Account = ") + account);
     return true;
 }
 
@@ -456,14 +459,14 @@ bool fraFutures::SaveFuturesBuyingPower() {
     const Currency amount =
         BoxAmountOf(txtFuturesBuyingPower->text()); // a bad text reaches SaveFutures
     try {
-        const Currency current = GetFuturesBuyingPower(trader);
+        const Currency current = GetFuturesBuyingPower(session().cnCurrent, trader);
         if (!isAllowed(QStringLiteral("phRaiseBP")) && amount > current) {
             MsgBox(kNotAllowedToRaise);
             txtFuturesBuyingPower->setText(current.toShortText());
             return true;
         }
         // The servers hear the amount only once the database holds it.
-        switch (WriteFuturesBuyingPower(trader, amount, loaded_.buyingPower)) {
+        switch (WriteFuturesBuyingPower(session(), trader, amount, loaded_.buyingPower)) {
         case futures::FuturesWrite::NotPermissioned:
             txtFuturesBuyingPower->clear();
             return true;
@@ -474,10 +477,10 @@ bool fraFutures::SaveFuturesBuyingPower() {
             break;
         }
         loaded_.buyingPower = QVariant::fromValue(amount);
-        ModifyFuturesBuyingPowerOnTheFly(trader, amount.toShortText());
+        ModifyFuturesBuyingPowerOnTheFly(session(), trader, amount.toShortText());
         return true;
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return false;
     }
 }
@@ -501,9 +504,9 @@ bool fraFutures::SaveFuturesBPFormula() {
             changed << QString::fromLatin1(part.field);
     QStringList conflicts;
     try {
-        conflicts = futures::UpdateFuturesFormula(cnCurrent, values, changed, loaded_);
+        conflicts = futures::UpdateFuturesFormula(session().cnCurrent, values, changed, loaded_);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return false;
     }
     auto written = [&](const char* field) {
@@ -525,7 +528,7 @@ bool fraFutures::SaveFuturesBPFormula() {
         written(futures::kDeltaField) ? std::optional<double>(values.delta) : std::nullopt,
         written(futures::kMultipleField) ? std::optional<double>(values.multiple) : std::nullopt);
     if (!details.isEmpty())
-        WriteAudit(AuditTraderChange, details);
+        WriteAudit(session(), AuditTraderChange, details);
     return conflicts.isEmpty();
 }
 

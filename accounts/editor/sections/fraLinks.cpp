@@ -1,10 +1,11 @@
 #include "qb/fraLinks.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/LinkRules.h"
 #include "qb/SectionCalls.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -86,7 +87,8 @@ bool fraLinks::LoadUserLinks(const QString& sUser) {
         lvLinks->clear();
         txtAddNewLink->clear();
         txtLinkDescr->clear();
-        const std::optional<QList<links::LinkRow>> rows = links::ReadLinks(cnBackup, sUser);
+        const std::optional<QList<links::LinkRow>> rows =
+            links::ReadLinks(session().cnBackup, sUser);
         if (!rows)
             return false;
         for (const links::LinkRow& link : *rows)
@@ -95,7 +97,7 @@ bool fraLinks::LoadUserLinks(const QString& sUser) {
         return true;
     } catch (const std::exception& error) {
         lvLinks->clear();
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session().cnBackup);
         return false;
     }
 }
@@ -119,7 +121,7 @@ void fraLinks::cmdAddNewLink_Click() {
         return;
     try {
         const links::Outcome outcome = links::AddLinkOutcome(
-            links::CreateLink(cnCurrent, source, account, description), source, account);
+            links::CreateLink(session().cnCurrent, source, account, description), source, account);
         MsgBox(outcome.text, outcome.style);
         if (outcome.done) {
             txtAddNewLink->clear();
@@ -127,7 +129,7 @@ void fraLinks::cmdAddNewLink_Click() {
             LoadUserLinks(editor().msUser);
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
     }
 }
 
@@ -146,14 +148,14 @@ void fraLinks::cmdDeleteLink_Click() {
                vbYesNo) != vbYes)
         return;
     try {
-        if (!links::DeleteLink(cnCurrent, linkId)) {
+        if (!links::DeleteLink(session().cnCurrent, linkId)) {
             MsgBox(QStringLiteral("Deletion failed."), vbExclamation);
             return;
         }
         MsgBox(QStringLiteral("Deletion succeeded."), vbInformation);
         LoadUserLinks(editor().msUser);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
     }
 }
 

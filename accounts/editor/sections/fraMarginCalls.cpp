@@ -1,8 +1,9 @@
 #include "qb/fraMarginCalls.h"
 
-#include "qb/Global.h"
+#include "qb/DbCalls.h"
 #include "qb/MarginCallText.h"
 #include "qb/SectionCalls.h"
+#include "qb/Session.h"
 #include "qb/frmUserMgmt.h"
 
 #include <QLabel>
@@ -45,12 +46,12 @@ void fraMarginCalls::MarginCallToday() {
         txtFutureMargins->clear();
         if (isAllowed(QStringLiteral("txtMargin")))
             txtMargin->setPlainText(
-                margin::EquityCallsText(margin::LoadEquityCalls(cnBackup, trader)));
+                margin::EquityCallsText(margin::LoadEquityCalls(session().cnBackup, trader)));
         if (isAllowed(QStringLiteral("txtFutureMargins")))
             txtFutureMargins->setPlainText(
-                margin::FuturesCallsText(margin::LoadFuturesCalls(cnBackup, trader)));
+                margin::FuturesCallsText(margin::LoadFuturesCalls(session().cnBackup, trader)));
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session().cnBackup);
         txtMargin->clear();
     }
 }

@@ -1,9 +1,10 @@
 #include "qb/fraOverview.h"
 
+#include "qb/DbCalls.h"
 #include "qb/EditorText.h"
-#include "qb/Global.h"
 #include "qb/ReportText.h"
 #include "qb/SectionCalls.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -90,7 +91,8 @@ bool fraOverview::LoadUserOverview(const QString& sUser) {
         new QTreeWidgetItem(lvOverview, {key, value});
     };
     try {
-        const std::optional<TraderOverview> row = overview::LoadTraderOverview(cnBackup, sUser);
+        const std::optional<TraderOverview> row =
+            overview::LoadTraderOverview(session().cnBackup, sUser);
         if (!row)
             return false;
         for (const OverviewRow& identity : kIdentityRows)
@@ -99,7 +101,7 @@ bool fraOverview::LoadUserOverview(const QString& sUser) {
 
         if (isAllowed(QStringLiteral("lvLogIns"))) {
             const QList<overview::FrontEndLogin> logins =
-                overview::LoggedInFrontEnds(cnBackup, sUser);
+                overview::LoggedInFrontEnds(session().cnBackup, sUser);
             lvLogIns->clear();
             for (const overview::FrontEndLogin& login : logins)
                 new QTreeWidgetItem(lvLogIns, {login.version, login.host, login.lastActionTime,
@@ -118,7 +120,7 @@ bool fraOverview::LoadUserOverview(const QString& sUser) {
         }
         return true;
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session().cnCurrent);
         return false;
     }
 }

@@ -28,7 +28,7 @@ struct TraderInfo {
 CallOutcome UpdateTraderInfo(ado::Connection& cn, const TraderInfo& info,
                              const OfficeRecord& office);
 // usp_Zarnix_ConsentNewTrader on the historic database.
-CallOutcome RecordConsent(ado::Connection& cnHistoric, const QString& id);
+CallOutcome RecordConsent(ado::Connection& historic, const QString& id);
 // usp_CreateFuturesTrader
 CallOutcome CreateFuturesTrader(ado::Connection& cn, const QString& id,
                                 const QString& futuresAccount);

@@ -11,6 +11,8 @@ class QTreeWidgetItem;
 
 namespace qb {
 
+class Session;
+
 // "Copy Settings": copies commission rates, admin rebates, the archived
 // configuration and chosen settings categories of one trader (the source) to
 // the traders ticked for each kind, with an activity log. Modeless; its lists
@@ -19,7 +21,7 @@ class diaCopy : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QString sourceTrader MEMBER sourceTrader)
 public:
-    explicit diaCopy(QWidget* parent = nullptr);
+    explicit diaCopy(Session& session, QWidget* parent = nullptr);
 
     // The trader whose settings are copied; set by the opener before showing,
     // read again at every call of a run.
@@ -53,6 +55,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    Session& session_;
     // One kind of target: its "Copy To:" box (none for the categories), its
     // lookup box and its list.
     struct Kind {

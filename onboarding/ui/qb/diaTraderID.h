@@ -7,12 +7,14 @@ class QPushButton;
 
 namespace qb {
 
+class Session;
+
 // The data of one new trader id. The caller may fill the controls, shows it
 // modal and reads the controls when `cancelled` is 0.
 class diaTraderID : public QDialog {
     Q_OBJECT
 public:
-    explicit diaTraderID(QWidget* parent = nullptr);
+    explicit diaTraderID(Session& session, QWidget* parent = nullptr);
 
     int cancelled = 0; // 1 after Cancel (also Esc and the close box), 0 after OK
 
@@ -33,6 +35,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    Session& session_;
     void OKButton_Click();
 };
 

@@ -10,12 +10,14 @@ class QStringListModel;
 
 namespace qb {
 
+class Session;
+
 class frmAvailableUserList : public QDialog {
     Q_OBJECT
     Q_PROPERTY(int iResult MEMBER iResult)
     Q_PROPERTY(QString Value MEMBER Value)
 public:
-    explicit frmAvailableUserList(QWidget* parent = nullptr);
+    explicit frmAvailableUserList(Session& session, QWidget* parent = nullptr);
 
     int iResult = 2; // 1 after OK, 2 otherwise
     QString Value;   // after OK: the selected ids in list order, joined by ","
@@ -31,6 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    Session& session_;
     void Form_Load();
     // Scrolls the first entry that matches the typed text as a prefix to the top.
     void txtSearch_Change(const QString& text);

@@ -20,6 +20,8 @@ class QTreeWidgetItem;
 
 namespace qb {
 
+class Session;
+
 class TraderSourceCombo;
 class diaTraderID;
 
@@ -29,7 +31,7 @@ class diaTraderID;
 class frmCreateUser : public QDialog {
     Q_OBJECT
 public:
-    explicit frmCreateUser(QWidget* parent = nullptr);
+    explicit frmCreateUser(Session& session, QWidget* parent = nullptr);
     ~frmCreateUser() override;
 
     // Opens `cn` on the web database, as the core opens it; a failure is shown.
@@ -89,6 +91,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    Session& session_;
     void BuildControls();
     void Form_Load();
     void cmdAddUserID_Click();

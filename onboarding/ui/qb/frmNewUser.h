@@ -11,13 +11,15 @@ class QPushButton;
 
 namespace qb {
 
+class Session;
+
 // "New User WIzard": creates one trader id at a time through
 // UA_CreateNewTrader, from named sources of the account fields and of six
 // kinds of settings. Exit hides it; it stays loaded with its users.
 class frmNewUser : public QWidget {
     Q_OBJECT
 public:
-    explicit frmNewUser(QWidget* parent = nullptr);
+    explicit frmNewUser(Session& session, QWidget* parent = nullptr);
 
     QLineEdit* txtID;
     QLineEdit* txtFullName;
@@ -50,6 +52,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     void BuildControls();
     QList<QComboBox*> CategoryCombos() const;
     void ShowFirstUsers();

@@ -1,6 +1,7 @@
 #include "AccountFixture.h"
 
 #include "qb/frmUserMgmt.h"
+#include "qbtest/TestSession.h"
 
 #include <QPushButton>
 
@@ -11,7 +12,7 @@ using namespace qb;
 void AccountTest::SetUp() {
     SectionsTest::SetUp();
     web = std::make_unique<qbtest::TestDatabase>("webperms");
-    frmUserMgmt::cnDBWeb = web->connect();
+    qbtest::TestSession().cnDBWeb = web->connect();
     db().exec(R"(
         update tblUser set DefaultShares = 1000, SecondaryMaxShareQuantity = 0, MaxContracts = 10,
                            SecondaryMaxFloatingBP = 4, ShortRequestRateLimit = 500, QBTOptionsLevel = 2,

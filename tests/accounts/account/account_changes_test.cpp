@@ -4,8 +4,10 @@
 // load and the save).
 #include "AccountFixture.h"
 
-#include "qb/Global.h"
+#include "qb/AuditCode.h"
 #include "qb/Marks.h"
+#include "qb/Session.h"
+#include "qbtest/TestSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,10 +214,11 @@ TEST_F(AccountTest, TheComparisonWaitsForASaveInProgress) {
     other.beginTrans();
     other.execute("update tblUser set Name = 'Theirs' where TraderID = 'ALICE'");
     {
-        qbtest::OnLockWait commit(db().cluster(), cnCurrent.backendProcessId(), [&] {
-            other.commitTrans();
-            return true;
-        });
+        qbtest::OnLockWait commit(db().cluster(),
+                                  qbtest::TestSession().cnCurrent.backendProcessId(), [&] {
+                                      other.commitTrans();
+                                      return true;
+                                  });
         save({changedElsewhere("Name")});
         commit.wait();
         ASSERT_TRUE(commit.acted());

@@ -1,8 +1,8 @@
 // The Account section's load and the keys and clicks that mark it.
 #include "AccountFixture.h"
 
-#include "qb/Global.h"
 #include "qb/Marks.h"
+#include "qbtest/TestSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,10 @@
 // the firm's maximum, the four updates, the change list and its audit record.
 #include "AccountFixture.h"
 
-#include "qb/Global.h"
+#include "qb/AuditCode.h"
 #include "qb/Marks.h"
+#include "qb/Session.h"
+#include "qbtest/TestSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +17,11 @@
 using namespace qb;
 
 namespace {
+
+// The session the windows and calls under test work for.
+Session& session() {
+    return qbtest::TestSession();
+}
 const char* const kBoxInvalid = "Invalid value";
 } // namespace
 
@@ -127,12 +134,12 @@ TEST_F(AccountTest, RaiseCheckReadsTheCurrentDatabase) {
         "insert into tblMPID (MPID, ClearingFirm, ClearingCode) values ('QBTR', 'Apex', '0158');"
         "insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance) "
         "values ('ALICE', 'NYC01', 'QBTR', 900000)");
-    cnBackup = replica.connect();
+    session().cnBackup = replica.connect();
     retype(account().txtBuyingPower, "500000");
     save({"You don't have the right to raise trader's buying power"});
     awaitTraffic();
     EXPECT_TRUE(updateTexts().isEmpty());
-    cnBackup = cnCurrent;
+    session().cnBackup = session().cnCurrent;
 }
 
 TEST_F(AccountTest, FirmMaximumRefusesAndReloads) {
@@ -253,7 +260,7 @@ TEST_F(AccountTest, WebDatabaseFailuresComeAfterTheRestIsSaved) {
     EXPECT_TRUE(editor().cmdUpdate->isEnabled());
 
     // A web database that could not be opened: the same.
-    frmUserMgmt::cnDBWeb.close();
+    session().cnDBWeb.close();
     retype(account().txtName, "Saved Again");
     dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes).answer();
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
@@ -278,7 +285,7 @@ TEST_F(AccountTest, ASaveCutOffMidwayWritesNothingAndTheRepeatWritesEachChangeOn
     holder.beginTrans();
     holder.execute("select 1 from tblUser where TraderID = 'ALICE' for update");
     {
-        qbtest::BackendEnder ender(db().cluster(), cnCurrent.backendProcessId());
+        qbtest::BackendEnder ender(db().cluster(), session().cnCurrent.backendProcessId());
         dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
         dialogs.answer(); // the error box
         QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
@@ -291,8 +298,8 @@ TEST_F(AccountTest, ASaveCutOffMidwayWritesNothingAndTheRepeatWritesEachChangeOn
     EXPECT_TRUE(editor().cmdUpdate->isEnabled());
 
     // The database is reached again.
-    cnCurrent.close();
-    cnCurrent.open(db().connectionString());
+    session().cnCurrent.close();
+    session().cnCurrent.open(db().connectionString());
     EXPECT_EQ(storedText("Name"), "Alice Smith");
     EXPECT_EQ(scalar("select AllowedPlatform from tblAllowedPlatform where TraderID = 'ALICE'"),
               "QB");

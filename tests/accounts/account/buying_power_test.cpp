@@ -2,9 +2,12 @@
 // update, and what the administrator is told when the save then fails.
 #include "AccountFixture.h"
 
-#include "qb/Global.h"
+#include "qb/AuditCode.h"
 #include "qb/Marks.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/frmBeginningBalances.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,7 +27,7 @@ protected:
         AccountTest::SetUp();
         db().exec("insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance, Name) "
                   "values ('ABC123', 'NYC01', 'QBTR', 5000, 'Abe Cee')");
-        LoadTraderList();
+        LoadTraderList(qbtest::TestSession());
     }
 
     // Pastes into the mass update dialog once it is up, then presses Update.

@@ -4,8 +4,9 @@
 #include "AccountFixture.h"
 
 #include "qb/AuditCode.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
 #include "qb/frmUserMgmt.h"
+#include "qbtest/TestSession.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,18 +17,19 @@ using namespace qb;
 TEST_F(AccountTest, AfterALostSessionTheNextLookupReconnectsOnce) {
     startMessaging();
     showAccount("ALICE");
-    const int before = cnCurrent.backendProcessId();
+    const int before = qbtest::TestSession().cnCurrent.backendProcessId();
     db().cluster().adminExec("select pg_terminate_backend(?, 10000)", {before});
 
     typeLookup("BOB");
     EXPECT_TRUE(dialogs.boxes().empty()) << dialogs.texts().join('\n').toStdString();
     EXPECT_EQ(editor().msUser, "BOB");
     EXPECT_EQ(editor().lblAccStatus->text(), "Closed"); // his status was read
-    const int renewed = cnCurrent.backendProcessId();
+    const int renewed = qbtest::TestSession().cnCurrent.backendProcessId();
     EXPECT_NE(renewed, before);
     typeLookup("ALICE");
     EXPECT_EQ(editor().msUser, "ALICE");
-    EXPECT_EQ(cnCurrent.backendProcessId(), renewed); // one reconnect, not one per command
+    EXPECT_EQ(qbtest::TestSession().cnCurrent.backendProcessId(),
+              renewed); // one reconnect, not one per command
 }
 
 TEST_F(AccountTest, ASaveCutOffWithItsConnectionIsNotDoneAndTheNextSaveWorks) {

@@ -1,6 +1,7 @@
 #include "CommissionFixture.h"
 
 #include "qb/Dialogs.h"
+#include "qbtest/TestSession.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +22,7 @@ void CommissionTest::SetUp() {
         insert into tblCommissionDiscount (TraderID, commissionDiscount, DiscountEndDate)
             values ('BOB', 2, null);
     )");
-    LoadMPIDList();
+    LoadMPIDList(qbtest::TestSession());
 }
 
 fraCommission& CommissionTest::commission() {

@@ -7,6 +7,7 @@
 #include "qb/Forms.h"
 #include "qb/ReportList.h"
 #include "qb/frmAdjustments.h"
+#include "qbtest/TestSession.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -66,10 +67,12 @@ TEST_F(AdjustFeesTest, LoadShowsTheCurrentAdjustment) {
 
 TEST_F(AdjustFeesTest, AFailingCommentReadShowsTheErrorsOfItsOwnConnection) {
     // The adjustment is read from the backup database, the comment from the current one.
-    cnBackup = db().connect();
+    qbtest::TestSession().cnBackup = db().connect();
     db().exec("drop function usp_AdjustFeesSelect");
     QList<ado::Error> errors;
-    dialogs.onBox = [&](const test::RecordedBox&) { errors = cnCurrent.errors(); };
+    dialogs.onBox = [&](const test::RecordedBox&) {
+        errors = qbtest::TestSession().cnCurrent.errors();
+    };
     dialogs.answer();
     show("ALICE");
     ASSERT_EQ(dialogs.boxes().size(), 1u);

@@ -4,6 +4,7 @@
 #include "qb/Marks.h"
 #include "qb/diaServers.h"
 #include "qb/fraServers.h"
+#include "qbtest/TestSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,7 +174,7 @@ TEST_F(ServersTest, AddServerOffersTheFreeTypesAndFillsTheirDefaults) {
 
 TEST_F(ServersTest, OKChecksTheNameTheAddressAndThePort) {
     editor();
-    diaServers d;
+    diaServers d(qbtest::TestSession());
     d.availableServers = QStringList{};
     d.renderForm();
     d.show();

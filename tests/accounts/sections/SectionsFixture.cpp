@@ -3,6 +3,7 @@
 #include "qb/Forms.h"
 #include "qb/ServerMessaging.h"
 #include "qb/cRegistry.h"
+#include "qbtest/TestSession.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -14,7 +15,8 @@ void SectionsTest::SetUp() {
     ASSERT_TRUE(registry.isValid());
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
     ASSERT_TRUE(peers.setUp());
-    sReplicationDB = sHistoricDB = db().connectionString();
+    qbtest::TestSession().sReplicationDB = qbtest::TestSession().sHistoricDB =
+        db().connectionString();
     db().exec(R"(
         insert into tblFutRequirement (FutSymbol, FutType, FutSymbolName) values
             ('A', 'SPEC', 'Alpha'), ('B', 'SPEC', 'Beta'), ('C', 'SPEC', 'Gamma'),
@@ -29,8 +31,8 @@ void SectionsTest::SetUp() {
 
 void SectionsTest::TearDown() {
     peers.tearDown();
-    sReplicationDB.clear();
-    sHistoricDB.clear();
+    qbtest::TestSession().sReplicationDB.clear();
+    qbtest::TestSession().sHistoricDB.clear();
     qunsetenv("QUELLBORNE_REGISTRY");
     EditorTest::TearDown();
 }

@@ -5,6 +5,7 @@
 #include "qb/Marks.h"
 #include "qb/fraFutures.h"
 #include "qb/frmPrompt.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -190,8 +191,9 @@ TEST_F(FuturesTest, CreationRefusedStopsTheSave) {
 TEST_F(FuturesTest, CreationJudgedByItsOwnCall) {
     showSection("ALICE", 9);
     // An earlier failure leaves its errors on the connection: not this save's.
-    EXPECT_THROW(cnCurrent.execute("select no_such_column from tblUser"), RuntimeError);
-    ASSERT_FALSE(cnCurrent.errors().isEmpty());
+    EXPECT_THROW(qbtest::TestSession().cnCurrent.execute("select no_such_column from tblUser"),
+                 RuntimeError);
+    ASSERT_FALSE(qbtest::TestSession().cnCurrent.errors().isEmpty());
     QTest::keyClicks(futures().txtFBPMultiple, "5"); // "25"
     update();
     EXPECT_EQ(scalar("select Multiple from tblFutTraders where TraderID = 'ALICE'"), "25");
@@ -205,7 +207,7 @@ TEST_F(FuturesTest, CreationJudgedByItsOwnCall) {
     dialogs.answer(vbYes).expect("Unable to save futures account information");
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(dialogs.boxes().back().title, "Database Error");
-    EXPECT_TRUE(cnCurrent.errors().isEmpty());
+    EXPECT_TRUE(qbtest::TestSession().cnCurrent.errors().isEmpty());
     EXPECT_EQ(scalar("select Multiple from tblFutTraders where TraderID = 'ALICE'"), "25");
 }
 
