@@ -1,9 +1,11 @@
 #include "qb/frmBeginningBalances.h"
 
 #include "qb/BuyingPowerCalls.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/MassBPRules.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
 
 #include <QGridLayout>
@@ -34,7 +36,8 @@ protected:
 };
 } // namespace
 
-frmBeginningBalances::frmBeginningBalances(QWidget* owner) : QDialog(owner) {
+frmBeginningBalances::frmBeginningBalances(Session& session, QWidget* owner)
+    : QDialog(owner), session_(session) {
     setObjectName(QStringLiteral("frmBeginningBalances"));
     setWindowTitle(QStringLiteral("MASS Buying Power Update"));
     setModal(true);
@@ -117,7 +120,7 @@ void frmBeginningBalances::cmdUpdate_Click() {
             return;
         }
         const QString id = line.id.toUpper();
-        if (!TraderInList(id)) {
+        if (!TraderInList(session_, id)) {
             Refuse(massbp::TraderNotFoundText(n, id));
             return;
         }
@@ -150,9 +153,9 @@ void frmBeginningBalances::cmdUpdate_Click() {
         return;
     }
     try {
-        UpdateBuyingPowers(cnCurrent, ids, amounts);
+        UpdateBuyingPowers(session_.cnCurrent, ids, amounts);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         return;
     }
     MsgBox(QStringLiteral("Buying Power Updated!"));
@@ -168,13 +171,13 @@ bool frmBeginningBalances::VerifyMassBP(const QList<QPair<QString, QString>>& pa
     if (text.isEmpty())
         return true;
     try {
-        const LimitsCheck check = CheckMaxBPThresholds(cnBackup, text);
+        const LimitsCheck check = CheckMaxBPThresholds(session_.cnBackup, text);
         if (check.passed)
             return true;
         MsgBox(check.reason, vbCritical, QStringLiteral("Update failed"));
         return false;
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
         return false;
     }
 }

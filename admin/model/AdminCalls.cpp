@@ -1,7 +1,7 @@
 #include "qb/AdminCalls.h"
 
-#include "qb/Global.h"
 #include "qb/ProcedureCall.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {

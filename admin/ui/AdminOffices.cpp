@@ -3,8 +3,9 @@
 // account or another administrator, and the two steps of Save that write them.
 #include "qb/frmAdminUser.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 
@@ -86,11 +87,11 @@ void frmAdminUser::LoadOfficesByFirm(const QString& firm) {
     try {
         const std::optional<QString> oneFirm =
             firm == QLatin1String("All Firms") ? std::nullopt : std::optional(Trim(firm));
-        for (const OfficeRecord& office : OfficesOfFirm(cnBackup, oneFirm))
+        for (const OfficeRecord& office : OfficesOfFirm(session_.cnBackup, oneFirm))
             if (!AssignedHasCode(office.AccountCode))
                 addOffice(lstOffices, office.Name, office.AccountCode);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
 }
 
@@ -121,7 +122,7 @@ void frmAdminUser::cmdRemoveOffice_Click() {
 
 void frmAdminUser::LoadAssignedOffices(const QString& login) {
     lstOriginalOffices->clear();
-    for (const OfficeRecord& office : AdministratorOffices(cnCurrent, login)) {
+    for (const OfficeRecord& office : AdministratorOffices(session_.cnCurrent, login)) {
         addOffice(lstOriginalOffices, office.Name, office.AccountCode);
         SelectPoolEntries([&office](const QString&, const QString& code) {
             return admins::SameId(code, office.AccountCode);
@@ -130,7 +131,7 @@ void frmAdminUser::LoadAssignedOffices(const QString& login) {
 }
 
 void frmAdminUser::LoadAvailableOffices(const QString& login) {
-    const QList<OfficeRecord> offices = AdministratorOffices(cnCurrent, login);
+    const QList<OfficeRecord> offices = AdministratorOffices(session_.cnCurrent, login);
     if (offices.isEmpty())
         return;
     lstOffices->clear();
@@ -140,11 +141,12 @@ void frmAdminUser::LoadAvailableOffices(const QString& login) {
 }
 
 void frmAdminUser::LoadAdminOffices(const QString& login) {
-    for (const OfficeRecord& office : AdministratorOffices(cnCurrent, login)) {
-        const bool mine = std::any_of(aOffices.cbegin(), aOffices.cend(), [&](const auto& own) {
-            return !own.AccountCode.isEmpty() &&
-                   admins::SameId(own.AccountCode, office.AccountCode);
-        });
+    for (const OfficeRecord& office : AdministratorOffices(session_.cnCurrent, login)) {
+        const bool mine =
+            std::any_of(session_.aOffices.cbegin(), session_.aOffices.cend(), [&](const auto& own) {
+                return !own.AccountCode.isEmpty() &&
+                       admins::SameId(own.AccountCode, office.AccountCode);
+            });
         if (mine)
             SelectPoolEntries([&office](const QString&, const QString& code) {
                 return admins::SameId(code, office.AccountCode);
@@ -173,16 +175,16 @@ void frmAdminUser::cmdLoadFundingAccountOffices_Click() {
         return;
     lstOffices->clearSelection();
     try {
-        for (const QString& name : FundingAccountOfficeNames(cnCurrent, fundingAccount)) {
-            const bool mine = std::any_of(aOffices.cbegin(), aOffices.cend(), [&](const auto& own) {
-                return !own.Name.isEmpty() && own.Name == name;
-            });
+        for (const QString& name : FundingAccountOfficeNames(session_.cnCurrent, fundingAccount)) {
+            const bool mine = std::any_of(
+                session_.aOffices.cbegin(), session_.aOffices.cend(),
+                [&](const auto& own) { return !own.Name.isEmpty() && own.Name == name; });
             if (mine)
                 SelectPoolEntries(
                     [&name](const QString& entry, const QString&) { return entry == name; });
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 
@@ -193,7 +195,7 @@ void frmAdminUser::cmdLoadAccountData_Click() {
         return;
     }
     try {
-        const std::optional<bool> isFirm = AdministratorIsFirm(cnCurrent, source);
+        const std::optional<bool> isFirm = AdministratorIsFirm(session_.cnCurrent, source);
         if (!isFirm) {
             MsgBox(QStringLiteral("The specified account was not found in the database"), vbOKOnly,
                    kLoadAccountData);
@@ -204,7 +206,7 @@ void frmAdminUser::cmdLoadAccountData_Click() {
         LoadAvailableOffices(source);
         LoadAdminOffices(source);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 
@@ -213,8 +215,9 @@ bool frmAdminUser::SaveAdminOffices(const QString& login) {
     for (int i = 0; i < lstOriginalOffices->count(); ++i)
         codes.append(codeOf(lstOriginalOffices->item(i)));
     const QString codeList = admins::OfficeCodeList(codes);
-    const bool saved =
-        WriteInTransaction([&] { ReplaceAdministratorOffices(cnCurrent, login, codeList); });
+    const bool saved = WriteInTransaction(session_.cnCurrent, [&] {
+        ReplaceAdministratorOffices(session_.cnCurrent, login, codeList);
+    });
     if (saved)
         blOfficesChanged = false;
     return saved;

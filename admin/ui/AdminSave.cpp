@@ -3,9 +3,11 @@
 // before it was written.
 #include "qb/frmAdminUser.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/LoginCalls.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/cRegistry.h"
 
@@ -77,27 +79,29 @@ void frmAdminUser::cmdSave_Click() {
 
 std::optional<bool> frmAdminUser::AdminExists(const QString& login) {
     try {
-        return login::AdministratorExists(cnCurrent, login);
+        return login::AdministratorExists(session_.cnCurrent, login);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         return std::nullopt;
     }
 }
 
 bool frmAdminUser::WriteAdministrator(bool exists, const admins::AdminRecord& admin) {
     if (exists) {
-        if (!WriteInTransaction([&] { UpdateAdministrator(cnCurrent, admin); }))
+        if (!WriteInTransaction(session_.cnCurrent,
+                                [&] { UpdateAdministrator(session_.cnCurrent, admin); }))
             return false;
-        WriteAudit(AuditAdminModify, admins::ModifyAuditDetails(admin));
+        WriteAudit(session_, AuditAdminModify, admins::ModifyAuditDetails(admin));
         return true;
     }
     // Without a configured initial password each administrator gets one of
     // his own, told once here and kept nowhere in clear.
     const QString configured = ReadUserSetting(QStringLiteral("InitialAdminPassword"), QString());
     const QString password = configured.isEmpty() ? admins::OneTimePassword() : configured;
-    if (!WriteInTransaction([&] { InsertAdministrator(cnCurrent, admin, password); }))
+    if (!WriteInTransaction(session_.cnCurrent,
+                            [&] { InsertAdministrator(session_.cnCurrent, admin, password); }))
         return false;
-    WriteAudit(AuditAdminAdd, admins::AddAuditDetails(admin));
+    WriteAudit(session_, AuditAdminAdd, admins::AddAuditDetails(admin));
     RememberNewAdmin(admin);
     if (configured.isEmpty())
         MsgBox(admins::OneTimePasswordText(admin.login, password), vbOKOnly | vbInformation,

@@ -1,13 +1,15 @@
 #include "qb/frmAccountMgmt.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/FirmCalls.h"
 #include "qb/FirmRules.h"
 #include "qb/FlexGrid.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
+#include "qb/Session.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmKillSwitch.h"
@@ -46,9 +48,10 @@ template <class T> void ShowSingle() {
 
 } // namespace
 
-frmAccountMgmt::frmAccountMgmt(QWidget* parent)
+frmAccountMgmt::frmAccountMgmt(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      session_(session) {
     setObjectName(QStringLiteral("frmAccountMgmt"));
     setWindowTitle(QStringLiteral("Firm Account Management"));
 
@@ -107,9 +110,9 @@ void frmAccountMgmt::Form_Load() {
     btnKillSwitch->setEnabled(perms_->isAllowed(QStringLiteral("btnKillSwitch")));
     dictEditedRows_.clear();
     try {
-        PopulateFlexGrid(grdData, FirmLimits(cnBackup, sAdminUser));
+        PopulateFlexGrid(grdData, FirmLimits(session_.cnBackup, session_.sAdminUser));
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
 }
 
@@ -231,13 +234,13 @@ void frmAccountMgmt::btnOk_Click() {
             const int row = gridRow - 1;
             const QString mpid = Trim(cellText(row, 0));
             const QStringList limits = {cellText(row, 1), cellText(row, 2), cellText(row, 3)};
-            SaveFirmLimits(cnCurrent, mpid,
+            SaveFirmLimits(session_.cnCurrent, mpid,
                            {firms::LimitValue(limits[0]), firms::LimitValue(limits[1]),
                             firms::LimitValue(limits[2])});
-            WriteAudit(AuditTraderChange, firms::LimitsAuditDetails(mpid, limits));
+            WriteAudit(session_, AuditTraderChange, firms::LimitsAuditDetails(mpid, limits));
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         return;
     }
     close();

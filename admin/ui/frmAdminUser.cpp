@@ -1,10 +1,12 @@
 #include "qb/frmAdminUser.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
+#include "qb/Session.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmChangeAdminPassword.h"
@@ -51,7 +53,8 @@ bool isEnter(int key) {
 
 } // namespace
 
-frmAdminUser::frmAdminUser(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmAdminUser::frmAdminUser(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
     setObjectName(QStringLiteral("frmAdminUser"));
     setWindowTitle(QStringLiteral("Manage Administrator Accounts"));
     BuildControls();
@@ -243,19 +246,19 @@ void frmAdminUser::Form_Load() {
         for (const QString& privilege : mAdminPerms->Values())
             if (!privilege.isEmpty())
                 lstPrivilege->addItem(privilege);
-        for (qsizetype i = 0; i + 1 < aFirms.size(); ++i)
-            cmbFirm->addItem(aFirms[i], int(i));
+        for (qsizetype i = 0; i + 1 < session_.aFirms.size(); ++i)
+            cmbFirm->addItem(session_.aFirms[i], int(i));
         cmbFirm->setCurrentIndex(-1);
         cmbFirm->setEditText(QStringLiteral("Select Firm"));
 
-        lstFrontEnds->addItems(AdminFrontEnds(cnCurrent));
-        for (const AdminUser& admin : Administrators(cnCurrent)) {
+        lstFrontEnds->addItems(AdminFrontEnds(session_.cnCurrent));
+        for (const AdminUser& admin : Administrators(session_.cnCurrent)) {
             colAdmins.append(admin);
             if (admin.UserType == admins::UserAdmin)
                 new QTreeWidgetItem(lstAdmins, {Trim(admin.user)});
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 
@@ -331,7 +334,7 @@ void frmAdminUser::LoadAdminDetails(const QString& login) {
     txtName->clear();
     chkFirm->setChecked(false);
     try {
-        const std::optional<AdminDetails> details = ReadAdministrator(cnCurrent, login);
+        const std::optional<AdminDetails> details = ReadAdministrator(session_.cnCurrent, login);
         if (!details) {
             // A new administrator starts from the one shown before him.
             sLoadedAdmin.clear();
@@ -355,7 +358,7 @@ void frmAdminUser::LoadAdminDetails(const QString& login) {
             sLoadedAdmin = login;
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
     blOfficesChanged = false;
 }
@@ -380,17 +383,17 @@ void frmAdminUser::cmdDelete_Click() {
         vbYes)
         return;
     // Logins are ids: the administrator is himself in any letter case.
-    if (admins::SameId(login, sAdminUser)) {
+    if (admins::SameId(login, session_.sAdminUser)) {
         MsgBox(QStringLiteral("Can't delete yourself"), vbOKOnly, QStringLiteral("Delete User"));
         return;
     }
     try {
-        if (!DeleteAdministrator(cnCurrent, login)) {
+        if (!DeleteAdministrator(session_.cnCurrent, login)) {
             MsgBox(QStringLiteral("Unable to delete ") + login, vbOKOnly | vbCritical,
                    QStringLiteral("Delete failed"));
             return;
         }
-        WriteAudit(AuditAdminDelete, admins::DeleteAuditDetails(login));
+        WriteAudit(session_, AuditAdminDelete, admins::DeleteAuditDetails(login));
         for (qsizetype i = 0; i < colAdmins.size(); ++i) {
             if (Trim(colAdmins[i].user) == login) {
                 colAdmins.removeAt(i);
@@ -407,7 +410,7 @@ void frmAdminUser::cmdDelete_Click() {
         ShowAdminsOfType(txtSearchByName->text());
         MsgBox(login + QStringLiteral(" has been deleted"));
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 
@@ -420,7 +423,7 @@ void frmAdminUser::cmdAudit_Click() {
     try {
         forms::Open(QStringLiteral("frmAudit"), forms::Mode::NewModalOwned, this);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 

@@ -1,11 +1,12 @@
 #include "qb/frmAudit.h"
 
 #include "qb/AuditCalls.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/NamedControls.h"
 #include "qb/ReportPrinting.h"
 #include "qb/RowsModel.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -51,7 +52,7 @@ QString count(long n) {
 
 } // namespace
 
-frmAudit::frmAudit(QWidget* parent) : QDialog(parent) {
+frmAudit::frmAudit(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName(QStringLiteral("frmAudit"));
     setWindowTitle(QStringLiteral("Audit Logs"));
     setSizeGripEnabled(true);
@@ -143,19 +144,19 @@ void frmAudit::LoadFilters() {
         box->clear();
         box->addItem(kNone);
     }
-    auto distinct = [](QComboBox* box, audit::Column column, bool keepBlank) {
-        for (const QString& value : audit::DistinctValues(cnBackup, column))
+    auto distinct = [this](QComboBox* box, audit::Column column, bool keepBlank) {
+        for (const QString& value : audit::DistinctValues(session_.cnBackup, column))
             if (keepBlank || !value.isEmpty())
                 box->addItem(value);
     };
     try {
-        for (const audit::Category& category : audit::Categories(cnBackup))
+        for (const audit::Category& category : audit::Categories(session_.cnBackup))
             cmbFilter->addItem(category.action, category.code);
         distinct(cmbApp, audit::Column::Source, true);
         distinct(cmbMachine, audit::Column::Machine, false);
         distinct(cmbUser, audit::Column::User, false);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
     for (QComboBox* box : {cmbApp, cmbMachine, cmbUser})
         box->setCurrentIndex(0);
@@ -189,7 +190,7 @@ void frmAudit::cmdDetail_Click() {
     cmdStop->setEnabled(true);
     lblStatus->setText(QStringLiteral("Reading: 0 records"));
     detailsLoad_.start(
-        cnCurrent,
+        session_.cnCurrent,
         [filter](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
             return audit::StreamRecords(twin, filter, onBatch);
         },
@@ -271,7 +272,7 @@ void frmAudit::cmdPrint_Click() {
         if (printer.printerState() == QPrinter::Error)
             throw RuntimeError(482, QStringLiteral("Printer error"), QStringLiteral("Printer"));
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 

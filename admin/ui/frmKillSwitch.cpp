@@ -1,12 +1,14 @@
 #include "qb/frmKillSwitch.h"
 
+#include "qb/Audit.h"
 #include "qb/CurrentError.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/FirmCalls.h"
 #include "qb/FirmRules.h"
-#include "qb/Global.h"
 #include "qb/ServerMessaging.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 #include <QHBoxLayout>
@@ -17,7 +19,8 @@
 
 namespace qb {
 
-frmKillSwitch::frmKillSwitch(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmKillSwitch::frmKillSwitch(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
     setObjectName(QStringLiteral("frmKillSwitch"));
     setWindowTitle(QStringLiteral("Kill Switch"));
 
@@ -55,9 +58,9 @@ frmKillSwitch::frmKillSwitch(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void frmKillSwitch::Form_Load() {
     try {
-        lstMPID->addItems(AdministratorFirms(cnBackup, sAdminUser));
+        lstMPID->addItems(AdministratorFirms(session_.cnBackup, session_.sAdminUser));
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
 }
 
@@ -71,9 +74,9 @@ void frmKillSwitch::btnKill_Click() {
 
     KillSwitchResult killed;
     try {
-        killed = KillSwitchByMPID(cnCurrent, sAdminUser, sLocalIP, mpid);
+        killed = KillSwitchByMPID(session_.cnCurrent, session_.sAdminUser, session_.sLocalIP, mpid);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         return;
     }
     if (killed.returnValue == -2) {
@@ -82,7 +85,7 @@ void frmKillSwitch::btnKill_Click() {
         return;
     }
 
-    WriteAudit(AuditTraderChange, firms::KillSwitchAuditDetails(mpid));
+    WriteAudit(session_, AuditTraderChange, firms::KillSwitchAuditDetails(mpid));
     // The database has zeroed them all: one trader that cannot be told does
     // not keep the others from being told.
     QStringList notTold;
@@ -102,7 +105,7 @@ void frmKillSwitch::btnKill_Click() {
             notTold.append((trader.isEmpty() ? QStringLiteral("?") : trader) +
                            QStringLiteral(": ") + reason);
             if (!trader.isEmpty())
-                WriteAudit(AuditTraderChange,
+                WriteAudit(session_, AuditTraderChange,
                            firms::BuyingPowerNotSentAuditDetails(trader, amount, reason));
         }
     }
@@ -119,7 +122,7 @@ ConfigDelivery frmKillSwitch::SendBuyingPower(const QString& trader, const QStri
     const QString adminText = PerRecipientEnvelope({trader}, QStringLiteral("%BP|") + plain);
     const ConfigDelivery delivery = Messaging().TellServers(updateText, adminText);
     DoEvents();
-    WriteAudit(AuditTraderChange,
+    WriteAudit(session_, AuditTraderChange,
                delivery.delivered()
                    ? firms::BuyingPowerAuditDetails(trader, plain)
                    : firms::BuyingPowerNotReachedAuditDetails(trader, plain, delivery.failed));

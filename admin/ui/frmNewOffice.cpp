@@ -2,10 +2,12 @@
 
 #include "qb/AdminCalls.h"
 #include "qb/AdminRules.h"
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/DialogLayout.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 #include <QLineEdit>
@@ -13,7 +15,7 @@
 
 namespace qb {
 
-frmNewOffice::frmNewOffice(QWidget* parent) : QDialog(parent) {
+frmNewOffice::frmNewOffice(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName(QStringLiteral("frmNewOffice"));
     setWindowTitle(QStringLiteral("New Office"));
 
@@ -40,7 +42,7 @@ frmNewOffice::frmNewOffice(QWidget* parent) : QDialog(parent) {
 
 void frmNewOffice::Form_Load() {
     try {
-        txtAccount->setText(ProposedNewOfficeCode(cnCurrent));
+        txtAccount->setText(ProposedNewOfficeCode(session_.cnCurrent));
     } catch (const std::exception&) {
         // No proposal: OK then asks for every field.
     }
@@ -55,10 +57,11 @@ void frmNewOffice::cmdOK_Click() {
                QStringLiteral("New Office"));
         return;
     }
-    const bool added = WriteInTransaction([&] { AddOffice(cnCurrent, code, name, brSeq); });
+    const bool added = WriteInTransaction(
+        session_.cnCurrent, [&] { AddOffice(session_.cnCurrent, code, name, brSeq); });
     if (!added)
         return;
-    WriteAudit(AuditOfficeAdd, admins::OfficeAuditDetails(code, name, brSeq));
+    WriteAudit(session_, AuditOfficeAdd, admins::OfficeAuditDetails(code, name, brSeq));
     MsgBox(QStringLiteral(
                "Office added.  You will need to log off and on to pick it up in the program."),
            vbOKOnly, QStringLiteral("OK"));

@@ -1,12 +1,13 @@
 #include "qb/frmOffice.h"
 
 #include "qb/AdminCalls.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/ListExport.h"
 #include "qb/NamedControls.h"
 #include "qb/RowsModel.h"
+#include "qb/Session.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmNewOffice.h"
@@ -39,7 +40,8 @@ bool movesCurrentRow(int key) {
 
 } // namespace
 
-frmOffice::frmOffice(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmOffice::frmOffice(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
     setObjectName(QStringLiteral("frmOffice"));
     setWindowTitle(QStringLiteral("Offices"));
 
@@ -99,8 +101,8 @@ frmOffice::~frmOffice() = default;
 void frmOffice::Form_Load() {
     perms_ = std::make_unique<UAPerms>();
     perms_->RetrieveFormObjects(QStringLiteral("frmOffice"));
-    for (qsizetype i = 0; i + 1 < aOffices.size(); ++i)
-        lstOffices->addItem(aOffices[i].Name);
+    for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+        lstOffices->addItem(session_.aOffices[i].Name);
     loadAllowedOffices();
     cmdNewOffice->setEnabled(perms_->isAllowed(QStringLiteral("cmdNewOffice")));
 }
@@ -108,16 +110,17 @@ void frmOffice::Form_Load() {
 void frmOffice::loadAllowedOffices() {
     aAllowedOffices.clear();
     try {
-        for (const QString& code : AdministratorOfficeCodes(cnCurrent, sAdminUser)) {
-            for (qsizetype i = 0; i + 1 < aOffices.size(); ++i) {
-                if (aOffices[i].AccountCode == code) {
-                    aAllowedOffices.append(aOffices[i].Name);
+        for (const QString& code :
+             AdministratorOfficeCodes(session_.cnCurrent, session_.sAdminUser)) {
+            for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i) {
+                if (session_.aOffices[i].AccountCode == code) {
+                    aAllowedOffices.append(session_.aOffices[i].Name);
                     break;
                 }
             }
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 
@@ -139,7 +142,8 @@ void frmOffice::lstOffices_Click() {
     cmdCopy->setEnabled(false);
     const int index = lstOffices->currentRow();
     const bool selected = index >= 0 && index < lstOffices->count() &&
-                          lstOffices->item(index)->isSelected() && index + 1 < aOffices.size();
+                          lstOffices->item(index)->isSelected() &&
+                          index + 1 < session_.aOffices.size();
     if (!selected) {
         MsgBox(QStringLiteral("Please select an office"), vbOKOnly, QStringLiteral("Duh!"));
         return;
@@ -149,13 +153,13 @@ void frmOffice::lstOffices_Click() {
                vbInformation);
         return;
     }
-    ListOfficeTraders(aOffices[index].AccountCode);
+    ListOfficeTraders(session_.aOffices[index].AccountCode);
 }
 
 void frmOffice::ListOfficeTraders(const QString& accountCode) {
     users_->clear();
     usersLoad_.start(
-        cnBackup,
+        session_.cnBackup,
         [accountCode](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
             return StreamOfficeTraders(twin, accountCode, onBatch);
         },
@@ -169,7 +173,7 @@ void frmOffice::lstUsers_DblClick() {
     try {
         openTraderInEditor(Trim(users_->text(rows.first().row(), 0)));
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 
@@ -178,12 +182,12 @@ void frmOffice::cmdCopy_Click() {
         QApplication::clipboard()->clear();
         QApplication::clipboard()->setText(ListViewToText(lstUsers));
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 
 void frmOffice::cmdNewOffice_Click() {
-    frmNewOffice dialog(this);
+    frmNewOffice dialog(session_, this);
     dialog.exec();
 }
 

@@ -1,12 +1,13 @@
 #include "qb/frmViewUsers.h"
 
 #include "qb/Ansi.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/FirmCalls.h"
 #include "qb/FirmRules.h"
 #include "qb/FlexGrid.h"
-#include "qb/Global.h"
 #include "qb/RowsModel.h"
+#include "qb/Session.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -21,7 +22,8 @@ namespace {
 constexpr int kUsersGridTwips = 6495;
 }
 
-frmViewUsers::frmViewUsers(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmViewUsers::frmViewUsers(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
     setObjectName(QStringLiteral("frmViewUsers"));
     setWindowTitle(QStringLiteral("View Users"));
 
@@ -69,9 +71,9 @@ frmViewUsers::frmViewUsers(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void frmViewUsers::Form_Load() {
     try {
-        lstMPID->addItems(AdministratorFirms(cnBackup, sAdminUser));
+        lstMPID->addItems(AdministratorFirms(session_.cnBackup, session_.sAdminUser));
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
     if (lstMPID->count() > 0)
         lstMPID->setCurrentRow(0);
@@ -81,7 +83,7 @@ void frmViewUsers::FillUsers(const QString& MPID) {
     users_->clear();
     cmdExport->setEnabled(false);
     usersLoad_.start(
-        cnBackup,
+        session_.cnBackup,
         [MPID](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
             return StreamFirmTraders(twin, MPID, onBatch);
         },

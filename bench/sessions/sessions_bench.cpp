@@ -10,8 +10,8 @@
 //
 // Targets: Refresh within 1.5x the raw fetch; a filter change within 100 ms.
 #include "BenchSupport.h"
-#include "qb/Global.h"
 #include "qb/Heap.h"
+#include "qb/Session.h"
 #include "qb/frmUserList.h"
 
 #include <QApplication>
@@ -81,13 +81,14 @@ int main(int argc, char** argv) {
     PGconn* pg = bench::connect(db.name);
     generate(pg);
     const QString connection = bench::connectionString(db.name);
-    qb::cnCurrent.open(connection);
-    qb::cnBackup.open(connection);
-    qb::sAdminUser = QStringLiteral("BENCH");
-    qb::iUserListMode = 1;
+    qb::Session session;
+    session.cnCurrent.open(connection);
+    session.cnBackup.open(connection);
+    session.sAdminUser = QStringLiteral("BENCH");
+    session.iUserListMode = 1;
 
     std::printf("load average at the start: %s\n", bench::loadAverage().c_str());
-    auto* window = new qb::frmUserList; // loads the offices and the list once
+    auto* window = new qb::frmUserList(session); // loads the offices and the list once
     window->show();
     window->WhoIsOnLoad().wait();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
                     best.cpu / 1e6);
     };
     ado::Rows rows;
-    ado::Connection twin = qb::cnBackup.twin();
+    ado::Connection twin = session.cnBackup.twin();
     twin.open();
     phase("the query streamed by the data layer", [&] {
         rows.clear();
@@ -167,8 +168,8 @@ int main(int argc, char** argv) {
     bench::verdict("who-is-on Refresh / raw fetch of usp_GetWhoIsOn", double(refresh) / double(raw),
                    1.5);
     delete window;
-    qb::cnCurrent.close();
-    qb::cnBackup.close();
+    session.cnCurrent.close();
+    session.cnBackup.close();
     PQfinish(pg);
     return 0;
 }

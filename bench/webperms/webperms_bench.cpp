@@ -11,8 +11,8 @@
 //
 // Targets: Refresh within 1.5x the raw fetch; a search within 100 ms.
 #include "BenchSupport.h"
-#include "qb/Global.h"
 #include "qb/Heap.h"
+#include "qb/Session.h"
 #include "qb/frmWebPermissionManager.h"
 
 #include <QApplication>
@@ -70,9 +70,10 @@ int main(int argc, char** argv) {
     bench::ScratchDatabase db(QStringLiteral("qb_tpl_webperms"));
     PGconn* pg = bench::connect(db.name);
     generate(pg);
-    qb::sWebDB = bench::connectionString(db.name);
+    qb::Session session;
+    session.sWebDB = bench::connectionString(db.name);
 
-    auto* manager = new qb::frmWebPermissionManager; // loads once
+    auto* manager = new qb::frmWebPermissionManager(session); // loads once
     manager->show();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::printf("load average: %s\n", bench::loadAverage().c_str());

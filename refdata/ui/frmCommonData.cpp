@@ -1,9 +1,10 @@
 #include "qb/frmCommonData.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/FirmConfigCalls.h"
-#include "qb/Global.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/Session.h"
 #include "qb/TextFit.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
@@ -30,9 +31,10 @@ QString doneText(const QString& key, const QString& value, const QString& what) 
 }
 } // namespace
 
-frmCommonData::frmCommonData(QWidget* parent)
+frmCommonData::frmCommonData(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      session_(session) {
     setObjectName(QStringLiteral("frmCommonData"));
     setWindowTitle(QStringLiteral("Common Data"));
 
@@ -107,20 +109,20 @@ void frmCommonData::Form_Load() {
 }
 
 int frmCommonData::LoadData() {
-    const RowsSoFar<CommonDataPair> pairs = CommonDataPairs(cnCurrent);
+    const RowsSoFar<CommonDataPair> pairs = CommonDataPairs(session_.cnCurrent);
     for (const CommonDataPair& pair : pairs.rows)
         new QTreeWidgetItem(ListView_CommonData, {pair.key, pair.value});
     if (pairs.error)
-        ShowDBError(*pairs.error, cnCurrent);
+        ShowDBError(*pairs.error, session_.cnCurrent);
     return 0;
 }
 
 int frmCommonData::UpdateData(const QString& key, const QString& value) {
-    return CallShowingError([&] { WriteCommonDataPair(cnCurrent, key, value); }) ? -1 : 0;
+    return CallShowingError([&] { WriteCommonDataPair(session_.cnCurrent, key, value); }) ? -1 : 0;
 }
 
 int frmCommonData::RemoveData(const QString& key, const QString& value) {
-    return CallShowingError([&] { DeleteCommonDataPair(cnCurrent, key, value); }) ? -1 : 0;
+    return CallShowingError([&] { DeleteCommonDataPair(session_.cnCurrent, key, value); }) ? -1 : 0;
 }
 
 QTreeWidgetItem* frmCommonData::rowOfKey(const QString& key) const {

@@ -1,11 +1,12 @@
 #include "qb/frmContacts.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/FirmConfigCalls.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/Session.h"
 #include "qb/frmPrompt.h"
 
 #include <QAction>
@@ -68,7 +69,8 @@ bool typesACharacter(const QKeyEvent* key) {
 
 // ---------------------------------------------------------------- frmContacts
 
-frmContacts::frmContacts(QWidget* parent) : QWidget(parent, kListWindow) {
+frmContacts::frmContacts(Session& session, QWidget* parent)
+    : QWidget(parent, kListWindow), session_(session) {
     setObjectName(QStringLiteral("frmContacts"));
     setWindowTitle(QStringLiteral("Contacts"));
 
@@ -116,11 +118,11 @@ bool frmContacts::eventFilter(QObject* watched, QEvent* event) {
 
 void frmContacts::loadContacts() {
     lvContacts->clear();
-    const RowsSoFar<QString> ids = ContactIds(cnBackup);
+    const RowsSoFar<QString> ids = ContactIds(session_.cnBackup);
     for (const QString& id : ids.rows)
         InsertSorted(lvContacts, new QTreeWidgetItem(QStringList{id}));
     if (ids.error)
-        ShowDBError(*ids.error, cnBackup);
+        ShowDBError(*ids.error, session_.cnBackup);
 }
 
 void frmContacts::lvContacts_DblClick() {
@@ -131,11 +133,12 @@ void frmContacts::lvContacts_DblClick() {
 }
 
 void frmContacts::openDetails(const QString& contactName, int formMode) {
-    auto& details = forms::New<frmContactDetails>();
-    details.contactName = contactName;
-    details.formMode = formMode;
-    details.show();
-    details.raise();
+    auto* details = new frmContactDetails(session_);
+    forms::Adopt(details, false);
+    details->contactName = contactName;
+    details->formMode = formMode;
+    details->show();
+    details->raise();
 }
 
 void frmContacts::mnuContact_Click() {
@@ -171,9 +174,9 @@ void frmContacts::mnuDelete_Click() {
     if (MsgBox(QStringLiteral("Are you sure you want to delete this contact?"), vbYesNo,
                QStringLiteral("Confirm Delete")) == vbYes) {
         try {
-            DeleteContact(cnBackup, contact);
+            DeleteContact(session_.cnBackup, contact);
         } catch (const std::exception& error) {
-            ShowDBError(error, cnBackup);
+            ShowDBError(error, session_.cnBackup);
             return;
         }
     }
@@ -182,7 +185,8 @@ void frmContacts::mnuDelete_Click() {
 
 // ---------------------------------------------------------------- frmContactDetails
 
-frmContactDetails::frmContactDetails(QWidget* parent) : QWidget(parent, kFixedWindow) {
+frmContactDetails::frmContactDetails(Session& session, QWidget* parent)
+    : QWidget(parent, kFixedWindow), session_(session) {
     setObjectName(QStringLiteral("frmContactDetails"));
     setWindowTitle(QStringLiteral("Contact Information"));
     setFont(tahoma());
@@ -243,11 +247,12 @@ bool frmContactDetails::Form_Load() {
         // The shown id is never typed over.
         txtContactID->setReadOnly(true);
         try {
-            if (const std::optional<ContactRecord> contact = ReadContact(cnBackup, contactName))
+            if (const std::optional<ContactRecord> contact =
+                    ReadContact(session_.cnBackup, contactName))
                 for (int i = 0; i < boxes_.size(); ++i)
                     boxes_[i]->setText((*contact)[size_t(i)]);
         } catch (const std::exception& error) {
-            ShowDBError(error, cnBackup);
+            ShowDBError(error, session_.cnBackup);
             return false;
         }
     }
@@ -275,11 +280,11 @@ void frmContactDetails::cmdAdd_Click() {
         contact[size_t(i)] = boxes_[i]->text();
     try {
         if (update)
-            UpdateContact(cnBackup, contact);
+            UpdateContact(session_.cnBackup, contact);
         else
-            InsertContact(cnBackup, contact);
+            InsertContact(session_.cnBackup, contact);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
         return;
     }
     MsgBox(update ? QStringLiteral("Contact Information has been updated")

@@ -1,10 +1,11 @@
 #include "qb/frmCorporateActions.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/CorporateActionCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 #include <QCheckBox>
@@ -26,9 +27,10 @@ const QString kError = QStringLiteral("Error");
 
 } // namespace
 
-frmCorporateActions::frmCorporateActions(QWidget* parent)
+frmCorporateActions::frmCorporateActions(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      session_(session) {
     setObjectName(QStringLiteral("frmCorporateActions"));
     setWindowTitle(QStringLiteral("Corporate Actions"));
 
@@ -89,7 +91,7 @@ void frmCorporateActions::Form_Load() {
         cnCorpActions.setProvider(QStringLiteral("SQLOLEDB"));
         cnCorpActions.setConnectionTimeout(kConnectTimeout);
         cnCorpActions.setCommandTimeout(kCommandTimeout);
-        cnCorpActions.open(sCorpActionsDB);
+        cnCorpActions.open(session_.sCorpActionsDB);
     } catch (const std::exception&) {
     }
     if (cnCorpActions.isOpen())
@@ -144,8 +146,9 @@ bool frmCorporateActions::ConnectChartingDatabase(const QString& element) {
         cn.setProvider(QStringLiteral("SQLOLEDB"));
         cn.setConnectionTimeout(kConnectTimeout);
         cn.setCommandTimeout(kCommandTimeout);
-        cn.open(ChartingConnectionString(*host, sChartingDBName, sChartingDBUsername,
-                                         sChartingDBPassword));
+        cn.open(ChartingConnectionString(*host, session_.sChartingDBName,
+                                         session_.sChartingDBUsername,
+                                         session_.sChartingDBPassword));
     } catch (const std::exception&) {
         return false;
     }
@@ -158,7 +161,7 @@ bool frmCorporateActions::ConnectChartingDatabase(const QString& element) {
 
 bool frmCorporateActions::ConnectChartingDatabases() {
     colChartingConns.clear();
-    for (const QString& element : aChartingDatabases) {
+    for (const QString& element : session_.aChartingDatabases) {
         if (element.isEmpty() || ConnectChartingDatabase(element))
             continue;
         if (MsgBox(QStringLiteral("Could not connect to charting database on ") + element +
@@ -197,9 +200,9 @@ void frmCorporateActions::LogActivity(const QString& text) {
 
 // ---------------------------------------------------------------- approving and rejecting
 
-QStringList frmCorporateActions::ListedChartingDatabases() {
+QStringList frmCorporateActions::ListedChartingDatabases() const {
     QStringList listed;
-    for (const QString& element : aChartingDatabases)
+    for (const QString& element : session_.aChartingDatabases)
         if (!element.trimmed().isEmpty() &&
             !listed.contains(element.trimmed(), Qt::CaseInsensitive))
             listed << element.trimmed();
@@ -219,7 +222,8 @@ bool frmCorporateActions::ApplyWhereMissing(const CorporateAction& action, Appro
             applied = false;
             break;
         }
-        SetCorporateActionAppliedTo(cnCorpActions, action.ID, charting.database, sAdminUser);
+        SetCorporateActionAppliedTo(cnCorpActions, action.ID, charting.database,
+                                    session_.sAdminUser);
         has << charting.database;
         reach.now << charting.database;
     }
@@ -244,10 +248,10 @@ void frmCorporateActions::cmdApprove_Click() {
             const bool applied = ApplyWhereMissing(action, reach);
             if (!reach.now.isEmpty() || (applied && reach.complete())) {
                 LogActivity(ApprovalLogText(action, reach));
-                WriteAudit(AuditCorporateAction, ApprovalAuditText(action, reach));
+                WriteAudit(session_, AuditCorporateAction, ApprovalAuditText(action, reach));
             }
             if (applied && reach.complete())
-                SetCorporateActionStatus(cnCorpActions, action.ID, 1, sAdminUser);
+                SetCorporateActionStatus(cnCorpActions, action.ID, 1, session_.sAdminUser);
             else
                 pending << PendingLine(action, reach.missing);
             if (!applied) {
@@ -279,9 +283,10 @@ void frmCorporateActions::cmdReject_Click() {
             const QString done = DecisionText(action, false);
             if (!done.isEmpty()) {
                 LogActivity(done);
-                WriteAudit(AuditCorporateAction, done + QStringLiteral(" for charting data"));
+                WriteAudit(session_, AuditCorporateAction,
+                           done + QStringLiteral(" for charting data"));
             }
-            SetCorporateActionStatus(cnCorpActions, action.ID, -1, sAdminUser);
+            SetCorporateActionStatus(cnCorpActions, action.ID, -1, session_.sAdminUser);
         }
     } catch (const std::exception&) {
         return;

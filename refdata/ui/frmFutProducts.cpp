@@ -1,10 +1,12 @@
 #include "qb/frmFutProducts.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/FirmConfigCalls.h"
-#include "qb/Global.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/Session.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 
@@ -41,7 +43,8 @@ QString NumberText(double value) {
 
 } // namespace
 
-frmFutProducts::frmFutProducts(QWidget* parent) : QWidget(parent, kListWindow) {
+frmFutProducts::frmFutProducts(Session& session, QWidget* parent)
+    : QWidget(parent, kListWindow), session_(session) {
     setObjectName(QStringLiteral("frmFutProducts"));
     setWindowTitle(QStringLiteral("Futures Products"));
 
@@ -118,15 +121,15 @@ void frmFutProducts::Form_Load() {
     perms_->RetrieveFormObjects(QStringLiteral("frmFutProducts"));
     iEditState = ViewState;
     // A failed read ends the load where it stands, with the rows read so far.
-    const RowsSoFar<FutProductRow> products = FutProducts(cnBackup);
+    const RowsSoFar<FutProductRow> products = FutProducts(session_.cnBackup);
     for (const FutProductRow& product : products.rows)
         new QTreeWidgetItem(lvProducts, {product.symbol, product.type, product.name});
     if (products.error)
-        return ShowDBError(*products.error, cnBackup);
-    const RowsSoFar<QString> types = FutTypes(cnBackup);
+        return ShowDBError(*products.error, session_.cnBackup);
+    const RowsSoFar<QString> types = FutTypes(session_.cnBackup);
     cmbTypes->addItems(types.rows);
     if (types.error)
-        return ShowDBError(*types.error, cnBackup);
+        return ShowDBError(*types.error, session_.cnBackup);
     ApplyEditState();
 }
 
@@ -195,7 +198,7 @@ void frmFutProducts::SortBy(int column) {
 void frmFutProducts::ShowProduct(QTreeWidgetItem* row) {
     try {
         if (const std::optional<FutProductValues> values =
-                FutProductDetail(cnBackup, row->text(0), row->text(1))) {
+                FutProductDetail(session_.cnBackup, row->text(0), row->text(1))) {
             txtSymbol->setText(row->text(0));
             cmbTypes->setCurrentIndex(cmbTypes->findText(row->text(1)));
             cmbTypes->setEditText(row->text(1));
@@ -208,7 +211,7 @@ void frmFutProducts::ShowProduct(QTreeWidgetItem* row) {
         if (perms_ && perms_->isAllowed(QStringLiteral("cmdUpdate")))
             cmdUpdate->setEnabled(true);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
 }
 
@@ -252,10 +255,10 @@ bool frmFutProducts::Save(bool adding, const QString& type, const char* heading)
                              *NumberOf(txtTickSize->text())};
     int32_t result = 0;
     try {
-        result =
-            adding ? InsertFutProduct(cnCurrent, product) : UpdateFutProduct(cnCurrent, product);
+        result = adding ? InsertFutProduct(session_.cnCurrent, product)
+                        : UpdateFutProduct(session_.cnCurrent, product);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         return false;
     }
     if (result != 0) {
@@ -263,7 +266,7 @@ bool frmFutProducts::Save(bool adding, const QString& type, const char* heading)
                QStringLiteral("Save Failed"));
         return false;
     }
-    WriteAudit(AuditFuturesProduct,
+    WriteAudit(session_, AuditFuturesProduct,
                QString::fromLatin1(heading) + kCrLf + QStringLiteral("Symbol: ") + product.symbol +
                    kCrLf + QStringLiteral("Type: ") + type + kCrLf + QStringLiteral("Name: ") +
                    product.name + kCrLf + QStringLiteral("Initial Maintenance: ") +

@@ -1,12 +1,13 @@
 #include "qb/frmGrixMgmt.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/FirmConfigCalls.h"
 #include "qb/GatewayChanges.h"
-#include "qb/Global.h"
 #include "qb/IdChecksModel.h"
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/Session.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
@@ -71,7 +72,8 @@ void warn(const char* text, const char* title) {
 }
 } // namespace
 
-frmGrixMgmt::frmGrixMgmt(QWidget* parent) : QWidget(parent, kListWindow) {
+frmGrixMgmt::frmGrixMgmt(Session& session, QWidget* parent)
+    : QWidget(parent, kListWindow), session_(session) {
     setObjectName(QStringLiteral("frmGrixMgmt"));
     setWindowTitle(QStringLiteral("GRIX Management"));
 
@@ -182,27 +184,27 @@ void frmGrixMgmt::Form_Load() {
 
 void frmGrixMgmt::LoadLists() {
     // A failed read ends the load; what was read before it stays listed.
-    const RowsSoFar<QString> gatewayIds = gateways::Gateways(cnCurrent);
+    const RowsSoFar<QString> gatewayIds = gateways::Gateways(session_.cnCurrent);
     for (const QString& id : gatewayIds.rows) {
         auto* item = new QTreeWidgetItem(lstGateways, {id});
         item->setData(0, kTagRole, id);
     }
     if (gatewayIds.error)
-        return ShowDBError(*gatewayIds.error, cnCurrent);
+        return ShowDBError(*gatewayIds.error, session_.cnCurrent);
     QStringList traders;
-    if (colTraders) {
-        traders.reserve(colTraders->Count());
-        for (const QString& id : colTraders->items())
+    if (session_.colTraders) {
+        traders.reserve(session_.colTraders->Count());
+        for (const QString& id : session_.colTraders->items())
             if (!id.isEmpty())
                 traders.append(id);
     }
     traderChecks->setIds(traders);
-    const RowsSoFar<gateways::Server> servers = gateways::ValidServers(cnCurrent);
+    const RowsSoFar<gateways::Server> servers = gateways::ValidServers(session_.cnCurrent);
     for (const gateways::Server& server : servers.rows)
         checkableItem(lstServers, {server.name, server.ip, server.port})
             ->setData(0, kTagRole, server.id);
     if (servers.error)
-        ShowDBError(*servers.error, cnCurrent);
+        ShowDBError(*servers.error, session_.cnCurrent);
 }
 
 QString frmGrixMgmt::currentGatewayId() const {
@@ -236,18 +238,18 @@ void frmGrixMgmt::MarkAssignments(const QString& id) {
     // A failed read ends the marking; the marks set so far stay.
     traderChecks->uncheckAll();
     dictAssignedTraders.clear();
-    const RowsSoFar<QString> traders = gateways::AssignedTraders(cnCurrent, id);
+    const RowsSoFar<QString> traders = gateways::AssignedTraders(session_.cnCurrent, id);
     for (const QString& trader : traders.rows) {
         dictAssignedTraders.insert(trader);
         traderChecks->setChecked(traderChecks->rowOf(trader), true);
     }
     if (traders.error)
-        return ShowDBError(*traders.error, cnCurrent);
+        return ShowDBError(*traders.error, session_.cnCurrent);
 
     for (int i = 0; i < lstServers->topLevelItemCount(); ++i)
         lstServers->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
     dictAssignedServers.clear();
-    const RowsSoFar<QString> servers = gateways::AssignedServers(cnCurrent, id);
+    const RowsSoFar<QString> servers = gateways::AssignedServers(session_.cnCurrent, id);
     for (const QString& server : servers.rows) {
         dictAssignedServers.insert(server);
         for (int i = 0; i < lstServers->topLevelItemCount(); ++i) {
@@ -258,19 +260,21 @@ void frmGrixMgmt::MarkAssignments(const QString& id) {
         }
     }
     if (servers.error)
-        ShowDBError(*servers.error, cnCurrent);
+        ShowDBError(*servers.error, session_.cnCurrent);
 }
 
 bool frmGrixMgmt::AssignGatewayServers(const QString& gatewayId, const QString& changes) {
-    return CallShowingError([&] { gateways::AssignServers(cnCurrent, gatewayId, changes); });
+    return CallShowingError(
+        [&] { gateways::AssignServers(session_.cnCurrent, gatewayId, changes); });
 }
 
 bool frmGrixMgmt::AssignGatewayTraders(const QString& gatewayId, const QString& changes) {
-    return CallShowingError([&] { gateways::AssignTraders(cnCurrent, gatewayId, changes); });
+    return CallShowingError(
+        [&] { gateways::AssignTraders(session_.cnCurrent, gatewayId, changes); });
 }
 
 bool frmGrixMgmt::AddGateway(const QString& name, const QString& password) {
-    return CallShowingError([&] { gateways::CreateGateway(cnCurrent, name, password); });
+    return CallShowingError([&] { gateways::CreateGateway(session_.cnCurrent, name, password); });
 }
 
 bool frmGrixMgmt::SaveGatewayChanges() {

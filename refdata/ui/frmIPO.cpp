@@ -1,10 +1,12 @@
 #include "qb/frmIPO.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/Session.h"
 #include "qb/SymbolCalls.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
@@ -20,7 +22,8 @@
 
 namespace qb {
 
-frmIPO::frmIPO(QWidget* parent) : QWidget(parent, kListWindow) {
+frmIPO::frmIPO(Session& session, QWidget* parent)
+    : QWidget(parent, kListWindow), session_(session) {
     setObjectName(QStringLiteral("frmIPO"));
     setWindowTitle(QStringLiteral("IPO"));
     setFont(QFont(QStringLiteral("Tahoma"), 9));
@@ -75,12 +78,12 @@ void frmIPO::Form_Load() {
     dtIPODate->setDisplayFormat(ShortDateFormat());
     dtIPODate->setDate(QDate::currentDate());
     SetMousePointer(vbHourglass);
-    const RowsSoFar<IpoEntry> entries = IpoList(cnBackup);
+    const RowsSoFar<IpoEntry> entries = IpoList(session_.cnBackup);
     for (const IpoEntry& entry : entries.rows)
         new QTreeWidgetItem(lvIPO, {entry.symbol, ShortDate(entry.date)});
     SetMousePointer(vbDefault);
     if (entries.error)
-        ShowDBError(*entries.error, cnBackup);
+        ShowDBError(*entries.error, session_.cnBackup);
 }
 
 void frmIPO::cmdAdd_Click() {
@@ -105,7 +108,7 @@ void frmIPO::cmdAdd_Click() {
         return;
     const QDate date = dtIPODate->date();
     try {
-        if (InsertIpoStock(cnCurrent, symbol, date) != 0) {
+        if (InsertIpoStock(session_.cnCurrent, symbol, date) != 0) {
             MsgBox(QStringLiteral("Unable to add IPO symbol"), vbCritical,
                    QStringLiteral("Operation Failed"));
             return;
@@ -118,8 +121,9 @@ void frmIPO::cmdAdd_Click() {
         return;
     }
     new QTreeWidgetItem(lvIPO, {symbol, ShortDate(date)});
-    WriteAudit(AuditIPOAdd, QStringLiteral("IPO has been added for symbol ") + symbol +
-                                QStringLiteral(" set to go public on ") + ShortDate(date));
+    WriteAudit(session_, AuditIPOAdd,
+               QStringLiteral("IPO has been added for symbol ") + symbol +
+                   QStringLiteral(" set to go public on ") + ShortDate(date));
     txtSymbol->clear();
 }
 

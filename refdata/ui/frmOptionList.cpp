@@ -1,10 +1,12 @@
 #include "qb/frmOptionList.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/OptionSeries.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/Session.h"
 #include "qb/SymbolCalls.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
@@ -23,8 +25,8 @@
 
 namespace qb {
 
-frmOptionList::frmOptionList(QWidget* parent)
-    : QWidget(parent, Qt::Window), series_(new OptionSeriesModel(this)) {
+frmOptionList::frmOptionList(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), series_(new OptionSeriesModel(this)) {
     setObjectName(QStringLiteral("frmOptionList"));
     setWindowTitle(QStringLiteral("OptionList"));
 
@@ -125,7 +127,7 @@ void frmOptionList::Form_Load() {
     cmdDelete->setEnabled(false);
     const QString underlying = m_sRoot;
     loading_.start(
-        cnCurrent,
+        session_.cnCurrent,
         [underlying](ado::Connection& twin, const RowBatches& onBatch) {
             return StreamOptionSeries(twin, underlying, onBatch);
         },
@@ -211,7 +213,7 @@ void frmOptionList::cmdAdd_Click() {
     }
     const OptionSeriesValues series{symbol,     m_sRoot.toUpper(), putCall, strike.toDouble(),
                                     expiration, contractSize};
-    if (!ExecuteCall([&] { SaveOptionSeries(cnCurrent, series); }))
+    if (!ExecuteCall(session_.cnCurrent, [&] { SaveOptionSeries(session_.cnCurrent, series); }))
         return;
 
     const SeriesRow saved{{symbol, putCall, ShortDate(expiration).toUpper(), strike, size}};
@@ -236,9 +238,9 @@ void frmOptionList::cmdDelete_Click() {
     if (MsgBox(QStringLiteral("Delete option symbol ") + symbol + QStringLiteral(" ?"), vbYesNo,
                QStringLiteral("Delete Symbol")) != vbYes)
         return;
-    if (!ExecuteCall([&] { DeleteOptionSeries(cnCurrent, symbol); }))
+    if (!ExecuteCall(session_.cnCurrent, [&] { DeleteOptionSeries(session_.cnCurrent, symbol); }))
         return;
-    WriteAudit(AuditSymbolDelete, QStringLiteral("Deleted option symbol: ") + symbol);
+    WriteAudit(session_, AuditSymbolDelete, QStringLiteral("Deleted option symbol: ") + symbol);
     RemoveKnown(symbol);
     MsgBox(QStringLiteral("Symbol has been deleted."), vbOKOnly);
     // The row that shows the deleted series goes, whichever row was clicked last.

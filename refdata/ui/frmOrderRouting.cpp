@@ -1,10 +1,11 @@
 #include "qb/frmOrderRouting.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/FirmConfigCalls.h"
-#include "qb/Global.h"
 #include "qb/OrderRoutes.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 #include <QComboBox>
@@ -42,7 +43,8 @@ QComboBox* newList(QWidget* parent, const char* name) {
 }
 } // namespace
 
-frmOrderRouting::frmOrderRouting(QWidget* parent) : QWidget(parent, kListWindow) {
+frmOrderRouting::frmOrderRouting(Session& session, QWidget* parent)
+    : QWidget(parent, kListWindow), session_(session) {
     setObjectName(QStringLiteral("frmOrderRouting"));
     setWindowTitle(QStringLiteral("Prop Order Routing"));
 
@@ -120,22 +122,22 @@ void frmOrderRouting::showEvent(QShowEvent* event) {
 
 bool frmOrderRouting::Form_Load() {
     try {
-        for (const routing::RouteRule& rule : StoredOrderRoutes(cnCurrent)) {
+        for (const routing::RouteRule& rule : StoredOrderRoutes(session_.cnCurrent)) {
             auto* row = new QTreeWidgetItem;
             showRule(row, rule);
             InsertSorted(lvRules, row);
         }
-        cmbFrom->addItems(RoutingEcns(cnCurrent));
+        cmbFrom->addItems(RoutingEcns(session_.cnCurrent));
         if (cmbFrom->count() > 0)
             cmbFrom->setCurrentIndex(0);
-        for (const RoutingDestination& destination : RoutingDestinations(cnCurrent))
+        for (const RoutingDestination& destination : RoutingDestinations(session_.cnCurrent))
             cmbTo->addItem(
                 routing::RouteRule::DestinationText(destination.market, destination.contra),
                 QStringList{destination.market, destination.contra});
         if (cmbTo->count() > 0)
             cmbTo->setCurrentIndex(0);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         return false;
     }
     cmbExchange->setCurrentIndex(0);
@@ -216,7 +218,8 @@ bool frmOrderRouting::SaveOrderRoutes() {
     QList<routing::RouteRule> rules;
     for (int i = 0; i < lvRules->topLevelItemCount(); ++i)
         rules.append(RuleOf(lvRules->topLevelItem(i)));
-    if (!WriteInTransaction([&] { ReplaceOrderRoutes(cnCurrent, rules); }))
+    if (!WriteInTransaction(session_.cnCurrent,
+                            [&] { ReplaceOrderRoutes(session_.cnCurrent, rules); }))
         return false;
     MsgBox(QStringLiteral("Order Routing Table Saved\r\n\r\nCommon data must be reloaded in Config "
                           "Server and users must log off and on of Quellborne for the changes to "

@@ -1,10 +1,12 @@
 #include "qb/frmShortSaleList.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/Session.h"
 #include "qb/SymbolCalls.h"
 #include "qb/VbRuntime.h"
 
@@ -36,17 +38,17 @@ void PlacedCaption(QWidget* parent, const char* text, QWidget* buddy, QPoint pla
     NewCaption(parent, text, buddy)->move(place);
 }
 
-QString Audited(const QString& details) {
-    return sAdminUser + QStringLiteral(", ") + details;
+QString Audited(const Session& session, const QString& details) {
+    return session.sAdminUser + QStringLiteral(", ") + details;
 }
 
 } // namespace
 
-frmShortSaleList::frmShortSaleList(QWidget* parent)
+frmShortSaleList::frmShortSaleList(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      traders_(new QStringListModel(this)) {
+      session_(session), traders_(new QStringListModel(this)) {
     setObjectName(QStringLiteral("frmShortSaleList"));
     setWindowTitle(QStringLiteral("Short Sale List"));
     setFixedSize(kWidth, kHeight);
@@ -120,7 +122,7 @@ void frmShortSaleList::showEvent(QShowEvent* event) {
 
 void frmShortSaleList::Form_Load() {
     txtSymbol->clear();
-    QStringList ids = aTraderIDs;
+    QStringList ids = session_.aTraderIDs;
     if (!ids.isEmpty() && ids.last().isEmpty())
         ids.removeLast();
     traders_->setStringList(ids);
@@ -184,12 +186,14 @@ void frmShortSaleList::cmdAdd_Click() {
     if (symbol.isEmpty())
         return;
     for (const QString& trader : traders)
-        if (!ExecuteCall([&] { AddUserShortPermission(cnCurrent, trader, symbol); }))
+        if (!ExecuteCall(session_.cnCurrent,
+                         [&] { AddUserShortPermission(session_.cnCurrent, trader, symbol); }))
             return;
     MsgBox(QStringLiteral("Added users short permission!"));
     for (const QString& trader : traders)
-        WriteAudit(AuditTraderChange, Audited(QStringLiteral("Short Permissions added for user ") +
-                                              trader + QStringLiteral(" and stock ") + symbol));
+        WriteAudit(session_, AuditTraderChange,
+                   Audited(session_, QStringLiteral("Short Permissions added for user ") + trader +
+                                         QStringLiteral(" and stock ") + symbol));
 }
 
 void frmShortSaleList::cmdReset_Click() {
@@ -199,29 +203,35 @@ void frmShortSaleList::cmdReset_Click() {
     const QString letter = optBuy->isChecked()    ? QStringLiteral("E")
                            : optSell->isChecked() ? QStringLiteral("A")
                                                   : QStringLiteral("N");
-    if (!ExecuteCall([&] { SetStockShortPermission(cnCurrent, symbol, letter); }))
+    if (!ExecuteCall(session_.cnCurrent,
+                     [&] { SetStockShortPermission(session_.cnCurrent, symbol, letter); }))
         return;
     MsgBox(QStringLiteral("Permission Changed"), vbOKOnly, QStringLiteral("Changed Permission"));
-    WriteAudit(AuditTraderChange, Audited(QStringLiteral("Reset Permissions for stock ") + symbol +
-                                          QStringLiteral(" with action ") + letter));
+    WriteAudit(session_, AuditTraderChange,
+               Audited(session_, QStringLiteral("Reset Permissions for stock ") + symbol +
+                                     QStringLiteral(" with action ") + letter));
 }
 
 void frmShortSaleList::cmdDeleteStock_Click() {
     const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty() || !ExecuteCall([&] { DeleteStockShortPermission(cnCurrent, symbol); }))
+    if (symbol.isEmpty() || !ExecuteCall(session_.cnCurrent, [&] {
+            DeleteStockShortPermission(session_.cnCurrent, symbol);
+        }))
         return;
     MsgBox(QStringLiteral("Deleted stock - please reload Executor now!"));
-    WriteAudit(AuditTraderChange,
-               Audited(QStringLiteral("Short Permissions removed for stock ") + symbol));
+    WriteAudit(session_, AuditTraderChange,
+               Audited(session_, QStringLiteral("Short Permissions removed for stock ") + symbol));
 }
 
 void frmShortSaleList::cmdRestoreStock_Click() {
     const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty() || !ExecuteCall([&] { RestoreStockShortPermission(cnCurrent, symbol); }))
+    if (symbol.isEmpty() || !ExecuteCall(session_.cnCurrent, [&] {
+            RestoreStockShortPermission(session_.cnCurrent, symbol);
+        }))
         return;
     MsgBox(QStringLiteral("Restored stock - please reload Executor now!"));
-    WriteAudit(AuditTraderChange,
-               Audited(QStringLiteral("Restore Permissions for stock ") + symbol));
+    WriteAudit(session_, AuditTraderChange,
+               Audited(session_, QStringLiteral("Restore Permissions for stock ") + symbol));
 }
 
 } // namespace qb

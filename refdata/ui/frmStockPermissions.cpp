@@ -1,11 +1,13 @@
 #include "qb/frmStockPermissions.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/Session.h"
 #include "qb/StockList.h"
 #include "qb/SymbolCalls.h"
 #include "qb/VbRuntime.h"
@@ -36,8 +38,8 @@ QString YesNo(const QCheckBox* box) {
 
 } // namespace
 
-frmStockPermissions::frmStockPermissions(QWidget* parent)
-    : QWidget(parent, Qt::Window), stocks_(new StockListModel(this)),
+frmStockPermissions::frmStockPermissions(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), stocks_(new StockListModel(this)),
       sorted_(SortedEntries(stocks_)) {
     setObjectName(QStringLiteral("frmStockPermissions"));
     setWindowTitle(QStringLiteral("Manage Symbol List"));
@@ -139,7 +141,8 @@ void frmStockPermissions::Form_Load() {
     // A save or delete decides by the held records: not before they are all here.
     cmdSave->setEnabled(false);
     cmdDelete->setEnabled(false);
-    loading_.start(cnCurrent, StreamStocks, [this](const ado::Rows& batch) { OnBatch(batch); });
+    loading_.start(session_.cnCurrent, StreamStocks,
+                   [this](const ado::Rows& batch) { OnBatch(batch); });
 }
 
 void frmStockPermissions::OnBatch(const ado::Rows& batch) {
@@ -239,16 +242,16 @@ void frmStockPermissions::cmdSave_Click() {
         return;
     }
     const Stock saved{symbol, Trim(txtName->text()), listing, YesNo(chkETF), YesNo(chkPreferred)};
-    if (!ExecuteCall([&] { SaveStock(cnCurrent, saved); }))
+    if (!ExecuteCall(session_.cnCurrent, [&] { SaveStock(session_.cnCurrent, saved); }))
         return;
     const QString details =
         symbol + QStringLiteral(", ") + listing + QStringLiteral(", ") + saved.ETF;
     if (Stock* held = stocks_->Held(symbol)) {
-        WriteAudit(AuditSymbolModify, QStringLiteral("Modified ") + details);
+        WriteAudit(session_, AuditSymbolModify, QStringLiteral("Modified ") + details);
         *held = saved;
     } else {
         stocks_->AddStock(saved);
-        WriteAudit(AuditSymbolAdd, QStringLiteral("Added ") + details);
+        WriteAudit(session_, AuditSymbolAdd, QStringLiteral("Added ") + details);
     }
     FindSymbol(symbol);
     MsgBox(QStringLiteral("Symbol Saved"), vbInformation);
@@ -264,9 +267,9 @@ void frmStockPermissions::cmdDelete_Click() {
     if (MsgBox(QStringLiteral("Delete symbol ") + symbol + QStringLiteral("?"), vbYesNo,
                QStringLiteral("Delete Symbol")) != vbYes)
         return;
-    if (!ExecuteCall([&] { DeleteStock(cnCurrent, symbol); }))
+    if (!ExecuteCall(session_.cnCurrent, [&] { DeleteStock(session_.cnCurrent, symbol); }))
         return;
-    WriteAudit(AuditSymbolDelete, QStringLiteral("Deleted symbol: ") + symbol);
+    WriteAudit(session_, AuditSymbolDelete, QStringLiteral("Deleted symbol: ") + symbol);
     lstStocks->selectionModel()->clear();
     stocks_->Remove(symbol);
     if (sorted_->rowCount() > 0)
@@ -279,13 +282,13 @@ void frmStockPermissions::cmdDelete_Click() {
 // ---------------------------------------------------------------- other windows
 
 void frmStockPermissions::cmdOption_Click() {
-    frmOptionList options;
+    frmOptionList options(session_);
     options.m_sRoot = Trim(txtStock->text());
     forms::ShowModal(options, this);
 }
 
 void frmStockPermissions::cmdSymbolMapping_Click() {
-    frmVevirozurMapping mapping;
+    frmVevirozurMapping mapping(session_);
     forms::ShowModal(mapping, this);
 }
 

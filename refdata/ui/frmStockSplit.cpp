@@ -1,9 +1,10 @@
 #include "qb/frmStockSplit.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
+#include "qb/Session.h"
 #include "qb/SymbolCalls.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
@@ -26,7 +27,8 @@ bool IsShareCount(const QString& text) {
 
 } // namespace
 
-frmStockSplit::frmStockSplit(QWidget* parent) : QWidget(parent, kFixedWindow) {
+frmStockSplit::frmStockSplit(Session& session, QWidget* parent)
+    : QWidget(parent, kFixedWindow), session_(session) {
     setObjectName(QStringLiteral("frmStockSplit"));
     setWindowTitle(QStringLiteral("Stock Splits"));
     QFont tahoma(QStringLiteral("Tahoma"), 9);
@@ -117,11 +119,12 @@ void frmStockSplit::cmdSplit_Click() {
         return;
     int32_t result = 0;
     try {
-        result = SplitStock(cnCurrent, {Trim(txtOldSymbol->text()), Trim(txtSymbol->text()),
-                                        Trim(txtOldShares->text()), Trim(txtNewShares->text()),
-                                        sAdminUser, sLocalIP});
+        result =
+            SplitStock(session_.cnCurrent, {Trim(txtOldSymbol->text()), Trim(txtSymbol->text()),
+                                            Trim(txtOldShares->text()), Trim(txtNewShares->text()),
+                                            session_.sAdminUser, session_.sLocalIP});
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         return;
     }
     if (result == 0)

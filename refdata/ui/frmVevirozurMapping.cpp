@@ -1,9 +1,10 @@
 #include "qb/frmVevirozurMapping.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/RowsModel.h"
+#include "qb/Session.h"
 #include "qb/SymbolCalls.h"
 #include "qb/VbRuntime.h"
 
@@ -25,8 +26,8 @@ enum MappingColumn { TradingSymbol, ClearingSymbol, MappingDate, MappingUser };
 
 } // namespace
 
-frmVevirozurMapping::frmVevirozurMapping(QWidget* parent)
-    : QWidget(parent, Qt::Window),
+frmVevirozurMapping::frmVevirozurMapping(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session),
       mappings_(
           new RowsModel({{QStringLiteral("TradingSymbol"), QStringLiteral("Trading Symol"), 15},
                          {QStringLiteral("ClearingSymbol"), QStringLiteral("Clearing Symol"), 15},
@@ -90,7 +91,7 @@ void frmVevirozurMapping::showEvent(QShowEvent* event) {
 
 void frmVevirozurMapping::LoadMappings() {
     mappings_->clear();
-    loading_.start(cnCurrent, StreamSymbolMappings,
+    loading_.start(session_.cnCurrent, StreamSymbolMappings,
                    [this](const ado::Rows& batch) { mappings_->append(batch); });
 }
 
@@ -147,7 +148,7 @@ bool frmVevirozurMapping::SaveMapping(const QString& tradingSymbol, const QStrin
                    vbYesNo, QStringLiteral("Warning")) != vbYes)
             return false;
         if (remove) {
-            RemoveSymbolMapping(cnCurrent, trading);
+            RemoveSymbolMapping(session_.cnCurrent, trading);
             return true;
         }
         const QString clearing = Trim(clearingSymbol);
@@ -157,9 +158,9 @@ bool frmVevirozurMapping::SaveMapping(const QString& tradingSymbol, const QStrin
             return false;
         }
         if (action == QLatin1String("Add"))
-            AddSymbolMapping(cnCurrent, trading, clearing, sAdminUser);
+            AddSymbolMapping(session_.cnCurrent, trading, clearing, session_.sAdminUser);
         else
-            UpdateSymbolMapping(cnCurrent, trading, clearing, sAdminUser);
+            UpdateSymbolMapping(session_.cnCurrent, trading, clearing, session_.sAdminUser);
         return true;
     } catch (const std::exception& error) {
         ShowDBError(error);

@@ -3,7 +3,7 @@
 #include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
 #include "qb/ExecutorReport.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {
@@ -34,13 +34,13 @@ void ExecutorMaint::ConnectDatabase() {
             cnData.close();
         switch (databaseType_) {
         case Current:
-            connectionString_ = sProductionDB;
+            connectionString_ = session_.sProductionDB;
             break;
         case Historic:
-            connectionString_ = sHistoricDB;
+            connectionString_ = session_.sHistoricDB;
             break;
         case Backup:
-            connectionString_ = sReplicationDB;
+            connectionString_ = session_.sReplicationDB;
             break;
         default:
             break;

@@ -1,10 +1,12 @@
 #include "qb/frmLogoff.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
-#include "qb/Global.h"
 #include "qb/LogoffMessages.h"
 #include "qb/ServerMessaging.h"
+#include "qb/Session.h"
 #include "qb/SessionCalls.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
@@ -45,7 +47,8 @@ QLabel* label(QWidget* parent, const QString& caption, QWidget* buddy = nullptr)
 }
 } // namespace
 
-frmLogoff::frmLogoff(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmLogoff::frmLogoff(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
     setObjectName(QStringLiteral("frmLogoff"));
     setWindowTitle(QStringLiteral("Logoff Users"));
 
@@ -123,26 +126,26 @@ void frmLogoff::Form_Load() {
         LoadHosts(lstQuoteServers, QStringLiteral("QSL"), QStringLiteral("QSR"));
         LoadHosts(lstExecutor, QStringLiteral("EXL"), QStringLiteral("EXR"));
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 
 void frmLogoff::LoadTraders() {
-    for (qsizetype i = 0; i + 1 < aTraderIDs.size(); ++i)
-        lstUsers->addItem(aTraderIDs[i]);
+    for (qsizetype i = 0; i + 1 < session_.aTraderIDs.size(); ++i)
+        lstUsers->addItem(session_.aTraderIDs[i]);
 }
 
 void frmLogoff::LoadOffices() {
     auto* all = new QListWidgetItem(QStringLiteral("All Offices"), lstOffices);
     all->setData(Qt::UserRole, QString());
-    for (qsizetype i = 0; i + 1 < aOffices.size(); ++i) {
-        auto* item = new QListWidgetItem(aOffices[i].Name, lstOffices);
-        item->setData(Qt::UserRole, aOffices[i].AccountCode);
+    for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i) {
+        auto* item = new QListWidgetItem(session_.aOffices[i].Name, lstOffices);
+        item->setData(Qt::UserRole, session_.aOffices[i].AccountCode);
     }
 }
 
 void frmLogoff::LoadHosts(QListWidget* list, const QString& code, const QString& other) {
-    list->addItems(HostsOfServerCodes(cnCurrent, code, other));
+    list->addItems(HostsOfServerCodes(session_.cnCurrent, code, other));
 }
 
 void frmLogoff::Check1_Click() {
@@ -180,7 +183,8 @@ bool frmLogoff::RunLogoffProcedures(const QString& traderList, int frontEnd) {
     bool done = true;
     auto run = [&](int code) {
         for (auto* procedure : {&UpdateLogon, &LogOffMultiAccount})
-            if (!ExecuteCall([&] { procedure(cnCurrent, traderList, code); }))
+            if (!ExecuteCall(session_.cnCurrent,
+                             [&] { procedure(session_.cnCurrent, traderList, code); }))
                 done = false;
     };
     if (Check1->isChecked())
@@ -193,9 +197,10 @@ bool frmLogoff::RunLogoffProcedures(const QString& traderList, int frontEnd) {
 
 frmLogoff::Outcome frmLogoff::LogoffOffice(const QString& accountCode, const QString& name,
                                            int frontEnd, bool& failed) {
-    if (!ExecuteCall([&] { ClearOfficeLogins(cnCurrent, accountCode); }))
+    if (!ExecuteCall(session_.cnCurrent,
+                     [&] { ClearOfficeLogins(session_.cnCurrent, accountCode); }))
         failed = true;
-    QStringList ids = OfficeTraderIds(cnCurrent, accountCode);
+    QStringList ids = OfficeTraderIds(session_.cnCurrent, accountCode);
     if (ids.isEmpty())
         return Outcome::NoUsers;
     ids.removeAll(QString());
@@ -209,7 +214,7 @@ frmLogoff::Outcome frmLogoff::LogoffOffice(const QString& accountCode, const QSt
     DoEvents();
     if (!RunLogoffProcedures(ids.join(u','), frontEnd))
         failed = true;
-    WriteAudit(AuditLogoff, QStringLiteral("Logged off all users in office ") + name);
+    WriteAudit(session_, AuditLogoff, QStringLiteral("Logged off all users in office ") + name);
     return Outcome::LoggedOff;
 }
 
@@ -227,8 +232,9 @@ void frmLogoff::cmdOffice_Click() {
     bool failed = false;
     try {
         if (allOffices) {
-            for (qsizetype i = 0; i + 1 < aOffices.size(); ++i)
-                LogoffOffice(aOffices[i].AccountCode, aOffices[i].Name, frontEnd, failed);
+            for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+                LogoffOffice(session_.aOffices[i].AccountCode, session_.aOffices[i].Name, frontEnd,
+                             failed);
         } else {
             switch (LogoffOffice(office->data(Qt::UserRole).toString(), office->text(), frontEnd,
                                  failed)) {
@@ -243,7 +249,7 @@ void frmLogoff::cmdOffice_Click() {
             }
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         return;
     }
     MsgBox(failed ? kNotAll
@@ -274,11 +280,11 @@ void frmLogoff::cmdUser_Click() {
             messaging.SendAdminMessage(texts.admin);
             messaging.SendToConfig(texts.config);
             DoEvents();
-            WriteAudit(AuditLogoff, QStringLiteral("Logged off user ") + id);
+            WriteAudit(session_, AuditLogoff, QStringLiteral("Logged off user ") + id);
             item->setSelected(false);
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         return;
     }
     if (traders.isEmpty())

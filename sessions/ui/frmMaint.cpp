@@ -29,7 +29,8 @@ const char* const kJobs[] = {"Equity BP",
 constexpr int kViewAll = 6;
 } // namespace
 
-frmMaint::frmMaint(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmMaint::frmMaint(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), oMaint(session) {
     setObjectName(QStringLiteral("frmMaint"));
     setWindowTitle(QStringLiteral("Executor maitenance"));
 

@@ -1,12 +1,14 @@
 #include "qb/frmMessage.h"
 
+#include "qb/Audit.h"
 #include "qb/ConfigServerLink.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/MessageTexts.h"
 #include "qb/ServerMessaging.h"
+#include "qb/Session.h"
 #include "qb/SessionCalls.h"
 #include "qb/SessionsUi.h"
 #include "qb/TextHelpers.h"
@@ -55,7 +57,8 @@ bool TypesCharacter(const QKeyEvent* key) {
 }
 } // namespace
 
-frmMessage::frmMessage(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmMessage::frmMessage(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(kMessagesTitle);
 
@@ -147,29 +150,29 @@ void frmMessage::Form_Load() {
         perms_ = std::make_unique<UAPerms>();
         perms_->RetrieveFormObjects(QStringLiteral("frmMessage"));
         FrameChangesMsg->setVisible(perms_->isAllowed(QStringLiteral("FrameChangesMsg")));
-        for (qsizetype i = 0; i + 1 < aTraderIDs.size(); ++i)
-            lstUsers->addItem(aTraderIDs[i]);
-        for (qsizetype i = 0; i + 1 < aOffices.size(); ++i)
-            lstOffices->addItem(aOffices[i].Name);
-        for (qsizetype i = 0; i + 1 < aMPIDs.size(); ++i)
-            lstMpids->addItem(aMPIDs[i]);
+        for (qsizetype i = 0; i + 1 < session_.aTraderIDs.size(); ++i)
+            lstUsers->addItem(session_.aTraderIDs[i]);
+        for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+            lstOffices->addItem(session_.aOffices[i].Name);
+        for (qsizetype i = 0; i + 1 < session_.aMPIDs.size(); ++i)
+            lstMpids->addItem(session_.aMPIDs[i]);
         cmbSendTo->addItem(QString(), 0);
         cmbSendTo->setCurrentIndex(0);
         LoadCategories();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
         rulePending_ = false;
         return;
     }
     try {
         LoadGroups();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
     try {
         LoadFrontEnds();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
     cmbMsg->addItems({QString(), QString::fromLatin1(messages::kBulkFileUploadCommand)});
     cmbMsg->setCurrentIndex(-1);
@@ -178,18 +181,20 @@ void frmMessage::Form_Load() {
 }
 
 void frmMessage::LoadCategories() {
-    for (const MessageCategory& category : AdminMessageCategories(cnBackup))
+    for (const MessageCategory& category : AdminMessageCategories(session_.cnBackup))
         cmbSendTo->addItem(category.name, category.id);
 }
 
 void frmMessage::LoadGroups() {
-    ReadTraderGroups(cnBackup, sAdminUser, [this](const QString& trader, const QString& group) {
-        if (groups_.contains(trader))
-            throw RuntimeError(vbErrDuplicateKey,
-                               QStringLiteral("This key is already associated with an element "
-                                              "of this collection"));
-        groups_.insert(trader, group);
-    });
+    ReadTraderGroups(session_.cnBackup, session_.sAdminUser,
+                     [this](const QString& trader, const QString& group) {
+                         if (groups_.contains(trader))
+                             throw RuntimeError(
+                                 vbErrDuplicateKey,
+                                 QStringLiteral("This key is already associated with an element "
+                                                "of this collection"));
+                         groups_.insert(trader, group);
+                     });
 }
 
 bool frmMessage::CountedSession(const WhoIsOnSession& session) const {
@@ -198,7 +203,7 @@ bool frmMessage::CountedSession(const WhoIsOnSession& session) const {
 
 void frmMessage::LoadFrontEnds() {
     QStringList versions;
-    for (const WhoIsOnSession& session : WhoIsOnSessions(cnBackup)) {
+    for (const WhoIsOnSession& session : WhoIsOnSessions(session_.cnBackup)) {
         if (!CountedSession(session) || !session.version)
             continue;
         const QString text = Trim(*session.version);
@@ -220,7 +225,7 @@ QString frmMessage::loadUsersForAppVersion(const QString& version) {
         // A trader logged on more than once with this version is named once.
         QString users;
         QSet<QString> named;
-        for (const WhoIsOnSession& session : WhoIsOnSessions(cnBackup)) {
+        for (const WhoIsOnSession& session : WhoIsOnSessions(session_.cnBackup)) {
             if (!CountedSession(session) || !session.version || Trim(*session.version) != version)
                 continue;
             const QString trader = Trim(session.traderId);
@@ -231,7 +236,7 @@ QString frmMessage::loadUsersForAppVersion(const QString& version) {
         }
         return users;
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
         return {};
     }
 }
@@ -263,20 +268,20 @@ SendMessage frmMessage::checkMessageRecipients() const {
 
 QStringList frmMessage::ListRecipients() const {
     QStringList ids;
-    const qsizetype traders = aTraderIDs.size() - 1;
+    const qsizetype traders = session_.aTraderIDs.size() - 1;
     auto addTradersWhere = [&](const QStringList& column, const QString& value) {
         for (qsizetype i = 0; i < traders; ++i)
             if (column.value(i) == value)
-                ids.append(aTraderIDs[i]);
+                ids.append(session_.aTraderIDs[i]);
     };
     if (SelectedCount(lstOffices) > 0) {
         for (int row = 0; row < lstOffices->count(); ++row)
             if (lstOffices->item(row)->isSelected())
-                addTradersWhere(aTraderAccounts, aOffices.value(row).AccountCode);
+                addTradersWhere(session_.aTraderAccounts, session_.aOffices.value(row).AccountCode);
     } else if (SelectedCount(lstMpids) > 0) {
         for (int row = 0; row < lstMpids->count(); ++row)
             if (lstMpids->item(row)->isSelected())
-                addTradersWhere(aTraderFirms, aMPIDs.value(row));
+                addTradersWhere(session_.aTraderFirms, session_.aMPIDs.value(row));
     } else {
         for (int row = 0; row < lstUsers->count(); ++row)
             if (lstUsers->item(row)->isSelected())
@@ -339,7 +344,8 @@ void frmMessage::cmdSend_Click() {
     try {
         const int category = cmbSendTo->currentData().toInt();
         if (category > 0) {
-            ids = CategoryRecipients(cnBackup, category, sAdminUser, kCategoryTimeout);
+            ids = CategoryRecipients(session_.cnBackup, category, session_.sAdminUser,
+                                     kCategoryTimeout);
         } else if (record.s_office > 0 || record.s_firm > 0) {
             ids = ListRecipients();
         } else if (!record.s_app.isEmpty()) {
@@ -356,11 +362,11 @@ void frmMessage::cmdSend_Click() {
     } catch (const std::exception& error) {
         // What went out is on record before the failure is told.
         if (!sentIds.isEmpty())
-            WriteAudit(AuditMessaging,
+            WriteAudit(session_, AuditMessaging,
                        messages::SendAuditDetails(chunked ? messages::LegacyRecipientPart(sentIds)
                                                           : legacyText_,
                                                   notReached));
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
         return;
     }
     // A configuration server that missed the text is named in the box and the record.
@@ -368,7 +374,7 @@ void frmMessage::cmdSend_Click() {
         MsgBox(QStringLiteral("Admin Message has been sent"));
     else
         MsgBox(messages::NotReachedText(notReached), vbExclamation);
-    WriteAudit(AuditMessaging,
+    WriteAudit(session_, AuditMessaging,
                messages::SendAuditDetails(
                    chunked ? messages::LegacyRecipientPart(ids) : legacyText_, notReached));
     if (cmbMsg->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
@@ -418,13 +424,14 @@ void frmMessage::cmdOnTheFly_Click() {
         const ConfigDelivery delivery = messaging.SendToConfig(fullMsg);
         DoEvents();
         // The record and a box name the configuration servers that missed it.
-        WriteAudit(AuditMessaging, messages::SendAuditDetails(
-                                       sAdminUser + QStringLiteral(" Server changes ") + adminText,
-                                       delivery.failed));
+        WriteAudit(session_, AuditMessaging,
+                   messages::SendAuditDetails(session_.sAdminUser +
+                                                  QStringLiteral(" Server changes ") + adminText,
+                                              delivery.failed));
         if (!delivery.delivered())
             MsgBox(messages::ServerChangeNotReachedText(delivery.failed), vbExclamation);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 

@@ -1,13 +1,16 @@
 #include "qb/frmServerReport.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/ListExport.h"
 #include "qb/NamedControls.h"
 #include "qb/NumberText.h"
 #include "qb/ServerMessaging.h"
+#include "qb/ServerTypes.h"
+#include "qb/Session.h"
 #include "qb/SessionCalls.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
@@ -54,10 +57,11 @@ void Gather(QStringList& values, QSet<QString>& seen, const QString& value) {
 }
 } // namespace
 
-frmServerReport::frmServerReport(QWidget* parent)
+frmServerReport::frmServerReport(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      session_(session) {
     setObjectName(QStringLiteral("frmServerReport"));
     setWindowTitle(QStringLiteral("Server Report"));
 
@@ -145,12 +149,12 @@ void frmServerReport::Form_Load() {
     try {
         OpenFirmServers();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
     try {
         LoadFilters();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
     bActiveFresh = false;
     bShowAll = true;
@@ -159,7 +163,7 @@ void frmServerReport::Form_Load() {
 }
 
 void frmServerReport::OpenFirmServers() {
-    rsFirmServers = FirmServers(cnBackup, sAdminUser);
+    rsFirmServers = FirmServers(session_.cnBackup, session_.sAdminUser);
     rowsRead_ = true;
 }
 
@@ -225,12 +229,12 @@ void frmServerReport::ShowServers() {
         SetMousePointer(vbDefault);
     } catch (const std::exception& error) {
         SetMousePointer(vbDefault);
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
 }
 
 void frmServerReport::LoadActiveTraders() {
-    const QList<WhoIsOnSession> sessions = WhoIsOnSessions(cnBackup);
+    const QList<WhoIsOnSession> sessions = WhoIsOnSessions(session_.cnBackup);
     dictActiveTraders.clear();
     for (const WhoIsOnSession& session : sessions)
         if (session.loggedIn == 1)
@@ -257,7 +261,7 @@ void frmServerReport::cmdShow_Click() {
         }
     } catch (const std::exception& error) {
         SetMousePointer(vbDefault);
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
         return;
     }
     SetMousePointer(vbDefault);
@@ -332,21 +336,21 @@ void frmServerReport::cmdMove_Click() {
             const QString key = TranslateServerType(typeText);
             {
                 // A row's three keys are written together or not at all.
-                Transaction writes(cnCurrent);
+                Transaction writes(session_.cnCurrent);
                 const std::pair<const char*, QString> values[] = {
                     {"SRV_Ip_", address},
                     {"SRV_Port_", port},
                     {"SRV_SSL_", QString::number(sslPosition)}};
                 for (const auto& [prefix, value] : values) {
-                    UpdateTraderSetting(cnCurrent, trader, QString::fromLatin1(prefix) + key,
-                                        value);
+                    UpdateTraderSetting(session_.cnCurrent, trader,
+                                        QString::fromLatin1(prefix) + key, value);
                 }
                 writes.commit();
             }
             model_.setText(row, ServerReportModel::IPAddress, address);
             SetStatus(1, QStringLiteral("Updating settings for ") + trader);
             DoEvents();
-            WriteAudit(AuditServerSettings, details);
+            WriteAudit(session_, AuditServerSettings, details);
         }
     } catch (const std::exception& error) {
         SetMousePointer(vbDefault);

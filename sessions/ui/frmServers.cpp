@@ -1,12 +1,14 @@
 #include "qb/frmServers.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/NamedControls.h"
 #include "qb/ServerHosts.h"
 #include "qb/ServerMessaging.h"
+#include "qb/Session.h"
 #include "qb/SessionCalls.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
@@ -54,7 +56,8 @@ QString ChosenHost(const QLineEdit* typed, const QListWidget* list) {
 }
 } // namespace
 
-frmServers::frmServers(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmServers::frmServers(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
     setObjectName(QStringLiteral("frmServers"));
     setWindowTitle(QStringLiteral("Server Management"));
 
@@ -174,7 +177,7 @@ void frmServers::LoadHosts() {
         const QString code = aServerEntries.value(iServerIndex);
         bQuoteServer = IsQuoteServerCode(code);
         bExecutor = IsExecutorCode(code);
-        const QStringList hosts = HostsOfServerCode(cnCurrent, code);
+        const QStringList hosts = HostsOfServerCode(session_.cnCurrent, code);
         lstFromHosts->addItems(hosts);
         lstToHosts->addItems(hosts);
     } catch (const std::exception& error) {
@@ -219,7 +222,7 @@ void frmServers::cmdSwitchQB_Click() {
         if (key.isEmpty()) {
             MsgBox(QStringLiteral("Please choose server type"), vbOKOnly);
         } else {
-            const long users = UsersOnHost(cnCurrent, key, source);
+            const long users = UsersOnHost(session_.cnCurrent, key, source);
             if (users == 0) {
                 MsgBox(QStringLiteral("There are no users currently assigned to this host"),
                        vbOKOnly, kFirmTitle);
@@ -230,12 +233,12 @@ void frmServers::cmdSwitchQB_Click() {
                            target + kCrLf + QStringLiteral("Proceed ? "),
                        vbYesNo, kFirmTitle) != vbYes)
                 return;
-            Transaction move(cnCurrent);
-            const long moved = MoveUsersToHost(cnCurrent, key, source, target);
-            InsertAudit(AuditServerSettings, QStringLiteral("Moved ") + QString::number(moved) +
-                                                 QStringLiteral(" users' ") + key +
-                                                 QStringLiteral(" from ") + source +
-                                                 QStringLiteral(" to ") + target);
+            Transaction move(session_.cnCurrent);
+            const long moved = MoveUsersToHost(session_.cnCurrent, key, source, target);
+            InsertAudit(session_, AuditServerSettings,
+                        QStringLiteral("Moved ") + QString::number(moved) +
+                            QStringLiteral(" users' ") + key + QStringLiteral(" from ") + source +
+                            QStringLiteral(" to ") + target);
             move.commit();
         }
         if (!txtHost->text().isEmpty() || !txtHostFrom->text().isEmpty()) {
@@ -254,8 +257,9 @@ void frmServers::SendHostMessage() {
     if (RefusedMessageText(txtMsg->text()))
         return;
     try {
-        const QStringList recipients = HostRecipients(cnCurrent, bQuoteServer, sMessageHost,
-                                                      QDateTime(QDate::currentDate(), QTime(6, 0)));
+        const QStringList recipients =
+            HostRecipients(session_.cnCurrent, bQuoteServer, sMessageHost,
+                           QDateTime(QDate::currentDate(), QTime(6, 0)));
         const QString text =
             RecipientListEnvelope(recipients, QStringLiteral("%SM|") + Trim(txtMsg->text()));
         const QString question =
@@ -280,7 +284,7 @@ void frmServers::cmdShow_Click() {
         return;
     try {
         sCode = aServerEntries.value(iServerIndex);
-        iUserListMode = 2;
+        session_.iUserListMode = 2;
         // A window of its own: an open who-is-on window keeps its view.
         std::unique_ptr<QWidget> users = forms::Create(QStringLiteral("frmUserList"));
         forms::ShowModal(*users, this);

@@ -1,11 +1,12 @@
 #include "qb/frmUserList.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
 #include "qb/ServerHosts.h"
+#include "qb/Session.h"
 #include "qb/SessionCalls.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
@@ -59,10 +60,11 @@ QWidget* HostViewOpener() {
 }
 } // namespace
 
-frmUserList::frmUserList(QWidget* parent)
+frmUserList::frmUserList(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      session_(session) {
     setObjectName(QStringLiteral("frmUserList"));
     setWindowTitle(QStringLiteral("Users"));
     BuildListView();
@@ -203,11 +205,11 @@ void frmUserList::BuildHostView() {
 }
 
 void frmUserList::Form_Load() {
-    mode_ = iUserListMode;
+    mode_ = session_.iUserListMode;
     try {
         LoadAdminGroups();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
     if (mode_ == 2) {
         fraListView->hide();
@@ -224,7 +226,7 @@ void frmUserList::LoadAdminGroups() {
     QHash<QString, QString> offices;
     try {
         // A trader returned twice keeps its first office.
-        ReadTraderGroups(cnBackup, sAdminUser,
+        ReadTraderGroups(session_.cnBackup, session_.sAdminUser,
                          [&offices](const QString& trader, const QString& group) {
                              if (!offices.contains(trader))
                                  offices.insert(trader, group);
@@ -246,7 +248,7 @@ void frmUserList::RefreshWhoIsOn() {
                                                             cmbAppFilter, cmbQSFilter, cmbEXFilter})
         control->setEnabled(false);
     query_.start(
-        cnBackup,
+        session_.cnBackup,
         [](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
             return StreamWhoIsOn(twin, onBatch);
         },
@@ -260,7 +262,7 @@ void frmUserList::RefreshWhoIsOn() {
                 model_.appendRows(batch);
             } catch (const std::exception& error) {
                 query_.cancel();
-                ShowDBError(error, cnBackup);
+                ShowDBError(error, session_.cnBackup);
             }
         });
 }
@@ -330,7 +332,7 @@ void frmUserList::ApplyFilters() {
         lblFilter->setText(filters.any() ? QStringLiteral("Yes") : QStringLiteral("No"));
         ShowCounters();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
 }
 
@@ -431,7 +433,7 @@ void frmUserList::LoadHostUsers() {
         left.clear();
     };
     const RowsSoFar<HostUser> tovrenta =
-        TovrentaHostUsers(cnCurrent, code, host, sAdminUser, loggedOnOnly);
+        TovrentaHostUsers(session_.cnCurrent, code, host, session_.sAdminUser, loggedOnOnly);
     for (const HostUser& user : tovrenta.rows)
         left << HostLine(user.traderId, user.office);
     showLeft();
@@ -443,7 +445,7 @@ void frmUserList::LoadHostUsers() {
     lstQBUsers->addItem(loggedOnOnly ? QStringLiteral("Quellborne Users Currently Logged On")
                                      : QStringLiteral("All Quellborne Users"));
     const RowsSoFar<HostUser> quellborne =
-        QuellborneHostUsers(cnCurrent, code, host, sAdminUser, loggedOnOnly);
+        QuellborneHostUsers(session_.cnCurrent, code, host, session_.sAdminUser, loggedOnOnly);
     for (const HostUser& user : quellborne.rows)
         lstQBUsers->addItem(HostLine(user.traderId, user.office));
     if (quellborne.error) {

@@ -7,7 +7,7 @@
 void RefdataTest::SetUp() {
     QB_REQUIRE_DATABASE();
     CoreDbTest::SetUp();
-    qb::sProductionDB = db().connectionString();
+    session().sProductionDB = db().connectionString();
     db().exec("insert into tblAdministrator (adminUser) values ('ADMIN')");
 }
 
@@ -17,7 +17,7 @@ void RefdataTest::TearDown() {
     for (QWidget* window : qb::forms::Loaded())
         delete window;
     settle();
-    qb::sProductionDB.clear();
+    session().sProductionDB.clear();
     CoreDbTest::TearDown();
 }
 

@@ -2,6 +2,8 @@
 // A fresh trading database per test serving as the current and the backup
 // connection, the dialogs scripted, and helpers for the windows' tests.
 #include "CoreDbFixture.h"
+#include "qb/Forms.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -14,6 +16,9 @@ class RefdataTest : public CoreDbTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The session the windows of the tests are made for.
+    static qb::Session& session() { return qbtest::TestSession(); }
 
     // Gives the logged-in administrator the right "F" on an object of a form.
     void grant(const QString& form, const QString& object);
@@ -56,7 +61,7 @@ protected:
 
     // Shows a window made by the test; it is released at the end of the test.
     template <class W> W* open() {
-        auto* window = new W;
+        W* window = qb::forms::Make<W>(session());
         window->setAttribute(Qt::WA_DeleteOnClose);
         windows_.append(window);
         window->show();

@@ -27,11 +27,11 @@ protected:
         corp = std::make_unique<qbtest::TestDatabase>("corpactions");
         chart1 = std::make_unique<qbtest::TestDatabase>("charting");
         chart2 = std::make_unique<qbtest::TestDatabase>("charting");
-        sCorpActionsDB = corp->connectionString();
-        sChartingDBName = "unused_default";
-        sChartingDBUsername = corp->cluster().user;
-        sChartingDBPassword.clear();
-        aChartingDatabases = {hostOf(*chart1), hostOf(*chart2), kUnreachable};
+        session().sCorpActionsDB = corp->connectionString();
+        session().sChartingDBName = "unused_default";
+        session().sChartingDBUsername = corp->cluster().user;
+        session().sChartingDBPassword.clear();
+        session().aChartingDatabases = {hostOf(*chart1), hostOf(*chart2), kUnreachable};
         corp->exec("insert into tblCorporateActions (ID, Event, Symbol, NewSymbol, Exchange, "
                    "NewExchange, Factor, EffectiveDate) values "
                    "(1, 'SYM', 'HALO', 'HALX', 'NYSE', 'ARCA', 0, '2026-03-10'), "
@@ -49,10 +49,10 @@ protected:
 
     void TearDown() override {
         RefdataTest::TearDown();
-        aChartingDatabases.clear();
-        sCorpActionsDB.clear();
-        sChartingDBName.clear();
-        sChartingDBUsername.clear();
+        session().aChartingDatabases.clear();
+        session().sCorpActionsDB.clear();
+        session().sChartingDBName.clear();
+        session().sChartingDBUsername.clear();
     }
 
     static QString hostOf(const qbtest::TestDatabase& chart) {
@@ -145,7 +145,7 @@ TEST_F(CorporateActionsTest, ANullOrRepeatedIdEndsTheLoadKeepingEarlierRows) {
 }
 
 TEST_F(CorporateActionsTest, AnUnreachableDatabaseIsReportedAndLaterLoadsFail) {
-    sCorpActionsDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;";
+    session().sCorpActionsDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;";
     dialogs.expect("A connection could not be established with the corporate actions database.");
     frmCorporateActions* form = window();
     EXPECT_EQ(form->lvwActions->topLevelItemCount(), 0);
@@ -154,7 +154,7 @@ TEST_F(CorporateActionsTest, AnUnreachableDatabaseIsReportedAndLaterLoadsFail) {
 }
 
 TEST_F(CorporateActionsTest, ApprovingNothingConnectsEveryHostClosesAndReloads) {
-    aChartingDatabases = {hostOf(*chart1), "", hostOf(*chart2), ""};
+    session().aChartingDatabases = {hostOf(*chart1), "", hostOf(*chart2), ""};
     frmCorporateActions* form = window();
     corp->exec("update tblCorporateActions set Status = 1 where ID = 1");
     click(form->cmdApprove);
@@ -166,7 +166,7 @@ TEST_F(CorporateActionsTest, ApprovingNothingConnectsEveryHostClosesAndReloads) 
 TEST_F(CorporateActionsTest, NoHostListedOrReachableGivesItsBoxAndNoLogLine) {
     for (const QStringList& hosts :
          {QStringList(), QStringList({"", ""}), QStringList({"db host;Password=x"})}) {
-        aChartingDatabases = hosts;
+        session().aChartingDatabases = hosts;
         frmCorporateActions* form = window();
         check(form, {"HALO"});
         if (!hosts.value(0).isEmpty())
@@ -194,7 +194,7 @@ TEST_F(CorporateActionsTest, NoAtTheUnreachableHostAppliesNothing) {
 }
 
 TEST_F(CorporateActionsTest, ApprovedActionsChangeEveryListedDatabase) {
-    aChartingDatabases = {hostOf(*chart1), "", hostOf(*chart2)};
+    session().aChartingDatabases = {hostOf(*chart1), "", hostOf(*chart2)};
     frmCorporateActions* form = window();
     check(form, {"HALO", "LUMQ"});
     click(form->cmdApprove);
@@ -234,7 +234,7 @@ TEST_F(CorporateActionsTest, AnActionOneDatabaseMissedStaysPendingUntilItGetsThe
                                        .arg(chart3.name(), allowed ? "true" : "false"));
     };
     const QString h1 = hostOf(*chart1), h2 = hostOf(*chart2), h3 = hostOf(chart3);
-    aChartingDatabases = {h1, h2, h3};
+    session().aChartingDatabases = {h1, h2, h3};
     allowConnections(false);
     frmCorporateActions* form = window();
     check(form, {"HALO", "LUMQ"});
@@ -284,7 +284,7 @@ TEST_F(CorporateActionsTest, AnActionOneDatabaseMissedStaysPendingUntilItGetsThe
 }
 
 TEST_F(CorporateActionsTest, AFailureMidRunStopsThereAndARetryFillsOnlyTheGap) {
-    aChartingDatabases = {hostOf(*chart1), hostOf(*chart2)};
+    session().aChartingDatabases = {hostOf(*chart1), hostOf(*chart2)};
     // The split of LUMQ cannot be applied on the second database.
     chart2->exec("alter table tblPriceHistory add constraint small check (Volume < 10000)");
     frmCorporateActions* form = window();
@@ -329,7 +329,7 @@ TEST_F(CorporateActionsTest, AFailureMidRunStopsThereAndARetryFillsOnlyTheGap) {
 }
 
 TEST_F(CorporateActionsTest, AFailedStatusCallEndsTheRunLikeAFailedApply) {
-    aChartingDatabases = {hostOf(*chart1)};
+    session().aChartingDatabases = {hostOf(*chart1)};
     frmCorporateActions* form = window();
     check(form, {"HALO", "LUMQ"});
     corp->exec("update tblCorporateActions set Status = -1 where ID = 1"); // decided elsewhere
@@ -341,7 +341,7 @@ TEST_F(CorporateActionsTest, AFailedStatusCallEndsTheRunLikeAFailedApply) {
 }
 
 TEST_F(CorporateActionsTest, RejectTouchesNoChartingDatabase) {
-    aChartingDatabases = {"127.0.0.1,1"};
+    session().aChartingDatabases = {"127.0.0.1,1"};
     frmCorporateActions* form = window();
     check(form, {"HALO", "BRVX"});
     click(form->cmdReject);

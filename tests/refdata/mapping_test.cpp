@@ -28,7 +28,7 @@ protected:
     }
 
     frmVevirozurMapping* window() {
-        mapping_ = std::make_unique<frmVevirozurMapping>();
+        mapping_ = std::make_unique<frmVevirozurMapping>(session());
         mapping_->show();
         mapping_->activateWindow();
         EXPECT_EQ(mapping_->loading().wait(), BackgroundQuery::Complete);

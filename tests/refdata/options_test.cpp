@@ -33,7 +33,7 @@ protected:
     }
 
     frmOptionList* window(const QString& root) {
-        options_ = std::make_unique<frmOptionList>();
+        options_ = std::make_unique<frmOptionList>(session());
         options_->m_sRoot = root;
         options_->show();
         EXPECT_EQ(options_->loading().wait(), BackgroundQuery::Complete);

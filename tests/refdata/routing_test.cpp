@@ -154,7 +154,7 @@ TEST_F(RoutingTest, AFailingAddRollsBackWithoutTheSavedBox) {
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_TRUE(dialogs.boxes().at(0).text.contains("no rules for NITE"));
     EXPECT_EQ(stored(), QStringList({"100|ARCX|NYSE|ARCX|", "101|NITE|IEX|IEXG|Q"}));
-    EXPECT_FALSE(cnCurrent.inTransaction());
+    EXPECT_FALSE(session().cnCurrent.inTransaction());
     EXPECT_EQ(w->lvRules->topLevelItemCount(), 3); // the list keeps the change
 }
 

@@ -290,7 +290,7 @@ TEST_F(SymbolListTest, TheFirstSymbolsShowWhileTheRestLoadAndUnloadingCancelsThe
                          'NYSE' as SymbolListing, 'N' as isETF, 'N' as Preferred
                        from generate_series(1, 5000) g where g < 5000 or (select true from pg_sleep(60));
                      return_value := 0; end $$)");
-    auto* list = new frmStockPermissions;
+    auto* list = new frmStockPermissions(session());
     list->show();
     list->loading().wait(500);
     EXPECT_TRUE(list->loading().isRunning());

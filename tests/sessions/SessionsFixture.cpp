@@ -1,4 +1,6 @@
 #include "SessionsFixture.h"
+#include "qb/SharedLists.h"
+#include "qbtest/TestSession.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -12,7 +14,8 @@ void SessionsTest::SetUp() {
     ASSERT_TRUE(registry.isValid());
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
     ASSERT_TRUE(peers.setUp());
-    sProductionDB = sReplicationDB = sHistoricDB = db().connectionString();
+    qb::Session& session = qbtest::TestSession();
+    session.sProductionDB = session.sReplicationDB = session.sHistoricDB = db().connectionString();
     db().exec(R"(
         insert into tblOffices (AccountCode, Name, BrSeq) values
             ('NYC01', 'New York', '001'), ('0042', 'Forty-Two', '002'),
@@ -33,16 +36,17 @@ void SessionsTest::SetUp() {
         insert into tblAdminMessageCategoryUser (CategoryID, TraderID) values
             (1, 'T3'), (1, 'T1'), (2, 'X9');
     )");
-    LoadOfficeList();
-    LoadTraderList();
-    LoadMPIDList();
+    LoadOfficeList(session);
+    LoadTraderList(session);
+    LoadMPIDList(session);
 }
 
 void SessionsTest::TearDown() {
     peers.tearDown();
-    sProductionDB.clear();
-    sReplicationDB.clear();
-    sHistoricDB.clear();
+    qb::Session& session = qbtest::TestSession();
+    session.sProductionDB.clear();
+    session.sReplicationDB.clear();
+    session.sHistoricDB.clear();
     qunsetenv("QUELLBORNE_REGISTRY");
     CoreDbTest::TearDown();
 }

@@ -1,6 +1,7 @@
 #include "SessionsFixture.h"
 #include "qb/ExecutorMaint.h"
 #include "qb/frmMaint.h"
+#include "qbtest/TestSession.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,7 +26,7 @@ protected:
     }
     frmMaint& window() {
         if (!window_) {
-            window_ = std::make_unique<frmMaint>();
+            window_ = std::make_unique<frmMaint>(qbtest::TestSession());
             window_->show();
         }
         return *window_;
@@ -108,8 +109,9 @@ TEST_F(Maint, NothingChosenOrNoDatabase) {
     EXPECT_EQ(report(), "kept");
     EXPECT_FALSE(window().cmdStartStopJob->isEnabled());
 
-    sReplicationDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Marrowvale;"
-                     "User Id=nobody;Password=secret-pw;";
+    qbtest::TestSession().sReplicationDB =
+        "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Marrowvale;"
+        "User Id=nobody;Password=secret-pw;";
     dialogs.expect("Can not open DB connection for ex. maintenance ");
     run(1);
     EXPECT_EQ(report(), "kept");
@@ -117,7 +119,7 @@ TEST_F(Maint, NothingChosenOrNoDatabase) {
 }
 
 TEST_F(Maint, InitOfAnUnknownDatabaseFailsAndLeavesTheChecksSilent) {
-    ExecutorMaint maint;
+    ExecutorMaint maint(qbtest::TestSession());
     dialogs.expect("Can not open DB connection for ex. maintenance ");
     EXPECT_FALSE(maint.Init(9));
     EXPECT_FALSE(maint.CheckLoadBalanceExecutor().has_value());

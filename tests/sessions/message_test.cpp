@@ -1,5 +1,7 @@
 #include "SessionsFixture.h"
+#include "qb/SharedLists.h"
 #include "qb/frmMessage.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,7 +23,7 @@ protected:
     }
     frmMessage& window() {
         if (!window_) {
-            window_ = std::make_unique<frmMessage>();
+            window_ = std::make_unique<frmMessage>(qbtest::TestSession());
             window_->show();
         }
         return *window_;
@@ -45,11 +47,12 @@ protected:
                   "select 'P' || lpad(g::text, 4, '0'), 'NYC01' from generate_series(1, 1300) g");
         if (!more.isEmpty())
             db().exec(more);
-        LoadTraderList();
+        qb::Session& session = qbtest::TestSession();
+        LoadTraderList(session);
         QStringList ids;
-        for (int i = 0; i + 1 < aTraderIDs.size(); ++i)
-            if (aTraderAccounts[i] == "NYC01")
-                ids << aTraderIDs[i];
+        for (int i = 0; i + 1 < session.aTraderIDs.size(); ++i)
+            if (session.aTraderAccounts[i] == "NYC01")
+                ids << session.aTraderIDs[i];
         return ids;
     }
     // Sends and waits for the texts on the three transports.
@@ -70,7 +73,8 @@ protected:
 TEST_F(Messages, WindowAtOpening) {
     EXPECT_EQ(texts(window().lstUsers), QStringList({"T1", "T2", "T3", "t4"}));
     EXPECT_EQ(texts(window().lstOffices), QStringList({"Empty", "Forty-Two", "New York"}));
-    EXPECT_EQ(texts(window().lstMpids), aMPIDs.mid(0, aMPIDs.size() - 1));
+    const QStringList& mpids = qbtest::TestSession().aMPIDs;
+    EXPECT_EQ(texts(window().lstMpids), mpids.mid(0, mpids.size() - 1));
     QStringList versions;
     for (int i = 0; i < window().cmbAppFilter->count(); ++i)
         versions << window().cmbAppFilter->itemText(i);

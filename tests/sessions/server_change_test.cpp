@@ -1,5 +1,6 @@
 #include "SessionsFixture.h"
 #include "qb/frmMessage.h"
+#include "qbtest/TestSession.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -17,7 +18,7 @@ protected:
         SessionsTest::SetUp();
         grant("frmMessage", "FrameChangesMsg");
         startMessaging();
-        window_ = std::make_unique<frmMessage>();
+        window_ = std::make_unique<frmMessage>(qbtest::TestSession());
         window_->show();
     }
     frmMessage& window() { return *window_; }
@@ -33,7 +34,7 @@ protected:
 TEST_F(ServerChange, OnlyWithTheRight) {
     EXPECT_TRUE(window().FrameChangesMsg->isVisible());
     db().exec("delete from UA2_UserObject where UserID = 'ADMIN'");
-    frmMessage without;
+    frmMessage without(qbtest::TestSession());
     without.show();
     EXPECT_FALSE(without.FrameChangesMsg->isVisible());
 }

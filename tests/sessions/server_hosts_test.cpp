@@ -7,6 +7,7 @@
 #include "qb/frmServerReport.h"
 #include "qb/frmServers.h"
 #include "qb/frmUserList.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -52,7 +53,7 @@ protected:
     }
     frmServers& window() {
         if (!window_) {
-            window_ = std::make_unique<frmServers>();
+            window_ = std::make_unique<frmServers>(qbtest::TestSession());
             window_->show();
         }
         return *window_;
@@ -162,8 +163,8 @@ TEST_F(ServerHosts, AQuoteServerCodeWithoutKeyListsNoConfiguredTraders) {
     frmServers& w = window();
     w.sCode = "QSR";
     w.sHost = "10.0.0.1";
-    iUserListMode = 2;
-    frmUserList users;
+    qbtest::TestSession().iUserListMode = 2;
+    frmUserList users(qbtest::TestSession());
     EXPECT_EQ(texts(users.lstUsers), (QStringList{"All Tovrenta Users", "T3      Forty-Two"}));
     EXPECT_EQ(texts(users.lstQBUsers), QStringList{"All Quellborne Users"});
     EXPECT_EQ(users.lblQBUsers->text(), "Total: 1 / 0");

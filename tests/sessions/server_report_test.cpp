@@ -6,6 +6,7 @@
 #include "qb/ServerMessaging.h"
 #include "qb/diaMoveTo.h"
 #include "qb/frmServerReport.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,7 +43,7 @@ protected:
     }
     frmServerReport& window() {
         if (!window_) {
-            window_ = std::make_unique<frmServerReport>();
+            window_ = std::make_unique<frmServerReport>(qbtest::TestSession());
             window_->show();
         }
         return *window_;

@@ -7,6 +7,7 @@
 #include "qb/frmUserList.h"
 
 #include "qbtest/EditorStandIn.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,7 +45,7 @@ protected:
                 ('t4', null, 'h4', 1, 0, null, 'qs1', 11125, 'ex1'),
                 ('X9', 'QB 5.7', 'hx', 1, 0, '2026-03-02 09:00', 'qs1', 11122, 'ex1');
         )");
-        iUserListMode = 1;
+        qbtest::TestSession().iUserListMode = 1;
     }
     void TearDown() override {
         window_.reset();
@@ -53,7 +54,7 @@ protected:
     }
     frmUserList& window() {
         if (!window_) {
-            window_ = std::make_unique<frmUserList>();
+            window_ = std::make_unique<frmUserList>(qbtest::TestSession());
             window_->show();
             window_->WhoIsOnLoad().wait();
         }

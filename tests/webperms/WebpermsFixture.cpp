@@ -1,14 +1,16 @@
 #include "WebpermsFixture.h"
 
+#include "qbtest/TestSession.h"
+
 void WebpermsTest::SetUp() {
     QB_REQUIRE_DATABASE();
     CoreDbTest::SetUp();
     web = std::make_unique<qbtest::TestDatabase>("webperms");
-    qb::sWebDB = web->connectionString();
+    qbtest::TestSession().sWebDB = web->connectionString();
 }
 
 void WebpermsTest::TearDown() {
-    qb::sWebDB.clear();
+    qbtest::TestSession().sWebDB.clear();
     web.reset();
     CoreDbTest::TearDown();
 }

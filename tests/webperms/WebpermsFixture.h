@@ -1,6 +1,6 @@
 #pragma once
 // A fresh trading database as the core's connections and a web permissions
-// database of its own (sWebDB), with the dialogs scripted.
+// database of its own (the session's web database), with the dialogs scripted.
 #include "CoreDbFixture.h"
 #include "qb/WebPermissionModel.h"
 

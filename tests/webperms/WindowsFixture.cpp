@@ -27,7 +27,7 @@ void WebWindowsTest::smallTree() {
 }
 
 frmWebPermissionManager& WebWindowsTest::openManager() {
-    manager_ = new frmWebPermissionManager;
+    manager_ = new frmWebPermissionManager(qbtest::TestSession());
     manager_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(manager_));
     return *manager_;

@@ -4,6 +4,7 @@
 #include "WebpermsFixture.h"
 #include "qb/frmWebPermissionEdit.h"
 #include "qb/frmWebPermissionManager.h"
+#include "qbtest/TestSession.h"
 
 #include <QListWidget>
 #include <QTest>

@@ -142,8 +142,8 @@ TEST_F(EditorTest, UpdatingSeveralUsersWritesWhatTheTabSays) {
 }
 
 TEST_F(EditorTest, AddingAUserCallsTheProceduresInOrderAfterItsRefusals) {
-    aTraderIDs = {"alice", "BOB", ""};
-    aAdministrators = {"ADMIN", ""};
+    qbtest::TestSession().aTraderIDs = {"alice", "BOB", ""};
+    qbtest::TestSession().aAdministrators = {"ADMIN", ""};
     spyOn("UA_Web_CreateUser",
           "userid varchar, profitcenter varchar, a integer, b integer, c integer, d integer, "
           "e integer, f integer",

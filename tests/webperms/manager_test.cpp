@@ -176,7 +176,8 @@ TEST_F(ManagerTest, EditWithoutACurrentNodeShowsTheGroupTabOnTheGroupLeftThere) 
 }
 
 TEST_F(ManagerTest, AnUnreachableDatabaseGivesItsBoxesAndAnEmptyTree) {
-    sWebDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Web;User Id=x;Password=y;";
+    qbtest::TestSession().sWebDB =
+        "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Web;User Id=x;Password=y;";
     for (int i = 0; i < 5; ++i)
         dialogs.answer();
     frmWebPermissionManager& m = openManager();

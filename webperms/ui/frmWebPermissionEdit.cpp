@@ -1,7 +1,7 @@
 #include "qb/frmWebPermissionEdit.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
 #include "qb/VbRuntime.h"
@@ -87,8 +87,9 @@ void TriStateBox::nextCheckState() {
     setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
-frmWebPermissionEdit::frmWebPermissionEdit(WebPermissionModel& model, QWidget* parent)
-    : QWidget(parent, Qt::Window), web_(model) {
+frmWebPermissionEdit::frmWebPermissionEdit(Session& session, WebPermissionModel& model,
+                                           QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), web_(model) {
     setObjectName(QStringLiteral("frmWebPermissionEdit"));
     setWindowTitle(QStringLiteral("User/Group Properties"));
     SSTab1 = Named(new QTabWidget(this), "SSTab1");
@@ -436,7 +437,7 @@ void frmWebPermissionEdit::LoadGroupLists() {
 void frmWebPermissionEdit::LoadUserIds() {
     try {
         if (!bEdit) {
-            for (const QStringList* ids : {&aTraderIDs, &aAdministrators})
+            for (const QStringList* ids : {&session_.aTraderIDs, &session_.aAdministrators})
                 for (qsizetype i = 0; i + 1 < ids->size(); ++i)
                     cmbUserIDs->addItem(ids->at(i).toUpper());
             cmbUserIDs->setCurrentIndex(-1);

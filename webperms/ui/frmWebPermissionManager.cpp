@@ -1,7 +1,7 @@
 #include "qb/frmWebPermissionManager.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/NamedControls.h"
 #include "qb/frmWebPermissionEdit.h"
 
@@ -33,8 +33,8 @@ QPushButton* sizedButton(QWidget* parent, const char* name, const QString& capti
 
 } // namespace
 
-frmWebPermissionManager::frmWebPermissionManager(QWidget* parent)
-    : QWidget(parent, Qt::Window), treeModel_(new WebTreeModel(this)) {
+frmWebPermissionManager::frmWebPermissionManager(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), treeModel_(new WebTreeModel(this)) {
     setObjectName(QStringLiteral("frmWebPermissionManager"));
     setWindowTitle(QStringLiteral("Permission Manager"));
     resize(440, 620);
@@ -84,8 +84,8 @@ frmWebPermissionManager::frmWebPermissionManager(QWidget* parent)
             [this](const QModelIndex& index) { ToggleNodeSelection(treeModel_->nodeOf(index)); });
 
     // Load.
-    OpenWebDB(web.cnDBWeb);
-    editor_ = new frmWebPermissionEdit(web);
+    OpenWebDB(session_, web.cnDBWeb);
+    editor_ = new frmWebPermissionEdit(session_, web);
     RefreshAll();
 }
 

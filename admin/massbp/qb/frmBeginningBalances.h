@@ -17,12 +17,13 @@ class QTreeWidget;
 
 namespace qb {
 
+class Session;
 class frmBeginningBalances : public QDialog {
     Q_OBJECT
     Q_PROPERTY(int iResult MEMBER iResult)
     Q_PROPERTY(QStringList Data MEMBER Data)
 public:
-    explicit frmBeginningBalances(QWidget* owner = nullptr);
+    explicit frmBeginningBalances(Session& session, QWidget* owner = nullptr);
 
     // 1 after a successful Update; 2 otherwise.
     int iResult = 2;
@@ -42,6 +43,7 @@ public:
     void reject() override; // Esc and the close box act as Cancel
 
 private:
+    Session& session_;
     void Form_Load();
     void txtBeginningBalances_Change();
     void cmdUpdate_Click();

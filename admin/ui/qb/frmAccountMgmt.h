@@ -18,12 +18,13 @@ class Rows;
 
 namespace qb {
 
+class Session;
 class UAPerms;
 
 class frmAccountMgmt : public QWidget {
     Q_OBJECT
 public:
-    explicit frmAccountMgmt(QWidget* parent = nullptr); // builds and loads
+    explicit frmAccountMgmt(Session& session, QWidget* parent = nullptr); // builds and loads
     ~frmAccountMgmt() override;
 
     // Writes firm limits into a grid: the column names as its header, one
@@ -46,6 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     void Form_Load();
     void grdData_DblClick();
     void ShowCellEditor();

@@ -22,6 +22,7 @@ class QTreeWidget;
 
 namespace qb {
 
+class Session;
 class UAPerms;
 
 class frmAdminUser : public QWidget {
@@ -30,7 +31,7 @@ class frmAdminUser : public QWidget {
     // empty when none (the password dialog acts only on him).
     Q_PROPERTY(QString LoadedAdminUser READ LoadedAdminUser)
 public:
-    explicit frmAdminUser(QWidget* parent = nullptr); // builds and loads
+    explicit frmAdminUser(Session& session, QWidget* parent = nullptr); // builds and loads
     ~frmAdminUser() override;
 
     QString LoadedAdminUser() const { return sLoadedAdmin; }
@@ -74,6 +75,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     void BuildControls();
     void LayOut();
     void Connect();

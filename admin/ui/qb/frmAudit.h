@@ -17,12 +17,13 @@ class QRadioButton;
 
 namespace qb {
 
+class Session;
 class RowsModel;
 
 class frmAudit : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAudit(QWidget* parent = nullptr); // builds and loads the filters
+    explicit frmAudit(Session& session, QWidget* parent = nullptr); // builds and loads the filters
     ~frmAudit() override;
 
     QDateTimeEdit* DTStart;
@@ -53,6 +54,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     void Form_Load();
     void LoadFilters();
     void cmdDetail_Click();

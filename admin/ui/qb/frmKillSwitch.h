@@ -12,10 +12,12 @@ class QPushButton;
 
 namespace qb {
 
+class Session;
 class frmKillSwitch : public QWidget {
     Q_OBJECT
 public:
-    explicit frmKillSwitch(QWidget* parent = nullptr); // builds and loads the firms
+    explicit frmKillSwitch(Session& session,
+                           QWidget* parent = nullptr); // builds and loads the firms
 
     QLabel* txtInfo;
     QListWidget* lstMPID;
@@ -23,6 +25,7 @@ public:
     QPushButton* cmdCancel;
 
 private:
+    Session& session_;
     void Form_Load();
     void btnKill_Click();
     // Tells the servers one trader's buying power, then audits it: the

@@ -8,10 +8,11 @@ class QPushButton;
 
 namespace qb {
 
+class Session;
 class frmNewOffice : public QDialog {
     Q_OBJECT
 public:
-    explicit frmNewOffice(QWidget* parent = nullptr); // proposes the account code
+    explicit frmNewOffice(Session& session, QWidget* parent = nullptr); // proposes the account code
 
     QLineEdit* txtName;
     QLineEdit* txtAccount; // proposed, not typed
@@ -20,6 +21,7 @@ public:
     QPushButton* cmdCancel;
 
 private:
+    Session& session_;
     void Form_Load();
     void cmdOK_Click();
 };

@@ -15,13 +15,14 @@ class QTreeView;
 
 namespace qb {
 
+class Session;
 class RowsModel;
 class UAPerms;
 
 class frmOffice : public QWidget {
     Q_OBJECT
 public:
-    explicit frmOffice(QWidget* parent = nullptr); // builds and loads
+    explicit frmOffice(Session& session, QWidget* parent = nullptr); // builds and loads
     ~frmOffice() override;
 
     // Reads the offices the administrator holds now, by name.
@@ -41,6 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     void Form_Load();
     void lstOffices_Click();
     void ListOfficeTraders(const QString& accountCode);

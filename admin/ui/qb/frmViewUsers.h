@@ -12,12 +12,14 @@ class QTableView;
 
 namespace qb {
 
+class Session;
 class RowsModel;
 
 class frmViewUsers : public QWidget {
     Q_OBJECT
 public:
-    explicit frmViewUsers(QWidget* parent = nullptr); // builds, loads the firms, shows the first
+    explicit frmViewUsers(Session& session,
+                          QWidget* parent = nullptr); // builds, loads the firms, shows the first
 
     // Loads the traders of one firm into the grid.
     Q_INVOKABLE void FillUsers(const QString& MPID);
@@ -33,6 +35,7 @@ public:
     QString ExportText();
 
 private:
+    Session& session_;
     void Form_Load();
     void cmdExport_Click();
 

@@ -8,6 +8,7 @@ class QTreeWidgetItem;
 
 namespace qb {
 
+class Session;
 class UAPerms;
 
 // The CommonData key/value editor: every pair listed, added, changed and
@@ -16,7 +17,7 @@ class UAPerms;
 class frmCommonData : public QDialog {
     Q_OBJECT
 public:
-    explicit frmCommonData(QWidget* parent = nullptr);
+    explicit frmCommonData(Session& session, QWidget* parent = nullptr);
     ~frmCommonData() override;
 
     // Appends the pairs read from the database; always 0.
@@ -36,6 +37,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    Session& session_;
     void Form_Load();
     void cmdAdd_CommonData_Click();
     void cmdEdit_CommonData_Click();

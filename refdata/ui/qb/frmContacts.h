@@ -9,13 +9,14 @@ class QTreeWidget;
 
 namespace qb {
 
+class Session;
 // The firm's contacts: the list of contact ids with the commands to add,
 // find and delete one; a double click opens a contact's details. Contacts
 // are read and written through the backup connection.
 class frmContacts : public QWidget {
     Q_OBJECT
 public:
-    explicit frmContacts(QWidget* parent = nullptr);
+    explicit frmContacts(Session& session, QWidget* parent = nullptr);
 
     // Empties the list and fills it again from the database.
     void loadContacts();
@@ -31,6 +32,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     void mnuContact_Click();
     void mnuFindContact_Click();
     void mnuDelete_Click();
@@ -45,7 +47,7 @@ private:
 class frmContactDetails : public QWidget {
     Q_OBJECT
 public:
-    explicit frmContactDetails(QWidget* parent = nullptr);
+    explicit frmContactDetails(Session& session, QWidget* parent = nullptr);
 
     QString contactName;
     int formMode = 0; // 0 an existing contact; any other value a new one
@@ -68,6 +70,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     bool Form_Load(); // false when the contact could not be read
     void cmdAdd_Click();
     bool existing() const { return formMode == 0; }

@@ -17,10 +17,11 @@ class QTreeWidget;
 
 namespace qb {
 
+class Session;
 class frmCorporateActions : public QDialog {
     Q_OBJECT
 public:
-    explicit frmCorporateActions(QWidget* parent = nullptr);
+    explicit frmCorporateActions(Session& session, QWidget* parent = nullptr);
 
     QLabel* lblActions;
     QTreeWidget* lvwActions;
@@ -36,6 +37,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    Session& session_;
     void Form_Load();
     void LoadActions();
     void chkSelectAll_Click();
@@ -47,7 +49,7 @@ private:
     void CloseChartingDatabases();
     void LogActivity(const QString& text);
     // The listed Charting databases: the non-empty elements of the host list.
-    static QStringList ListedChartingDatabases();
+    QStringList ListedChartingDatabases() const;
     // Applies the action on every open Charting database that does not have
     // it yet, in order, recording each one reached; stops at the first that
     // fails (false). `reach` says where the action is now.

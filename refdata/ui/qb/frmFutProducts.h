@@ -15,12 +15,13 @@ class QTreeWidgetItem;
 
 namespace qb {
 
+class Session;
 class UAPerms;
 
 class frmFutProducts : public QWidget {
     Q_OBJECT
 public:
-    explicit frmFutProducts(QWidget* parent = nullptr);
+    explicit frmFutProducts(Session& session, QWidget* parent = nullptr);
     ~frmFutProducts() override;
 
     enum EditState { ViewState = 0, UpdateState = 1, AddState = 2 };
@@ -44,6 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     void Form_Load();
     void ApplyEditState();
     bool ValidateProduct();

@@ -12,6 +12,7 @@ class QTreeWidgetItem;
 
 namespace qb {
 
+class Session;
 class IdChecksModel;
 
 // GRIX gateways: for the gateway chosen, the servers and traders it serves
@@ -20,7 +21,7 @@ class IdChecksModel;
 class frmGrixMgmt : public QWidget {
     Q_OBJECT
 public:
-    explicit frmGrixMgmt(QWidget* parent = nullptr);
+    explicit frmGrixMgmt(Session& session, QWidget* parent = nullptr);
 
     // Each true when the database took it; false after a failure (shown).
     bool AssignGatewayServers(const QString& gatewayId, const QString& changes);
@@ -56,6 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     void Form_Load();
     void lstGateways_ItemClick(QTreeWidgetItem* gateway);
     void LoadGatewayAssignments();

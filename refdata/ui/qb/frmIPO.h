@@ -8,12 +8,13 @@ class QTreeWidget;
 
 namespace qb {
 
+class Session;
 // The symbols that go public in an initial public offering, with their
 // dates: listed, and added one at a time with an audit record.
 class frmIPO : public QWidget {
     Q_OBJECT
 public:
-    explicit frmIPO(QWidget* parent = nullptr);
+    explicit frmIPO(Session& session, QWidget* parent = nullptr);
 
     QTreeWidget* lvIPO;
     QDateEdit* dtIPODate;
@@ -25,6 +26,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    Session& session_;
     void Form_Load();
     void cmdAdd_Click();
 

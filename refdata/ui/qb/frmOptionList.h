@@ -17,13 +17,14 @@ class QTableView;
 
 namespace qb {
 
+class Session;
 class OptionSeriesModel;
 
 class frmOptionList : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString m_sRoot MEMBER m_sRoot)
 public:
-    explicit frmOptionList(QWidget* parent = nullptr);
+    explicit frmOptionList(Session& session, QWidget* parent = nullptr);
 
     QString m_sRoot;
 
@@ -48,6 +49,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    Session& session_;
     void Form_Load();
     void OnLoadEnd(BackgroundQuery::Outcome outcome);
     void fgOptions_Click(const QModelIndex& cell);

@@ -9,6 +9,7 @@ class QTreeWidgetItem;
 
 namespace qb {
 
+class Session;
 namespace routing {
 struct RouteRule;
 }
@@ -19,7 +20,7 @@ struct RouteRule;
 class frmOrderRouting : public QWidget {
     Q_OBJECT
 public:
-    explicit frmOrderRouting(QWidget* parent = nullptr);
+    explicit frmOrderRouting(Session& session, QWidget* parent = nullptr);
 
     QLabel* lblRules;
     QTreeWidget* lvRules;
@@ -39,6 +40,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    Session& session_;
     bool Form_Load(); // false when the lists could not be read
     void MatchSelectors();
     void lvRules_ItemClick(QTreeWidgetItem* row);

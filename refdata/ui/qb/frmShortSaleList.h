@@ -14,10 +14,11 @@ class QStringListModel;
 
 namespace qb {
 
+class Session;
 class frmShortSaleList : public QWidget {
     Q_OBJECT
 public:
-    explicit frmShortSaleList(QWidget* parent = nullptr);
+    explicit frmShortSaleList(Session& session, QWidget* parent = nullptr);
 
     QListView* lstTraders;
     QLineEdit* txtFindName;
@@ -38,6 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     void Form_Load();
     // The trimmed symbol; empty after "Please enter a symbol" was shown.
     QString SymbolOrRefuse();

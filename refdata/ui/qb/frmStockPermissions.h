@@ -16,13 +16,14 @@ class QSortFilterProxyModel;
 
 namespace qb {
 
+class Session;
 class StockListModel;
 struct Stock;
 
 class frmStockPermissions : public QWidget {
     Q_OBJECT
 public:
-    explicit frmStockPermissions(QWidget* parent = nullptr);
+    explicit frmStockPermissions(Session& session, QWidget* parent = nullptr);
 
     QListView* lstStocks;
     QLineEdit* txtStock;
@@ -45,6 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     void Form_Load();
     void OnBatch(const ado::Rows& batch);
     void OnLoadEnd();

@@ -9,10 +9,11 @@ class QPushButton;
 
 namespace qb {
 
+class Session;
 class frmStockSplit : public QWidget {
     Q_OBJECT
 public:
-    explicit frmStockSplit(QWidget* parent = nullptr);
+    explicit frmStockSplit(Session& session, QWidget* parent = nullptr);
 
     QLabel* Label1;
     QLineEdit* txtOldSymbol;
@@ -34,6 +35,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     void cmdSplit_Click();
     // The first entry that fails its check, after its message; nullptr when all pass.
     QLineEdit* FirstRefusedEntry();

@@ -14,13 +14,14 @@ class QTreeView;
 
 namespace qb {
 
+class Session;
 class RowsModel;
 class RowsSortProxy;
 
 class frmVevirozurMapping : public QWidget {
     Q_OBJECT
 public:
-    explicit frmVevirozurMapping(QWidget* parent = nullptr);
+    explicit frmVevirozurMapping(Session& session, QWidget* parent = nullptr);
 
     QTreeView* lvVevirozurMapping;
     QGroupBox* fraMapping;
@@ -36,6 +37,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    Session& session_;
     void LoadMappings();
     void OnLoadEnd(BackgroundQuery::Outcome outcome);
     void ShowMapping(const QModelIndex& sortedRow);

@@ -10,8 +10,13 @@
 
 namespace qb {
 
+class Session;
+
 class ExecutorMaint {
 public:
+    // Connects to the databases of this session.
+    explicit ExecutorMaint(const Session& session) : session_(session) {}
+
     // DatabaseType codes of Init.
     enum DatabaseType { Current = 1, Historic = 2, Backup = 3 };
     static constexpr int kConnectTimeout = 260;
@@ -38,6 +43,7 @@ public:
 private:
     void ConnectDatabase();
 
+    const Session& session_;
     int databaseType_ = 0;
     bool bConnected = false;
     QString connectionString_;

@@ -15,10 +15,11 @@ class QRadioButton;
 
 namespace qb {
 
+class Session;
 class frmLogoff : public QWidget {
     Q_OBJECT
 public:
-    explicit frmLogoff(QWidget* parent = nullptr); // builds and loads
+    explicit frmLogoff(Session& session, QWidget* parent = nullptr); // builds and loads
 
     QListWidget* lstUsers;
     QLineEdit* txtFindName;
@@ -38,6 +39,7 @@ public:
     QPushButton* cmdClose;
 
 private:
+    Session& session_;
     void Form_Load();
     void LoadTraders();
     void LoadOffices();

@@ -16,10 +16,11 @@ class QTextEdit;
 
 namespace qb {
 
+class Session;
 class frmMaint : public QWidget {
     Q_OBJECT
 public:
-    explicit frmMaint(QWidget* parent = nullptr);
+    explicit frmMaint(Session& session, QWidget* parent = nullptr);
 
     QGroupBox* Frame2;
     QLabel* Label1;
@@ -33,6 +34,7 @@ public:
     int checkType() const { return iCheckType; }
 
 private:
+    Session& session_;
     void RunExecutorCheck();
     void RunAllChecks();
     void ShowReport(const QString& text);

@@ -19,12 +19,13 @@ class QRadioButton;
 
 namespace qb {
 
+class Session;
 class UAPerms;
 
 class frmMessage : public QWidget {
     Q_OBJECT
 public:
-    explicit frmMessage(QWidget* parent = nullptr); // builds and loads
+    explicit frmMessage(Session& session, QWidget* parent = nullptr); // builds and loads
     ~frmMessage() override;
 
     // The message and its recipients as the window holds them now.
@@ -51,6 +52,7 @@ public:
     QPushButton* cmdOnTheFly;
 
 private:
+    Session& session_;
     void BuildChangesFrame();
     void Form_Load();
     void LoadCategories();

@@ -17,10 +17,11 @@ class QTreeView;
 
 namespace qb {
 
+class Session;
 class frmServerReport : public QWidget {
     Q_OBJECT
 public:
-    explicit frmServerReport(QWidget* parent = nullptr); // builds and loads
+    explicit frmServerReport(Session& session, QWidget* parent = nullptr); // builds and loads
     ~frmServerReport() override;
 
     QComboBox* cboOffices;
@@ -45,6 +46,7 @@ public:
     void tmrFresh_Timer();
 
 private:
+    Session& session_;
     void Form_Load();
     void OpenFirmServers();
     void LoadFilters();

@@ -16,12 +16,13 @@ class QRadioButton;
 
 namespace qb {
 
+class Session;
 class frmServers : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString sCode MEMBER sCode)
     Q_PROPERTY(QString sHost MEMBER sHost)
 public:
-    explicit frmServers(QWidget* parent = nullptr); // builds and loads
+    explicit frmServers(Session& session, QWidget* parent = nullptr); // builds and loads
 
     // Read by the who-is-on window's host view.
     QString sCode;
@@ -44,6 +45,7 @@ public:
     QPushButton* cmdExit;
 
 private:
+    Session& session_;
     void Form_Load();
     void ResetLists();
     void LoadServerTypes();

@@ -1,7 +1,7 @@
 #pragma once
-// "Users": who of the administrator's traders is logged on (iUserListMode 1),
-// or the traders assigned to one server host (iUserListMode 2, opened by
-// server host management, which it reads sCode, sHost and
+// "Users": who of the administrator's traders is logged on (the session's
+// user list mode 1), or the traders assigned to one server host (mode 2,
+// opened by server host management, which it reads sCode, sHost and
 // optLoggedOnUsers of). The view is chosen once, when the window loads.
 #include "qb/BackgroundQuery.h"
 #include "qb/WhoIsOn.h"
@@ -20,10 +20,11 @@ class QTreeView;
 
 namespace qb {
 
+class Session;
 class frmUserList : public QWidget {
     Q_OBJECT
 public:
-    explicit frmUserList(QWidget* parent = nullptr); // builds and loads
+    explicit frmUserList(Session& session, QWidget* parent = nullptr); // builds and loads
     ~frmUserList() override;
 
     // Who-is-on view.
@@ -68,6 +69,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Session& session_;
     void BuildListView();
     void BuildHostView();
     void Form_Load();

@@ -1,5 +1,6 @@
 #include "CoreDbFixture.h"
 #include "qb/frmBeginningBalances.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,8 +27,8 @@ protected:
                   "'QBTR', 300)");
         db().exec("insert into tblTraderThreshold (MPID, MaxBP) values ('QBTR', 2000000), ('NITE', "
                   "50000)");
-        aTraderIDs = {"ABC", "DEF", "GHI", ""};
-        dialog_ = std::make_unique<frmBeginningBalances>();
+        qbtest::TestSession().aTraderIDs = {"ABC", "DEF", "GHI", ""};
+        dialog_ = std::make_unique<frmBeginningBalances>(qbtest::TestSession());
         dialog_->show();
     }
     void TearDown() override {
@@ -127,7 +128,7 @@ TEST_F(MassBPDialog, RefusedLinesReturnWithNothingWritten) {
          "Buying power 60,000 of DEF exceeds the max buying power of firm NITE", "Update failed"},
     };
     for (const Case& c : cases) {
-        dialog_ = std::make_unique<frmBeginningBalances>();
+        dialog_ = std::make_unique<frmBeginningBalances>(qbtest::TestSession());
         dialog_->show();
         paste(c.pasted);
         dialogs.expect(c.box);
@@ -150,7 +151,7 @@ TEST_F(MassBPDialog, FailuresKeepTheDialogOpen) {
     for (const auto& [pasted, box] :
          {std::pair<QString, QString>{"ABC\t5\r\nabc\t6\r\n", duplicate},
           std::pair<QString, QString>{"ABC\t5\r\nDEF 6\r\n", noTab}}) {
-        dialog_ = std::make_unique<frmBeginningBalances>();
+        dialog_ = std::make_unique<frmBeginningBalances>(qbtest::TestSession());
         dialog_->show();
         paste(pasted);
         dialogs.expect(box);
@@ -162,7 +163,7 @@ TEST_F(MassBPDialog, FailuresKeepTheDialogOpen) {
 
     // The update itself fails: the error box, and the dialog stays for another try.
     db().exec("drop function usp_UPDUserBP");
-    dialog_ = std::make_unique<frmBeginningBalances>();
+    dialog_ = std::make_unique<frmBeginningBalances>(qbtest::TestSession());
     dialog_->show();
     paste("ABC\t5\r\n");
     dialogs.answer();
@@ -187,7 +188,7 @@ TEST_F(MassBPDialog, NothingPastedAndCancel) {
         EXPECT_TRUE(dialog_->isVisible());
     }
 
-    dialog_ = std::make_unique<frmBeginningBalances>();
+    dialog_ = std::make_unique<frmBeginningBalances>(qbtest::TestSession());
     dialog_->show();
     paste("ABC\t5\r\n");
     QTest::keyClick(dialog_->lvBeginningBalances, Qt::Key_Escape);

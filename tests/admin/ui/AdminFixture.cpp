@@ -1,6 +1,8 @@
 #include "AdminFixture.h"
 
 #include "qb/Forms.h"
+#include "qb/SharedLists.h"
+#include "qbtest/TestSession.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,7 +17,7 @@ void AdminTest::SetUp() {
     CoreDbTest::SetUp();
     ASSERT_TRUE(registry.isValid());
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
-    sProductionDB = db().connectionString();
+    qbtest::TestSession().sProductionDB = db().connectionString();
     db().exec(R"(
         insert into tblOffices (AccountCode, Name, BrSeq) values
             ('NYC01', 'New York', '001'), ('CHI01', 'Chicago', '002'),
@@ -45,15 +47,15 @@ void AdminTest::SetUp() {
         insert into UA2_UserObject (UserID, ObjectID, Rights)
             select 'OPS', ObjectID, 'F' from UA2_Object where ObjectName = 'g1';
     )");
-    LoadOfficeList();
-    LoadFirmList();
+    LoadOfficeList(qbtest::TestSession());
+    LoadFirmList(qbtest::TestSession());
     forms::Register<frmAdminUser>();
 }
 
 void AdminTest::TearDown() {
     if (window_)
         delete window_.data();
-    sProductionDB.clear();
+    qbtest::TestSession().sProductionDB.clear();
     qunsetenv("QUELLBORNE_REGISTRY");
     CoreDbTest::TearDown();
 }

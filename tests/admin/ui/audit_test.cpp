@@ -2,6 +2,7 @@
 #include "CoreDbFixture.h"
 #include "qb/ReportPrinting.h"
 #include "qb/frmAudit.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,7 +40,7 @@ protected:
                 (current_date + interval '23:59:59.5', 'ADM', '10.0.0.1', 'ADMIN', 92, 'last second'),
                 (current_date + interval '1 day', 'ADM', '10.0.0.1', 'ADMIN', 92, 'tomorrow');
         )");
-        window = std::make_unique<frmAudit>();
+        window = std::make_unique<frmAudit>(qbtest::TestSession());
         window->show();
         window->activateWindow();
     }

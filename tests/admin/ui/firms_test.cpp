@@ -10,6 +10,7 @@
 #include "qb/frmAccountMgmt.h"
 #include "qb/frmKillSwitch.h"
 #include "qb/frmViewUsers.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -345,10 +346,11 @@ protected:
         downServer = std::make_unique<TcpListener>();
         ASSERT_TRUE(updateChannel->isBound() && adminChannel->isBound() && upServer->listen());
         downServer->stopListening();
-        sConfigServers = upServer->address() + "|" + downServer->address();
+        qbtest::TestSession().sConfigServers = upServer->address() + "|" + downServer->address();
         ServerMessaging& messaging = Messaging();
-        sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
-        messaging.ConnectConfigServers(sConfigServers, ConsoleLinkWiring());
+        qbtest::TestSession().sLocalIP =
+            messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
+        messaging.ConnectConfigServers(qbtest::TestSession().sConfigServers, ConsoleLinkWiring());
         ASSERT_TRUE(upServer->waitForConnections(1));
         const QString down = downServer->address();
         ASSERT_TRUE(test::WaitUntil([&] {
@@ -366,7 +368,7 @@ protected:
     }
     void TearDown() override {
         Messaging().CloseConfigServers();
-        sConfigServers.clear();
+        qbtest::TestSession().sConfigServers.clear();
         FirmsTest::TearDown();
     }
 

@@ -5,7 +5,9 @@
 #include "qb/frmNewOffice.h"
 #include "qb/frmOffice.h"
 
+#include "qb/SharedLists.h"
 #include "qbtest/EditorStandIn.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -119,7 +121,7 @@ TEST_F(OfficesTest, AnOfficeNoLongerHeldKeepsThePreviousTraders) {
 
 TEST_F(OfficesTest, AnOfficeWithoutTradersOrAClickBesideTheOffices) {
     db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'EMP01')");
-    LoadOfficeList();
+    LoadOfficeList(qbtest::TestSession());
     frmOffice& w = offices();
     openOffice("Empty Office");
     EXPECT_TRUE(traders().isEmpty());
@@ -174,14 +176,14 @@ TEST_F(OfficesTest, NewOfficeProposesTheNumberAfterTheHighestDigitCode) {
         if (code)
             db().exec("insert into tblOffices (AccountCode, Name) values (?, 'Numbered')",
                       {QString(code)});
-        frmNewOffice dialog;
+        frmNewOffice dialog(qbtest::TestSession());
         EXPECT_EQ(dialog.txtAccount->text(), proposed) << (code ? code : "none");
         EXPECT_TRUE(dialog.txtAccount->isReadOnly());
     }
 }
 
 TEST_F(OfficesTest, NewOfficeAsksForEveryField) {
-    frmNewOffice dialog;
+    frmNewOffice dialog(qbtest::TestSession());
     dialog.show();
     typeInto(dialog.txtName, "Austin");
     typeInto(dialog.txtBrSeq, "0007");
@@ -199,7 +201,7 @@ TEST_F(OfficesTest, NewOfficeAsksForEveryField) {
 
 TEST_F(OfficesTest, NewOfficeIsAddedGrantedAndAudited) {
     db().exec("insert into tblOffices (AccountCode, Name) values ('0041', 'Code 41')");
-    frmNewOffice dialog;
+    frmNewOffice dialog(qbtest::TestSession());
     dialog.show();
     typeInto(dialog.txtName, "Austin");
     typeInto(dialog.txtBrSeq, "0007");
@@ -227,7 +229,7 @@ TEST_F(OfficesTest, AFailedInsertOrGrantWritesNothingAndKeepsTheDialog) {
           "create trigger test_refuse before insert on tblOfficePrivilege for each row "
           "execute function test_refuse()"}) {
         db().exec(refusal);
-        frmNewOffice dialog;
+        frmNewOffice dialog(qbtest::TestSession());
         dialog.show();
         typeInto(dialog.txtName, "Austin");
         typeInto(dialog.txtBrSeq, "0007");

@@ -8,6 +8,7 @@
 #include "qb/frmAdminUser.h"
 #include "qb/frmChangeAdminPassword.h"
 #include "qb/frmChangeTraderPassword.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -41,7 +42,7 @@ protected:
 
         // The openers' boxes: the administrators screen and a stand-in for
         // the account editor's trader box.
-        adminScreen = std::make_unique<frmAdminUser>();
+        adminScreen = std::make_unique<frmAdminUser>(qbtest::TestSession());
         editor = std::make_unique<QWidget>();
         editor->setObjectName("frmUserMgmt");
         editorUser = new QLineEdit(editor.get());

@@ -1,6 +1,7 @@
 #pragma once
 // Adds, changes and deletes web users (one, or several together) and groups
 // on behalf of the web permission manager, whose model it works on.
+#include "qb/Session.h"
 #include "qb/WebPermissionModel.h"
 
 #include <QCheckBox>
@@ -33,7 +34,7 @@ protected:
 class frmWebPermissionEdit : public QWidget {
     Q_OBJECT
 public:
-    explicit frmWebPermissionEdit(WebPermissionModel& model, QWidget* parent = nullptr);
+    frmWebPermissionEdit(Session& session, WebPermissionModel& model, QWidget* parent = nullptr);
 
     // Set by the manager before it shows the window.
     bool bEdit = false;
@@ -148,6 +149,7 @@ private:
     void UpdateGroup();
     void DeleteGroup();
 
+    Session& session_;
     WebPermissionModel& web_;
     bool loaded_ = false;
     QList<PermissionBox> boxes_;

@@ -2,6 +2,7 @@
 // The web site's organisation tree: ROOT, under each group its users and then
 // its child groups. Finds a node by name, highlights nodes of its own choosing
 // and opens the editor on them.
+#include "qb/Session.h"
 #include "qb/WebPermissionModel.h"
 #include "qb/WebTreeModel.h"
 #include "qb/frmWebPermissionEdit.h"
@@ -21,7 +22,7 @@ namespace qb {
 class frmWebPermissionManager : public QWidget {
     Q_OBJECT
 public:
-    explicit frmWebPermissionManager(QWidget* parent = nullptr);
+    explicit frmWebPermissionManager(Session& session, QWidget* parent = nullptr);
     ~frmWebPermissionManager() override;
 
     // The dictionaries and cnDBWeb that the editor works on.
@@ -61,6 +62,7 @@ private:
     void Edit();
     void searchTextLostFocus();
 
+    Session& session_;
     WebTreeModel* treeModel_;
     // A window of its own: Exit may unload it before or after the manager.
     QPointer<frmWebPermissionEdit> editor_;
