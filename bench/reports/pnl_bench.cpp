@@ -18,8 +18,8 @@
 #include "BenchSupport.h"
 #include "Executions.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/ReportCriteria.h"
+#include "qb/Session.h"
 #include "qb/frmPNL.h"
 
 #include <QApplication>
@@ -92,8 +92,8 @@ long rawCall(PGconn* pg, const qb::ReportCriteria& criteria) {
 }
 
 // The window from its creation to its box shown and painted; its lines.
-int windowLoad() {
-    auto window = std::make_unique<qb::frmPNL>();
+int windowLoad(qb::Session& session) {
+    auto window = std::make_unique<qb::frmPNL>(session);
     window->show();
     QApplication::processEvents();
     if (window->box()->isHidden()) {
@@ -105,9 +105,9 @@ int windowLoad() {
 
 // The longest stall of the event loop over one more load (apart from the
 // timed ones: the watch's own timer is no part of what the window runs).
-qint64 longestStallOfALoadNs() {
+qint64 longestStallOfALoadNs(qb::Session& session) {
     StallWatch watch;
-    windowLoad();
+    windowLoad(session);
     return watch.longestNs();
 }
 
@@ -121,7 +121,7 @@ struct CaseFigures {
     double longestStallMs = 0;
 };
 
-CaseFigures runCase(const Case& c, int runs) {
+CaseFigures runCase(qb::Session& session, const Case& c, int runs) {
     bench::ScratchDatabase db(QStringLiteral("qb_tpl_trading"));
     PGconn* pg = bench::connect(db.name);
     QElapsedTimer filling;
@@ -130,8 +130,8 @@ CaseFigures runCase(const Case& c, int runs) {
     std::printf("%s: %ld executions, %d symbols, %d traders, %d days made in %.1f s\n", c.what,
                 c.shape.rows, c.shape.symbols, c.shape.traders, c.shape.days,
                 filling.nsecsElapsed() / 1e9);
-    qb::cnBackup.open(bench::connectionString(db.name));
-    qb::cnCurrent.open(bench::connectionString(db.name));
+    session.cnBackup.open(bench::connectionString(db.name));
+    session.cnCurrent.open(bench::connectionString(db.name));
     qb::ReportCriteria& criteria = CriteriaWindow::current();
     criteria = {};
     criteria.txtTrader = bench::TraderName(1);
@@ -145,8 +145,8 @@ CaseFigures runCase(const Case& c, int runs) {
     qint64 leastStall = std::numeric_limits<qint64>::max(), worstStall = 0;
     for (int run = 0; run < runs; ++run) {
         raw.time([&] { rows = rawCall(pg, criteria); });
-        load.time([&] { lines = windowLoad(); });
-        const qint64 stall = longestStallOfALoadNs();
+        load.time([&] { lines = windowLoad(session); });
+        const qint64 stall = longestStallOfALoadNs(session);
         leastStall = std::min(leastStall, stall);
         worstStall = std::max(worstStall, stall);
     }
@@ -158,8 +158,8 @@ CaseFigures runCase(const Case& c, int runs) {
                 "its event loop %.1f ms (worst run %.1f ms)\n",
                 c.what, rows, raw.wall / 1e6, raw.cpu / 1e6, lines, load.wall / 1e6, load.cpu / 1e6,
                 f.ratio, f.longestStallMs, worstStall / 1e6);
-    qb::cnBackup.close();
-    qb::cnCurrent.close();
+    session.cnBackup.close();
+    session.cnCurrent.close();
     PQfinish(pg);
     return f;
 }
@@ -169,6 +169,8 @@ CaseFigures runCase(const Case& c, int runs) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    qb::Session session;
+    qb::forms::UseSession(session);
     qb::forms::Register(QStringLiteral("frmTrade"), [] { return new CriteriaWindow; });
 
     bench::ExecutionsShape traders;
@@ -177,8 +179,8 @@ int main(int argc, char** argv) {
     firm.symbols = 9000;
     firm.traders = 1;
     std::printf("load average: %s\n", bench::loadAverage().c_str());
-    const CaseFigures one = runCase({"one trader", traders}, runs);
-    const CaseFigures whole = runCase({"a firm's worth of rows", firm}, runs);
+    const CaseFigures one = runCase(session, {"one trader", traders}, runs);
+    const CaseFigures whole = runCase(session, {"a firm's worth of rows", firm}, runs);
     std::printf("load average: %s\n", bench::loadAverage().c_str());
     bench::verdict("P&L window load, one trader (against the raw libpq call)", one.ratio, 1.5);
     bench::verdict("P&L window load, a firm's worth of rows (against the raw libpq call)",

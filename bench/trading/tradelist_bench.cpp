@@ -15,10 +15,11 @@
 #include "BenchSupport.h"
 #include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/Heap.h"
 #include "qb/QtDialogs.h"
 #include "qb/RowsModel.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/frmPleaseWait.h"
 #include "qb/frmTradeList.h"
 
@@ -140,7 +141,8 @@ ListRun loadList(const qb::ReportMode& mode, std::unique_ptr<qb::frmTradeList>& 
             QElapsedTimer clock, tick;
             clock.start();
             qb::CurrentReportMode() = mode;
-            list = std::make_unique<qb::frmTradeList>(); // its rights are read here
+            list = std::make_unique<qb::frmTradeList>(
+                qb::forms::WindowSession()); // its rights are read here
             run.buildMs = clock.nsecsElapsed() / 1e6;
             clock.restart();
             tick.start();
@@ -215,7 +217,7 @@ void measureMode(PGconn* pg, const qb::ReportMode& mode, const char* what, const
 
     // Cancel on the first rows.
     qb::CurrentReportMode() = mode;
-    list = std::make_unique<qb::frmTradeList>();
+    list = std::make_unique<qb::frmTradeList>(qb::forms::WindowSession());
     QElapsedTimer cancelClock;
     QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list.get(), [&] {
         auto* wait = list->findChild<qb::frmPleaseWait*>();
@@ -262,12 +264,15 @@ int main(int argc, char** argv) {
     fill(pg, rows);
 
     using namespace qb;
-    sProductionDB = sReplicationDB = sHistoricDB = bench::connectionString(scratch.name);
-    cnCurrent.open(sProductionDB);
-    cnBackup.open(sProductionDB);
-    sAdminUser = QStringLiteral("BENCH");
-    LoadOfficeList();
-    LoadTraderList();
+    Session session;
+    forms::UseSession(session);
+    session.sProductionDB = session.sReplicationDB = session.sHistoricDB =
+        bench::connectionString(scratch.name);
+    session.cnCurrent.open(session.sProductionDB);
+    session.cnBackup.open(session.sProductionDB);
+    session.sAdminUser = QStringLiteral("BENCH");
+    LoadOfficeList(session);
+    LoadTraderList(session);
     forms::Register(QStringLiteral("frmTrade"), [] { return new Criteria; });
 
     const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toLatin1();
@@ -282,8 +287,8 @@ int main(int argc, char** argv) {
     measureMode(pg, ReportMode::Trades(), "executions", trades.constData(), rows, startKb);
     measureMode(pg, ReportMode::Tickets(), "tickets", tickets.constData(), rows, startKb);
     PQfinish(pg);
-    cnCurrent.close();
-    cnBackup.close();
+    session.cnCurrent.close();
+    session.cnBackup.close();
     return 0;
 }
 

@@ -2,8 +2,9 @@
 // What the list reports share beyond their frame.
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/ReportList.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/TimeOfDay.h"
 #include "qb/VbRuntime.h"
 
@@ -11,9 +12,10 @@ namespace qb {
 
 // A double-click on a row: the trader of its column opened in the account
 // editor, when he is one of the administrator's.
-inline void OpenRowTrader(const ReportList* list, int row, int traderColumn) {
+inline void OpenRowTrader(const Session& session, const ReportList* list, int row,
+                          int traderColumn) {
     const QString trader = Trim(list->text(row, traderColumn));
-    if (!IsAllowedTrader(trader)) {
+    if (!IsAllowedTrader(session, trader)) {
         MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly,
                QStringLiteral("Quellborne Trading"));
         return;

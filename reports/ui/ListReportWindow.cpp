@@ -8,8 +8,8 @@
 
 namespace qb {
 
-ListReportWindow::ListReportWindow(const Look& look, QWidget* parent)
-    : QWidget(parent, Qt::Window), load_(this) {
+ListReportWindow::ListReportWindow(Session& session, const Look& look, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), load_(this) {
     setObjectName(QString::fromLatin1(look.form));
     setWindowTitle(look.caption);
     setAttribute(Qt::WA_DeleteOnClose);

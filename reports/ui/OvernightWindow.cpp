@@ -2,7 +2,8 @@
 
 #include "ReportFonts.h"
 #include "qb/CriteriaReader.h"
-#include "qb/Global.h"
+#include "qb/DbCalls.h"
+#include "qb/Session.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -30,8 +31,9 @@ const ReportListLook kLook{.fontFamily = "Tahoma", .pointSize = 9.75, .multiSele
 
 } // namespace
 
-OvernightWindow::OvernightWindow(const char* form, const QString& caption, const Queries& queries)
-    : ListReportWindow({form, caption, {760, 560}}), queries_(queries) {
+OvernightWindow::OvernightWindow(Session& session, const char* form, const QString& caption,
+                                 const Queries& queries)
+    : ListReportWindow(session, {form, caption, {760, 560}}), queries_(queries) {
     Label1 = AddLabel("Label1", QStringLiteral("Our Positions"));
     lvOurData = AddList("lvOurData",
                         columns("oldacct", "Stock", "price", "Trader ID", "TraderId", 1400), kLook);
@@ -62,8 +64,9 @@ void OvernightWindow::Refresh() {
         // Both procedures get the administrator: the clearing side's rows too
         // are only those of the administrator's traders.
         const QList<ReportParameter> parameters{
-            Criterion(criteria), {QStringLiteral("userid"), ado::adVarChar, 15, sAdminUser}};
-        LoadLists(cnBackup,
+            Criterion(criteria),
+            {QStringLiteral("userid"), ado::adVarChar, 15, session_.sAdminUser}};
+        LoadLists(session_.cnBackup,
                   {{QString::fromLatin1(queries_.own), parameters, lvOurData},
                    {QString::fromLatin1(queries_.clearing), parameters, lvCSSData}},
                   true);

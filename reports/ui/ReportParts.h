@@ -1,12 +1,12 @@
 #pragma once
 // What the date-split reports share: the connection of each database part.
 #include "qb/DateRangeRule.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
 
 namespace qb {
 
-inline ado::Connection& PartConnection(const ReportDatePart& part) {
-    return part.database == ReportDatabase::Backup ? cnBackup : cnHistoric;
+inline ado::Connection& PartConnection(Session& session, const ReportDatePart& part) {
+    return part.database == ReportDatabase::Backup ? session.cnBackup : session.cnHistoric;
 }
 
 } // namespace qb

@@ -1,8 +1,8 @@
 #include "qb/TextReportWindow.h"
 
 #include "qb/CriteriaReader.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
 #include "qb/frmPleaseWait.h"
@@ -15,8 +15,8 @@
 
 namespace qb {
 
-TextReportWindow::TextReportWindow(const Look& look, QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+TextReportWindow::TextReportWindow(Session& session, const Look& look, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
     setObjectName(QString::fromLatin1(look.form));
     setWindowTitle(look.caption);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,11 +1,14 @@
 #include "qb/frmAdjustments.h"
 
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/ListExport.h"
 #include "qb/ReportList.h"
 #include "qb/ReportQueries.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
@@ -50,7 +53,8 @@ QString AmountText(const QVariant& amount) {
 
 } // namespace
 
-frmAdjustments::frmAdjustments(QWidget* parent) : QDialog(parent), load_(this) {
+frmAdjustments::frmAdjustments(Session& session, QWidget* parent)
+    : QDialog(parent), load_(this), session_(session) {
     setObjectName(QStringLiteral("frmAdjustments"));
     setWindowTitle(QStringLiteral("Firm Adjustments"));
 
@@ -164,7 +168,7 @@ void frmAdjustments::Form_Load() {
     // search box), and only one of the administrator's.
     if (QWidget* editor = forms::Find(QStringLiteral("frmUserMgmt")))
         msTrader = forms::Property(*editor, "msUser").toString();
-    if (Trim(msTrader).isEmpty() || !IsAllowedTrader(msTrader)) {
+    if (Trim(msTrader).isEmpty() || !IsAllowedTrader(session_, msTrader)) {
         msTrader.clear();
         MsgBox(QStringLiteral("Please load trader information first"), vbCritical);
         QTimer::singleShot(0, this, [this] { reject(); });
@@ -202,7 +206,7 @@ void frmAdjustments::Fill(bool prior) {
         parameters += {{QStringLiteral("StartDate"), ado::adDBTimeStamp, 0, DTStart->dateTime()},
                        {QStringLiteral("EndDate"), ado::adDBTimeStamp, 0, DTEnd->dateTime()}};
     load_.setHourglass(true);
-    load_.start(cnBackup, {{QStringLiteral("UAD_GetOpenRebates"), parameters, lvRebates}});
+    load_.start(session_.cnBackup, {{QStringLiteral("UAD_GetOpenRebates"), parameters, lvRebates}});
 }
 
 void frmAdjustments::Filled(bool complete) {
@@ -224,16 +228,17 @@ void frmAdjustments::Delete() {
     const QString amountText = lvRebates->text(row, 0);
     bool deleted = false;
     try {
-        Transaction transaction(cnCurrent);
-        deleted =
-            DeleteRebate(cnCurrent, msTrader, amounts_.at(size_t(row)), lvRebates->text(row, 1));
+        Transaction transaction(session_.cnCurrent);
+        deleted = DeleteRebate(session_.cnCurrent, msTrader, amounts_.at(size_t(row)),
+                               lvRebates->text(row, 1));
         if (deleted)
-            InsertAudit(kAuditChargesChange, QStringLiteral("Rebate for trader ") + msTrader +
-                                                 QStringLiteral(" in the amount of $") +
-                                                 amountText + QStringLiteral(" has been deleted."));
+            InsertAudit(session_, kAuditChargesChange,
+                        QStringLiteral("Rebate for trader ") + msTrader +
+                            QStringLiteral(" in the amount of $") + amountText +
+                            QStringLiteral(" has been deleted."));
         transaction.commit();
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
         return;
     }
     if (!deleted) {

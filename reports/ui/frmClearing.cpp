@@ -3,7 +3,8 @@
 #include "ListReportParts.h"
 #include "ReportFonts.h"
 #include "qb/CriteriaReader.h"
-#include "qb/Global.h"
+#include "qb/DbCalls.h"
+#include "qb/Session.h"
 
 #include <QBoxLayout>
 
@@ -88,8 +89,8 @@ QList<ReportParameter> activityParameters(const ReportCriteria& criteria) {
 
 } // namespace
 
-frmClearing::frmClearing(QWidget* parent)
-    : ListReportWindow({"frmClearing", QStringLiteral("Clearing"), {960, 480}}, parent) {
+frmClearing::frmClearing(Session& session, QWidget* parent)
+    : ListReportWindow(session, {"frmClearing", QStringLiteral("Clearing"), {960, 480}}, parent) {
     lvClearing =
         AddList("lvClearing", activityColumns(), {.fontFamily = "Tahoma", .pointSize = 9.75});
     cmdPrint = AddPrintButton("cmdPrint", QStringLiteral("Print"), lvClearing,
@@ -104,11 +105,11 @@ frmClearing::frmClearing(QWidget* parent)
     for (QPushButton* button : {cmdPrint, cmdCopy, cmdClose})
         button->setFixedWidth(113);
     try {
-        LoadLists(cnHistoric,
+        LoadLists(session_.cnHistoric,
                   {{QStringLiteral("Clearing.dbo.UAD_GetADPTradeActivity"),
                     activityParameters(ReadReportCriteria()), lvClearing, false, 0, 300}});
     } catch (const std::exception& error) {
-        ShowDBError(error, cnHistoric);
+        ShowDBError(error, session_.cnHistoric);
     }
 }
 

@@ -1,7 +1,8 @@
 #include "qb/frmCommission.h"
 
-#include "qb/Global.h"
+#include "qb/DbCalls.h"
 #include "qb/ReportQueries.h"
+#include "qb/Session.h"
 #include "qb/TextFit.h"
 #include "qb/frmCommissionECNCharges.h"
 
@@ -10,8 +11,9 @@
 
 namespace qb {
 
-frmCommission::frmCommission(QWidget* parent)
-    : TextReportWindow({"frmCommission", QStringLiteral("Commission"), "rtfCommission", 9, false,
+frmCommission::frmCommission(Session& session, QWidget* parent)
+    : TextReportWindow(session,
+                       {"frmCommission", QStringLiteral("Commission"), "rtfCommission", 9, false,
                         QStringLiteral("&Print"), QStringLiteral("&Close")},
                        parent),
       queries_(CommissionQueries()) {
@@ -33,13 +35,13 @@ void frmCommission::RunReport(bool ecnFees) {
 }
 
 QList<TextReportWindow::TextQuery> frmCommission::Queries(const ReportCriteria&) {
-    return {
-        {cnCurrent, [ecnFees = ecnFees_, queries = queries_](ado::Connection& cn, QString& text) {
-             if (ecnFees)
-                 ComposeECNFees(queries, cn, text);
-             else
-                 ComposeCommissions(queries, cn, text);
-         }}};
+    return {{session_.cnCurrent,
+             [ecnFees = ecnFees_, queries = queries_](ado::Connection& cn, QString& text) {
+                 if (ecnFees)
+                     ComposeECNFees(queries, cn, text);
+                 else
+                     ComposeCommissions(queries, cn, text);
+             }}};
 }
 
 // The list runs this window's own row query, whichever way the window opened.
@@ -50,7 +52,7 @@ void frmCommission::OpenCharges() {
             charges_->raise();
             return;
         }
-        charges_ = new frmCommissionECNCharges(queries_.mSQL, this);
+        charges_ = new frmCommissionECNCharges(session_, queries_.mSQL, this);
         charges_->show();
     } catch (const std::exception& error) {
         ShowDBError(error);

@@ -1,16 +1,18 @@
 #include "qb/frmCommissionECNCharges.h"
 
-#include "qb/Global.h"
+#include "qb/DbCalls.h"
 #include "qb/ReportQueries.h"
+#include "qb/Session.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 
 namespace qb {
 
-frmCommissionECNCharges::frmCommissionECNCharges(const CommissionQuery& rows, QWidget* parent)
-    : ListReportWindow({"frmCommissionECNCharges", QStringLiteral("Commissions"), {960, 420}},
-                       parent),
+frmCommissionECNCharges::frmCommissionECNCharges(Session& session, const CommissionQuery& rows,
+                                                 QWidget* parent)
+    : ListReportWindow(
+          session, {"frmCommissionECNCharges", QStringLiteral("Commissions"), {960, 420}}, parent),
       rows_(rows) {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -45,7 +47,7 @@ void frmCommissionECNCharges::LoadCharges(int16_t filter) {
     lstCommission->clearRows();
     cmbTrader->clear();
     try {
-        lstCommission->appendResult(CommissionRows(rows_, cnCurrent));
+        lstCommission->appendResult(CommissionRows(rows_, session_.cnCurrent));
         QStringList traders;
         for (int r = 0; r < lstCommission->rowCount(); ++r)
             if (!traders.contains(lstCommission->text(r, 0)))
@@ -56,7 +58,7 @@ void frmCommissionECNCharges::LoadCharges(int16_t filter) {
         cmbTrader->addItem(QString());
         cmbTrader->addItems(traders);
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
 }
 

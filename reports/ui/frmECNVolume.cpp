@@ -3,12 +3,14 @@
 #include "ListReportParts.h"
 #include "ReportFonts.h"
 #include "qb/CriteriaReader.h"
-#include "qb/Global.h"
+#include "qb/DbCalls.h"
+#include "qb/Session.h"
 
 namespace qb {
 
-frmECNVolume::frmECNVolume(QWidget* parent)
-    : ListReportWindow({"frmECNVolume", QStringLiteral("ECN Volume"), {560, 380}}, parent) {
+frmECNVolume::frmECNVolume(Session& session, QWidget* parent)
+    : ListReportWindow(session, {"frmECNVolume", QStringLiteral("ECN Volume"), {560, 380}},
+                       parent) {
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     lvECNVolume = AddList("lvECNVolume",
@@ -28,13 +30,13 @@ frmECNVolume::frmECNVolume(QWidget* parent)
         const QDateTime first = CriteriaMoment(criteria.startDate, criteria.cmbStartTime);
         const QDateTime last = CriteriaMoment(criteria.endDate, criteria.cmbEndTime);
         LoadLists(
-            cnBackup,
+            session_.cnBackup,
             {{QStringLiteral("usp_KRAdmin_ECN_Volume_Trader"),
               {{QStringLiteral("RETURN_VALUE"), ado::adInteger, 0, {}, ado::adParamReturnValue},
                {QStringLiteral("Traderid"), ado::adVarChar, 8, Trim(criteria.txtTrader)},
                {QStringLiteral("time1"), ado::adDBTimeStamp, 0, first},
                {QStringLiteral("time2"), ado::adDBTimeStamp, 0, last},
-               {QStringLiteral("userid"), ado::adVarChar, 15, sAdminUser}},
+               {QStringLiteral("userid"), ado::adVarChar, 15, session_.sAdminUser}},
               lvECNVolume}});
     } catch (const std::exception& error) {
         ShowDBError(error);

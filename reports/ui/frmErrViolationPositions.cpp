@@ -1,7 +1,7 @@
 #include "qb/frmErrViolationPositions.h"
 
 #include "ReportFonts.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
 
 namespace qb {
 
@@ -10,8 +10,9 @@ namespace {
 constexpr int kResultSets = 3;
 } // namespace
 
-frmErrViolationPositions::frmErrViolationPositions(QWidget* parent)
+frmErrViolationPositions::frmErrViolationPositions(Session& session, QWidget* parent)
     : ListReportWindow(
+          session,
           {"frmErrViolationPositions", QStringLiteral("Error and Violation Open Positions")},
           parent) {
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -26,11 +27,11 @@ frmErrViolationPositions::frmErrViolationPositions(QWidget* parent)
                           {.fontFamily = "Tahoma", .pointSize = 9.75, .keepSelection = false});
     cmdCopy = AddCopyButton("cmdCopy", QStringLiteral("Copy"), lvPositions);
     SetDesignFont({cmdCopy}, "Tahoma", 9.75);
-    LoadLists(cnBackup, {{QStringLiteral("UAD_ErrorViolationOpenPositions_V2"),
-                          {},
-                          lvPositions,
-                          false,
-                          kResultSets}});
+    LoadLists(session_.cnBackup, {{QStringLiteral("UAD_ErrorViolationOpenPositions_V2"),
+                                   {},
+                                   lvPositions,
+                                   false,
+                                   kResultSets}});
 }
 
 } // namespace qb

@@ -2,8 +2,9 @@
 
 #include "ReportFonts.h"
 #include "qb/CriteriaReader.h"
-#include "qb/Global.h"
+#include "qb/DbCalls.h"
 #include "qb/ReportText.h"
+#include "qb/Session.h"
 
 namespace qb {
 
@@ -26,8 +27,9 @@ QString tradeDate(const QVariant& value) {
 
 } // namespace
 
-frmFutCharges::frmFutCharges(QWidget* parent)
-    : ListReportWindow({"frmFutCharges", QStringLiteral("Futures Charges"), {900, 420}}, parent) {
+frmFutCharges::frmFutCharges(Session& session, QWidget* parent)
+    : ListReportWindow(session, {"frmFutCharges", QStringLiteral("Futures Charges"), {900, 420}},
+                       parent) {
     const ReportFormat two = ReportFormats::Number(2);
     lvCharges = AddList(
         "lvCharges",
@@ -47,7 +49,7 @@ frmFutCharges::frmFutCharges(QWidget* parent)
         const ReportCriteria criteria = ReadReportCriteria();
         // The whole id: the criteria box takes eight characters.
         LoadLists(
-            cnHistoric,
+            session_.cnHistoric,
             {{QStringLiteral("usp_GetFutCommissions"),
               {{QStringLiteral("RETURN_VALUE"), ado::adInteger, 0, {}, ado::adParamReturnValue},
                {QStringLiteral("TraderID"), ado::adVarChar, 8, criteria.txtTrader},
@@ -57,7 +59,7 @@ frmFutCharges::frmFutCharges(QWidget* parent)
                 QDateTime(criteria.endDate, QTime(0, 0))}},
               lvCharges}});
     } catch (const std::exception& error) {
-        ShowDBError(error, cnHistoric);
+        ShowDBError(error, session_.cnHistoric);
     }
 }
 

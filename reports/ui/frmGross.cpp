@@ -1,13 +1,14 @@
 #include "qb/frmGross.h"
 
-#include "qb/Global.h"
 #include "qb/ReportQueries.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {
 
-frmGross::frmGross(QWidget* parent)
-    : TextReportWindow({"frmGross", QStringLiteral("Gross P&L"), "rtfCommission", 9, false,
+frmGross::frmGross(Session& session, QWidget* parent)
+    : TextReportWindow(session,
+                       {"frmGross", QStringLiteral("Gross P&L"), "rtfCommission", 9, false,
                         QStringLiteral("&Print"), QStringLiteral("&Close")},
                        parent) {
     LoadReport();
@@ -18,7 +19,7 @@ QList<TextReportWindow::TextQuery> frmGross::Queries(const ReportCriteria& crite
     const QString trader = Trim(criteria.txtTrader);
     const QDate start = criteria.startDate;
     const QDate end = criteria.endDate;
-    return {{cnBackup, [trader, start, end](ado::Connection& cn, QString& text) {
+    return {{session_.cnBackup, [trader, start, end](ado::Connection& cn, QString& text) {
                  ComposeGross(cn, trader, start, end, text);
              }}};
 }

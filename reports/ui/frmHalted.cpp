@@ -1,15 +1,17 @@
 #include "qb/frmHalted.h"
 
-#include "qb/Global.h"
 #include "qb/ReportCriteria.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 
 #include <memory>
 #include <utility>
 
 namespace qb {
 
-frmHalted::frmHalted(QWidget* parent)
-    : TextReportWindow({"frmHalted", QStringLiteral("Halted Shares"), "rtfHalted", 9.75, true,
+frmHalted::frmHalted(Session& session, QWidget* parent)
+    : TextReportWindow(session,
+                       {"frmHalted", QStringLiteral("Halted Shares"), "rtfHalted", 9.75, true,
                         QStringLiteral("Print"), QStringLiteral("Close")},
                        parent) {
     LoadReport();
@@ -19,7 +21,8 @@ QList<TextReportWindow::TextQuery> frmHalted::Queries(const ReportCriteria& crit
     // The query's own holder: it outlives the window should the window go first.
     auto positions = std::make_shared<QList<HaltedPosition>>();
     positions_ = positions;
-    return {{cnBackup, [positions, symbol = criteria.txtSymbol](ado::Connection& cn, QString&) {
+    return {{session_.cnBackup,
+             [positions, symbol = criteria.txtSymbol](ado::Connection& cn, QString&) {
                  *positions = HaltedPositions(cn, symbol);
              }}};
 }
@@ -29,7 +32,8 @@ QList<TextReportWindow::TextQuery> frmHalted::Queries(const ReportCriteria& crit
 void frmHalted::Finish(QString& text) {
     const std::shared_ptr<QList<HaltedPosition>> positions = std::exchange(positions_, nullptr);
     ComposeHalted(
-        *positions, [](const QString& trader) { return IsAllowedTrader(trader); }, text);
+        *positions, [this](const QString& trader) { return IsAllowedTrader(session_, trader); },
+        text);
 }
 
 } // namespace qb

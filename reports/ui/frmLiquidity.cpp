@@ -7,8 +7,9 @@
 
 namespace qb {
 
-frmLiquidity::frmLiquidity(QWidget* parent)
-    : TextReportWindow({"frmLiquidity", QStringLiteral("Liquidity"), "rtfLiquidity", 9.75, true,
+frmLiquidity::frmLiquidity(Session& session, QWidget* parent)
+    : TextReportWindow(session,
+                       {"frmLiquidity", QStringLiteral("Liquidity"), "rtfLiquidity", 9.75, true,
                         QStringLiteral("&Print"), QStringLiteral("&Close")},
                        parent) {
     LoadReport();
@@ -20,8 +21,8 @@ QList<TextReportWindow::TextQuery> frmLiquidity::Queries(const ReportCriteria& c
         DateRangeDatabaseRule(criteria.startDate, criteria.endDate, ReportToday());
     QList<TextQuery> queries;
     for (const ReportDatePart& part : rule.parts)
-        queries.append({PartConnection(part),
-                        [part, trader, admin = sAdminUser](ado::Connection& cn, QString& text) {
+        queries.append({PartConnection(session_, part), [part, trader, admin = session_.sAdminUser](
+                                                            ado::Connection& cn, QString& text) {
                             ComposeLiquidity(cn, part, trader, admin, text);
                         }});
     return queries;

@@ -35,8 +35,9 @@ void FillCombo(QComboBox* combo, QStringList values) {
 
 } // namespace
 
-frmMarginCalls::frmMarginCalls(QWidget* parent)
-    : ListReportWindow({"frmMarginCalls", QStringLiteral("Margin Calls"), {900, 480}}, parent) {
+frmMarginCalls::frmMarginCalls(Session& session, QWidget* parent)
+    : ListReportWindow(session, {"frmMarginCalls", QStringLiteral("Margin Calls"), {900, 480}},
+                       parent) {
     cboTrader = FilterCombo(this, "cboTrader");
     cboOffice = FilterCombo(this, "cboOffice");
     cboBranch = FilterCombo(this, "cboBranch");
@@ -94,12 +95,13 @@ frmMarginCalls::frmMarginCalls(QWidget* parent)
     connect(cboDate, &QComboBox::activated, this,
             [this](int index) { ComboClicked(cboDate, lastDateIndex, index); });
     connect(lvCalls, &ReportList::rowDoubleClicked, this,
-            [this](int row) { OpenRowTrader(lvCalls, row, kTrader); });
+            [this](int row) { OpenRowTrader(session_, lvCalls, row, kTrader); });
     connect(this, &ListReportWindow::loaded, this, &frmMarginCalls::LoadMarginCalls);
 
-    LoadLists(cnBackup, {{QStringLiteral("UAD_GetTodaysMarginCalls"),
-                          {{QStringLiteral("AdminUser"), ado::adVarChar, 20, sAdminUser}},
-                          lvCalls}});
+    LoadLists(session_.cnBackup,
+              {{QStringLiteral("UAD_GetTodaysMarginCalls"),
+                {{QStringLiteral("AdminUser"), ado::adVarChar, 20, session_.sAdminUser}},
+                lvCalls}});
 }
 
 // After the rows are in the list: keeps them, fills the filters and labels.

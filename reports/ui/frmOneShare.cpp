@@ -33,8 +33,8 @@ QString ActionWord(const ReportRow& row) {
 
 } // namespace
 
-frmOneShare::frmOneShare(QWidget* parent)
-    : ListReportWindow({"frmOneShare", QStringLiteral("One Share Violation")}, parent) {
+frmOneShare::frmOneShare(Session& session, QWidget* parent)
+    : ListReportWindow(session, {"frmOneShare", QStringLiteral("One Share Violation")}, parent) {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
     const bool grows = true;
@@ -56,8 +56,8 @@ frmOneShare::frmOneShare(QWidget* parent)
                               [] { return QStringLiteral("One Share Violations"); });
     cmdClose = AddCloseButton();
     connect(lvOneShare, &ReportList::rowDoubleClicked, this,
-            [this](int row) { OpenRowTrader(lvOneShare, row, 0); });
-    LoadLists(cnBackup, {{QStringLiteral("USP_One_Shares_V2"), {}, lvOneShare}});
+            [this](int row) { OpenRowTrader(session_, lvOneShare, row, 0); });
+    LoadLists(session_.cnBackup, {{QStringLiteral("USP_One_Shares_V2"), {}, lvOneShare}});
 }
 
 } // namespace qb

@@ -1,13 +1,14 @@
 #include "qb/frmOvernightShort.h"
 
 #include "ReportFonts.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
 #include "qb/WorkstationLocale.h"
 
 namespace qb {
 
-frmOvernightShort::frmOvernightShort(QWidget* parent)
-    : ListReportWindow({"frmOvernightShort", QStringLiteral("Overnight Short Positions")}, parent) {
+frmOvernightShort::frmOvernightShort(Session& session, QWidget* parent)
+    : ListReportWindow(session, {"frmOvernightShort", QStringLiteral("Overnight Short Positions")},
+                       parent) {
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     lvOvernightShorts = AddList(
         "lvOvernightShorts",
@@ -27,8 +28,8 @@ frmOvernightShort::frmOvernightShort(QWidget* parent)
 }
 
 void frmOvernightShort::LoadOvernightShorts() {
-    LoadLists(cnBackup, {{QStringLiteral("USP_CheckOvernightShort_V2"), {}, lvOvernightShorts}},
-              true);
+    LoadLists(session_.cnBackup,
+              {{QStringLiteral("USP_CheckOvernightShort_V2"), {}, lvOvernightShorts}}, true);
 }
 
 } // namespace qb

@@ -1,13 +1,13 @@
 #include "qb/frmOvernightSymbol.h"
 
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/VbRuntime.h"
 
 namespace qb {
 
-frmOvernightSymbol::frmOvernightSymbol(QWidget* parent)
+frmOvernightSymbol::frmOvernightSymbol(Session& session, QWidget* parent)
     : OvernightWindow(
-          "frmOvernightSymbol", QStringLiteral("Overnight Positions by Symbol"),
+          session, "frmOvernightSymbol", QStringLiteral("Overnight Positions by Symbol"),
           {"UAD_Overnight_Stock_Symbol_V2", "UAD_Overnight_Symbol_CSS_V2", "oldaccount"}) {
     if (parent)
         setParent(parent, windowFlags());

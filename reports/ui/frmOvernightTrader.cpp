@@ -1,13 +1,14 @@
 #include "qb/frmOvernightTrader.h"
 
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 
 namespace qb {
 
-frmOvernightTrader::frmOvernightTrader(QWidget* parent)
+frmOvernightTrader::frmOvernightTrader(Session& session, QWidget* parent)
     : OvernightWindow(
-          "frmOvernightTrader", QStringLiteral("Overnight Positions by Trader"),
+          session, "frmOvernightTrader", QStringLiteral("Overnight Positions by Trader"),
           {"UAD_Overnight_Stock_Trader_V2", "UAD_Overnight_Stock_trader_CSS_V2", "traderaccount"}) {
     if (parent)
         setParent(parent, windowFlags());
@@ -18,7 +19,7 @@ bool frmOvernightTrader::Accepts(const ReportCriteria& criteria) {
         MsgBox(QStringLiteral("Please specify trader prior to accessing this report"));
         return false;
     }
-    if (!IsAllowedTrader(criteria.txtTrader)) {
+    if (!IsAllowedTrader(session_, criteria.txtTrader)) {
         MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly,
                QStringLiteral("Quellborne Trading"));
         return false;

@@ -1,8 +1,8 @@
 #include "qb/frmPNL.h"
 
-#include "qb/Global.h"
 #include "qb/ReportCriteria.h"
 #include "qb/ReportQueries.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {
@@ -22,8 +22,9 @@ QVariant Quantity(const QString& text) {
 
 } // namespace
 
-frmPNL::frmPNL(QWidget* parent)
-    : TextReportWindow({"frmPNL", QStringLiteral("P&L"), "rtfPNL", 9.75, true,
+frmPNL::frmPNL(Session& session, QWidget* parent)
+    : TextReportWindow(session,
+                       {"frmPNL", QStringLiteral("P&L"), "rtfPNL", 9.75, true,
                         QStringLiteral("&Print"), QStringLiteral("&Close")},
                        parent) {
     LoadReport();
@@ -36,7 +37,7 @@ QList<TextReportWindow::TextQuery> frmPNL::Queries(const ReportCriteria& criteri
                                  QDateTime(criteria.endDate, QTime(0, 0)),
                                  Quantity(criteria.txtQuantity),
                                  criteria.txtTrader};
-    return {{cnBackup,
+    return {{session_.cnBackup,
              [arguments](ado::Connection& cn, QString& text) { ComposePnl(cn, arguments, text); }}};
 }
 

@@ -8,8 +8,9 @@
 
 namespace qb {
 
-frmShortSalePulls::frmShortSalePulls(QWidget* parent)
-    : TextReportWindow({"frmShortSalePulls", QStringLiteral("Short Sale Pulls"), "rtfCommission", 9,
+frmShortSalePulls::frmShortSalePulls(Session& session, QWidget* parent)
+    : TextReportWindow(session,
+                       {"frmShortSalePulls", QStringLiteral("Short Sale Pulls"), "rtfCommission", 9,
                         false, QStringLiteral("&Print"), QStringLiteral("&Close")},
                        parent) {
     LoadReport();
@@ -26,13 +27,13 @@ QList<TextReportWindow::TextQuery> frmShortSalePulls::Queries(const ReportCriter
     for (qsizetype i = 0; i < rule.parts.size(); ++i) {
         const ReportDatePart& part = rule.parts[i];
         const bool last = i + 1 == rule.parts.size();
-        queries.append(
-            {PartConnection(part), [part, trader = criteria.txtTrader, pulls, last,
-                                    totalsWithoutRows](ado::Connection& cn, QString& text) {
-                 ComposePulls(cn, part, trader, *pulls, text);
-                 if (last && (pulls->headed || totalsWithoutRows))
-                     AppendPullsTotals(*pulls, text);
-             }});
+        queries.append({PartConnection(session_, part),
+                        [part, trader = criteria.txtTrader, pulls, last,
+                         totalsWithoutRows](ado::Connection& cn, QString& text) {
+                            ComposePulls(cn, part, trader, *pulls, text);
+                            if (last && (pulls->headed || totalsWithoutRows))
+                                AppendPullsTotals(*pulls, text);
+                        }});
     }
     return queries;
 }

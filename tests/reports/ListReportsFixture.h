@@ -17,7 +17,7 @@ class ListReportsTest : public TextReportTest {
 protected:
     // A window shown, its load ended.
     template <class W> std::unique_ptr<W> open() {
-        auto window = std::make_unique<W>();
+        auto window = std::make_unique<W>(qbtest::TestSession());
         window->show();
         window->WaitForLoad();
         return window;

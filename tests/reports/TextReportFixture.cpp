@@ -2,6 +2,8 @@
 
 #include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
+#include "qb/SharedLists.h"
+#include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
 using namespace qb;
@@ -16,12 +18,12 @@ void TextReportTest::SetUp() {
     CoreDbTest::SetUp();
     usePrivateRegistry();
     historic_ = std::make_unique<qbtest::TestDatabase>("backoffice");
-    cnHistoric = historic_->connect();
+    qbtest::TestSession().cnHistoric = historic_->connect();
     seedOffices();
     db().exec("insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), "
               "('BOB', 'CHI01'), ('ZED', 'MIA01')");
-    LoadOfficeList();
-    LoadTraderList();
+    LoadOfficeList(qbtest::TestSession());
+    LoadTraderList(qbtest::TestSession());
     CriteriaStandIn::current() = {};
     forms::Register(QStringLiteral("frmTrade"), [] { return new CriteriaStandIn; });
     SetReportClock([] { return today(); });
@@ -30,7 +32,7 @@ void TextReportTest::SetUp() {
 void TextReportTest::TearDown() {
     qbtest::ReleaseLoadedWindows();
     SetReportClock({});
-    cnHistoric = ado::Connection();
+    qbtest::TestSession().cnHistoric = ado::Connection();
     historic_.reset();
     CoreDbTest::TearDown();
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The text reports on fresh trading and back-office databases: the trading
-// one serves as cnCurrent and cnBackup, the back-office one as cnHistoric.
+// one serves as the current and backup connection, the back-office one as
+// the historic connection.
 // The administrator sees ALICE (NYC01) and BOB (CHI01), not ZED (MIA01). The
 // criteria come from a stand-in Reports window and the reports' clock stands
 // at 07/10/2024.
 #include "CoreDbFixture.h"
 #include "qb/ReportCriteria.h"
 #include "qb/TextReportWindow.h"
+#include "qbtest/TestSession.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,7 +1,9 @@
 // The futures charges and the ECN volume lists.
 #include "ListReportsFixture.h"
+#include "qb/SharedLists.h"
 #include "qb/frmECNVolume.h"
 #include "qb/frmFutCharges.h"
+#include "qbtest/TestSession.h"
 
 using namespace qb;
 
@@ -42,7 +44,7 @@ TEST_F(FutChargesTest, ChargesPerDayOfTheWholeTraderIdWithGrowingWidths) {
     charge("2024-07-09", "LONGTR", 0.85, 1, 3, 0, "0");   // another trader's id, cut
     charge("2024-07-12", "LONGTRAD", 0.85, 1, 3, 0, "0"); // after the end day
     db().exec("insert into tblUser (TraderID, AccountCode) values ('LONGTRAD', 'NYC01')");
-    LoadTraderList();
+    LoadTraderList(qbtest::TestSession());
     criteria("LONGTRAD", daysBack(2), daysBack(1));
     auto window = open<frmFutCharges>();
     const QString mpnl = "12,345,678,901,234.50";

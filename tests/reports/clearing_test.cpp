@@ -3,6 +3,7 @@
 // and its buttons at any size of the window.
 #include "ListReportsFixture.h"
 #include "qb/frmClearing.h"
+#include "qbtest/TestSession.h"
 
 using namespace qb;
 
@@ -91,8 +92,9 @@ protected:
     }
     QStringList calls() const {
         QStringList received;
-        for (ado::Recordset rs = cnHistoric.execute("select received from calls"); !rs.eof();
-             rs.moveNext())
+        for (ado::Recordset rs =
+                 qbtest::TestSession().cnHistoric.execute("select received from calls");
+             !rs.eof(); rs.moveNext())
             received.append(rs.field(0).text());
         return received;
     }

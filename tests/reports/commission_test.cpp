@@ -8,6 +8,7 @@
 #include "qb/ReportList.h"
 #include "qb/frmCommission.h"
 #include "qb/frmCommissionECNCharges.h"
+#include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
 #include <QComboBox>
@@ -78,7 +79,7 @@ protected:
         CoreDbTest::TearDown();
     }
     frmCommission& open() {
-        windows.push_back(std::make_unique<frmCommission>());
+        windows.push_back(std::make_unique<frmCommission>(qbtest::TestSession()));
         windows.back()->show();
         return *windows.back();
     }
@@ -229,7 +230,7 @@ TEST_F(CommissionTest, TheBoxFollowsTheWidthUnlessMaximised) {
 TEST_F(CommissionTest, ClosingDuringALoadCancelsItAndClosesWhenItHasEnded) {
     prepare(Path::Menu, "ALICE");
     CommissionQueries().mSQLECNFees = select("1 as n from pg_sleep(60)");
-    QPointer<frmCommission> w = new frmCommission;
+    QPointer<frmCommission> w = new frmCommission(qbtest::TestSession());
     w->show();
     ASSERT_TRUE(shown(*w));
     WaitWindowTicker ticker([&w](frmPleaseWait&) { w->close(); });

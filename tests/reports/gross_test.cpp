@@ -1,5 +1,6 @@
 #include "TextReportFixture.h"
 #include "qb/frmGross.h"
+#include "qbtest/TestSession.h"
 
 using namespace qb;
 
@@ -26,7 +27,7 @@ TEST_F(GrossTest, HeadingDayLinesAndTotals) {
     commission("ALICE", "2024-07-09", 123456789, -12345.67, 1234567.25);
     commission("BOB", "2024-07-09", 10, 1, 1);
     criteria(" ALICE", daysBack(2), daysBack(1));
-    frmGross window;
+    frmGross window(qbtest::TestSession());
     EXPECT_TRUE(boxShown(window));
     EXPECT_EQ(text(window),
               kGrossHeading +
@@ -38,7 +39,7 @@ TEST_F(GrossTest, HeadingDayLinesAndTotals) {
 
 TEST_F(GrossTest, NoDayRowsGiveAnEmptyBox) {
     criteria("ALICE", daysBack(2), daysBack(1));
-    frmGross window;
+    frmGross window(qbtest::TestSession());
     EXPECT_TRUE(boxShown(window));
     EXPECT_EQ(text(window), "");
 }
@@ -51,7 +52,7 @@ TEST_F(GrossTest, AnEmptyTotalsSetGivesNoTotalsLine) {
               "5 as execQuantity, 0.5::float8 as PNL, 0::float8 as MPNL, 0::float8 as ticketAvg; "
               "open totals for select 1 as quantity where false; return_value := 0; end $$");
     criteria("EIGHTCHR", QDate(2024, 7, 3), today());
-    frmGross window;
+    frmGross window(qbtest::TestSession());
     EXPECT_EQ(text(window), kGrossHeading +
                                 "EIGHTCHR07/03/24        5          0.50           0.00         "
                                 "0.00\r\n" +
@@ -62,7 +63,7 @@ TEST_F(GrossTest, AnEightCharacterIdReachesTheProcedureWhole) {
     commission("ALICEXYZ", "2024-07-09", 100, 1, 1);
     commission("ALICEX", "2024-07-09", 900, 9, 9);
     criteria("ALICEXYZ", daysBack(1), daysBack(1));
-    frmGross window;
+    frmGross window(qbtest::TestSession());
     EXPECT_TRUE(text(window).contains("ALICEXYZ07/09/24      100"));
     EXPECT_FALSE(text(window).contains("ALICEX  "));
 }

@@ -1,5 +1,6 @@
 #include "TextReportFixture.h"
 #include "qb/frmHalted.h"
+#include "qbtest/TestSession.h"
 
 using namespace qb;
 
@@ -31,7 +32,7 @@ TEST_F(HaltedTest, HoldersOfTheAdministratorsTraders) {
     position("BOB", -200, 10);
     position("ZED", 500, 1);
     CriteriaStandIn::current().txtSymbol = "halt";
-    frmHalted window;
+    frmHalted window(qbtest::TestSession());
     EXPECT_TRUE(boxShown(window));
     EXPECT_EQ(text(window), kHaltedHeading +
                                 "ALICE     HALT        1,234       3085                 "
@@ -44,13 +45,13 @@ TEST_F(HaltedTest, HoldersOfTheAdministratorsTraders) {
 TEST_F(HaltedTest, OnlyOtherOfficesGiveTheHeadingAlone) {
     position("ZED", 500, 1);
     CriteriaStandIn::current().txtSymbol = "HALT";
-    frmHalted window;
+    frmHalted window(qbtest::TestSession());
     EXPECT_EQ(text(window), kHaltedHeading);
 }
 
 TEST_F(HaltedTest, NobodyHoldingGivesAnEmptyBox) {
     CriteriaStandIn::current().txtSymbol = "HALT";
-    frmHalted window;
+    frmHalted window(qbtest::TestSession());
     EXPECT_TRUE(boxShown(window));
     EXPECT_EQ(text(window), "");
 }
@@ -62,7 +63,7 @@ TEST_F(HaltedTest, ANullTraderStopsTheLoad) {
               "select null::varchar, 'HALT'::varchar, 1, 1::float8, null::varchar $$");
     CriteriaStandIn::current().txtSymbol = "HALT";
     dialogs.answer();
-    frmHalted window;
+    frmHalted window(qbtest::TestSession());
     EXPECT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_FALSE(boxShown(window));
 }

@@ -1,6 +1,7 @@
 #include "TextReportFixture.h"
 #include "qb/ReportPrinting.h"
 #include "qb/frmLiquidity.h"
+#include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
 #include <QFileInfo>
@@ -32,7 +33,7 @@ TEST_F(LiquidityTest, LinesOfTheSplitRangeHistoricFirst) {
               execution("BOB", 50, "NYSE", "", today().addDays(1)) + ", " +
               execution("BOB", 999, "NYSE", "R", daysBack(1))); // outside the recent part
     criteria(" BOB ", daysBack(10), today().addDays(1));
-    frmLiquidity window;
+    frmLiquidity window(qbtest::TestSession());
     EXPECT_TRUE(boxShown(window));
     EXPECT_EQ(text(window), "6/30/2024   BOB     ARCA    A  500            \r\n"
                             "7/9/2024    BOB     ISLD    R  1234567        \r\n"
@@ -43,7 +44,7 @@ TEST_F(LiquidityTest, LinesOfTheSplitRangeHistoricFirst) {
 
 TEST_F(LiquidityTest, NoRowsGiveAnEmptyShownBox) {
     criteria("ALICE", today(), today().addDays(1));
-    frmLiquidity window;
+    frmLiquidity window(qbtest::TestSession());
     EXPECT_TRUE(boxShown(window));
     EXPECT_EQ(text(window), "");
     EXPECT_EQ(window.windowTitle(), "Liquidity");
@@ -55,7 +56,7 @@ TEST_F(LiquidityTest, DatabaseErrorLeavesTheBoxHidden) {
     db().exec(kInsert + execution("BOB", 700, "NYSE", "R", today()));
     criteria("BOB", daysBack(10), today());
     dialogs.answer();
-    frmLiquidity window;
+    frmLiquidity window(qbtest::TestSession());
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
     EXPECT_FALSE(boxShown(window));
@@ -68,7 +69,7 @@ TEST_F(LiquidityTest, PrintsTheBoxAndCloses) {
     QTemporaryDir folder;
     const QString pdf = folder.filePath("liquidity.pdf");
     SetPrintToFile(pdf);
-    auto* window = new frmLiquidity;
+    auto* window = new frmLiquidity(qbtest::TestSession());
     window->show();
     window->cmdPrint->click();
     SetPrintToFile({});

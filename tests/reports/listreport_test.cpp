@@ -5,6 +5,8 @@
 #include "qb/ListReportWindow.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
+#include "qb/SharedLists.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,7 +24,8 @@ namespace {
 
 class frmListTest : public ListReportWindow {
 public:
-    frmListTest() : ListReportWindow({"frmListTest", "List Test"}) {
+    explicit frmListTest(Session& session)
+        : ListReportWindow(session, {"frmListTest", "List Test"}) {
         lvRows = AddList("lvRows",
                          {{"Trader", 1000, "trader", 6},
                           {"Symbol", 1000, "symbol", 4, {}, true},
@@ -36,8 +39,8 @@ public:
         cmdClose = AddCloseButton();
     }
     void Load(int kind) {
-        LoadLists(cnBackup, {{"qb_test_ListRows", {{"Kind", ado::adInteger, 0, kind}}, lvRows}},
-                  true);
+        LoadLists(session_.cnBackup,
+                  {{"qb_test_ListRows", {{"Kind", ado::adInteger, 0, kind}}, lvRows}}, true);
         WaitForLoad();
     }
     ReportList* lvRows;
@@ -86,9 +89,9 @@ protected:
         db().exec("insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), "
                   "('BOB', 'NYC01'), ('LONGTRAD', 'NYC01'), ('ZED', 'MIA01')");
         db().exec(kProcedure);
-        LoadOfficeList();
-        LoadTraderList();
-        window = new frmListTest;
+        LoadOfficeList(qbtest::TestSession());
+        LoadTraderList(qbtest::TestSession());
+        window = new frmListTest(qbtest::TestSession());
         window->show();
     }
     void TearDown() override {

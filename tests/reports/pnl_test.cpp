@@ -1,5 +1,6 @@
 #include "TextReportFixture.h"
 #include "qb/frmPNL.h"
+#include "qbtest/TestSession.h"
 
 using namespace qb;
 
@@ -34,7 +35,7 @@ TEST_F(PnlTest, ArgumentsWithTheirNulls) {
         criteria(c.trader, QDate(2024, 7, 1), today());
         CriteriaStandIn::current().txtSymbol = c.symbol;
         CriteriaStandIn::current().txtQuantity = c.quantity;
-        frmPNL window;
+        frmPNL window(qbtest::TestSession());
         const QString line = QString(c.trader).leftJustified(8) + c.sent + "  -1234567.89\r\n";
         EXPECT_EQ(text(window), line + QString(26, '-') + "\r\n" + QString(16, ' ') + "-1234567.89")
             << c.sent;
@@ -52,7 +53,7 @@ TEST_F(PnlTest, RealisedPnlPerSymbolAndTotal) {
               "(1, 100, 9.00, 'BOB', 'ABC', 'B', '2024-07-09 10:00'), "
               "(1, 100, 9.50, 'BOB', 'ABC', 'S', '2024-07-09 10:30')");
     criteria("ALICE", daysBack(1), daysBack(1));
-    frmPNL window;
+    frmPNL window(qbtest::TestSession());
     EXPECT_TRUE(boxShown(window));
     EXPECT_EQ(text(window), "ALICE   ABC          50.00\r\n"
                             "ALICE   LONGSYM     -250.00\r\n" +
@@ -61,7 +62,7 @@ TEST_F(PnlTest, RealisedPnlPerSymbolAndTotal) {
 
 TEST_F(PnlTest, NoRowsGiveTheRuleAndAZeroTotal) {
     criteria("ALICE", today(), today());
-    frmPNL window;
+    frmPNL window(qbtest::TestSession());
     EXPECT_EQ(text(window), QString(26, '-') + "\r\n" + QString(22, ' ') + "0.00");
 }
 
@@ -69,7 +70,7 @@ TEST_F(PnlTest, AQuantityThatIsNoNumberStopsTheLoad) {
     criteria("ALICE", today(), today());
     CriteriaStandIn::current().txtQuantity = "12a";
     dialogs.answer();
-    frmPNL window;
+    frmPNL window(qbtest::TestSession());
     EXPECT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_FALSE(boxShown(window));
 }

@@ -4,9 +4,11 @@
 #include "CoreDbFixture.h"
 #include "qb/Forms.h"
 #include "qb/ReportList.h"
+#include "qb/SharedLists.h"
 #include "qb/WorkstationLocale.h"
 #include "qb/frmAdjustments.h"
 #include "qbtest/EditorStandIn.h"
+#include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
 #include <QApplication>
@@ -40,8 +42,8 @@ protected:
                  '2026-03-31 18:00'),
                 ('4ZE1', 'ZED', 'DIVO', 10, 'Other office', '2026-06-01 09:00', null);
         )");
-        LoadOfficeList();
-        LoadTraderList();
+        LoadOfficeList(qbtest::TestSession());
+        LoadTraderList(qbtest::TestSession());
         EditorStandIn::Register();
     }
     void TearDown() override {
@@ -51,7 +53,7 @@ protected:
     }
     frmAdjustments& open(const QString& loaded) {
         forms::SetProperty(forms::Load("frmUserMgmt"), "msUser", loaded);
-        window = std::make_unique<frmAdjustments>();
+        window = std::make_unique<frmAdjustments>(qbtest::TestSession());
         window->show();
         return *window;
     }

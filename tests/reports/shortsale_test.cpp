@@ -1,5 +1,6 @@
 #include "TextReportFixture.h"
 #include "qb/frmShortSalePulls.h"
+#include "qbtest/TestSession.h"
 
 using namespace qb;
 
@@ -60,7 +61,7 @@ TEST_F(ShortSaleTest, EachOutcome) {
     };
     for (const Case& c : cases) {
         criteria("BOB", c.start, c.end);
-        frmShortSalePulls window;
+        frmShortSalePulls window(qbtest::TestSession());
         EXPECT_TRUE(boxShown(window)) << c.name;
         EXPECT_EQ(text(window), c.text) << c.name;
     }
@@ -71,7 +72,7 @@ TEST_F(ShortSaleTest, AnErrorInTheRecentPartShowsNothing) {
     db().exec("drop function UA_GetShortSaleViolations");
     criteria("BOB", daysBack(10), today());
     dialogs.answer();
-    frmShortSalePulls window;
+    frmShortSalePulls window(qbtest::TestSession());
     EXPECT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_FALSE(boxShown(window));
     EXPECT_EQ(window.windowTitle(), "Short Sale Pulls");

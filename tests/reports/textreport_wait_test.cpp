@@ -5,6 +5,7 @@
 #include "WaitWindowTicker.h"
 #include "qb/frmLiquidity.h"
 #include "qb/frmPNL.h"
+#include "qbtest/TestSession.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -47,7 +48,7 @@ TEST_F(TextReportWaitTest, EventsKeepRunningWhileTheQueryRunsAndItsRowsAreShown)
     db().exec(SleepingPnl("0.5"));
     criteria("ALICE", today(), today());
     WaitWindowTicker ticker;
-    frmPNL window;
+    frmPNL window(qbtest::TestSession());
     EXPECT_GT(ticker.shownTicks, 0);
     EXPECT_EQ(ticker.label, "Running query...");
     EXPECT_TRUE(boxShown(window));
@@ -62,7 +63,7 @@ TEST_F(TextReportWaitTest, CancelStopsTheQueryOnTheServerAndShowsNoReport) {
     WaitWindowTicker ticker(ClickCancel);
     QElapsedTimer clock;
     clock.start();
-    frmPNL window;
+    frmPNL window(qbtest::TestSession());
     EXPECT_LT(clock.elapsed(), 25000); // ended by Cancel, not by the statement timeout
     EXPECT_TRUE(ticker.acted);
     EXPECT_FALSE(boxShown(window));
@@ -70,7 +71,7 @@ TEST_F(TextReportWaitTest, CancelStopsTheQueryOnTheServerAndShowsNoReport) {
     EXPECT_EQ(sleepingStatements(), 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The window's connection serves the next statement.
-    EXPECT_EQ(cnBackup.execute("select 7 as n").field("n").toInt(), 7);
+    EXPECT_EQ(qbtest::TestSession().cnBackup.execute("select 7 as n").field("n").toInt(), 7);
 }
 
 TEST_F(TextReportWaitTest, CancelOfTheHistoricPartRunsNoBackupPart) {
@@ -85,7 +86,7 @@ TEST_F(TextReportWaitTest, CancelOfTheHistoricPartRunsNoBackupPart) {
               "raise exception 'the backup part ran'; end $$");
     criteria("BOB", daysBack(10), today());
     WaitWindowTicker ticker(ClickCancel);
-    frmLiquidity window;
+    frmLiquidity window(qbtest::TestSession());
     EXPECT_TRUE(ticker.acted);
     EXPECT_FALSE(boxShown(window));
     EXPECT_EQ(text(window), "");

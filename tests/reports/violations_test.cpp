@@ -4,10 +4,12 @@
 #include "CoreDbFixture.h"
 #include "qb/Forms.h"
 #include "qb/ReportPrinting.h"
+#include "qb/SharedLists.h"
 #include "qb/WorkstationLocale.h"
 #include "qb/frmMarginCalls.h"
 #include "qb/frmOneShare.h"
 #include "qbtest/EditorStandIn.h"
+#include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
 #include <QApplication>
@@ -59,8 +61,8 @@ protected:
             insert into tblUser (TraderID, AccountCode) values
                 ('ALICE', 'NYC01'), ('BOB', 'NYC01'), ('CAROL', 'CHI01'), ('ZED', 'MIA01');
         )");
-        LoadOfficeList();
-        LoadTraderList();
+        LoadOfficeList(qbtest::TestSession());
+        LoadTraderList(qbtest::TestSession());
         EditorStandIn::Register();
     }
     void TearDown() override {
@@ -69,7 +71,7 @@ protected:
         CoreDbTest::TearDown();
     }
     template <class T> T& open() {
-        auto* window = new T;
+        auto* window = new T(qbtest::TestSession());
         windows.append(window);
         window->show();
         window->WaitForLoad();
@@ -78,7 +80,7 @@ protected:
     // An own trader leaves the administrator's offices after the load.
     void moveAway(const QString& trader) {
         db().exec("update tblUser set AccountCode = 'MIA01' where TraderID = ?", {trader});
-        LoadTraderList();
+        LoadTraderList(qbtest::TestSession());
     }
     QList<QPointer<QWidget>> windows;
 

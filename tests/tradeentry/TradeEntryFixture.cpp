@@ -2,6 +2,7 @@
 
 #include "qb/ExecutorLink.h"
 #include "qb/ServerMessaging.h"
+#include "qb/SharedLists.h"
 #include "qb/cRegistry.h"
 
 #include <QApplication>
@@ -13,7 +14,8 @@ void TradeEntryTest::SetUp() {
     CoreDbTest::SetUp();
     ASSERT_TRUE(registry.isValid());
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
-    sProductionDB = db().connectionString();
+    Session& session = qbtest::TestSession();
+    session.sProductionDB = db().connectionString();
     address = test::OwnLoopbackAddress();
     executor = std::make_unique<test::TcpListener>(kExecutorPort, address);
     ASSERT_TRUE(executor->listen());
@@ -28,8 +30,8 @@ void TradeEntryTest::SetUp() {
     )");
     db().exec("insert into tblUserServers (TraderID, ServerCode, Host) values ('T1', 'EXL', ?)",
               {address});
-    LoadOfficeList();
-    LoadTraderList();
+    LoadOfficeList(session);
+    LoadTraderList(session);
 }
 
 void TradeEntryTest::TearDown() {
@@ -42,9 +44,10 @@ void TradeEntryTest::TearDown() {
     executor.reset();
     adminChannel.reset();
     configServer.reset();
-    sConfigServers.clear();
-    sProductionDB.clear();
-    sHistoricDB.clear();
+    Session& session = qbtest::TestSession();
+    session.sConfigServers.clear();
+    session.sProductionDB.clear();
+    session.sHistoricDB.clear();
     qunsetenv("QUELLBORNE_REGISTRY");
     CoreDbTest::TearDown();
 }
@@ -55,10 +58,11 @@ void TradeEntryTest::startMessaging() {
     configServer = std::make_unique<test::TcpListener>(kConfigServerPort, address);
     ASSERT_TRUE(adminChannel->isBound());
     ASSERT_TRUE(configServer->listen());
-    sConfigServers = address;
+    Session& session = qbtest::TestSession();
+    session.sConfigServers = address;
     ServerMessaging& messaging = Messaging();
-    sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
-    messaging.ConnectConfigServers(sConfigServers, ConsoleLinkWiring());
+    session.sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
+    messaging.ConnectConfigServers(session.sConfigServers, ConsoleLinkWiring());
     ASSERT_TRUE(configServer->waitForConnections(1));
     ASSERT_TRUE(test::WaitUntil(
         [] { return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState; }));

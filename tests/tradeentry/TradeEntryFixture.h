@@ -5,6 +5,7 @@
 // channel and one configuration server there too.
 #include "CoreDbFixture.h"
 #include "qb/NetListeners.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -33,7 +34,7 @@ protected:
 
     // Shows a window made by the test; released at the end of the test.
     template <class W> W* open() {
-        auto* window = new W;
+        auto* window = new W(qbtest::TestSession());
         windows_.append(window);
         window->show();
         window->activateWindow();

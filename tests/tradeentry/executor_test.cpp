@@ -12,13 +12,13 @@ using ExecutorTest = TradeEntryTest;
 
 TEST_F(ExecutorTest, NoAddressShowsItsBoxAndSendsNothing) {
     dialogs.expect("Unable to retrieve executor ip for NOEXEC");
-    EXPECT_FALSE(SendTradeToExecutor(" NOEXEC ", kLine));
+    EXPECT_FALSE(SendTradeToExecutor(qbtest::TestSession(), " NOEXEC ", kLine));
     EXPECT_EQ(PendingExecutorSends(), 0);
     EXPECT_TRUE(auditTrail().isEmpty());
 }
 
 TEST_F(ExecutorTest, TheLineArrivesAndIsAuditedOnce) {
-    ASSERT_TRUE(SendTradeToExecutor("T1", kLine));
+    ASSERT_TRUE(SendTradeToExecutor(qbtest::TestSession(), "T1", kLine));
     ASSERT_TRUE(executor->waitForReceived(0, kLine.toLatin1()));
     ASSERT_TRUE(sendsEnded());
     EXPECT_EQ(auditTrail(),
@@ -30,15 +30,15 @@ TEST_F(ExecutorTest, ARefusedConnectionGivesOneRecordAndItsBox) {
     executor->stopListening();
     const QString details = "Unable to add trade " + kLine + " to executor " + address;
     dialogs.expect(details);
-    ASSERT_TRUE(SendTradeToExecutor("T1", kLine));
+    ASSERT_TRUE(SendTradeToExecutor(qbtest::TestSession(), "T1", kLine));
     ASSERT_TRUE(sendsEnded());
     EXPECT_EQ(auditTrail(), (QStringList{"4 " + details}));
 }
 
 TEST_F(ExecutorTest, TwoQuickSendsEachArriveAndEachAreAudited) {
     const QString second = QString(kLine).replace("|77|", "|78|");
-    ASSERT_TRUE(SendTradeToExecutor("T1", kLine));
-    ASSERT_TRUE(SendTradeToExecutor("T1", second));
+    ASSERT_TRUE(SendTradeToExecutor(qbtest::TestSession(), "T1", kLine));
+    ASSERT_TRUE(SendTradeToExecutor(qbtest::TestSession(), "T1", second));
     ASSERT_TRUE(executor->waitForConnections(2));
     ASSERT_TRUE(sendsEnded());
     QStringList trail = auditTrail();

@@ -3,9 +3,11 @@
 // moves through the database's move procedure.
 #include "CoreDbFixture.h"
 #include "qb/ReportList.h"
+#include "qb/SharedLists.h"
 #include "qb/SimpleCombo.h"
 #include "qb/frmPosition.h"
 #include "qbtest/EditorStandIn.h"
+#include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
 #include <QApplication>
@@ -41,16 +43,17 @@ protected:
                 ('ZED', 'MSFT', null, 900, 411.9),
                 ('ZED', 'MSFT260116C400', 'MSFT', 20, 1);
         )");
-        sProductionDB = db().connectionString(); // the rights are read on a connection of their own
+        qbtest::TestSession().sProductionDB =
+            db().connectionString(); // the rights are read on a connection of their own
         grant({});
-        LoadOfficeList();
-        LoadTraderList();
+        LoadOfficeList(qbtest::TestSession());
+        LoadTraderList(qbtest::TestSession());
         qbtest::EditorStandIn::Register();
     }
     void TearDown() override {
         delete window.data();
         qbtest::ReleaseLoadedWindows();
-        sProductionDB.clear();
+        qbtest::TestSession().sProductionDB.clear();
         CoreDbTest::TearDown();
     }
     // Every right of the window but the ones named.
@@ -62,7 +65,7 @@ protected:
                   {withheld.join(',')});
     }
     frmPosition& open() {
-        window = new frmPosition;
+        window = new frmPosition(qbtest::TestSession());
         window->show();
         return *window;
     }

@@ -23,14 +23,14 @@ protected:
 
 TEST_F(RecorderTest, EachDatabaseTypeWritesToItsOwnCatalogue) {
     qbtest::TestDatabase historic("backoffice");
-    sHistoricDB = historic.connectionString();
+    qbtest::TestSession().sHistoricDB = historic.connectionString();
 
-    TradeRecorder current;
+    TradeRecorder current(qbtest::TestSession());
     current.Init(TradeRecorder::kCurrentDatabase);
     // A fresh database's first report id is 0, a valid id.
     EXPECT_EQ(recordManual(current), 0);
     EXPECT_EQ(recordManual(current), 1);
-    TradeRecorder backOffice;
+    TradeRecorder backOffice(qbtest::TestSession());
     backOffice.Init(TradeRecorder::kHistoricDatabase);
     EXPECT_EQ(backOffice.AddTrade(-111, 2, 300, 9.75, "GSCO", "T1", "XYZ", "B", "AWAY", "R", true,
                                   5, 4.995, 42),
@@ -50,10 +50,11 @@ TEST_F(RecorderTest, EachDatabaseTypeWritesToItsOwnCatalogue) {
 TEST_F(RecorderTest, AnUnreachableDatabaseCostsOneBoxAndEveryRecordFails) {
     // A port where nothing listens; the connection string is never shown.
     for (int16_t type : {TradeRecorder::kCurrentDatabase, int16_t(7)}) {
-        sProductionDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;User Id=u;"
-                        "Password=secret;";
+        qbtest::TestSession().sProductionDB =
+            "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;User Id=u;"
+            "Password=secret;";
         dialogs.clearRecords();
-        TradeRecorder recorder;
+        TradeRecorder recorder(qbtest::TestSession());
         dialogs.expect("Can not open DB connection to add trades");
         recorder.Init(type);
         EXPECT_FALSE(recorder.ready());
@@ -66,7 +67,7 @@ TEST_F(RecorderTest, AnUnreachableDatabaseCostsOneBoxAndEveryRecordFails) {
 }
 
 TEST_F(RecorderTest, FailuresGiveTheTwoLineBoxAndNothingRecorded) {
-    TradeRecorder recorder;
+    TradeRecorder recorder(qbtest::TestSession());
     recorder.Init(TradeRecorder::kCurrentDatabase);
 
     // An id wider than the trader boxes is refused whole, never cut.

@@ -2,7 +2,9 @@
 
 #include "qb/CriteriaReader.h"
 #include "qb/Forms.h"
+#include "qb/SharedLists.h"
 #include "qb/cRegistry.h"
+#include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
 #include <QAction>
@@ -85,14 +87,15 @@ void ReportsTest::SetUp() {
     QB_REQUIRE_DATABASE();
     CoreDbTest::SetUp();
     usePrivateRegistry();
-    sProductionDB = sReplicationDB = sHistoricDB = db().connectionString();
+    Session& session = qbtest::TestSession();
+    session.sProductionDB = session.sReplicationDB = session.sHistoricDB = db().connectionString();
     seedOffices();
     db().exec("insert into tblMPID (MPID, ClearingFirm, ClearingCode) values ('QBTR', 'Apex', "
               "'0158'), ('KSTR', 'Apex', '0158')");
     db().exec("insert into tblUser (TraderID, AccountCode, Firm) values ('ALICE', 'NYC01', "
               "'QBTR'), ('BOB', 'CHI01', 'KSTR'), ('ZED', 'MIA01', 'QBTR')");
-    LoadOfficeList();
-    LoadTraderList();
+    LoadOfficeList(session);
+    LoadTraderList(session);
     CurrentReportMode() = {};
     CommissionQueries() = {};
     loads().clear();

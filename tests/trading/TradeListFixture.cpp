@@ -3,6 +3,8 @@
 #include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
 #include "qb/RowsModel.h"
+#include "qb/SharedLists.h"
+#include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
 #include <QPushButton>
@@ -26,13 +28,14 @@ void TradeListTest::SetUp() {
     QB_REQUIRE_DATABASE();
     CoreDbTest::SetUp();
     usePrivateRegistry();
-    sProductionDB = sReplicationDB = sHistoricDB = db().connectionString();
+    Session& session = qbtest::TestSession();
+    session.sProductionDB = session.sReplicationDB = session.sHistoricDB = db().connectionString();
     seedOffices();
     db().exec("insert into tblUser (TraderID, AccountCode, Firm, RepCode, ClassCode) values "
               "('ALICE', 'NYC01', 'QBTR', 'A01', 'EQ'), ('BOB', 'CHI01', 'KSTR', null, null), "
               "('ZED', 'MIA01', 'QBTR', null, null)");
-    LoadOfficeList();
-    LoadTraderList();
+    LoadOfficeList(session);
+    LoadTraderList(session);
     SetReportClock([] { return kToday; });
 
     ReportCriteria c;

@@ -5,6 +5,7 @@
 #include "qb/Forms.h"
 #include "qb/ListQueries.h"
 #include "qb/frmPleaseWait.h"
+#include "qbtest/TestSession.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -62,7 +63,7 @@ protected:
 
 TEST_F(ListQueryTest, TradeCriteriaReachTheProcedureAsTypedValuesAndNulls) {
     replace("UA_TradesQuery_V13", kTradeParams);
-    GetTrades query;
+    GetTrades query(qbtest::TestSession());
     query.Init(3);
     ASSERT_TRUE(query.ready());
     TradeQueryArgs a;
@@ -94,7 +95,7 @@ TEST_F(ListQueryTest, TicketPendingAndTimeInForce) {
         {false, 99996, ",,,,,,,,,,0,,,,,99996)"}};
     for (const auto& [pending, tif, tail] : cases) {
         db().exec("delete from captured");
-        GetTickets query;
+        GetTickets query(qbtest::TestSession());
         ASSERT_TRUE(query.Init(3));
         TicketQueryArgs a;
         a.startDate = a.endDate = QDate(2026, 3, 11);
@@ -114,12 +115,12 @@ TEST_F(ListQueryTest, AnUnknownDatabaseTypeGivesTwoBoxes) {
         .expect("GetTickets class\r\nError : 10024\r\nDescr : command object for Query Tickets "
                 "was not initialized");
     {
-        GetTrades trades;
+        GetTrades trades(qbtest::TestSession());
         trades.Init(2);
         frmPleaseWait wait;
         EXPECT_FALSE(trades.ExecuteQuery({}, wait, counter()));
     }
-    GetTickets tickets;
+    GetTickets tickets(qbtest::TestSession());
     EXPECT_FALSE(tickets.Init(4));
     frmPleaseWait wait;
     EXPECT_FALSE(tickets.ExecuteQuery({}, wait, counter()));
@@ -129,7 +130,7 @@ TEST_F(ListQueryTest, AnUnknownDatabaseTypeGivesTwoBoxes) {
 TEST_F(ListQueryTest, ErrorBoxesOfTheClassesAndOfTheRun) {
     // An error inside ExecuteQuery: a ticket id that is no number.
     dialogs.expect("GetTrades class\r\nError : 13\r\nDescr : Type mismatch");
-    GetTrades trades;
+    GetTrades trades(qbtest::TestSession());
     trades.Init(3);
     TradeQueryArgs a;
     a.startDate = a.endDate = kToday;
@@ -139,7 +140,7 @@ TEST_F(ListQueryTest, ErrorBoxesOfTheClassesAndOfTheRun) {
 
     // A failure of the run itself: the wait window's box.
     replace("UA_TicketsQuery_V14", kTicketParams, "raise exception 'no tickets today';");
-    GetTickets tickets;
+    GetTickets tickets(qbtest::TestSession());
     ASSERT_TRUE(tickets.Init(3));
     TicketQueryArgs t;
     t.startDate = t.endDate = kToday;
@@ -151,7 +152,7 @@ TEST_F(ListQueryTest, ErrorBoxesOfTheClassesAndOfTheRun) {
 
 TEST_F(ListQueryTest, CancelStopsASlowQuery) {
     replace("UA_TradesQuery_V13", kTradeParams, "perform pg_sleep(60);");
-    GetTrades query;
+    GetTrades query(qbtest::TestSession());
     query.Init(3);
     TradeQueryArgs a;
     a.startDate = a.endDate = kToday;
@@ -171,7 +172,7 @@ TEST_F(ListQueryTest, CancelStopsASlowQuery) {
 
 TEST_F(ListQueryTest, TheHistoricDatabaseAnswersBothSearches) {
     qbtest::TestDatabase historic("backoffice");
-    sHistoricDB = historic.connectionString();
+    qbtest::TestSession().sHistoricDB = historic.connectionString();
     historic.exec("insert into tblUser (TraderID, Firm, RepCode) values ('ALICE', 'QBTR', 'A01')");
     historic.exec("insert into tblExecutions (Executor, Shares, Price, TraderID, Symbol, Action, "
                   "Market, ExecTime) values (1, 100, 20.5, 'ALICE', 'MSFT', 'B', 'ISLD', ?)",
@@ -181,7 +182,7 @@ TEST_F(ListQueryTest, TheHistoricDatabaseAnswersBothSearches) {
                   {at(kToday.addDays(-10), 9)});
     ado::Rows trades, tickets;
     {
-        GetTrades query;
+        GetTrades query(qbtest::TestSession());
         query.Init(5);
         TradeQueryArgs a;
         a.startDate = kToday.addDays(-12);
@@ -190,7 +191,7 @@ TEST_F(ListQueryTest, TheHistoricDatabaseAnswersBothSearches) {
         frmPleaseWait wait;
         EXPECT_TRUE(query.ExecuteQuery(a, wait, [&](const ado::Rows& b) { trades.append(b); }));
     }
-    GetTickets query;
+    GetTickets query(qbtest::TestSession());
     ASSERT_TRUE(query.Init(5));
     TicketQueryArgs t;
     t.startDate = kToday.addDays(-12);

@@ -126,7 +126,7 @@ TEST_F(TradeListTest, ADatabaseThatStopsMidwayGivesOneBoxOfTheTradesNotBroken) {
         if (row >= 14)
             notBroken += execLine(list, row);
     }
-    const int pid = scalar("select pg_backend_pid()").toInt(); // cnCurrent's
+    const int pid = scalar("select pg_backend_pid()").toInt(); // the current connection's
     ado::Connection locker = db().connect();
     locker.beginTrans();
     locker.execute("select 1 from tblExecutions where ExecutionID = ? for update",

@@ -4,6 +4,7 @@
 #include "qb/Forms.h"
 #include "qb/RowsModel.h"
 #include "qb/frmPleaseWait.h"
+#include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
 #include <QHeaderView>
@@ -302,7 +303,8 @@ TEST_F(TradeListTest, TicketsWithBehalfTotalsCancelTimeAndTheEntryTime) {
 }
 
 TEST_F(TradeListTest, PendingOrdersReadTheBackupDatabaseWhateverTheDates) {
-    sHistoricDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=none;";
+    qbtest::TestSession().sHistoricDB =
+        "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=none;";
     ticket("ALICE", at(kToday.addDays(-300), 9), 400);
     criteria().startDate = kToday.addDays(-365);
     criteria().endDate = kToday.addDays(-200);

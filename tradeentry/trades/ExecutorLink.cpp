@@ -1,10 +1,12 @@
 #include "qb/ExecutorLink.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
-#include "qb/Global.h"
 #include "qb/ProcedureCall.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 #include <QCoreApplication>
@@ -20,8 +22,8 @@ int pendingSends = 0;
 // One message to one executor: connect, send, one audit record, gone.
 class ExecutorSend : public QObject {
 public:
-    ExecutorSend(QString host, quint16 port, QString message)
-        : QObject(QCoreApplication::instance()), host_(std::move(host)),
+    ExecutorSend(Session& session, QString host, quint16 port, QString message)
+        : QObject(QCoreApplication::instance()), session_(session), host_(std::move(host)),
           message_(std::move(message)) {
         ++pendingSends;
         connect(&socket_, &QTcpSocket::connected, this,
@@ -49,11 +51,12 @@ private:
         socket_.abort();
         --pendingSends;
         deleteLater();
-        WriteAudit(AuditTradeAdd, details);
+        WriteAudit(session_, AuditTradeAdd, details);
         if (!sent)
             MsgBox(details);
     }
 
+    Session& session_; // the program's, which outlives every send
     QTcpSocket socket_;
     QTimer timer_;
     QString host_;
@@ -63,11 +66,13 @@ private:
 
 } // namespace
 
-bool SendTradeToExecutor(const QString& traderId, const QString& message, quint16 port) {
+bool SendTradeToExecutor(Session& session, const QString& traderId, const QString& message,
+                         quint16 port) {
     const QString trader = Trim(traderId);
     QString host;
     try {
-        ado::Command cmd = StoredProcedure(cnCurrent, QStringLiteral("UA_GetIPAddressForSSL"));
+        ado::Command cmd =
+            StoredProcedure(session.cnCurrent, QStringLiteral("UA_GetIPAddressForSSL"));
         cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, trader);
         ado::Recordset rows = cmd.execute();
         if (rows.eof() || rows.field(QStringLiteral("ExecutorIP")).isNull()) {
@@ -79,7 +84,7 @@ bool SendTradeToExecutor(const QString& traderId, const QString& message, quint1
         ShowDBError(error);
         return false;
     }
-    new ExecutorSend(host, port, message);
+    new ExecutorSend(session, host, port, message);
     return true;
 }
 

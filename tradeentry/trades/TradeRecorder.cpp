@@ -1,19 +1,19 @@
 #include "qb/TradeRecorder.h"
 
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/ProcedureCall.h"
+#include "qb/Session.h"
 
 namespace qb {
 
 namespace {
 
-QString connectionStringOf(int16_t type) {
+QString connectionStringOf(const Session& session, int16_t type) {
     switch (type) {
     case TradeRecorder::kCurrentDatabase:
-        return sProductionDB;
+        return session.sProductionDB;
     case TradeRecorder::kHistoricDatabase:
-        return sHistoricDB;
+        return session.sHistoricDB;
     default:
         return {};
     }
@@ -38,7 +38,7 @@ void TradeRecorder::ConnectDatabase() {
     try {
         if (cnData.isOpen())
             cnData.close();
-        cnData.setConnectionString(connectionStringOf(DatabaseType));
+        cnData.setConnectionString(connectionStringOf(session_, DatabaseType));
         cnData.setConnectionTimeout(kConnectTimeout);
         cnData.open(QString(), QString(), QString());
         bReady = cnData.isOpen();

@@ -1,14 +1,17 @@
 #include "qb/frmAddTrade.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/ExecutorLink.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NumberEntry.h"
 #include "qb/NumberText.h"
 #include "qb/ServerMessaging.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/SimpleCombo.h"
 #include "qb/TradeEntryWidgets.h"
 #include "qb/TradeMessages.h"
@@ -49,11 +52,11 @@ bool isOptionSymbol(const QString& symbol) {
 
 } // namespace
 
-frmAddTrade::frmAddTrade(QWidget* parent)
+frmAddTrade::frmAddTrade(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      ExecutorPort(kExecutorPort) {
+      ExecutorPort(kExecutorPort), session_(session) {
     setObjectName(kFormName);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Add Trade"));
@@ -336,7 +339,7 @@ void frmAddTrade::RecordTrade() {
         const char* text;
     } checks[] = {
         {trader.isEmpty(), "Please enter a trader id"},
-        {!IsAllowedTrader(trader), "Invalid trader id"},
+        {!IsAllowedTrader(session_, trader), "Invalid trader id"},
         {symbol.isEmpty(), "Please enter a symbol"},
         {quantity.isEmpty(), "Please enter a quantity"},
         {price.isEmpty(), "Please enter a price"},
@@ -356,7 +359,7 @@ void frmAddTrade::RecordTrade() {
                               : optAdd->isChecked()  ? QStringLiteral("A")
                                                      : QStringLiteral("R");
 
-    TradeRecorder recorder;
+    TradeRecorder recorder(session_);
     recorder.Init(TradeRecorder::kCurrentDatabase);
     const int32_t shares = CLng(quantity);
     const double value = CDbl(price);
@@ -372,12 +375,12 @@ void frmAddTrade::RecordTrade() {
     TradeReport report{trader, symbol, quantity,  QString::fromLatin1(action.side), price,
                        market, mmid,   liquidity, QString::fromLatin1(action.kind), rptid};
     sExecutorMessage = ManualExecutionReport(report);
-    WriteAudit(AuditTradeAdd,
+    WriteAudit(session_, AuditTradeAdd,
                QStringList{QStringLiteral("Added trade: ") + trader, symbol, code,
                            txtQuantity->text(), txtPrice->text(), market, mmid, txtReason->text()}
                    .join(QStringLiteral(", ")));
     if (frontEnd)
-        SendTradeToExecutor(trader, sExecutorMessage, static_cast<quint16>(ExecutorPort));
+        SendTradeToExecutor(session_, trader, sExecutorMessage, static_cast<quint16>(ExecutorPort));
     if (!symbol.contains(QStringLiteral("TEST"), Qt::CaseSensitive))
         SendAddTradeNotice(AddTradeNotice(report));
     MsgBox(QStringLiteral("Trade Added"), vbOKOnly, kTradeTitle);

@@ -1,12 +1,15 @@
 #include "qb/frmAwayTrade.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/ExecutorLink.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/NumberText.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/TradeEntryCalls.h"
 #include "qb/TradeMessages.h"
 #include "qb/TradeRecorder.h"
@@ -56,11 +59,11 @@ bool commissionBoxFull(const QLineEdit* box, const QKeyEvent* key) {
 
 } // namespace
 
-frmAwayTrade::frmAwayTrade(QWidget* parent)
+frmAwayTrade::frmAwayTrade(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      ExecutorPort(kExecutorPort) {
+      ExecutorPort(kExecutorPort), session_(session) {
     setObjectName(QStringLiteral("frmAwayTrade"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Away Trade Entry"));
@@ -209,7 +212,7 @@ void frmAwayTrade::LoadTraderBrokers() {
     if (trader.isEmpty())
         return;
     try {
-        cmbAwayExecBroker->addItems(TraderBrokers(cnCurrent, trader));
+        cmbAwayExecBroker->addItems(TraderBrokers(session_.cnCurrent, trader));
     } catch (const std::exception& error) {
         ShowDBError(error);
     }
@@ -297,7 +300,7 @@ void frmAwayTrade::RecordTrade() {
         const QString& title;
     } checks[] = {
         {trader.isEmpty(), "Trader Id Is Empty!", kAwayTitle},
-        {!IsAllowedTrader(trader), "Invalid Trader Id", kAwayTradesTitle},
+        {!IsAllowedTrader(session_, trader), "Invalid Trader Id", kAwayTradesTitle},
         {symbol.isEmpty(), "Symbol Is Empty!", kAwayTradesTitle},
         {price.isEmpty(), "Price Is Empty", kAwayTradesTitle},
         {quantity.isEmpty(), "Quantity Is Empty", kAwayTradesTitle},
@@ -322,7 +325,7 @@ void frmAwayTrade::RecordTrade() {
     const QString letter = QString::fromLatin1(chosen->letter);
     const QString liquidity = QStringLiteral("R");
 
-    TradeRecorder recorder;
+    TradeRecorder recorder(session_);
     recorder.Init(TradeRecorder::kCurrentDatabase);
     const int32_t shares = CLng(quantity);
     const double value = CDbl(price);
@@ -342,11 +345,11 @@ void frmAwayTrade::RecordTrade() {
     sExecutorMessage = AwayExecutionReport(
         {trader, symbol, quantity, letter, price, market, broker, liquidity, QString(), rptid});
     WriteAudit(
-        AuditTradeAdd,
+        session_, AuditTradeAdd,
         QStringLiteral("Added Away Trade: ") +
             QStringList{trader, symbol, letter, quantity, price, broker, market, QString()}.join(
                 QStringLiteral(", ")));
-    SendTradeToExecutor(trader, sExecutorMessage, static_cast<quint16>(ExecutorPort));
+    SendTradeToExecutor(session_, trader, sExecutorMessage, static_cast<quint16>(ExecutorPort));
     MsgBox(QStringLiteral("Trade Added"), vbOKOnly, QStringLiteral("Add Trade"));
 }
 

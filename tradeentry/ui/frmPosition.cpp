@@ -1,11 +1,13 @@
 #include "qb/frmPosition.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/ReportList.h"
 #include "qb/ReportText.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/SimpleCombo.h"
 #include "qb/TradeEntryCalls.h"
 #include "qb/UAPerms.h"
@@ -68,7 +70,8 @@ QString WithoutGrouping(QString text) {
 
 } // namespace
 
-frmPosition::frmPosition(QWidget* parent) : QWidget(parent, Qt::Window), listing_(this) {
+frmPosition::frmPosition(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), listing_(this), session_(session) {
     setObjectName(kPositionsForm);
     setWindowTitle(QStringLiteral("Positions"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -205,7 +208,7 @@ frmPosition::frmPosition(QWidget* parent) : QWidget(parent, Qt::Window), listing
 frmPosition::~frmPosition() = default;
 
 void frmPosition::Form_Load() {
-    for (const QString& id : aTraderIDs)
+    for (const QString& id : session_.aTraderIDs)
         if (!id.isEmpty())
             lstUsers->addItem(id);
     cmdCopy->setEnabled(false);
@@ -214,7 +217,7 @@ void frmPosition::Form_Load() {
     for (QWidget* control : std::initializer_list<QWidget*>{
              cmdGO, Label3, Label4, Label5, Label6, Label7, txtID, txtStock, txtSize, txtReason})
         control->setEnabled(mPerms->isAllowed(control->objectName()));
-    for (const OfficeRecord& office : aOffices)
+    for (const OfficeRecord& office : session_.aOffices)
         if (!office.Name.isEmpty())
             lstOffices->addItem(office.Name);
     chkOption->setChecked(true);
@@ -297,7 +300,7 @@ void frmPosition::List(const QString& procedure, const QList<ReportParameter>& p
     lastProcedure_ = procedure;
     lastParameters_ = parameters;
     listing_.setHourglass(true);
-    listing_.start(cnBackup, {{procedure, parameters, lstPositions, true}});
+    listing_.start(session_.cnBackup, {{procedure, parameters, lstPositions, true}});
 }
 
 void frmPosition::FillPositions(bool) {
@@ -329,7 +332,7 @@ void frmPosition::RowDoubleClicked() {
 
 void frmPosition::Move() {
     const QString destination = Trim(txtID->text());
-    if (destination.isEmpty() || !IsAllowedTrader(destination)) {
+    if (destination.isEmpty() || !IsAllowedTrader(session_, destination)) {
         MsgBox(QStringLiteral("enter valid destination ID."), vbExclamation);
         return;
     }
@@ -371,7 +374,7 @@ void frmPosition::Move() {
             }
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnCurrent);
+        ShowDBError(error, session_.cnCurrent);
     }
     if (moved && !lastProcedure_.isEmpty())
         List(QString(lastProcedure_), QList<ReportParameter>(lastParameters_));
@@ -379,8 +382,8 @@ void frmPosition::Move() {
 
 bool frmPosition::MoveOne(int32_t shares, const QString& source, const QString& destination,
                           const QString& symbol, const QString& reason) {
-    return MovePosition(cnCurrent,
-                        {shares, source, destination, symbol, sAdminUser, sLocalIP, reason});
+    return MovePosition(session_.cnCurrent, {shares, source, destination, symbol,
+                                             session_.sAdminUser, session_.sLocalIP, reason});
 }
 
 } // namespace qb

@@ -1,7 +1,8 @@
 #include "qb/ReportLaunchers.h"
 
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/TimeOfDay.h"
 #include "qb/VbRuntime.h"
 
@@ -223,8 +224,8 @@ std::optional<Refusal> times(const ReportCriteria& c) {
     return refusal;
 }
 
-std::optional<Refusal> trader(const ReportCriteria& c) {
-    if (blank(c.txtTrader) || IsAllowedTrader(c.txtTrader))
+std::optional<Refusal> trader(const Session& session, const ReportCriteria& c) {
+    if (blank(c.txtTrader) || IsAllowedTrader(session, c.txtTrader))
         return std::nullopt;
     return plain(kUnknownUser, kTitleCompany);
 }
@@ -268,10 +269,10 @@ QString reportTraderRequest(Check kind) {
     }
 }
 
-std::optional<Refusal> reportTrader(const ReportCriteria& c, Check kind) {
+std::optional<Refusal> reportTrader(const Session& session, const ReportCriteria& c, Check kind) {
     if (blank(c.txtTrader))
         return plain(reportTraderRequest(kind), kTitleTrades);
-    if (!IsAllowedTrader(c.txtTrader))
+    if (!IsAllowedTrader(session, c.txtTrader))
         return plain(kUnknownUser, kTitleCompany);
     return std::nullopt;
 }
@@ -309,7 +310,7 @@ std::optional<Refusal> queryValues(const ReportCriteria& c, bool tickets) {
     return std::nullopt;
 }
 
-std::optional<Refusal> run(Check check, const ReportCriteria& c) {
+std::optional<Refusal> run(const Session& session, Check check, const ReportCriteria& c) {
     switch (check) {
     case C::ListCriteriaTrades:
     case C::ListCriteriaAwayTrades:
@@ -324,7 +325,7 @@ std::optional<Refusal> run(Check check, const ReportCriteria& c) {
     case C::Times:
         return times(c);
     case C::Trader:
-        return trader(c);
+        return trader(session, c);
     case C::OrderTypeTrades:
         return orderType(c, false);
     case C::OrderTypeAwayTrades:
@@ -343,9 +344,9 @@ std::optional<Refusal> run(Check check, const ReportCriteria& c) {
     case C::ReportTraderLiquidity:
     case C::ReportTraderAggregatedLiquidity:
     case C::ReportTraderFutures:
-        return reportTrader(c, check);
+        return reportTrader(session, c, check);
     case C::PermittedTrader:
-        if (!IsAllowedTrader(c.txtTrader))
+        if (!IsAllowedTrader(session, c.txtTrader))
             return plain(kUnknownUser, kTitleCompany);
         return std::nullopt;
     case C::SymbolHalted:
@@ -366,7 +367,7 @@ std::optional<Refusal> run(Check check, const ReportCriteria& c) {
             return plain(QStringLiteral("Please specify trader prior to accessing this report"), {},
                          QStringLiteral("txtTrader"));
         // Like every other report of one trader, only the administrator's own.
-        if (!IsAllowedTrader(c.txtTrader))
+        if (!IsAllowedTrader(session, c.txtTrader))
             return plain(kUnknownUser, kTitleCompany);
         return std::nullopt;
     }
@@ -403,10 +404,10 @@ ReportMode ModeFlags(LaunchMode mode) {
     return {};
 }
 
-std::optional<Refusal> FirstRefusal(const ReportLauncher& launcher,
+std::optional<Refusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
                                     const ReportCriteria& criteria) {
     for (Check check : launcher.checks)
-        if (std::optional<Refusal> refusal = run(check, criteria))
+        if (std::optional<Refusal> refusal = run(session, check, criteria))
             return refusal;
     return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "qb/ListQueries.h"
 
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmPleaseWait.h"
 
@@ -91,8 +91,9 @@ std::vector<ListQuery::Declared> ListQuery::Parameters(std::initializer_list<Dec
     return all;
 }
 
-ListQuery::ListQuery(const char* procedure, const char* what, std::vector<Declared> parameters)
-    : procedure_(procedure), what_(what), declared_(std::move(parameters)) {}
+ListQuery::ListQuery(const Session& session, const char* procedure, const char* what,
+                     std::vector<Declared> parameters)
+    : session_(session), procedure_(procedure), what_(what), declared_(std::move(parameters)) {}
 
 ListQuery::~ListQuery() {
     if (cnData.isOpen())
@@ -112,13 +113,13 @@ void ListQuery::ConnectDatabase() {
             cnData.close();
         switch (iDatabaseType) {
         case 1:
-            cnData.setConnectionString(sProductionDB);
+            cnData.setConnectionString(session_.sProductionDB);
             break;
         case 3:
-            cnData.setConnectionString(sReplicationDB);
+            cnData.setConnectionString(session_.sReplicationDB);
             break;
         case 5:
-            cnData.setConnectionString(sHistoricDB);
+            cnData.setConnectionString(session_.sHistoricDB);
             break;
         default:
             break;
@@ -194,8 +195,8 @@ bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait
 
 // ---------------------------------------------------------------- GetTrades
 
-GetTrades::GetTrades()
-    : ListQuery("UA_TradesQuery_V13", "trades",
+GetTrades::GetTrades(const Session& session)
+    : ListQuery(session, "UA_TradesQuery_V13", "trades",
                 Parameters({{"@MMID", ado::adVarChar, 6},
                             {"@execQuantity", ado::adInteger, 0},
                             {"@execPrice", ado::adDouble, 0},
@@ -226,8 +227,8 @@ QString GetTrades::ErrorText(const RuntimeError& error) const {
 
 // ---------------------------------------------------------------- GetTickets
 
-GetTickets::GetTickets()
-    : ListQuery("UA_TicketsQuery_V14", "tickets",
+GetTickets::GetTickets(const Session& session)
+    : ListQuery(session, "UA_TicketsQuery_V14", "tickets",
                 Parameters({{"@tkPref", ado::adVarChar, 6},
                             {"@tkQuantity", ado::adInteger, 0},
                             {"@tkPrice", ado::adDouble, 0},

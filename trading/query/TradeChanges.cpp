@@ -1,7 +1,9 @@
 #include "qb/TradeChanges.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
-#include "qb/Global.h"
+#include "qb/DbCalls.h"
+#include "qb/Session.h"
 
 #include <QVariantList>
 
@@ -11,25 +13,26 @@ namespace {
 
 constexpr int kTradeChangeTimeout = 600;
 
-void ChangeWithAudit(const QString& statement, const QVariantList& values, int32_t auditCode,
-                     const QString& auditDetails) {
-    cnCurrent.setCommandTimeout(kTradeChangeTimeout);
-    Transaction transaction(cnCurrent);
-    cnCurrent.execute(statement, values, nullptr, ado::adExecuteNoRecords);
-    InsertAudit(auditCode, auditDetails);
+void ChangeWithAudit(Session& session, const QString& statement, const QVariantList& values,
+                     int32_t auditCode, const QString& auditDetails) {
+    ado::Connection& cn = session.cnCurrent;
+    cn.setCommandTimeout(kTradeChangeTimeout);
+    Transaction transaction(cn);
+    cn.execute(statement, values, nullptr, ado::adExecuteNoRecords);
+    InsertAudit(session, auditCode, auditDetails);
     transaction.commit();
 }
 
 } // namespace
 
-void BreakTrade(int execId, const QString& auditDetails) {
-    ChangeWithAudit(QStringLiteral("exec sp_break_trade_V2 ?"), {execId}, AuditTradeBreakCancel,
-                    auditDetails);
+void BreakTrade(Session& session, int execId, const QString& auditDetails) {
+    ChangeWithAudit(session, QStringLiteral("exec sp_break_trade_V2 ?"), {execId},
+                    AuditTradeBreakCancel, auditDetails);
 }
 
-void MoveTrade(int execId, const QString& target, const QString& auditDetails) {
-    ChangeWithAudit(QStringLiteral("exec sp_move_trade_V2 ?, ?"), {execId, target}, AuditTradeMove,
-                    auditDetails);
+void MoveTrade(Session& session, int execId, const QString& target, const QString& auditDetails) {
+    ChangeWithAudit(session, QStringLiteral("exec sp_move_trade_V2 ?, ?"), {execId, target},
+                    AuditTradeMove, auditDetails);
 }
 
 } // namespace qb

@@ -1,10 +1,12 @@
 // The trade list's actions on its checked trades (break, move) and on the
 // whole list (copy, print).
 #include "qb/CurrentError.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/ReportPrinting.h"
 #include "qb/RowsModel.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/TradeChanges.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmPrompt.h"
@@ -132,8 +134,9 @@ void frmTradeList::cmdBreak_Click() {
         action.questionTitle = QStringLiteral("Break Trades");
         action.reasonPrompt = QStringLiteral("Enter reson for breaking the trade(s)");
         action.reasonTitle = QStringLiteral("Reason for breaking trade(s)");
-        action.change = [](const CheckedTrade& trade, const QString& auditDetails) {
-            BreakTrade(trade.execId.toInt(), auditDetails);
+        action.change = [&session = session_](const CheckedTrade& trade,
+                                              const QString& auditDetails) {
+            BreakTrade(session, trade.execId.toInt(), auditDetails);
         };
         action.auditText = [](const CheckedTrade& trade) {
             return QStringLiteral("Broke trade ") + trade.execId;
@@ -177,7 +180,7 @@ void frmTradeList::cmdMove_Click() {
                             QStringLiteral("Move Trades"), target))
             return;
         target = target.toUpper();
-        if (!IsAllowedTrader(target)) {
+        if (!IsAllowedTrader(session_, target)) {
             MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly,
                    QStringLiteral("No deal"));
             return;
@@ -188,8 +191,9 @@ void frmTradeList::cmdMove_Click() {
         action.questionTitle = QStringLiteral("Move Trades");
         action.reasonPrompt = QStringLiteral("Enter reson for moving the trade(s)");
         action.reasonTitle = QStringLiteral("Reason for moving trade(s)");
-        action.change = [&target](const CheckedTrade& trade, const QString& auditDetails) {
-            MoveTrade(trade.execId.toInt(), target, auditDetails);
+        action.change = [&session = session_, &target](const CheckedTrade& trade,
+                                                       const QString& auditDetails) {
+            MoveTrade(session, trade.execId.toInt(), target, auditDetails);
         };
         action.auditText = [&target](const CheckedTrade& trade) {
             return QStringLiteral("Moved trade ") + trade.execId + QStringLiteral(" from ") +

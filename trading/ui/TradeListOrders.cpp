@@ -1,8 +1,10 @@
 // The trade list's executor link: the selected order, or every displayed
 // order, cancelled or killed on the executor that holds it.
+#include "qb/Audit.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/RowsModel.h"
+#include "qb/Session.h"
 #include "qb/SocketErrors.h"
 #include "qb/TradingCalls.h"
 #include "qb/VbRuntime.h"
@@ -46,7 +48,7 @@ QString frmTradeList::QueryExecutorForOrder(const QString& orderid) {
         const int32_t tkid = id->toInt(&number);
         if (!number)
             Raise(vbErrOverflow);
-        return ExecutorAddressOfOrder(cnCurrent, tkid);
+        return ExecutorAddressOfOrder(session_.cnCurrent, tkid);
     } catch (const std::exception& error) {
         ShowDBError(error);
         return {};
@@ -136,7 +138,7 @@ frmTradeList::OrderResult frmTradeList::OrderAt(int row, OrderAction action, boo
         // The row goes, and the audit says so, only once the bytes went out.
         if (!bSendPending) {
             model_->takeRow(row);
-            WriteAudit(AuditTradeBreakCancel, OrderAuditText(action, id));
+            WriteAudit(session_, AuditTradeBreakCancel, OrderAuditText(action, id));
             sent = true;
         }
     } else if (box(LostConnectionText(action, id, user, address), vbOKOnly | vbExclamation) < 0) {

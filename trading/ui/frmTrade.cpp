@@ -1,11 +1,12 @@
 #include "qb/frmTrade.h"
 
 #include "qb/CommissionQueries.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Global.h"
 #include "qb/KeyTyping.h"
 #include "qb/ReportLaunchers.h"
+#include "qb/Session.h"
 #include "qb/SimpleCombo.h"
 #include "qb/TextFit.h"
 #include "qb/TradingCalls.h"
@@ -149,7 +150,8 @@ QString checkedName(const QList<QRadioButton*>& options) {
 
 } // namespace
 
-frmTrade::frmTrade(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmTrade::frmTrade(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
     setObjectName(kFormName);
     setWindowTitle(QStringLiteral("Reports"));
     QFont formFont(QStringLiteral("MS Sans Serif"));
@@ -494,8 +496,9 @@ void frmTrade::Form_Load() {
         for (const char* time : kTimes)
             box->addItem(QString::fromLatin1(time));
 
-    for (qsizetype i = 0; i + 1 < aOffices.size(); ++i)
-        cmbOffice->addItem(aOffices[i].Name);
+    const QList<OfficeRecord>& offices = session_.aOffices;
+    for (qsizetype i = 0; i + 1 < offices.size(); ++i)
+        cmbOffice->addItem(offices[i].Name);
     cmbOffice->setCurrentIndex(-1);
     cmbOffice->setEditText(QString());
 
@@ -504,13 +507,13 @@ void frmTrade::Form_Load() {
     // A firm list that cannot be read is reported; the firm box keeps its
     // built-in codes and the rest of the window loads all the same.
     try {
-        const QStringList firms = ValidFirms(cnBackup);
+        const QStringList firms = ValidFirms(session_.cnBackup);
         if (!firms.isEmpty()) {
             cmbFirm->clear();
             cmbFirm->addItems(firms);
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, cnBackup);
+        ShowDBError(error, session_.cnBackup);
     }
     cmbFirm->setCurrentIndex(-1);
     cmbFirm->setEditText(QString());
@@ -647,7 +650,7 @@ void frmTrade::Launch(const ReportLauncher& launcher) {
         if (launcher.mode != LaunchMode::None)
             CurrentReportMode() = ModeFlags(launcher.mode);
         const ReportCriteria criteria = Criteria();
-        if (const std::optional<Refusal> refusal = FirstRefusal(launcher, criteria)) {
+        if (const std::optional<Refusal> refusal = FirstRefusal(session_, launcher, criteria)) {
             Refuse(*refusal);
             return;
         }

@@ -1,10 +1,12 @@
 #include "qb/frmTradeList.h"
 
 #include "qb/CriteriaReader.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Global.h"
 #include "qb/ListCriteria.h"
 #include "qb/RowsModel.h"
+#include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/TextFit.h"
 #include "qb/UAPerms.h"
 #include "qb/frmPleaseWait.h"
@@ -120,7 +122,8 @@ void TradeListView::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---------------------------------------------------------------- window
 
-frmTradeList::frmTradeList(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmTradeList::frmTradeList(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
     setObjectName(QStringLiteral("frmTradeList"));
     setWindowTitle(QStringLiteral("Trade List"));
     resize(pixels(17025), pixels(7965));
@@ -391,7 +394,8 @@ void frmTradeList::AcceptBatch(int source, const ado::Rows& batch, long first,
     bool labelDue = false;
     try {
         for (long row = 0; row < s.rows.rowCount(); ++row) {
-            if (IsAllowedTrader(ListRowUser(s, row)) || IsAllowedTrader(ListRowOther(s, row))) {
+            if (IsAllowedTrader(session_, ListRowUser(s, row)) ||
+                IsAllowedTrader(session_, ListRowOther(s, row))) {
                 CheckListRow(s, row);
                 const auto whole = [&](int field) {
                     return s.rows.value(row, s.field[field]).toLongLong();
@@ -456,12 +460,12 @@ bool frmTradeList::RunQuery(ListKind kind, RangePart part, const ListQueryBounds
     };
     const int16_t type = int16_t(bounds.database);
     if (kind == ListKind::Trades) {
-        GetTrades query;
+        GetTrades query(session_);
         query.Init(type);
         const TradeQueryArgs args = TradeArgs(criteria, mode_.bAwayTrade, bounds);
         query.ExecuteQuery(args, wait, receiver);
     } else {
-        GetTickets query;
+        GetTickets query(session_);
         const bool ready = query.Init(type);
         if (!ready && initFailed)
             *initFailed = true;

@@ -5,7 +5,8 @@
 //
 //   class frmFutCharges : public qb::ListReportWindow {
 //   public:
-//       frmFutCharges() : ListReportWindow({"frmFutCharges", "Futures Charges"}) {
+//       explicit frmFutCharges(qb::Session& session)
+//           : ListReportWindow(session, {"frmFutCharges", "Futures Charges"}) {
 //           lvCharges = AddList("lvCharges", {{"Date", 1200, "TradeDate", 10}, ...},
 //                               {.fontFamily = "MS Sans Serif", .pointSize = 9.75});
 //           lvCharges->traderField = "TraderID";
@@ -14,7 +15,7 @@
 //                                     [] { return QStringLiteral("Futures Charges"); });
 //           cmdClose = AddCloseButton();
 //           const qb::ReportCriteria criteria = qb::ReadReportCriteria();
-//           LoadLists(cnHistoric, {{"UAD_FutCharges", {{"TraderID", ado::adVarChar, 8,
+//           LoadLists(session_.cnHistoric, {{"UAD_FutCharges", {{"TraderID", ado::adVarChar, 8,
 //                                    criteria.txtTrader}}, lvCharges}});
 //       }
 //   };
@@ -33,6 +34,8 @@ class QLabel;
 
 namespace qb {
 
+class Session;
+
 class ListReportWindow : public QWidget {
     Q_OBJECT
 public:
@@ -50,7 +53,9 @@ protected:
         QString caption;
         QSize size = {720, 420};
     };
-    explicit ListReportWindow(const Look& look, QWidget* parent = nullptr);
+    ListReportWindow(Session& session, const Look& look, QWidget* parent = nullptr);
+
+    Session& session_;
 
     // A list (or a label) below the parts added so far.
     ReportList* AddList(const char* name, QList<ReportColumn> columns,

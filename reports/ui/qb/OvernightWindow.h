@@ -26,7 +26,8 @@ protected:
         const char* clearing;
         const char* clearingOldAccount; // the clearing list's second column
     };
-    OvernightWindow(const char* form, const QString& caption, const Queries& queries);
+    OvernightWindow(Session& session, const char* form, const QString& caption,
+                    const Queries& queries);
 
     // The criterion the rows are for, as the Reports window holds it; a
     // refusal shows its box and queries nothing.

@@ -17,6 +17,7 @@ class QHBoxLayout;
 
 namespace qb {
 
+class Session;
 struct ReportCriteria;
 class frmPleaseWait;
 
@@ -39,7 +40,9 @@ protected:
         QString printCaption;
         QString closeCaption;
     };
-    explicit TextReportWindow(const Look& look, QWidget* parent = nullptr);
+    TextReportWindow(Session& session, const Look& look, QWidget* parent = nullptr);
+
+    Session& session_;
 
     // Runs the load: composes the text from the criteria as they stand now
     // (a report that reads none passes false and gets empty criteria). It

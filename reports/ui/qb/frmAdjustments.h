@@ -14,12 +14,13 @@ class QRadioButton;
 
 namespace qb {
 
+class Session;
 class ReportList;
 
 class frmAdjustments : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAdjustments(QWidget* parent = nullptr);
+    explicit frmAdjustments(Session& session, QWidget* parent = nullptr);
 
     QRadioButton* optOpen;
     QRadioButton* optPrior;
@@ -63,6 +64,7 @@ private:
     ReportLoad load_;
     // The amount of each listed row as the procedure gave it.
     std::vector<QVariant> amounts_;
+    Session& session_;
 };
 
 } // namespace qb

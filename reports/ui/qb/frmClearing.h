@@ -8,7 +8,7 @@ namespace qb {
 class frmClearing : public ListReportWindow {
     Q_OBJECT
 public:
-    explicit frmClearing(QWidget* parent = nullptr);
+    explicit frmClearing(Session& session, QWidget* parent = nullptr);
 
     ReportList* lvClearing;
     QPushButton* cmdPrint;

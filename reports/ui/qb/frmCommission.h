@@ -14,7 +14,7 @@ namespace qb {
 class frmCommission : public TextReportWindow {
     Q_OBJECT
 public:
-    explicit frmCommission(QWidget* parent = nullptr);
+    explicit frmCommission(Session& session, QWidget* parent = nullptr);
 
     QPushButton* cmdCommissions;
     QPushButton* cmdECNFees;

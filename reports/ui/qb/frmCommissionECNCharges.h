@@ -12,7 +12,8 @@ class frmCommissionECNCharges : public ListReportWindow {
     Q_OBJECT
 public:
     // `rows`: the commission row query of the window that opens the list.
-    explicit frmCommissionECNCharges(const CommissionQuery& rows, QWidget* parent = nullptr);
+    frmCommissionECNCharges(Session& session, const CommissionQuery& rows,
+                            QWidget* parent = nullptr);
 
     QComboBox* cmbTrader;
     ReportList* lstCommission;

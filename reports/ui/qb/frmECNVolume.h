@@ -7,7 +7,7 @@ namespace qb {
 class frmECNVolume : public ListReportWindow {
     Q_OBJECT
 public:
-    explicit frmECNVolume(QWidget* parent = nullptr);
+    explicit frmECNVolume(Session& session, QWidget* parent = nullptr);
 
     ReportList* lvECNVolume;
     QPushButton* cmdPrint;

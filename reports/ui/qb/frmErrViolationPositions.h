@@ -7,7 +7,7 @@ namespace qb {
 class frmErrViolationPositions : public ListReportWindow {
     Q_OBJECT
 public:
-    explicit frmErrViolationPositions(QWidget* parent = nullptr);
+    explicit frmErrViolationPositions(Session& session, QWidget* parent = nullptr);
 
     ReportList* lvPositions;
     QPushButton* cmdCopy;

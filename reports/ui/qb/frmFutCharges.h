@@ -7,7 +7,7 @@ namespace qb {
 class frmFutCharges : public ListReportWindow {
     Q_OBJECT
 public:
-    explicit frmFutCharges(QWidget* parent = nullptr);
+    explicit frmFutCharges(Session& session, QWidget* parent = nullptr);
 
     ReportList* lvCharges;
     QPushButton* cmdPrint;

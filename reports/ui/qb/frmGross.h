@@ -7,7 +7,7 @@ namespace qb {
 class frmGross : public TextReportWindow {
     Q_OBJECT
 public:
-    explicit frmGross(QWidget* parent = nullptr);
+    explicit frmGross(Session& session, QWidget* parent = nullptr);
 
 protected:
     QList<TextQuery> Queries(const ReportCriteria& criteria) override;

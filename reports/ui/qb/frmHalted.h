@@ -10,7 +10,7 @@ namespace qb {
 class frmHalted : public TextReportWindow {
     Q_OBJECT
 public:
-    explicit frmHalted(QWidget* parent = nullptr);
+    explicit frmHalted(Session& session, QWidget* parent = nullptr);
 
 protected:
     QList<TextQuery> Queries(const ReportCriteria& criteria) override;

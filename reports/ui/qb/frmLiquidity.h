@@ -7,7 +7,7 @@ namespace qb {
 class frmLiquidity : public TextReportWindow {
     Q_OBJECT
 public:
-    explicit frmLiquidity(QWidget* parent = nullptr);
+    explicit frmLiquidity(Session& session, QWidget* parent = nullptr);
 
 protected:
     QList<TextQuery> Queries(const ReportCriteria& criteria) override;

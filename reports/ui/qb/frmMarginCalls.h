@@ -16,7 +16,7 @@ namespace qb {
 class frmMarginCalls : public ListReportWindow {
     Q_OBJECT
 public:
-    explicit frmMarginCalls(QWidget* parent = nullptr);
+    explicit frmMarginCalls(Session& session, QWidget* parent = nullptr);
 
     QComboBox* cboTrader;
     QComboBox* cboOffice;

@@ -9,7 +9,7 @@ namespace qb {
 class frmOneShare : public ListReportWindow {
     Q_OBJECT
 public:
-    explicit frmOneShare(QWidget* parent = nullptr);
+    explicit frmOneShare(Session& session, QWidget* parent = nullptr);
 
     ReportList* lvOneShare;
     QPushButton* cmdCopy;

@@ -7,7 +7,7 @@ namespace qb {
 class frmOvernightShort : public ListReportWindow {
     Q_OBJECT
 public:
-    explicit frmOvernightShort(QWidget* parent = nullptr);
+    explicit frmOvernightShort(Session& session, QWidget* parent = nullptr);
 
     ReportList* lvOvernightShorts;
     QPushButton* cmdRefresh;

@@ -7,7 +7,7 @@ namespace qb {
 class frmOvernightSymbol : public OvernightWindow {
     Q_OBJECT
 public:
-    explicit frmOvernightSymbol(QWidget* parent = nullptr);
+    explicit frmOvernightSymbol(Session& session, QWidget* parent = nullptr);
 
 protected:
     bool Accepts(const ReportCriteria& criteria) override;

@@ -7,7 +7,7 @@ namespace qb {
 class frmOvernightTrader : public OvernightWindow {
     Q_OBJECT
 public:
-    explicit frmOvernightTrader(QWidget* parent = nullptr);
+    explicit frmOvernightTrader(Session& session, QWidget* parent = nullptr);
 
 protected:
     bool Accepts(const ReportCriteria& criteria) override;

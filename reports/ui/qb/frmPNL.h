@@ -7,7 +7,7 @@ namespace qb {
 class frmPNL : public TextReportWindow {
     Q_OBJECT
 public:
-    explicit frmPNL(QWidget* parent = nullptr);
+    explicit frmPNL(Session& session, QWidget* parent = nullptr);
 
 protected:
     QList<TextQuery> Queries(const ReportCriteria& criteria) override;

@@ -7,7 +7,7 @@ namespace qb {
 class frmShortSalePulls : public TextReportWindow {
     Q_OBJECT
 public:
-    explicit frmShortSalePulls(QWidget* parent = nullptr);
+    explicit frmShortSalePulls(Session& session, QWidget* parent = nullptr);
 
 protected:
     QList<TextQuery> Queries(const ReportCriteria& criteria) override;

@@ -8,11 +8,14 @@
 
 namespace qb {
 
+class Session;
+
 inline constexpr quint16 kExecutorPort = 11150;
 // How long a send waits for its connection before it counts as failed (ms).
 inline constexpr int kExecutorConnectTimeout = 30000;
 
-// Looks up the trader's executor (UA_GetIPAddressForSSL on cnCurrent) and
+// Looks up the trader's executor (UA_GetIPAddressForSSL on the session's
+// current connection) and
 // starts sending `message` there; returns at once. No address: the box
 // "Unable to retrieve executor ip for <trader>" and nothing is sent. A failed
 // lookup goes to the error box. Each send has its own socket, which outlives
@@ -20,7 +23,7 @@ inline constexpr int kExecutorConnectTimeout = 30000;
 // it. The send then writes "Successfully added trade <message> to executor
 // <host>" or "Unable to add trade <message> to executor <host>" (the latter
 // also in a box). True when a send was started.
-bool SendTradeToExecutor(const QString& traderId, const QString& message,
+bool SendTradeToExecutor(Session& session, const QString& traderId, const QString& message,
                          quint16 port = kExecutorPort);
 
 // Sends started and not yet ended with their audit record.

@@ -1,6 +1,7 @@
 #pragma once
 // The trade recorder (AddTrade): writes one execution entered by hand through
-// sp_report_execution_UA on a connection of its own and answers the report id.
+// sp_report_execution_UA on a connection of its own to one of the session's
+// databases and answers the report id.
 #include "ado/Ado.h"
 
 #include <QString>
@@ -8,15 +9,17 @@
 
 namespace qb {
 
+class Session;
+
 class TradeRecorder {
 public:
     // DatabaseType codes: the connection string each one opens.
-    static constexpr int16_t kCurrentDatabase = 1;  // sProductionDB
-    static constexpr int16_t kHistoricDatabase = 2; // sHistoricDB
+    static constexpr int16_t kCurrentDatabase = 1;  // the production database
+    static constexpr int16_t kHistoricDatabase = 2; // the historic database
     static constexpr int kConnectTimeout = 260;
     static constexpr int kCommandTimeout = 500;
 
-    TradeRecorder() = default;
+    explicit TradeRecorder(const Session& session) : session_(session) {}
     ~TradeRecorder();
     TradeRecorder(const TradeRecorder&) = delete;
     TradeRecorder& operator=(const TradeRecorder&) = delete;
@@ -61,6 +64,7 @@ private:
     void PrepareCommand();
     int32_t Record(const Values& values);
 
+    const Session& session_;
     ado::Connection cnData;
     ado::Command cmdData;
     int16_t DatabaseType = 0;

@@ -15,6 +15,7 @@ class QTimeEdit;
 
 namespace qb {
 
+class Session;
 class SimpleCombo;
 class UAPerms;
 
@@ -26,7 +27,7 @@ class frmAddTrade : public QWidget {
     // The executor's port (11150); tests aim it elsewhere.
     Q_PROPERTY(int ExecutorPort MEMBER ExecutorPort)
 public:
-    explicit frmAddTrade(QWidget* parent = nullptr);
+    explicit frmAddTrade(Session& session, QWidget* parent = nullptr);
     ~frmAddTrade() override;
 
     // Asks the confirmation box when "Add To Front End" is ticked; true when
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<UAPerms> mPerms;
     QList<QWidget*> controls_; // every control whose rights decide its state
     QList<QRadioButton*> actions_;
+    Session& session_;
 };
 
 } // namespace qb

@@ -12,6 +12,8 @@ class QRadioButton;
 
 namespace qb {
 
+class Session;
+
 // Away trade entry: a trade on the market "AWAY" through one of the trader's
 // executing brokers, recorded, audited and always sent to the trader's
 // executor. A new window at every opening; no rights of its own.
@@ -20,7 +22,7 @@ class frmAwayTrade : public QWidget {
     // The executor's port (11150); tests aim it elsewhere.
     Q_PROPERTY(int ExecutorPort MEMBER ExecutorPort)
 public:
-    explicit frmAwayTrade(QWidget* parent = nullptr);
+    explicit frmAwayTrade(Session& session, QWidget* parent = nullptr);
 
     // The confirmation box; true for Yes. Reads trader, symbol, action,
     // shares, price, market, MMID (the broker) and commission.
@@ -66,6 +68,7 @@ private:
     void cmdAwayAdd_Click();
     void RecordTrade();
     void Reset();
+    Session& session_;
 };
 
 } // namespace qb

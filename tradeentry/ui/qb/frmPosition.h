@@ -20,6 +20,7 @@ class QPushButton;
 
 namespace qb {
 
+class Session;
 class ReportList;
 class SimpleCombo;
 class UAPerms;
@@ -27,7 +28,7 @@ class UAPerms;
 class frmPosition : public QWidget {
     Q_OBJECT
 public:
-    explicit frmPosition(QWidget* parent = nullptr);
+    explicit frmPosition(Session& session, QWidget* parent = nullptr);
     ~frmPosition() override;
 
     // ---- controls
@@ -99,6 +100,7 @@ private:
     // The last listing, run again after a move.
     QString lastProcedure_;
     QList<ReportParameter> lastParameters_;
+    Session& session_;
 };
 
 } // namespace qb

@@ -9,6 +9,8 @@
 
 namespace qb {
 
+class Session;
+
 enum class LaunchMode { None, Trades, AwayTrades, Tickets, PendingOrders };
 
 enum class Opening {
@@ -78,9 +80,10 @@ struct Refusal {
 
 // Runs the launcher's checks in order on the criteria and returns the first
 // refusal, or nullopt when the launch may go on. Traders are tested with
-// IsAllowedTrader. A time box whose text is no time of day raises Type
-// mismatch (13).
-std::optional<Refusal> FirstRefusal(const ReportLauncher& launcher, const ReportCriteria& criteria);
+// IsAllowedTrader against the session's lists. A time box whose text is no
+// time of day raises Type mismatch (13).
+std::optional<Refusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
+                                    const ReportCriteria& criteria);
 
 // The text the box of a report that is not built yet shows.
 QString ReportNotAvailableText(const QString& report);

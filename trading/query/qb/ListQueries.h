@@ -1,6 +1,6 @@
 #pragma once
 // The trade and ticket query classes: each object opens a connection of its
-// own to one database, prepares its search procedure once and runs it behind
+// own to one of the session's databases, prepares its search procedure once and runs it behind
 // a wait window. The rows stream in off the GUI thread and reach the
 // caller's receiver in batches on this thread, so the list fills while the
 // result arrives; the wait window's Cancel stops the query and the transfer.
@@ -16,6 +16,7 @@
 
 namespace qb {
 
+class Session;
 class frmPleaseWait;
 
 // GetTrades.ExecuteQuery's arguments, in the order of its parameters.
@@ -96,7 +97,8 @@ protected:
     // symbol; the ticket id to the underlyer) around the procedure's own.
     static std::vector<Declared> Parameters(std::initializer_list<Declared> own,
                                             std::initializer_list<Declared> last);
-    ListQuery(const char* procedure, const char* what, std::vector<Declared> parameters);
+    ListQuery(const Session& session, const char* procedure, const char* what,
+              std::vector<Declared> parameters);
     void InitQuery(int16_t TypeValue);
     // Sets the values `valuesOf` makes by position and runs the command
     // behind the wait window; false when the query was not started (the
@@ -110,6 +112,7 @@ private:
     void ConnectDatabase();
     void PrepareCommand();
 
+    const Session& session_; // whose connection strings the queries open
     const char* procedure_;
     const char* what_; // "trades" or "tickets"
     std::vector<Declared> declared_;
@@ -123,7 +126,7 @@ private:
 // UA_TradesQuery_V13: executed trades and away trades.
 class GetTrades : public ListQuery {
 public:
-    GetTrades();
+    explicit GetTrades(const Session& session);
     void Init(int16_t TypeValue);
     bool ExecuteQuery(const TradeQueryArgs& args, frmPleaseWait& wait, const Receiver& receiver);
 
@@ -134,7 +137,7 @@ protected:
 // UA_TicketsQuery_V14: tickets (orders) and pending orders.
 class GetTickets : public ListQuery {
 public:
-    GetTickets();
+    explicit GetTickets(const Session& session);
     bool Init(int16_t TypeValue);
     bool ExecuteQuery(const TicketQueryArgs& args, frmPleaseWait& wait, const Receiver& receiver);
 

@@ -25,6 +25,7 @@ class QRadioButton;
 
 namespace qb {
 
+class Session;
 class SimpleCombo;
 class UAPerms;
 struct ReportLauncher;
@@ -35,7 +36,7 @@ class frmTrade : public QWidget {
     Q_PROPERTY(qb::ReportCriteria Criteria READ Criteria)
 public:
     // Builds the window and runs its load; it stays hidden until shown.
-    explicit frmTrade(QWidget* parent = nullptr);
+    explicit frmTrade(Session& session, QWidget* parent = nullptr);
     ~frmTrade() override;
 
     // The criteria controls as they stand.
@@ -163,6 +164,7 @@ private:
     QList<QObject*> controls_;
     QList<QPushButton*> hiddenButtons_; // the report buttons below the bottom edge
     bool resetPressed_ = false;
+    Session& session_;
 };
 
 } // namespace qb

@@ -25,6 +25,7 @@ class QTcpSocket;
 
 namespace qb {
 
+class Session;
 class RowsSortProxy;
 class UAPerms;
 class frmPleaseWait;
@@ -49,7 +50,7 @@ protected:
 class frmTradeList : public QWidget {
     Q_OBJECT
 public:
-    explicit frmTradeList(QWidget* parent = nullptr);
+    explicit frmTradeList(Session& session, QWidget* parent = nullptr);
     ~frmTradeList() override;
 
     // ---- controls (objectName = the name)
@@ -219,6 +220,7 @@ private:
     bool closed_ = false;
     bool quietChecks_ = false;
     qint64 unsentBytes_ = 0;
+    Session& session_;
 };
 
 } // namespace qb
