@@ -1,6 +1,5 @@
 #include "qb/ReportCriteria.h"
 
-
 namespace qb {
 
 namespace {

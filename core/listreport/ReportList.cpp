@@ -2,10 +2,10 @@
 
 #include "qb/Currency.h"
 #include "qb/DbCalls.h"
-#include "qb/SharedLists.h"
 #include "qb/ListExport.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
+#include "qb/SharedLists.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"

@@ -1,9 +1,9 @@
 #include "qb/UAPerms.h"
 
-#include "qb/Dialogs.h"
 #include "qb/DbCalls.h"
-#include "qb/Session.h"
+#include "qb/Dialogs.h"
 #include "qb/PermsCalls.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {

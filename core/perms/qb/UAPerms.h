@@ -19,7 +19,7 @@ class UAPerms {
 public:
     // Rights of the session's administrator, read on its current database.
     explicit UAPerms(const Session& session); // connections configured, not opened
-    ~UAPerms(); // releases both connections
+    ~UAPerms();                               // releases both connections
     UAPerms(const UAPerms&) = delete;
     UAPerms& operator=(const UAPerms&) = delete;
 
