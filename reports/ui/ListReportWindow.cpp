@@ -26,6 +26,7 @@ ListReportWindow::ListReportWindow(Session& session, const Look& look, QWidget* 
 ReportList* ListReportWindow::AddList(const char* name, QList<ReportColumn> columns,
                                       const ReportListLook& look) {
     auto* list = new ReportList(this, name, std::move(columns), look);
+    list->traderSession = &session_; // a traderField admits the session's traders
     body_->addWidget(list, 1);
     return list;
 }

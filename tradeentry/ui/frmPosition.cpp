@@ -103,6 +103,7 @@ frmPosition::frmPosition(Session& session, QWidget* parent)
          {QStringLiteral("Price"), 1440, QStringLiteral("price"), 10, ReportFormats::Number(4)}},
         {.fontFamily = QStringLiteral("Tahoma"), .pointSize = 9, .multiSelect = true});
     lstPositions->traderField = QStringLiteral("openTrader");
+    lstPositions->traderSession = &session_;
     lstPositions->setSortByHeader(true);
 
     frmMove = named(new QGroupBox(QStringLiteral("Move Position"), this), "frmMove");
