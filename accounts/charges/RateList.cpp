@@ -137,7 +137,9 @@ RateList::RateList(frmUserMgmt& editor, const RateListKind& kind, QWidget* frame
     reset = new QToolButton(frame);
     reset->setObjectName(text(kind.resetName));
     reset->setToolTip(text(kind.resetTip));
-    reset->setIcon(frame->style()->standardIcon(QStyle::SP_DialogResetButton));
+    // Its icon comes when it first shows: the first icon of the style loads
+    // image plugins, which the editor's hidden load at login need not wait for.
+    reset->installEventFilter(this);
     connect(reset, &QToolButton::clicked, this, [this] { ResetFilters(); });
 
     captionLabel_ = new QLabel(text(kind.caption), frame);
@@ -200,6 +202,8 @@ void RateList::AddTo(QBoxLayout* rows) {
 }
 
 bool RateList::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == reset && e->type() == QEvent::Show && reset->icon().isNull())
+        reset->setIcon(reset->style()->standardIcon(QStyle::SP_DialogResetButton));
     if (watched == list->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         Edit();
         return true;

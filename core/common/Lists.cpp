@@ -5,6 +5,7 @@
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
 
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -12,6 +13,9 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,6 +121,35 @@ QString trimmedCell(const ado::Rows& rows, long row, int column) {
     return Trim(rows.text(row, column));
 }
 
+// Texts that repeat from row to row (an office's code, a firm), made once and
+// shared, by the bytes the server sent: a list of many traders then holds a
+// few such texts rather than one per trader.
+class RepeatedTexts {
+public:
+    QString trimmed(const ado::Rows& rows, long row, int column) {
+        const QByteArrayView raw = rows.bytes(row, column);
+        const std::string_view key(raw.data(), size_t(raw.size()));
+        const auto found = texts_.find(key);
+        if (found != texts_.end())
+            return found->second;
+        QString text = Trim(rows.text(row, column));
+        if (texts_.size() < kMostKept)
+            texts_.emplace(std::string(key), text);
+        return text;
+    }
+
+private:
+    // A column whose texts hardly repeat costs no more than this.
+    static constexpr size_t kMostKept = 4096;
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    std::unordered_map<std::string, QString, KeyHash, std::equal_to<>> texts_;
+};
+
 const QString kTraderListSql =
     QStringLiteral("select TraderId, AccountCode, Firm from tblUser where AccountCode in "
                    "(select AccountCode from tblOfficePrivilege where adminUser = ?) "
@@ -132,6 +165,7 @@ struct TraderListRead {
     bool started = false; // a first row came: the lists are replaced
     bool ended = false;   // every row was read
     QStringList ids, accounts, firms;
+    RepeatedTexts accountTexts, firmTexts;
     Collection traders;
     int ln = 0;
     QString lastTrader;
@@ -175,9 +209,12 @@ void TraderListRead::addRows(const ado::Rows& rows) {
             continue;
         }
         ln = 7;
-        QString account = trimmedCell(rows, row, accountColumn);
+        if (rows.isNull(row, accountColumn))
+            Raise(vbErrInvalidNull);
+        QString account = accountTexts.trimmed(rows, row, accountColumn);
         ln = 71;
-        QString firm = rows.isNull(row, firmColumn) ? QString() : Trim(rows.text(row, firmColumn));
+        QString firm =
+            rows.isNull(row, firmColumn) ? QString() : firmTexts.trimmed(rows, row, firmColumn);
         ln = 8;
         ids.append(lastTrader);
         accounts.append(std::move(account));
