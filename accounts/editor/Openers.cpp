@@ -57,7 +57,7 @@ void frmUserMgmt::OnPositions() {
 
 void frmUserMgmt::OnWebPermissionManager() {
     // The same right as the main window's button for it.
-    UAPerms mainRights;
+    UAPerms mainRights(session_);
     mainRights.RetrieveFormObjects(QStringLiteral("frmMain"));
     if (!mainRights.isAllowed(QStringLiteral("cmdWebPermissionManager")))
         return;

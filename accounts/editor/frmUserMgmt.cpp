@@ -227,7 +227,7 @@ void frmUserMgmt::Form_Load() {
                QStringLiteral("day"), QStringLiteral("irm")});
     fillCombo(control<QComboBox>(QStringLiteral("txtFirm")), session_.dictMPIDColor.Keys());
 
-    UAPermissions = std::make_unique<UAPerms>();
+    UAPermissions = std::make_unique<UAPerms>(session_);
     UAPermissions->RetrieveFormObjects(QStringLiteral("frmUserMgmt"));
     const bool ruxa = UAPermissions->isAllowed(QStringLiteral("fraRUXA"));
     const bool account = UAPermissions->isAllowed(QStringLiteral("fraAccount"));

@@ -103,7 +103,7 @@ frmAccountMgmt::frmAccountMgmt(Session& session, QWidget* parent)
 frmAccountMgmt::~frmAccountMgmt() = default;
 
 void frmAccountMgmt::Form_Load() {
-    perms_ = std::make_unique<UAPerms>();
+    perms_ = std::make_unique<UAPerms>(session_);
     perms_->RetrieveFormObjects(QStringLiteral("frmAccountMgmt"));
     canEdit_ = perms_->isAllowed(QStringLiteral("btnOk"));
     lblNotice->setVisible(canEdit_);

@@ -240,7 +240,7 @@ bool frmAdminUser::eventFilter(QObject* watched, QEvent* event) {
 
 void frmAdminUser::Form_Load() {
     try {
-        mAdminPerms = std::make_unique<UAPerms>();
+        mAdminPerms = std::make_unique<UAPerms>(session_);
         mAdminPerms->RetrieveAllPrivileges();
         cmbLoadType->setCurrentIndex(0);
         for (const QString& privilege : mAdminPerms->Values())

@@ -99,7 +99,7 @@ frmOffice::frmOffice(Session& session, QWidget* parent)
 frmOffice::~frmOffice() = default;
 
 void frmOffice::Form_Load() {
-    perms_ = std::make_unique<UAPerms>();
+    perms_ = std::make_unique<UAPerms>(session_);
     perms_->RetrieveFormObjects(QStringLiteral("frmOffice"));
     for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
         lstOffices->addItem(session_.aOffices[i].Name);

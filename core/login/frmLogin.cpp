@@ -178,7 +178,7 @@ void frmLogin::Admit(bool accepted) {
 bool frmLogin::CheckPrivileges() {
     QStringList values;
     {
-        UAPerms perms;
+        UAPerms perms(session_);
         perms.RetrieveUserPrivileges(txtUser->text());
         values = perms.Values();
     }

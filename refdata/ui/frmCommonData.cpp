@@ -101,7 +101,7 @@ void frmCommonData::Form_Load() {
     FitColumnsToContents(ListView_CommonData);
     WidenToShowColumns(ListView_CommonData);
 
-    perms_ = std::make_unique<UAPerms>();
+    perms_ = std::make_unique<UAPerms>(session_);
     perms_->RetrieveFormObjects(QStringLiteral("frmCommonData"));
     const bool allowed = perms_->isAllowed(QStringLiteral("cmdModify_CommonData"));
     for (QPushButton* button : {cmdAdd_CommonData, cmdEdit_CommonData, cmdRemove_CommonData})

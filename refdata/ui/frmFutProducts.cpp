@@ -117,7 +117,7 @@ void frmFutProducts::showEvent(QShowEvent* event) {
 }
 
 void frmFutProducts::Form_Load() {
-    perms_ = std::make_unique<UAPerms>();
+    perms_ = std::make_unique<UAPerms>(session_);
     perms_->RetrieveFormObjects(QStringLiteral("frmFutProducts"));
     iEditState = ViewState;
     // A failed read ends the load where it stands, with the rows read so far.

@@ -147,7 +147,7 @@ void frmMessage::BuildChangesFrame() {
 void frmMessage::Form_Load() {
     rulePending_ = true; // filling the boxes is no pick
     try {
-        perms_ = std::make_unique<UAPerms>();
+        perms_ = std::make_unique<UAPerms>(session_);
         perms_->RetrieveFormObjects(QStringLiteral("frmMessage"));
         FrameChangesMsg->setVisible(perms_->isAllowed(QStringLiteral("FrameChangesMsg")));
         for (qsizetype i = 0; i + 1 < session_.aTraderIDs.size(); ++i)

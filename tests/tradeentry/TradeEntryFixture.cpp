@@ -62,7 +62,7 @@ void TradeEntryTest::startMessaging() {
     session.sConfigServers = address;
     ServerMessaging& messaging = Messaging();
     session.sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
-    messaging.ConnectConfigServers(session.sConfigServers, ConsoleLinkWiring());
+    messaging.ConnectConfigServers(session.sConfigServers, ConsoleLinkWiring(session));
     ASSERT_TRUE(configServer->waitForConnections(1));
     ASSERT_TRUE(test::WaitUntil(
         [] { return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState; }));

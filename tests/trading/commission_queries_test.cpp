@@ -90,16 +90,17 @@ TEST_F(CommissionQueriesTest, BothFormsGiveTheTradersDaysInclusiveOldestFirstWit
           std::pair{"procedure", procedures("ALICE", kDay1, kDay1.addDays(2))}}) {
         SCOPED_TRACE(form);
         const bool isTable = QLatin1String(form) == QLatin1String("table");
-        ado::Recordset rows = RunCommissionQuery(queries.mSQL);
+        ado::Recordset rows = RunCommissionQuery(queries.mSQL, qbtest::TestSession().cnCurrent);
         EXPECT_EQ(columns(rows), isTable ? kRowColumnsTable : kRowColumnsProcedure);
         EXPECT_EQ(days(rows), QList<QDate>({kDay1, kDay1.addDays(1), kDay1.addDays(2)}));
 
-        rows = RunCommissionQuery(queries.mSQL);
+        rows = RunCommissionQuery(queries.mSQL, qbtest::TestSession().cnCurrent);
         // Day 1: 1000 shares at 4.5 per thousand plus twelve amounts of 1.
         EXPECT_DOUBLE_EQ(rows.field("Commission").toDouble(), 4.5 + 12);
         EXPECT_DOUBLE_EQ(rows.field("cancels").toDouble(), 4);
 
-        ado::Recordset totals = RunCommissionQuery(queries.mSQLTotal);
+        ado::Recordset totals =
+            RunCommissionQuery(queries.mSQLTotal, qbtest::TestSession().cnCurrent);
         EXPECT_EQ(columns(totals), isTable ? kTotalColumnsTable : kTotalColumnsProcedure);
         EXPECT_EQ(totals.field("quantity").toInt(), 6000);
         EXPECT_DOUBLE_EQ(totals.field("ISLD").toDouble(), 1 + 2 + 3);
@@ -109,10 +110,12 @@ TEST_F(CommissionQueriesTest, BothFormsGiveTheTradersDaysInclusiveOldestFirstWit
         totals.moveNext();
         EXPECT_TRUE(totals.eof());
 
-        ado::Recordset fees = RunCommissionQuery(queries.mSQLECNFees);
+        ado::Recordset fees =
+            RunCommissionQuery(queries.mSQLECNFees, qbtest::TestSession().cnCurrent);
         EXPECT_EQ(columns(fees), kFeeColumns);
         EXPECT_EQ(days(fees), QList<QDate>({kDay1, kDay1.addDays(1), kDay1.addDays(2)}));
-        ado::Recordset feeTotals = RunCommissionQuery(queries.mSQLECNFeesTOTAL);
+        ado::Recordset feeTotals =
+            RunCommissionQuery(queries.mSQLECNFeesTOTAL, qbtest::TestSession().cnCurrent);
         EXPECT_EQ(columns(feeTotals), kFeeTotalColumns);
         EXPECT_DOUBLE_EQ(feeTotals.field("RebateMKXT").toDouble(), 6);
     }
@@ -121,10 +124,10 @@ TEST_F(CommissionQueriesTest, BothFormsGiveTheTradersDaysInclusiveOldestFirstWit
 TEST_F(CommissionQueriesTest, StartAfterEndGivesNoRowAndOneRowOfNullTotals) {
     for (const CommissionReportQueries& queries :
          {table("ALICE", kDay1.addDays(2), kDay1), procedures("ALICE", kDay1.addDays(2), kDay1)}) {
-        EXPECT_TRUE(RunCommissionQuery(queries.mSQL).eof());
-        EXPECT_TRUE(RunCommissionQuery(queries.mSQLECNFees).eof());
+        EXPECT_TRUE(RunCommissionQuery(queries.mSQL, qbtest::TestSession().cnCurrent).eof());
+        EXPECT_TRUE(RunCommissionQuery(queries.mSQLECNFees, qbtest::TestSession().cnCurrent).eof());
         for (const CommissionQuery* total : {&queries.mSQLTotal, &queries.mSQLECNFeesTOTAL}) {
-            ado::Recordset rs = RunCommissionQuery(*total);
+            ado::Recordset rs = RunCommissionQuery(*total, qbtest::TestSession().cnCurrent);
             ASSERT_FALSE(rs.eof());
             for (int i = 0; i < rs.fieldCount(); ++i)
                 EXPECT_TRUE(rs.field(i).isNull()) << rs.field(i).name().toStdString();
@@ -139,7 +142,8 @@ TEST_F(CommissionQueriesTest, TheTraderIsBoundAsTypedNeverPastedIntoTheStatement
         for (const CommissionReportQueries& queries :
              {table(typed, kDay1, kDay1.addDays(3)), procedures(typed, kDay1, kDay1.addDays(3))}) {
             EXPECT_FALSE(queries.mSQL.statement().contains(typed));
-            EXPECT_TRUE(RunCommissionQuery(queries.mSQL).eof()) << typed.toStdString();
+            EXPECT_TRUE(RunCommissionQuery(queries.mSQL, qbtest::TestSession().cnCurrent).eof())
+                << typed.toStdString();
         }
     }
 }
@@ -149,11 +153,11 @@ TEST_F(CommissionQueriesTest, TheTableFormLeavesTheSecondRowsSlotAndAnEmptySlotI
     FillTableForm(queries, "ALICE", kDay1, kDay1);
     EXPECT_EQ(queries.mSQL2, CommissionQuery::Procedure("usp_UADCommissionReport", "BOB", kDay1,
                                                         kDay1.addDays(3)));
-    ado::Recordset charges = RunCommissionQuery(queries.mSQL2);
+    ado::Recordset charges = RunCommissionQuery(queries.mSQL2, qbtest::TestSession().cnCurrent);
     EXPECT_EQ(charges.field("traderID").text(), "BOB");
 
     try {
-        RunCommissionQuery(CommissionQuery());
+        RunCommissionQuery(CommissionQuery(), qbtest::TestSession().cnCurrent);
         FAIL() << "an empty slot ran";
     } catch (const RuntimeError& error) {
         EXPECT_EQ(error.number(), -2147217908);

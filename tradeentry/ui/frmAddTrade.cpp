@@ -216,7 +216,7 @@ void frmAddTrade::BuildControls() {
 }
 
 void frmAddTrade::Form_Load() {
-    mPerms = std::make_unique<UAPerms>();
+    mPerms = std::make_unique<UAPerms>(session_);
     for (const char* name : kAlwaysAllowed)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
     mPerms->RetrieveFormObjects(kFormName);

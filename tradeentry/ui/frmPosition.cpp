@@ -213,7 +213,7 @@ void frmPosition::Form_Load() {
         if (!id.isEmpty())
             lstUsers->addItem(id);
     cmdCopy->setEnabled(false);
-    mPerms = std::make_unique<UAPerms>();
+    mPerms = std::make_unique<UAPerms>(session_);
     mPerms->RetrieveFormObjects(kPositionsForm);
     for (QWidget* control : std::initializer_list<QWidget*>{
              cmdGO, Label3, Label4, Label5, Label6, Label7, txtID, txtStock, txtSize, txtReason})

@@ -487,7 +487,7 @@ QStringList frmTrade::BuiltInFirmCodes() {
 // ---------------------------------------------------------------- load
 
 void frmTrade::Form_Load() {
-    mPerms = std::make_unique<UAPerms>();
+    mPerms = std::make_unique<UAPerms>(session_);
     for (const char* name : kAllowedAtLoad)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
     mPerms->RetrieveFormObjects(kFormName);
@@ -541,7 +541,7 @@ void frmTrade::ShowDates(bool start, bool end) {
 // ---------------------------------------------------------------- activation
 
 void frmTrade::Form_Activate() {
-    mPerms = std::make_unique<UAPerms>();
+    mPerms = std::make_unique<UAPerms>(session_);
     mPerms->RetrieveFormObjects(kFormName);
     for (const char* name : kAllowedAtActivation)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);

@@ -166,7 +166,7 @@ frmTradeList::frmTradeList(Session& session, QWidget* parent)
     iFormHeight = height();
     iFormWidth = width();
     try {
-        mTradeListPerms = std::make_unique<UAPerms>();
+        mTradeListPerms = std::make_unique<UAPerms>(session_);
         mTradeListPerms->RetrieveFormObjects(QStringLiteral("frmTradeList"));
     } catch (const RuntimeError&) {
     }

@@ -350,7 +350,8 @@ protected:
         ServerMessaging& messaging = Messaging();
         qbtest::TestSession().sLocalIP =
             messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
-        messaging.ConnectConfigServers(qbtest::TestSession().sConfigServers, ConsoleLinkWiring());
+        messaging.ConnectConfigServers(qbtest::TestSession().sConfigServers,
+                                       ConsoleLinkWiring(qbtest::TestSession()));
         ASSERT_TRUE(upServer->waitForConnections(1));
         const QString down = downServer->address();
         ASSERT_TRUE(test::WaitUntil([&] {
@@ -468,7 +469,7 @@ TEST_F(KillSwitchTest, EachTraderIsToldInRowOrderThenAudited) {
 // did not get it.
 TEST_F(KillSwitchTest, AServerThatResetsIsNamedInEachRecordAndTheClosingBox) {
     const QString up = upServer->address();
-    Messaging().ConnectConfigServers(up, ConsoleLinkWiring());
+    Messaging().ConnectConfigServers(up, ConsoleLinkWiring(qbtest::TestSession()));
     ASSERT_TRUE(test::WaitUntil(
         [] { return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState; }));
     dialogs.expect(kQuestion, vbYes)

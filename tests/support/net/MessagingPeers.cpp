@@ -53,7 +53,7 @@ void MessagingPeers::tearDown() {
 void MessagingPeers::open() {
     ServerMessaging& messaging = Messaging();
     TestSession().sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
-    messaging.ConnectConfigServers(TestSession().sConfigServers, ConsoleLinkWiring());
+    messaging.ConnectConfigServers(TestSession().sConfigServers, ConsoleLinkWiring(TestSession()));
 }
 
 ::testing::AssertionResult MessagingPeers::start() {
