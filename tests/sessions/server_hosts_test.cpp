@@ -4,6 +4,7 @@
 
 #include "qb/Envelopes.h"
 #include "qb/Forms.h"
+#include "qb/ServerTypes.h"
 #include "qb/frmServerReport.h"
 #include "qb/frmServers.h"
 #include "qb/frmUserList.h"

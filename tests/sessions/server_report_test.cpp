@@ -4,6 +4,7 @@
 
 #include "qb/Forms.h"
 #include "qb/ServerMessaging.h"
+#include "qb/ServerTypes.h"
 #include "qb/diaMoveTo.h"
 #include "qb/frmServerReport.h"
 #include "qbtest/TestSession.h"

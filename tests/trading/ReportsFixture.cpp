@@ -56,13 +56,19 @@ StandInCommission::StandInCommission() : StandInReport(QStringLiteral("frmCommis
 
 void StandInCommission::Refresh() {
     rowDays.clear();
-    for (ado::Recordset rs = RunCommissionQuery(CommissionQueries().mSQL); !rs.eof(); rs.moveNext())
+    for (ado::Recordset rs =
+             RunCommissionQuery(CommissionQueries().mSQL, qbtest::TestSession().cnCurrent);
+         !rs.eof(); rs.moveNext())
         rowDays.append(rs.field("commDate").toDateTime().date());
-    totalQuantity = RunCommissionQuery(CommissionQueries().mSQLTotal).field("quantity").value();
+    totalQuantity =
+        RunCommissionQuery(CommissionQueries().mSQLTotal, qbtest::TestSession().cnCurrent)
+            .field("quantity")
+            .value();
     feeDays.clear();
     feeTrader.clear();
-    for (ado::Recordset rs = RunCommissionQuery(CommissionQueries().mSQLECNFees); !rs.eof();
-         rs.moveNext()) {
+    for (ado::Recordset rs =
+             RunCommissionQuery(CommissionQueries().mSQLECNFees, qbtest::TestSession().cnCurrent);
+         !rs.eof(); rs.moveNext()) {
         if (feeTrader.isEmpty())
             feeTrader = rs.field("traderID").text();
         feeDays.append(rs.field("commDate").toDateTime().date());
