@@ -8,6 +8,7 @@
 #include "qb/NamedControls.h"
 #include "qb/ServerHosts.h"
 #include "qb/ServerMessaging.h"
+#include "qb/ServerTypes.h"
 #include "qb/Session.h"
 #include "qb/SessionCalls.h"
 #include "qb/SessionsUi.h"
