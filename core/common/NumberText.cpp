@@ -29,4 +29,8 @@ QString FourDecimalText(double value) {
     return withDecimalSign(QString::number(value, 'f', 4));
 }
 
+QString FourDecimalText(Currency value) {
+    return withDecimalSign(value.toText());
+}
+
 } // namespace qb

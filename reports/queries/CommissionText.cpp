@@ -26,7 +26,7 @@ QString ClosingRule() {
 // A number through its picture, right-aligned; a NULL stops the run.
 QString CommPicture(const ado::Recordset& rs, const char* column, const char* picture, int width) {
     return RightField(
-        FormatPicture(rs[QString::fromLatin1(column)].toDouble(), QString::fromLatin1(picture)),
+        FormatPicture(rs[QString::fromLatin1(column)].toCurrency(), QString::fromLatin1(picture)),
         width);
 }
 
@@ -34,7 +34,7 @@ QString CommPicture(const ado::Recordset& rs, const char* column, const char* pi
 QString CommTax(const ado::Recordset& rs, const char* column, const char* picture) {
     const ado::Field tax = rs[QString::fromLatin1(column)];
     return RightField(tax.isNull() ? QStringLiteral("0.00")
-                                   : FormatPicture(tax.toDouble(), QString::fromLatin1(picture)),
+                                   : FormatPicture(tax.toCurrency(), QString::fromLatin1(picture)),
                       10);
 }
 

@@ -19,7 +19,7 @@ const QString kPnlPicture = QStringLiteral("######0.00");
 // A number of a row through its picture, right-aligned.
 QString PictureField(const ado::Recordset& rs, const char* column, const char* picture, int width) {
     return RightField(
-        FormatPicture(rs[QString::fromLatin1(column)].toDouble(), QString::fromLatin1(picture)),
+        FormatPicture(rs[QString::fromLatin1(column)].toCurrency(), QString::fromLatin1(picture)),
         width);
 }
 
@@ -78,9 +78,9 @@ void ComposePnl(ado::Connection& cn, const PnlArguments& a, QString& text) {
                      a.end);
     cmd.addParameter(QStringLiteral("@posShares"), ado::adInteger, ado::adParamInput, 0, a.shares);
     ado::Recordset rs = cmd.execute();
-    double total = 0;
+    Currency total;
     for (; !rs.eof(); rs.moveNext()) {
-        const double pnl = rs[QStringLiteral("PNL")].toDouble();
+        const Currency pnl = rs[QStringLiteral("PNL")].toCurrency();
         total += pnl;
         text += LeftField(a.shownTrader, 8) + LeftField(rs[QStringLiteral("posSymbol")].text(), 6) +
                 QStringLiteral("  ") + RightField(FormatPicture(pnl, kPnlPicture), 10) + kCrLf;
@@ -114,7 +114,7 @@ void ComposePulls(ado::Connection& cn, const ReportDatePart& part, const QString
             text += kPullsHeading + kCrLf + Rule(71) + kCrLf;
             totals.headed = true;
         }
-        const double pnl = rs[QStringLiteral("PNL")].toDouble();
+        const Currency pnl = rs[QStringLiteral("PNL")].toCurrency();
         const int32_t shares = rs[QStringLiteral("shares")].toInt();
         text += LeftField(rs[QStringLiteral("trader")].text(), 7) +
                 LeftField(rs[QStringLiteral("symbol")].text(), 7) +
@@ -135,7 +135,7 @@ void ComposePulls(ado::Connection& cn, const ReportDatePart& part, const QString
 void AppendPullsTotals(const PullsTotals& totals, QString& text) {
     text += Rule(73) + kCrLf + PadSpaces(14) +
             RightField(FormatPicture(totals.pnl, QStringLiteral("####,###0.00")), 8) +
-            PadSpaces(20) + RightField(FormatNumber(totals.shares, 0), 8) + kCrLf;
+            PadSpaces(20) + RightField(FormatNumber(double(totals.shares), 0), 8) + kCrLf;
 }
 
 QList<HaltedPosition> HaltedPositions(ado::Connection& cn, const QString& symbol) {
@@ -143,10 +143,10 @@ QList<HaltedPosition> HaltedPositions(ado::Connection& cn, const QString& symbol
     ado::Recordset rs = cn.call(QStringLiteral("usp_UADFirmOpenPosition_V2"), {symbol});
     for (; !rs.eof(); rs.moveNext()) {
         const ado::Field email = rs[QStringLiteral("Email")];
-        positions.append(
-            {rs[QStringLiteral("TraderID")].text(), rs[QStringLiteral("Symbol")].text(),
-             rs[QStringLiteral("Shares")].toDouble(), rs[QStringLiteral("Principal")].text(),
-             email.isNull() ? QString() : email.text()});
+        positions.append({rs[QStringLiteral("TraderID")].text(),
+                          rs[QStringLiteral("Symbol")].text(), rs[QStringLiteral("Shares")].toInt(),
+                          rs[QStringLiteral("Principal")].text(),
+                          email.isNull() ? QString() : email.text()});
     }
     rs.close();
     return positions;
@@ -162,8 +162,8 @@ void ComposeHalted(const QList<HaltedPosition>& positions,
         if (!shown(p.trader))
             continue;
         text += LeftField(Trim(p.trader), 10) + LeftField(Trim(p.symbol), 12) +
-                LeftField(FormatNumber(p.shares, 0), 12) + LeftField(Trim(p.principal), 21) +
-                Trim(p.email) + kCrLf;
+                LeftField(FormatNumber(double(p.shares), 0), 12) +
+                LeftField(Trim(p.principal), 21) + Trim(p.email) + kCrLf;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "qb/ListExport.h"
 #include "qb/ReportList.h"
 #include "qb/ReportQueries.h"
+#include "qb/ReportText.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
@@ -44,6 +45,8 @@ template <typename T> T* make(QWidget* parent, const char* name, const QString& 
 
 // Five decimals, no digit grouping.
 QString AmountText(const QVariant& amount) {
+    if (amount.metaType() == QMetaType::fromType<Currency>())
+        return FormatPicture(amount.value<Currency>(), QStringLiteral("0.00000"));
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const double value =

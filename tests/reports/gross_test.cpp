@@ -37,6 +37,19 @@ TEST_F(GrossTest, HeadingDayLinesAndTotals) {
                   "                 123458789    -11,111.17   1,234,517.25        -0.09\r\n");
 }
 
+// Half cents round away from zero as the amounts are stored: read through a
+// double, 2.675 showed as 2.67 and -1.005 as -1.00.
+TEST_F(GrossTest, HalfCentsRoundAwayFromZero) {
+    commission("ALICE", "2024-07-09", 1000, 2.675, -1.005);
+    criteria("ALICE", daysBack(1), daysBack(1));
+    frmGross window;
+    EXPECT_EQ(text(window),
+              kGrossHeading +
+                  "ALICE   07/09/24     1000          2.68          -1.01         2.68\r\n" +
+                  QString(69, '-') + "\r\n" +
+                  "                     1000          2.68          -1.01         2.68\r\n");
+}
+
 TEST_F(GrossTest, NoDayRowsGiveAnEmptyBox) {
     criteria("ALICE", daysBack(2), daysBack(1));
     frmGross window(qbtest::TestSession());

@@ -10,10 +10,10 @@ protected:
     void echoArguments() {
         db().exec("create or replace function UAD_GetSymbolPNL_V2(p_symbol varchar(35), "
                   "p_trader varchar(8), p_start timestamp, p_end timestamp, p_shares integer) "
-                  "returns table (posSymbol varchar(35), PNL double precision) language sql as $$ "
+                  "returns table (posSymbol varchar(35), PNL numeric) language sql as $$ "
                   "select concat_ws('|', coalesce(p_symbol, 'null'), coalesce(p_trader, 'null') "
                   "|| '.', p_start::date, p_end::date, coalesce(p_shares::text, 'null')), "
-                  "-1234567.891::float8 $$");
+                  "-1234567.891::numeric $$");
     }
 };
 

@@ -20,8 +20,8 @@ namespace {
 QString SleepingPnl(const char* seconds) {
     return QString("create or replace function UAD_GetSymbolPNL_V2(p_symbol varchar(35), "
                    "p_trader varchar(8), p_start timestamp, p_end timestamp, p_shares integer) "
-                   "returns table (posSymbol varchar(35), PNL double precision) language sql as "
-                   "$$ select 'ABC'::varchar, 12.5::float8 from pg_sleep(%1) $$")
+                   "returns table (posSymbol varchar(35), PNL numeric) language sql as "
+                   "$$ select 'ABC'::varchar, 12.5 from pg_sleep(%1) $$")
         .arg(seconds);
 }
 

@@ -17,7 +17,8 @@ protected:
                   body + " end $$");
     }
     int32_t recordManual(TradeRecorder& recorder, const QString& trader = "T1") {
-        return recorder.AddNewTrade(100, 12.5, "XYZ", trader, "ABC", "B", "NONE", "A", true);
+        return recorder.AddNewTrade(100, Currency::parse("12.5"), "XYZ", trader, "ABC", "B", "NONE",
+                                    "A", true);
     }
 };
 
@@ -32,8 +33,8 @@ TEST_F(RecorderTest, EachDatabaseTypeWritesToItsOwnCatalogue) {
     EXPECT_EQ(recordManual(current), 1);
     TradeRecorder backOffice(qbtest::TestSession());
     backOffice.Init(TradeRecorder::kHistoricDatabase);
-    EXPECT_EQ(backOffice.AddTrade(-111, 2, 300, 9.75, "GSCO", "T1", "XYZ", "B", "AWAY", "R", true,
-                                  5, 4.995, 42),
+    EXPECT_EQ(backOffice.AddTrade(-111, 2, 300, Currency::parse("9.75"), "GSCO", "T1", "XYZ", "B",
+                                  "AWAY", "R", true, 5, Currency::parse("4.995"), 42),
               0);
 
     // The manual call's fixed values; the away call passes everything through.
@@ -59,7 +60,8 @@ TEST_F(RecorderTest, AnUnreachableDatabaseCostsOneBoxAndEveryRecordFails) {
         recorder.Init(type);
         EXPECT_FALSE(recorder.ready());
         EXPECT_EQ(recordManual(recorder), -1);
-        EXPECT_EQ(recorder.AddTrade(-111, 2, 1, 1, "B", "T1", "S", "B", "AWAY", "R", true, 0, 0, 0),
+        EXPECT_EQ(recorder.AddTrade(-111, 2, 1, Currency::parse("1"), "B", "T1", "S", "B", "AWAY",
+                                    "R", true, 0, Currency(), 0),
                   -1);
         ASSERT_EQ(dialogs.boxes().size(), 1u) << type;
         EXPECT_EQ(dialogs.boxes()[0].title, QString::fromLatin1(kAppTitle));
@@ -76,7 +78,9 @@ TEST_F(RecorderTest, FailuresGiveTheTwoLineBoxAndNothingRecorded) {
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("can not add new trade\r\n"));
     // So is an over-wide market maker id.
     dialogs.answer();
-    EXPECT_EQ(recorder.AddNewTrade(1, 1, "TOOLONG", "T1", "ABC", "B", "NONE", "A", false), -1);
+    EXPECT_EQ(recorder.AddNewTrade(1, Currency::parse("1"), "TOOLONG", "T1", "ABC", "B", "NONE",
+                                   "A", false),
+              -1);
     EXPECT_TRUE(executions().isEmpty());
 
     replaceProcedure("raise exception 'executions are closed';");

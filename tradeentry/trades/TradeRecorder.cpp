@@ -62,7 +62,7 @@ void TradeRecorder::PrepareCommand() {
         cmdData.addParameter(QStringLiteral("Return"), ado::adInteger, ado::adParamReturnValue);
         for (const char* name : {"commitid", "executor", "orderid", "shares"})
             cmdData.addParameter(QString::fromLatin1(name), ado::adInteger);
-        cmdData.addParameter(QStringLiteral("price"), ado::adDouble);
+        cmdData.addParameter(QStringLiteral("price"), ado::adCurrency);
         // The trader id is as wide as the windows' trader boxes, so an id is
         // recorded whole or refused, never cut into another trader's id.
         const struct {
@@ -75,7 +75,7 @@ void TradeRecorder::PrepareCommand() {
                                  text.size);
         cmdData.addParameter(QStringLiteral("frontend"), ado::adBoolean, ado::adParamInput, 1);
         cmdData.addParameter(QStringLiteral("AccType"), ado::adInteger);
-        cmdData.addParameter(QStringLiteral("Commission"), ado::adDouble);
+        cmdData.addParameter(QStringLiteral("Commission"), ado::adCurrency);
         cmdData.addParameter(QStringLiteral("tradeid"), ado::adInteger);
         cmdData.addParameter(QStringLiteral("rptid"), ado::adInteger, ado::adParamOutput);
         cmdData.setActiveConnection(cnData);
@@ -85,18 +85,18 @@ void TradeRecorder::PrepareCommand() {
     }
 }
 
-int32_t TradeRecorder::AddNewTrade(int32_t Size, double price, const QString& mmid,
+int32_t TradeRecorder::AddNewTrade(int32_t Size, Currency price, const QString& mmid,
                                    const QString& trader, const QString& symbol,
                                    const QString& action, const QString& Market, const QString& Liq,
                                    bool FrontEnd) {
     return Record(
-        {-999, 0, Size, price, mmid, trader, symbol, action, Market, Liq, FrontEnd, 0, 0.0, 0});
+        {-999, 0, Size, price, mmid, trader, symbol, action, Market, Liq, FrontEnd, 0, {}, 0});
 }
 
-int32_t TradeRecorder::AddTrade(int32_t executorid, int32_t orderid, int32_t shares, double price,
+int32_t TradeRecorder::AddTrade(int32_t executorid, int32_t orderid, int32_t shares, Currency price,
                                 const QString& mmid, const QString& trader, const QString& symbol,
                                 const QString& action, const QString& Market, const QString& Liq,
-                                bool FrontEnd, int32_t acctype, double Commission,
+                                bool FrontEnd, int32_t acctype, Currency Commission,
                                 int32_t tradeid) {
     return Record({executorid, orderid, shares, price, mmid, trader, symbol, action, Market, Liq,
                    FrontEnd, acctype, Commission, tradeid});
@@ -106,10 +106,11 @@ int32_t TradeRecorder::Record(const Values& v) {
     if (!bReady)
         return -1;
     try {
-        const QVariantList inputs = {0,          v.executor, v.orderid,    v.shares,
-                                     v.price,    v.mmid,     v.trader,     v.symbol,
-                                     v.action,   v.market,   v.liq,        QVariant(),
-                                     v.frontEnd, v.accType,  v.commission, v.tradeid};
+        const QVariantList inputs = {
+            0,        v.executor, v.orderid,  v.shares,  QVariant::fromValue(v.price),
+            v.mmid,   v.trader,   v.symbol,   v.action,  v.market,
+            v.liq,    QVariant(), v.frontEnd, v.accType, QVariant::fromValue(v.commission),
+            v.tradeid};
         for (int i = 0; i < inputs.size(); ++i)
             cmdData.parameter(i + 1).setValue(inputs[i]);
         cmdData.execute();

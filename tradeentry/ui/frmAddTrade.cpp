@@ -362,7 +362,7 @@ void frmAddTrade::RecordTrade() {
     TradeRecorder recorder(session_);
     recorder.Init(TradeRecorder::kCurrentDatabase);
     const int32_t shares = CLng(quantity);
-    const double value = CDbl(price);
+    const Currency value = CCur(price);
     if (!ConfirmAddTrade(shares, value, mmid, trader, symbol, code, market, liquidity))
         return;
     const int32_t rptid = recorder.AddNewTrade(shares, value, mmid, trader, symbol, code, market,
@@ -393,7 +393,7 @@ void frmAddTrade::SendAddTradeNotice(const QString& notice) {
     DoEvents();
 }
 
-bool frmAddTrade::ConfirmAddTrade(int32_t quantity, double price, const QString& mmid,
+bool frmAddTrade::ConfirmAddTrade(int32_t quantity, Currency price, const QString& mmid,
                                   const QString& trader, const QString& symbol,
                                   const QString& action, const QString& market,
                                   const QString& liquidity) {

@@ -328,8 +328,8 @@ void frmAwayTrade::RecordTrade() {
     TradeRecorder recorder(session_);
     recorder.Init(TradeRecorder::kCurrentDatabase);
     const int32_t shares = CLng(quantity);
-    const double value = CDbl(price);
-    const double commission = CDbl(txtAwayFlatCommission->text());
+    const Currency value = CCur(price);
+    const Currency commission = CCur(txtAwayFlatCommission->text());
     const int32_t executorId = -111;
     const int32_t orderId = 2;
     if (!ConfirmAddTrade(executorId, orderId, shares, value, broker, trader, symbol, letter, market,
@@ -353,11 +353,11 @@ void frmAwayTrade::RecordTrade() {
     MsgBox(QStringLiteral("Trade Added"), vbOKOnly, QStringLiteral("Add Trade"));
 }
 
-bool frmAwayTrade::ConfirmAddTrade(int32_t, int32_t, int32_t shares, double price,
+bool frmAwayTrade::ConfirmAddTrade(int32_t, int32_t, int32_t shares, Currency price,
                                    const QString& mmid, const QString& trader,
                                    const QString& symbol, const QString& action,
                                    const QString& market, const QString&, bool, int32_t,
-                                   double commission, int32_t) {
+                                   Currency commission, int32_t) {
     const QString text = QStringLiteral("The following trade will be added: \r\n\r\n") +
                          QStringLiteral("\tTrader: \t") + trader + QStringLiteral("\r\n") +
                          QStringLiteral("\tSymbol: \t") + symbol + QStringLiteral("\r\n") +

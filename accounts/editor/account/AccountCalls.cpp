@@ -201,7 +201,7 @@ std::optional<TraderInfoRow> LoadTraderInfo(ado::Connection& cn, const QString& 
     row.maxContracts = ColumnNumber(rs, "MaxContracts");
     row.equity = ColumnAmount(rs, "equity");
     row.requirement = ColumnAmount(rs, "requirement");
-    row.secondaryMaxFloatingBP = ColumnNumber(rs, "SecondaryMaxFloatingBP");
+    row.secondaryMaxFloatingBP = ColumnAmount(rs, "SecondaryMaxFloatingBP");
     return row;
 }
 
@@ -307,8 +307,8 @@ AccountWrite UpdateTraderInfo(const ado::Connection& cn, const TraderInfoValues&
     text(cmd, "@LoadedName", 50, loaded[AccountField::Name]);
     whole(cmd, "@LoadedDefaultShares", loaded[AccountField::DefaultShares]);
     text(cmd, "@LoadedAccountCode", 20, loaded[AccountField::Office]);
-    cmd.addParameter(QStringLiteral("@LoadedBeginningBalance"), ado::adDouble, ado::adParamInput, 0,
-                     loaded[AccountField::BuyingPower]);
+    cmd.addParameter(QStringLiteral("@LoadedBeginningBalance"), ado::adCurrency, ado::adParamInput,
+                     0, loaded[AccountField::BuyingPower]);
     text(cmd, "@LoadedFirm", 10, loaded[AccountField::Firm]);
     text(cmd, "@LoadedOrderCapacity", 1, loaded[AccountField::OrderCapacity]);
     text(cmd, "@LoadedNotes", 255, loaded[AccountField::Notes]);

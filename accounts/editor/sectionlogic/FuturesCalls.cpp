@@ -43,7 +43,7 @@ std::optional<FuturesInfo> ReadFuturesInfo(ado::Connection& cn, const QString& t
     read.buyingPower = row[QStringLiteral("FutBP")].toCurrency();
     read.equity = row[QStringLiteral("FutEquity")].toCurrency();
     read.requirement = row[QStringLiteral("FutRequirment")].toCurrency();
-    read.delta = row[QStringLiteral("Delta")].toDouble();
+    read.delta = row[QStringLiteral("Delta")].toCurrency();
     read.multiple = row[QStringLiteral("Multiple")].toDouble();
     read.storedMultiple = row[QStringLiteral("Multiple")].value();
     read.storedDelta = row[QStringLiteral("Delta")].value();
@@ -176,7 +176,7 @@ QStringList UpdateFuturesFormula(const ado::Connection& cn, const FormulaValues&
     ado::Command cmd = StoredProcedure(cn, QStringLiteral("UA_Fut_UPD_FutTraders"));
     text(cmd, QStringLiteral("@FutAccount"), 10, values.account);
     AddNumeric(cmd, QStringLiteral("@multiple"), values.multiple, 16, 2);
-    AddNumeric(cmd, QStringLiteral("@delta"), values.delta, 16, 2);
+    AddNumeric(cmd, QStringLiteral("@delta"), QVariant::fromValue(values.delta), 16, 2);
     text(cmd, QStringLiteral("@TraderID"), 6, values.trader);
     text(cmd, QStringLiteral("@Changed"), 100, changed.join(QLatin1Char('|')));
     AddNumeric(cmd, QStringLiteral("@LoadedMultiple"), loaded.multiple, 16, 2);

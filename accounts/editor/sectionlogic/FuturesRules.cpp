@@ -88,7 +88,11 @@ QString ShortestDecimal(double value) {
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
-QString FormulaAuditDetails(const QString& trader, std::optional<double> delta,
+QString ShortestDecimal(Currency value) {
+    return value.toShortText();
+}
+
+QString FormulaAuditDetails(const QString& trader, std::optional<Currency> delta,
                             std::optional<double> multiple) {
     QStringList parts;
     if (delta)

@@ -27,7 +27,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <optional>
 
 namespace qb {
@@ -60,8 +59,12 @@ Currency BoxAmountOf(const QString& text) {
     return CCur(plain);
 }
 
-double TwoPlaces(double value) {
-    return std::round(value * 100) / 100;
+// A formula part to two places, rounded as its digits are written (1.005
+// gives 1.01); 0 for a text that is no number.
+Currency TwoPlaces(const QLineEdit* box) {
+    const std::optional<Currency> value =
+        account::AmountOf(account::WithoutSeparators(box->text()));
+    return value ? value->rounded(2) : Currency();
 }
 
 } // namespace
@@ -489,9 +492,8 @@ bool fraFutures::SaveFuturesBPFormula() {
     futures::FormulaValues values;
     values.trader = editor().msUser;
     values.account = txtFuturesAccount->text();
-    values.multiple =
-        TwoPlaces(account::NumberOf(account::WithoutSeparators(txtFBPMultiple->text())));
-    values.delta = TwoPlaces(account::NumberOf(account::WithoutSeparators(txtFBPDelta->text())));
+    values.multiple = TwoPlaces(txtFBPMultiple).toDouble();
+    values.delta = TwoPlaces(txtFBPDelta);
     const struct {
         QLineEdit* box;
         const char* field;
@@ -522,10 +524,10 @@ bool fraFutures::SaveFuturesBPFormula() {
     if (written(futures::kMultipleField))
         loaded_.multiple = values.multiple;
     if (written(futures::kDeltaField))
-        loaded_.delta = values.delta;
+        loaded_.delta = QVariant::fromValue(values.delta);
     const QString details = futures::FormulaAuditDetails(
         values.trader,
-        written(futures::kDeltaField) ? std::optional<double>(values.delta) : std::nullopt,
+        written(futures::kDeltaField) ? std::optional<Currency>(values.delta) : std::nullopt,
         written(futures::kMultipleField) ? std::optional<double>(values.multiple) : std::nullopt);
     if (!details.isEmpty())
         WriteAudit(session(), AuditTraderChange, details);

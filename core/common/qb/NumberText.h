@@ -1,6 +1,8 @@
 #pragma once
 // Numbers written the ways the console's windows and reports write them, in
 // the workstation's locale (decimal sign and digit grouping).
+#include "qb/Currency.h"
+
 #include <QString>
 
 namespace qb {
@@ -13,5 +15,6 @@ QString GeneralNumberText(double value);
 QString GroupedWholeText(double value);
 // Four decimals, no grouping: 12.5 gives 12.5000.
 QString FourDecimalText(double value);
+QString FourDecimalText(Currency value);
 
 } // namespace qb

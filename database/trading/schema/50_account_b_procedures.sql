@@ -157,7 +157,7 @@ end $$;
 -- took, written only when Changed names it.
 create function UAD_UpdateTraderInfo_v8(
     TraderID varchar(8), Name varchar(50), DefaultShares integer, AccountCode varchar(20),
-    BeginningBalance double precision, BrSeq varchar(4), Firm varchar(4),
+    BeginningBalance qb_money, BrSeq varchar(4), Firm varchar(4),
     OrderCapacity varchar(1), Notes varchar(255), SecondaryMaxShareQuantity integer,
     SecondaryMaxFloatingBP integer, QBTOptionsLevel integer, MaxContracts integer,
     ShortRequestInputLimit integer, NYSE_VAN varchar(32),
@@ -165,7 +165,7 @@ create function UAD_UpdateTraderInfo_v8(
     Changed varchar(500) default null,
     LoadedName varchar(50) default null, LoadedDefaultShares integer default null,
     LoadedAccountCode varchar(20) default null,
-    LoadedBeginningBalance double precision default null, LoadedFirm varchar(10) default null,
+    LoadedBeginningBalance qb_money default null, LoadedFirm varchar(10) default null,
     LoadedOrderCapacity varchar(1) default null, LoadedNotes varchar(255) default null,
     LoadedSecondaryMaxShareQuantity integer default null,
     LoadedSecondaryMaxFloatingBP integer default null, LoadedQBTOptionsLevel integer default null,
@@ -207,8 +207,7 @@ begin
             qb_stale_field(fields, 'AccountCode',
                            r.AccountCode is distinct from LoadedAccountCode::qb_id),
             qb_stale_field(fields, 'BeginningBalance',
-                           r.BeginningBalance::double precision
-                               is distinct from LoadedBeginningBalance),
+                           r.BeginningBalance is distinct from LoadedBeginningBalance),
             qb_stale_field(fields, 'Firm', r.Firm is distinct from LoadedFirm::qb_id),
             qb_stale_field(fields, 'OrderCapacity',
                            r.OrderCapacity is distinct from LoadedOrderCapacity),
@@ -292,7 +291,7 @@ $$;
 -- the account's buying power, "S" the static buying power of its formula;
 -- both are bounded by the firm's MaxBP. BPStatus "ACCEPT" or "REJECT".
 create function UA_CheckMaxBPThreshold(Firm varchar(4), Traderid varchar(6), BPType varchar(1),
-                                       BPAmount double precision,
+                                       BPAmount qb_money,
                                        out return_value integer, out BPStatus varchar(10))
 language plpgsql as $$
 #variable_conflict use_variable
@@ -300,8 +299,7 @@ declare
     maxBP integer := qb_FirmMaxBP(Firm, Traderid);
 begin
     return_value := 0;
-    if upper(coalesce(BPType, '')) not in ('R', 'S') or BPAmount is null
-       or BPAmount = 'NaN'::double precision then
+    if upper(coalesce(BPType, '')) not in ('R', 'S') or BPAmount is null then
         BPStatus := 'REJECT';
     elsif maxBP is null or BPAmount <= maxBP then
         BPStatus := 'ACCEPT';

@@ -8,9 +8,9 @@ create table tblShortSaleViolations (
     Symbol        qb_id not null check (length(Symbol) <= 35),
     ShortSaleTime timestamp not null,
     Shares        integer not null,
-    PNL           double precision not null default 0,
-    ShortPrice    double precision not null,
-    CoverPrice    double precision not null
+    PNL           qb_money not null default 0,
+    ShortPrice    qb_money not null,
+    CoverPrice    qb_money not null
 );
 create index tblShortSaleViolations_Trader on tblShortSaleViolations (TraderID, ShortSaleTime);
 
@@ -19,7 +19,7 @@ create index tblShortSaleViolations_Trader on tblShortSaleViolations (TraderID, 
 create function UA_GetShortSaleViolations(p_trader varchar(8), p_first varchar(10),
                                           p_last varchar(10))
 returns table (trader varchar(8), symbol varchar(35), ShortSaleTime timestamp, shares integer,
-               PNL double precision, ShortPrice double precision, CoverPrice double precision)
+               PNL numeric, ShortPrice numeric, CoverPrice numeric)
 language sql stable as $$
     select v.TraderID::varchar, v.Symbol::varchar, v.ShortSaleTime, v.Shares, v.PNL,
            v.ShortPrice, v.CoverPrice

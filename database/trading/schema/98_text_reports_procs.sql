@@ -15,16 +15,17 @@ $$;
 -- Realised P&L per symbol. A position is a trader's executions in one symbol
 -- on one day that net to no shares; it closes at its last execution. Each
 -- filter applies only when given: symbol, trader, closing day from start to
--- end (whole days), the position's bought shares.
+-- end (whole days), the position's bought shares. Prices are summed as the
+-- decimals written, not as binary fractions.
 create function UAD_GetSymbolPNL_V2(p_symbol varchar(35), p_trader varchar(8),
                                     p_start timestamp, p_end timestamp, p_shares integer)
-returns table (posSymbol varchar(35), PNL double precision)
+returns table (posSymbol varchar(35), PNL numeric)
 language sql stable as $$
     with positions as (
         select e.TraderID, e.Symbol, max(e.ExecTime) as closed,
                sum(case when e.Action in ('B', 'F', 'C') then e.Shares else 0 end) as bought,
                sum(case when e.Action in ('B', 'F', 'C') then -e.Shares else e.Shares end
-                   * e.Price) as pnl
+                   * e.Price::numeric) as pnl
         from tblExecutions e
         where (p_trader is null or e.TraderID = p_trader::qb_id)
           and (p_symbol is null or e.Symbol = p_symbol::qb_id)
@@ -49,18 +50,18 @@ language plpgsql as $$
 begin
     open days for
         select c.traderID::varchar as traderID, c.commDate, c.execQuantity,
-               c.PNL::double precision as PNL, c.MPNL::double precision as MPNL,
+               c.PNL::numeric as PNL, c.MPNL::numeric as MPNL,
                case when c.execQuantity = 0 then 0
-                    else c.PNL::double precision * 1000 / c.execQuantity end as ticketAvg
+                    else round(c.PNL * 1000 / c.execQuantity, 4) end as ticketAvg
         from tblCommissionCalc c
         where c.traderID = USP_UAD_GetTraderGrossPNL.TraderID::qb_id
           and c.commDate between startDate and endDate
         order by c.commDate;
     open totals for
-        select sum(c.execQuantity)::integer as quantity, sum(c.PNL)::double precision as sumPNL,
-               sum(c.MPNL)::double precision as sumMPNL,
+        select sum(c.execQuantity)::integer as quantity, sum(c.PNL) as sumPNL,
+               sum(c.MPNL) as sumMPNL,
                case when coalesce(sum(c.execQuantity), 0) = 0 then 0
-                    else sum(c.PNL)::double precision * 1000 / sum(c.execQuantity) end
+                    else round(sum(c.PNL) * 1000 / sum(c.execQuantity), 4) end
                    as ticketAvg
         from tblCommissionCalc c
         where c.traderID = USP_UAD_GetTraderGrossPNL.TraderID::qb_id

@@ -4,6 +4,7 @@
 // failure; they touch nothing but their arguments, so they may run off the
 // GUI thread on a connection of their own.
 #include "ado/Ado.h"
+#include "qb/Currency.h"
 #include "qb/DateRangeRule.h"
 #include "qb/ReportCriteria.h"
 
@@ -41,7 +42,7 @@ void ComposeLiquidity(ado::Connection& cn, const ReportDatePart& part, const QSt
 // Short sales recorded as violations (UA_GetShortSaleViolations), one query
 // per database part; the totals run over every part.
 struct PullsTotals {
-    double pnl = 0;
+    Currency pnl;
     int32_t shares = 0;
     bool headed = false;
 };
@@ -53,7 +54,7 @@ void AppendPullsTotals(const PullsTotals& totals, QString& text);
 struct HaltedPosition {
     QString trader;
     QString symbol;
-    double shares = 0;
+    int32_t shares = 0;
     QString principal;
     QString email; // empty for a NULL
 };

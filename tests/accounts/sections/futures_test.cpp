@@ -315,6 +315,22 @@ TEST_F(FuturesTest, FormulaSendsNonNumbersAsZero) {
               (QStringList{"Trader ALICE has FBP delta of 0 and FBP Multiple of 1.5"}));
 }
 
+// Two places, halves rounded as the digits are written: through a binary
+// fraction -1.005 was saved as -1.00 and 2.675 as 2.67.
+TEST_F(FuturesTest, FormulaRoundsHalvesAsTyped) {
+    showSection("ALICE", 9);
+    fraFutures& f = futures();
+    f.txtFBPDelta->selectAll();
+    QTest::keyClicks(f.txtFBPDelta, "-1.005");
+    f.txtFBPMultiple->selectAll();
+    QTest::keyClicks(f.txtFBPMultiple, "2.675");
+    update();
+    EXPECT_EQ(scalar("select Multiple || ' ' || Delta from tblFutTraders where TraderID = 'ALICE'"),
+              "2.68 -1.01");
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"Trader ALICE has FBP delta of -1.01 and FBP Multiple of 2.68"}));
+}
+
 // Another console writes ALICE's futures account between this section's
 // load and its save (a second connection plays it): the save writes only
 // what was changed here, and never over what the other one wrote; a field

@@ -3,6 +3,7 @@
 // sp_report_execution_UA on a connection of its own to one of the session's
 // databases and answers the report id.
 #include "ado/Ado.h"
+#include "qb/Currency.h"
 
 #include <QString>
 #include <cstdint>
@@ -34,21 +35,21 @@ public:
     // type 0, commission 0. Both record calls answer the report id, or -1
     // when the recorder is not ready (silently) or the call failed (after the
     // box "can not add new trade" with the error's description).
-    int32_t AddNewTrade(int32_t Size, double price, const QString& mmid, const QString& trader,
+    int32_t AddNewTrade(int32_t Size, Currency price, const QString& mmid, const QString& trader,
                         const QString& symbol, const QString& action, const QString& Market,
                         const QString& Liq, bool FrontEnd);
     // An away trade: every value passed through.
-    int32_t AddTrade(int32_t executorid, int32_t orderid, int32_t shares, double price,
+    int32_t AddTrade(int32_t executorid, int32_t orderid, int32_t shares, Currency price,
                      const QString& mmid, const QString& trader, const QString& symbol,
                      const QString& action, const QString& Market, const QString& Liq,
-                     bool FrontEnd, int32_t acctype, double Commission, int32_t tradeid);
+                     bool FrontEnd, int32_t acctype, Currency Commission, int32_t tradeid);
 
 private:
     struct Values {
         int32_t executor;
         int32_t orderid;
         int32_t shares;
-        double price;
+        Currency price;
         QString mmid;
         QString trader;
         QString symbol;
@@ -57,7 +58,7 @@ private:
         QString liq;
         bool frontEnd;
         int32_t accType;
-        double commission;
+        Currency commission;
         int32_t tradeid;
     };
     void ConnectDatabase();

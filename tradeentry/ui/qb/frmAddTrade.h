@@ -1,4 +1,6 @@
 #pragma once
+#include "qb/Currency.h"
+
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -32,9 +34,9 @@ public:
 
     // Asks the confirmation box when "Add To Front End" is ticked; true when
     // the trade may be recorded.
-    bool ConfirmAddTrade(int32_t quantity, double price, const QString& mmid, const QString& trader,
-                         const QString& symbol, const QString& action, const QString& market,
-                         const QString& liquidity);
+    bool ConfirmAddTrade(int32_t quantity, Currency price, const QString& mmid,
+                         const QString& trader, const QString& symbol, const QString& action,
+                         const QString& market, const QString& liquidity);
     // The text equals its upper-case form (digits and punctuation too).
     static bool IsUppercase(const QString& text);
 

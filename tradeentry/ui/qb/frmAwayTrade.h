@@ -1,4 +1,6 @@
 #pragma once
+#include "qb/Currency.h"
+
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -26,10 +28,10 @@ public:
 
     // The confirmation box; true for Yes. Reads trader, symbol, action,
     // shares, price, market, MMID (the broker) and commission.
-    bool ConfirmAddTrade(int32_t executorid, int32_t orderid, int32_t shares, double price,
+    bool ConfirmAddTrade(int32_t executorid, int32_t orderid, int32_t shares, Currency price,
                          const QString& mmid, const QString& trader, const QString& symbol,
                          const QString& action, const QString& market, const QString& liquidity,
-                         bool frontEnd, int32_t acctype, double commission, int32_t tradeid);
+                         bool frontEnd, int32_t acctype, Currency commission, int32_t tradeid);
 
     int ExecutorPort;
     // The execution report of the last trade recorded here.

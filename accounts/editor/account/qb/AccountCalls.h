@@ -110,7 +110,7 @@ struct TraderInfoRow {
     std::optional<double> maxContracts;
     std::optional<Currency> equity;
     std::optional<Currency> requirement;
-    std::optional<double> secondaryMaxFloatingBP;
+    std::optional<Currency> secondaryMaxFloatingBP;
 };
 // UAD_GetTraderInfo_v8; none for a trader without an account row.
 std::optional<TraderInfoRow> LoadTraderInfo(ado::Connection& cn, const QString& trader);

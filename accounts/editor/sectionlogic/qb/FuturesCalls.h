@@ -27,7 +27,7 @@ struct FuturesInfo {
     qb::Currency buyingPower;
     qb::Currency equity;
     qb::Currency requirement;
-    double delta = 0;
+    qb::Currency delta;
     double multiple = 0;
     QVariant storedMultiple;
     QVariant storedDelta;
@@ -105,7 +105,7 @@ struct FormulaValues {
     QString trader;
     QString account; // as typed
     double multiple = 0;
-    double delta = 0;
+    qb::Currency delta;
 };
 // Writes the parts of `changed` (kMultipleField, kDeltaField); the answer
 // names those changed by someone else since they were loaded.

@@ -1,6 +1,8 @@
 #pragma once
 // The Futures section's rules that need no window: which products a save
 // writes, which rows the load checks, what each box's key filter accepts.
+#include "qb/Currency.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -50,10 +52,11 @@ bool RefusedKeyMarks(Box box);
 
 // A number in its shortest decimal form ("25000", "0.1", "-2.25").
 QString ShortestDecimal(double value);
+QString ShortestDecimal(Currency value);
 
 // The formula's audit details, naming the parts a save wrote: "Trader T has
 // FBP delta of D and FBP Multiple of M", or either part alone.
-QString FormulaAuditDetails(const QString& trader, std::optional<double> delta,
+QString FormulaAuditDetails(const QString& trader, std::optional<Currency> delta,
                             std::optional<double> multiple);
 
 } // namespace qb::futures
