@@ -42,7 +42,7 @@ TEST_F(GrossTest, HeadingDayLinesAndTotals) {
 TEST_F(GrossTest, HalfCentsRoundAwayFromZero) {
     commission("ALICE", "2024-07-09", 1000, 2.675, -1.005);
     criteria("ALICE", daysBack(1), daysBack(1));
-    frmGross window;
+    frmGross window(qbtest::TestSession());
     EXPECT_EQ(text(window),
               kGrossHeading +
                   "ALICE   07/09/24     1000          2.68          -1.01         2.68\r\n" +
