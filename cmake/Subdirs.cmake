@@ -55,6 +55,8 @@ function(qb_add_gtest name)
                    ${CMAKE_BINARY_DIR}/bin/screen.json COPYONLY)
     if(T_GUI)
       target_compile_definitions(${exe} PRIVATE QB_TEST_GUI=1)
+      # Windows opened by name are made for the test session.
+      target_link_libraries(${exe} PRIVATE testsupport_session)
     endif()
     qb_add_suites(${exe} ${label})
   endif()

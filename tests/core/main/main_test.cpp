@@ -106,9 +106,6 @@ protected:
 
     frmMain& load() {
         main_ = &MainWindow();
-        // The trader list loads beside the window; a click made while it
-        // loads waits for it, running the test's own timers meanwhile.
-        WaitForTraderList();
         main_->show();
         if (main_->isVisible()) {
             main_->activateWindow();
@@ -376,6 +373,9 @@ TEST_F(MainWindowTest, ModalScreensAreOwnedNewInstancesReleasedOnClose) {
     qbtest::TestDatabase corporateActions("corpactions");
     TestSession().sCorpActionsDB = corporateActions.connectionString();
     frmMain& window = load();
+    // A click made while the trader list loads waits for it, running the
+    // test's own timers meanwhile: the modal would open after them.
+    WaitForTraderList();
     for (auto [b, name] : {std::pair{window.cmdCorporateActions, "frmCorporateActions"},
                            std::pair{window.cmdCommonData, "frmCommonData"}}) {
         QPointer<QWidget> seen[2];

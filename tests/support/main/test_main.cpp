@@ -5,6 +5,8 @@
 #include <string_view>
 
 #ifdef QB_TEST_GUI
+#include "qbtest/TestSession.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -27,5 +29,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+#ifdef QB_TEST_GUI
+    qbtest::TestSession(); // given to the window registry before any test opens a window
+#endif
     return RUN_ALL_TESTS();
 }
