@@ -126,7 +126,6 @@ bool Main(Session& session) {
         return false;
 
     try {
-        session.sAppVersion = ProgramVersion();
         InitServerTypes();
         frmLogin& login = LoginWindow();
         login.show();

@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv) {
     qb::KeepFreedMemory();
+    qb::Session session; // outlives the application object and every window
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
     qb::UseWorkstationLocale();
@@ -19,7 +20,6 @@ int main(int argc, char** argv) {
         qb::InstallStartCheck();
     else
         qb::InstallQtDialogs();
-    qb::Session session;
     qb::forms::UseSession(session);
     qb::RegisterWindows();
     qb::Messaging(); // made now; the main window's load opens it
