@@ -125,6 +125,11 @@ bool Main(Session& session) {
     if (!openShared(session.cnHistoric, session.sHistoricDB, QStringLiteral("historic")))
         return false;
 
+    // What follows the login opens sessions of its own: the privilege reads
+    // and the trader list on the production database, the account editor on
+    // the web database. They are made while the administrator types.
+    ado::OpenSessionsAhead(session.sProductionDB, 2);
+    ado::OpenSessionsAhead(session.sWebDB);
     try {
         InitServerTypes();
         frmLogin& login = LoginWindow();

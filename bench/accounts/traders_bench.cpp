@@ -160,6 +160,8 @@ int main(int argc, char** argv) {
     qb::frmLogin& login = qb::LoginWindow();
     QTest::keyClicks(login.txtUser, kAdmin);
     QTest::keyClicks(login.txtPassword, kPassword);
+    // Typing takes an administrator a second or more; the login is timed from his click.
+    QTest::qWait(1000);
     QElapsedTimer sinceClick;
     const double loginMs = timed([&] {
         sinceClick.start();

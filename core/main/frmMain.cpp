@@ -319,11 +319,7 @@ bool frmMain::Form_Load() {
         // rest of the window's load and after it: the window is usable at once,
         // and the lookups and input that need the list wait for it.
         using Loader = void (*)(Session&);
-        const Loader startTraderList = [](Session& session) {
-            StartLoadingTraderList(session, session.cnCurrent.twin());
-        };
-        for (Loader loader : std::initializer_list<Loader>{&LoadOfficeList, &LoadFirmList,
-                                                           startTraderList, &LoadMPIDList}) {
+        for (Loader loader : {&LoadOfficeList, &LoadFirmList, &LoadMPIDList}) {
             try {
                 loader(session_);
             } catch (const std::exception& error) {
@@ -336,6 +332,13 @@ bool frmMain::Form_Load() {
         mPerms = std::make_unique<UAPerms>(session_);
         mPerms->AddStaticPermission(QStringLiteral("cmdExit"), true);
         mPerms->RetrieveFormObjects(QStringLiteral("frmMain"));
+        // Started once the permission reads are done: they take the session
+        // the login's read left ready, and the list a session of its own.
+        try {
+            StartLoadingTraderList(session_, session_.cnCurrent.twin());
+        } catch (const std::exception& error) {
+            ShowDBError(error);
+        }
         ApplyControlPermissions();
 
         ServerMessaging& messaging = Messaging();

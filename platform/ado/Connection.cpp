@@ -176,7 +176,8 @@ namespace detail {
 QByteArray ConnectionImpl::sessionKey() const {
     QByteArray key;
     for (size_t i = 0; i < connectKeys.size(); ++i)
-        key += connectKeys[i] + '\0' + connectValues[i] + '\0';
+        if (connectKeys[i] != "connect_timeout") // an open session has no use for it
+            key += connectKeys[i] + '\0' + connectValues[i] + '\0';
     return key;
 }
 

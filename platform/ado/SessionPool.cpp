@@ -1,10 +1,13 @@
 #include "SessionPool.h"
 
+#include "ado/Ado.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <deque>
 #include <mutex>
 #include <poll.h>
+#include <thread>
 #include <vector>
 
 namespace ado::detail {
@@ -138,7 +141,51 @@ void closePooledSessions() {
 } // namespace ado::detail
 
 namespace ado {
+namespace {
+
+// Threads opening sessions ahead; never destroyed, so that one still
+// connecting at exit holds nobody up.
+struct Openers {
+    std::mutex lock;
+    std::vector<std::thread> running;
+};
+
+Openers& openers() {
+    static Openers* const instance = new Openers;
+    return *instance;
+}
+
+void joinOpeners() {
+    std::vector<std::thread> running;
+    {
+        Openers& o = openers();
+        std::lock_guard guard(o.lock);
+        running.swap(o.running);
+    }
+    for (std::thread& t : running)
+        t.join();
+}
+
+} // namespace
+
+void OpenSessionsAhead(const QString& connectionString, int count) {
+    Openers& o = openers();
+    std::lock_guard guard(o.lock);
+    o.running.emplace_back([connectionString, count] {
+        std::vector<Connection> sessions(size_t(std::max(count, 0)));
+        try {
+            for (Connection& cn : sessions)
+                cn.open(connectionString);
+        } catch (const std::exception&) {
+            // The open that needs the session fails again, and says why.
+        }
+        for (Connection& cn : sessions)
+            cn.close();
+    });
+}
+
 void ClosePooledSessions() {
+    joinOpeners();
     detail::closePooledSessions();
 }
 } // namespace ado

@@ -29,6 +29,9 @@ create table tblUser (
     BeginningBalance qb_money not null default 0
 );
 create index tblUser_AccountCode on tblUser (AccountCode);
+-- The firms in use, found a firm at a time (UAd_LoadFirmsfromOffices).
+create index tblUser_Firm on tblUser (Firm)
+    where Firm is not null and rtrim(Firm) <> '' and AccountCode is not null;
 
 -- Firms (MPIDs) with their clearing firm and display colour, written
 -- "RGB(r,g,b)" or as one Windows colour number (r + 256 g + 65536 b).

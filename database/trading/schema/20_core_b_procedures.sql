@@ -28,12 +28,26 @@ $$;
 -- The firms of the traders of every office.
 create function UAd_LoadFirmsfromOffices()
 returns table ("Firm" varchar)
-language sql stable as $$
-    select min(rtrim(u.Firm))::varchar
-    from tblUser u join tblOffices o on o.AccountCode = u.AccountCode
-    where u.Firm is not null and rtrim(u.Firm) <> ''
-    group by u.Firm
-    order by 1
+language sql stable
+-- An empty firm index makes the steps look costly enough to compile.
+set jit = off
+as $$
+    -- A step through the firm index per firm instead of a pass over every
+    -- trader; spellings that differ only in case are one firm. A trader with
+    -- an office is one with an AccountCode (it references tblOffices).
+    with recursive firms (Firm) as (
+        select min(u.Firm)
+          from tblUser u
+         where u.Firm is not null and rtrim(u.Firm) <> '' and u.AccountCode is not null
+        union all
+        select (select min(u.Firm)
+                  from tblUser u
+                 where u.Firm is not null and rtrim(u.Firm) <> '' and u.AccountCode is not null
+                   and u.Firm > f.Firm)
+          from firms f
+         where f.Firm is not null
+    )
+    select rtrim(Firm)::varchar from firms where Firm is not null order by 1
 $$;
 
 -- The valid firms (MPIDs) with their clearing firm, clearing code and colour.

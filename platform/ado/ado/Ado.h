@@ -105,6 +105,10 @@ struct Error {
 // kept session, for when new sessions must be made, say after a database was
 // closed to new connections.
 void ClosePooledSessions();
+// Opens `count` sessions with these settings on a thread of its own and keeps
+// them for the opens that follow, so that those need no new server session.
+// Failures are left to those opens.
+void OpenSessionsAhead(const QString& connectionString, int count = 1);
 
 // The errors of the last failure on this thread, on whichever connection it
 // was (as that connection's errors() listed them when it failed).

@@ -76,6 +76,18 @@ TEST_F(ListsTest, FirmsStartWithAllFirmsAndNoRowLeavesTheListUnset) {
     EXPECT_TRUE(TestSession().aFirms.isEmpty());
 }
 
+TEST_F(ListsTest, FirmsAreOneEntryPerFirmWhateverTheCaseOfOnlyTradersWithAnOffice) {
+    db().exec("insert into tblUser (TraderID, AccountCode, Firm) values "
+              "('LOWER1', 'NYC01', 'qbtr'), ('LOWER2', 'CHI01', 'Nite'), "
+              "('PADDED', 'CHI01', 'BETA   '), ('BLANK', 'CHI01', '   '), "
+              "('NOOFFICE', null, 'ALONE'), ('NOOFFICE2', null, 'AAAA')");
+    LoadFirmList(TestSession());
+    QStringList upper;
+    for (const QString& firm : TestSession().aFirms)
+        upper << firm.toUpper(); // which spelling stands for a firm is the database's choice
+    EXPECT_EQ(upper, QStringList({"ALL FIRMS", "ARCA", "BETA", "NITE", "QBTR", ""}));
+}
+
 TEST_F(ListsTest, TradersWithOfficeAndFirmAndTheirLookups) {
     LoadTraderList(TestSession());
     EXPECT_EQ(TestSession().aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));

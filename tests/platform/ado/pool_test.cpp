@@ -2,6 +2,10 @@
 #include "ado/Ado.h"
 #include "qbtest/TestDatabase.h"
 
+#include <QDeadlineTimer>
+#include <QSet>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 using namespace ado;
@@ -67,4 +71,46 @@ TEST_F(SessionPool, OtherSettingsNeverShareASession) {
     const int pid = closedSession();
     Connection owner = db().ownerConnect(); // another login
     EXPECT_NE(owner.backendProcessId(), pid);
+}
+
+TEST_F(SessionPool, AnotherConnectTimeoutTakesTheSameSession) {
+    const int pid = closedSession();
+    Connection next;
+    next.setConnectionTimeout(7); // only a new session waits for its server
+    next.open(db().connectionString());
+    EXPECT_EQ(next.backendProcessId(), pid);
+}
+
+TEST_F(SessionPool, SessionsOpenedAheadServeTheNextOpens) {
+    // The console's sessions kept clean and idle, as the pool leaves them.
+    const auto keptSessions = [this] {
+        const QStringList pids = db().ownerColumn(
+            "select pid::text from pg_stat_activity where datname = current_database() "
+            "and usename = ? and state = 'idle' and query = 'discard all'",
+            {db().cluster().consoleUser});
+        return QSet<QString>(pids.begin(), pids.end());
+    };
+    const QSet<QString> before = keptSessions();
+    OpenSessionsAhead(db().connectionString(), 2);
+    QDeadlineTimer deadline(30000);
+    QSet<QString> ahead;
+    while ((ahead = keptSessions() - before).size() < 2 && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_EQ(ahead.size(), 2);
+    QThread::msleep(50); // kept a moment after the server saw them idle
+
+    Connection first = db().connect();
+    Connection second = db().connect();
+    EXPECT_EQ(QSet<QString>({QString::number(first.backendProcessId()),
+                             QString::number(second.backendProcessId())}),
+              ahead);
+}
+
+TEST_F(SessionPool, OpeningAheadOnAServerThatRefusesLeavesTheFailureToTheOpen) {
+    const QString nobody =
+        "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=none;User Id=x;";
+    OpenSessionsAhead(nobody);
+    ClosePooledSessions(); // waits for the attempt
+    Connection cn;
+    EXPECT_THROW(cn.open(nobody), std::exception);
 }
