@@ -194,10 +194,10 @@ void TraderListRead::addRows(const ado::Rows& rows) {
         ln = 41;
         traders = Collection();
     }
-    ids.reserve(ids.size() + count + 1);
-    accounts.reserve(accounts.size() + count + 1);
-    firms.reserve(firms.size() + count + 1);
-    traders.Reserve(traders.Count() + count);
+    ReserveMore(ids, count + 1);
+    ReserveMore(accounts, count + 1);
+    ReserveMore(firms, count + 1);
+    traders.ReserveMore(count);
     for (long row = 0; row < count; ++row) {
         ln = 51;
         lastTrader = trimmedCell(rows, row, idColumn);

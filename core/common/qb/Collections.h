@@ -3,11 +3,20 @@
 
 #include <QHash>
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 namespace qb {
+
+// Makes room for `extra` more elements, at least doubling the room when it
+// grows: rows that arrive in batches are then copied a few times, not once a batch.
+template <typename List> void ReserveMore(List& list, qsizetype extra) {
+    const qsizetype needed = list.size() + extra;
+    if (needed > list.capacity())
+        list.reserve(std::max(needed, 2 * list.capacity()));
+}
 
 // A dictionary that enumerates its keys in the order they were added; keys
 // compare exactly (letter case counts).
@@ -104,9 +113,12 @@ public:
         items_.append(item);
     }
     bool Contains(const QString& key) const { return keys_.contains(CaseFoldedKey{key}); }
-    void Reserve(qsizetype count) {
-        keys_.reserve(count);
-        items_.reserve(count);
+    // Makes room for `extra` more keys.
+    void ReserveMore(qsizetype extra) {
+        if (items_.size() + extra <= items_.capacity())
+            return;
+        qb::ReserveMore(items_, extra);
+        keys_.reserve(items_.capacity());
     }
     int Count() const { return static_cast<int>(items_.size()); }
     const QStringList& items() const { return items_; }

@@ -27,6 +27,7 @@ TraderListHold::TraderListHold(const qbtest::TestDatabase& db)
     db.exec("grant select on held.tblUser to " + db.cluster().consoleUser);
     holder_.execute("select pg_advisory_lock(48)");
     db.exec("alter database " + db.name() + " set search_path = held, public");
+    ado::ClosePooledSessions(); // a kept session keeps the search path it started with
     held_ = true;
     QObject::connect(watch_.get(), &QTimer::timeout, [this] {
         if (qb::MousePointer() != qb::vbHourglass)
