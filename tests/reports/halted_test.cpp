@@ -42,6 +42,17 @@ TEST_F(HaltedTest, HoldersOfTheAdministratorsTraders) {
     EXPECT_EQ(window.cmdPrint->text(), "Print");
 }
 
+TEST_F(HaltedTest, ThePrincipalIsTheExactProductOfSharesAndPrice) {
+    // As a binary fraction it was shown to 15 digits: 370370367037.037.
+    db().exec("insert into tblOpenPositions (openTrader, openSymbol, quantity, price) values "
+              "('ALICE', 'HALT', 3, 123456789012.3456)");
+    CriteriaStandIn::current().txtSymbol = "HALT";
+    frmHalted window(qbtest::TestSession());
+    EXPECT_EQ(text(window), kHaltedHeading +
+                                "ALICE     HALT        3           370370367037.0368    "
+                                "alice@example.com\r\n");
+}
+
 TEST_F(HaltedTest, OnlyOtherOfficesGiveTheHeadingAlone) {
     position("ZED", 500, 1);
     CriteriaStandIn::current().txtSymbol = "HALT";
@@ -59,8 +70,8 @@ TEST_F(HaltedTest, NobodyHoldingGivesAnEmptyBox) {
 TEST_F(HaltedTest, ANullTraderStopsTheLoad) {
     db().exec("create or replace function usp_UADFirmOpenPosition_V2(p_symbol varchar(35)) "
               "returns table (TraderID varchar(8), Symbol varchar(35), Shares integer, "
-              "Principal double precision, Email varchar(100)) language sql as $$ "
-              "select null::varchar, 'HALT'::varchar, 1, 1::float8, null::varchar $$");
+              "Principal qb_money, Email varchar(100)) language sql as $$ "
+              "select null::varchar, 'HALT'::varchar, 1, 1::qb_money, null::varchar $$");
     CriteriaStandIn::current().txtSymbol = "HALT";
     dialogs.answer();
     frmHalted window(qbtest::TestSession());

@@ -138,8 +138,8 @@ TEST_F(OneShareTest, ATimeWithoutAColonEndsTheFill) {
     db().exec("drop function USP_One_Shares_V2()");
     db().exec("create function USP_One_Shares_V2() returns table (\"execUser\" text, "
               "\"Time\" text, \"execSymbol\" text, \"execAction\" text, \"execQuantity\" integer, "
-              "\"execPrice\" float8, \"execMarket\" text, \"execMMID\" text) language sql as $$ "
-              "values ('ALICE', '09:30:15', 'IBM', 'B', 1, 1.5::float8, 'ISLD', 'NSDQ'), "
+              "\"execPrice\" qb_money, \"execMarket\" text, \"execMMID\" text) language sql as $$ "
+              "values ('ALICE', '09:30:15', 'IBM', 'B', 1, 1.5::qb_money, 'ISLD', 'NSDQ'), "
               "('BOB', '0930', 'IBM', 'B', 1, 1.5, 'ISLD', 'NSDQ'), "
               "('CAROL', '09:31:00', 'IBM', 'B', 1, 1.5, 'ISLD', 'NSDQ') $$");
     dialogs.expect(errorBoxText(5, "Invalid procedure call or argument"));

@@ -94,8 +94,9 @@ QString TradeEntryTest::scalar(const QString& sql, const QVariantList& values) {
 QStringList TradeEntryTest::executions(const qbtest::TestDatabase& database) {
     QStringList found;
     for (ado::Recordset rs = database.connect().execute(
-             "select concat_ws('|', rtrim(TraderID), rtrim(Symbol), Shares, Price, Action, Market, "
-             "MMID, Liquidity, Executor, OrderID, AccType, Commission, TradeID, FrontEnd) "
+             "select concat_ws('|', rtrim(TraderID), rtrim(Symbol), Shares, trim_scale(Price), "
+             "Action, Market, MMID, Liquidity, Executor, OrderID, AccType, "
+             "trim_scale(Commission), TradeID, FrontEnd) "
              "from tblExecutions order by ExecutionID");
          !rs.eof(); rs.moveNext())
         found << rs.field(0).text();

@@ -10,8 +10,8 @@ protected:
     void replaceProcedure(const QString& body) {
         db().exec("drop function sp_report_execution_UA");
         db().exec("create function sp_report_execution_UA(a integer, b integer, c integer, "
-                  "d integer, e double precision, f varchar, g varchar, h varchar, i varchar, "
-                  "j varchar, k varchar, l varchar, m boolean, n integer, o double precision, "
+                  "d integer, e qb_money, f varchar, g varchar, h varchar, i varchar, "
+                  "j varchar, k varchar, l varchar, m boolean, n integer, o qb_money, "
                   "p integer, out return_value integer, out rptid integer) "
                   "language plpgsql as $$ begin " +
                   body + " end $$");
@@ -46,6 +46,19 @@ TEST_F(RecorderTest, EachDatabaseTypeWritesToItsOwnCatalogue) {
                      "abs(extract(epoch from localtimestamp - ExecTime)) > 600"),
               "0");
     EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(RecorderTest, PriceAndCommissionAreStoredToTheTenThousandth) {
+    // As binary fractions they were stored as 1234567890123.4568 and
+    // 12345678901234.564.
+    TradeRecorder recorder(qbtest::TestSession());
+    recorder.Init(TradeRecorder::kCurrentDatabase);
+    EXPECT_EQ(recorder.AddTrade(-111, 2, 300, Currency::parse("1234567890123.4567"), "GSCO", "T1",
+                                "XYZ", "B", "AWAY", "R", true, 5,
+                                Currency::parse("12345678901234.565"), 42),
+              0);
+    EXPECT_EQ(executions(), (QStringList{"T1|XYZ|300|1234567890123.4567|B|AWAY|GSCO|R|-111|2|5|"
+                                         "12345678901234.565|42|t"}));
 }
 
 TEST_F(RecorderTest, AnUnreachableDatabaseCostsOneBoxAndEveryRecordFails) {

@@ -19,14 +19,14 @@ namespace {
 const char* const kTradeParams =
     "startDate timestamp, endDate timestamp, startTime varchar(12), endTime varchar(12), "
     "TraderID varchar(8), Symbol varchar(35), MMID varchar(6), execQuantity integer, "
-    "execPrice double precision, Action varchar(6), execMarket varchar(6), TKID integer, "
+    "execPrice qb_money, Action varchar(6), execMarket varchar(6), TKID integer, "
     "RepCode varchar(3), ParentAccount varchar(8), RuxaID varchar(15), IsUnsolicited char(1), "
     "AccountType integer, SecurityType varchar(10), Firm char(4), Underlyer varchar(35), "
     "Liquidity varchar(1)";
 const char* const kTicketParams =
     "startDate timestamp, endDate timestamp, startTime varchar(12), endTime varchar(12), "
     "TraderID varchar(8), Symbol varchar(35), tkPref varchar(6), tkQuantity integer, "
-    "tkPrice double precision, tkAction varchar(6), tkMarket varchar(6), Pending char(1), "
+    "tkPrice qb_money, tkAction varchar(6), tkMarket varchar(6), Pending char(1), "
     "TKID integer, RepCode varchar(3), ParentAccount varchar(8), RuxaID varchar(15), "
     "IsUnsolicited char(1), AccountType integer, SecurityType varchar(10), Firm char(4), "
     "Underlyer varchar(35), OrderyType varchar(50), TIF integer";
@@ -71,9 +71,9 @@ TEST_F(ListQueryTest, TradeCriteriaReachTheProcedureAsTypedValuesAndNulls) {
     a.endDate = QDate(2026, 3, 11);
     a.StartTime = "03:00:00";
     a.TraderId = "ALICE";
-    a.Symbol = "  "; // blanks are sent as they are
-    a.Size = 0;      // no criterion
-    a.price = Currency::parse("12.5");
+    a.Symbol = "  ";                                 // blanks are sent as they are
+    a.Size = 0;                                      // no criterion
+    a.price = Currency::parse("1234567890123.4567"); // a double sent ...4568
     a.action = "Z";
     a.TKID = "42";
     a.IsSolicited = "Unsolicited";
@@ -83,7 +83,7 @@ TEST_F(ListQueryTest, TradeCriteriaReachTheProcedureAsTypedValuesAndNulls) {
     frmPleaseWait wait;
     EXPECT_TRUE(query.ExecuteQuery(a, wait, counter()));
     EXPECT_EQ(captured(), "(\"2026-03-01 00:00:00\",\"2026-03-11 00:00:00\",03:00:00,,ALICE,\"  "
-                          "\",,,12.5,Z,,42,,,,Y,0,All,,,A)");
+                          "\",,,1234567890123.4567,Z,,42,,,,Y,0,All,,,A)");
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 

@@ -312,3 +312,33 @@ TEST_F(TradeListTest, PendingOrdersReadTheBackupDatabaseWhateverTheDates) {
     EXPECT_EQ(list.model()->rowCount(), 1);
     EXPECT_TRUE(dialogs.boxes().empty());
 }
+
+TEST_F(TradeListTest, PriceFilterAndCopiedAmountsKeepEveryTenThousandth) {
+    // Neighbours a double cannot tell apart (both read back as ...4568), and
+    // a commission a double keeps as ...234.564, which showed as ...234.56.
+    trade("ALICE", at(kToday, 9));
+    trade("ALICE", at(kToday, 10));
+    ticket("ALICE", at(kToday, 9));
+    ticket("ALICE", at(kToday, 10));
+    db().exec("update tblExecutions set Price = case when extract(hour from ExecTime) = 9 "
+              "then 1234567890123.4567 else 1234567890123.4568 end, "
+              "Commission = 12345678901234.565");
+    db().exec("update tblTickets set tkPrice = case when extract(hour from tkEnteredDate) = 9 "
+              "then 1234567890123.4567 else 1234567890123.4568 end, "
+              "Commission = 12345678901234.565");
+    criteria().txtPrice = "1234567890123.4567";
+    const struct {
+        ReportMode mode;
+        int priceField; // of the copy line; the commission follows it
+    } cases[] = {{ReportMode::Trades(), 9}, {ReportMode::Tickets(), 11}};
+    for (const auto& c : cases) {
+        frmTradeList& list = openList(c.mode);
+        ASSERT_EQ(list.model()->rowCount(), 1);
+        const QStringList fields = lines(list.rtfTradesText()).value(0).split('\t');
+        ASSERT_GT(fields.size(), c.priceField + 1);
+        EXPECT_EQ(fields[c.priceField], "1,234,567,890,123.4567");
+        EXPECT_EQ(fields[c.priceField + 1], "12,345,678,901,234.57");
+        list.close();
+    }
+    EXPECT_TRUE(dialogs.boxes().empty());
+}

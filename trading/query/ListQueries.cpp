@@ -199,7 +199,7 @@ GetTrades::GetTrades(const Session& session)
     : ListQuery(session, "UA_TradesQuery_V13", "trades",
                 Parameters({{"@MMID", ado::adVarChar, 6},
                             {"@execQuantity", ado::adInteger, 0},
-                            {"@execPrice", ado::adDouble, 0},
+                            {"@execPrice", ado::adCurrency, 0},
                             {"@Action", ado::adVarChar, 6},
                             {"@execMarket", ado::adVarChar, 6}},
                            {{"@Liquidity", ado::adVarChar, 1}})) {}
@@ -231,7 +231,7 @@ GetTickets::GetTickets(const Session& session)
     : ListQuery(session, "UA_TicketsQuery_V14", "tickets",
                 Parameters({{"@tkPref", ado::adVarChar, 6},
                             {"@tkQuantity", ado::adInteger, 0},
-                            {"@tkPrice", ado::adDouble, 0},
+                            {"@tkPrice", ado::adCurrency, 0},
                             {"@tkAction", ado::adVarChar, 6},
                             {"@tkMarket", ado::adVarChar, 6},
                             {"@Pending", ado::adChar, 1}},

@@ -5,7 +5,7 @@ create table tblOpenPositions (
     openSymbol qb_id not null check (length(openSymbol) <= 35),
     UnderLier  qb_id check (length(UnderLier) <= 35),
     quantity   integer not null,
-    price      double precision not null default 0,
+    price      qb_money not null default 0,
     primary key (openTrader, openSymbol)
 );
 create index tblOpenPositions_openSymbol on tblOpenPositions (openSymbol);

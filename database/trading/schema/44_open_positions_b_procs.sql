@@ -4,7 +4,7 @@
 -- The rows of the listings (a type of its own: the symbol listing's
 -- parameters carry the names of two of its columns).
 create type OpenPositionRow as (
-    openTrader qb_id, openSymbol qb_id, quantity integer, price double precision);
+    openTrader qb_id, openSymbol qb_id, quantity integer, price qb_money);
 
 create function UAD_GetOpenPosByTrader_V3(TraderID qb_id)
 returns setof OpenPositionRow

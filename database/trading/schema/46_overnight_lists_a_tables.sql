@@ -12,7 +12,7 @@ create table tblShortAvailability (
 alter table tblOpenPositions
     add column ErrorViolation char(1) check (ErrorViolation in ('E', 'V', 'B')),
     add column oldacct varchar(12),
-    add column PandL double precision not null default 0;
+    add column PandL qb_money not null default 0;
 
 create table tblOvernightPositions (
     PositionID integer generated always as identity primary key,
@@ -21,7 +21,7 @@ create table tblOvernightPositions (
     action     varchar(4) not null,
     Stock      qb_id not null check (length(Stock) <= 35),
     shares     integer not null,
-    price      double precision not null,
+    price      qb_money not null,
     TraderId   qb_id not null check (length(TraderId) <= 8)
 );
 create index tblOvernightPositions_Trader on tblOvernightPositions (TraderId);
@@ -36,7 +36,7 @@ create table tblCSSOvernightPositions (
     action        varchar(4) not null,
     Symbol        qb_id not null check (length(Symbol) <= 35),
     shares        integer not null,
-    quotebid      double precision not null,
+    quotebid      qb_money not null,
     addname1      varchar(32) not null,
     TraderId      qb_id not null check (length(TraderId) <= 8)
 );

@@ -50,13 +50,13 @@ $$;
 -- share names).
 create type OvernightOwnRow as (
     NewAcct varchar(12), oldacct varchar(12), action varchar(4), Stock varchar(35),
-    shares integer, price double precision, TraderId varchar(8));
+    shares integer, price qb_money, TraderId varchar(8));
 create type OvernightTraderCSSRow as (
     NewAcct varchar(12), traderaccount varchar(12), action varchar(4), Symbol varchar(35),
-    shares integer, quotebid double precision, addname1 varchar(32));
+    shares integer, quotebid qb_money, addname1 varchar(32));
 create type OvernightSymbolCSSRow as (
     NewAcct varchar(12), oldaccount varchar(12), action varchar(4), Symbol varchar(35),
-    shares integer, quotebid double precision, addname1 varchar(32));
+    shares integer, quotebid qb_money, addname1 varchar(32));
 
 create function UAD_Overnight_Stock_Trader_V2(traderid varchar(8), userid varchar(15))
 returns setof OvernightOwnRow

@@ -11,7 +11,7 @@ create table tblExecutions (
     Executor    integer not null,
     OrderID     integer not null default 0,
     Shares      integer not null,
-    Price       double precision not null,
+    Price       qb_money not null,
     MMID        varchar(5),
     TraderID    qb_id not null check (length(TraderID) <= 8),
     Symbol      qb_id not null check (length(Symbol) <= 35),
@@ -21,7 +21,7 @@ create table tblExecutions (
     ExecTime    timestamp not null,
     FrontEnd    boolean not null default false,
     AccType     integer not null default 0,
-    Commission  double precision not null default 0,
+    Commission  qb_money not null default 0,
     TradeID     integer not null default 0
 );
 alter sequence tblExecutions_ExecutionID owned by tblExecutions.ExecutionID;
@@ -32,9 +32,9 @@ create index tblExecutions_TraderID on tblExecutions (TraderID, ExecTime);
 -- time text ("HH:MM:SS") is today at that time. Over-wide values are refused.
 create function sp_report_execution_UA(
     commitid integer, executor integer, orderid integer, shares integer,
-    price double precision, mmid varchar(5), traderid varchar(8), symbol varchar(35),
+    price qb_money, mmid varchar(5), traderid varchar(8), symbol varchar(35),
     action varchar(1), market varchar(6), liq varchar(1), exectime varchar(8),
-    frontend boolean, AccType integer, Commission double precision, tradeid integer,
+    frontend boolean, AccType integer, Commission qb_money, tradeid integer,
     out return_value integer, out rptid integer)
 language plpgsql as $$
 begin

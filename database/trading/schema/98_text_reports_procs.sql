@@ -15,8 +15,7 @@ $$;
 -- Realised P&L per symbol. A position is a trader's executions in one symbol
 -- on one day that net to no shares; it closes at its last execution. Each
 -- filter applies only when given: symbol, trader, closing day from start to
--- end (whole days), the position's bought shares. Prices are summed as the
--- decimals written, not as binary fractions.
+-- end (whole days), the position's bought shares.
 create function UAD_GetSymbolPNL_V2(p_symbol varchar(35), p_trader varchar(8),
                                     p_start timestamp, p_end timestamp, p_shares integer)
 returns table (posSymbol varchar(35), PNL numeric)
@@ -25,7 +24,7 @@ language sql stable as $$
         select e.TraderID, e.Symbol, max(e.ExecTime) as closed,
                sum(case when e.Action in ('B', 'F', 'C') then e.Shares else 0 end) as bought,
                sum(case when e.Action in ('B', 'F', 'C') then -e.Shares else e.Shares end
-                   * e.Price::numeric) as pnl
+                   * e.Price) as pnl
         from tblExecutions e
         where (p_trader is null or e.TraderID = p_trader::qb_id)
           and (p_symbol is null or e.Symbol = p_symbol::qb_id)
@@ -74,7 +73,7 @@ end $$;
 -- with the principal (shares times price) and the trader's e-mail address.
 create function usp_UADFirmOpenPosition_V2(p_symbol varchar(35))
 returns table (TraderID varchar(8), Symbol varchar(35), Shares integer,
-               Principal double precision, Email varchar(100))
+               Principal qb_money, Email varchar(100))
 language sql stable as $$
     select o.openTrader::varchar, o.openSymbol::varchar, o.quantity, o.quantity * o.price,
            c.Email

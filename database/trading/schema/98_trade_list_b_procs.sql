@@ -31,7 +31,7 @@ $$;
 create function UA_TradesQuery_V13(
     startDate timestamp, endDate timestamp, startTime varchar(12), endTime varchar(12),
     TraderID varchar(8), Symbol varchar(35), MMID varchar(6), execQuantity integer,
-    execPrice double precision, Action varchar(6), execMarket varchar(6), TKID integer,
+    execPrice qb_money, Action varchar(6), execMarket varchar(6), TKID integer,
     RepCode varchar(3), ParentAccount varchar(8), RuxaID varchar(15), IsUnsolicited char(1),
     AccountType integer, SecurityType varchar(10), Firm char(4), Underlyer varchar(35),
     Liquidity varchar(1))
@@ -80,7 +80,7 @@ end $$;
 create function UA_TicketsQuery_V14(
     startDate timestamp, endDate timestamp, startTime varchar(12), endTime varchar(12),
     TraderID varchar(8), Symbol varchar(35), tkPref varchar(6), tkQuantity integer,
-    tkPrice double precision, tkAction varchar(6), tkMarket varchar(6), Pending char(1),
+    tkPrice qb_money, tkAction varchar(6), tkMarket varchar(6), Pending char(1),
     TKID integer, RepCode varchar(3), ParentAccount varchar(8), RuxaID varchar(15),
     IsUnsolicited char(1), AccountType integer, SecurityType varchar(10), Firm char(4),
     Underlyer varchar(35), OrderyType varchar(50), TIF integer)

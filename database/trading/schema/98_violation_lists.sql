@@ -22,7 +22,7 @@ $$;
 -- of day as HH:MM:SS.
 create function USP_One_Shares_V2()
 returns table ("execUser" qb_id, "Time" varchar, "execSymbol" qb_id, "execAction" varchar,
-               "execQuantity" integer, "execPrice" double precision, "execMarket" varchar,
+               "execQuantity" integer, "execPrice" qb_money, "execMarket" varchar,
                "execMMID" varchar)
 language sql stable as $$
     select e.TraderID, to_char(e.ExecTime, 'HH24:MI:SS')::varchar, e.Symbol, e.Action::varchar,
