@@ -20,7 +20,11 @@ struct Pooled {
     QByteArray key;
     PGconn* pg = nullptr;
     QElapsedTimer idle;
+    bool untilTaken = false; // opened ahead: kept for its first open, however late
 };
+
+// Set on the threads that open sessions ahead.
+thread_local bool openingAhead = false;
 
 struct Pool {
     std::mutex lock;
@@ -63,8 +67,15 @@ bool runWithin(PGconn* pg, const char* sql, ExecStatusType expected, QDeadlineTi
 // Sessions unused too long, taken out of the pool to be closed outside its lock.
 std::vector<PGconn*> takeExpired(Pool& p) {
     std::vector<PGconn*> expired;
-    while (!p.sessions.empty() &&
-           (p.sessions.back().idle.hasExpired(kIdleMs) || p.sessions.size() > kMostKept)) {
+    for (auto it = p.sessions.begin(); it != p.sessions.end();) {
+        if (it->untilTaken || !it->idle.hasExpired(kIdleMs)) {
+            ++it;
+            continue;
+        }
+        expired.push_back(it->pg);
+        it = p.sessions.erase(it);
+    }
+    while (p.sessions.size() > kMostKept) {
         expired.push_back(p.sessions.back().pg);
         p.sessions.pop_back();
     }
@@ -118,7 +129,7 @@ void poolSession(const QByteArray& key, PGconn* pg, int waitMs) {
     {
         Pool& p = pool();
         std::lock_guard guard(p.lock);
-        Pooled kept{key, pg, {}};
+        Pooled kept{key, pg, {}, openingAhead};
         kept.idle.start();
         p.sessions.push_front(std::move(kept));
         expired = takeExpired(p);
@@ -172,6 +183,7 @@ void OpenSessionsAhead(const QString& connectionString, int count) {
     Openers& o = openers();
     std::lock_guard guard(o.lock);
     o.running.emplace_back([connectionString, count] {
+        detail::openingAhead = true;
         std::vector<Connection> sessions(size_t(std::max(count, 0)));
         try {
             for (Connection& cn : sessions)

@@ -3,7 +3,7 @@
 // settings, as the provider's session pooling keeps them: an open then costs
 // a round trip instead of a new server process. A session comes back clean
 // (its locks, temporary tables, cursors and settings discarded) and is closed
-// after a minute unused.
+// after a minute unused; one opened ahead waits for its first open.
 #include <QByteArray>
 #include <libpq-fe.h>
 

@@ -106,8 +106,8 @@ struct Error {
 // closed to new connections.
 void ClosePooledSessions();
 // Opens `count` sessions with these settings on a thread of its own and keeps
-// them for the opens that follow, so that those need no new server session.
-// Failures are left to those opens.
+// them for the opens that follow, however late they come, so that those need
+// no new server session. Failures are left to those opens.
 void OpenSessionsAhead(const QString& connectionString, int count = 1);
 
 // The errors of the last failure on this thread, on whichever connection it
