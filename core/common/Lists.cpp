@@ -341,14 +341,11 @@ void LoadTraderList(Session& session) {
     read.connection = session.cnCurrent;
     try {
         read.ln = 1;
-        // Built batch by batch while the rest arrives.
-        session.cnCurrent.stream(kTraderListSql, {session.sAdminUser},
-                                 [&read](const ado::Rows& batch) {
-                                     read.ln = 2;
-                                     read.addRows(batch);
-                                     return true;
-                                 });
+        ado::Recordset rs = session.cnCurrent.execute(kTraderListSql, {session.sAdminUser});
+        read.ln = 2;
+        read.addRows(rs.rows());
         read.ln = 10;
+        rs.close();
         read.ended = read.started;
         read.readAdministrators();
     } catch (const std::exception&) {
