@@ -13,21 +13,28 @@ TraderListHold::TraderListHold(const qbtest::TestDatabase& db)
     : db_(db), holder_(db.ownerConnect()), watch_(std::make_unique<QTimer>()) {
     db.exec(R"(
         create schema if not exists held;
-        create or replace function held.gate() returns boolean language plpgsql as $$
+        create table if not exists held.passing (pid integer primary key);
+        truncate held.passing;
+        create or replace function held.gate() returns boolean
+        language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
         begin
-            perform pg_advisory_lock_shared(48);
-            perform pg_advisory_unlock_shared(48);
+            if not exists (select 1 from held.passing p where p.pid = pg_backend_pid()) then
+                perform pg_advisory_lock_shared(48);
+                perform pg_advisory_unlock_shared(48);
+            end if;
             return true;
         end $$;
-        create or replace view held.tblUser as
-            select u.* from (select held.gate() as open) g cross join public.tblUser u
-             where g.open;
     )");
     db.exec("grant usage on schema held to " + db.cluster().consoleUser);
-    db.exec("grant select on held.tblUser to " + db.cluster().consoleUser);
+    for (const ado::Connection* shared :
+         {&TestSession().cnCurrent, &TestSession().cnBackup, &TestSession().cnHistoric})
+        if (shared->isOpen())
+            db.exec("insert into held.passing values (?) on conflict do nothing",
+                    {shared->backendProcessId()});
     holder_.execute("select pg_advisory_lock(48)");
-    db.exec("alter database " + db.name() + " set search_path = held, public");
-    ado::ClosePooledSessions(); // a kept session keeps the search path it started with
+    // A policy reaches every session, kept ones included.
+    db.exec("create policy held on public.tblUser using (held.gate()); "
+            "alter table public.tblUser enable row level security");
     held_ = true;
     QObject::connect(watch_.get(), &QTimer::timeout, [this] {
         if (qb::MousePointer() != qb::vbHourglass)
@@ -40,6 +47,8 @@ TraderListHold::TraderListHold(const qbtest::TestDatabase& db)
 
 TraderListHold::~TraderListHold() {
     release();
+    db_.exec("alter table public.tblUser disable row level security; "
+             "drop policy held on public.tblUser");
 }
 
 void TraderListHold::release() {
@@ -47,7 +56,6 @@ void TraderListHold::release() {
     if (!held_)
         return;
     held_ = false;
-    db_.exec("alter database " + db_.name() + " reset search_path");
     holder_.execute("select pg_advisory_unlock(48)");
 }
 

@@ -51,10 +51,10 @@ private:
     std::unique_ptr<QTemporaryDir> registry_;
 };
 
-// Holds a trader list loading off the thread at the server: sessions opened
-// from now on read tblUser through a gate that stays shut until a caller
-// waits for the list (the pointer then shows an hourglass) or the hold goes.
-// Sessions open already read as before.
+// Holds a trader list loading off the thread at the server: every session
+// but the test session's shared connections reads tblUser through a gate
+// that stays shut until a caller waits for the list (the pointer then shows
+// an hourglass) or the hold goes.
 class TraderListHold {
 public:
     explicit TraderListHold(const qbtest::TestDatabase& db);
