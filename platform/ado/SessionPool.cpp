@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <poll.h>
@@ -154,8 +155,7 @@ void closePooledSessions() {
 namespace ado {
 namespace {
 
-// Threads opening sessions ahead; never destroyed, so that one still
-// connecting at exit holds nobody up.
+// Threads opening sessions ahead, joined at exit; the list is never destroyed.
 struct Openers {
     std::mutex lock;
     std::vector<std::thread> running;
@@ -180,6 +180,10 @@ void joinOpeners() {
 } // namespace
 
 void OpenSessionsAhead(const QString& connectionString, int count) {
+    // An opener still at work when the program ends is waited for before
+    // the objects it uses are destroyed.
+    static const bool joinedAtExit = std::atexit([] { joinOpeners(); }) == 0;
+    (void)joinedAtExit;
     Openers& o = openers();
     std::lock_guard guard(o.lock);
     o.running.emplace_back([connectionString, count] {
