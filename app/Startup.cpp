@@ -1,5 +1,7 @@
 #include "qb/Startup.h"
 
+#include "qb/Access.h"
+#include "qb/Async.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/ProgramEnd.h"
@@ -12,6 +14,7 @@
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
 
+#include <memory>
 #include <optional>
 
 namespace qb {
@@ -36,28 +39,33 @@ void reportConnectionFailure(const QString& which, int32_t number, const QString
                 QStringLiteral("Help Context ID: ") + QString::number(error.helpContext) + kCrLf +
                 QStringLiteral("Application will be shutdown");
     MsgBox(text, vbOKOnly);
-    End(1);
 }
 
-void reportConnectionFailure(const QString& which, const std::exception& error,
-                             const ado::Connection& failing) {
-    setCurrentErrorFrom(error);
-    const RuntimeError current = currentError();
-    reportConnectionFailure(which, current.number(), current.description(),
-                            ProviderErrorsOf(current, failing));
-}
+// The three shared connections and the configuration rows, opened and read
+// off the GUI thread in the order start-up always took them.
+struct SharedConnections {
+    ado::Connection current, backup, historic;
+    QString configServers;
+    QStringList chartingDatabases;
+    // The connection that failed, by the name its box gives it.
+    QString failedWhich;
+    ado::Connection* failed = nullptr;
+    std::optional<RuntimeError> failure; // none: it did not open, without an error
+};
 
-bool openShared(ado::Connection& cn, const QString& connection, const QString& which) {
+bool openShared(SharedConnections& shared, ado::Connection& cn, const QString& connection,
+                const QString& which) {
     try {
         cn.setProvider(QStringLiteral("SQLOLEDB"));
         cn.setConnectionTimeout(15);
         cn.open(connection, QString(), QString());
         if (cn.isOpen())
             return true;
-        reportConnectionFailure(which, 0, QString(), {});
     } catch (const std::exception& error) {
-        reportConnectionFailure(which, error, cn);
+        shared.failure = AsRuntimeError(error);
     }
+    shared.failedWhich = which;
+    shared.failed = &cn;
     return false;
 }
 
@@ -65,6 +73,54 @@ QString firstUserValue(ado::Connection& cn, const QString& key) {
     ado::Recordset rs =
         cn.execute(QStringLiteral("select UserValue from CommonData where UserKey = ?"), {key});
     return rs.eof() ? QString() : Trim(rs.field(QStringLiteral("UserValue")).text());
+}
+
+Outcome<std::shared_ptr<SharedConnections>> OpenSharedConnections(const Access& access) {
+    auto shared = std::make_shared<SharedConnections>();
+    auto done = [&] { return Outcome<std::shared_ptr<SharedConnections>>::Done(shared); };
+    if (!openShared(*shared, shared->current, access.productionDB, QStringLiteral("current")) ||
+        !openShared(*shared, shared->backup, access.replicationDB, QStringLiteral("backup")))
+        return done();
+    try {
+        shared->configServers = firstUserValue(shared->backup, QStringLiteral("ConfigServers"));
+        shared->chartingDatabases =
+            Split(firstUserValue(shared->backup, QStringLiteral("ChartingDatabases")),
+                  QStringLiteral("|"));
+    } catch (const std::exception& error) {
+        shared->failure = AsRuntimeError(error);
+        shared->failedWhich = QStringLiteral("backup");
+        shared->failed = &shared->backup;
+        return done();
+    }
+    openShared(*shared, shared->historic, access.historicDB, QStringLiteral("historic"));
+    return done();
+}
+
+void reportSharedFailure(const SharedConnections& shared) {
+    if (!shared.failure) {
+        reportConnectionFailure(shared.failedWhich, 0, QString(), {});
+        return;
+    }
+    setCurrentError(*shared.failure);
+    reportConnectionFailure(shared.failedWhich, shared.failure->number(),
+                            shared.failure->description(),
+                            ProviderErrorsOf(*shared.failure, *shared.failed));
+}
+
+void ShowLogin(Session& session) {
+    // What follows the login opens sessions of its own: the privilege reads
+    // and the trader list on the production database, the account editor on
+    // the web database. They are made while the administrator types.
+    ado::OpenSessionsAhead(session.sProductionDB, 2);
+    ado::OpenSessionsAhead(session.sWebDB);
+    InitServerTypes();
+    LoginWindow().show();
+}
+
+// The object start-up's outcome is delivered to: it lives as long as the program.
+QObject& startupGuard() {
+    static QObject guard;
+    return guard;
 }
 
 void readSettings(Session& session) {
@@ -108,36 +164,27 @@ bool Main(Session& session) {
                vbOKOnly + vbCritical);
         return false;
     }
-
-    if (!openShared(session.cnCurrent, session.sProductionDB, QStringLiteral("current")))
-        return false;
-    if (!openShared(session.cnBackup, session.sReplicationDB, QStringLiteral("backup")))
-        return false;
-    try {
-        session.sConfigServers = firstUserValue(session.cnBackup, QStringLiteral("ConfigServers"));
-        session.aChartingDatabases =
-            Split(firstUserValue(session.cnBackup, QStringLiteral("ChartingDatabases")),
-                  QStringLiteral("|"));
-    } catch (const std::exception& error) {
-        reportConnectionFailure(QStringLiteral("backup"), error, session.cnBackup);
-        return false;
-    }
-    if (!openShared(session.cnHistoric, session.sHistoricDB, QStringLiteral("historic")))
-        return false;
-
-    // What follows the login opens sessions of its own: the privilege reads
-    // and the trader list on the production database, the account editor on
-    // the web database. They are made while the administrator types.
-    ado::OpenSessionsAhead(session.sProductionDB, 2);
-    ado::OpenSessionsAhead(session.sWebDB);
-    try {
-        InitServerTypes();
-        frmLogin& login = LoginWindow();
-        login.show();
-    } catch (const std::exception& error) {
-        reportConnectionFailure(QStringLiteral("historic"), error, session.cnHistoric);
-        return false;
-    }
+    async::Run(
+        &startupGuard(), [access = Access::Of(session)] { return OpenSharedConnections(access); },
+        [&session](const Outcome<std::shared_ptr<SharedConnections>>& opened) {
+            if (!opened.isDone()) {
+                ShowDBError(opened.failure());
+                End(1);
+                return;
+            }
+            const SharedConnections& shared = *opened.value();
+            session.cnCurrent = shared.current;
+            session.cnBackup = shared.backup;
+            session.cnHistoric = shared.historic;
+            if (!shared.failedWhich.isEmpty()) {
+                reportSharedFailure(shared);
+                End(1);
+                return;
+            }
+            session.sConfigServers = shared.configServers;
+            session.aChartingDatabases = shared.chartingDatabases;
+            ShowLogin(session);
+        });
     return true;
 }
 

@@ -1,5 +1,7 @@
+#include "qb/Async.h"
 #include "qb/Forms.h"
 #include "qb/Heap.h"
+#include "qb/ProgramEnd.h"
 #include "qb/QtDialogs.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
@@ -23,7 +25,10 @@ int main(int argc, char** argv) {
     qb::forms::UseSession(session);
     qb::RegisterWindows();
     qb::Messaging(); // made now; the main window's load opens it
+    qb::SetBeforeEnd(&qb::async::StopAll);
     if (!qb::Main(session))
         return 1;
-    return app.exec();
+    const int code = app.exec();
+    qb::RunBeforeEnd();
+    return code;
 }

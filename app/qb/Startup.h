@@ -4,10 +4,11 @@ namespace qb {
 
 class Session;
 
-// The console's start-up, into the session: settings, unscrambling, the three
-// shared connections, the configuration rows, the version and the server types, then
-// the login window (shown modeless). True when the login window is up; false
-// when start-up stopped (its boxes have been shown) and the program ends.
+// The console's start-up, into the session: settings and unscrambling, then,
+// off the GUI thread, the three shared connections and the configuration
+// rows, then the server types and the login window (shown modeless). False
+// when the settings stopped it (its box has been shown); a connection that
+// fails later shows its boxes and ends the program.
 bool Main(Session& session);
 
 } // namespace qb

@@ -20,18 +20,21 @@ void WriteAudit(Session& session, int32_t code, const QString& details) {
 }
 
 void InsertAudit(Session& session, int32_t code, const QString& details) {
-    ado::Command command = StoredProcedure(session.cnCurrent, QStringLiteral("usp_INStblAudit"));
+    InsertAudit(session.cnCurrent, session.sAdminUser, session.sLocalIP, code, details);
+}
+
+void InsertAudit(ado::Connection& cn, const QString& adminUser, const QString& localIP,
+                 int32_t code, const QString& details) {
+    ado::Command command = StoredProcedure(cn, QStringLiteral("usp_INStblAudit"));
     command.addParameter(QStringLiteral("@auditSource"), ado::adVarChar, ado::adParamInput, 3,
                          QStringLiteral("ADM"));
     command.addParameter(QStringLiteral("@Date"), ado::adVarChar, ado::adParamInput, 20,
                          AuditDateText(now()));
-    command.addParameter(QStringLiteral("@User"), ado::adVarChar, ado::adParamInput, 12,
-                         session.sAdminUser);
+    command.addParameter(QStringLiteral("@User"), ado::adVarChar, ado::adParamInput, 12, adminUser);
     command.addParameter(QStringLiteral("@Code"), ado::adInteger, ado::adParamInput, 0, code);
     command.addParameter(QStringLiteral("@Details"), ado::adVarChar, ado::adParamInput, 3000,
                          details.left(2999));
-    command.addParameter(QStringLiteral("@IP"), ado::adVarChar, ado::adParamInput, 16,
-                         session.sLocalIP);
+    command.addParameter(QStringLiteral("@IP"), ado::adVarChar, ado::adParamInput, 16, localIP);
     command.execute(nullptr, ado::adExecuteNoRecords);
 }
 

@@ -56,6 +56,10 @@ void TrapError(const std::exception& error, const ado::Connection& failing) {
     trap(error, failing.errors());
 }
 
+void TrapError(const RuntimeError& error, const QList<ado::Error>& providerErrors) {
+    trap(error, providerErrors);
+}
+
 QList<ado::Error> CurrentProviderErrors() {
     const RuntimeError& current = currentError();
     if (trapped().number != current.number() || trapped().description != current.description())

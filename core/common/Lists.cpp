@@ -54,9 +54,19 @@ void reportLoadFailure(const std::exception& error, const ado::Connection& faili
     ShowDBError();
 }
 
+void showListReports(const std::vector<ListReport>& reports) {
+    for (const ListReport& report : reports) {
+        TrapError(report.failure.error(), report.failure.errors);
+        if (report.where)
+            MsgBox(currentError().description() + *report.where, vbOKOnly);
+        ShowDBError();
+    }
+}
+
 } // namespace
 
-void LoadOfficeList(Session& session) {
+OfficeListRead ReadOfficeList(ado::Connection& cn, const QString& admin) {
+    OfficeListRead read;
     int ln = 0;
     try {
         const QString sql =
@@ -65,50 +75,76 @@ void LoadOfficeList(Session& session) {
                            "where p.AccountCode = o.AccountCode and p.adminUser = ?) "
                            "order by o.Name");
         ln = 1;
-        ado::Recordset rs = session.cnCurrent.execute(sql, {session.sAdminUser});
+        ado::Recordset rs = cn.execute(sql, {admin});
         ln = 2;
         if (!rs.eof()) {
             ln = 3;
-            session.aOffices = QList<OfficeRecord>(1);
+            read.offices = QList<OfficeRecord>(1);
+            QList<OfficeRecord>& offices = *read.offices;
             qsizetype i = 0;
             while (ln = 4, !rs.eof()) {
                 ln = 5;
-                session.aOffices[i].AccountCode = trimmed(rs, "AccountCode");
+                offices[i].AccountCode = trimmed(rs, "AccountCode");
                 ln = 6;
-                session.aOffices[i].Name = trimmed(rs, "Name");
+                offices[i].Name = trimmed(rs, "Name");
                 ln = 7;
-                session.aOffices[i].BrSeq = trimmed(rs, "BrSeq");
+                offices[i].BrSeq = trimmed(rs, "BrSeq");
                 ln = 8;
                 checkShortIndex(i + 1);
                 ++i;
                 ln = 16;
-                session.aOffices.resize(i + 1);
+                offices.resize(i + 1);
                 ln = 9;
                 rs.moveNext();
             }
         }
         ln = 10;
         rs.close();
+        read.complete = true;
+    } catch (const std::exception& error) {
+        read.reports.push_back({DbFailure::Of(error, cn),
+                                QStringLiteral(" in office list ln=") + QString::number(ln)});
+    }
+    return read;
+}
+
+void PutInPlace(Session& session, const OfficeListRead& read) {
+    if (read.offices)
+        session.aOffices = *read.offices;
+    if (read.complete)
         session.sOfficeTraderFilter =
             QStringLiteral(" (select TraderID from tblUser where AccountCode in "
                            "(select AccountCode from tblOfficePrivilege where adminUser = ?))");
-    } catch (const std::exception& error) {
-        reportLoadFailure(error, session.cnCurrent,
-                          QStringLiteral(" in office list ln=") + QString::number(ln));
-    }
+    showListReports(read.reports);
 }
 
-void LoadFirmList(Session& session) {
+void LoadOfficeList(Session& session) {
+    PutInPlace(session, ReadOfficeList(session.cnCurrent, session.sAdminUser));
+}
+
+FirmListRead ReadFirmList(ado::Connection& cn) {
+    FirmListRead read;
     try {
-        ado::Recordset rs = session.cnBackup.execute(QStringLiteral("UAd_LoadFirmsfromOffices"));
+        ado::Recordset rs = cn.execute(QStringLiteral("UAd_LoadFirmsfromOffices"));
         if (!rs.eof()) {
-            session.aFirms = QStringList{QStringLiteral("All Firms"), QString()};
-            fillList(session.aFirms, 1, rs, "Firm");
+            read.firms = QStringList{QStringLiteral("All Firms"), QString()};
+            fillList(*read.firms, 1, rs, "Firm");
         }
         rs.close();
     } catch (const std::exception& error) {
-        reportLoadFailure(error, session.cnBackup, QStringLiteral(" in firm list ln=0"));
+        read.reports.push_back({DbFailure::Of(error, cn), QStringLiteral(" in firm list ln=0")});
     }
+    return read;
+}
+
+void PutInPlace(Session& session, const FirmListRead& read) {
+    if (read.firms)
+        session.aFirms = *read.firms;
+    showListReports(read.reports);
+}
+
+void LoadFirmList(Session& session) {
+    PutInPlace(session, ReadFirmList(session.cnBackup));
 }
 
 namespace {
@@ -300,27 +336,19 @@ PendingTraderList& pendingTraderList() {
     return pending;
 }
 
-// Input that can start something waits until the list is in place.
-class HoldInputForTraderList : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: {
-            const QPointer<QObject> receiver(watched);
-            WaitForTraderList();
-            return receiver.isNull(); // gone meanwhile: the input goes nowhere
-        }
-        default:
-            return false;
-        }
-    }
-};
+// What waits for the list to be in place (or for a load that stopped).
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>>& traderListWaiters() {
+    static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
+    return waiters;
+}
+
+void runTraderListWaiters() {
+    auto waiters = std::move(traderListWaiters());
+    traderListWaiters().clear();
+    for (auto& [guard, then] : waiters)
+        if (guard)
+            then();
+}
 
 void takePendingTraderList() {
     PendingTraderList& pending = pendingTraderList();
@@ -330,6 +358,7 @@ void takePendingTraderList() {
     // Called from the query's own signal: it goes once the signal has returned.
     pending.query.release()->deleteLater();
     read->putInPlace();
+    runTraderListWaiters();
 }
 
 } // namespace
@@ -372,11 +401,6 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection)
                      });
     QObject::connect(query.get(), &BackgroundQuery::finished, query.get(),
                      [] { takePendingTraderList(); });
-    static QPointer<HoldInputForTraderList> hold;
-    if (!hold && QCoreApplication::instance()) {
-        hold = new HoldInputForTraderList(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(hold);
-    }
     query->startOn(
         connection,
         [read](ado::Connection& own, const std::function<bool(const ado::Rows&)>&) {
@@ -422,6 +446,15 @@ void StopLoadingTraderList() {
     PendingTraderList& pending = pendingTraderList();
     pending.read.reset();
     pending.query.reset(); // cancels the query and waits for its thread
+    runTraderListWaiters();
+}
+
+void WhenTraderListLoaded(QObject* guard, std::function<void()> then) {
+    if (!TraderListLoading()) {
+        then();
+        return;
+    }
+    traderListWaiters().emplace_back(guard, std::move(then));
 }
 
 void LoadAdminList(Session& session) {
@@ -438,26 +471,28 @@ void LoadAdminList(Session& session) {
         session.aAdministrators = std::move(*read);
 }
 
-void LoadMPIDList(Session& session) {
-    QStringList& mpids = session.aMPIDs;
-    Dictionary<int32_t>& colours = session.dictMPIDColor;
-    Dictionary<QString>& firmCodes = session.dictClearingFirmCode;
-    Dictionary<QString>& codeFirms = session.dictClearingCodeFirm;
+MPIDListRead ReadMPIDList(ado::Connection& cn) {
+    MPIDListRead read;
+    auto& colours = read.colours;
+    auto& firmCodes = read.firmCodes;
+    auto& codeFirms = read.codeFirms;
     try {
-        ado::Command command(session.cnBackup);
+        ado::Command command(cn);
         command.setCommandText(QStringLiteral("UA_GetValidMPIDList"));
         command.setCommandType(ado::adCmdStoredProc);
         command.setCommandTimeout(500);
         ado::Recordset rs = command.execute();
         if (!rs.eof()) {
-            mpids = QStringList(1);
+            read.mpids = QStringList(1);
+            QStringList& mpids = *read.mpids;
             for (; !rs.eof(); rs.moveNext()) {
                 const QString mpid = trimmed(rs, "MPID");
                 const QString clearingFirm = trimmed(rs, "ClearingFirm");
                 const QString clearingCode = trimmed(rs, "ClearingCode");
                 if (!colours.Exists(mpid)) {
                     const ado::Field color = rs.field(QStringLiteral("Color"));
-                    colours.Add(mpid, ParseRGB(color.isNull() ? QString() : color.text()));
+                    const QString colour = color.isNull() ? QString() : color.text();
+                    colours.Add(mpid, ParseRGBText(colour, read.reports));
                     checkShortIndex(mpids.size());
                     mpids.append(QString());
                     mpids[mpids.size() - 2] = mpid;
@@ -467,8 +502,9 @@ void LoadMPIDList(Session& session) {
                     if (codeFirms.Exists(clearingCode)) {
                         // A second firm with the same code: the code keeps its
                         // first firm, and the load goes on.
-                        reportLoadFailure(VbRuntimeError(vbErrDuplicateKey), session.cnBackup,
-                                          QStringLiteral(" in firmlist ln=0"));
+                        read.reports.push_back(
+                            {DbFailure::Of(VbRuntimeError(vbErrDuplicateKey), cn),
+                             QStringLiteral(" in firmlist ln=0")});
                     } else {
                         codeFirms.Add(clearingCode, clearingFirm);
                     }
@@ -476,12 +512,35 @@ void LoadMPIDList(Session& session) {
             }
         }
         rs.close();
+        read.complete = true;
     } catch (const std::exception& error) {
-        reportLoadFailure(error, session.cnBackup, QStringLiteral(" in firmlist ln=0"));
-        return;
+        read.reports.push_back({DbFailure::Of(error, cn), QStringLiteral(" in firmlist ln=0")});
     }
-    SortDictionary(colours);
-    SortDictionary(firmCodes);
+    return read;
+}
+
+void PutInPlace(Session& session, const MPIDListRead& read) {
+    if (read.mpids)
+        session.aMPIDs = *read.mpids;
+    // The entries read before a failure stay, unsorted.
+    for (const auto& [key, value] : read.colours.entries())
+        if (!session.dictMPIDColor.Exists(key))
+            session.dictMPIDColor.Add(key, value);
+    for (const auto& [key, value] : read.firmCodes.entries())
+        if (!session.dictClearingFirmCode.Exists(key))
+            session.dictClearingFirmCode.Add(key, value);
+    for (const auto& [key, value] : read.codeFirms.entries())
+        if (!session.dictClearingCodeFirm.Exists(key))
+            session.dictClearingCodeFirm.Add(key, value);
+    showListReports(read.reports);
+    if (read.complete) {
+        SortDictionary(session.dictMPIDColor);
+        SortDictionary(session.dictClearingFirmCode);
+    }
+}
+
+void LoadMPIDList(Session& session) {
+    PutInPlace(session, ReadMPIDList(session.cnBackup));
 }
 
 bool IsAllowedTrader(const Session& session, const QString& id) {
@@ -501,8 +560,10 @@ bool TraderInList(const Session& session, const QString& id) {
     return false;
 }
 
-int32_t ParseRGB(const QString& text) {
-    try {
+namespace {
+
+int32_t parseRGBOrThrow(const QString& text) {
+    {
         if (text.startsWith(QStringLiteral("RGB(")) && text.endsWith(QLatin1Char(')')) &&
             text.size() >= 5) {
             const QString inner = text.mid(4, text.size() - 5);
@@ -525,6 +586,23 @@ int32_t ParseRGB(const QString& text) {
             return red + 256 * green + 65536 * blue;
         }
         return CLng(text);
+    }
+}
+
+} // namespace
+
+int32_t ParseRGBText(const QString& text, std::vector<ListReport>& reports) {
+    try {
+        return parseRGBOrThrow(text);
+    } catch (const std::exception& error) {
+        reports.push_back({DbFailure::Of(error), std::nullopt});
+        return 0;
+    }
+}
+
+int32_t ParseRGB(const QString& text) {
+    try {
+        return parseRGBOrThrow(text);
     } catch (const std::exception& error) {
         TrapError(error);
         ShowDBError();

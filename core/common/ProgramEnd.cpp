@@ -12,6 +12,11 @@ std::function<void(int)>& endHook() {
     return hook;
 }
 
+std::function<void()>& beforeEnd() {
+    static std::function<void()> step;
+    return step;
+}
+
 } // namespace
 
 void End(int exitCode) {
@@ -19,7 +24,17 @@ void End(int exitCode) {
         endHook()(exitCode);
         return;
     }
+    RunBeforeEnd();
     std::exit(exitCode);
+}
+
+void SetBeforeEnd(std::function<void()> step) {
+    beforeEnd() = std::move(step);
+}
+
+void RunBeforeEnd() {
+    if (beforeEnd())
+        beforeEnd()();
 }
 
 void SetEndHook(std::function<void(int)> hook) {

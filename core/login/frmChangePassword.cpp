@@ -10,6 +10,7 @@
 #include "qb/ProgramEnd.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
+#include "qb/WindowWork.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,7 +23,7 @@ namespace qb {
 frmChangePassword::frmChangePassword(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      session_(session) {
+      session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmChangePassword"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Brisvane Professional Administrator"));
@@ -64,16 +65,25 @@ void frmChangePassword::cmdOK_Click() {
         RefusePassword(QStringLiteral("Login"));
         return;
     }
-    int32_t result = 0;
-    try {
-        result = login::ChangeAdminPassword(session_.cnCurrent, session_.sAdminUser,
-                                            txtPassword->text());
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-        bEnding = true;
-        End();
-        return;
-    }
+    work_->start(
+        {cmdOK, cmdExit, txtPassword, txtConfirm},
+        [access = Access::Of(session_), password = txtPassword->text()] {
+            return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+                return login::ChangeAdminPassword(cn, access.adminUser, password);
+            });
+        },
+        [this](const Outcome<int32_t>& changed) {
+            if (changed.isFailed()) {
+                ShowDBError(changed.failure());
+                bEnding = true;
+                End();
+                return;
+            }
+            TakeChangeResult(changed.value());
+        });
+}
+
+void frmChangePassword::TakeChangeResult(int32_t result) {
     if (result != 0) {
         RefusePassword(QStringLiteral("Password Change"));
         return;

@@ -5,14 +5,14 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/LoginCalls.h"
+#include "qb/LoginCheck.h"
 #include "qb/LoginParts.h"
 #include "qb/LoginRules.h"
 #include "qb/ProgramEnd.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
-#include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmChangePassword.h"
 
 #include <QCloseEvent>
@@ -29,7 +29,7 @@ const QString kLogin = QStringLiteral("Login");
 frmLogin::frmLogin(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      session_(session) {
+      session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmLogin"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quellborne Admin"));
@@ -98,31 +98,36 @@ void frmLogin::cmdOK_Click() {
         return;
     }
 
-    int32_t result = 0;
-    const ado::Connection* failing = &session_.cnBackup;
-    try {
-        const QString locked = login::LockedVersion(session_.cnBackup);
-        if (CompareVersionRunning(session_.sAppVersion, locked) == -1) {
-            MsgBox(QStringLiteral(
-                       "This version of user admin is obsolete.\r\nPlease upgrade to version ") +
-                       locked + QStringLiteral(" or higher."),
-                   vbOKOnly);
-            End();
-            return;
-        }
+    // The boxes stay as typed while the check runs; OK waits for its answer.
+    work_->start(
+        {cmdOK, txtUser, txtPassword},
+        [access = Access::Of(session_), version = session_.sAppVersion, user = txtUser->text(),
+         password = txtPassword->text()] {
+            return login::CheckLogin(access, version, user, password);
+        },
+        [this](const Outcome<login::LoginCheck>& check) {
+            if (check.isFailed()) {
+                ShowDBError(check.failure());
+                End();
+                return;
+            }
+            TakeLoginCheck(check.value());
+        });
+}
 
-        failing = &session_.cnCurrent;
-        result =
-            login::CheckAdminPassword(session_.cnCurrent, txtUser->text(), txtPassword->text());
-    } catch (const std::exception& error) {
-        ShowDBError(error, *failing);
+void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
+    if (check.obsolete) {
+        MsgBox(QStringLiteral(
+                   "This version of user admin is obsolete.\r\nPlease upgrade to version ") +
+                   check.lockedVersion + QStringLiteral(" or higher."),
+               vbOKOnly);
         End();
         return;
     }
-
+    const int32_t result = check.result;
     switch (result) {
     case 0:
-        if (!CheckPrivileges())
+        if (!CheckPrivileges(check))
             return;
         Admit(true);
         login::ShowMainWindow();
@@ -132,7 +137,7 @@ void frmLogin::cmdOK_Click() {
     case 2:
     case 3:
     case 5: {
-        if (!CheckPrivileges())
+        if (!CheckPrivileges(check))
             return;
         const int answer =
             MsgBox(QStringLiteral("Your password will expire in ") + QString::number(result) +
@@ -152,7 +157,7 @@ void frmLogin::cmdOK_Click() {
         break;
     case -6:
     case -7:
-        if (!CheckPrivileges())
+        if (!CheckPrivileges(check))
             return;
         MsgBox((result == -7 ? QStringLiteral("Your password has been set by an administrator.  ")
                              : QString()) +
@@ -175,19 +180,10 @@ void frmLogin::Admit(bool accepted) {
         session_.bLoginAccepted = true;
 }
 
-bool frmLogin::CheckPrivileges() {
-    QStringList values;
-    {
-        UAPerms perms(session_);
-        perms.RetrieveUserPrivileges(txtUser->text());
-        values = perms.Values();
-    }
-    if (values.isEmpty()) {
-        End(); // the read failed and its error box has been shown
-        return false;
-    }
-    // One privilege is enough; a read without rows leaves one empty element.
-    const bool holdsOne = values.size() > 1 || !values.first().isEmpty();
+bool frmLogin::CheckPrivileges(const login::LoginCheck& check) {
+    // One privilege is enough.
+    const QStringList& values = check.privileges;
+    const bool holdsOne = values.size() > 1 || (values.size() == 1 && !values.first().isEmpty());
     if (!holdsOne)
         MsgBox(QStringLiteral("You do not have sufficient privileges to use this program."),
                vbOKOnly);

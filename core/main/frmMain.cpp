@@ -5,11 +5,13 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
+#include "qb/MainWindowLoad.h"
 #include "qb/ProgramEnd.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/UAPerms.h"
+#include "qb/WindowWork.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -189,7 +191,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      session_(session) {
+      session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quellborne Admin "));
@@ -310,30 +312,46 @@ bool frmMain::Form_Load() {
     if (bFormLoaded || loadFailed_)
         return bFormLoaded;
     bFormLoaded = true;
-    try {
-        setWindowTitle(QStringLiteral("Quellborne Admin ") + session_.sAppVersion +
-                       QStringLiteral("  ") + session_.sAdminUser);
+    setWindowTitle(QStringLiteral("Quellborne Admin ") + session_.sAppVersion +
+                   QStringLiteral("  ") + session_.sAdminUser);
+    // Nothing opens before the rights are known.
+    for (const ButtonEntry& entry : kButtons)
+        (this->*entry.member)->setEnabled(false);
+    work_->start(
+        {}, [access = Access::Of(session_)] { return ReadMainWindowLoad(access); },
+        [this](const Outcome<MainWindowLoad>& load) {
+            if (load.isDone())
+                TakeLoad(load.value());
+            else
+                FailLoad(load.failure());
+        });
+    return true;
+}
 
-        // Each list loader reports its own failure; loading goes on. The
-        // trader list, which may hold a hundred thousand ids, loads beside the
-        // rest of the window's load and after it: the window is usable at once,
-        // and the lookups and input that need the list wait for it.
-        using Loader = void (*)(Session&);
-        for (Loader loader : {&LoadOfficeList, &LoadFirmList, &LoadMPIDList}) {
-            try {
-                loader(session_);
-            } catch (const std::exception& error) {
-                ShowDBError(error);
-            }
-        }
+void frmMain::FailLoad(const DbFailure& failure) {
+    loadFailed_ = true;
+    hide();
+    ShowDBError(failure);
+    End();
+}
+
+void frmMain::TakeLoad(const MainWindowLoad& load) {
+    try {
+        // Each list reports its own failure; loading goes on.
+        PutInPlace(session_, load.offices);
+        PutInPlace(session_, load.firms);
+        PutInPlace(session_, load.mpids);
 
         forms::Load(QStringLiteral("frmUserMgmt"));
 
         mPerms = std::make_unique<UAPerms>(session_);
         mPerms->AddStaticPermission(QStringLiteral("cmdExit"), true);
-        mPerms->RetrieveFormObjects(QStringLiteral("frmMain"));
-        // Started once the permission reads are done: they take the session
-        // the login's read left ready, and the list a session of its own.
+        if (load.rightsFailure)
+            ShowDBError(*load.rightsFailure);
+        else
+            CallShowingError([&] { mPerms->TakeFormObjects(load.rights); });
+        // The trader list, which may hold a hundred thousand ids, loads beside
+        // the rest: the windows that need it wait for it in their own way.
         try {
             StartLoadingTraderList(session_, session_.cnCurrent.twin());
         } catch (const std::exception& error) {
@@ -343,16 +361,16 @@ bool frmMain::Form_Load() {
 
         ServerMessaging& messaging = Messaging();
         session_.sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
-        WriteAudit(session_, AuditLogin,
-                   QStringLiteral("AdminLogin with the ID ") + session_.sAdminUser);
+        work_->start(
+            {}, [access = Access::Of(session_)] { return WriteLoginAudit(access); },
+            [](const Outcome<Nothing>& written) {
+                if (written.isFailed())
+                    ShowDBError(written.failure());
+            });
         messaging.ConnectConfigServers(session_.sConfigServers, ConsoleLinkWiring(session_));
     } catch (const std::exception& error) {
-        loadFailed_ = true;
-        ShowDBError(error);
-        End();
-        return false;
+        FailLoad(DbFailure::Of(error));
     }
-    return true;
 }
 
 void frmMain::ApplyControlPermissions() {

@@ -28,6 +28,17 @@ template <class Action> void step(int16_t& result, Action action) {
 }
 } // namespace
 
+Outcome<ObjectRights> ReadFormObjects(const Access& access, const QString& form) {
+    ado::Connection cn = access.open(Db::Current, UAPerms::kConnectTimeout);
+    cn.setCommandTimeout(UAPerms::kCommandTimeout);
+    try {
+        return Outcome<ObjectRights>::Done(perms::ObjectRights(
+            cn, access.adminUser, form, QString::fromLatin1(UAPerms::kApplication)));
+    } catch (const std::exception& error) {
+        return Outcome<ObjectRights>::Failed(DbFailure::Of(error, cn));
+    }
+}
+
 UAPerms::UAPerms(const Session& session) : session_(session) {
     configure(cnPermsRead, session_);
     configure(cnPermsWrite, session_);
@@ -58,15 +69,18 @@ void UAPerms::RetrieveAllPrivileges() {
 void UAPerms::RetrieveFormObjects(const QString& formString) {
     try {
         OpenRead();
-        const auto rights = perms::ObjectRights(cnPermsRead, session_.sAdminUser, formString,
-                                                QString::fromLatin1(kApplication));
-        // A name stored twice stops the load at its second row.
-        for (const auto& [name, right] : rights)
-            dictObjectRights.Add(name, right);
+        TakeFormObjects(perms::ObjectRights(cnPermsRead, session_.sAdminUser, formString,
+                                            QString::fromLatin1(kApplication)));
     } catch (const std::exception& error) {
         ShowDBError(error, cnPermsRead);
     }
     cnPermsRead.close();
+}
+
+void UAPerms::TakeFormObjects(const ObjectRights& rights) {
+    // A name stored twice stops the load at its second row.
+    for (const auto& [name, right] : rights)
+        dictObjectRights.Add(name, right);
 }
 
 bool UAPerms::ReadList(const std::function<QStringList(ado::Connection&)>& read) {

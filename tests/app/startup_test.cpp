@@ -2,12 +2,14 @@
 #include "Maskweave/MaskweaveIds.h"
 #include "Maskweave/MaskweaveSeed.h"
 #include "TextScrambler.h"
+#include "qb/Forms.h"
 #include "qb/Registry.h"
 #include "qb/ServerTypes.h"
 #include "qb/Settings.h"
 #include "qb/Startup.h"
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QTemporaryDir>
@@ -62,6 +64,14 @@ protected:
         setUserSetting("HistoricDB", text);
     }
 
+    // Start-up to its end: true when the login window is up.
+    bool start() {
+        const bool settingsRead = Main(TestSession());
+        EXPECT_TRUE(qbtest::WaitForOperations());
+        const QWidget* login = forms::Find(QStringLiteral("frmLogin"));
+        return settingsRead && login && login->isVisible();
+    }
+
     QTemporaryDir folder_;
     qbtest::TestDatabase db_{"trading"};
     test::ScriptedDialogs dialogs_;
@@ -98,7 +108,7 @@ TEST_F(StartupTest, OpensTheConnectionsReadsTheRowsAndShowsTheLogin) {
     db_.exec("insert into CommonData (UserKey, UserValue) values "
              "('ConfigServers', ' 127.0.0.2|127.0.0.3 '), ('ChartingDatabases', ' h1| h2 |')");
 
-    ASSERT_TRUE(Main(TestSession()));
+    ASSERT_TRUE(start());
     EXPECT_TRUE(dialogs_.boxes().empty());
     const QString expected = "Provider=SQLOLEDB;Data Source=" + dataSource() +
                              ";Initial Catalog=" + db_.name() + ";User Id=" + db_.cluster().user +
@@ -138,7 +148,7 @@ TEST_F(StartupTest, ChartingPasswordUsesTheSeedOfTheScramblersSetting) {
     setAllThree("Provider=SQLOLEDB;Data Source=" + dataSource() + ";Initial Catalog=" + db_.name() +
                 ";User Id=" + db_.cluster().user + ";Password=" + scrambled("pw", 4242) + ";");
     setUserSetting("ChartingDBPassword", scrambled("chart", 4242));
-    ASSERT_TRUE(Main(TestSession()));
+    ASSERT_TRUE(start());
     EXPECT_EQ(TestSession().sChartingDBPassword, "chart");
     EXPECT_TRUE(TestSession().sProductionDB.endsWith(";Password=pw;"));
 }
@@ -147,7 +157,7 @@ TEST_F(StartupTest, MissingRowsGiveNoServersAndNoChartingHosts) {
     QB_REQUIRE_DATABASE();
     setAllThree(storedString());
     db_.exec("insert into CommonData (UserKey, UserValue) values ('ChartingDatabases', '   ')");
-    ASSERT_TRUE(Main(TestSession()));
+    ASSERT_TRUE(start());
     EXPECT_EQ(TestSession().sConfigServers, "");
     EXPECT_TRUE(TestSession().aChartingDatabases.isEmpty());
 }
@@ -166,7 +176,7 @@ TEST_F(StartupTest, EmptySectionUsesTheDefaultsWithTheMachinesPasswords) {
             << box.text.toStdString();
     };
     dialogs_.answer().answer();
-    EXPECT_FALSE(Main(TestSession()));
+    EXPECT_FALSE(start());
 
     auto defaultString = [](const char* host, const char* catalog, const char* password) {
         return QString("Provider=SQLOLEDB;Network Library=DBMSSOCN;Data Source=%1;Initial "
@@ -209,7 +219,7 @@ TEST_F(StartupTest, EachUnreachableConnectionGivesItsTwoBoxesAndEndsTheProgram) 
         QList<ado::Error> errors;
         dialogs_.onBox = [&](const test::RecordedBox&) { errors = failing->errors(); };
         dialogs_.answer().answer();
-        EXPECT_FALSE(Main(TestSession()));
+        EXPECT_FALSE(start());
         ASSERT_EQ(dialogs_.boxes().size(), 2u);
         ASSERT_FALSE(errors.isEmpty());
         EXPECT_EQ(dialogs_.boxes()[0].text,
@@ -239,11 +249,11 @@ TEST_F(StartupTest, ConnectionRefusedWithoutProviderErrorsGivesOneBox) {
     setAllThree(storedString());
     setUserSetting("ProductionDB", "Provider=MSDASQL;Data Source=127.0.0.1;");
     dialogs_.answer();
-    EXPECT_FALSE(Main(TestSession()));
+    EXPECT_FALSE(start());
     ASSERT_EQ(dialogs_.boxes().size(), 1u);
     EXPECT_TRUE(dialogs_.boxes()[0].text.startsWith("Connection error to current database.\r\n-"));
     EXPECT_TRUE(TestSession().cnCurrent.errors().isEmpty());
-    EXPECT_TRUE(endCodes_.empty());
+    EXPECT_EQ(endCodes_, std::vector<int>{1});
     EXPECT_FALSE(TestSession().cnBackup.isOpen());
 }
 
@@ -252,19 +262,19 @@ TEST_F(StartupTest, NullUserValueIsAFailureOfTheBackupDatabase) {
     setAllThree(storedString());
     db_.exec("insert into CommonData (UserKey, UserValue) values ('ChartingDatabases', null)");
     dialogs_.answer();
-    EXPECT_FALSE(Main(TestSession()));
+    EXPECT_FALSE(start());
     ASSERT_EQ(dialogs_.boxes().size(), 1u);
     EXPECT_TRUE(
         dialogs_.boxes()[0].text.startsWith("Connection error to backup database.\r\n94\r\n"))
         << dialogs_.boxes()[0].text.toStdString();
-    EXPECT_TRUE(endCodes_.empty());
+    EXPECT_EQ(endCodes_, std::vector<int>{1});
     EXPECT_FALSE(TestSession().cnHistoric.isOpen());
 }
 
 TEST_F(StartupTest, UnregisteredScramblerEndsTheProgramWithTheRunTimeError) {
     RegDeleteTree(HKEY_CURRENT_USER, "Software\\Classes");
     dialogs_.expect("Run-time error '429':\r\n\r\nActiveX component can't create object");
-    EXPECT_FALSE(Main(TestSession()));
+    EXPECT_FALSE(start());
     EXPECT_EQ(dialogs_.boxes()[0].icon(), vbCritical);
     EXPECT_FALSE(TestSession().cnCurrent.isOpen());
 }

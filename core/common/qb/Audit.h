@@ -1,5 +1,6 @@
 #pragma once
 // The audit trail: one record per change an administrator made.
+#include "ado/Ado.h"
 #include "qb/AuditCode.h"
 
 #include <QDateTime>
@@ -16,6 +17,10 @@ void WriteAudit(Session& session, int32_t code, const QString& details);
 // The same record, a failure thrown to the caller: for a record that belongs
 // to a transaction with the change it describes.
 void InsertAudit(Session& session, int32_t code, const QString& details);
+// The same record on `cn` (an operation's connection), in `adminUser`'s name
+// from `localIP`; a failure is thrown.
+void InsertAudit(ado::Connection& cn, const QString& adminUser, const QString& localIP,
+                 int32_t code, const QString& details);
 // The audit record's time text, "MM/DD/YYYY HH:MM:SS".
 QString AuditDateText(const QDateTime& moment);
 

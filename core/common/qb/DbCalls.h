@@ -19,6 +19,9 @@ class Session;
 // that failed last on this thread.
 void TrapError(const std::exception& error);
 void TrapError(const std::exception& error, const ado::Connection& failing);
+// Records an error and the provider errors that came with it (an operation's
+// failure, captured on the thread it ran on).
+void TrapError(const RuntimeError& error, const QList<ado::Error>& providerErrors);
 // The provider errors recorded with the current error (empty when none).
 QList<ado::Error> CurrentProviderErrors();
 // The provider errors a connection holds for this failure: its list when the

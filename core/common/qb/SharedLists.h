@@ -2,13 +2,54 @@
 // The lists a session loads for its administrator (offices, firms, traders,
 // administrators, MPIDs) and the checks made against them.
 #include "ado/Ado.h"
+#include "qb/Collections.h"
+#include "qb/Outcome.h"
+#include "qb/Session.h"
 
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace qb {
 
-class Session;
+// A list loader's report of a failure: its own box (the error's description
+// and `where`), then the common error box; without `where` the error box alone.
+struct ListReport {
+    DbFailure failure;
+    std::optional<QString> where;
+};
+
+// A list as a read on any thread found it; PutInPlace sets it in the session
+// and shows its reports, on the GUI thread. A list is replaced only when rows
+// came; what was read before a failure is kept.
+struct OfficeListRead {
+    std::optional<QList<OfficeRecord>> offices;
+    bool complete = false;
+    std::vector<ListReport> reports;
+};
+struct FirmListRead {
+    std::optional<QStringList> firms;
+    std::vector<ListReport> reports;
+};
+struct MPIDListRead {
+    std::optional<QStringList> mpids;
+    Dictionary<int32_t> colours;
+    Dictionary<QString> firmCodes;
+    Dictionary<QString> codeFirms;
+    bool complete = false;
+    std::vector<ListReport> reports;
+};
+OfficeListRead ReadOfficeList(ado::Connection& current, const QString& admin);
+FirmListRead ReadFirmList(ado::Connection& backup);
+MPIDListRead ReadMPIDList(ado::Connection& backup);
+void PutInPlace(Session& session, const OfficeListRead& read);
+void PutInPlace(Session& session, const FirmListRead& read);
+void PutInPlace(Session& session, const MPIDListRead& read);
 
 void LoadOfficeList(Session& session);
 void LoadFirmList(Session& session);
@@ -16,10 +57,14 @@ void LoadTraderList(Session& session); // also runs LoadAdminList
 void LoadAdminList(Session& session);
 // LoadTraderList off this thread, on `connection`, which nothing else uses
 // meanwhile: the lists are put in place (and failures reported) once it has
-// ended. Until then IsAllowedTrader, TraderInList and any key press or click
-// wait for it. A new load, or LoadTraderList, stops one still running.
+// ended. Until then IsAllowedTrader and TraderInList wait for it; a window
+// that needs the list asks WhenTraderListLoaded instead and shows meanwhile
+// that it waits. A new load, or LoadTraderList, stops one still running.
 void StartLoadingTraderList(Session& session, const ado::Connection& connection);
 bool TraderListLoading();
+// Runs `then` once no trader list is loading: at once when none is, else
+// when the list is in place or its load stopped, while `guard` exists.
+void WhenTraderListLoaded(QObject* guard, std::function<void()> then);
 // Returns once no trader list is loading (this thread's events run meanwhile,
 // apart from user input; the pointer shows an hourglass).
 void WaitForTraderList();
@@ -33,5 +78,7 @@ bool IsAllowedTrader(const Session& session, const QString& id);
 bool TraderInList(const Session& session, const QString& id);
 // "RGB(r,g,b)" or a number, as a Windows colour (r + 256 g + 65536 b).
 int32_t ParseRGB(const QString& text);
+// The same; a colour that is no number is reported there and taken as 0.
+int32_t ParseRGBText(const QString& text, std::vector<ListReport>& reports);
 
 } // namespace qb

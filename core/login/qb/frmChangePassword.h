@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <cstdint>
 
 class QLabel;
 class QLineEdit;
@@ -8,6 +9,7 @@ class QPushButton;
 namespace qb {
 
 class Session;
+class WindowWork;
 
 // The administrator's own password change right after login: offered (the
 // login is accepted; Cancel and close lead to the main window) or forced (the
@@ -34,11 +36,13 @@ private:
     void cmdOK_Click();
     void cmdExit_Click();
     void RefusePassword(const QString& title);
+    void TakeChangeResult(int32_t result);
 
     bool bEnding = false; // Cancel of a forced change already ended the program
 
 private:
     Session& session_;
+    WindowWork* work_;
 };
 
 // The password dialog of the run, loaded at the first call.

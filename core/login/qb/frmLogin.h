@@ -8,6 +8,10 @@ class QPushButton;
 namespace qb {
 
 class Session;
+class WindowWork;
+namespace login {
+struct LoginCheck;
+}
 
 // The login window: admits one administrator per run (version lock,
 // password check, privileges), then opens the main window or the password
@@ -33,7 +37,8 @@ protected:
 private:
     void cmdOK_Click();
     void cmdExit_Click();
-    bool CheckPrivileges();
+    void TakeLoginCheck(const login::LoginCheck& check);
+    bool CheckPrivileges(const login::LoginCheck& check);
     void Admit(bool accepted);
     void Unload();
 
@@ -41,6 +46,7 @@ private:
 
 private:
     Session& session_;
+    WindowWork* work_;
 };
 
 // The login window of the run, loaded at the first call.

@@ -11,8 +11,10 @@ class QFrame;
 namespace qb {
 
 class Session;
-
 class UAPerms;
+class WindowWork;
+struct DbFailure;
+struct MainWindowLoad;
 
 // The console's hub, opened once the administrator is admitted. There is one
 // for the run (MainWindow()); other windows open it by its name.
@@ -23,8 +25,9 @@ public:
                      QWidget* parent = nullptr); // the controls only; Form_Load loads
     ~frmMain() override;
 
-    // The window's load. False when it failed: the error box was shown and
-    // the program ended. A second call does nothing.
+    // Starts the window's load (its reads run off the GUI thread; its buttons
+    // stay disabled until the rights are in). A failed load shows the error
+    // box and ends the program. False when it failed; a second call does nothing.
     bool Form_Load();
 
     // True from the start of loading until the unload; the login window reads it.
@@ -73,6 +76,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void TakeLoad(const MainWindowLoad& load);
+    void FailLoad(const DbFailure& failure);
     void ApplyControlPermissions();
     void cmdExit_Click();
     void Form_Unload();
@@ -82,6 +87,7 @@ private:
 
 private:
     Session& session_;
+    WindowWork* work_;
 };
 
 // The one main window: made and loaded at the first call.

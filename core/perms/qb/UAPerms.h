@@ -2,9 +2,12 @@
 // What the logged-in administrator may see and use, and the listing and
 // granting of administrators' privileges. Every screen makes its own object.
 #include "ado/Ado.h"
+#include "qb/Access.h"
 #include "qb/Collections.h"
+#include "qb/Outcome.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,6 +17,13 @@
 namespace qb {
 
 class Session;
+
+// Rights on the objects of one form: object name and right (null: NULL).
+using ObjectRights = QList<QPair<QString, QVariant>>;
+
+// The acting administrator's rights on the objects of one form, read on a
+// connection of its own: an operation, for any thread.
+Outcome<ObjectRights> ReadFormObjects(const Access& access, const QString& form);
 
 class UAPerms {
 public:
@@ -31,6 +41,8 @@ public:
     void RetrieveAllPrivileges();
     // Adds the logged-in administrator's rights on the objects of one form.
     void RetrieveFormObjects(const QString& formString);
+    // Adds rights read by ReadFormObjects, as RetrieveFormObjects adds them.
+    void TakeFormObjects(const ObjectRights& rights);
     // One right for a user, inside the open transaction: 1 done, -1 failed.
     int16_t UpdateObjectPermission(const QString& userLogin, int16_t objectId,
                                    const QString& rights);

@@ -1,4 +1,5 @@
 #include "LoginFixture.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include "qb/Forms.h"
@@ -36,6 +37,7 @@ void LoginTest::SetUp() {
     qbtest::TestSession().cnCurrent = cn();
     qbtest::TestSession().cnBackup = db().connect();
     qbtest::TestSession().sProductionDB = db().connectionString();
+    qbtest::TestSession().sReplicationDB = db().connectionString();
     qbtest::TestSession().sAppVersion = QStringLiteral("1.2.3");
     qbtest::TestSession().sAdminUser.clear();
     qbtest::TestSession().bLoginAccepted = false;
@@ -52,6 +54,7 @@ void LoginTest::TearDown() {
     qbtest::TestSession().cnCurrent = ado::Connection();
     qbtest::TestSession().cnBackup = ado::Connection();
     qbtest::TestSession().sProductionDB.clear();
+    qbtest::TestSession().sReplicationDB.clear();
     qbtest::TestSession().sAdminUser.clear();
     qbtest::TestSession().bLoginAccepted = false;
     qbtest::TestSession().hAppMutex.reset();
@@ -78,5 +81,6 @@ QWidget* LoginTest::shownWindow(const QString& objectName) {
 }
 
 void LoginTest::flushDeletes() {
+    EXPECT_TRUE(qbtest::WaitForOperations());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -25,7 +25,8 @@ protected:
     void addAdmin(const QString& login, const QString& password, const QStringList& privileges);
     // The visible top-level window of that name, or nullptr.
     static QWidget* shownWindow(const QString& objectName);
-    // Runs pending deletions of closed windows.
+    // Waits for the operations started, then runs pending deletions of
+    // closed windows.
     static void flushDeletes();
 
     qb::test::ScriptedDialogs dialogs;

@@ -11,6 +11,7 @@
 #include "qb/cRegistry.h"
 #include "qb/frmMain.h"
 #include "qb/frmPrompt.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -107,6 +108,7 @@ protected:
     frmMain& load() {
         main_ = &MainWindow();
         main_->show();
+        EXPECT_TRUE(qbtest::WaitForOperations());
         if (main_->isVisible()) {
             main_->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(main_));

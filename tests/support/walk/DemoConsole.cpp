@@ -1,4 +1,5 @@
 #include "qbtest/DemoConsole.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include "CoreDbFixture.h"
@@ -114,6 +115,7 @@ void DemoConsole::login() {
     QTest::keyClicks(window.txtUser, QStringLiteral("ADMIN"));
     QTest::keyClicks(window.txtPassword, QStringLiteral("Demo#2026"));
     QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(WaitForOperations()) << "The demo login did not end";
     QWidget* main = mainWindow();
     ASSERT_NE(main, nullptr) << "The demo login failed: "
                              << dialogs_.texts().join(" | ").toStdString();

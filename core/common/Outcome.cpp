@@ -1,0 +1,37 @@
+#include "qb/Outcome.h"
+
+#include "qb/DbCalls.h"
+
+namespace qb {
+
+namespace {
+DbFailure failureOf(const std::exception& error, const QList<ado::Error>& providerErrors) {
+    const RuntimeError runtime = AsRuntimeError(error);
+    DbFailure failure{runtime.number(), runtime.description(), runtime.source(), {}};
+    for (const ado::Error& entry : providerErrors)
+        if (entry.number == runtime.number() && entry.description == runtime.description()) {
+            failure.errors = providerErrors;
+            break;
+        }
+    return failure;
+}
+} // namespace
+
+DbFailure DbFailure::Of(const std::exception& error) {
+    return failureOf(error, ado::LastFailureErrors());
+}
+
+DbFailure DbFailure::Of(const std::exception& error, const ado::Connection& failing) {
+    return failureOf(error, failing.errors());
+}
+
+} // namespace qb
+
+namespace qb {
+
+void ShowDBError(const DbFailure& failure) {
+    TrapError(failure.error(), failure.errors);
+    ShowDBError();
+}
+
+} // namespace qb

@@ -1,0 +1,29 @@
+#pragma once
+// The login's database work as one operation: version lock, password check
+// and, for an administrator the check admits, his privileges.
+#include "qb/Access.h"
+#include "qb/Outcome.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace qb::login {
+
+struct LoginCheck {
+    bool obsolete = false; // this version may no longer log in
+    QString lockedVersion; // the lowest that may
+    int32_t result = 0;    // usp_GetPasswordAdmin's answer (when not obsolete)
+    bool privilegesRead = false;
+    QStringList privileges; // his privileges, when read
+};
+
+// The answers of the password check after which the privileges are read.
+bool AdmitsToPrivilegeCheck(int32_t result);
+
+// Stops at the first step that decides: an obsolete version is not checked
+// further, a refused password reads no privileges.
+Outcome<LoginCheck> CheckLogin(const Access& access, const QString& runningVersion,
+                               const QString& user, const QString& password);
+
+} // namespace qb::login

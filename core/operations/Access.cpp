@@ -1,0 +1,39 @@
+#include "qb/Access.h"
+
+#include "qb/Async.h"
+#include "qb/Session.h"
+
+namespace qb {
+
+Access Access::Of(const Session& session) {
+    return {session.sProductionDB,  session.sReplicationDB, session.sHistoricDB,
+            session.sCorpActionsDB, session.sWebDB,         session.sAdminUser,
+            session.sLocalIP};
+}
+
+const QString& Access::connectionString(Db which) const {
+    switch (which) {
+    case Db::Current:
+        return productionDB;
+    case Db::Backup:
+        return replicationDB;
+    case Db::Historic:
+        return historicDB;
+    case Db::CorpActions:
+        return corpActionsDB;
+    case Db::Web:
+        break;
+    }
+    return webDB;
+}
+
+ado::Connection Access::open(Db which, int connectTimeout) const {
+    ado::Connection cn;
+    cn.setProvider(QStringLiteral("SQLOLEDB"));
+    cn.setConnectionTimeout(connectTimeout);
+    cn.open(connectionString(which), QString(), QString());
+    async::Track(cn);
+    return cn;
+}
+
+} // namespace qb

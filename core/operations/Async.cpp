@@ -1,0 +1,133 @@
+#include "qb/Async.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace qb::async {
+
+namespace {
+
+// The connections one running operation opened, for StopAll.
+struct Job {
+    std::mutex lock;
+    std::vector<ado::CancelToken> tokens;
+    bool stopped = false;
+};
+
+struct Runner {
+    std::mutex lock;
+    std::set<std::shared_ptr<Job>> running;
+    std::atomic<int> busy{0}; // operations running plus outcomes not yet delivered or dropped
+    bool stopping = false;
+    QThreadPool pool;
+
+    Runner() {
+        pool.setMaxThreadCount(16);
+        pool.setExpiryTimeout(60000);
+    }
+    ~Runner() { stop(); }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+            for (const auto& job : running) {
+                std::lock_guard<std::mutex> holdJob(job->lock);
+                job->stopped = true;
+                for (const ado::CancelToken& token : job->tokens)
+                    token.send();
+            }
+        }
+        pool.waitForDone();
+    }
+};
+
+Runner& runner() {
+    static Runner instance;
+    return instance;
+}
+
+thread_local std::shared_ptr<Job> currentJob;
+
+// Counts an outcome until its delivery has run or was dropped.
+std::shared_ptr<void> countedTicket() {
+    runner().busy.fetch_add(1);
+    return std::shared_ptr<void>(nullptr, [](void*) { runner().busy.fetch_sub(1); });
+}
+
+} // namespace
+
+namespace detail {
+
+void Start(QObject* guard, std::function<std::function<void()>()> job) {
+    Runner& r = runner();
+    auto state = std::make_shared<Job>();
+    {
+        std::lock_guard<std::mutex> hold(r.lock);
+        if (r.stopping)
+            return;
+        r.running.insert(state);
+    }
+    const QPointer<QObject> watched(guard);
+    // Outcomes are handed over on the application's thread, where the guard
+    // lives and can be checked safely.
+    QObject* receiver = QCoreApplication::instance();
+    if (!receiver || guard->thread() != receiver->thread())
+        receiver = guard;
+    auto ticket = countedTicket();
+    r.pool.start([state, job = std::move(job), watched, receiver, ticket]() mutable {
+        currentJob = state;
+        std::function<void()> deliver;
+        try {
+            deliver = job();
+        } catch (...) {
+            // An operation that throws what Attempt cannot take has no outcome.
+        }
+        currentJob.reset();
+        {
+            std::lock_guard<std::mutex> hold(runner().lock);
+            runner().running.erase(state);
+        }
+        if (!deliver || state->stopped)
+            return;
+        QMetaObject::invokeMethod(
+            receiver,
+            [watched, deliver = std::move(deliver), ticket]() {
+                if (watched)
+                    deliver();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace detail
+
+void Track(const ado::Connection& connection) {
+    const std::shared_ptr<Job> job = currentJob;
+    if (!job)
+        return;
+    std::lock_guard<std::mutex> hold(job->lock);
+    job->tokens.push_back(connection.cancelToken());
+    if (job->stopped)
+        job->tokens.back().send();
+}
+
+std::shared_ptr<void> Awaiting() {
+    return countedTicket();
+}
+
+bool Idle() {
+    return runner().busy.load() == 0;
+}
+
+void StopAll() {
+    runner().stop();
+}
+
+} // namespace qb::async

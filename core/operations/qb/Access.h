@@ -1,0 +1,79 @@
+#pragma once
+// What an operation knows of the session it works for: how to reach each
+// database and who is acting. Copied from the Session on the GUI thread when
+// the operation starts, so an operation never touches the Session itself.
+#include "ado/Ado.h"
+#include "qb/Audit.h"
+#include "qb/Outcome.h"
+
+#include <QString>
+#include <type_traits>
+
+namespace qb {
+
+class Session;
+
+enum class Db { Current, Backup, Historic, CorpActions, Web };
+
+struct Access {
+    QString productionDB;
+    QString replicationDB;
+    QString historicDB;
+    QString corpActionsDB;
+    QString webDB;
+    QString adminUser;
+    QString localIP;
+
+    static Access Of(const Session& session);
+
+    // A connection of its own to one database, open, taken from the kept
+    // sessions when one waits; throws the connect failure. A running
+    // operation's connections are cancelled when the program stops.
+    ado::Connection open(Db which, int connectTimeout = 15) const;
+    const QString& connectionString(Db which) const;
+};
+
+} // namespace qb
+
+namespace qb {
+
+// An operation's calls on one database: `calls` gets a connection of its own
+// and returns a value (or nothing, or an Outcome); what it throws is the
+// failure, with that connection's provider errors.
+template <class Calls> auto OnDatabase(const Access& access, Db which, Calls&& calls) {
+    using R = std::invoke_result_t<Calls&, ado::Connection&>;
+    if constexpr (IsOutcome<R>::value) {
+        ado::Connection cn = access.open(which);
+        try {
+            return calls(cn);
+        } catch (const std::exception& error) {
+            return R::Failed(DbFailure::Of(error, cn));
+        }
+    } else {
+        using Result = Outcome<std::conditional_t<std::is_void_v<R>, Nothing, R>>;
+        ado::Connection cn = access.open(which);
+        try {
+            if constexpr (std::is_void_v<R>) {
+                calls(cn);
+                return Result::Done();
+            } else {
+                return Result::Done(calls(cn));
+            }
+        } catch (const std::exception& error) {
+            return Result::Failed(DbFailure::Of(error, cn));
+        }
+    }
+}
+
+} // namespace qb
+
+namespace qb {
+
+// An audit record in the acting administrator's name, on the operation's
+// connection (inside its transaction when one is open); a failure is thrown.
+inline void InsertAudit(ado::Connection& cn, const Access& who, int32_t code,
+                        const QString& details) {
+    InsertAudit(cn, who.adminUser, who.localIP, code, details);
+}
+
+} // namespace qb

@@ -1,0 +1,43 @@
+#pragma once
+// Runs operations off the GUI thread. A window starts one with Run and gets
+// its outcome in a callback on its own thread; when the guard object is gone
+// by then, the outcome is dropped. Before the program's shared objects go,
+// StopAll cancels what the running operations wait for and waits for them.
+#include "ado/Ado.h"
+#include "qb/Outcome.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace qb::async {
+
+namespace detail {
+// The job runs on a worker; what it returns is posted to `guard`'s thread.
+void Start(QObject* guard, std::function<std::function<void()>()> job);
+} // namespace detail
+
+// `work` (returning an Outcome) runs on a worker thread; `ready` gets its
+// outcome on the thread of `guard` unless guard has been destroyed.
+template <class Work, class Ready> void Run(QObject* guard, Work work, Ready ready) {
+    using Result = std::invoke_result_t<Work&>;
+    static_assert(IsOutcome<Result>::value, "an operation returns an Outcome");
+    detail::Start(guard, [work = std::move(work), ready = std::move(ready)]() mutable {
+        auto outcome = std::make_shared<Result>(Attempt(work));
+        return std::function<void()>([ready, outcome]() mutable { ready(std::move(*outcome)); });
+    });
+}
+
+// A connection the running operation waits on: StopAll cancels its command.
+void Track(const ado::Connection& connection);
+// Counts as running (Idle is false) while the returned ticket is kept: for
+// work a window waits on that is no operation of its own.
+std::shared_ptr<void> Awaiting();
+// True when no operation is running, no outcome waits to be delivered and
+// no Awaiting ticket is kept.
+bool Idle();
+// Cancels the commands of running operations, waits for them to end and
+// refuses new ones. Outcomes not yet delivered are dropped.
+void StopAll();
+
+} // namespace qb::async

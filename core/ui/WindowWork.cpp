@@ -1,0 +1,110 @@
+#include "qb/WindowWork.h"
+
+#include "qb/SharedLists.h"
+
+namespace qb {
+
+namespace {
+constexpr int kBusySignMs = 200;
+}
+
+WindowWork::WindowWork(QWidget* window) : QObject(window), window_(window) {
+    busySign_.setSingleShot(true);
+    busySign_.setInterval(kBusySignMs);
+    connect(&busySign_, &QTimer::timeout, this, [this] {
+        if (running_ > 0 && window_ && !signShown_) {
+            window_->setCursor(Qt::BusyCursor);
+            signShown_ = true;
+        }
+    });
+}
+
+WindowWork::~WindowWork() = default;
+
+void WindowWork::showBusy(bool on) {
+    signForced_ = on;
+    if (!window_)
+        return;
+    if (on && !signShown_) {
+        window_->setCursor(Qt::BusyCursor);
+        signShown_ = true;
+    } else if (!on && signShown_ && running_ == 0) {
+        window_->unsetCursor();
+        signShown_ = false;
+    }
+}
+
+void WindowWork::afterTraderList(const QList<QWidget*>& controls, std::function<void()> then) {
+    if (!TraderListLoading()) {
+        then();
+        return;
+    }
+    const int ticket = begin(QString(), controls);
+    WhenTraderListLoaded(this,
+                         [this, ticket, then = std::move(then), awaiting = async::Awaiting()] {
+                             end(ticket, QString());
+                             then();
+                         });
+}
+
+int WindowWork::begin(const QString& name, const QList<QWidget*>& controls) {
+    const int ticket = ++nextTicket_;
+    if (!name.isEmpty()) {
+        // The one it replaces lets its controls go now.
+        if (const int older = latest_.value(name))
+            release(older);
+        latest_[name] = ticket;
+    }
+    hold(controls, ticket);
+    if (running_++ == 0)
+        busySign_.start();
+    return ticket;
+}
+
+bool WindowWork::end(int ticket, const QString& name) {
+    release(ticket);
+    const bool current = name.isEmpty() || latest_.value(name) == ticket;
+    if (current && !name.isEmpty())
+        latest_.remove(name);
+    if (--running_ == 0) {
+        busySign_.stop();
+        if (signShown_ && !signForced_ && window_) {
+            window_->unsetCursor();
+            signShown_ = false;
+        }
+        emit idle();
+    }
+    return current;
+}
+
+void WindowWork::hold(const QList<QWidget*>& controls, int ticket) {
+    for (QWidget* control : controls) {
+        if (!control)
+            continue;
+        auto at = held_.find(control);
+        if (at != held_.end()) {
+            at->append(ticket);
+            continue;
+        }
+        if (!control->isEnabled())
+            continue; // already off for a reason of its own
+        held_.insert(control, {ticket});
+        heldGuards_.insert(control, control);
+        control->setEnabled(false);
+    }
+}
+
+void WindowWork::release(int ticket) {
+    for (auto at = held_.begin(); at != held_.end();) {
+        at->removeAll(ticket);
+        if (!at->isEmpty()) {
+            ++at;
+            continue;
+        }
+        if (QWidget* control = heldGuards_.take(at.key()))
+            control->setEnabled(true);
+        at = held_.erase(at);
+    }
+}
+
+} // namespace qb

@@ -1,0 +1,71 @@
+#pragma once
+// A window's operations: each runs off the GUI thread (qb/Async.h) while the
+// window keeps painting; the controls it holds are disabled until it ends;
+// after 200 ms the window shows that it is busy; its outcome reaches the
+// window only if the window still exists. An operation started under a name
+// replaces one of that name still running (its outcome is dropped).
+#include "qb/Async.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <utility>
+
+namespace qb {
+
+class WindowWork : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowWork(QWidget* window);
+    ~WindowWork() override;
+
+    // `work` returns an Outcome; `ready` takes it on the GUI thread.
+    template <class Work, class Ready>
+    void start(const QList<QWidget*>& hold, Work work, Ready ready) {
+        startNamed(QString(), hold, std::move(work), std::move(ready));
+    }
+    template <class Work, class Ready>
+    void startNamed(const QString& name, const QList<QWidget*>& hold, Work work, Ready ready) {
+        const int ticket = begin(name, hold);
+        async::Run(this, std::move(work),
+                   [this, ticket, name, ready = std::move(ready)](auto outcome) mutable {
+                       if (end(ticket, name))
+                           ready(std::move(outcome));
+                   });
+    }
+
+    // Runs `then` once the trader list is in place (at once when it is):
+    // meanwhile the window waits as for an operation, `hold` with it.
+    void afterTraderList(const QList<QWidget*>& hold, std::function<void()> then);
+
+    bool busy() const { return running_ > 0; }
+    // Shows the busy sign at once (for a wait the window itself decides on).
+    void showBusy(bool on);
+
+signals:
+    void idle(); // the last running operation has ended
+
+private:
+    int begin(const QString& name, const QList<QWidget*>& hold);
+    // false: a newer operation of the same name replaced this one.
+    bool end(int ticket, const QString& name);
+    void hold(const QList<QWidget*>& controls, int ticket);
+    void release(int ticket);
+
+    QPointer<QWidget> window_;
+    QTimer busySign_;
+    bool signShown_ = false;
+    bool signForced_ = false;
+    int running_ = 0;
+    int nextTicket_ = 0;
+    QHash<QString, int> latest_;
+    // Controls this object disabled, with the operations holding each.
+    QHash<QWidget*, QList<int>> held_;
+    QHash<QWidget*, QPointer<QWidget>> heldGuards_;
+};
+
+} // namespace qb

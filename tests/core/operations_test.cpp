@@ -1,0 +1,129 @@
+// Operations off the GUI thread: outcomes come back to the window that
+// started them, and only while it exists; the window's controls wait.
+#include "qb/Async.h"
+#include "qb/WindowWork.h"
+#include "qbtest/Operations.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qb;
+
+namespace {
+
+// Released by the test when the operation may end.
+struct Gate {
+    QSemaphore open;
+    void release() { open.release(1000); }
+    void pass() { open.acquire(); }
+};
+
+TEST(OperationsTest, OutcomeReachesTheGuardsThreadAndAFailureCarriesItsError) {
+    QObject guard;
+    QThread* ranOn = nullptr;
+    std::optional<Outcome<int>> got;
+    async::Run(
+        &guard,
+        [&] {
+            ranOn = QThread::currentThread();
+            return Outcome<int>::Done(42);
+        },
+        [&](Outcome<int> outcome) {
+            EXPECT_EQ(QThread::currentThread(), guard.thread());
+            got = std::move(outcome);
+        });
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    ASSERT_TRUE(got && got->isDone());
+    EXPECT_EQ(got->value(), 42);
+    EXPECT_NE(ranOn, guard.thread());
+
+    std::optional<Outcome<int>> failed;
+    async::Run(
+        &guard, []() -> Outcome<int> { throw RuntimeError(-7, QStringLiteral("no table")); },
+        [&](Outcome<int> outcome) { failed = std::move(outcome); });
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    ASSERT_TRUE(failed && failed->isFailed());
+    EXPECT_EQ(failed->failure().number, -7);
+    EXPECT_EQ(failed->failure().description, "no table");
+}
+
+TEST(OperationsTest, OutcomeOfAGoneGuardIsDropped) {
+    auto guard = std::make_unique<QObject>();
+    Gate gate;
+    bool delivered = false;
+    async::Run(
+        guard.get(),
+        [&] {
+            gate.pass();
+            return Outcome<>::Done();
+        },
+        [&](Outcome<>) { delivered = true; });
+    guard.reset();
+    gate.release();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_FALSE(delivered);
+}
+
+TEST(OperationsTest, HeldControlsWaitAndTheWindowShowsItIsBusy) {
+    QWidget window;
+    auto* ok = new QPushButton(&window);
+    auto* box = new QLineEdit(&window);
+    auto* alreadyOff = new QPushButton(&window);
+    alreadyOff->setEnabled(false);
+    window.show();
+    WindowWork work(&window);
+    Gate gate;
+    bool delivered = false;
+    work.start(
+        {ok, box, alreadyOff},
+        [&] {
+            gate.pass();
+            return Outcome<>::Done();
+        },
+        [&](Outcome<>) {
+            EXPECT_TRUE(ok->isEnabled()) << "given back before the outcome is shown";
+            delivered = true;
+        });
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_TRUE(work.busy());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.cursor().shape() == Qt::BusyCursor; }));
+    gate.release();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_FALSE(alreadyOff->isEnabled()) << "a control off before stays off";
+    EXPECT_NE(window.cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(work.busy());
+}
+
+TEST(OperationsTest, ANamedOperationReplacesTheOneStillRunning) {
+    QWidget window;
+    WindowWork work(&window);
+    Gate first;
+    QStringList shown;
+    work.startNamed(
+        QStringLiteral("lookup"), {},
+        [&] {
+            first.pass();
+            return Outcome<QString>::Done(QStringLiteral("ALICE"));
+        },
+        [&](Outcome<QString> o) { shown << o.value(); });
+    work.startNamed(
+        QStringLiteral("lookup"), {}, [] { return Outcome<QString>::Done(QStringLiteral("BOB")); },
+        [&](Outcome<QString> o) { shown << o.value(); });
+    first.release();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(shown, QStringList{"BOB"});
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// Tests wait for the operations a click or a key started, as the
+// administrator waits for the window to answer.
+
+namespace qbtest {
+
+// Runs the events until no operation runs and no outcome waits to be taken
+// (those an outcome starts included), nor a window for the trader list. False after a minute
+// without that.
+bool WaitForOperations();
+
+} // namespace qbtest
