@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a window file runs SQL itself: its database calls belong in the
 # subsystem's widget-free library, as typed functions on one connection. Fails
-# too when the header of shared globals (qb/Global.h) comes back.
+# when a window file of the folders whose windows wait for nothing (below)
+# reaches a connection or a call that runs on one, instead of starting an
+# operation. Fails too when the header of shared globals (qb/Global.h) comes
+# back.
 # Window files: every file under a `ui/` folder, the files of the other
 # window folders (core's main window, the account editor's), and the windows
 # named frm*, fra*, dia*, dlg* anywhere in the subsystems and core. A window
@@ -18,6 +21,9 @@ source_dirs=(accounts admin app core onboarding refdata reports scrambler sessio
 # Folders of windows not named ui/ (their subfolders hold the calls and rules).
 window_dirs=(core/main accounts/editor accounts/editor/sections accounts/charges
   accounts/connectivity)
+# Folders whose windows never wait for the database: they start operations
+# (core's async runner) and take their outcomes.
+operation_dirs=(core/login core/main core/pwreset)
 
 window_files() {
   local dirs=()
@@ -64,6 +70,34 @@ for check in "${checks[@]}"; do
 done
 if [[ $failed -ne 0 ]]; then
   echo "scripts/layers.sh: windows run SQL themselves (above)." >&2
+  exit 1
+fi
+
+# A window that waits for nothing names no connection and calls nothing that
+# runs on one: the session's connections, a connection of its own, a
+# transaction, an audit write, the web database's opening, the rights and
+# the shared lists read in place.
+waiting='\b(cnCurrent|cnBackup|cnHistoric|cnDBWeb|ado::Connection|Transaction|twin|InsertAudit|WriteAudit|OpenWebDB|WriteInTransaction|ExecuteCall|RetrieveFormObjects|RetrieveUserPrivileges|RetrieveAllPrivileges|grantUserPrivileges|Load(Office|Firm|Trader|Admin|MPID)List)\b'
+in_operation_dirs() {
+  local file=$1 d
+  for d in "${operation_dirs[@]}"; do [[ $file == "$d"/* ]] && return 0; done
+  return 1
+}
+for file in "${files[@]}"; do
+  in_operation_dirs "$file" || continue
+  hits=$(grep -nHP "$waiting" "$file" | grep -vP '^[^:]+:\d+:\s*//' || true)
+  [[ -z $hits ]] && continue
+  while IFS= read -r hit; do
+    where=${hit%%:*}
+    rest=${hit#*:}
+    echo "$where:${rest%%:*}: a window waits for the database: start an operation of the" \
+      "subsystem's widget-free library with qb::WindowWork (core/ui/qb/WindowWork.h) and show" \
+      "its outcome" >&2
+  done <<<"$hits"
+  failed=1
+done
+if [[ $failed -ne 0 ]]; then
+  echo "scripts/layers.sh: windows wait for the database (above)." >&2
   exit 1
 fi
 

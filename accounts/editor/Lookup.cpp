@@ -59,6 +59,7 @@ bool frmUserMgmt::TxtUserEvent(QEvent* e) {
 }
 
 void frmUserMgmt::OnUserKey(const QString&) {
+    WaitForTraderList(); // a lookup needs the traders it may show
     if (Trim(txtUser->text()).isEmpty()) {
         MsgBox(QStringLiteral("Lookup value cannot be blank"), vbOKOnly + vbExclamation,
                QStringLiteral("Invalid lookup value"));

@@ -424,6 +424,10 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection)
     pendingTraderList() = {std::move(query), std::move(read)};
 }
 
+void StartLoadingTraderList(Session& session) {
+    StartLoadingTraderList(session, session.cnCurrent.twin());
+}
+
 bool TraderListLoading() {
     return pendingTraderList().read != nullptr;
 }

@@ -6,6 +6,16 @@ Session::Session() : sAppVersion(ProgramVersion()) {}
 
 Session::~Session() = default;
 
+void Session::CloseSharedConnections() {
+    for (ado::Connection* cn : {&cnCurrent, &cnBackup, &cnHistoric}) {
+        try {
+            cn->close();
+        } catch (...) {
+        }
+        *cn = ado::Connection();
+    }
+}
+
 QString ProgramVersion() {
     return QString::number(QB_VERSION_MAJOR) + QLatin1Char('.') +
            QString::number(QB_VERSION_MINOR) + QLatin1Char('.') +

@@ -51,4 +51,10 @@ Outcome<LoginCheck> CheckLogin(const Access& access, const QString& runningVersi
     return Outcome<LoginCheck>::Done(check);
 }
 
+Outcome<int32_t> ChangeOwnPassword(const Access& access, const QString& newPassword) {
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        return ChangeAdminPassword(cn, access.adminUser, newPassword);
+    });
+}
+
 } // namespace qb::login

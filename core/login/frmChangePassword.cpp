@@ -4,7 +4,7 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/LoginCalls.h"
+#include "qb/LoginCheck.h"
 #include "qb/LoginParts.h"
 #include "qb/LoginRules.h"
 #include "qb/ProgramEnd.h"
@@ -68,9 +68,7 @@ void frmChangePassword::cmdOK_Click() {
     work_->start(
         {cmdOK, cmdExit, txtPassword, txtConfirm},
         [access = Access::Of(session_), password = txtPassword->text()] {
-            return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-                return login::ChangeAdminPassword(cn, access.adminUser, password);
-            });
+            return login::ChangeOwnPassword(access, password);
         },
         [this](const Outcome<int32_t>& changed) {
             if (changed.isFailed()) {

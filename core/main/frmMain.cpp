@@ -353,7 +353,7 @@ void frmMain::TakeLoad(const MainWindowLoad& load) {
         // The trader list, which may hold a hundred thousand ids, loads beside
         // the rest: the windows that need it wait for it in their own way.
         try {
-            StartLoadingTraderList(session_, session_.cnCurrent.twin());
+            StartLoadingTraderList(session_);
         } catch (const std::exception& error) {
             ShowDBError(error);
         }
@@ -415,15 +415,7 @@ void frmMain::Form_Unload() {
     }
     mPerms.reset();
     forms::UnloadSingles(kUnloadAtEnd);
-    for (ado::Connection* cn : {&session_.cnCurrent, &session_.cnBackup, &session_.cnHistoric}) {
-        try {
-            cn->close();
-        } catch (...) {
-        }
-    }
-    session_.cnCurrent = ado::Connection();
-    session_.cnBackup = ado::Connection();
-    session_.cnHistoric = ado::Connection();
+    session_.CloseSharedConnections();
     bFormLoaded = false;
     // The console never owns the application mutex, so there is nothing to
     // release; its handle stays open until the process ends.

@@ -27,6 +27,14 @@ const QString& Access::connectionString(Db which) const {
     return webDB;
 }
 
+ado::Connection Access::like(Db which) const {
+    ado::Connection cn;
+    cn.setProvider(QStringLiteral("SQLOLEDB"));
+    cn.setConnectionTimeout(15);
+    cn.setConnectionString(connectionString(which));
+    return cn;
+}
+
 ado::Connection Access::open(Db which, int connectTimeout) const {
     ado::Connection cn;
     cn.setProvider(QStringLiteral("SQLOLEDB"));

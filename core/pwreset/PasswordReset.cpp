@@ -8,7 +8,7 @@
 #include "qb/LoginRules.h"
 #include "qb/ProgramEnd.h"
 #include "qb/Session.h"
-#include "qb/UAPerms.h"
+#include "qb/WindowWork.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -43,7 +43,7 @@ PasswordResetDialog::PasswordResetDialog(Session& session, const QString& formNa
                                          const QString& caption, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      session_(session) {
+      session_(session), work_(new WindowWork(this)) {
     setObjectName(formName);
     setWindowTitle(caption);
     setWindowModality(Qt::ApplicationModal);
@@ -82,34 +82,51 @@ void PasswordResetDialog::Refuse(const QString& text) {
     txtPassword->selectAll();
 }
 
-bool PasswordResetDialog::HoldsRight(const QString& openerForm, const QString& rightName) {
-    UAPerms perms(session_);
-    perms.RetrieveFormObjects(openerForm);
-    if (perms.isAllowed(rightName))
-        return true;
-    MsgBox(QStringLiteral("Admin user, ") + session_.sAdminUser +
-               QStringLiteral(", has no permission"),
-           vbOKOnly, windowTitle());
-    return false;
+void PasswordResetDialog::StartReset(PasswordResetRequest request) {
+    request.password = txtPassword->text();
+    work_->start(
+        {cmdOK, cmdExit, txtPassword, txtConfirm},
+        [access = Access::Of(session_), request] { return RunPasswordReset(access, request); },
+        [this](const Outcome<PasswordResetRun>& run) {
+            if (run.isFailed()) {
+                ShowDBError(run.failure());
+                txtPassword->clear();
+                txtConfirm->clear();
+                End();
+                return;
+            }
+            TakeResetRun(run.value());
+        });
 }
 
-void PasswordResetDialog::ResetPassword(login::PasswordOwner owner, const QString& userId,
-                                        int32_t auditCode) {
-    int32_t result = -1;
-    try {
-        result = login::ResetPassword(session_.cnCurrent, owner, userId, txtPassword->text());
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-        txtPassword->clear();
-        txtConfirm->clear();
-        End();
+void PasswordResetDialog::TakeResetRun(const PasswordResetRun& run) {
+    switch (run.end) {
+    case PasswordResetEnd::NotSelected:
+        if (run.existsFailure)
+            ShowDBError(*run.existsFailure);
+        else
+            MsgBox(QStringLiteral("Admin user not selected."), vbOKOnly, windowTitle());
+        CloseDialog();
         return;
-    }
-    if (result != 0) {
+    case PasswordResetEnd::PasswordRefused:
         Refuse(kPasswordRulesText);
         return;
+    case PasswordResetEnd::NoRight:
+        if (run.rightsFailure)
+            ShowDBError(*run.rightsFailure);
+        MsgBox(QStringLiteral("Admin user, ") + session_.sAdminUser +
+                   QStringLiteral(", has no permission"),
+               vbOKOnly, windowTitle());
+        CloseDialog();
+        return;
+    case PasswordResetEnd::RefusedByRules:
+        Refuse(kPasswordRulesText);
+        return;
+    case PasswordResetEnd::Changed:
+        break;
     }
-    WriteAudit(session_, auditCode, QStringLiteral("Modified ") + userId);
+    if (run.auditFailure)
+        ShowDBError(*run.auditFailure);
     MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly, windowTitle());
     CloseDialog();
 }

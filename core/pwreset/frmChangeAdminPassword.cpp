@@ -29,7 +29,7 @@ namespace {
 
 // The administrator whose login the administrators window shows and has
 // loaded with his stored row; empty when there is none.
-QString loadedAdministrator(ado::Connection& cn) {
+QString loadedAdministrator() {
     const QString typed =
         Trim(OpenerBoxText(QStringLiteral("frmAdminUser"), QStringLiteral("txtUser"))
                  .value_or(QString()));
@@ -37,34 +37,28 @@ QString loadedAdministrator(ado::Connection& cn) {
         OpenerProperty(QStringLiteral("frmAdminUser"), "LoadedAdminUser").value_or(QVariant());
     if (typed.isEmpty() || typed != loaded.toString())
         return {};
-    return login::AdministratorExists(cn, typed) ? typed : QString();
+    return typed;
 }
 
 } // namespace
 
 void frmChangeAdminPassword::cmdOK_Click() {
-    QString user;
-    try {
-        user = loadedAdministrator(session_.cnCurrent);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-        CloseDialog();
-        return;
-    }
+    const QString user = loadedAdministrator();
     if (user.isEmpty()) {
         MsgBox(QStringLiteral("Admin user not selected."), vbOKOnly, windowTitle());
         CloseDialog();
         return;
     }
-    if (txtConfirm->text() != txtPassword->text() || txtPassword->text().isEmpty()) {
-        Refuse(kPasswordRulesText);
-        return;
-    }
-    if (!HoldsRight(QStringLiteral("frmAdminUser"), QStringLiteral("cmdChangePassword"))) {
-        CloseDialog();
-        return;
-    }
-    ResetPassword(login::PasswordOwner::Administrator, user, AuditAdminModify);
+    PasswordResetRequest request;
+    request.owner = login::PasswordOwner::Administrator;
+    request.userId = user;
+    request.checkAdministratorExists = true;
+    request.passwordsAgree =
+        txtConfirm->text() == txtPassword->text() && !txtPassword->text().isEmpty();
+    request.rightForm = QStringLiteral("frmAdminUser");
+    request.rightName = QStringLiteral("cmdChangePassword");
+    request.auditCode = AuditAdminModify;
+    StartReset(request);
 }
 
 } // namespace qb

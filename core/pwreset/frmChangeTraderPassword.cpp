@@ -8,6 +8,7 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -54,16 +55,20 @@ void frmChangeTraderPassword::cmdOK_Click() {
     }
     const QString user =
         OpenerBoxText(QStringLiteral("frmUserMgmt"), QStringLiteral("txtUser")).value_or(QString());
-    if (!IsAllowedTrader(session_, user)) {
-        MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, windowTitle());
-        CloseDialog();
-        return;
-    }
-    if (!HoldsRight(QStringLiteral("frmUserMgmt"), QStringLiteral("txtPassword"))) {
-        CloseDialog();
-        return;
-    }
-    ResetPassword(login::PasswordOwner::Trader, user, AuditTraderChange);
+    work_->afterTraderList({cmdOK, cmdExit, txtPassword, txtConfirm}, [this, user] {
+        if (!IsAllowedTrader(session_, user)) {
+            MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, windowTitle());
+            CloseDialog();
+            return;
+        }
+        PasswordResetRequest request;
+        request.owner = login::PasswordOwner::Trader;
+        request.userId = user;
+        request.rightForm = QStringLiteral("frmUserMgmt");
+        request.rightName = QStringLiteral("txtPassword");
+        request.auditCode = AuditTraderChange;
+        StartReset(request);
+    });
 }
 
 } // namespace qb

@@ -128,6 +128,9 @@ Connection Connection::twin() const {
     copy.d->commandTimeout = d->commandTimeout;
     copy.d->connectKeys = d->connectKeys;
     copy.d->connectValues = d->connectValues;
+    // A connection never opened opens its twin with the string it was given.
+    if (d->connectKeys.empty())
+        copy.d->connectionString = d->connectionString;
     return copy;
 }
 

@@ -18,14 +18,14 @@ using namespace qb;
 
 namespace {
 
-enum class Outcome { Refused, New, Shared, Modal };
+enum class Shows { Refused, New, Shared, Modal };
 
 using Step = std::function<void(frmTrade&)>;
 
 struct Case {
     const char* launcher;
     Step step;
-    Outcome outcome;
+    Shows outcome;
     const char* opens = ""; // the window opened
     const char* text = "";  // the box of a refusal
     const char* title = "";
@@ -73,23 +73,23 @@ const char* const kTickets = "You must enter at least a 'trader id', 'RUXA id', 
 const char* const kUnknown = "Unknown or unpermissioned user";
 const char* const kCompany = "Quellborne Trading";
 
-Case opens(const char* launcher, Step step, Outcome outcome, const char* form) {
+Case opens(const char* launcher, Step step, Shows outcome, const char* form) {
     return {launcher, std::move(step), outcome, form};
 }
 Case refused(const char* launcher, Step step, const char* text, const char* title, int icon = 0,
              const char* focus = "") {
-    return {launcher, std::move(step), Outcome::Refused, "", text, title, icon, focus};
+    return {launcher, std::move(step), Shows::Refused, "", text, title, icon, focus};
 }
 
-const char* outcomeName(Outcome outcome) {
+const char* showsName(Shows outcome) {
     switch (outcome) {
-    case Outcome::Refused:
+    case Shows::Refused:
         return "refused";
-    case Outcome::New:
+    case Shows::New:
         return "new";
-    case Outcome::Shared:
+    case Shows::Shared:
         return "shared";
-    case Outcome::Modal:
+    case Shows::Modal:
         return "modal";
     }
     return "";
@@ -115,7 +115,7 @@ protected:
 
     void run(const Case& c) {
         const std::string label =
-            std::string(c.launcher) + " " + outcomeName(c.outcome) + " " + c.opens + c.text;
+            std::string(c.launcher) + " " + showsName(c.outcome) + " " + c.opens + c.text;
         SCOPED_TRACE(label);
         blank();
         c.step(*window_);
@@ -124,14 +124,14 @@ protected:
         const ReportMode modeBefore = CurrentReportMode();
         const size_t shown = shows().size();
         dialogs.clearRecords();
-        if (c.outcome == Outcome::Refused)
+        if (c.outcome == Shows::Refused)
             dialogs.answer();
         launch(c.launcher);
 
         const ReportMode expectedMode =
             launcher->mode == LaunchMode::None ? modeBefore : ModeFlags(launcher->mode);
         EXPECT_EQ(CurrentReportMode(), expectedMode) << "mode";
-        if (c.outcome == Outcome::Refused) {
+        if (c.outcome == Shows::Refused) {
             EXPECT_EQ(shows().size(), shown) << "a refused launch opened a window";
             ASSERT_EQ(dialogs.boxes().size(), 1u);
             const test::RecordedBox& box = dialogs.boxes()[0];
@@ -148,8 +148,8 @@ protected:
         ASSERT_EQ(shows().size(), shown + 1) << "no window opened";
         const ShownReport& report = shows().back();
         EXPECT_EQ(report.form, c.opens);
-        EXPECT_EQ(report.modal, c.outcome == Outcome::Modal);
-        EXPECT_EQ(report.single, c.outcome != Outcome::New);
+        EXPECT_EQ(report.modal, c.outcome == Shows::Modal);
+        EXPECT_EQ(report.single, c.outcome != Shows::New);
         flushDeletes();
     }
 };
@@ -159,7 +159,7 @@ protected:
 TEST_F(DispatchTest, EachLauncherOpensItsWindowOrRefusesWithItsBox) {
     grantAll();
     open();
-    using enum Outcome;
+    using enum Shows;
     auto repCode = box(&frmTrade::txtRepCode, "R1");
     auto parent = box(&frmTrade::txtParentAccount, "P100");
     auto mmid = box(&frmTrade::txtMMID, "NITE");
@@ -324,7 +324,7 @@ TEST_F(DispatchTest, ABoxOfBlanksCountsAsEmptyForEveryLaunchCheck) {
     ASSERT_FALSE(dialogs.boxes().empty());
     EXPECT_EQ(dialogs.boxes().back().icon(), vbCritical);
 
-    using enum Outcome;
+    using enum Shows;
     auto blanks = [](QLineEdit* frmTrade::*member) { return box(member, "  "); };
     auto symbol = [](const char* text) { return box(&frmTrade::txtSymbol, text); };
     const Case cases[] = {

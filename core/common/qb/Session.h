@@ -35,6 +35,9 @@ public:
     // The account editor's connection to the web permissions database.
     ado::Connection cnDBWeb;
 
+    // Closes the three shared connections for good (the main window's unload).
+    void CloseSharedConnections();
+
     // ---- unscrambled connection strings (private connections open from them)
     QString sProductionDB;
     QString sReplicationDB;

@@ -61,6 +61,8 @@ void LoadAdminList(Session& session);
 // that needs the list asks WhenTraderListLoaded instead and shows meanwhile
 // that it waits. A new load, or LoadTraderList, stops one still running.
 void StartLoadingTraderList(Session& session, const ado::Connection& connection);
+// The same on a new connection made like the session's current one.
+void StartLoadingTraderList(Session& session);
 bool TraderListLoading();
 // Runs `then` once no trader list is loading: at once when none is, else
 // when the list is in place or its load stopped, while `guard` exists.

@@ -26,4 +26,7 @@ bool AdmitsToPrivilegeCheck(int32_t result);
 Outcome<LoginCheck> CheckLogin(const Access& access, const QString& runningVersion,
                                const QString& user, const QString& password);
 
+// The acting administrator's change of his own password: 0 when it was taken.
+Outcome<int32_t> ChangeOwnPassword(const Access& access, const QString& newPassword);
+
 } // namespace qb::login

@@ -31,6 +31,10 @@ struct Access {
     // operation's connections are cancelled when the program stops.
     ado::Connection open(Db which, int connectTimeout = 15) const;
     const QString& connectionString(Db which) const;
+    // A closed connection set up to reach one database, for what opens its
+    // own connection made like a given one (a background query, a list
+    // report's load): it is never opened here.
+    ado::Connection like(Db which) const;
 };
 
 } // namespace qb

@@ -2,6 +2,7 @@
 // What the two reset dialogs share: the layout, the closing, the call of the
 // reset procedure and the check of the administrator's right.
 #include "qb/LoginCalls.h"
+#include "qb/PasswordResetRun.h"
 
 #include <QDialog>
 #include <QString>
@@ -27,6 +28,7 @@ std::optional<QString> OpenerBoxText(const QString& formName, const QString& box
 std::optional<QVariant> OpenerProperty(const QString& formName, const char* property);
 
 class Session;
+class WindowWork;
 
 class PasswordResetDialog : public QDialog {
     Q_OBJECT
@@ -47,6 +49,7 @@ protected:
                         QWidget* parent);
 
     Session& session_;
+    WindowWork* work_;
 
     virtual void cmdOK_Click() = 0;
     // Empties both boxes, puts the focus into the password box, hides.
@@ -54,14 +57,14 @@ protected:
     // A box with the dialog's caption as title, then the focus into the
     // password box with its text selected.
     void Refuse(const QString& text);
-    // The administrator holds the right `rightName` on the opener's form
-    // `openerForm`; a box tells him when he does not.
-    bool HoldsRight(const QString& openerForm, const QString& rightName);
-    // Resets the owner's password on the current database for the user; a refusal shows
-    // the password rules text, a success its audit record (auditCode,
-    // "Modified " and the id), its box, and closes the dialog. A failure is
-    // shown and ends the program.
-    void ResetPassword(login::PasswordOwner owner, const QString& userId, int32_t auditCode);
+    // Runs the reset off the GUI thread (the password is the box's): a
+    // missing administrator, a refusal or a missing right shows its box, a
+    // success its box after its audit record, and closes the dialog. A
+    // failure of the reset is shown and ends the program.
+    void StartReset(PasswordResetRequest request);
+
+private:
+    void TakeResetRun(const PasswordResetRun& run);
 };
 
 } // namespace qb

@@ -173,7 +173,8 @@ public:
 
     // A new, closed connection that open() (without arguments) opens to the
     // same server and database with the same login as this one: a second
-    // connection for another thread.
+    // connection for another thread. The twin of a connection never opened
+    // opens with its connection string.
     Connection twin() const;
 
     // One transaction at a time. commitTrans() of a transaction that the server

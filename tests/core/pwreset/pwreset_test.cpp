@@ -1,6 +1,7 @@
 // The administrator's resets of another administrator's and a trader's
 // password, against the real database procedures.
 #include "CoreDbFixture.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include "qb/LoginRules.h"
@@ -79,6 +80,12 @@ protected:
         QTest::keyClick(adminScreen->txtUser, Qt::Key_Return);
     }
 
+    // OK, and what it started to its end.
+    static void clickOK(PasswordResetDialog& dialog) {
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(qbtest::WaitForOperations());
+    }
+
     static void type(PasswordResetDialog& dialog, const QString& password, const QString& confirm) {
         dialog.show();
         dialog.txtPassword->clear();
@@ -129,7 +136,7 @@ TEST_F(PasswordResetTest, TraderPasswordWithReservedCharacterRefusedBeforeBoxesC
         // The confirmation differs too: the reserved character is named first.
         type(dialog, "Abc" + reserved + "1234", "different");
         dialogs.expect(TraderPasswordRulesText());
-        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        clickOK(dialog);
         EXPECT_EQ(dialogs.boxes().back().title, "Change Trader Password");
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.txtPassword->text(), "Abc" + reserved + "1234");
@@ -146,16 +153,16 @@ TEST_F(PasswordResetTest, TraderRefusalsUseTheirRulesTexts) {
 
     type(dialog, "Abc#1234", "Abc#1235");
     dialogs.expect(TraderPasswordRulesText());
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    clickOK(dialog);
 
     type(dialog, "", "");
     dialogs.expect(TraderPasswordRulesText());
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    clickOK(dialog);
 
     // Refused by the database's rules: the text that names "%".
     type(dialog, "abcdefgh", "abcdefgh");
     dialogs.expect(kPasswordRulesText);
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    clickOK(dialog);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(db().ownerColumn("select count(*) from tblTraderPassword"), QStringList{"0"});
     EXPECT_EQ(ends, 0);
@@ -166,7 +173,7 @@ TEST_F(PasswordResetTest, TraderResetStoresHashAuditsAndClears) {
     editorUser->setText("abc123"); // the id as typed is passed on and audited
     type(dialog, "Trade#2026", "Trade#2026");
     dialogs.expect("Password Successfully Changed.");
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    clickOK(dialog);
 
     EXPECT_EQ(dialogs.boxes().back().title, "Change Trader Password");
     EXPECT_FALSE(dialog.isVisible());
@@ -187,7 +194,7 @@ TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler) {
     editorUser->setText("OTHER"); // not one of ADMIN's offices
     type(dialog, "Trade#2026", "Trade#2026");
     dialogs.expect("Unknown or unpermissioned user");
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    clickOK(dialog);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialog.txtPassword->text().isEmpty());
 
@@ -195,7 +202,7 @@ TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler) {
     editorUser->setText("ABC123");
     type(dialog, "Trade#2026", "Trade#2026");
     dialogs.expect("Admin user, ADMIN, has no permission");
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    clickOK(dialog);
     EXPECT_EQ(db().ownerColumn("select count(*) from tblTraderPassword"), QStringList{"0"});
     EXPECT_EQ(audits(AuditTraderChange), 0);
 }
@@ -207,7 +214,7 @@ TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPasswor
     // "@" and "%" are the database's business for administrators.
     type(dialog, "New@pass%1", "New@pass%1");
     dialogs.expect("Password Successfully Changed.");
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    clickOK(dialog);
 
     EXPECT_EQ(dialogs.boxes().back().title, "Change Admin Password");
     EXPECT_FALSE(dialog.isVisible());
@@ -223,18 +230,18 @@ TEST_F(PasswordResetTest, AdminRefusals) {
     openAdmin("SUPER");
     type(dialog, "Abc#1234", "abc#1234");
     dialogs.expect(kPasswordRulesText);
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    clickOK(dialog);
     EXPECT_EQ(dialog.txtPassword->text(), "Abc#1234");
 
     type(dialog, "short", "short");
     dialogs.expect(kPasswordRulesText);
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    clickOK(dialog);
     EXPECT_TRUE(dialog.isVisible());
 
     revoke("frmAdminUser", "cmdChangePassword");
     type(dialog, "Abc#1234", "Abc#1234");
     dialogs.expect("Admin user, ADMIN, has no permission");
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    clickOK(dialog);
     EXPECT_EQ(scalar("select return_value from usp_GetPasswordAdmin('SUPER', 'Super#2026')"), "0");
     EXPECT_EQ(audits(AuditAdminModify), 0);
 }
@@ -246,7 +253,7 @@ TEST_F(PasswordResetTest, AdminResetNeedsTheLoadedAdministrator) {
     const auto expectNotSelected = [&] {
         type(dialog, "Abc#1234", "Abc#1234");
         dialogs.expect("Admin user not selected.");
-        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        clickOK(dialog);
         EXPECT_EQ(dialogs.boxes().back().title, "Change Admin Password");
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_TRUE(dialog.txtPassword->text().isEmpty());
@@ -299,7 +306,7 @@ TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds) {
     db().exec("drop function usp_UPDPasswordTrader");
     type(dialog, "Trade#2026", "Trade#2026");
     dialogs.answer(vbOK);
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    clickOK(dialog);
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(audits(AuditTraderChange), 0);
