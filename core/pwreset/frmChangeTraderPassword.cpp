@@ -11,6 +11,7 @@
 #include "qb/WindowWork.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 
 namespace qb {
