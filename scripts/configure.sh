@@ -6,19 +6,60 @@
 # key (cmake/Build.cmake), so the demo built after the tests finds every
 # compile in the cache.
 #   configure.sh BUILD_DIR [cmake options...]
+# CMake runs only when the folder is new, the options differ from its last
+# run or a build file of the tree (a CMakeLists.txt, cmake/) changed since;
+# a file it writes again unchanged keeps its time, so nothing recompiles.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?build folder}
 shift
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_DEBUG_INFO=lines \
-  -DQB_UNITY=ON "$@" >/dev/null
+options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_DEBUG_INFO=lines -DQB_UNITY=ON "$@")
+stamp="$build/.qb-configured"
+
+# What the folder was configured from: the tree, the options and which
+# build files there are (a new folder's CMakeLists.txt joins the build).
+signature() {
+  printf '%s\n' "$root" "${options[*]}"
+  (cd "$root" && find . -name CMakeLists.txt -not -path './build*' -not -path './.git/*' | sort)
+}
+
+# True when ninja would run CMake again before building.
+outdated() {
+  [[ -f "$build/build.ninja" && -f "$stamp" ]] || return 0
+  [[ "$(signature)" == "$(cat "$stamp")" ]] || return 0
+  ! ninja -C "$build" -n build.ninja 2>/dev/null | grep -q '^ninja: no work to do'
+}
+
+if ! outdated; then
+  echo "Build folder ${build#"$root"/} is configured: nothing changed since."
+  exit 0
+fi
 
 # CMake's batches name their sources by absolute path, so the batches of two
 # clones differ and ccache cannot share their objects; named relative to the
-# batch, they are the same in every clone.
+# batch, they are the same in every clone. CMake writes each batch back with
+# absolute paths: one that comes out as it was gets its time back.
+before=$(mktemp -d)
+trap 'rm -rf "$before"' EXIT
+batches() { find "$build" -path '*/Unity/unity_*' -type f -print0 2>/dev/null; }
+while IFS= read -r -d '' batch; do
+  mkdir -p "$before/$(dirname "$batch")"
+  cp -p "$batch" "$before/$batch"
+done < <(batches)
+
+echo "Configuring ${build#"$root"/}: CMake checks the compiler and libraries and writes the" \
+     "build files (a minute, longer on a busy machine)."
+rm -f "$stamp"
+cmake -S "$root" -B "$build" "${options[@]}" | sed -u 's/^/  /'
+
 pattern=$(printf '%s' "$root" | sed 's/[][\.*^$|]/\\&/g')
 while IFS= read -r -d '' batch; do
-  grep -q "^#include \"$pattern/" "$batch" || continue
-  up=$(realpath --relative-to="$(dirname "$batch")" "$root")
-  sed -i "s|^#include \"$pattern/|#include \"$up/|" "$batch"
-done < <(find "$build" -path '*/Unity/unity_*' -type f -print0)
+  if grep -q "^#include \"$pattern/" "$batch"; then
+    up=$(realpath --relative-to="$(dirname "$batch")" "$root")
+    sed -i "s|^#include \"$pattern/|#include \"$up/|" "$batch"
+  fi
+  if cmp -s "$batch" "$before/$batch"; then
+    touch -r "$before/$batch" "$batch"
+  fi
+done < <(batches)
+signature >"$stamp"
