@@ -115,7 +115,7 @@ if(QB_PCH)
   foreach(donor ${qb_pch_donors})
     string(REPLACE "qb_pch_" "qb_" header ${donor})
     target_include_directories(${donor} PRIVATE ${qb_pch_folder})
-    target_precompile_headers(${donor} PRIVATE [["${header}.h"]])
+    target_precompile_headers(${donor} PRIVATE "\"${header}.h\"")
   endforeach()
 endif()
 
