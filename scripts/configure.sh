@@ -38,28 +38,38 @@ fi
 # CMake's batches name their sources by absolute path, so the batches of two
 # clones differ and ccache cannot share their objects; named relative to the
 # batch, they are the same in every clone. CMake writes each batch back with
-# absolute paths: one that comes out as it was gets its time back.
+# absolute paths: one that comes out as it was gets its time back. (One
+# process for all of them: a few hundred small ones take minutes on a busy
+# machine.)
 before=$(mktemp -d)
 trap 'rm -rf "$before"' EXIT
-batches() { find "$build" -path '*/Unity/unity_*' -type f -print0 2>/dev/null; }
-while IFS= read -r -d '' batch; do
-  mkdir -p "$before/$(dirname "$batch")"
-  cp -p "$batch" "$before/$batch"
-done < <(batches)
+batches() { [[ ! -d "$build" ]] || find "$build" -path '*/Unity/unity_*' -type f -print0; }
+batches | tar --null -T - -cf - 2>/dev/null | tar -xf - -C "$before"
 
 echo "Configuring ${build#"$root"/}: CMake checks the compiler and libraries and writes the" \
      "build files (a minute, longer on a busy machine)."
 rm -f "$stamp"
 cmake -S "$root" -B "$build" "${options[@]}" | sed -u 's/^/  /'
 
-pattern=$(printf '%s' "$root" | sed 's/[][\.*^$|]/\\&/g')
-while IFS= read -r -d '' batch; do
-  if grep -q "^#include \"$pattern/" "$batch"; then
-    up=$(realpath --relative-to="$(dirname "$batch")" "$root")
-    sed -i "s|^#include \"$pattern/|#include \"$up/|" "$batch"
-  fi
-  if cmp -s "$batch" "$before/$batch"; then
-    touch -r "$before/$batch" "$batch"
-  fi
-done < <(batches)
+batches | xargs -0 -r perl -e '
+  use File::Basename;
+  use File::Spec;
+  my ($root, $before) = splice @ARGV, 0, 2;
+  local $/;
+  for my $batch (@ARGV) {
+    open my $in, "<", $batch or die "$batch: $!";
+    my $text = <$in>;
+    close $in;
+    my $up = File::Spec->abs2rel($root, dirname($batch));
+    (my $relative = $text) =~ s{^#include "\Q$root\E/}{#include "$up/}mg;
+    if ($relative ne $text) {
+      open my $out, ">", $batch or die "$batch: $!";
+      print $out $relative;
+      close $out or die "$batch: $!";
+    }
+    my $old = "$before$batch";
+    next unless open my $was, "<", $old;
+    my @times = (stat $old)[8, 9];
+    utime @times, $batch if <$was> eq $relative;
+  }' "$root" "$before"
 signature >"$stamp"
