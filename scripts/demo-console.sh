@@ -112,7 +112,7 @@ fi
 # mutex and Qt's runtime folder would stay in the temporary folder: this
 # console gets one of its own, removed when it exits.
 if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
-  runtime=$(mktemp -d /tmp/qb-demo-run.XXXXXX)
+  runtime=$(mktemp -d -t qb-demo-run.XXXXXX)
   export XDG_RUNTIME_DIR=$runtime
 fi
 

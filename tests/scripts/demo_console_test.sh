@@ -88,6 +88,11 @@ case "$case_name" in
     [[ ! -e "$pg" ]] || fail "a bad port made a cluster"
     ;;
   two-consoles)
+    # As under su or cron: no runtime folder, and nothing may stay in the
+    # temporary folder.
+    unset XDG_RUNTIME_DIR
+    export TMPDIR=$scratch/tmp
+    mkdir "$TMPDIR"
     bash "$root/scripts/demo-console.sh" "$build" >"$scratch/first" 2>&1 &
     consoles+=($!)
     first=$(console_of "${consoles[0]}") || fail "the first console did not start: $(cat "$scratch/first")"
@@ -115,6 +120,7 @@ case "$case_name" in
     kill "$second"
     wait "${consoles[1]}" || true
     ! bash "$root/scripts/pg.sh" port "$pg" >/dev/null 2>&1 || fail "the cluster runs on"
+    [[ -z "$(ls -A "$TMPDIR")" ]] || fail "left in the temporary folder: $(ls -A "$TMPDIR")"
     echo "both consoles gone after ${SECONDS}s"
     ;;
   *) fail "unknown case $case_name" ;;
