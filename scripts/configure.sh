@@ -27,7 +27,9 @@ signature() {
 outdated() {
   [[ -f "$build/build.ninja" && -f "$stamp" ]] || return 0
   [[ "$(signature)" == "$(cat "$stamp")" ]] || return 0
-  ! ninja -C "$build" -n build.ninja 2>/dev/null | grep -q '^ninja: no work to do'
+  local plan
+  plan=$(ninja -C "$build" -n build.ninja 2>/dev/null) || return 0
+  [[ "$plan" != *"ninja: no work to do"* ]]
 }
 
 if ! outdated; then
