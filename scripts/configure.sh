@@ -45,7 +45,9 @@ fi
 # machine.)
 before=$(mktemp -d)
 trap 'rm -rf "$before"' EXIT
-batches() { [[ ! -d "$build" ]] || find "$build" -path '*/Unity/unity_*' -type f -print0; }
+batches() {
+  [[ ! -d "$build" ]] || find "$build" -path '*/Unity/unity_*' \( -name '*.cxx' -o -name '*.c' \) -type f -print0
+}
 batches | tar --null -T - -cf - 2>/dev/null | tar -xf - -C "$before"
 
 echo "Configuring ${build#"$root"/}: CMake checks the compiler and libraries and writes the" \
