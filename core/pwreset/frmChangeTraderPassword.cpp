@@ -11,8 +11,8 @@
 #include "qb/WindowWork.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 
 namespace qb {
 
