@@ -479,13 +479,38 @@ TEST_F(ShellTest, ClosingThroughTheFrameLoadsTheOverviewAndKeepsTheTrader) {
     EXPECT_EQ(valueOf(e.sectionOf<fraOverview>()->lvOverview, "Trader Name"), "Alice Smith");
     EXPECT_FALSE(e.UAPermissions);
 
-    // Shown again: loaded anew, the tree says "(no one)" while the trader stays.
+    // Shown again: loaded anew, with the trader of before everywhere alike.
     e.show();
     EXPECT_TRUE(e.isFormLoaded());
-    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "(no one)");
+    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
+    EXPECT_EQ(e.treeUserSettings->currentItem()->text(0), "Overview");
+    EXPECT_TRUE(e.section(10)->isVisible());
+    EXPECT_EQ(e.txtUser->text(), "ALICE");
     EXPECT_EQ(e.msUser, "ALICE");
+    dialogs.expect("Are you sure you want to log this trader off?\r\n\r\nTrader: ALICE", vbNo);
+    QTest::mouseClick(e.cmdLogoff, Qt::LeftButton);
+    dialogs.expect("Are you sure you want to disable ALICE?", vbNo);
+    QTest::mouseClick(e.cmdDisableID, Qt::LeftButton);
     clickNode(1);
     EXPECT_TRUE(e.dictLoadedSections->Exists("LoadUserInfo"));
+}
+
+TEST_F(ShellTest, BeforeAnyTraderTheEmptyAccountFrameShowsAndNothingActsOnATrader) {
+    frmUserMgmt& e = editor();
+    e.show();
+    for (EditorSection* s : e.sections())
+        EXPECT_EQ(s->isVisible(), s->frameId() == 1) << s->objectName().toStdString();
+    for (QPushButton* b : {e.cmdLogoff, e.cmdDisableID, e.cmdRefresh, e.cmdUpdate})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    // An edit of the empty frame has no one to be saved for.
+    QTest::keyClicks(e.control<QLineEdit>("txtName"), "x");
+    EXPECT_FALSE(e.cmdUpdate->isEnabled());
+
+    typeLookup("ALICE");
+    for (QPushButton* b : {e.cmdLogoff, e.cmdDisableID, e.cmdRefresh})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 TEST_F(ShellTest, TheWindowKeepsOneSizeWhicheverSectionShows) {
