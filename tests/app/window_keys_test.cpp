@@ -13,28 +13,12 @@
 
 using namespace qbtest;
 
-namespace {
-
-// The editor with ALICE looked up, so the buttons that act on a trader open
-// their dialogs too.
-bool lookUpAlice(QWidget& window, int view) {
-    if (window.objectName() != QLatin1String("frmUserMgmt") || view != 1)
-        return false;
-    auto* box = window.findChild<QLineEdit*>(QStringLiteral("txtUser"));
-    box->clear();
-    QTest::keyClicks(box, QStringLiteral("ALICE"));
-    QTest::keyClick(box, Qt::Key_Return);
-    return true;
-}
-
-} // namespace
-
 TEST(ConsoleKeys, EscapeClosesEveryDialogTheConsoleOpens) {
     DemoConsole console;
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     WalkOptions options;
-    options.nextView = lookUpAlice;
+    options.nextView = LookUpAliceInEditor;
     options.skip = {QStringLiteral("frmPleaseWait.btnCancel")};
     options.leave = [](const WalkedWindow& shown) {
         return shown.dialog ? Leave::Escape : Leave::Open;
@@ -75,7 +59,7 @@ TEST(ConsoleKeys, EnterKeepsTheDemoExecutorAddressInServerAddressChange) {
         if (window->objectName() == "frmUserMgmt" && window->isVisible())
             editor = window;
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(lookUpAlice(*editor, 1));
+    ASSERT_TRUE(LookUpAliceInEditor(*editor, 1));
     auto* tree = editor->findChild<QTreeWidget*>("treeUserSettings");
     QTreeWidgetItem* servers = nullptr;
     for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
