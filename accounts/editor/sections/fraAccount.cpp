@@ -16,6 +16,7 @@
 #include "qb/frmUserMgmt.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
