@@ -321,8 +321,8 @@ void frmUserMgmt::ShowLoadedTrader() {
                 selectingNode_ = false;
             }
     }
-    cmdLogoff->setEnabled(loaded && isAllowed(QStringLiteral("cmdLogoff")));
-    cmdRefresh->setEnabled(loaded && isAllowed(QStringLiteral("cmdRefresh")));
+    for (QPushButton* b : {cmdLogoff, cmdRefresh, cmdCopySettings, cmdPositions, txtPassword})
+        b->setEnabled(loaded && isAllowed(b->objectName()));
     // Disable ID also waits, after a disable, for the trader's account to load again.
     if (!loaded)
         cmdDisableID->setEnabled(false);
@@ -561,6 +561,10 @@ void frmUserMgmt::OnExit() {
 }
 
 void frmUserMgmt::OnChangePassword() {
+    // The reset dialog reads the trader box: it names the loaded trader, not
+    // an id typed there and never looked up.
+    if (!Trim(msUser).isEmpty())
+        txtUser->setText(Trim(msUser));
     if (IsAllowedTrader(session_, txtUser->text()))
         ChangeTraderPasswordWindow().ShowModal(this);
 }

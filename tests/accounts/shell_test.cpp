@@ -301,17 +301,11 @@ TEST_F(ShellTest, AfterABoxTheKeysGoWhereTheAdministratorClicked) {
     EXPECT_EQ(scalar("select Name from tblUser where TraderID = 'ALICE'"), "Alice Smith");
 }
 
-TEST_F(ShellTest, CopySettingsNeedsATrader) {
-    frmUserMgmt& e = editor();
-    dialogs.expect("Please load trader information first");
-    QTest::mouseClick(e.cmdCopySettings, Qt::LeftButton);
-    EXPECT_EQ(dialogs.boxes().back().title, "Nothing to Copy");
-}
-
-TEST_F(ShellTest, ChangePasswordActsOnTheTypedIdOfTheAdministratorsTraders) {
+TEST_F(ShellTest, ChangePasswordActsOnTheLoadedTraderWhateverIsTypedInTheTraderBox) {
     frmUserMgmt& e = editor();
     loadTrader("ALICE");
     int opened = 0;
+    QString boxWhileShown;
     // Runs only inside the dialog's modal loop: stopped unrun when it did not open.
     QTimer closer;
     closer.setSingleShot(true);
@@ -320,20 +314,21 @@ TEST_F(ShellTest, ChangePasswordActsOnTheTypedIdOfTheAdministratorsTraders) {
         EXPECT_EQ(dialog.parentWidget(), &e);
         EXPECT_TRUE(dialog.isModal());
         opened += dialog.isVisible();
+        boxWhileShown = e.txtUser->text(); // the id the dialog resets
         QTest::mouseClick(dialog.cmdExit, Qt::LeftButton);
     });
-    const struct {
-        const char* typed;
-        int opens;
-    } cases[] = {{"bob", 1}, {" BOB ", 1}, {"IVAN", 0}, {"NOBODY", 0}, {"  ", 0}};
-    for (const auto& c : cases) {
+    for (const char* typed : {"bob", " BOB ", "IVAN", "NOBODY", "  "}) {
         opened = 0;
-        e.txtUser->setText(c.typed);
+        boxWhileShown.clear();
+        e.txtUser->setText(typed);
         closer.start(0);
         QTest::mouseClick(e.txtPassword, Qt::LeftButton);
         closer.stop();
-        EXPECT_EQ(opened, c.opens) << c.typed;
+        EXPECT_EQ(opened, 1) << typed;
+        EXPECT_EQ(boxWhileShown, "ALICE") << typed;
+        EXPECT_EQ(e.txtUser->text(), "ALICE") << typed;
     }
+    EXPECT_EQ(e.msUser, "ALICE");
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
@@ -500,14 +495,18 @@ TEST_F(ShellTest, BeforeAnyTraderTheEmptyAccountFrameShowsAndNothingActsOnATrade
     e.show();
     for (EditorSection* s : e.sections())
         EXPECT_EQ(s->isVisible(), s->frameId() == 1) << s->objectName().toStdString();
-    for (QPushButton* b : {e.cmdLogoff, e.cmdDisableID, e.cmdRefresh, e.cmdUpdate})
+    const QList<QPushButton*> actOnATrader = {e.cmdLogoff,       e.cmdDisableID, e.cmdRefresh,
+                                              e.cmdCopySettings, e.cmdPositions, e.txtPassword};
+    for (QPushButton* b : actOnATrader)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(e.cmdUpdate->isEnabled());
+    QTest::mouseClick(e.cmdCopySettings, Qt::LeftButton);
     // An edit of the empty frame has no one to be saved for.
     QTest::keyClicks(e.control<QLineEdit>("txtName"), "x");
     EXPECT_FALSE(e.cmdUpdate->isEnabled());
 
     typeLookup("ALICE");
-    for (QPushButton* b : {e.cmdLogoff, e.cmdDisableID, e.cmdRefresh})
+    for (QPushButton* b : actOnATrader)
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
     EXPECT_TRUE(dialogs.boxes().empty());

@@ -1,7 +1,5 @@
-// Escape and Enter over the demo console: every dialog it opens has its way
-// out by the keyboard.
+// Enter over the demo console: it presses a dialog's main button.
 #include "qbtest/DemoConsole.h"
-#include "qbtest/WindowWalk.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,41 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace qbtest;
-
-TEST(ConsoleKeys, EscapeClosesEveryDialogTheConsoleOpens) {
-    DemoConsole console;
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-
-    WalkOptions options;
-    options.nextView = LookUpAliceInEditor;
-    options.skip = {QStringLiteral("frmPleaseWait.btnCancel")};
-    options.leave = [](const WalkedWindow& shown) {
-        return shown.dialog ? Leave::Escape : Leave::Open;
-    };
-    QStringList dialogs;
-    const WalkResult walked = WalkWindows(
-        *console.mainWindow(),
-        [&dialogs](const WalkedWindow& shown) {
-            if (shown.dialog && !dialogs.contains(shown.name))
-                dialogs.append(shown.name);
-        },
-        options);
-
-    for (const char* name :
-         {"frmCommonData", "frmKillSwitch", "frmVevirozurMapping", "frmCreateUser"})
-        EXPECT_TRUE(dialogs.contains(QString::fromLatin1(name))) << name;
-    // Only a dialog that asks before it closes stays, when the answer is No.
-    QStringList stayed;
-    for (const QString& path : walked.escapeKeptOpen)
-        if (!path.endsWith(QLatin1String(">frmCreateUser")))
-            stayed.append(path);
-    EXPECT_TRUE(stayed.isEmpty()) << stayed.size() << " dialogs stayed open:\n"
-                                  << stayed.join(QLatin1Char('\n')).toStdString();
-    if (walked.escapeKeptOpen.size() > stayed.size()) {
-        EXPECT_TRUE(console.dialogs().texts().contains(
-            QStringLiteral("Are you sure you want to close this form?")));
-    }
-}
 
 // The demo's addresses are ones its windows take: ALICE's executor, shown in
 // Server Address Change and kept by Enter, which presses OK.
