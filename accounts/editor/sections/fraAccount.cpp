@@ -16,8 +16,10 @@
 #include "qb/frmUserMgmt.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -459,6 +461,16 @@ bool fraAccount::eventFilter(QObject* watched, QEvent* event) {
 bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
     if (IsAccessKey(key))
         return !key->text().isEmpty();
+    if (IsPasteKey(key))
+        return PasteInto(box);
+    if (IsEditingKey(key)) {
+        // The box carries it out; it marks as the box's rule marks its key.
+        const QChar code = TypedCharacter(key);
+        if (EditingKeyChangesText(key) ||
+            (!code.isNull() && AccountKeyRule(box->objectName(), code).marked))
+            markEdited(box);
+        return false;
+    }
     const QChar typed = TypedCharacter(key);
     if (typed.isNull())
         return false;
@@ -484,6 +496,32 @@ bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
         }
     }
     return false;
+}
+
+// A paste goes in when the box's rule takes each of its characters as it
+// takes them typed, converted as typed ones are.
+bool fraAccount::PasteInto(QWidget* box) {
+    const QString pasted =
+        qobject_cast<QLineEdit*>(box) ? PastedLine() : QGuiApplication::clipboard()->text();
+    if (pasted.isEmpty())
+        return false;
+    QString taken;
+    for (QChar c : pasted) {
+        const KeyOutcome outcome = AccountKeyRule(box->objectName(), c);
+        if (!outcome.accepted) {
+            if (outcome.marked)
+                markEdited(box);
+            Beep();
+            return true;
+        }
+        taken += outcome.character;
+    }
+    markEdited(box);
+    auto* line = qobject_cast<QLineEdit*>(box);
+    if (taken == pasted || !line)
+        return false; // the box pastes it, within its own limits
+    line->insert(taken);
+    return true;
 }
 
 // ---------------------------------------------------------------- saving

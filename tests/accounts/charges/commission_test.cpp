@@ -91,7 +91,8 @@ TEST_F(CommissionSectionTest, KeyRules) {
         {"txtSchedule", "12", Qt::Key_Backspace, Qt::NoModifier, "1", false, true},
         {"txtFlat", "0", Qt::Key_Period, Qt::NoModifier, "0.", false, true},
         {"txtFlat", "0", Qt::Key_X, Qt::NoModifier, "0", true, true},
-        {"txtFlat", "0", Qt::Key_C, Qt::ControlModifier, "0", true, true},
+        {"txtFlat", "0", Qt::Key_C, Qt::ControlModifier, "0", false, true}, // copies
+        {"txtFlat", "0", Qt::Key_V, Qt::ControlModifier, "0", true, true},  // "old" is no number
         {"txtMinEquity", "1", Qt::Key_5, Qt::NoModifier, "15", false, true},
         {"txtMinOption", "1", Qt::Key_Minus, Qt::NoModifier, "1", true, true},
         {"txtDiscount", "", Qt::Key_5, Qt::NoModifier, "5", false, true},

@@ -82,6 +82,16 @@ TEST_F(AdminUserTest, EnterInEitherSearchOpensTheEntryFound) {
     EXPECT_EQ(w.LoadedAdminUser(), "ADMIN");
 }
 
+TEST_F(AdminUserTest, ChangePasswordWaitsForAnAdministrator) {
+    frmAdminUser& w = window();
+    EXPECT_FALSE(w.cmdChangePassword->isEnabled());
+    open("User Admin", "OPS");
+    EXPECT_TRUE(w.cmdChangePassword->isEnabled());
+    w.txtUser->selectAll();
+    QTest::keyClick(w.txtUser, Qt::Key_Backspace);
+    EXPECT_FALSE(w.cmdChangePassword->isEnabled());
+}
+
 TEST_F(AdminUserTest, OpeningShowsTheAdministratorsDetails) {
     frmAdminUser& w = window();
     open("Both", "SUPER");
