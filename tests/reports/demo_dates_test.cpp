@@ -11,7 +11,8 @@
 namespace {
 
 void loadDemo(const qbtest::TestDatabase& db) {
-    const QDir demo(qbtest::NextToProgram(QB_SOURCE_DIR "/database/") + db.catalogue() + "/demo");
+    const QDir demo(qbtest::NextToProgram(QB_SOURCE_DIR "/database") + QLatin1Char('/') +
+                    db.catalogue() + "/demo");
     const QStringList files = demo.entryList({"*.sql"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     for (const QString& name : files) {
