@@ -13,13 +13,14 @@ namespace qb {
 
 namespace {
 
-// The system still holds the connection open: no reset, error or end has
-// come from the peer, whether or not the socket has heard of it yet.
-bool HeldOpen(const QTcpSocket& socket) {
-    pollfd watched{static_cast<int>(socket.socketDescriptor()), POLLIN | POLLRDHUP, 0};
+// The system has not seen the connection reset or failed, whether or not
+// the socket has heard of it yet. (A peer that ends it in order after the
+// text has read the text: one that has not would have reset it.)
+bool NotReset(const QTcpSocket& socket) {
+    pollfd watched{static_cast<int>(socket.socketDescriptor()), POLLIN, 0};
     if (watched.fd < 0 || ::poll(&watched, 1, 0) < 0)
         return false;
-    return (watched.revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL)) == 0;
+    return (watched.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
 }
 
 } // namespace
@@ -120,7 +121,7 @@ ConfigDelivery ConfigServerLink::SendToConfig(const QString& text) {
         const bool stillUp = linked && link.socket &&
                              link.socket->state() == QAbstractSocket::ConnectedState &&
                              connections_.value(link.host) == connection &&
-                             link.socket->bytesToWrite() == 0 && HeldOpen(*link.socket);
+                             link.socket->bytesToWrite() == 0 && NotReset(*link.socket);
         (stillUp ? delivery.sent : delivery.failed).append(link.host);
     }
     return delivery;
