@@ -2,6 +2,7 @@
 #include "qb/WorkstationLocale.h"
 #include "qb/frmIPO.h"
 
+#include <QClipboard>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
