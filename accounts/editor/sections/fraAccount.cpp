@@ -769,8 +769,9 @@ void fraAccount::SaveAccountSettings() {
     numbers.floatBPMarked = Marked(txtFloatBP);
     std::optional<FieldRefusal> refusal = CheckAccountNumbers(numbers);
     if (!refusal)
-        refusal = CheckAccountTexts({txtRule80->text(), txtNyseVan->text(), txtPrimaryEmail->text(),
-                                     txtUserType->currentText()});
+        refusal =
+            CheckAccountTexts({txtRule80->text(), txtNyseVan->text(), txtPrimaryEmail->text(),
+                               txtUserType->currentText(), changes.contains(AccountField::Email)});
     if (refusal) {
         RefuseField(refusal->box, refusal->text);
         return;
@@ -925,10 +926,10 @@ void fraAccount::SaveAccountSettings() {
             shownAtLoad_[static_cast<int>(field)] = ShownText(field);
     if (written.contains(AccountField::AccountType))
         msLoadedAccountType = txtUserType->currentText();
-    // What was not written stays marked, to be saved again.
-    AccountFields unsaved = conflicts;
-    if (!emailFailure.isEmpty())
-        unsaved.insert(AccountField::Email);
+    // What was not written stays marked, to be saved again; an e-mail the
+    // web database did not take was named in its box and is left there, not
+    // tried again by every later save.
+    const AccountFields unsaved = conflicts;
     marks::SetTag(this, QStringLiteral("0"));
     for (int i = 0; i < kAccountFieldCount; ++i) {
         const auto field = static_cast<AccountField>(i);

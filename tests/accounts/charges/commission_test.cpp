@@ -67,6 +67,23 @@ TEST_F(CommissionSectionTest, LoadShowsTheRecordWithItsDefaults) {
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
+// The numbers load as the very digits stored, which a save writes back
+// unchanged: no exponent form the save cannot read, no digit lost.
+TEST_F(CommissionSectionTest, NumbersLoadAndSaveBackEveryDigit) {
+    db().exec("update tblTraderCommission set traderFlatCommission = 0.00001, "
+              "TraderMinEquCommission = 1234567890.0000000001, "
+              "TraderMinOptCommission = 0.0000000001 where TraderID = 'ALICE'");
+    showSection("ALICE", 2);
+    fraCommission& c = commission();
+    EXPECT_EQ(c.txtFlat->text(), "0.00001");
+    EXPECT_EQ(c.txtMinEquity->text(), "1234567890.0000000001");
+    EXPECT_EQ(c.txtMinOption->text(), "0.0000000001");
+    retype(c.txtSchedule, "4");
+    update();
+    EXPECT_EQ(dialogs.boxes().size(), 1u) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(record("ALICE"), "4/PerShare/0.00001/0158/1234567890.0000000001/0.0000000001");
+}
+
 TEST_F(CommissionSectionTest, CopyToNeedsItsRight) {
     revoke("cmdCommission_CopyTo");
     showSection("ALICE", 2);
