@@ -281,7 +281,7 @@ void Connection::commitTrans() {
         throwLayer(err::InvalidArgument, QStringLiteral("No transaction is active."));
     const bool aborted = PQtransactionStatus(d->pg) == PQTRANS_INERROR;
     d->inTransaction = false;
-    if (d->lost()) // the server rolled it back when the connection went
+    if (d->endedWhileIdle()) // the server rolled it back when the connection went
         throw d->fail(err::Fail,
                       QStringLiteral("The connection to the server was lost: the transaction was "
                                      "rolled back"),
@@ -304,7 +304,7 @@ void Connection::rollbackTrans() {
         throwLayer(err::InvalidArgument, QStringLiteral("No transaction is active."));
     d->inTransaction = false;
     d->sessionTimeoutMs = -1; // a timeout set inside the transaction is undone
-    if (d->lost())
+    if (d->endedWhileIdle())
         return; // the server rolled it back when the connection went
     try {
         runControl(*d, "ROLLBACK");

@@ -519,8 +519,18 @@ void ConnectionImpl::finish(Operation& o) {
     }
 }
 
+bool ConnectionImpl::endedWhileIdle() {
+    if (!pg)
+        return false;
+    if (!serverEnded && PQstatus(pg) == CONNECTION_OK) {
+        serverEnded = serverEndedSession(pg);
+        installNoticeReceiver(pg, this);
+    }
+    return lost();
+}
+
 void ConnectionImpl::recoverIfLost(bool callerTransaction) {
-    if (!lost())
+    if (!endedWhileIdle())
         return;
     if (callerTransaction)
         throw fail(err::Fail,
@@ -534,6 +544,8 @@ void ConnectionImpl::recoverIfLost(bool callerTransaction) {
     }
     PQfinish(pg);
     pg = fresh;
+    serverEnded = false;
+    pendingWarnings.clear();
     sessionTimeoutMs = 0;
 }
 
@@ -798,7 +810,7 @@ void ConnectionImpl::cancel() {
 
 void ConnectionImpl::closeNow() {
     // A session that failed or was interrupted is not handed to the next open.
-    const bool reusable = !op && errors.isEmpty() && !interrupted;
+    const bool reusable = !op && errors.isEmpty() && !interrupted && !serverEnded;
     if (auto o = op) {
         o->canceled = true;
         o->steps.clear();
@@ -826,6 +838,7 @@ void ConnectionImpl::closeNow() {
     }
     inTransaction = false;
     interrupted = false;
+    serverEnded = false;
     sessionTimeoutMs = -1;
 }
 

@@ -172,6 +172,7 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     std::vector<QByteArray> connectKeys, connectValues;
     bool inTransaction = false;
     bool interrupted = false;  // an operation of this session failed or was cancelled
+    bool serverEnded = false;  // the server said that it ends the session
     int sessionTimeoutMs = -1; // statement_timeout as set on the server; -1 unknown
     QList<Error> errors;
     QList<Error> pendingWarnings;
@@ -181,13 +182,17 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
 
     bool isOpen() const { return pg != nullptr; }
     void requireIdle() const; // open and not executing asynchronously
-    bool lost() const { return pg && PQstatus(pg) == CONNECTION_BAD; }
+    bool lost() const { return pg && (serverEnded || PQstatus(pg) == CONNECTION_BAD); }
+    // Whether the server has ended this idle session: its last words (or the
+    // end of the connection) are already here, read without a round trip.
+    bool endedWhileIdle();
     // Takes a pooled session opened with the kept settings, or opens libpq's
     // connection with them; throws the connect failure.
     PGconn* connectNew();
     QByteArray sessionKey() const; // the kept settings, the pool's key
-    // Replaces a lost connection by a new one (the caller's transaction is gone
-    // with it: a lost one is reported, not replaced). Throws when that fails.
+    // Replaces a connection the server has ended by a new one, before anything
+    // is sent on it (the caller's transaction is gone with it: a lost one is
+    // reported, not replaced). Throws when that fails.
     void recoverIfLost(bool callerTransaction);
     // Runs an operation to its end; throws its failure.
     void runBlocking(std::shared_ptr<Operation> op);

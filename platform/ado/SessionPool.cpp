@@ -40,6 +40,14 @@ Pool& pool() {
 
 void ignoreNotice(void*, const PGresult*) {}
 
+void noteEnd(void* ended, const PGresult* r) {
+    const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if ((severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0)) ||
+        (state && qstrncmp(state, "57P", 3) == 0))
+        *static_cast<bool*>(ended) = true;
+}
+
 // Runs `sql` and waits at most until `deadline` for its end; false when it
 // failed or did not end in time.
 bool runWithin(PGconn* pg, const char* sql, ExecStatusType expected, QDeadlineTimer deadline) {
@@ -89,6 +97,25 @@ void closeAll(const std::vector<PGconn*>& sessions) {
 }
 
 } // namespace
+
+bool serverEndedSession(PGconn* pg) {
+    if (PQstatus(pg) != CONNECTION_OK)
+        return true;
+    bool said = false;
+    PQsetNoticeReceiver(pg, noteEnd, &said);
+    pollfd fd{PQsocket(pg), POLLIN, 0};
+    for (int reads = 0; reads < 16 && !said && ::poll(&fd, 1, 0) > 0; ++reads)
+        if (!PQconsumeInput(pg))
+            break;
+    // A message that came alone is parsed only when asked for.
+    while (!said && PQstatus(pg) == CONNECTION_OK && !PQisBusy(pg))
+        if (PGresult* stray = PQgetResult(pg))
+            PQclear(stray);
+        else
+            break;
+    PQsetNoticeReceiver(pg, ignoreNotice, nullptr);
+    return said || PQstatus(pg) != CONNECTION_OK;
+}
 
 PGconn* takePooledSession(const QByteArray& key) {
     for (;;) {

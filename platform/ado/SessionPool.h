@@ -16,4 +16,10 @@ PGconn* takePooledSession(const QByteArray& key);
 void poolSession(const QByteArray& key, PGconn* pg, int waitMs = 2000);
 void closePooledSessions();
 
+// Whether the server has ended this idle session: its last message (a FATAL
+// one, or the warning of an immediate shutdown) or the end of the
+// connection is already here. Reads what has arrived without waiting; the
+// caller installs its notice receiver again afterwards.
+bool serverEndedSession(PGconn* pg);
+
 } // namespace ado::detail
