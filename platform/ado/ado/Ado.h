@@ -43,6 +43,12 @@
 //   if (auto failure = cmd.asyncError()) throw *failure; // else result is open, or
 //                                                       // closed after cancel()
 //
+// A call is one round trip: what wraps it (the statement timeout when it
+// changes, its transaction, a kept session's clean-up) goes in the same flush
+// (libpq's pipeline mode); a procedure that returns cursors takes one more
+// for their rows. beginTrans() sends nothing: BEGIN goes with the
+// transaction's first statement.
+//
 // Every failure throws qb::RuntimeError (qb/CurrentError.h) with a negative
 // number (ado::err) and a description. Failures that reach the provider also
 // replace the connection's error list (errors()), which then stays until the

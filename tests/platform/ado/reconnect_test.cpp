@@ -180,6 +180,13 @@ TEST_F(LostConnection, ATransactionLostWithItsConnectionIsReportedNotCommitted) 
     cn().rollbackTrans(); // the server has already undone it
     cn().execute("insert into qb_t_saves values (4)");
     EXPECT_EQ(saved(), 1);
+
+    // Begun, with nothing sent yet: nothing was lost, the statement goes on a new session.
+    cn().beginTrans();
+    endSession();
+    cn().execute("insert into qb_t_saves values (5)");
+    cn().commitTrans();
+    EXPECT_EQ(saved(), 2);
 }
 
 TEST_F(LostConnection, AClosedConnectionIsNotReopened) {
