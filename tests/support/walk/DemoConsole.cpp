@@ -54,8 +54,10 @@ int CarefulDialogs::messageBox(const qb::MessageBoxRequest& box) {
     return carefulAnswer(box);
 }
 
-DemoConsole::DemoConsole() {
+DemoConsole::DemoConsole(Login when) {
     start();
+    if (when == Login::Now && !::testing::Test::HasFatalFailure())
+        logIn();
 }
 
 void DemoConsole::start() {
@@ -94,7 +96,6 @@ void DemoConsole::start() {
 
     RegisterWindows();
     SetEndHook([this](int code) { ends_.push_back(code); });
-    login();
 }
 
 DemoConsole::~DemoConsole() {
@@ -108,7 +109,7 @@ DemoConsole::~DemoConsole() {
     unsetenv("QUELLBORNE_REGISTRY");
 }
 
-void DemoConsole::login() {
+void DemoConsole::logIn() {
     qb::frmLogin& window = qb::LoginWindow();
     window.show();
     QTest::keyClicks(window.txtUser, QStringLiteral("ADMIN"));
