@@ -117,8 +117,7 @@ bool fraConfiguration::eventFilter(QObject* watched, QEvent* e) {
 bool fraConfiguration::LoadConfigurations(const QString& traderId) {
     LoadConfigKeyList();
     LoadTraderConfigKeys(traderId);
-    LoadMiscKeys();
-    LoadOtherKeys();
+    LoadCustomKeys();
     return true;
 }
 
@@ -177,35 +176,30 @@ void fraConfiguration::LoadTraderConfigKeys(const QString& traderId) {
     }
 }
 
-void fraConfiguration::FillCustomKeys(QTreeWidget* list, const QString& keys, bool withMarks) {
-    // The loaded trader's keys, never those of the text in the search box.
-    for (const connectivity::ConfigValue& stored :
-         connectivity::LoadCustomKeys(session().cnBackup, Trim(editor().msUser), keys)) {
-        auto* row =
-            new QTreeWidgetItem(list, {stored.key, stored.value.value_or(QStringLiteral("N/A"))});
-        if (withMarks)
-            marks::SetRowTag(row, -1);
-    }
-}
-
-void fraConfiguration::LoadMiscKeys() {
-    if (!isAllowed(QStringLiteral("lstMiscKeys")))
-        return;
-    lstMiscKeys->clear();
-    try {
-        FillCustomKeys(lstMiscKeys, kMiscKeys, false);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnBackup);
-    }
-}
-
-void fraConfiguration::LoadOtherKeys() {
+// Both lists of custom keys come from one read: the miscellaneous keys (when
+// their list is allowed) and the other keys, told apart by name.
+void fraConfiguration::LoadCustomKeys() {
+    const bool misc = isAllowed(QStringLiteral("lstMiscKeys"));
+    if (misc)
+        lstMiscKeys->clear();
     lstOtherKeys->clear();
     // Readable and scrollable for everyone; the double-click refuses changes.
     if (!isAllowed(QStringLiteral("lstOtherKeys")))
         lstOtherKeys->setEnabled(true);
+    const QStringList miscKeys = kMiscKeys.split(QLatin1Char(','));
     try {
-        FillCustomKeys(lstOtherKeys, editor().msOtherKeyList, true);
+        // The loaded trader's keys, never those of the text in the search box.
+        for (const connectivity::ConfigValue& stored : connectivity::LoadCustomKeys(
+                 session().cnBackup, Trim(editor().msUser),
+                 misc ? kMiscKeys + QLatin1Char(',') + editor().msOtherKeyList
+                      : editor().msOtherKeyList)) {
+            const bool isMisc = misc && miscKeys.contains(stored.key, Qt::CaseInsensitive);
+            auto* row =
+                new QTreeWidgetItem(isMisc ? lstMiscKeys : lstOtherKeys,
+                                    {stored.key, stored.value.value_or(QStringLiteral("N/A"))});
+            if (!isMisc)
+                marks::SetRowTag(row, -1);
+        }
     } catch (const std::exception& error) {
         ShowDBError(error, session().cnBackup);
     }

@@ -256,10 +256,15 @@ TEST_F(ReportsTest, WithoutTheDateRightsTheCalendarsKeepTheirDesignDateUntilRese
 }
 
 TEST_F(ReportsTest, RightsApplyAtEveryActivationWithTheFixedAllowListAndTheFollowRules) {
+    db().logCalls("UA2_Perm_GetObjectPermissions");
+    const auto windowReads = [this] {
+        return db().calls("UA2_Perm_GetObjectPermissions").filter(",frmTrade,").size();
+    };
     frmTrade& window = open();
     const QStringList all = controlNames(window);
     EXPECT_EQ(enabledOf(window, all), sorted(kAlwaysAllowed)) << "no right at all";
     EXPECT_NE(QApplication::focusWidget(), window.txtTrader);
+    EXPECT_EQ(windowReads(), 1); // the load's, used by the activation that showed it
 
     // Granted now, applied at the next activation.
     grant({"mnuTrades", "mnuViolations", "txtTrader", "txtSymbol"});
@@ -276,6 +281,7 @@ TEST_F(ReportsTest, RightsApplyAtEveryActivationWithTheFixedAllowListAndTheFollo
              << "txtTrader";
     EXPECT_EQ(enabledOf(window, all), sorted(expected));
     EXPECT_EQ(QApplication::focusWidget(), window.txtTrader);
+    EXPECT_EQ(windowReads(), 2);
 
     // Away Trades follows Trades, whatever its own right says.
     revoke({"mnuTrades", "txtSymbol"});

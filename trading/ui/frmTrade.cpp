@@ -495,6 +495,7 @@ void frmTrade::Form_Load() {
     for (const char* name : kAllowedAtLoad)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
     mPerms->RetrieveFormObjects(kFormName);
+    permsFromLoad_ = true;
 
     for (QComboBox* box : {cmbStartTime, cmbEndTime})
         for (const char* time : kTimes)
@@ -545,8 +546,13 @@ void frmTrade::ShowDates(bool start, bool end) {
 // ---------------------------------------------------------------- activation
 
 void frmTrade::Form_Activate() {
-    mPerms = std::make_unique<UAPerms>(session_);
-    mPerms->RetrieveFormObjects(kFormName);
+    // The activation that shows the window uses the rights its load has just
+    // read (the load's fixed answers are among the activation's); later
+    // activations read them again.
+    if (!std::exchange(permsFromLoad_, false)) {
+        mPerms = std::make_unique<UAPerms>(session_);
+        mPerms->RetrieveFormObjects(kFormName);
+    }
     for (const char* name : kAllowedAtActivation)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
     ApplyPermissions();

@@ -29,8 +29,7 @@ public:
     bool LoadConfigurations(const QString& traderId);
     void LoadConfigKeyList();
     void LoadTraderConfigKeys(const QString& traderId);
-    void LoadMiscKeys();
-    void LoadOtherKeys();
+    void LoadCustomKeys();
     void SaveConfigurations();
     // True when everything marked was written.
     bool SaveConfigKeys(const QString& traderId);
@@ -53,7 +52,6 @@ private:
     void DeleteKey();
     void SetCheck(QTreeWidgetItem* row, bool checked);
     QTreeWidgetItem* AddKeyRow(const QString& key, bool checked, int mark);
-    void FillCustomKeys(QTreeWidget* list, const QString& keys, bool withMarks);
 
     bool settingChecks_ = false; // a check changed by the program runs no handler
 };

@@ -68,3 +68,20 @@ TEST_F(AccountTest, ASaveCutOffWithItsConnectionIsNotDoneAndTheNextSaveWorks) {
     EXPECT_FALSE(editor().cmdUpdate->isEnabled());
     EXPECT_EQ(audits(AuditTraderChange).size(), audited + 1); // this save's own record, once
 }
+
+// Both databases restarted while the section was shown: the save, its e-mail
+// on the web database included, goes through at the first try.
+TEST_F(AccountTest, ASaveAfterTheServersEndedTheSessionsGoesThroughAtTheFirstTry) {
+    startMessaging();
+    showAccount("ALICE");
+    retype(account().txtName, "Alice Jones");
+    retype(account().txtPrimaryEmail, "alice.new@example.com");
+    for (const ado::Connection* cn :
+         {&qbtest::TestSession().cnCurrent, &qbtest::TestSession().cnDBWeb})
+        db().cluster().adminExec("select pg_terminate_backend(?, 10000)", {cn->backendProcessId()});
+    save();
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_EQ(web->connect().execute("select PrimaryEmail from tblOfficeContact").field(0).text(),
+              "alice.new@example.com");
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+}

@@ -210,6 +210,33 @@ QStringList TestDatabase::ownerColumn(const QString& sql, const QVariantList& va
     return column;
 }
 
+void TestDatabase::logCalls(const QString& procedure) const {
+    exec(R"(
+        create table if not exists qb_t_calls (n serial, proc text, args text);
+        create or replace function qb_t_log_calls(name text) returns void language plpgsql as $f$
+        declare
+            f oid := to_regproc(name);
+            params text;
+        begin
+            select coalesce(string_agg('$' || i, ', '), '') into params
+              from generate_series(1, (select pronargs from pg_proc where oid = f)) i;
+            execute format('alter function %s rename to %I', f::regprocedure, 'qb_t_logged_' || name);
+            execute format('create function %I(%s) returns %s language sql security definer as %L',
+                           name, pg_get_function_arguments(f), pg_get_function_result(f),
+                           format('insert into qb_t_calls (proc, args) values (%L, row(%s)::text); '
+                                  'select * from %I(%s)', lower(name), params,
+                                  'qb_t_logged_' || name, params));
+            execute format('grant execute on function %I(%s) to public', name,
+                           pg_get_function_identity_arguments(f));
+        end $f$)");
+    exec("select qb_t_log_calls(?)", {procedure.toLower()});
+}
+
+QStringList TestDatabase::calls(const QString& procedure) const {
+    return ownerColumn("select args from qb_t_calls where proc = ? order by n",
+                       {procedure.toLower()});
+}
+
 OnLockWait::OnLockWait(const Cluster& cluster, int pid, std::function<bool()> action,
                        int deadlineMs) {
     const QString server = cluster.host.isEmpty() ? cluster.socket : cluster.host;

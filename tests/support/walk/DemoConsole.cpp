@@ -65,8 +65,10 @@ int CarefulDialogs::messageBox(const qb::MessageBoxRequest& box) {
     return carefulAnswer(box);
 }
 
-DemoConsole::DemoConsole() {
+DemoConsole::DemoConsole(Login when) {
     start();
+    if (when == Login::Now && !::testing::Test::HasFatalFailure())
+        logIn();
 }
 
 void DemoConsole::start() {
@@ -105,7 +107,6 @@ void DemoConsole::start() {
 
     RegisterWindows();
     SetEndHook([this](int code) { ends_.push_back(code); });
-    login();
 }
 
 DemoConsole::~DemoConsole() {
@@ -119,7 +120,7 @@ DemoConsole::~DemoConsole() {
     unsetenv("QUELLBORNE_REGISTRY");
 }
 
-void DemoConsole::login() {
+void DemoConsole::logIn() {
     qb::frmLogin& window = qb::LoginWindow();
     window.show();
     QTest::keyClicks(window.txtUser, QStringLiteral("ADMIN"));

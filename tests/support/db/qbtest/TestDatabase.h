@@ -89,6 +89,11 @@ public:
     // The first column of every row as text ("" for NULL), read the same way,
     // as the superuser: for what the console's role may not read.
     QStringList ownerColumn(const QString& sql, const QVariantList& values = {}) const;
+    // From now on every call of the procedure is logged, its arguments as one
+    // text ("(ALICE,frmTrade)"): a stand-in of the same signature logs the
+    // call and passes it on to the procedure, renamed.
+    void logCalls(const QString& procedure) const;
+    QStringList calls(const QString& procedure) const; // the arguments of each, in order
 
 private:
     Cluster cluster_;
