@@ -2,6 +2,8 @@
 
 #include "qb/SharedLists.h"
 
+#include <QApplication>
+
 namespace qb {
 
 namespace {
@@ -78,6 +80,7 @@ bool WindowWork::end(int ticket, const QString& name) {
 }
 
 void WindowWork::hold(const QList<QWidget*>& controls, int ticket) {
+    QWidget* focused = QApplication::focusWidget();
     for (QWidget* control : controls) {
         if (!control)
             continue;
@@ -90,8 +93,12 @@ void WindowWork::hold(const QList<QWidget*>& controls, int ticket) {
             continue; // already off for a reason of its own
         held_.insert(control, {ticket});
         heldGuards_.insert(control, control);
+        if (focused && !focusBack_ && (control == focused || control->isAncestorOf(focused)))
+            focusBack_ = focused;
         control->setEnabled(false);
     }
+    if (focusBack_ == focused && focused)
+        focusMovedTo_ = QApplication::focusWidget();
 }
 
 void WindowWork::release(int ticket) {
@@ -104,6 +111,12 @@ void WindowWork::release(int ticket) {
         if (QWidget* control = heldGuards_.take(at.key()))
             control->setEnabled(true);
         at = held_.erase(at);
+    }
+    if (focusBack_ && focusBack_->isEnabled() && QApplication::focusWidget() == focusMovedTo_) {
+        focusBack_->setFocus();
+        focusBack_ = nullptr;
+    } else if (!focusBack_ || held_.isEmpty()) {
+        focusBack_ = nullptr;
     }
 }
 

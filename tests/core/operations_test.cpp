@@ -4,6 +4,7 @@
 #include "qb/WindowWork.h"
 #include "qbtest/Operations.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -104,6 +105,38 @@ TEST(OperationsTest, HeldControlsWaitAndTheWindowShowsItIsBusy) {
     EXPECT_FALSE(alreadyOff->isEnabled()) << "a control off before stays off";
     EXPECT_NE(window.cursor().shape(), Qt::BusyCursor);
     EXPECT_FALSE(work.busy());
+}
+
+// The held button pressed by the keyboard keeps its place in the tab order:
+// it takes the focus back, unless the administrator moved it meanwhile.
+TEST(OperationsTest, AHeldControlTakesTheFocusBackUnlessItWasMovedMeanwhile) {
+    QWidget window;
+    auto* save = new QPushButton(&window);
+    new QLineEdit(&window); // where the focus goes while the button is off
+    auto* other = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    WindowWork work(&window);
+    for (bool moved : {false, true}) {
+        save->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), save);
+        Gate gate;
+        work.start(
+            {save},
+            [&] {
+                gate.pass();
+                return Outcome<>::Done();
+            },
+            [](Outcome<>) {});
+        EXPECT_NE(QApplication::focusWidget(), save);
+        if (moved)
+            other->setFocus();
+        gate.release();
+        ASSERT_TRUE(qbtest::WaitForOperations());
+        EXPECT_EQ(QApplication::focusWidget(), moved ? static_cast<QWidget*>(other) : save)
+            << moved;
+    }
 }
 
 TEST(OperationsTest, ANamedOperationReplacesTheOneStillRunning) {

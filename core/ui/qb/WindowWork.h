@@ -66,6 +66,11 @@ private:
     // Controls this object disabled, with the operations holding each.
     QHash<QWidget*, QList<int>> held_;
     QHash<QWidget*, QPointer<QWidget>> heldGuards_;
+    // The held control that had the focus, and where disabling it moved the
+    // focus: once it is enabled again it takes the focus back, unless the
+    // focus has gone elsewhere meanwhile.
+    QPointer<QWidget> focusBack_;
+    QPointer<QWidget> focusMovedTo_;
 };
 
 } // namespace qb
