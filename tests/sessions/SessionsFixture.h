@@ -31,6 +31,7 @@ protected:
 
     QStringList audits(int code);
 
+    // Each waits for what it started.
     static void click(QWidget* widget);
     static void clickRow(QListWidget* list, const QString& text);
     static void typeInto(QWidget* box, const QString& text, int key = 0);
