@@ -7,6 +7,7 @@
 #include "qb/ServerTypes.h"
 #include "qb/diaMoveTo.h"
 #include "qb/frmServerReport.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ protected:
         if (!window_) {
             window_ = std::make_unique<frmServerReport>(qbtest::TestSession());
             window_->show();
+            EXPECT_TRUE(qbtest::WaitForOperations());
         }
         return *window_;
     }
@@ -54,6 +56,7 @@ protected:
         ASSERT_GE(index, 0) << text.toStdString();
         box->setCurrentIndex(index);
         emit box->activated(index);
+        ASSERT_TRUE(qbtest::WaitForOperations());
     }
     QStringList rows(int column = 0) {
         QStringList texts;
