@@ -245,24 +245,20 @@ void frmUserList::RefreshWhoIsOn() {
     resultStarted_ = false;
     for (QWidget* control : listControls())
         control->setEnabled(false);
-    query_.start(
-        Access::Of(session_).like(Db::Backup),
-        [](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
-            return StreamWhoIsOn(twin, onBatch);
-        },
-        [this](const ado::Rows& batch) {
-            try {
-                if (!resultStarted_) {
-                    resultStarted_ = true;
-                    clickedUser_.reset();
-                    model_.beginResult();
-                }
-                model_.appendRows(batch);
-            } catch (const std::exception& error) {
-                query_.cancel();
-                ShowDBError(error);
-            }
-        });
+    query_.start(Access::Of(session_).like(Db::Backup), StreamWhoIsOn,
+                 [this](const ado::Rows& batch) {
+                     try {
+                         if (!resultStarted_) {
+                             resultStarted_ = true;
+                             clickedUser_.reset();
+                             model_.beginResult();
+                         }
+                         model_.appendRows(batch);
+                     } catch (const std::exception& error) {
+                         query_.cancel();
+                         ShowDBError(error);
+                     }
+                 });
 }
 
 void frmUserList::OnRefreshEnd(BackgroundQuery::Outcome outcome) {
