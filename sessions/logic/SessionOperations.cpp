@@ -4,9 +4,14 @@
 #include "qb/DbCalls.h"
 #include "qb/VbRuntime.h"
 
+#include <functional>
+
 namespace qb {
 
 namespace {
+
+// The timeout of a log-off's writes, as of the console's other long writes.
+constexpr int kLongWriteTimeout = 600;
 
 HostUsersRead HostUsersOf(const RowsSoFar<HostUser>& read) {
     HostUsersRead users{read.rows, std::nullopt};
@@ -128,6 +133,72 @@ Outcome<ServerSettingMoved> MoveServerSetting(const Access& access, const Server
         }
         return moved;
     });
+}
+
+// ---- log-off
+
+Outcome<LogoffHosts> ReadLogoffHosts(const Access& access) {
+    LogoffHosts hosts;
+    ado::Connection cn;
+    try {
+        cn = access.open(Db::Current);
+        hosts.quoteServers = HostsOfServerCodes(cn, QStringLiteral("QSL"), QStringLiteral("QSR"));
+        hosts.executors = HostsOfServerCodes(cn, QStringLiteral("EXL"), QStringLiteral("EXR"));
+    } catch (const std::exception& error) {
+        hosts.failure = DbFailure::Of(error, cn);
+    }
+    return Outcome<LogoffHosts>::Done(hosts);
+}
+
+Outcome<OfficeLogins> MarkOfficeLoggedOff(const Access& access, const QString& accountCode) {
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        OfficeLogins logins;
+        try {
+            cn.setCommandTimeout(kLongWriteTimeout);
+            ClearOfficeLogins(cn, accountCode);
+        } catch (const std::exception& error) {
+            logins.markFailure = DbFailure::Of(error, cn);
+        }
+        logins.traderIds = OfficeTraderIds(cn, accountCode);
+        return logins;
+    });
+}
+
+Outcome<LogoffWritten> RunLogoffWrites(const Access& access, const LogoffWrites& writes) {
+    LogoffWritten written;
+    ado::Connection cn;
+    std::optional<DbFailure> unopened; // every write fails with it
+    try {
+        cn = access.open(Db::Current);
+        cn.setCommandTimeout(kLongWriteTimeout);
+    } catch (const std::exception& error) {
+        unopened = DbFailure::Of(error);
+    }
+    auto attempt = [&](const std::function<void()>& write) {
+        if (unopened) {
+            written.failures.append(*unopened);
+            return false;
+        }
+        try {
+            write();
+            return true;
+        } catch (const std::exception& error) {
+            written.failures.append(DbFailure::Of(error, cn));
+            return false;
+        }
+    };
+    auto audit = [&](const QString& details) {
+        attempt([&] { InsertAudit(cn, access, AuditLogoff, details); });
+    };
+    for (const QString& details : writes.auditsBefore)
+        audit(details);
+    for (int frontEnd : writes.frontEnds)
+        for (auto* procedure : {&UpdateLogon, &LogOffMultiAccount})
+            if (!attempt([&] { procedure(cn, writes.traderList, frontEnd); }))
+                written.procedureFailed = true;
+    for (const QString& details : writes.auditsAfter)
+        audit(details);
+    return Outcome<LogoffWritten>::Done(written);
 }
 
 } // namespace qb

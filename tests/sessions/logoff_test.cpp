@@ -1,6 +1,7 @@
 #include "SessionsFixture.h"
 #include "qb/Forms.h"
 #include "qb/frmLogoff.h"
+#include "qbtest/Operations.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -44,6 +45,7 @@ protected:
         if (!window_) {
             window_ = qobject_cast<frmLogoff*>(&forms::Load(QStringLiteral("frmLogoff")));
             window_->show();
+            EXPECT_TRUE(qbtest::WaitForOperations());
         }
         return *window_;
     }

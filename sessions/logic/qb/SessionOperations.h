@@ -83,4 +83,38 @@ struct ServerSettingMoved {
 };
 Outcome<ServerSettingMoved> MoveServerSetting(const Access& access, const ServerSettingMove& move);
 
+// ---- log-off
+
+// The log-off window's host lists; a failure ends the reads, the lists read
+// before it kept.
+struct LogoffHosts {
+    QStringList quoteServers;
+    QStringList executors;
+    std::optional<DbFailure> failure;
+};
+Outcome<LogoffHosts> ReadLogoffHosts(const Access& access);
+
+// An office's traders marked logged off, then its trader ids read (trimmed,
+// in id order; a blank id as an empty text). Failed: the read failed.
+struct OfficeLogins {
+    std::optional<DbFailure> markFailure; // the log-off goes on after it
+    QStringList traderIds;
+};
+Outcome<OfficeLogins> MarkOfficeLoggedOff(const Access& access, const QString& accountCode);
+
+// The writes that end a log-off, each run even when one before it failed:
+// the audit records of `auditsBefore`, the two log-off procedures for each
+// front-end code in turn, then the audit records of `auditsAfter`.
+struct LogoffWrites {
+    QStringList auditsBefore;
+    QString traderList; // ids joined by ","
+    QList<int> frontEnds;
+    QStringList auditsAfter;
+};
+struct LogoffWritten {
+    QList<DbFailure> failures; // in the order they came
+    bool procedureFailed = false;
+};
+Outcome<LogoffWritten> RunLogoffWrites(const Access& access, const LogoffWrites& writes);
+
 } // namespace qb
