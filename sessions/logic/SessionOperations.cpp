@@ -13,6 +13,26 @@ namespace {
 // The timeout of a log-off's writes, as of the console's other long writes.
 constexpr int kLongWriteTimeout = 600;
 
+constexpr int kCategoryTimeout = 300;
+
+// A session counts when it is logged on and its trader is one of the groups'.
+bool Counted(const WhoIsOnSession& session, const QHash<QString, QString>& groups) {
+    return session.loggedIn.value_or(0) > 0 && groups.contains(Trim(session.traderId));
+}
+
+QStringList FrontEndVersions(const QList<WhoIsOnSession>& sessions,
+                             const QHash<QString, QString>& groups) {
+    QStringList versions;
+    for (const WhoIsOnSession& session : sessions) {
+        if (!Counted(session, groups) || !session.version)
+            continue;
+        const QString text = Trim(*session.version);
+        if (text.startsWith(QStringLiteral("QB")) && !versions.contains(text))
+            versions.append(text);
+    }
+    return versions;
+}
+
 HostUsersRead HostUsersOf(const RowsSoFar<HostUser>& read) {
     HostUsersRead users{read.rows, std::nullopt};
     if (read.error)
@@ -199,6 +219,75 @@ Outcome<LogoffWritten> RunLogoffWrites(const Access& access, const LogoffWrites&
     for (const QString& details : writes.auditsAfter)
         audit(details);
     return Outcome<LogoffWritten>::Done(written);
+}
+
+// ---- messages
+
+Outcome<MessageWindowLoad> ReadMessageWindow(const Access& access) {
+    MessageWindowLoad load;
+    const Outcome<ObjectRights> rights = ReadFormObjects(access, QStringLiteral("frmMessage"));
+    if (rights.isDone())
+        load.rights = rights.value();
+    else
+        load.rightsFailure = rights.failure();
+    ado::Connection cn;
+    auto failure = [&cn](const std::exception& error) { return DbFailure::Of(error, cn); };
+    try {
+        cn = access.open(Db::Backup);
+        load.categories = AdminMessageCategories(cn);
+    } catch (const std::exception& error) {
+        load.categoriesFailure = failure(error);
+        return Outcome<MessageWindowLoad>::Done(load);
+    }
+    try {
+        ReadTraderGroups(
+            cn, access.adminUser, [&load](const QString& trader, const QString& group) {
+                if (load.groups.contains(trader))
+                    throw RuntimeError(
+                        vbErrDuplicateKey,
+                        QStringLiteral("This key is already associated with an element "
+                                       "of this collection"));
+                load.groups.insert(trader, group);
+            });
+    } catch (const std::exception& error) {
+        load.groupsFailure = failure(error);
+    }
+    try {
+        load.versions = FrontEndVersions(WhoIsOnSessions(cn), load.groups);
+    } catch (const std::exception& error) {
+        load.versionsFailure = failure(error);
+    }
+    return Outcome<MessageWindowLoad>::Done(load);
+}
+
+QString UsersOfVersion(const QList<WhoIsOnSession>& sessions, const QHash<QString, QString>& groups,
+                       const QString& version) {
+    // A trader logged on more than once with this version is named once.
+    QString users;
+    QSet<QString> named;
+    for (const WhoIsOnSession& session : sessions) {
+        if (!Counted(session, groups) || !session.version || Trim(*session.version) != version)
+            continue;
+        const QString trader = Trim(session.traderId);
+        if (!named.contains(trader)) {
+            named.insert(trader);
+            users += trader + u'|';
+        }
+    }
+    return users;
+}
+
+Outcome<QString> ReadUsersOfVersion(const Access& access, const QHash<QString, QString>& groups,
+                                    const QString& version) {
+    return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
+        return UsersOfVersion(WhoIsOnSessions(cn), groups, version);
+    });
+}
+
+Outcome<QStringList> ReadCategoryRecipients(const Access& access, int category) {
+    return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
+        return CategoryRecipients(cn, category, access.adminUser, kCategoryTimeout);
+    });
 }
 
 } // namespace qb

@@ -1,6 +1,7 @@
 #include "SessionsFixture.h"
 #include "qb/SharedLists.h"
 #include "qb/frmMessage.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ protected:
         if (!window_) {
             window_ = std::make_unique<frmMessage>(qbtest::TestSession());
             window_->show();
+            EXPECT_TRUE(qbtest::WaitForOperations());
         }
         return *window_;
     }
@@ -216,7 +218,10 @@ TEST_F(Messages, EachSourceOfRecipients) {
     dialogs.answer();
     send();
     expectSent("T1@T3@|SM@Hi@|", "T1|T3|%SM|Hi@");
-    EXPECT_EQ(window().loadUsersForAppVersion("QB 5.7.0"), "T2|");
+    QString users;
+    window().loadUsersForAppVersion("QB 5.7.0", [&users](const QString& ids) { users = ids; });
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(users, "T2|");
 
     window().cmbSendTo->setCurrentIndex(window().cmbSendTo->findText("Desk"));
     EXPECT_EQ(window().cmbAppFilter->currentIndex(), -1);

@@ -4,6 +4,7 @@
 #include "qb/Access.h"
 #include "qb/Outcome.h"
 #include "qb/SessionCalls.h"
+#include "qb/UAPerms.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -116,5 +117,33 @@ struct LogoffWritten {
     bool procedureFailed = false;
 };
 Outcome<LogoffWritten> RunLogoffWrites(const Access& access, const LogoffWrites& writes);
+
+// ---- messages
+
+// The message window's opening, read in this order: its rights, the message
+// categories, the traders' groups and the logged-on front-end versions. A
+// failure of the categories ends it; one of the groups keeps the traders
+// read before it (a trader that comes twice fails too).
+struct MessageWindowLoad {
+    ObjectRights rights;
+    std::optional<DbFailure> rightsFailure;
+    QList<MessageCategory> categories;
+    std::optional<DbFailure> categoriesFailure;
+    QHash<QString, QString> groups; // trader id as returned -> group
+    std::optional<DbFailure> groupsFailure;
+    QStringList versions; // the distinct "QB" versions, trimmed
+    std::optional<DbFailure> versionsFailure;
+};
+Outcome<MessageWindowLoad> ReadMessageWindow(const Access& access);
+
+// The trimmed ids of the logged-on users of the groups' traders whose front
+// end has exactly that version, each once, in the order of the rows, each
+// followed by "|".
+QString UsersOfVersion(const QList<WhoIsOnSession>& sessions, const QHash<QString, QString>& groups,
+                       const QString& version);
+Outcome<QString> ReadUsersOfVersion(const Access& access, const QHash<QString, QString>& groups,
+                                    const QString& version);
+// The users of a message category.
+Outcome<QStringList> ReadCategoryRecipients(const Access& access, int category);
 
 } // namespace qb
