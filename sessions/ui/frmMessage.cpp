@@ -1,6 +1,7 @@
 #include "qb/frmMessage.h"
 
 #include "qb/ConfigServerLink.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/KeyTyping.h"

@@ -1,5 +1,6 @@
 #include "qb/frmServerReport.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/Forms.h"

@@ -120,7 +120,7 @@ void frmWebPermissionManager::RefreshAll() {
 }
 
 void frmWebPermissionManager::TakeRefresh(WebPermissionsRead& read) {
-    webReached_ = !read.openFailure;
+    webUnreached_ = read.openFailure.has_value();
     if (read.openFailure)
         ShowWebDBOpenError(read.openFailure->number, read.openFailure->description);
     web = std::move(read.model);
@@ -271,9 +271,9 @@ void frmWebPermissionManager::closeEvent(QCloseEvent* event) {
         treeModel_->clear();
         if (editor_)
             editor_->Unload();
-        // Each operation closes its own connection: only a database never
-        // reached has nothing to close.
-        if (!webReached_)
+        // Each operation closes its own connection: only a database the last
+        // refresh could not reach has nothing to close.
+        if (webUnreached_)
             ShowWebError(
                 QStringLiteral("Cannot disconnect from the web database."),
                 RuntimeError(

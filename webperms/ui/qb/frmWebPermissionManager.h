@@ -71,7 +71,7 @@ private:
     // A window of its own: Exit may unload it before or after the manager.
     QPointer<frmWebPermissionEdit> editor_;
     bool unloaded_ = false;
-    bool webReached_ = false; // the last refresh opened the web database
+    bool webUnreached_ = false; // the last refresh could not open the web database
 };
 
 } // namespace qb
