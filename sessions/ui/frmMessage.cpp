@@ -148,8 +148,14 @@ void frmMessage::Form_Load() {
     // The server change waits for the rights that may show it.
     FrameChangesMsg->setVisible(false);
     perms_ = std::make_unique<UAPerms>(session_);
-    for (qsizetype i = 0; i + 1 < session_.aTraderIDs.size(); ++i)
-        lstUsers->addItem(session_.aTraderIDs[i]);
+    // The trader list may still be on its way from the main window's load;
+    // the recipients of an office or a firm come from it too.
+    QList<QWidget*> waiting = sendControls();
+    waiting.append(txtFindName);
+    work_->afterTraderList(waiting, [this] {
+        for (qsizetype i = 0; i + 1 < session_.aTraderIDs.size(); ++i)
+            lstUsers->addItem(session_.aTraderIDs[i]);
+    });
     for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
         lstOffices->addItem(session_.aOffices[i].Name);
     for (qsizetype i = 0; i + 1 < session_.aMPIDs.size(); ++i)

@@ -89,6 +89,17 @@ void SessionsTest::typeInto(QWidget* box, const QString& text, int key) {
     EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
+std::unique_ptr<TraderListHold> SessionsTest::loadTraderListHeld() {
+    qb::Session& session = qbtest::TestSession();
+    session.aTraderIDs.clear();
+    session.aTraderAccounts.clear();
+    session.aTraderFirms.clear();
+    session.colTraders.reset();
+    auto hold = std::make_unique<TraderListHold>(db());
+    StartLoadingTraderList(session, session.cnCurrent.twin());
+    return hold;
+}
+
 QStringList SessionsTest::texts(const QListWidget* list) {
     QStringList result;
     for (int row = 0; row < list->count(); ++row)

@@ -93,6 +93,24 @@ TEST_F(Messages, WindowAtOpening) {
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
+TEST_F(Messages, TheUsersAndSendingWaitForATraderListStillLoading) {
+    std::unique_ptr<TraderListHold> hold = loadTraderListHeld();
+    window_ = std::make_unique<frmMessage>(qbtest::TestSession());
+    window_->show();
+    EXPECT_TRUE(texts(window_->lstUsers).isEmpty());
+    EXPECT_EQ(texts(window_->lstOffices), QStringList({"Empty", "Forty-Two", "New York"}));
+    EXPECT_FALSE(window_->cmdSend->isEnabled());
+    EXPECT_FALSE(window_->lstOffices->isEnabled());
+    EXPECT_FALSE(window_->txtFindName->isEnabled());
+    WaitForTraderList();
+    EXPECT_TRUE(hold->releasedForAWait());
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(texts(window_->lstUsers), QStringList({"T1", "T2", "T3", "t4"}));
+    EXPECT_TRUE(window_->cmdSend->isEnabled());
+    EXPECT_TRUE(window_->txtFindName->isEnabled());
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
 TEST_F(Messages, TwoTradersOnEveryTransport) {
     clickRow(window().lstUsers, "T1");
     clickRow(window().lstUsers, "T2");

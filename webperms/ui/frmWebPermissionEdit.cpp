@@ -440,12 +440,15 @@ void frmWebPermissionEdit::LoadGroupLists() {
 }
 
 void frmWebPermissionEdit::LoadUserIds() {
+    const int load = ++loads_;
     try {
         if (!bEdit) {
-            for (const QStringList* ids : {&session_.aTraderIDs, &session_.aAdministrators})
-                for (qsizetype i = 0; i + 1 < ids->size(); ++i)
-                    cmbUserIDs->addItem(ids->at(i).toUpper());
-            cmbUserIDs->setCurrentIndex(-1);
+            // The trader list may still be on its way from the main window's
+            // load: the ids wait for it, with what would add a user.
+            work_->afterTraderList({cmbUserIDs, cmdAddNewUser}, [this, load] {
+                if (load == loads_)
+                    AddTraderAndAdministratorIds();
+            });
             return;
         }
         if (bMultiUser) {
@@ -496,6 +499,13 @@ int frmWebPermissionEdit::selectedUserIndex() const {
 
 QStringList frmWebPermissionEdit::selectedIds() const {
     return texts(lstUserIDs, true);
+}
+
+void frmWebPermissionEdit::AddTraderAndAdministratorIds() {
+    for (const QStringList* ids : {&session_.aTraderIDs, &session_.aAdministrators})
+        for (qsizetype i = 0; i + 1 < ids->size(); ++i)
+            cmbUserIDs->addItem(ids->at(i).toUpper());
+    cmbUserIDs->setCurrentIndex(-1);
 }
 
 void frmWebPermissionEdit::cmbUserIDsClick() {

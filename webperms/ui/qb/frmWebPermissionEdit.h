@@ -136,6 +136,7 @@ private:
     void ResetForm(bool full);
     void LoadGroupLists();
     void LoadUserIds();
+    void AddTraderAndAdministratorIds();
     void ShowUserPermissions(const WebUser& u);
     void ShowUserGroups(const QString& id);
     void ShowMixedPermissions(const QList<WebUserPtr>& users);
@@ -166,6 +167,7 @@ private:
     WindowWork* work_;
     bool loaded_ = false;
     bool editMode_ = false; // bEdit when the window was loaded
+    int loads_ = 0;         // loads of the id lists; a later one drops one still waiting
     QList<PermissionBox> boxes_;
     QButtonGroup* financeOptions_;
 };
