@@ -16,7 +16,8 @@ check=false
 [[ "${2:-}" == --check ]] && check=true
 cd "$root"
 
-port=${QB_DEMO_PORT:-55432}
+source scripts/demo-port.sh
+port=$(demo_port) || exit 2
 data=${XDG_DATA_HOME:-$HOME/.local/share}/QuellborneAdmin
 pg="$data/pg"
 role=qb_demo
@@ -41,6 +42,7 @@ live_consoles() {
   echo "$count"
 }
 leave() {
+  [[ -n "$runtime" ]] && rm -rf "$runtime"
   flock 9
   rm -f "$data/consoles/$$"
   if [[ $(live_consoles) -eq 0 ]]; then
@@ -50,7 +52,7 @@ leave() {
 }
 
 flock 9
-shared=false
+shared=false runtime=""
 running=$(bash scripts/pg.sh port "$pg" 2>/dev/null || true)
 if [[ -n "$running" && $(live_consoles) -gt 0 ]]; then
   shared=true
@@ -104,6 +106,14 @@ else
   # and the folder its header file goes to.
   "$settings" OATSSubmitterNumber 7301
   "$settings" ReportHeaderFolder "$data/report-headers"
+fi
+
+# Without a runtime folder of the session (su, runuser, cron) the console's
+# mutex and Qt's runtime folder would stay in the temporary folder: this
+# console gets one of its own, removed when it exits.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  runtime=$(mktemp -d -t qb-demo-run.XXXXXX)
+  export XDG_RUNTIME_DIR=$runtime
 fi
 
 if $check; then

@@ -27,6 +27,11 @@ int main(int argc, char** argv) {
     }
     setenv("LC_ALL", "C.UTF-8", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing runs after every link (cmake/ListSuites.cmake), often where no
+    // runtime folder is set: without an application Qt neither warns nor
+    // leaves one in the temporary folder.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 #ifdef QB_TEST_GUI
