@@ -27,6 +27,7 @@
 #include "qb/frmLogin.h"
 #include "qb/frmMain.h"
 #include "qb/frmUserMgmt.h"
+#include "qbtest/ProgramFolder.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
     const std::string clsidKey =
         "Software\\Classes\\CLSID\\" + qb::com::guidToString(CLSID_Scrambler) + "\\InprocServer32";
-    bench::setText(HKEY_CURRENT_USER, clsidKey.c_str(), "", QStringLiteral(QB_MASKWEAVE_PATH));
+    bench::setText(HKEY_CURRENT_USER, clsidKey.c_str(), "",
+                   qbtest::NextToProgram(QB_MASKWEAVE_PATH));
     for (const char* name : {"ProductionDB", "ReplicationDB", "HistoricDB", "CorpActionsDB"})
         bench::setText(HKEY_CURRENT_USER, qb::kUserAdminSection, name,
                        bench::connectionString(db.name));

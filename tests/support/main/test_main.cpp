@@ -5,6 +5,7 @@
 #include <string_view>
 
 #ifdef QB_TEST_GUI
+#include "qb/WindowKeys.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 #ifdef QB_TEST_GUI
-    qbtest::TestSession(); // given to the window registry before any test opens a window
+    qbtest::TestSession();   // given to the window registry before any test opens a window
+    qb::InstallWindowKeys(); // as the console does
 #endif
     return RUN_ALL_TESTS();
 }
