@@ -1,4 +1,5 @@
 #include "WindowsFixture.h"
+#include "qbtest/Operations.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -198,4 +199,24 @@ TEST_F(ManagerTest, AnUnreachableDatabaseGivesItsBoxesAndAnEmptyTree) {
     dialogs.expect("Cannot disconnect from the web database.\r\n3704\r\n"
                    "Operation is not allowed when the object is closed.");
     m.close();
+}
+
+TEST_F(ManagerTest, ARefreshHoldsItsButtonsWhileTheTablesAreReadAndTheWindowAnswers) {
+    smallTree();
+    frmWebPermissionManager& m = openManager();
+    addMember("C", "V");
+    ado::Connection blocker = web->connect();
+    blocker.beginTrans();
+    blocker.execute("lock table tblWebUserOrgMap in access exclusive mode");
+    QTest::mouseClick(m.cmdFresh, Qt::LeftButton);
+    for (QWidget* held :
+         std::initializer_list<QWidget*>{m.cmdFresh, m.cmdCreateNew, m.cmdGO, m.trvHierarchy})
+        EXPECT_FALSE(held->isEnabled()) << held->objectName().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.cursor().shape() == Qt::BusyCursor; }));
+    blocker.rollbackTrans();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_TRUE(m.cmdFresh->isEnabled());
+    EXPECT_TRUE(m.trvHierarchy->isEnabled());
+    EXPECT_FALSE(m.cmdEdit->isEnabled());
+    EXPECT_NE(node("C.V"), -1);
 }
