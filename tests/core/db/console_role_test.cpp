@@ -3,6 +3,7 @@
 // still works. The console's connection here is that role (cn()).
 #include "CoreDbFixture.h"
 #include "qb/AuditCode.h"
+#include "qbtest/ProgramFolder.h"
 #include "qbtest/TestSession.h"
 
 #include <QDir>
@@ -148,7 +149,7 @@ QSet<QString> NamesInConsoleSources() {
     static const QSet<QString> notConsole{"tests", "bench", "database", "scripts", "cmake"};
     static const QRegularExpression name(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
     QSet<QString> names;
-    const QDir root(QStringLiteral(QB_SOURCE_DIR));
+    const QDir root(qbtest::NextToProgram(QB_SOURCE_DIR));
     for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (notConsole.contains(folder) || QDir(root.filePath(folder)).exists("CMakeCache.txt"))
             continue;
@@ -174,7 +175,7 @@ bool SharedOrTestHelper(const QString& name) {
         static const QRegularExpression created(QStringLiteral("create\\s+function\\s+(\\w+)"),
                                                 QRegularExpression::CaseInsensitiveOption);
         QSet<QString> names;
-        const QDir common(QStringLiteral(QB_SOURCE_DIR "/database/common"));
+        const QDir common(qbtest::NextToProgram(QB_SOURCE_DIR "/database/common"));
         for (const QString& file : common.entryList({"*.sql"}, QDir::Files)) {
             QFile sql(common.filePath(file));
             if (!sql.open(QIODevice::ReadOnly))
