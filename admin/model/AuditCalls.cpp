@@ -66,10 +66,35 @@ Outcome<FilterLists> LoadFilterLists(const Access& access) {
     return OnDatabase(access, Db::Backup, [](ado::Connection& cn) { return ReadFilterLists(cn); });
 }
 
+namespace {
+
+void ResetCursorPlanning(ado::Connection& cn) {
+    try {
+        if (cn.isOpen())
+            cn.execute(QStringLiteral("reset cursor_tuple_fraction"));
+    } catch (const std::exception&) {
+        // A connection that failed is not used again as it stands.
+    }
+}
+
+} // namespace
+
 bool StreamRecords(ado::Connection& cn, const Filter& filter,
                    const std::function<bool(const ado::Rows&)>& onBatch) {
     const Query query = BuildQuery(filter);
-    return cn.stream(query.text, query.values, onBatch);
+    // The viewer shows the records once all are in: the cursor is planned for
+    // all of them, as a plain query is, not for its first rows (an index walk
+    // over the heap instead of one pass and a sort).
+    cn.execute(QStringLiteral("set cursor_tuple_fraction = 1"));
+    bool read = false;
+    try {
+        read = cn.stream(query.text, query.values, onBatch);
+    } catch (...) {
+        ResetCursorPlanning(cn);
+        throw;
+    }
+    ResetCursorPlanning(cn);
+    return read;
 }
 
 BackgroundQuery::Job RecordsJob(const Filter& filter) {

@@ -117,6 +117,7 @@ frmAudit::frmAudit(Session& session, QWidget* parent)
     connect(cmbUser, &QComboBox::activated, this, [this](int index) { userPicked_ = index; });
     connect(cmbUser->lineEdit(), &QLineEdit::textEdited, this, [this] { userPicked_ = -1; });
     connect(cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });
+    detailsLoad_.setKeepConnection(true); // each Get Details reads on the same connection
     connect(cmdStop, &QPushButton::clicked, &detailsLoad_, &BackgroundQuery::cancel);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);

@@ -57,9 +57,13 @@ void fetch(PGconn* pg, const char* sql, const QList<QByteArray>& values = {}) {
     bench::readAndClear(r);
 }
 
+// Waits in the event loop, woken by a short timer: processEvents with a time
+// limit never sleeps, and would take a core from the worker it waits for.
 void processUntil(const std::function<bool()>& done) {
+    QTimer wake;
+    wake.start(5);
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The GUI thread's longest gap between two ticks of a 10 ms timer.
