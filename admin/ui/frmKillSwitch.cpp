@@ -6,6 +6,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/FirmOperations.h"
+#include "qb/FirmPickList.h"
 #include "qb/FirmRules.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
@@ -63,13 +64,7 @@ frmKillSwitch::frmKillSwitch(Session& session, QWidget* parent)
 }
 
 void frmKillSwitch::Form_Load() {
-    work_->start(
-        {}, [access = Access::Of(session_)] { return ReadAdministratorFirms(access); },
-        [this](const Outcome<QStringList>& firms) {
-            if (firms.isFailed())
-                return ShowDBError(firms.failure());
-            lstMPID->addItems(firms.value());
-        });
+    FillAdministratorFirms(*work_, session_, lstMPID);
 }
 
 void frmKillSwitch::closeEvent(QCloseEvent* event) {

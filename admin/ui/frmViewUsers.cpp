@@ -4,6 +4,7 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/FirmOperations.h"
+#include "qb/FirmPickList.h"
 #include "qb/FirmRules.h"
 #include "qb/FlexGrid.h"
 #include "qb/RowsModel.h"
@@ -71,15 +72,10 @@ frmViewUsers::frmViewUsers(Session& session, QWidget* parent)
 }
 
 void frmViewUsers::Form_Load() {
-    work_->start(
-        {}, [access = Access::Of(session_)] { return ReadAdministratorFirms(access); },
-        [this](const Outcome<QStringList>& firms) {
-            if (firms.isFailed())
-                return ShowDBError(firms.failure());
-            lstMPID->addItems(firms.value());
-            if (lstMPID->count() > 0)
-                lstMPID->setCurrentRow(0);
-        });
+    FillAdministratorFirms(*work_, session_, lstMPID, [this] {
+        if (lstMPID->count() > 0)
+            lstMPID->setCurrentRow(0);
+    });
 }
 
 void frmViewUsers::FillUsers(const QString& MPID) {
