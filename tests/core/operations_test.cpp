@@ -56,6 +56,33 @@ TEST(OperationsTest, OutcomeReachesTheGuardsThreadAndAFailureCarriesItsError) {
     EXPECT_EQ(failed->failure().description, "no table");
 }
 
+TEST(OperationsTest, ReportsComeInOrderBeforeTheOutcomeAndOnlyWhileTheGuardExists) {
+    QObject guard;
+    QStringList seen;
+    const auto report = async::Reporter<QString>(&guard, [&](const QString& step) {
+        EXPECT_EQ(QThread::currentThread(), guard.thread());
+        seen << step;
+    });
+    async::Run(
+        &guard,
+        [report] {
+            for (const char* step : {"one", "two", "three"})
+                report(QString::fromLatin1(step));
+            return Outcome<>::Done();
+        },
+        [&](Outcome<>) { seen << "end"; });
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(seen, (QStringList{"one", "two", "three", "end"}));
+
+    auto gone = std::make_unique<QObject>();
+    bool shown = false;
+    const auto late = async::Reporter<int>(gone.get(), [&](int) { shown = true; });
+    gone.reset();
+    late(1);
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_FALSE(shown);
+}
+
 TEST(OperationsTest, OutcomeOfAGoneGuardIsDropped) {
     auto guard = std::make_unique<QObject>();
     Gate gate;

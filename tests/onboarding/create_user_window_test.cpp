@@ -1,6 +1,7 @@
 // The trader creation window and its id dialog.
 #include "CreationFixture.h"
 #include "qb/TraderSourceCombo.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -370,6 +371,7 @@ TEST_F(CreationTest, AFailedCategoryLoadOrATwiceNamedCategoryClosesTheWindowAtLo
     dialogs.expect(errorBoxText(457, "This key is already associated with an element of this "
                                      "collection"));
     frmCreateUser w(qbtest::TestSession());
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_TRUE(w.loadFailed());
     EXPECT_EQ(w.exec(), QDialog::Rejected);
     EXPECT_FALSE(w.isVisible());

@@ -10,6 +10,7 @@
 #include "qb/frmAccountMgmt.h"
 #include "qb/frmKillSwitch.h"
 #include "qb/frmViewUsers.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ protected:
             window = &forms::Load<T>();
             window->show();
             window->activateWindow();
+            EXPECT_TRUE(qbtest::WaitForOperations());
         }
         return *window;
     }
@@ -722,8 +724,9 @@ TEST_F(FirmsTest, AFailedReadAtLoadShowsTheErrorBoxAndAnEmptyWindow) {
         dialogs.answer();
     EXPECT_EQ(limits().grdData->rowCount(), 0);
     auto& kill = forms::Load<frmKillSwitch>();
-    EXPECT_EQ(kill.lstMPID->count(), 0);
     auto& users = forms::Load<frmViewUsers>();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(kill.lstMPID->count(), 0);
     EXPECT_EQ(users.lstMPID->count(), 0);
     EXPECT_EQ(users.Users().rowCount(), 0);
     ASSERT_EQ(dialogs.boxes().size(), 3u);
@@ -736,6 +739,7 @@ TEST_F(FirmsTest, AFailedReadAtLoadShowsTheErrorBoxAndAnEmptyWindow) {
     delete &users;
     dialogs.answer();
     auto& again = forms::Load<frmViewUsers>();
+    ASSERT_TRUE(qbtest::WaitForOperations());
     again.UsersLoad().wait();
     EXPECT_EQ(again.lstMPID->count(), 4);
     EXPECT_EQ(again.Users().rowCount(), 0);
