@@ -111,39 +111,46 @@ void frmKillSwitch::TakeKill(const QString& mpid, const FirmKilled& killed) {
     traders_ = int(toTell_.size());
     told_ = 0;
     notTold_.clear();
-    TellNextTrader();
+    TellTraders();
 }
 
-void frmKillSwitch::TellNextTrader() {
-    if (toTell_.isEmpty())
-        return EndKill();
+void frmKillSwitch::TellTraders() {
+    const QString amount = QStringLiteral("0");
+    toRecord_.clear();
+    while (!toTell_.isEmpty()) {
+        const std::optional<QString> id = toTell_.takeFirst();
+        QString details;
+        try {
+            if (!id)
+                Raise(vbErrInvalidNull);
+            details = SendBuyingPower(*id, amount);
+        } catch (const std::exception& error) {
+            const QString reason = ErrorDescription(error);
+            notTold_.append((id ? *id : QStringLiteral("?")) + QStringLiteral(": ") + reason);
+            if (id)
+                details = firms::BuyingPowerNotSentAuditDetails(*id, amount, reason);
+        }
+        ++told_;
+        if (!details.isEmpty())
+            toRecord_.append(details);
+    }
     lblProgress->setText(QStringLiteral("Traders told: %1 of %2").arg(told_).arg(traders_));
     lblProgress->show();
-    const std::optional<QString> id = toTell_.takeFirst();
-    const QString amount = QStringLiteral("0");
-    QString details;
-    try {
-        if (!id)
-            Raise(vbErrInvalidNull);
-        details = SendBuyingPower(*id, amount);
-    } catch (const std::exception& error) {
-        const QString reason = ErrorDescription(error);
-        notTold_.append((id ? *id : QStringLiteral("?")) + QStringLiteral(": ") + reason);
-        if (id)
-            details = firms::BuyingPowerNotSentAuditDetails(*id, amount, reason);
-    }
-    ++told_;
-    if (details.isEmpty())
-        return TellNextTrader();
+    RecordNextTrader();
+}
+
+void frmKillSwitch::RecordNextTrader() {
+    if (toRecord_.isEmpty())
+        return EndKill();
     work_->start(
         {lstMPID, btnKill, cmdCancel},
-        [access = Access::Of(session_), details] {
+        [access = Access::Of(session_), details = toRecord_.takeFirst()] {
             return RecordAudit(access, AuditTraderChange, details);
         },
         [this](const Outcome<Nothing>& recorded) {
             if (recorded.isFailed())
                 ShowDBError(recorded.failure()); // the run goes on
-            TellNextTrader();
+            RecordNextTrader();
         });
 }
 
