@@ -4,6 +4,7 @@
 #include "qb/AuditCode.h"
 #include "qb/ChargeCalls.h"
 #include "qb/ChargeFields.h"
+#include "qb/Currency.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -184,7 +185,8 @@ void fraAdjustFees::AdjInsertClick() {
     const QString user = editor().msUser;
     try {
         const QString amount = RateNumberOrRaise(txtAdjAmount->text());
-        const QString amountText = QString::number(amount.toDouble(), 'g', 15);
+        // The amount as the database keeps it (four decimals), every digit.
+        const QString amountText = rates::ExactNumberText(amount, Currency::kDecimals);
         // The adjustment and its audit record are written together or not at all.
         Transaction transaction(session().cnCurrent);
         charges::InsertAdjustAmount(session().cnCurrent, user, amount, type,

@@ -33,10 +33,6 @@ namespace {
 const QChar kBackspace(char16_t(8));
 const QChar kCtrlC(char16_t(3));
 
-QString NumberTextOr(const std::optional<double>& value, const QString& whenNull) {
-    return value ? NumberText(*value) : whenNull;
-}
-
 } // namespace
 
 fraCommission::fraCommission(frmUserMgmt& editor) : EditorSection(editor, 2) {
@@ -148,8 +144,8 @@ bool fraCommission::LoadCommissions(const QString& traderId) {
             return false;
         ed.blCommissionExists = true;
         txtAccount->setText(row->account);
-        txtSchedule->setText(NumberText(row->schedule));
-        txtFlat->setText(NumberText(row->flat));
+        txtSchedule->setText(row->schedule);
+        txtFlat->setText(row->flat);
         txtFdid->setText(row->fdid);
         txtFundingAccount->setText(row->fundingAccount);
         ed.blLoading = true;
@@ -160,12 +156,12 @@ bool fraCommission::LoadCommissions(const QString& traderId) {
             cboClearFirm->setCurrentIndex(
                 cboClearFirm->findText(session().dictClearingCodeFirm.Item(row->clearingCode)));
         ed.blLoading = false;
-        txtDiscount->setText(NumberTextOr(row->discount, QString()));
+        txtDiscount->setText(row->discount.value_or(QString()));
         dtpDiscount->setDate(row->discountEnds.value_or(QDate::currentDate()));
         txtOfficeCode->setText(row->oldBranch);
         txtOldRep->setText(row->oldRep);
-        txtMinEquity->setText(NumberTextOr(row->minEquity, QStringLiteral("1")));
-        txtMinOption->setText(NumberTextOr(row->minOption, QStringLiteral("1")));
+        txtMinEquity->setText(row->minEquity.value_or(QStringLiteral("1")));
+        txtMinOption->setText(row->minOption.value_or(QStringLiteral("1")));
         return true;
     } catch (const std::exception& error) {
         ed.blLoading = false;

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,14 +87,6 @@ void frmCreateRUXAUser::showEvent(QShowEvent* e) {
         Form_Load();
     }
     QDialog::showEvent(e);
-}
-
-void frmCreateRUXAUser::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        e->accept(); // Esc does not close the dialog
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void frmCreateRUXAUser::Form_Load() {

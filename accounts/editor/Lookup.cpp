@@ -164,8 +164,7 @@ void frmUserMgmt::LoadUser(const QString&) {
             links->clear();
         for (const char* name : {"fraLinks", "fraFutures", "fraDoneTrades", "fraRUXA"})
             marks::SetTag(findChild<QObject*>(QString::fromLatin1(name)), QStringLiteral("0"));
-        if (QTreeWidgetItem* root = rootNode())
-            root->setText(0, Trim(msUser));
+        ShowLoadedTrader();
         LoadUserStatus(Trim(msUser));
         if (!dictLoadedSections)
             dictLoadedSections.emplace();

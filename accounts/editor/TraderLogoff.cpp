@@ -48,8 +48,8 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
     const QString title = QStringLiteral("User Logoff");
     if (!TraderLoaded(editor, title))
         return;
-    if (MsgBox(QStringLiteral("Are you sure you want to log this trader off?"), vbYesNo,
-               QStringLiteral("Logoff confirmation")) != vbYes)
+    if (MsgBox(editor.AboutTrader(QStringLiteral("Are you sure you want to log this trader off?")),
+               vbYesNo, QStringLiteral("Logoff confirmation")) != vbYes)
         return;
     try {
         const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(editor.msUser);

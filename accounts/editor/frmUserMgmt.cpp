@@ -78,9 +78,9 @@ frmUserMgmt::frmUserMgmt(Session& session, QWidget* parent)
         place = place.expandedTo(frame->sizeHint());
     }
     sectionArea_->setMinimumSize(place);
-    // As laid out: the Account frame hidden, the others stacked.
-    if (EditorSection* account = section(1))
-        account->hide();
+    // Before any trader, the empty Account frame, as a node click then shows.
+    for (EditorSection* frame : sections_)
+        frame->setVisible(frame->frameId() == 1);
     resize(SizeOnScreen(this, sizeHint()));
     Form_Load();
     // A return from a box is no activation: the keys go on where they went.
@@ -205,6 +205,10 @@ bool frmUserMgmt::isAllowed(const QString& name) const {
     return UAPermissions && UAPermissions->isAllowed(name);
 }
 
+QString frmUserMgmt::AboutTrader(const QString& question) const {
+    return question + kCrLf + kCrLf + QStringLiteral("Trader: ") + Trim(msUser);
+}
+
 QTreeWidgetItem* frmUserMgmt::rootNode() const {
     return treeUserSettings->topLevelItemCount() > 0 ? treeUserSettings->topLevelItem(0) : nullptr;
 }
@@ -299,6 +303,34 @@ void frmUserMgmt::Form_Load() {
                                     "MaxLimitWatchlistRows,") +
                      QStringLiteral("MaxLimitOptionChains,MaxLimitBooks,MaxLimitRandFs,"
                                     "GrayBoxL1LimitAbs,GrayBoxL2LimitAbs");
+    // A load after an unload finds the trader of before still loaded.
+    traderShown_ = false;
+    ShowLoadedTrader();
+}
+
+void frmUserMgmt::ShowLoadedTrader() {
+    const QString trader = Trim(msUser);
+    const bool loaded = !trader.isEmpty();
+    if (QTreeWidgetItem* root = rootNode()) {
+        root->setText(0, loaded ? trader : kNoOne);
+        // The section on screen is the chosen node.
+        for (int i = 0; loaded && i < root->childCount(); ++i)
+            if (root->child(i)->data(0, kTagRole).toInt() == currentFrame) {
+                selectingNode_ = true;
+                treeUserSettings->setCurrentItem(root->child(i));
+                selectingNode_ = false;
+            }
+    }
+    for (QPushButton* b : {cmdLogoff, cmdRefresh, cmdCopySettings, cmdPositions, txtPassword})
+        b->setEnabled(loaded && isAllowed(b->objectName()));
+    // Disable ID also waits, after a disable, for the trader's account to load again.
+    if (!loaded)
+        cmdDisableID->setEnabled(false);
+    else if (!traderShown_)
+        cmdDisableID->setEnabled(isAllowed(QStringLiteral("cmdDisableID")));
+    if (!loaded)
+        cmdUpdate->setEnabled(false);
+    traderShown_ = loaded;
 }
 
 void frmUserMgmt::OpenConnection(ado::Connection& cn) {
@@ -442,7 +474,8 @@ void frmUserMgmt::ResetFrameTags(QWidget* frame) {
 // ---------------------------------------------------------------- marks
 
 void frmUserMgmt::EnableUpdateByRight() {
-    cmdUpdate->setEnabled(isAllowed(QStringLiteral("cmdUpdate")));
+    // An edit of the empty frames shown before any trader has no one to save for.
+    cmdUpdate->setEnabled(isAllowed(QStringLiteral("cmdUpdate")) && !Trim(msUser).isEmpty());
 }
 
 void frmUserMgmt::MarkEdited(QObject* control) {
@@ -528,6 +561,10 @@ void frmUserMgmt::OnExit() {
 }
 
 void frmUserMgmt::OnChangePassword() {
+    // The reset dialog reads the trader box: it names the loaded trader, not
+    // an id typed there and never looked up.
+    if (!Trim(msUser).isEmpty())
+        txtUser->setText(Trim(msUser));
     if (IsAllowedTrader(session_, txtUser->text()))
         ChangeTraderPasswordWindow().ShowModal(this);
 }

@@ -190,6 +190,10 @@ void frmAdminUser::Connect() {
     connect(cmdAudit, &QPushButton::clicked, this, [this] { cmdAudit_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdChangePassword, &QPushButton::clicked, this, [this] { cmdChangePassword_Click(); });
+    // The password changed is that of the login in the User box: none, nothing to change.
+    cmdChangePassword->setEnabled(false);
+    connect(txtUser, &QLineEdit::textChanged, this,
+            [this](const QString& login) { cmdChangePassword->setEnabled(!login.isEmpty()); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::hide);
 

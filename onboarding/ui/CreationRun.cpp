@@ -76,6 +76,16 @@ bool frmCreateUser::CheckChoices(RunChoices& c) {
         Refuse(QStringLiteral("You need to specify at least one trader id"));
         return false;
     }
+    // An id made by an earlier run (the trader list knows it since) is not made again.
+    for (int i = 0; i < lvNewUsers->topLevelItemCount(); ++i) {
+        const QString id = Trim(lvNewUsers->topLevelItem(i)->text(colTraderID));
+        if (IsAllowedTrader(session_, id)) {
+            Refuse(QStringLiteral("Trader id ") + id +
+                   QStringLiteral(" already exists: remove it from the list before you create "
+                                  "the others."));
+            return false;
+        }
+    }
     const auto line = [](const QString& text) { return QStringLiteral("\t") + text + kCrLf; };
     QString summary =
         QStringLiteral("The following settings will be used to set up these accounts:") + kCrLf +

@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -213,9 +212,29 @@ void frmCreateUser::BuildControls() {
         if (!checkingByWindow_)
             lstTraders_Click();
     });
+    connect(cboAccountTraders->list()->selectionModel(), &QItemSelectionModel::selectionChanged,
+            this, [this] { OfferSourceOffice(); });
+    connect(cboOffice, &QComboBox::activated, this, [this] { officeChosen_ = true; });
     connect(cmdSetAll, &QPushButton::clicked, this, [this] { cmdSetAll_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmdCreateID, &QPushButton::clicked, this, [this] { cmdCreateID_Click(); });
+}
+
+// The office offered is the account source's, when he has one of the list,
+// until the administrator chooses one himself.
+void frmCreateUser::OfferSourceOffice() {
+    const int source = cboAccountTraders->listIndex();
+    if (source < 0 || officeChosen_)
+        return;
+    const qsizetype trader = session_.aTraderIDs.indexOf(cboAccountTraders->itemText(source));
+    const QString office = trader < 0 ? QString() : session_.aTraderAccounts.value(trader);
+    if (office.isEmpty())
+        return;
+    for (int i = 0; i < cboOffice->count(); ++i)
+        if (session_.aOffices.value(i).AccountCode == office) {
+            cboOffice->setCurrentIndex(i);
+            return;
+        }
 }
 
 void frmCreateUser::Form_Load() {
@@ -524,14 +543,6 @@ void frmCreateUser::closeEvent(QCloseEvent* event) {
         return;
     }
     QDialog::closeEvent(event);
-}
-
-void frmCreateUser::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept(); // the window has no cancel button
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace qb

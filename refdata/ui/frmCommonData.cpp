@@ -12,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -77,15 +76,6 @@ void frmCommonData::showEvent(QShowEvent* event) {
     if (!loaded_)
         Form_Load();
     QDialog::showEvent(event);
-}
-
-void frmCommonData::keyPressEvent(QKeyEvent* event) {
-    // The window has no cancel button: Escape closes nothing.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmCommonData::Form_Load() {

@@ -8,6 +8,7 @@
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
 #include "qb/SymbolCalls.h"
+#include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
@@ -39,6 +40,11 @@ frmIPO::frmIPO(Session& session, QWidget* parent)
     txtSymbol->setObjectName(QStringLiteral("txtSymbol"));
     HoldAtMost(txtSymbol, 35);
     TypeInCapitals(txtSymbol);
+    // Blanks around the symbol are dropped when it is used.
+    TakeOnlyTexts(
+        txtSymbol,
+        [](const QString& text) { return Trim(text).isEmpty() || IsSymbolText(Trim(text)); },
+        {.text = SymbolRuleText(), .style = vbExclamation});
     cmdAdd = new QPushButton(QStringLiteral("Add"), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
@@ -101,6 +107,11 @@ void frmIPO::cmdAdd_Click() {
                    QStringLiteral("Nothing to Add"));
             return;
         }
+    }
+    // The box types capitals; a text that got in otherwise is held to the rule too.
+    if (!IsSymbolText(symbol.toUpper())) {
+        MsgBox(SymbolRuleText(), vbExclamation, QStringLiteral("Nothing to Add"));
+        return;
     }
     if (MsgBox(QStringLiteral("Are you sure you want to add IPO entry for ") + symbol +
                    QStringLiteral("?"),

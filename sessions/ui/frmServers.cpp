@@ -112,6 +112,10 @@ frmServers::frmServers(Session& session, QWidget* parent)
     NoRowUntilChosen(lstServers);
     connect(lstServers, &QListWidget::itemSelectionChanged, this, &frmServers::lstServers_Click);
     connect(lstFromHosts, &QListWidget::itemClicked, this, &frmServers::lstFromHosts_Click);
+    // Show Users lists the users of the chosen server's chosen host: it waits for both.
+    connect(lstFromHosts, &QListWidget::itemSelectionChanged, this, [this] {
+        cmdShow->setEnabled(iServerIndex != -1 && !SelectedText(lstFromHosts).isEmpty());
+    });
     connect(cmdSwitchQB, &QPushButton::clicked, this, &frmServers::cmdSwitchQB_Click);
     connect(cmdShow, &QPushButton::clicked, this, &frmServers::cmdShow_Click);
     connect(cmdReport, &QPushButton::clicked, this, &frmServers::cmdReport_Click);
@@ -146,6 +150,7 @@ void frmServers::ResetLists() {
     } catch (const std::exception& error) {
         ShowDBError(error);
     }
+    cmdShow->setEnabled(false);
 }
 
 void frmServers::LoadServerTypes() {

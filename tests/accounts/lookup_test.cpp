@@ -250,11 +250,11 @@ TEST_F(LookupTest, RefreshAsksFirstAndReloads) {
     EXPECT_EQ(tag("fraAccount"), "0");
 }
 
-TEST_F(LookupTest, RefreshBeforeAnyTraderAsksTheStatusOfNoOne) {
+TEST_F(LookupTest, RefreshWaitsForATrader) {
     frmUserMgmt& e = editor();
+    EXPECT_FALSE(e.cmdRefresh->isEnabled());
     QTest::mouseClick(e.cmdRefresh, Qt::LeftButton);
-    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "");
-    EXPECT_EQ(e.lblAccStatus->text(), "Unavailable");
+    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "(no one)");
     EXPECT_EQ(e.currentFrame, 0);
     EXPECT_TRUE(dialogs.boxes().empty());
 }

@@ -350,6 +350,7 @@ TEST_F(CreationTest, CloseAsksAndTheCloseBoxDoesNot) {
     QTest::mouseClick(window().Command2, Qt::LeftButton);
     EXPECT_EQ(dialogs.boxes().back().title, "Confirm Close");
     EXPECT_TRUE(window().isVisible());
+    dialogs.expect("Are you sure you want to close this form?", vbNo); // Escape is Close
     QTest::keyClick(&window(), Qt::Key_Escape);
     EXPECT_TRUE(window().isVisible());
     dialogs.expect("Are you sure you want to close this form?", vbYes);

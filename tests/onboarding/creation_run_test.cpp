@@ -188,7 +188,7 @@ TEST_F(CreationTest, TheChecksRefuseInTheirOrderAndNoWritesNothing) {
 
     w.OpenConnection(w.cnDBWeb);
     const QString summary = "The following settings will be used to set up these accounts:\r\n\r\n"
-                            "\tAll traders will be assinged to Chicago\r\n"
+                            "\tAll traders will be assinged to New York\r\n"
                             "\tAccount settings are being copied from ALI\r\n"
                             "\tComm rates are being copied from ALI\r\n"
                             "\tAdmin rebate rates are being copied from BOB\r\n"
@@ -328,7 +328,7 @@ TEST_F(CreationRunTest, AFailureAtALaterIdKeepsTheEarlierOnesAndEndsTheRun) {
               QStringList{"Created trader id NEW1 from trader id ALICE\r\n"
                           "Set primary email to n1@x.com\r\n"
                           "Set Name to New One\r\n"
-                          "Set Office To Chicago\r\n"});
+                          "Set Office To New York\r\n"});
     EXPECT_EQ(scalar("select AccountCode || ' ' || Name from tblUser where TraderID = 'IVAN'"),
               "DAL01 Ivan Smith");
     EXPECT_EQ(scalar("select count(*) from tblUser where TraderID = 'NEW3'"), "0");
@@ -404,6 +404,37 @@ TEST_F(CreationRunTest, AnIdThatFailsHalfwayIsUndoneOnTheTradingDatabaseAndCreat
     EXPECT_TRUE(audits[1].startsWith("Created trader id NEWA1 from trader id ALICE\r\n"));
     EXPECT_EQ(historicColumn("select TraderID from tblZarnixConsent"), QStringList{"NEWA1"});
     EXPECT_TRUE(IsAllowedTrader(session(), "NEWA1"));
+}
+
+TEST_F(CreationRunTest, TheSourcesOfficeIsOfferedAndASecondRunOfAnIdSaysItExists) {
+    frmCreateUser& w = window();
+    EXPECT_EQ(w.cboOffice->currentText(), "Chicago"); // the first while no source is chosen
+    pickSource(w.cboAccountTraders, "ALICE");
+    EXPECT_EQ(w.cboOffice->currentText(), "New York");
+    pickSource(w.cboAccountTraders, "BOB");
+    EXPECT_EQ(w.cboOffice->currentText(), "Chicago");
+    pickSource(w.cboAccountTraders, "ALICE");
+    EXPECT_EQ(w.cboOffice->currentText(), "New York");
+    // An office the administrator chose stays whatever the source.
+    w.cboOffice->setFocus();
+    QTest::keyClick(w.cboOffice, Qt::Key_Up);
+    EXPECT_EQ(w.cboOffice->currentText(), "Chicago");
+    pickSource(w.cboAccountTraders, "ALI");
+    EXPECT_EQ(w.cboOffice->currentText(), "Chicago");
+    addId({"ZED01", "Zed One", "z1@x.com", "", "", "", "", ""});
+    QTest::keyClicks(w.txtPassword, "Pw#7secret");
+    createIds(kCompleted);
+    EXPECT_EQ(scalar("select AccountCode from tblUser where TraderID = 'ZED01'"), "CHI01");
+
+    const QString logged = log();
+    const QString audits = scalar("select count(*) from tblAudit");
+    dialogs.expect("Trader id ZED01 already exists: remove it from the list before you create "
+                   "the others.");
+    QTest::mouseClick(w.cmdCreateID, Qt::LeftButton);
+    EXPECT_EQ(dialogs.boxes().back().title, "Nothing to Create");
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbCritical);
+    EXPECT_EQ(log(), logged);
+    EXPECT_EQ(scalar("select count(*) from tblAudit"), audits);
 }
 
 TEST_F(CreationRunTest, EachStepAcceptsItsOwnReturnValuesAndFailsOnAWarning) {

@@ -171,12 +171,18 @@ TEST_F(ServerHosts, AQuoteServerCodeWithoutKeyListsNoConfiguredTraders) {
     EXPECT_EQ(users.lblQBUsers->text(), "Total: 1 / 0");
 }
 
-TEST_F(ServerHosts, ShowUsersWithoutAHostOpensNothing) {
+TEST_F(ServerHosts, ShowUsersWaitsForAServerAndItsHost) {
+    EXPECT_FALSE(window().cmdShow->isEnabled());
     click(window().cmdShow); // no entry
     chooseEntry("Quote Server");
+    EXPECT_FALSE(window().cmdShow->isEnabled());
     click(window().cmdShow); // no host
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_NE(top->objectName(), "frmUserList");
+    clickRow(window().lstFromHosts, window().lstFromHosts->item(0)->text());
+    EXPECT_TRUE(window().cmdShow->isEnabled());
+    chooseEntry("Executor"); // another server: its hosts are not chosen yet
+    EXPECT_FALSE(window().cmdShow->isEnabled());
 }
 
 TEST_F(ServerHosts, SwitchRefusesBeforeAnyDatabaseWork) {

@@ -161,7 +161,9 @@ TEST_F(ReportsTest, MenusReportButtonsAndHiddenFramesAreInTheirPlaces) {
                          action->shortcut().toString());
         return texts;
     };
-    EXPECT_EQ(window.mnuTrader->title(), "Trader");
+    EXPECT_EQ(window.mnuTrader->title(), "&Trader");
+    EXPECT_EQ(window.mnuViolations->title(), "&Violations");
+    EXPECT_EQ(window.mnuFutures->title(), "&Futures");
     EXPECT_EQ(captions(window.mnuTrader),
               QStringList({"mnuTrades=Trades|F1", "mnuAwayTrades=Away Trades|F6",
                            "mnuOrders=Tickets|F2", "mnuPending=Pending Orders|F3", "mnuPL=P && L|",
@@ -211,6 +213,28 @@ TEST_F(ReportsTest, TheHiddenButtonsAreReachedWithTabAndTheKeysBelongToTheMenu) 
     QTest::keyClick(&window, Qt::Key_F5);
     ASSERT_EQ(loads().size(), 2u);
     EXPECT_EQ(loads()[1].form, "frmECNVolume");
+}
+
+TEST_F(ReportsTest, AltWithALetterOpensItsMenuOrNothingAndEnterListsTheTrades) {
+    grantAll();
+    frmTrade& window = open();
+    window.txtTrader->setFocus();
+    QTest::keyClicks(window.txtTrader, "alice");
+    QTest::keyClick(window.txtTrader, Qt::Key_T, Qt::AltModifier);
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_EQ(shown, window.mnuTrader);
+    if (shown)
+        QTest::keyClick(shown, Qt::Key_Escape);
+    QTest::keyClick(window.txtTrader, Qt::Key_Q, Qt::AltModifier); // no control's letter
+    EXPECT_EQ(window.txtTrader->text(), "ALICE");
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.txtTrader->setFocus();
+    QTest::keyClick(window.txtTrader, Qt::Key_Return);
+    ASSERT_EQ(loads().size(), 1u);
+    EXPECT_EQ(loads()[0].form, "frmTradeList");
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 TEST_F(ReportsTest, WithoutTheDateRightsTheCalendarsKeepTheirDesignDateUntilReset) {

@@ -69,11 +69,18 @@ TEST_F(ManagerTest, SearchMarksTheFirstMatchByItsKind) {
     EXPECT_EQ(m.currentNode(), node("A.U"));
     EXPECT_EQ(back("A.U"), QColor(100, 100, 255));
     EXPECT_NE(back("B.U"), QColor(100, 100, 255));
-    EXPECT_TRUE(m.tvwNodeCol.isEmpty());
+    // What was found is chosen, as by a click: Edit acts on it.
+    EXPECT_EQ(m.tvwNodeCol, QStringList{"A.U"});
+    EXPECT_TRUE(m.cmdEdit->isEnabled());
 
     search("C");
     EXPECT_EQ(back("C"), QColor(250, 250, 100));
     EXPECT_TRUE(m.trvHierarchy->isExpanded(m.tree().indexOfNode(node("A"))));
+    EXPECT_EQ(m.tvwNodeCol, QStringList{"C"});
+    click(m.cmdEdit);
+    EXPECT_EQ(editor().group, "C");
+    EXPECT_EQ(editor().SSTab1->currentIndex(), 1);
+    editor().hide();
 
     const int current = m.currentNode();
     search("ROOT");
@@ -124,8 +131,9 @@ TEST_F(ManagerTest, ASearchMarkOnAHighlightedNodeDoesNotHideItFromTheSet) {
     smallTree();
     frmWebPermissionManager& m = openManager();
     clickNode("A");
-    clickNode("B", Qt::ControlModifier);
     search("B");
+    clickNode("A", Qt::ControlModifier);
+    EXPECT_EQ(m.tvwNodeCol, QStringList({"B", "A"}));
     clickNode("B", Qt::ControlModifier);
     EXPECT_EQ(m.tvwNodeCol, QStringList({"A"}));
 }

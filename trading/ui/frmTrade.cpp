@@ -202,9 +202,11 @@ void frmTrade::BuildMenus() {
         controls_.append(menu);
         return menu;
     };
-    mnuTrader = makeMenu("mnuTrader", "Trader");
-    mnuViolations = makeMenu("mnuViolations", "Violations");
-    mnuFutures = makeMenu("mnuFutures", "Futures");
+    // Access keys that no other control of the window uses (Alt+R and Alt+C are
+    // Reset's and Close's): without them Alt with the letter reached the box.
+    mnuTrader = makeMenu("mnuTrader", "&Trader");
+    mnuViolations = makeMenu("mnuViolations", "&Violations");
+    mnuFutures = makeMenu("mnuFutures", "&Futures");
     for (const ReportLauncher& launcher : ReportLaunchers()) {
         if (launcher.menu.isEmpty())
             continue;
@@ -441,6 +443,8 @@ void frmTrade::BuildHiddenControls() {
         return findChild<QPushButton*>(QString::fromLatin1(name));
     };
     cmdTrade = button("cmdTrade");
+    // Enter lists the trades of the criteria, as the Trades button does.
+    cmdTrade->setDefault(true);
     cmdTicket = button("cmdTicket");
     cmdPendingOrders = button("cmdPendingOrders");
     cmdLiquidity = button("cmdLiquidity");

@@ -140,6 +140,10 @@ void frmWebPermissionManager::Search() {
         const QModelIndex found = treeModel_->indexOfNode(n);
         trvHierarchy->setCurrentIndex(found);
         trvHierarchy->scrollTo(found);
+        // Found is chosen, as by a plain click, so Edit acts on it.
+        blCtrlSel = false;
+        ToggleNodeSelection(n);
+        cmdEdit->setEnabled(true);
         treeModel_->setColours(n, IsUserKey(treeModel_->key(n)) ? kUserMark : kGroupMark,
                                QApplication::palette().color(QPalette::Text));
         return;

@@ -94,6 +94,9 @@ public:
     // UAPermissions->isAllowed; false while the window is unloaded.
     bool isAllowed(const QString& name) const;
 
+    // A question before an action on the loaded trader, naming him.
+    QString AboutTrader(const QString& question) const;
+
     // ------------------------------------------------------------ sections
     // Shows one section and loads it for msUser when it is not loaded yet;
     // 0 stands for the first section of the tree and is replaced by its id.
@@ -184,6 +187,9 @@ private:
     void SectionsFormLoad(); // each section's part of the load (Commission: LoadCommTypes)
     void BuildSettingsTree();
     void ApplyControlPermissions();
+    // The loaded trader (msUser) shown alike everywhere, and the buttons
+    // that act on a trader enabled only while one is loaded.
+    void ShowLoadedTrader();
     void RunSectionLoaders(EditorSection* frame);
     // The section's list columns as wide as their captions and texts.
     static void FitListColumns(EditorSection* frame);
@@ -210,6 +216,7 @@ private:
     QShortcut* webShortcut_ = nullptr;
     int requestedFrame_ = 0; // the section clicked before any trader was loaded
     bool formLoaded_ = false;
+    bool traderShown_ = false; // ShowLoadedTrader found a trader loaded
     bool selectingNode_ = false;
     bool treeMouseDown_ = false;
 };

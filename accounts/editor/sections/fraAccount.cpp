@@ -16,8 +16,10 @@
 #include "qb/frmUserMgmt.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -459,6 +461,16 @@ bool fraAccount::eventFilter(QObject* watched, QEvent* event) {
 bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
     if (IsAccessKey(key))
         return !key->text().isEmpty();
+    if (IsPasteKey(key))
+        return PasteInto(box);
+    if (IsEditingKey(key)) {
+        // The box carries it out; it marks as the box's rule marks its key.
+        const QChar code = TypedCharacter(key);
+        if (EditingKeyChangesText(key) ||
+            (!code.isNull() && AccountKeyRule(box->objectName(), code).marked))
+            markEdited(box);
+        return false;
+    }
     const QChar typed = TypedCharacter(key);
     if (typed.isNull())
         return false;
@@ -484,6 +496,32 @@ bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
         }
     }
     return false;
+}
+
+// A paste goes in when the box's rule takes each of its characters as it
+// takes them typed, converted as typed ones are.
+bool fraAccount::PasteInto(QWidget* box) {
+    const QString pasted =
+        qobject_cast<QLineEdit*>(box) ? PastedLine() : QGuiApplication::clipboard()->text();
+    if (pasted.isEmpty())
+        return false;
+    QString taken;
+    for (QChar c : pasted) {
+        const KeyOutcome outcome = AccountKeyRule(box->objectName(), c);
+        if (!outcome.accepted) {
+            if (outcome.marked)
+                markEdited(box);
+            Beep();
+            return true;
+        }
+        taken += outcome.character;
+    }
+    markEdited(box);
+    auto* line = qobject_cast<QLineEdit*>(box);
+    if (taken == pasted || !line)
+        return false; // the box pastes it, within its own limits
+    line->insert(taken);
+    return true;
 }
 
 // ---------------------------------------------------------------- saving
@@ -731,8 +769,9 @@ void fraAccount::SaveAccountSettings() {
     numbers.floatBPMarked = Marked(txtFloatBP);
     std::optional<FieldRefusal> refusal = CheckAccountNumbers(numbers);
     if (!refusal)
-        refusal = CheckAccountTexts({txtRule80->text(), txtNyseVan->text(), txtPrimaryEmail->text(),
-                                     txtUserType->currentText()});
+        refusal =
+            CheckAccountTexts({txtRule80->text(), txtNyseVan->text(), txtPrimaryEmail->text(),
+                               txtUserType->currentText(), changes.contains(AccountField::Email)});
     if (refusal) {
         RefuseField(refusal->box, refusal->text);
         return;
@@ -887,10 +926,10 @@ void fraAccount::SaveAccountSettings() {
             shownAtLoad_[static_cast<int>(field)] = ShownText(field);
     if (written.contains(AccountField::AccountType))
         msLoadedAccountType = txtUserType->currentText();
-    // What was not written stays marked, to be saved again.
-    AccountFields unsaved = conflicts;
-    if (!emailFailure.isEmpty())
-        unsaved.insert(AccountField::Email);
+    // What was not written stays marked, to be saved again; an e-mail the
+    // web database did not take was named in its box and is left there, not
+    // tried again by every later save.
+    const AccountFields unsaved = conflicts;
     marks::SetTag(this, QStringLiteral("0"));
     for (int i = 0; i < kAccountFieldCount; ++i) {
         const auto field = static_cast<AccountField>(i);

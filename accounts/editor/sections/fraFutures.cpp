@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace qb {
@@ -322,18 +323,32 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event) {
         const QString text = key->text();
         if (IsAccessKey(key))
             return !text.isEmpty();
-        if (text.size() != 1 || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-            return false;
-        const QChar typed = key->key() == Qt::Key_Backspace ? QChar(8) : text.at(0);
-        if (!typed.isPrint() && typed.unicode() >= 32)
-            return false;
         if (which == futures::Box::Account && key->matches(QKeySequence::Copy)) {
             QClipboard* clipboard = QApplication::clipboard();
             clipboard->clear();
             clipboard->setText(edit->text());
             return false;
         }
-        if (futures::KeyAccepted(which, typed)) {
+        if (IsEditingKey(key)) {
+            if (EditingKeyChangesText(key))
+                markEdited(edit);
+            return false;
+        }
+        bool accepted = false;
+        if (IsPasteKey(key)) {
+            // A paste goes in when each of its characters would, typed.
+            const QString pasted = PastedLine();
+            accepted = std::all_of(pasted.begin(), pasted.end(),
+                                   [which](QChar c) { return futures::KeyAccepted(which, c); });
+        } else {
+            if (text.size() != 1 || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                return false;
+            const QChar typed = key->key() == Qt::Key_Backspace ? QChar(8) : text.at(0);
+            if (!typed.isPrint() && typed.unicode() >= 32)
+                return false;
+            accepted = futures::KeyAccepted(which, typed);
+        }
+        if (accepted) {
             markEdited(edit);
             return false;
         }

@@ -143,8 +143,8 @@ void fraLinks::cmdDeleteLink_Click() {
     const int linkId = Trim(row->text(0)).toInt(&isNumber);
     if (!isNumber)
         return;
-    if (MsgBox(QStringLiteral("Are you sure you want to delete link id: ") +
-                   QString::number(linkId) + QStringLiteral(" ?"),
+    if (MsgBox(editor().AboutTrader(QStringLiteral("Are you sure you want to delete link id: ") +
+                                    QString::number(linkId) + QStringLiteral(" ?")),
                vbYesNo) != vbYes)
         return;
     try {

@@ -87,7 +87,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -99,6 +98,7 @@ private:
     void cmdDeleteUserID_Click();
     void CopyStepCheck_Click(QCheckBox* check, TraderSourceCombo* combo);
     void SourceCombo_LostFocus(TraderSourceCombo* combo);
+    void OfferSourceOffice();
     bool SelectAllowedTrader(TraderSourceCombo* combo);
     void lstQBKeysCategories_ItemCheck(QListWidgetItem* item);
     void lstQBKeysCategories_ItemClick(QListWidgetItem* item);
@@ -127,6 +127,7 @@ private:
 
     QStringListModel* traders_;
     bool loadFailed_ = false;
+    bool officeChosen_ = false; // by the administrator, not offered
     bool running_ = false;
     bool shown_ = false;
     bool windowMovesFocus_ = false; // a source box left meanwhile is not checked

@@ -302,8 +302,10 @@ public:
     int numericScale() const;
     // QString, int, qlonglong, float, double, qb::Currency (a numeric of up
     // to 4 decimals), bool, QDate, QTime or QDateTime; an invalid QVariant
-    // for NULL. Throws err::NoCurrentRecord at BOF/EOF. An amount converts
-    // to double, qlonglong, int, bool and QString as QVariant's to*() ask.
+    // for NULL. A numeric is typed by its column's scale: up to 4 decimals
+    // an amount, more its exact decimal text ("1.00005"), never a double.
+    // Throws err::NoCurrentRecord at BOF/EOF. An amount converts to double,
+    // qlonglong, int, bool and QString as QVariant's to*() ask.
     QVariant value() const;
     bool isNull() const;
     // Conversions as the console's code expects them; a NULL throws

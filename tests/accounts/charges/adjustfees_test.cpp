@@ -253,13 +253,22 @@ TEST_F(AdjustFeesTest, ProfitCentreAdjustment) {
               QDate::currentDate().toString("yyyy-MM-dd") + " 12.5 R Refund");
     EXPECT_EQ(audits(AuditTraderChange), QStringList{"ALICE, Adjust fees inserted: 12.5,R,Refund"});
 
+    // The record names the amount as stored, every digit of it.
+    f.txtAdjReason->setText("Large");
+    f.txtAdjAmount->setText("+0123456789012345.67895");
+    QTest::mouseClick(f.cmdAdjInsert, Qt::LeftButton);
+    EXPECT_EQ(scalar("select AdjustAmount::text from tblAdjustFees order by AdjustID desc limit 1"),
+              "123456789012345.6790");
+    EXPECT_EQ(audits(AuditTraderChange).last(),
+              "ALICE, Adjust fees inserted: 123456789012345.679,R,Large");
+
     // A type the database does not know goes to the error box and writes nothing.
     f.txtAdjReason->setText("Again");
     f.cboAdjType->setEditText("X");
     dialogs.answer();
     QTest::mouseClick(f.cmdAdjInsert, Qt::LeftButton);
     EXPECT_TRUE(lastBox().text.startsWith("The following Error occurred:"));
-    EXPECT_EQ(audits(AuditTraderChange).size(), 1);
+    EXPECT_EQ(audits(AuditTraderChange).size(), 2);
 }
 
 TEST_F(AdjustFeesTest, WithoutTheAdjustRightTypingEmptiesTheFields) {

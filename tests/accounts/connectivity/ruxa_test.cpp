@@ -141,11 +141,10 @@ TEST_F(RuxaTest, TheDialogFromTheEditorSavesTheLoadedTrader) {
                  dialog.txtCreateRUXAUser_QuoteServer->text()};
         EXPECT_TRUE(dialog.txtCreateRUXAUser_BrokerID->isReadOnly());
         EXPECT_FALSE(dialog.chkUserRights->isEnabled());
-        // A failed check keeps the dialog open; Esc does not close it.
+        // A failed check keeps the dialog open.
         dialog.txtCreateRUXAUser_BpOverride->clear();
         dialogs.expect("Invalid BP Override.");
         QTest::mouseClick(dialog.btnCreateRUXAUser_Save, Qt::LeftButton);
-        QTest::keyClick(&dialog, Qt::Key_Escape);
         stayedOpen = dialog.isVisible();
         dialog.txtCreateRUXAUser_BpOverride->setText("0");
         dialog.txtCreateRUXAUser_QuoteServer->setText("quotes2");

@@ -378,6 +378,24 @@ TEST_F(FuturesTest, ASaveKeepsWhatAnotherConsoleChangedMeanwhile) {
     for (const char* marked :
          {"txtFuturesAccount", "txtFuturesBuyingPower", "txtFBPMultiple", "fraFutures"})
         EXPECT_EQ(tag(marked), "1") << marked;
+
+    // The very values saved there too: nothing differs, no conflict.
+    loadTrader("ALICE");
+    f.txtFuturesAccount->selectAll();
+    QTest::keyClicks(f.txtFuturesAccount, "F-500");
+    f.txtFBPMultiple->selectAll();
+    QTest::keyClicks(f.txtFBPMultiple, "7");
+    other.execute("update tblFutTraders set Multiple = 7, FUTAccount = 'F-500' "
+                  "where TraderID = 'ALICE'");
+    update();
+    EXPECT_EQ(dialogs.boxes().back().text,
+              "Are you sure you want to save all the changes for ALICE?");
+    EXPECT_EQ(stored(), "F-500 4500.00 7.00 3.00");
+    EXPECT_EQ(
+        audits(AuditTraderChange).mid(1),
+        (QStringList{"ALICE, New Futures Account = F-500", "Trader ALICE has FBP Multiple of 7"}));
+    EXPECT_EQ(tag("txtFuturesAccount"), "0");
+    EXPECT_EQ(tag("txtFBPMultiple"), "0");
 }
 
 TEST_F(FuturesTest, KeyFilters) {

@@ -135,11 +135,13 @@ TEST_F(LinksTest, DeleteAsksAndReloads) {
     QTreeWidget* list = links().lvLinks;
     list->setCurrentItem(list->topLevelItem(0));
     const QString id = list->topLevelItem(0)->text(0);
-    dialogs.expect("Are you sure you want to delete link id: " + id + " ?", vbNo);
+    dialogs.expect("Are you sure you want to delete link id: " + id + " ?\r\n\r\nTrader: ALICE",
+                   vbNo);
     QTest::mouseClick(links().cmdDeleteLink, Qt::LeftButton);
     EXPECT_EQ(count("select count(*) from tblMultiAccount"), 3);
 
-    dialogs.expect("Are you sure you want to delete link id: " + id + " ?", vbYes)
+    dialogs
+        .expect("Are you sure you want to delete link id: " + id + " ?\r\n\r\nTrader: ALICE", vbYes)
         .expect("Deletion succeeded.");
     QTest::mouseClick(links().cmdDeleteLink, Qt::LeftButton);
     EXPECT_EQ(dialogs.boxes().back().icon(), vbInformation);

@@ -508,6 +508,40 @@ TEST_F(KillSwitchTest, AServerThatResetsIsNamedInEachRecordAndTheClosingBox) {
               (QStringList{"T1 0", "T3 0", "T5 0"}));
 }
 
+// A configuration server that accepts every connection and resets it at
+// once gets no text: both traders of the firm are named in the closing box
+// and audited as not sent, also the first, whose text went out on a
+// connection that the server had not yet reset when it was written.
+TEST_F(KillSwitchTest, AServerThatResetsEveryConnectionIsNamedForEveryTrader) {
+    TcpListener resetting;
+    resetting.resetEachConnection();
+    resetting.pauseAccepting();
+    const QString reset = resetting.address(), up = upServer->address();
+    Messaging().ConnectConfigServers(reset + "|" + up, ConsoleLinkWiring(qbtest::TestSession()));
+    ASSERT_TRUE(test::WaitUntil([] {
+        return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState &&
+               Messaging().configLinks().state(1) == QAbstractSocket::ConnectedState;
+    }));
+    // From the question on, the server takes the connection that waits for it.
+    dialogs.onBox = [&](const test::RecordedBox& box) {
+        if (box.text == kQuestion)
+            resetting.resumeAccepting();
+    };
+    dialogs.expect(kQuestion, vbYes)
+        .expect("Unable to send message to config server at " + reset)
+        .expect("Buying power is zero and trading stopped for all User IDs within firm = KSTR, "
+                "but these traders were not told of it:\r\n\r\n"
+                "T2: not sent to config server " +
+                reset + "\r\nT4: not sent to config server " + reset);
+    kill("KSTR");
+    const QString notSent =
+        ", Buying Power = 0 saved but not sent to config server " + reset + "\r\n";
+    EXPECT_EQ(details(10), (QStringList{"Kill Switch, Zero killed firm = KSTR", "T2" + notSent,
+                                        "T4" + notSent}));
+    EXPECT_TRUE(upServer->waitForReceived(1, "T2|%BP|0|T2@T4|%BP|0|T4@"));
+    EXPECT_EQ(resetting.received(), QByteArray());
+}
+
 TEST_F(KillSwitchTest, NoRefusalAndNoTraders) {
     // Kill without a firm does nothing; No sends and writes nothing.
     killSwitch().btnKill->setEnabled(true);

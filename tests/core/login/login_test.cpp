@@ -323,9 +323,8 @@ TEST_F(LoginWindowTest, InjectionTextsChangeNothingAndAreRefused) {
     expectStillOpen();
     ado::Recordset admins = cn().execute("select count(*) as n from tblAdministrator");
     EXPECT_EQ(admins["n"].toInt(), 1);
-    ado::Recordset stored =
-        cn().execute("select ua_check_admin_password('ADM1', ?) as r", {kPassword});
-    EXPECT_EQ(stored["r"].toInt(), 0);
+    EXPECT_EQ(db().ownerColumn("select ua_check_admin_password('ADM1', ?)", {kPassword}),
+              QStringList{"0"});
 }
 
 TEST_F(LoginWindowTest, DatabaseFailureShowsTheErrorBoxAndEnds) {

@@ -44,6 +44,16 @@ int carefulAnswer(const qb::MessageBoxRequest& box) {
 
 } // namespace
 
+bool LookUpAliceInEditor(QWidget& window, int view) {
+    if (window.objectName() != QLatin1String("frmUserMgmt") || view != 1)
+        return false;
+    auto* box = window.findChild<QLineEdit*>(QStringLiteral("txtUser"));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("ALICE"));
+    QTest::keyClick(box, Qt::Key_Return);
+    return true;
+}
+
 CarefulDialogs::CarefulDialogs() : previous_(qb::setDialogs(this)) {}
 
 CarefulDialogs::~CarefulDialogs() {

@@ -48,6 +48,10 @@ private:
     qb::MousePointerShape pointer_ = qb::vbDefault;
 };
 
+// A walk's next view (WalkOptions::nextView) of the account editor: view 1
+// with ALICE looked up, so the buttons that act on a trader open their dialogs.
+bool LookUpAliceInEditor(QWidget& window, int view);
+
 class DemoConsole {
 public:
     // Fails the current test (ASSERT-style: check HasFatalFailure) when the
