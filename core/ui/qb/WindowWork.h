@@ -46,17 +46,7 @@ public:
     // exists.
     template <class Step>
     std::function<void(const Step&)> steps(std::function<void(const Step&)> shown) {
-        auto self = std::make_shared<QPointer<WindowWork>>(this);
-        return [self, shown = std::move(shown)](const Step& step) {
-            // Where the outcome goes too, so the steps come first.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, shown, step] {
-                    if (*self)
-                        shown(step);
-                },
-                Qt::QueuedConnection);
-        };
+        return async::Reporter<Step>(this, std::move(shown));
     }
 
     // Runs `then` once the trader list is in place (at once when it is):
