@@ -73,9 +73,4 @@ Outcome<FirmKilled> KillFirm(const Access& access, const QString& mpid) {
     });
 }
 
-Outcome<Nothing> RecordAudit(const Access& access, int32_t code, const QString& details) {
-    return OnDatabase(access, Db::Current,
-                      [&](ado::Connection& cn) { InsertAudit(cn, access, code, details); });
-}
-
 } // namespace qb

@@ -145,7 +145,7 @@ void frmKillSwitch::RecordNextTrader() {
     work_->start(
         {lstMPID, btnKill, cmdCancel},
         [access = Access::Of(session_), details = toRecord_.takeFirst()] {
-            return RecordAudit(access, AuditTraderChange, details);
+            return WriteAuditRecord(access, AuditTraderChange, details);
         },
         [this](const Outcome<Nothing>& recorded) {
             if (recorded.isFailed())

@@ -42,11 +42,6 @@ HostUsersRead HostUsersOf(const RowsSoFar<HostUser>& read) {
 
 } // namespace
 
-Outcome<Nothing> WriteAuditRecord(const Access& access, int32_t code, const QString& details) {
-    return OnDatabase(access, Db::Current,
-                      [&](ado::Connection& cn) { InsertAudit(cn, access, code, details); });
-}
-
 // ---- server host management
 
 Outcome<QStringList> ReadServerHosts(const Access& access, const QString& code) {

@@ -83,9 +83,4 @@ Outcome<QString> FindExecutorOfOrder(const Access& access, const QString& rowId)
                       [tkid](ado::Connection& cn) { return ExecutorAddressOfOrder(cn, tkid); });
 }
 
-Outcome<Nothing> WriteAuditRecord(const Access& access, int32_t code, const QString& details) {
-    return OnDatabase(access, Db::Current,
-                      [&](ado::Connection& cn) { InsertAudit(cn, access, code, details); });
-}
-
 } // namespace qb

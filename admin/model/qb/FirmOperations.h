@@ -46,7 +46,4 @@ struct FirmKilled {
 };
 Outcome<FirmKilled> KillFirm(const Access& access, const QString& mpid);
 
-// One audit record in the acting administrator's name.
-Outcome<Nothing> RecordAudit(const Access& access, int32_t code, const QString& details);
-
 } // namespace qb

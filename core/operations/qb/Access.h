@@ -93,4 +93,11 @@ inline std::optional<DbFailure> AuditOrFailure(ado::Connection& cn, const Access
     return std::nullopt;
 }
 
+// An audit record as an operation of its own, on the production database.
+inline Outcome<Nothing> WriteAuditRecord(const Access& access, int32_t code,
+                                         const QString& details) {
+    return OnDatabase(access, Db::Current,
+                      [&](ado::Connection& cn) { InsertAudit(cn, access, code, details); });
+}
+
 } // namespace qb

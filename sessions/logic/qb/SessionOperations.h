@@ -17,9 +17,6 @@
 
 namespace qb {
 
-// One audit record in the acting administrator's name.
-Outcome<Nothing> WriteAuditRecord(const Access& access, int32_t code, const QString& details);
-
 // ---- server host management
 
 // The hosts of one server code.

@@ -63,7 +63,4 @@ ChangeTrades(const Access& access, TradeChange change, const QString& target,
 // ticket id that is no number fails as the look-up does.
 Outcome<QString> FindExecutorOfOrder(const Access& access, const QString& rowId);
 
-// One audit record in the administrator's name.
-Outcome<Nothing> WriteAuditRecord(const Access& access, int32_t code, const QString& details);
-
 } // namespace qb
