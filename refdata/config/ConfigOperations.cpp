@@ -2,6 +2,7 @@
 
 #include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
+#include "qb/GatewayChanges.h"
 #include "qb/VbRuntime.h"
 
 #include <QLocale>
