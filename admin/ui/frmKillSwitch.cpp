@@ -111,46 +111,39 @@ void frmKillSwitch::TakeKill(const QString& mpid, const FirmKilled& killed) {
     traders_ = int(toTell_.size());
     told_ = 0;
     notTold_.clear();
-    TellTraders();
+    TellNextTrader();
 }
 
-void frmKillSwitch::TellTraders() {
-    const QString amount = QStringLiteral("0");
-    toRecord_.clear();
-    while (!toTell_.isEmpty()) {
-        const std::optional<QString> id = toTell_.takeFirst();
-        QString details;
-        try {
-            if (!id)
-                Raise(vbErrInvalidNull);
-            details = SendBuyingPower(*id, amount);
-        } catch (const std::exception& error) {
-            const QString reason = ErrorDescription(error);
-            notTold_.append((id ? *id : QStringLiteral("?")) + QStringLiteral(": ") + reason);
-            if (id)
-                details = firms::BuyingPowerNotSentAuditDetails(*id, amount, reason);
-        }
-        ++told_;
-        if (!details.isEmpty())
-            toRecord_.append(details);
-    }
+void frmKillSwitch::TellNextTrader() {
+    if (toTell_.isEmpty())
+        return EndKill();
     lblProgress->setText(QStringLiteral("Traders told: %1 of %2").arg(told_).arg(traders_));
     lblProgress->show();
-    RecordNextTrader();
-}
-
-void frmKillSwitch::RecordNextTrader() {
-    if (toRecord_.isEmpty())
-        return EndKill();
+    const std::optional<QString> id = toTell_.takeFirst();
+    const QString amount = QStringLiteral("0");
+    QString details;
+    try {
+        if (!id)
+            Raise(vbErrInvalidNull);
+        details = SendBuyingPower(*id, amount);
+    } catch (const std::exception& error) {
+        const QString reason = ErrorDescription(error);
+        notTold_.append((id ? *id : QStringLiteral("?")) + QStringLiteral(": ") + reason);
+        if (id)
+            details = firms::BuyingPowerNotSentAuditDetails(*id, amount, reason);
+    }
+    ++told_;
+    if (details.isEmpty())
+        return TellNextTrader();
     work_->start(
         {lstMPID, btnKill, cmdCancel},
-        [access = Access::Of(session_), details = toRecord_.takeFirst()] {
+        [access = Access::Of(session_), details] {
             return WriteAuditRecord(access, AuditTraderChange, details);
         },
         [this](const Outcome<Nothing>& recorded) {
             if (recorded.isFailed())
                 ShowDBError(recorded.failure()); // the run goes on
-            RecordNextTrader();
+            TellNextTrader();
         });
 }
 

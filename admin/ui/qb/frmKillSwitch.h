@@ -40,12 +40,9 @@ private:
     void Form_Load();
     void btnKill_Click();
     void TakeKill(const QString& mpid, const FirmKilled& killed);
-    // Tells every trader back to back, as one burst to the servers (a link
-    // that fails is not reopened between two traders), then records them.
-    void TellTraders();
-    // Starts the next trader's audit record; the last one ends the run with
-    // its box.
-    void RecordNextTrader();
+    // Tells the next trader, then starts his audit record; the last one ends
+    // the run with its box.
+    void TellNextTrader();
     void EndKill();
     // Tells the servers one trader's buying power: answers the details of
     // his audit record, which names the configuration servers the text did
@@ -56,7 +53,6 @@ private:
     // and those who could not be told ("trader: reason").
     QString killedFirm_;
     QList<std::optional<QString>> toTell_;
-    QStringList toRecord_; // audit details, in the order told
     int told_ = 0;
     int traders_ = 0;
     QStringList notTold_;
