@@ -4,7 +4,6 @@
 #include "qb/Forms.h"
 #include "qb/SharedLists.h"
 #include "qb/cRegistry.h"
-#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -173,7 +172,6 @@ frmTrade& ReportsTest::open() {
     window_ = static_cast<frmTrade*>(
         forms::Open(QStringLiteral("frmTrade"), forms::Mode::SingleRestored));
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_.data()));
-    EXPECT_TRUE(qbtest::WaitForOperations());
     return *window_;
 }
 
@@ -183,7 +181,6 @@ void ReportsTest::activateAgain() {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&other_));
     window_->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_.data()));
-    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 QAction* ReportsTest::item(const char* name) {
@@ -193,10 +190,9 @@ QAction* ReportsTest::item(const char* name) {
 void ReportsTest::launch(const char* name) {
     if (QAction* menuItem = item(name)) {
         menuItem->trigger();
-    } else {
-        QPushButton* button = window_->findChild<QPushButton*>(QString::fromLatin1(name));
-        ASSERT_NE(button, nullptr) << name;
-        button->click();
+        return;
     }
-    EXPECT_TRUE(qbtest::WaitForOperations());
+    QPushButton* button = window_->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
 }

@@ -5,7 +5,6 @@
 #include "qb/Forms.h"
 #include "qb/SimpleCombo.h"
 #include "qb/cRegistry.h"
-#include "qbtest/Operations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -412,9 +411,7 @@ TEST_F(ReportsTest, AReaderOfTheClosedWindowSeesTheDefaultsAndTheFlagsAndSlotsOu
     grantAll();
     // Read while not loaded: the window loads hidden.
     ASSERT_EQ(forms::Find("frmTrade"), nullptr);
-    ReportCriteria criteria;
-    WhenReportCriteria(&other_, [&criteria](const ReportCriteria& read) { criteria = read; });
-    ASSERT_TRUE(qbtest::WaitForOperations());
+    ReportCriteria criteria = ReadReportCriteria();
     auto* hidden = qobject_cast<frmTrade*>(forms::Find("frmTrade"));
     ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(hidden->isVisible());

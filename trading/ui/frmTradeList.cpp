@@ -1,17 +1,14 @@
 #include "qb/frmTradeList.h"
 
-#include "qb/Async.h"
 #include "qb/CriteriaReader.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/FormRights.h"
 #include "qb/ListCriteria.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/TextFit.h"
 #include "qb/UAPerms.h"
-#include "qb/WindowWork.h"
 #include "qb/frmPleaseWait.h"
 
 #include <QApplication>
@@ -126,7 +123,7 @@ void TradeListView::mouseReleaseEvent(QMouseEvent* event) {
 // ---------------------------------------------------------------- window
 
 frmTradeList::frmTradeList(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
+    : QWidget(parent, Qt::Window), session_(session) {
     setObjectName(QStringLiteral("frmTradeList"));
     setWindowTitle(QStringLiteral("Trade List"));
     resize(pixels(17025), pixels(7965));
@@ -168,15 +165,15 @@ frmTradeList::frmTradeList(Session& session, QWidget* parent)
 
     iFormHeight = height();
     iFormWidth = width();
-    mTradeListPerms = std::make_unique<UAPerms>(session_);
-    PrepareLayout();
-    // Once the window is up (a box of the load shows over it).
-    loadStarted_ = true;
-    QTimer::singleShot(0, this, &frmTradeList::RunLoad);
-    ReadFormRights(*work_, session_, *mTradeListPerms, QStringLiteral("frmTradeList"), [this] {
-        rightsIn_ = true;
-        ApplyRights();
-    });
+    try {
+        mTradeListPerms = std::make_unique<UAPerms>(session_);
+        mTradeListPerms->RetrieveFormObjects(QStringLiteral("frmTradeList"));
+    } catch (const RuntimeError&) {
+    }
+    try {
+        PrepareLayout();
+    } catch (const RuntimeError&) {
+    }
 }
 
 frmTradeList::~frmTradeList() {
@@ -203,6 +200,9 @@ void frmTradeList::PrepareLayout() {
         sorted_->sort(sortKey_, sortOrder_);
         lvTrades->header()->setSortIndicator(sortKey_, sortOrder_);
     }
+    const auto allowed = [this](const char* right) {
+        return mTradeListPerms && mTradeListPerms->isAllowed(QLatin1String(right));
+    };
     if (mode_.bTrade) {
         setWindowTitle(mode_.bAwayTrade ? QStringLiteral("Away Trades Report")
                                         : QStringLiteral("Trades Report"));
@@ -230,6 +230,7 @@ void frmTradeList::PrepareLayout() {
             cmdCancelDisplayedOrders->move(cmdMove->pos());
             cmdCancelDisplayedOrders->setVisible(true);
             cmdClose->move(cmdClose->x() + cmdCopy->x() - cmdPrint->x(), cmdClose->y());
+            cmdKillDisplayedOrders->setEnabled(allowed("cmdKillOrder"));
             cmdKillDisplayedOrders->setVisible(true);
         } else {
             cmdCancelDisplayedOrders->setVisible(false);
@@ -238,29 +239,27 @@ void frmTradeList::PrepareLayout() {
             cmdKillOrder->move(cmdMove->pos());
         }
     }
-    // What a right governs waits for the rights.
-    ApplyRights();
-}
-
-void frmTradeList::ApplyRights() {
-    const auto allowed = [this](const char* right) {
-        return rightsIn_ && mTradeListPerms->isAllowed(QLatin1String(right));
-    };
-    if (!mode_.bTrade && mode_.bPending)
-        cmdKillDisplayedOrders->setEnabled(allowed("cmdKillOrder"));
     cmdBreak->setEnabled(allowed("cmdBreak"));
     cmdMove->setEnabled(allowed("cmdMove"));
     cmdKillOrder->setEnabled(allowed("cmdKillOrder"));
 }
 
-void frmTradeList::RunLoad() {
-    if (mode_.bTrade)
-        LoadTrades();
-    else
-        LoadTickets();
+void frmTradeList::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!loadStarted_) {
+        loadStarted_ = true;
+        QTimer::singleShot(0, this, &frmTradeList::RunLoad);
+    }
 }
 
-void frmTradeList::FinishLoad() {
+void frmTradeList::RunLoad() {
+    try {
+        if (mode_.bTrade)
+            LoadTrades();
+        else
+            LoadTickets();
+    } catch (const RuntimeError&) {
+    }
     AutoSizeColumns();
     FitToColumns();
     loaded_ = true;
@@ -270,12 +269,6 @@ void frmTradeList::FinishLoad() {
 }
 
 void frmTradeList::closeEvent(QCloseEvent* event) {
-    // A break or move runs to its end and tells it; the window closes then.
-    if (changing_) {
-        closeRequested_ = true;
-        event->ignore();
-        return;
-    }
     if (loadStarted_ && !loaded_) {
         closeRequested_ = true;
         if (currentWait_)
@@ -445,8 +438,8 @@ void frmTradeList::ShowPendingRows() {
     shownClock_.start();
 }
 
-bool frmTradeList::RunQuery(ListQuery& query, ListKind kind, RangePart part,
-                            const ListQueryBounds& bounds, const ReportCriteria& criteria) {
+bool frmTradeList::RunQuery(ListKind kind, RangePart part, const ListQueryBounds& bounds,
+                            const ReportCriteria& criteria, bool* initFailed) {
     frmPleaseWait wait(this);
     wait.setAttribute(Qt::WA_DeleteOnClose, false);
     wait.lblWait->setText(QStringLiteral("Running query..."));
@@ -465,12 +458,22 @@ bool frmTradeList::RunQuery(ListQuery& query, ListKind kind, RangePart part,
         }
         AcceptBatch(source, batch, first, wait);
     };
-    if (kind == ListKind::Trades)
-        static_cast<GetTrades&>(query).ExecuteQuery(TradeArgs(criteria, mode_.bAwayTrade, bounds),
-                                                    wait, receiver);
-    else
-        static_cast<GetTickets&>(query).ExecuteQuery(TicketArgs(criteria, mode_.bPending, bounds),
-                                                     wait, receiver);
+    const int16_t type = int16_t(bounds.database);
+    if (kind == ListKind::Trades) {
+        GetTrades query(session_);
+        query.Init(type);
+        const TradeQueryArgs args = TradeArgs(criteria, mode_.bAwayTrade, bounds);
+        query.ExecuteQuery(args, wait, receiver);
+    } else {
+        GetTickets query(session_);
+        const bool ready = query.Init(type);
+        if (!ready && initFailed)
+            *initFailed = true;
+        if (ready || !initFailed) {
+            const TicketQueryArgs args = TicketArgs(criteria, mode_.bPending, bounds);
+            query.ExecuteQuery(args, wait, receiver);
+        }
+    }
     ShowPendingRows();
     wait.hide();
     currentWait_ = nullptr;
@@ -479,53 +482,6 @@ bool frmTradeList::RunQuery(ListQuery& query, ListKind kind, RangePart part,
         return false;
     }
     return true;
-}
-
-void frmTradeList::ReleaseQuery(std::shared_ptr<ListQuery> query) {
-    async::Run(
-        this,
-        [query = std::move(query)] {
-            query->Release();
-            return Outcome<Nothing>::Done();
-        },
-        [](const Outcome<Nothing>&) {});
-}
-
-void frmTradeList::RunPart(ListKind kind, RangePart part, const ListQueryBounds& bounds,
-                           const ReportCriteria& criteria, bool initFailureStops,
-                           std::function<void()> next) {
-    work_->start(
-        {},
-        [made = MakeListQuery(Access::Of(session_), kind), type = int16_t(bounds.database)] {
-            return InitListQuery(made, type);
-        },
-        [this, kind, part, bounds, criteria, initFailureStops,
-         next = std::move(next)](const Outcome<std::shared_ptr<ListQuery>>& opened) {
-            const std::shared_ptr<ListQuery> query = opened.isDone() ? opened.value() : nullptr;
-            if (!query || closeRequested_) {
-                if (opened.isFailed())
-                    ShowDBError(opened.failure());
-                if (query)
-                    ReleaseQuery(query);
-                FinishLoad();
-                return;
-            }
-            if (!query->ready()) {
-                MsgBox(query->ConnectFailedText(), vbOKOnly);
-                // A ticket list whose connection failed loads nothing and shows no totals.
-                if (initFailureStops) {
-                    SetMousePointer(vbDefault);
-                    FinishLoad();
-                    return;
-                }
-            }
-            const bool goesOn = RunQuery(*query, kind, part, bounds, criteria);
-            ReleaseQuery(query);
-            if (goesOn)
-                next();
-            else
-                FinishLoad();
-        });
 }
 
 void frmTradeList::LoadTrades() {
@@ -545,57 +501,43 @@ void frmTradeList::LoadList(ListKind kind) {
     counters_ = {};
     pendingRows_.clear();
     shownClock_.invalidate();
-    try {
-        WhenReportCriteria(
-            this, [this, kind](const ReportCriteria& criteria) { LoadWith(kind, criteria); });
-    } catch (const RuntimeError& error) {
-        ShowDBError(error);
-        FinishLoad();
-    }
-}
-
-void frmTradeList::LoadWith(ListKind kind, const ReportCriteria& criteria) {
     const bool tickets = kind == ListKind::Tickets;
     try {
+        ReportCriteria criteria = ReadReportCriteria();
         if (tickets)
             TimeInForceCode(criteria.txtTIF); // a bad TIF stops the load before any query
         const DateRangeOutcome outcome = ListDateRangeRule(
             criteria.startDate, criteria.endDate, tickets && mode_.bPending, ReportToday());
-        const auto end = [this, tickets] {
-            EndLoad(tickets);
-            FinishLoad();
-        };
         if (outcome != DateRangeOutcome::SplitAtToday) {
-            RunPart(kind, RangePart::Only, OnlyBounds(criteria, outcome), criteria, tickets, end);
-            return;
+            // A ticket list whose connection failed loads nothing and shows no totals.
+            bool initFailed = false;
+            if (!RunQuery(kind, RangePart::Only, OnlyBounds(criteria, outcome), criteria,
+                          tickets ? &initFailed : nullptr))
+                return;
+            if (initFailed) {
+                SetMousePointer(vbDefault);
+                return;
+            }
+        } else {
+            // Each half reads the criteria and the clock when it is prepared.
+            if (!RunQuery(kind, RangePart::HistoricHalf,
+                          HistoricHalfBounds(criteria.startDate,
+                                             ListTimeCriterion(criteria.cmbStartTime),
+                                             ReportToday()),
+                          criteria))
+                return;
+            criteria = ReadReportCriteria();
+            if (!RunQuery(kind, RangePart::RecentHalf,
+                          RecentHalfBounds(criteria.endDate, ListTimeCriterion(criteria.cmbEndTime),
+                                           ReportToday()),
+                          criteria))
+                return;
         }
-        // Each half reads the criteria and the clock when it is prepared.
-        RunPart(kind, RangePart::HistoricHalf,
-                HistoricHalfBounds(criteria.startDate, ListTimeCriterion(criteria.cmbStartTime),
-                                   ReportToday()),
-                criteria, false, [this, kind, end] {
-                    try {
-                        WhenReportCriteria(this, [this, kind, end](const ReportCriteria& later) {
-                            try {
-                                RunPart(kind, RangePart::RecentHalf,
-                                        RecentHalfBounds(later.endDate,
-                                                         ListTimeCriterion(later.cmbEndTime),
-                                                         ReportToday()),
-                                        later, false, end);
-                            } catch (const RuntimeError& error) {
-                                ShowDBError(error);
-                                FinishLoad();
-                            }
-                        });
-                    } catch (const RuntimeError& error) {
-                        ShowDBError(error);
-                        FinishLoad();
-                    }
-                });
     } catch (const RuntimeError& error) {
         ShowDBError(error);
-        FinishLoad();
+        return;
     }
+    EndLoad(tickets);
 }
 
 void frmTradeList::EndLoad(bool tickets) {
