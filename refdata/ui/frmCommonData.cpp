@@ -94,6 +94,8 @@ void frmCommonData::Form_Load() {
     work_->start(
         {ListView_CommonData}, [access = Access::Of(session_)] { return ReadCommonData(access); },
         [this](const Outcome<CommonDataLoad>& load) {
+            if (!perms_)
+                return; // closed while it loaded
             if (load.isFailed())
                 return ShowDBError(load.failure());
             LoadData(load.value().pairs);

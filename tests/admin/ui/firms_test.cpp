@@ -529,8 +529,10 @@ TEST_F(KillSwitchTest, AServerThatResetsEveryConnectionIsNamedForEveryTrader) {
         if (box.text == kQuestion)
             resetting.resumeAccepting();
     };
+    // The link is retried while the kill runs: whether it is down at each
+    // send, and so how often this box comes, hangs on timing.
+    dialogs.allow("Unable to send message to config server at " + reset);
     dialogs.expect(kQuestion, vbYes)
-        .expect("Unable to send message to config server at " + reset)
         .expect("Buying power is zero and trading stopped for all User IDs within firm = KSTR, "
                 "but these traders were not told of it:\r\n\r\n"
                 "T2: not sent to config server " +
