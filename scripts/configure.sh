@@ -57,14 +57,16 @@ cmake -S "$root" -B "$build" "${options[@]}" | sed -u 's/^/  /'
 
 batches | xargs -0 -r perl -e '
   use File::Basename;
-  use File::Spec;
   my ($root, $before) = splice @ARGV, 0, 2;
   local $/;
   for my $batch (@ARGV) {
     open my $in, "<", $batch or die "$batch: $!";
     my $text = <$in>;
     close $in;
-    my $up = File::Spec->abs2rel($root, dirname($batch));
+    open my $rel, "-|", "realpath", "-m", "--relative-to=" . dirname($batch), $root
+      or die "realpath: $!";
+    (my $up = <$rel>) =~ s/\n\z//;
+    close $rel or die "realpath failed for $batch";
     (my $relative = $text) =~ s{^#include "\Q$root\E/}{#include "$up/}mg;
     if ($relative ne $text) {
       open my $out, ">", $batch or die "$batch: $!";
