@@ -47,6 +47,7 @@ protected:
 
     // Checks (or unchecks) the shown row with the space bar, as a user does.
     static void checkWithSpace(qb::frmTradeList& list, int shownRow);
+    // Clicks and waits for what the click started.
     static void press(QPushButton* button);
 
     // The texts of a row as the list shows it, in read order.

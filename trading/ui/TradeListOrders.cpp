@@ -1,13 +1,13 @@
 // The trade list's executor link: the selected order, or every displayed
 // order, cancelled or killed on the executor that holds it.
-#include "qb/Audit.h"
+#include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
 #include "qb/SocketErrors.h"
-#include "qb/TradingCalls.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmTradeList.h"
 
 #include <QCoreApplication>
@@ -39,22 +39,6 @@ void frmTradeList::WaitForLink(const std::function<bool()>& done, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-QString frmTradeList::QueryExecutorForOrder(const QString& orderid) {
-    try {
-        const std::optional<QString> id = ExecutorOrderId(orderid);
-        if (!id)
-            Raise(vbErrTypeMismatch);
-        bool number = false;
-        const int32_t tkid = id->toInt(&number);
-        if (!number)
-            Raise(vbErrOverflow);
-        return ExecutorAddressOfOrder(session_.cnCurrent, tkid);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-        return {};
-    }
-}
-
 void frmTradeList::ConnectToExecutor(const QString& IP) {
     const QPointer<QTcpSocket> socket(wsCancelOrder);
     if (socket->state() != QAbstractSocket::UnconnectedState)
@@ -76,7 +60,7 @@ void frmTradeList::ConnectToExecutor(const QString& IP) {
 
 void frmTradeList::wsCancelOrder_Error(QAbstractSocket::SocketError error) {
     // An executor closing an idle link is no news.
-    if (!actionRunning_ && error == QAbstractSocket::RemoteHostClosedError)
+    if (!ordersRunning_ && error == QAbstractSocket::RemoteHostClosedError)
         return;
     MsgBox(QStringLiteral("Communication error - ") + SocketErrorText(*wsCancelOrder),
            vbOKOnly | vbExclamation);
@@ -88,15 +72,11 @@ void frmTradeList::wsCancelOrder_SendComplete(qint64 bytes) {
         bSendPending = false;
 }
 
-frmTradeList::OrderResult frmTradeList::OrderAt(int row, OrderAction action, bool confirm) {
+frmTradeList::OrderResult frmTradeList::SendOrder(int row, OrderAction action, bool confirm,
+                                                  const QString& address) {
     const QString id = model_->toolTip(row);
-    if (id.isEmpty())
-        return OrderResult::Skipped;
     const QString user = model_->text(row, 0);
     const QPointer<frmTradeList> self(this);
-    const QString address = QueryExecutorForOrder(id);
-    if (Gone(self))
-        return OrderResult::Closed;
     const std::optional<QString> orderId = ExecutorOrderId(id);
     if (!orderId || !IsExecutorAddress(address))
         return OrderResult::NoAddress;
@@ -135,10 +115,10 @@ frmTradeList::OrderResult frmTradeList::OrderAt(int row, OrderAction action, boo
         WaitForLink([&] { return !linked(socket) || !bSendPending; }, -1);
         if (Gone(self))
             return OrderResult::Closed;
-        // The row goes, and the audit says so, only once the bytes went out.
+        // The row goes, and the audit says so (the caller), only once the
+        // bytes went out.
         if (!bSendPending) {
             model_->takeRow(row);
-            WriteAudit(session_, AuditTradeBreakCancel, OrderAuditText(action, id));
             sent = true;
         }
     } else if (box(LostConnectionText(action, id, user, address), vbOKOnly | vbExclamation) < 0) {
@@ -150,20 +130,87 @@ frmTradeList::OrderResult frmTradeList::OrderAt(int row, OrderAction action, boo
     return sent ? OrderResult::Sent : OrderResult::NotSent;
 }
 
-frmTradeList::OrderResult frmTradeList::CancelOrderAt(int index, bool confirm) {
-    return OrderAt(sorted_->mapToSource(sorted_->index(index - 1, 0)).row(), OrderAction::Cancel,
-                   confirm);
+void frmTradeList::NextOrder(std::shared_ptr<OrderRun> run) {
+    // Rows without an order id stay as they are.
+    while (run->next < run->rows.size() && model_->toolTip(run->rows[run->next]).isEmpty())
+        ++run->next;
+    if (run->next >= run->rows.size()) {
+        EndOrders(run);
+        return;
+    }
+    const int row = run->rows[run->next];
+    const QString id = model_->toolTip(row);
+    work_->start(
+        {}, [access = Access::Of(session_), id] { return FindExecutorOfOrder(access, id); },
+        [this, run, row, id](const Outcome<QString>& found) {
+            const QPointer<frmTradeList> self(this);
+            try {
+                // A failed look-up is told; the order counts as one without an address.
+                QString address;
+                if (found.isFailed())
+                    ShowDBError(found.failure());
+                else
+                    address = found.value();
+                if (Gone(self))
+                    return;
+                const QString user = model_->text(row, 0);
+                const OrderResult result = SendOrder(row, run->action, run->confirm, address);
+                if (result == OrderResult::Closed)
+                    return;
+                if (result == OrderResult::NoAddress) {
+                    if (run->all)
+                        run->skipped += OrderLine(id, user);
+                    else
+                        MsgBox(NoExecutorText(run->action, id, user), vbOKOnly | vbExclamation);
+                }
+                if (result == OrderResult::Sent)
+                    AuditOrder(run, row, id);
+                else
+                    AfterOrder(run, row, false);
+            } catch (const std::exception& error) {
+                if (!self)
+                    return;
+                ordersRunning_ = false;
+                ShowDBError(error);
+            }
+        });
 }
 
-frmTradeList::OrderResult frmTradeList::KillOrderAt(int index, bool confirm) {
-    return OrderAt(sorted_->mapToSource(sorted_->index(index - 1, 0)).row(), OrderAction::Kill,
-                   confirm);
+// The audit of a sent order is written before the next order starts, so
+// the records follow the orders.
+void frmTradeList::AuditOrder(const std::shared_ptr<OrderRun>& run, int row, const QString& id) {
+    work_->start(
+        {},
+        [access = Access::Of(session_), details = OrderAuditText(run->action, id)] {
+            return WriteAuditRecord(access, AuditTradeBreakCancel, details);
+        },
+        [this, run, row](const Outcome<Nothing>& written) {
+            const QPointer<frmTradeList> self(this);
+            if (written.isFailed())
+                ShowDBError(written.failure());
+            if (!Gone(self))
+                AfterOrder(run, row, true);
+        });
+}
+
+void frmTradeList::AfterOrder(const std::shared_ptr<OrderRun>& run, int row, bool taken) {
+    if (taken)
+        for (size_t later = run->next + 1; later < run->rows.size(); ++later)
+            if (run->rows[later] > row)
+                --run->rows[later];
+    ++run->next;
+    NextOrder(run);
+}
+
+void frmTradeList::EndOrders(const std::shared_ptr<OrderRun>& run) {
+    ordersRunning_ = false;
+    if (run->all && !run->skipped.isEmpty())
+        MsgBox(NoExecutorListText(run->action, run->skipped), vbOKOnly | vbExclamation);
 }
 
 void frmTradeList::OneOrder(OrderAction action) {
-    if (actionRunning_ || !loaded_)
+    if (ActionRunning() || !loaded_)
         return;
-    ActionScope scope(this);
     try {
         const QItemSelectionModel* selection = lvTrades->selectionModel();
         const QModelIndexList rows = selection->selectedRows();
@@ -181,54 +228,45 @@ void frmTradeList::OneOrder(OrderAction action) {
             MsgBox(QStringLiteral("Invalid Selection!"), vbOKOnly);
             return;
         }
-        const int row = sorted_->mapToSource(sorted_->index(chosen.row(), 0)).row();
-        const QString id = model_->toolTip(row);
-        const QString user = model_->text(row, 0);
-        const OrderResult result =
-            action == OrderAction::Cancel ? CancelOrderAt(index, true) : KillOrderAt(index, true);
-        if (result == OrderResult::NoAddress)
-            MsgBox(NoExecutorText(action, id, user), vbOKOnly | vbExclamation);
+        auto run = std::make_shared<OrderRun>();
+        run->action = action;
+        run->confirm = true;
+        run->rows = {sorted_->mapToSource(sorted_->index(index - 1, 0)).row()};
+        ordersRunning_ = true;
+        NextOrder(run);
     } catch (const std::exception& error) {
+        ordersRunning_ = false;
         ShowDBError(error);
     }
 }
 
 void frmTradeList::AllOrders(OrderAction action) {
-    if (actionRunning_ || !loaded_)
+    if (ActionRunning() || !loaded_)
         return;
-    ActionScope scope(this);
     const QPointer<frmTradeList> self(this);
     try {
         if (sorted_->rowCount() == 0)
             return;
-        if (MsgBox(OrdersQuestionText(action), vbYesNo | vbQuestion) != vbYes || Gone(self))
+        ordersRunning_ = true;
+        if (MsgBox(OrdersQuestionText(action), vbYesNo | vbQuestion) != vbYes || Gone(self)) {
+            if (self)
+                ordersRunning_ = false;
             return;
+        }
         // The model's rows, from the last shown to the first: the order of
         // the list as it stood at the question, whatever sorting follows.
-        std::vector<int> rows;
-        rows.reserve(size_t(sorted_->rowCount()));
+        auto run = std::make_shared<OrderRun>();
+        run->action = action;
+        run->all = true;
+        run->rows.reserve(size_t(sorted_->rowCount()));
         for (int shown = sorted_->rowCount() - 1; shown >= 0; --shown)
-            rows.push_back(sorted_->mapToSource(sorted_->index(shown, 0)).row());
-        QString skipped;
-        for (size_t next = 0; next < rows.size(); ++next) {
-            const int row = rows[next];
-            const QString id = model_->toolTip(row);
-            const QString user = model_->text(row, 0);
-            const OrderResult result = OrderAt(row, action, false);
-            if (result == OrderResult::Closed)
-                return;
-            if (result == OrderResult::NoAddress)
-                skipped += OrderLine(id, user);
-            if (result == OrderResult::Sent)
-                for (size_t later = next + 1; later < rows.size(); ++later)
-                    if (rows[later] > row)
-                        --rows[later];
-        }
-        if (!skipped.isEmpty())
-            MsgBox(NoExecutorListText(action, skipped), vbOKOnly | vbExclamation);
+            run->rows.push_back(sorted_->mapToSource(sorted_->index(shown, 0)).row());
+        NextOrder(run);
     } catch (const std::exception& error) {
-        if (self)
+        if (self) {
+            ordersRunning_ = false;
             ShowDBError(error);
+        }
     }
 }
 
