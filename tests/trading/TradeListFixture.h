@@ -22,6 +22,24 @@ public:
     qb::ReportCriteria Criteria() const { return current(); }
 };
 
+// The Reports window while its own load still runs: a reader waits for its end.
+class LoadingCriteriaStandIn : public CriteriaStandIn {
+    Q_OBJECT
+    Q_PROPERTY(bool Loading READ loading)
+public:
+    bool loading() const { return loading_; }
+    void endLoad() {
+        loading_ = false;
+        emit loadEnded();
+    }
+
+signals:
+    void loadEnded();
+
+private:
+    bool loading_ = true;
+};
+
 class TradeListTest : public CoreDbTest {
 protected:
     static const QDate kToday;

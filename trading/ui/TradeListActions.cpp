@@ -1,5 +1,6 @@
 // The trade list's actions on its checked trades (break, move) and on the
 // whole list (copy, print).
+#include "qb/Async.h"
 #include "qb/CurrentError.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -104,10 +105,11 @@ void frmTradeList::RunTradeAction(const std::vector<CheckedTrade>& trades,
             {trade.execId.toInt(), action.auditText(trade) + QStringLiteral(" : ") + reason});
     changing_ = true;
     // Each trade's row greys as its change is done.
-    const auto told = work_->steps<TradeChangeStep>([this, trades](const TradeChangeStep& step) {
-        if (step.changed)
-            model_->setGhosted(trades[step.index].row, true);
-    });
+    const auto told =
+        async::Reporter<TradeChangeStep>(this, [this, trades](const TradeChangeStep& step) {
+            if (step.changed)
+                model_->setGhosted(trades[step.index].row, true);
+        });
     work_->start(
         {cmdBreak, cmdMove, cmdClose},
         [access = Access::Of(session_), change = action.change, target = action.target, changes,

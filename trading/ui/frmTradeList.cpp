@@ -270,13 +270,11 @@ void frmTradeList::FinishLoad() {
 }
 
 void frmTradeList::closeEvent(QCloseEvent* event) {
-    // A break or move runs to its end and tells it; the window closes then.
-    if (changing_) {
-        closeRequested_ = true;
-        event->ignore();
-        return;
-    }
-    if (loadStarted_ && !loaded_) {
+    // A break or move runs to its end and tells it, and a query behind the
+    // wait window is cancelled first: the window closes when either has
+    // ended. A load that only waits (for the criteria, for its connection)
+    // is dropped with the window.
+    if (changing_ || currentWait_) {
         closeRequested_ = true;
         if (currentWait_)
             currentWait_->btnCancel->click();
@@ -284,6 +282,8 @@ void frmTradeList::closeEvent(QCloseEvent* event) {
         return;
     }
     ActionsClosing();
+    if (loadStarted_ && !loaded_)
+        SetMousePointer(vbDefault);
     QWidget::closeEvent(event);
 }
 
@@ -502,6 +502,11 @@ void frmTradeList::RunPart(ListKind kind, RangePart part, const ListQueryBounds&
         [this, kind, part, bounds, criteria, initFailureStops,
          next = std::move(next)](const Outcome<std::shared_ptr<ListQuery>>& opened) {
             const std::shared_ptr<ListQuery> query = opened.isDone() ? opened.value() : nullptr;
+            if (closed_) {
+                if (query)
+                    ReleaseQuery(query);
+                return;
+            }
             if (!query || closeRequested_) {
                 if (opened.isFailed())
                     ShowDBError(opened.failure());
@@ -555,6 +560,8 @@ void frmTradeList::LoadList(ListKind kind) {
 }
 
 void frmTradeList::LoadWith(ListKind kind, const ReportCriteria& criteria) {
+    if (closed_)
+        return;
     const bool tickets = kind == ListKind::Tickets;
     try {
         if (tickets)

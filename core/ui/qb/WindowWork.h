@@ -6,7 +6,6 @@
 // replaces one of that name still running (its outcome is dropped).
 #include "qb/Async.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -14,7 +13,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <utility>
 
 namespace qb {
@@ -38,15 +36,6 @@ public:
                        if (end(ticket, name))
                            ready(std::move(outcome));
                    });
-    }
-
-    // For a long operation that shows each step as it ends: the function it
-    // calls off the GUI thread after a step; `shown` gets the step on the GUI
-    // thread, in order and before the operation's outcome, while the window
-    // exists.
-    template <class Step>
-    std::function<void(const Step&)> steps(std::function<void(const Step&)> shown) {
-        return async::Reporter<Step>(this, std::move(shown));
     }
 
     // Runs `then` once the trader list is in place (at once when it is):

@@ -108,8 +108,9 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Closing during a load stops its query first; the window closes when
-    // the load has ended.
+    // Closing while a query runs behind the wait window stops it first; the
+    // window closes when the load has ended. A load still waiting for the
+    // criteria or its connection ends with the window.
     void closeEvent(QCloseEvent* event) override;
 
 private:
