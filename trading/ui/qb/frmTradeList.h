@@ -99,12 +99,9 @@ public:
     void LoadTrades();
     void LoadTickets();
 
-    // Points the link at the address: closes it, connects, and waits up to
-    // 4 s for the connection (processing events).
-    void ConnectToExecutor(const QString& IP);
-
 signals:
-    void loaded(); // the load and the layout after it have ended
+    void loaded();        // the load and the layout after it have ended
+    void linkBoxClosed(); // the box of a link error
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -168,17 +165,32 @@ private:
     void ConnectActions();
     void ActionsClosing();
     static bool Gone(const QPointer<frmTradeList>& self);
-    // Processes events until `done` holds, the window goes or `timeoutMs`
-    // (when not negative) has passed.
-    void WaitForLink(const std::function<bool()>& done, int timeoutMs);
+    // Runs `then` once `done` holds or `timeoutMs` (when not negative) has
+    // passed, unless the window has closed meanwhile; the window goes on
+    // meanwhile.
+    void WhenLink(std::function<bool()> done, int timeoutMs, std::function<void()> then);
+    // Points the link at the address: closes it, connects, and gives the
+    // connection up to 4 s before `then`.
+    void ConnectToExecutor(const QString& IP, std::function<void()> then);
     bool ActionRunning() const;
     void OneOrder(OrderAction action);
     void AllOrders(OrderAction action);
     // The run's next order: its executor looked up, then sent; the end of
     // the run after the last.
     void NextOrder(std::shared_ptr<OrderRun> run);
-    // The order at `row` once its executor's address is known.
-    OrderResult SendOrder(int row, OrderAction action, bool confirm, const QString& address);
+    // The order at `row` once its executor's address is known; `done` gets
+    // how it ended.
+    void SendOrder(int row, OrderAction action, bool confirm, const QString& address,
+                   std::function<void(OrderResult)> done);
+    struct OrderSend {
+        int row;
+        OrderAction action;
+        bool confirm;
+        QString address;
+        QString orderId;
+    };
+    // The question and the send once the link is up (or could not come up).
+    void SendOnLink(const OrderSend& send, const std::function<void(OrderResult)>& done);
     void AuditOrder(const std::shared_ptr<OrderRun>& run, int row, const QString& id);
     // On to the run's next order; `taken`: the row of this one is gone.
     void AfterOrder(const std::shared_ptr<OrderRun>& run, int row, bool taken);
@@ -234,6 +246,7 @@ private:
     bool closed_ = false;
     bool quietChecks_ = false;
     qint64 unsentBytes_ = 0;
+    bool linkBoxOpen_ = false;
     Session& session_;
     WindowWork* work_;
 };
