@@ -335,6 +335,9 @@ TEST_F(ShellTest, ChangePasswordActsOnTheLoadedTraderWhateverIsTypedInTheTraderB
 TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {
     db().exec("insert into tblOpenPositions (openTrader, openSymbol, quantity, price) values "
               "('ALICE', 'IBM', 100, 1)");
+    // The positions window reads on connections of its own.
+    qbtest::TestSession().sProductionDB = qbtest::TestSession().sReplicationDB =
+        db().connectionString();
     frmUserMgmt& e = editor();
     loadTrader("ALICE");
     QTest::mouseClick(e.cmdPositions, Qt::LeftButton);
