@@ -47,6 +47,15 @@ void WindowWork::afterTraderList(const QList<QWidget*>& controls, std::function<
                          });
 }
 
+std::shared_ptr<void> WindowWork::wait(const QList<QWidget*>& controls) {
+    const int ticket = begin(QString(), controls);
+    return std::shared_ptr<void>(nullptr, [work = QPointer<WindowWork>(this), ticket,
+                                           awaiting = async::Awaiting()](void*) {
+        if (work)
+            work->end(ticket, QString());
+    });
+}
+
 int WindowWork::begin(const QString& name, const QList<QWidget*>& controls) {
     const int ticket = ++nextTicket_;
     if (!name.isEmpty()) {

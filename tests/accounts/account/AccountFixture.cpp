@@ -1,6 +1,7 @@
 #include "AccountFixture.h"
 
 #include "qb/frmUserMgmt.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QPushButton>
@@ -39,7 +40,9 @@ void AccountTest::retype(QLineEdit* box, const QString& text) {
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
+    qbtest::WaitForOperations();
     QTest::keyClicks(box, text);
+    qbtest::WaitForOperations();
 }
 
 void AccountTest::save(const QStringList& boxes) {
@@ -48,6 +51,7 @@ void AccountTest::save(const QStringList& boxes) {
     for (const QString& box : boxes)
         dialogs.expect(box);
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
 }
 
 QStringList AccountTest::updateTexts() const {

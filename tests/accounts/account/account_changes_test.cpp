@@ -7,6 +7,7 @@
 #include "qb/AuditCode.h"
 #include "qb/Marks.h"
 #include "qb/Session.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QCheckBox>
@@ -147,6 +148,7 @@ TEST_F(AccountTest, AFieldChangedElsewhereIsNotOverwritten) {
          [&](fraAccount& a) {
              a.txtTraderNotes->moveCursor(QTextCursor::End);
              QTest::keyClicks(a.txtTraderNotes, " soon");
+             qbtest::WaitForOperations();
          },
          "update tblUser set Notes = 'theirs' where TraderID = 'ALICE'",
          "select Notes from tblUser where TraderID = 'ALICE'", "txtTraderNotes"},

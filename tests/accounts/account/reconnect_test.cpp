@@ -6,6 +6,7 @@
 #include "qb/AuditCode.h"
 #include "qb/Session.h"
 #include "qb/frmUserMgmt.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QLabel>
@@ -54,6 +55,7 @@ TEST_F(AccountTest, ASaveCutOffWithItsConnectionIsNotDoneAndTheNextSaveWorks) {
     dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
     dialogs.answer(); // the error box
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
     // One error box, saying so; the edits stay to be saved again.
     ASSERT_EQ(dialogs.boxes().size(), 2u) << dialogs.texts().join('\n').toStdString();
     EXPECT_TRUE(dialogs.boxes()[1].text.contains("the command was not done"))

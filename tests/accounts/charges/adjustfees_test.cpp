@@ -7,6 +7,7 @@
 #include "qb/Forms.h"
 #include "qb/ReportList.h"
 #include "qb/frmAdjustments.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QComboBox>
@@ -179,6 +180,7 @@ TEST_F(AdjustFeesTest, RefusalsInOrder) {
     retype(f.txtRebateReason, "r");
     ASSERT_TRUE(f.cmdInsertRebate->isEnabled());
     f.cboChargeType->setCurrentIndex(-1);
+    qbtest::WaitForOperations();
     const char* amountRefusal =
         "Invalid or missing charge amount. Please correct it and try again.";
     f.txtRebateCharge->setText("");
@@ -238,15 +240,18 @@ TEST_F(AdjustFeesTest, ProfitCentreAdjustment) {
     f.txtAdjReason->setText(" ");
     dialogs.expect("Please provide the reason");
     QTest::mouseClick(f.cmdAdjInsert, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(lastBox().icon(), vbInformation);
     f.txtAdjReason->setText("Refund");
     f.txtAdjAmount->setText("");
     dialogs.expect("Please fill up fields");
     QTest::mouseClick(f.cmdAdjInsert, Qt::LeftButton);
+    qbtest::WaitForOperations();
 
     f.txtAdjAmount->setText("12.50");
     f.cboAdjType->setEditText("R");
     QTest::mouseClick(f.cmdAdjInsert, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_FALSE(f.cmdAdjInsert->isEnabled());
     EXPECT_EQ(scalar("select AdjustDate || ' ' || trim_scale(AdjustAmount) || ' ' || AdjustType "
                      "|| ' ' || comment from tblAdjustFees order by AdjustID desc limit 1"),
@@ -258,6 +263,7 @@ TEST_F(AdjustFeesTest, ProfitCentreAdjustment) {
     f.cboAdjType->setEditText("X");
     dialogs.answer();
     QTest::mouseClick(f.cmdAdjInsert, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_TRUE(lastBox().text.startsWith("The following Error occurred:"));
     EXPECT_EQ(audits(AuditTraderChange).size(), 1);
 }
@@ -268,6 +274,7 @@ TEST_F(AdjustFeesTest, WithoutTheAdjustRightTypingEmptiesTheFields) {
     fraAdjustFees& f = fees();
     ASSERT_EQ(f.txtAdjAmount->text(), "40");
     QTest::keyClick(f.txtAdjReason, Qt::Key_A);
+    qbtest::WaitForOperations();
     EXPECT_EQ(f.txtAdjReason->text(), "");
     EXPECT_EQ(f.txtAdjDate->text(), "");
     EXPECT_EQ(f.txtAdjAmount->text(), "");
@@ -282,6 +289,7 @@ TEST_F(AdjustFeesTest, ViewOpenRebatesListsTheLoadedTrader) {
     show("ALICE");
     QTest::keyClicks(editor().txtUser, "BOB"); // typed, not looked up
     ASSERT_EQ(editor().txtUser->text(), "ALICEBOB");
+    qbtest::WaitForOperations();
     QStringList shown;
     {
         ModalScript script;
@@ -290,6 +298,7 @@ TEST_F(AdjustFeesTest, ViewOpenRebatesListsTheLoadedTrader) {
             EXPECT_EQ(window.windowTitle(), "Firm Adjustments");
             EXPECT_FALSE(window.cmdCopy->isEnabled());
             QTest::mouseClick(window.cmdGO, Qt::LeftButton);
+            qbtest::WaitForOperations();
             window.WaitForLoad();
             for (int r = 0; r < window.lvRebates->rowCount(); ++r)
                 shown << QStringList{window.lvRebates->text(r, 0), window.lvRebates->text(r, 1),
@@ -297,8 +306,10 @@ TEST_F(AdjustFeesTest, ViewOpenRebatesListsTheLoadedTrader) {
                              .join('|');
             EXPECT_TRUE(window.cmdCopy->isEnabled());
             QTest::mouseClick(window.cmdClose, Qt::LeftButton);
+            qbtest::WaitForOperations();
         });
         QTest::mouseClick(fees().cmdOpenRebates, Qt::LeftButton);
+        qbtest::WaitForOperations();
     }
     EXPECT_EQ(shown, QStringList{"150.00000|Dividend rebate May|OPEN"});
 }

@@ -5,6 +5,7 @@
 #include "qb/ModalWatch.h"
 #include "qb/ServerMessaging.h"
 #include "qb/frmChangeTraderPassword.h"
+#include "qbtest/Operations.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,7 @@ TEST_F(LogoffTest, LogoffSendsOnBothChannelsAndToTheConfigurationServers) {
     dialogs.expect("Are you sure you want to log this trader off?", vbYes)
         .expect("User ALICE has been logged off.");
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.boxes().front().title, "Logoff confirmation");
     EXPECT_EQ(dialogs.boxes().back().title, "User Logoff");
     ASSERT_TRUE(updateChannel->waitForDatagrams(1));
@@ -45,6 +47,7 @@ TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
         .expect("Unable to send message to config server at " + address)
         .expect("User ALICE has been logged off.");
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    qbtest::WaitForOperations();
     ASSERT_TRUE(updateChannel->waitForDatagrams(1));
     ASSERT_TRUE(adminChannel->waitForDatagrams(1));
     EXPECT_EQ(audits(AuditLogoff), (QStringList{"Logged off user ALICE"}));
@@ -55,6 +58,7 @@ TEST_F(LogoffTest, NoSendsNothing) {
     loadTrader("ALICE");
     dialogs.expect("Are you sure you want to log this trader off?", vbNo);
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    qbtest::WaitForOperations();
     awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(adminChannel->datagrams().isEmpty());
@@ -67,6 +71,7 @@ TEST_F(LogoffTest, NoTraderLoadedNoLogoff) {
     editor();
     dialogs.expect("Please load trader information first");
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    qbtest::WaitForOperations();
     awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(configServer->received().isEmpty());
@@ -78,11 +83,13 @@ TEST_F(LogoffTest, DisableID) {
     editor().cmdDisableID->setEnabled(true);
     dialogs.expect("Are you sure you want to disable ALICE?", vbNo);
     QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(count("select count(*) from tblUser where IDDisabled"), 0);
 
     dialogs.expect("Are you sure you want to disable ALICE?", vbYes)
         .expect("ALICE has been disabled");
     QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.boxes().front().title, "Confirmation");
     EXPECT_EQ(dialogs.boxes().back().icon(), vbInformation);
     EXPECT_FALSE(editor().cmdDisableID->isEnabled());
@@ -95,6 +102,7 @@ TEST_F(LogoffTest, DisableID) {
     dialogs.expect("Are you sure you want to disable ALICE?", vbYes)
         .expect("Unable to disable ALICE");
     QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
     EXPECT_TRUE(editor().cmdDisableID->isEnabled());
     EXPECT_EQ(audits(AuditTraderChange).size(), 1);
@@ -106,5 +114,6 @@ TEST_F(LogoffTest, ChangePasswordOpensTheTraderReset) {
         [] { return &ChangeTraderPasswordWindow(); },
         [](QWidget* w) { return static_cast<frmChangeTraderPassword*>(w)->cmdExit; });
     QTest::mouseClick(editor().txtPassword, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_TRUE(watch.shownModal());
 }
