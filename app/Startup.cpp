@@ -108,10 +108,12 @@ void reportSharedFailure(const SharedConnections& shared) {
 }
 
 void ShowLogin(Session& session) {
-    // What follows the login opens sessions of its own: the privilege reads
-    // and the trader list on the production database, the account editor on
-    // the web database. They are made while the administrator types.
+    // What follows the login opens sessions of its own: the password check
+    // and the main window's reads on the production and replicated
+    // databases, the trader list beside them, the account editor on the web
+    // database. They are made while the administrator types.
     ado::OpenSessionsAhead(session.sProductionDB, 2);
+    ado::OpenSessionsAhead(session.sReplicationDB);
     ado::OpenSessionsAhead(session.sWebDB);
     InitServerTypes();
     LoginWindow().show();

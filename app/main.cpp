@@ -7,6 +7,7 @@
 #include "qb/Session.h"
 #include "qb/StartCheck.h"
 #include "qb/Startup.h"
+#include "qb/WindowKeys.h"
 #include "qb/Windows.h"
 #include "qb/WorkstationLocale.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
     qb::UseWorkstationLocale();
+    qb::InstallWindowKeys();
     if (QApplication::arguments().contains(QStringLiteral("--check")))
         qb::InstallStartCheck();
     else

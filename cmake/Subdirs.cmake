@@ -63,6 +63,15 @@ function(qb_add_gtest name)
   target_link_libraries(${exe} PRIVATE ${name})
 endfunction()
 
+# Defines `name` in `target`'s compile as `path` relative to the programs'
+# folder, read back with qbtest::NextToProgram (qbtest/ProgramFolder.h): a
+# compile that names no folder of the clone is shared by ccache between clones.
+function(qb_define_path_from_programs target name path)
+  target_compile_definitions(${target} PRIVATE
+    ${name}="$<PATH:RELATIVE_PATH,${path},${CMAKE_RUNTIME_OUTPUT_DIRECTORY}>")
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/main)
+endfunction()
+
 # One ctest test per test suite of `exe`, found by listing its tests after
 # each link (cmake/ListSuites.cmake). A suite's cases share one process: on a
 # small machine the process and its database sessions, not the cases, are

@@ -6,19 +6,76 @@
 # key (cmake/Build.cmake), so the demo built after the tests finds every
 # compile in the cache.
 #   configure.sh BUILD_DIR [cmake options...]
+# CMake runs only when the folder is new, the options differ from its last
+# run or a build file of the tree (a CMakeLists.txt, cmake/) changed since;
+# a file it writes again unchanged keeps its time, so nothing recompiles.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?build folder}
 shift
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_DEBUG_INFO=lines \
-  -DQB_UNITY=ON "$@" >/dev/null
+options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_DEBUG_INFO=lines -DQB_UNITY=ON "$@")
+stamp="$build/.qb-configured"
+
+# What the folder was configured from: the tree, the options and which
+# build files there are (a new folder's CMakeLists.txt joins the build).
+signature() {
+  printf '%s\n' "$root" "${options[*]}"
+  (cd "$root" && find . -name CMakeLists.txt -not -path './build*' -not -path './.git/*' | sort)
+}
+
+# True when ninja would run CMake again before building.
+outdated() {
+  [[ -f "$build/build.ninja" && -f "$stamp" ]] || return 0
+  [[ "$(signature)" == "$(cat "$stamp")" ]] || return 0
+  local plan
+  plan=$(ninja -C "$build" -n build.ninja 2>/dev/null) || return 0
+  [[ "$plan" != *"ninja: no work to do"* ]]
+}
+
+if ! outdated; then
+  echo "Build folder ${build#"$root"/} is configured: nothing changed since."
+  exit 0
+fi
 
 # CMake's batches name their sources by absolute path, so the batches of two
 # clones differ and ccache cannot share their objects; named relative to the
-# batch, they are the same in every clone.
-pattern=$(printf '%s' "$root" | sed 's/[][\.*^$|]/\\&/g')
-while IFS= read -r -d '' batch; do
-  grep -q "^#include \"$pattern/" "$batch" || continue
-  up=$(realpath --relative-to="$(dirname "$batch")" "$root")
-  sed -i "s|^#include \"$pattern/|#include \"$up/|" "$batch"
-done < <(find "$build" -path '*/Unity/unity_*' -type f -print0)
+# batch, they are the same in every clone. CMake writes each batch back with
+# absolute paths: one that comes out as it was gets its time back. (One
+# process for all of them: a few hundred small ones take minutes on a busy
+# machine.)
+before=$(mktemp -d)
+trap 'rm -rf "$before"' EXIT
+batches() {
+  [[ ! -d "$build" ]] || find "$build" -path '*/Unity/unity_*' \( -name '*.cxx' -o -name '*.c' \) -type f -print0
+}
+batches | tar --null -T - -cf - 2>/dev/null | tar -xf - -C "$before"
+
+echo "Configuring ${build#"$root"/}: CMake checks the compiler and libraries and writes the" \
+     "build files (a minute, longer on a busy machine)."
+rm -f "$stamp"
+cmake -S "$root" -B "$build" "${options[@]}" | sed -u 's/^/  /'
+
+batches | xargs -0 -r perl -e '
+  use File::Basename;
+  my ($root, $before) = splice @ARGV, 0, 2;
+  local $/;
+  for my $batch (@ARGV) {
+    open my $in, "<", $batch or die "$batch: $!";
+    my $text = <$in>;
+    close $in;
+    open my $rel, "-|", "realpath", "-m", "--relative-to=" . dirname($batch), $root
+      or die "realpath: $!";
+    (my $up = <$rel>) =~ s/\n\z//;
+    close $rel or die "realpath failed for $batch";
+    (my $relative = $text) =~ s{^#include "\Q$root\E/}{#include "$up/}mg;
+    if ($relative ne $text) {
+      open my $out, ">", $batch or die "$batch: $!";
+      print $out $relative;
+      close $out or die "$batch: $!";
+    }
+    my $old = "$before$batch";
+    next unless open my $was, "<", $old;
+    my @times = (stat $old)[8, 9];
+    utime @times, $batch if <$was> eq $relative;
+  }' "$root" "$before"
+signature >"$stamp"

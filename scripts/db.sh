@@ -19,7 +19,10 @@ set -euo pipefail
 mode=${1:?mode}; host=${2:?host}; port=${3:?port}
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Notices (a table kept that a later file makes "if not exists") are no news to the user.
-export PGOPTIONS="${PGOPTIONS:-} -c client_min_messages=warning"
+# Commits do not wait for the disk (on a busy one, each of the files'
+# statements would): a demo database becomes one by its rename, whose commit
+# comes after every row's, so a crash never leaves half of one.
+export PGOPTIONS="${PGOPTIONS:-} -c client_min_messages=warning -c synchronous_commit=off"
 psql_base=(psql -X -q -v ON_ERROR_STOP=1 -h "$host" -p "$port" -U postgres)
 
 catalogues() {

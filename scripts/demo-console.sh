@@ -16,7 +16,8 @@ check=false
 [[ "${2:-}" == --check ]] && check=true
 cd "$root"
 
-port=${QB_DEMO_PORT:-55432}
+source scripts/demo-port.sh
+port=$(demo_port) || exit 2
 data=${XDG_DATA_HOME:-$HOME/.local/share}/QuellborneAdmin
 pg="$data/pg"
 role=qb_demo
@@ -41,6 +42,7 @@ live_consoles() {
   echo "$count"
 }
 leave() {
+  [[ -n "$runtime" ]] && rm -rf "$runtime"
   flock 9
   rm -f "$data/consoles/$$"
   if [[ $(live_consoles) -eq 0 ]]; then
@@ -50,7 +52,7 @@ leave() {
 }
 
 flock 9
-shared=false
+shared=false runtime=""
 running=$(bash scripts/pg.sh port "$pg" 2>/dev/null || true)
 if [[ -n "$running" && $(live_consoles) -gt 0 ]]; then
   shared=true
@@ -106,6 +108,14 @@ else
   "$settings" ReportHeaderFolder "$data/report-headers"
 fi
 
+# Without a runtime folder of the session (su, runuser, cron) the console's
+# mutex and Qt's runtime folder would stay in the temporary folder: this
+# console gets one of its own, removed when it exits.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  runtime=$(mktemp -d -t qb-demo-run.XXXXXX)
+  export XDG_RUNTIME_DIR=$runtime
+fi
+
 if $check; then
   "$build/bin/QuellborneAdmin" --check 9>&-
   exit 0
@@ -118,8 +128,8 @@ echo "Send Messages: traders, offices, firms, logged-on QB front ends or the cat
 echo "Equities desk and Futures desk, and the server change on the fly; Logoff Users and Who's"
 echo "Logged On Now?: every demo trader but FRANK is logged on (HEIDI through a remote front end);"
 echo "Server Management: the Quote, Executor and Chart settings with moves and messages; Server"
-echo "Hosts: the quote servers qs1/qs2.local, the executor 127.0.0.1 and the chart servers"
-echo "ch1/ch2.local with their traders; System Maint: the five executor checks on demo rows."
+echo "Hosts: the quote servers 127.0.0.11/12, the executors 127.0.0.1/2 and the chart servers"
+echo "127.0.0.21/22 with their traders; System Maint: the five executor checks on demo rows."
 echo "Current Positions: stocks and MSFT options of every office by trader, office or symbol"
 echo "(OUTSIDER's rows stay hidden), copied, printed and moved between traders."
 echo "Reports > Trader > Trades: Break and Move on checked trades (CAROL's two option legs"

@@ -28,19 +28,26 @@ case "${1:-}" in
   "") ;;
   *) echo "usage: demo.sh [--check]" >&2; exit 2 ;;
 esac
+source scripts/demo-port.sh
+source scripts/build-lock.sh
+# A bad port is said before the build, not after it.
+$check || demo_port >/dev/null || exit 2
 
 bash scripts/setup.sh
 if $check; then
-  # Inside the checkout, so ccache finds the same relative paths as other builds.
-  build=$root/build-demo-check
-  rm -rf "$build"
+  # Inside the checkout, so ccache finds the same relative paths as other
+  # builds; a folder of its own, so checks run side by side.
+  build=$(mktemp -d "$root/build-demo-check.XXXXXX")
   trap 'rm -rf "$build"' EXIT
 else
   build=${QB_BUILD_DIR:-$root/build-demo}
 fi
+lock_build "$build"
 bash scripts/configure.sh "$build"
 # Only what the demo runs: the console, the scrambler, the registration and settings tools.
+echo "Building the console in ${build#"$root"/} (what is built already is skipped)."
 cmake --build "$build" -j "${QB_JOBS:-$(nproc)}" --target QuellborneAdmin Maskweave regsvr qb-settings
+unlock_build
 
 if ! $check; then
   exec bash scripts/demo-console.sh "$build"

@@ -23,7 +23,8 @@ window_dirs=(core/main accounts/editor accounts/editor/sections accounts/charges
   accounts/connectivity)
 # Folders whose windows never wait for the database: they start operations
 # (core's async runner) and take their outcomes.
-operation_dirs=(core/login core/main core/pwreset accounts/editor accounts/charges accounts/connectivity)
+operation_dirs=(core/login core/main core/pwreset refdata/ui sessions/ui webperms/ui admin onboarding
+  accounts/editor accounts/charges accounts/connectivity)
 
 window_files() {
   local dirs=()

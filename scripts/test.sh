@@ -44,19 +44,30 @@ report() {
 
 # What the run leaves behind goes at its end: the cluster, the temporary
 # folders, the build log.
-pgdir="" runtime="" buildlog="" dbpid=""
+pgdir="" runtime="" buildlog="" dbpid="" cachelog=""
 cleanup() {
   [[ -n "$dbpid" ]] && wait "$dbpid" 2>/dev/null || true
   if [[ -n "$pgdir" ]]; then
     bash "$root/scripts/pg.sh" stop "$pgdir"
-    rm -rf "$pgdir"
+    rm -rf "$pgdir" "$pgdir.log"
   fi
   [[ -n "$runtime" ]] && rm -rf "$runtime"
-  [[ -n "$buildlog" ]] && rm -f "$buildlog"
+  rm -f "$buildlog" "$cachelog"
   report
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
+# One line on the compiles of the build: how many came from the cache.
+cache_summary() {  # ccache's stats log: per compile a "# source" line, then its counters
+  [[ -s "$1" ]] || return 0
+  awk '/^# / { calls++ } $1 == "direct_cache_hit" { direct++ }
+       $1 == "preprocessed_cache_hit" { pre++ }
+       END { printf "ccache: %d of %d compiles came from the cache (%d direct, %d preprocessed), %d compiled\n",
+                    direct + pre, calls, direct, pre, calls - direct - pre }' "$1"
+}
+
+source scripts/build-lock.sh
 bash scripts/setup.sh
 bash scripts/format.sh --check
 bash scripts/layers.sh
@@ -80,14 +91,20 @@ dbpid=$!
 # The demo's options (scripts/configure.sh) and warnings as errors. A
 # compile the cache answers shows its warnings again without failing, so the
 # log is read for them too.
+lock_build "$build"
 bash scripts/configure.sh "$build" -DQB_WERROR=ON -DQB_SANITIZE=$sanitize
 buildlog=$(mktemp /tmp/qb-build.XXXXXX)
+# What this build's compiles took from ccache (its own log, whatever else
+# uses the cache meanwhile).
+cachelog=$(mktemp /tmp/qb-ccache.XXXXXX)
 status=0
-cmake --build "$build" -j "$jobs" 2>&1 | tee "$buildlog" || status=$?
+CCACHE_STATSLOG=$cachelog cmake --build "$build" -j "$jobs" 2>&1 | tee "$buildlog" || status=$?
+unlock_build
 if [[ $status -eq 0 ]] && grep -q ': warning: ' "$buildlog"; then
   echo "The build gave warnings (above); the test command takes none." >&2
   status=1
 fi
+cache_summary "$cachelog"
 step_done build
 if [[ $status -ne 0 ]]; then
   exit 1

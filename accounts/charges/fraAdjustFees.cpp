@@ -1,7 +1,8 @@
 #include "qb/fraAdjustFees.h"
 
-#include "qb/ChargeOperations.h"
 #include "qb/ChargeFields.h"
+#include "qb/ChargeOperations.h"
+#include "qb/Currency.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -126,9 +127,8 @@ void fraAdjustFees::LoadAdjustFee() {
     Frame4->setEnabled(true);
     ClearAdjustment();
     cmdAdjInsert->setEnabled(false);
-    startLoad([access = access(), user = editor().msUser] {
-        return charges::ReadAdjustFees(access, user);
-    },
+    startLoad([access = access(),
+               user = editor().msUser] { return charges::ReadAdjustFees(access, user); },
               [this](const Outcome<charges::AdjustFeesRead>& read) {
                   if (read.isFailed())
                       ShowDBError(read.failure());
@@ -193,20 +193,22 @@ void fraAdjustFees::AdjInsertClick() {
         ShowDBError(error);
         return;
     }
-    const QString amountText = QString::number(amount.toDouble(), 'g', 15);
+    // The amount as the database keeps it (four decimals), every digit.
+    const QString amountText = rates::ExactNumberText(amount, Currency::kDecimals);
     // The adjustment and its audit record are written together or not at all.
-    start({Frame4},
-          [access = access(), user, amount, type,
-           date = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")), reason,
-           details = user + QStringLiteral(", ") + QStringLiteral("Adjust fees inserted: ") +
-                     amountText + QStringLiteral(",") + type + QStringLiteral(",") + reason] {
-              return charges::InsertAdjustment(access, user, amount, type, date, reason, details);
-          },
-          [this](const Outcome<Nothing>& inserted) {
-              if (inserted.isFailed())
-                  return ShowDBError(inserted.failure());
-              cmdAdjInsert->setEnabled(false);
-          });
+    start(
+        {Frame4},
+        [access = access(), user, amount, type,
+         date = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")), reason,
+         details = user + QStringLiteral(", ") + QStringLiteral("Adjust fees inserted: ") +
+                   amountText + QStringLiteral(",") + type + QStringLiteral(",") + reason] {
+            return charges::InsertAdjustment(access, user, amount, type, date, reason, details);
+        },
+        [this](const Outcome<Nothing>& inserted) {
+            if (inserted.isFailed())
+                return ShowDBError(inserted.failure());
+            cmdAdjInsert->setEnabled(false);
+        });
 }
 
 // ---------------------------------------------------------------- firm adjustment
@@ -353,20 +355,21 @@ void fraAdjustFees::InsertRebateClick() {
                    QStringLiteral(", Trader Type:") + cmbTraderType->currentText();
     }
     // The adjustment and its audit record are written together or not at all.
-    start({frmRebates},
-          [access = access(), adjustment, details] {
-              return charges::InsertFirmAdjustmentWithRecord(access, adjustment, details);
-          },
-          [this](const Outcome<int32_t>& inserted) {
-              if (inserted.isFailed())
-                  return ShowDBError(inserted.failure());
-              if (inserted.value() != 0) {
-                  MsgBox(QStringLiteral("Unable to insert firm adjustment"), vbCritical,
-                         QStringLiteral("Save failed"));
-                  return;
-              }
-              cmdInsertRebate->setEnabled(false);
-          });
+    start(
+        {frmRebates},
+        [access = access(), adjustment, details] {
+            return charges::InsertFirmAdjustmentWithRecord(access, adjustment, details);
+        },
+        [this](const Outcome<int32_t>& inserted) {
+            if (inserted.isFailed())
+                return ShowDBError(inserted.failure());
+            if (inserted.value() != 0) {
+                MsgBox(QStringLiteral("Unable to insert firm adjustment"), vbCritical,
+                       QStringLiteral("Save failed"));
+                return;
+            }
+            cmdInsertRebate->setEnabled(false);
+        });
 }
 
 void fraAdjustFees::OpenRebatesClick() {

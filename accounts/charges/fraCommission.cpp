@@ -1,7 +1,7 @@
 #include "qb/fraCommission.h"
 
-#include "qb/ChargeOperations.h"
 #include "qb/ChargeFields.h"
+#include "qb/ChargeOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -30,10 +30,6 @@ namespace {
 
 const QChar kBackspace(char16_t(8));
 const QChar kCtrlC(char16_t(3));
-
-QString NumberTextOr(const std::optional<double>& value, const QString& whenNull) {
-    return value ? NumberText(*value) : whenNull;
-}
 
 } // namespace
 
@@ -119,18 +115,19 @@ void fraCommission::LoadCommTypes() {
     cmbCommType->clear();
     editor().blLoading = false;
     // The window's load goes on meanwhile, as it does after its other lists.
-    work().startNamed(QStringLiteral("commission types"), {cmbCommType},
-                      [access = access()] { return charges::ReadCommTypes(access); },
-                      [this](const Outcome<QStringList>& types) {
-                          editor().blLoading = true;
-                          if (types.isFailed())
-                              ShowDBError(types.failure());
-                          else
-                              cmbCommType->addItems(types.value());
-                          if (cmbCommType->count() > 0)
-                              cmbCommType->setCurrentIndex(0);
-                          editor().blLoading = false;
-                      });
+    work().startNamed(
+        QStringLiteral("commission types"), {cmbCommType},
+        [access = access()] { return charges::ReadCommTypes(access); },
+        [this](const Outcome<QStringList>& types) {
+            editor().blLoading = true;
+            if (types.isFailed())
+                ShowDBError(types.failure());
+            else
+                cmbCommType->addItems(types.value());
+            if (cmbCommType->count() > 0)
+                cmbCommType->setCurrentIndex(0);
+            editor().blLoading = false;
+        });
 }
 
 void fraCommission::LoadCommissions(const QString& traderId) {
@@ -160,8 +157,8 @@ bool fraCommission::ShowCommissions(const charges::CommissionRow& row) {
     frmUserMgmt& ed = editor();
     ed.blCommissionExists = true;
     txtAccount->setText(row.account);
-    txtSchedule->setText(NumberText(row.schedule));
-    txtFlat->setText(NumberText(row.flat));
+    txtSchedule->setText(row.schedule);
+    txtFlat->setText(row.flat);
     txtFdid->setText(row.fdid);
     txtFundingAccount->setText(row.fundingAccount);
     ed.blLoading = true;
@@ -172,12 +169,12 @@ bool fraCommission::ShowCommissions(const charges::CommissionRow& row) {
         cboClearFirm->setCurrentIndex(
             cboClearFirm->findText(session().dictClearingCodeFirm.Item(row.clearingCode)));
     ed.blLoading = false;
-    txtDiscount->setText(NumberTextOr(row.discount, QString()));
+    txtDiscount->setText(row.discount.value_or(QString()));
     dtpDiscount->setDate(row.discountEnds.value_or(QDate::currentDate()));
     txtOfficeCode->setText(row.oldBranch);
     txtOldRep->setText(row.oldRep);
-    txtMinEquity->setText(NumberTextOr(row.minEquity, QStringLiteral("1")));
-    txtMinOption->setText(NumberTextOr(row.minOption, QStringLiteral("1")));
+    txtMinEquity->setText(row.minEquity.value_or(QStringLiteral("1")));
+    txtMinOption->setText(row.minOption.value_or(QStringLiteral("1")));
     return true;
 }
 
@@ -301,18 +298,18 @@ void fraCommission::SaveCommissions(const SaveStep& step) {
         save.fdidDetails = QStringLiteral("New FDID has been saved for ") + user + kCrLf +
                            QStringLiteral("FDID: ") + txtFdid->text() + kCrLf;
     }
-    start({this}, [access = access(), save] { return charges::SaveCommissions(access, save); },
-          [this, step, user](const Outcome<charges::CommissionSaveRun>& run) {
-              if (run.isFailed()) {
-                  ShowDBError(run.failure());
-                  return step.stop();
-              }
-              TakeCommissionSave(run.value(), user) ? step.goOn() : step.stop();
-          });
+    start(
+        {this}, [access = access(), save] { return charges::SaveCommissions(access, save); },
+        [this, step, user](const Outcome<charges::CommissionSaveRun>& run) {
+            if (run.isFailed()) {
+                ShowDBError(run.failure());
+                return step.stop();
+            }
+            TakeCommissionSave(run.value(), user) ? step.goOn() : step.stop();
+        });
 }
 
-bool fraCommission::TakeCommissionSave(const charges::CommissionSaveRun& run,
-                                       const QString& user) {
+bool fraCommission::TakeCommissionSave(const charges::CommissionSaveRun& run, const QString& user) {
     using charges::CommissionWrite;
     if (run.written.contains(CommissionWrite::Commissions)) {
         // The record exists now: later edits are saved field by field.
@@ -336,7 +333,8 @@ bool fraCommission::TakeCommissionSave(const charges::CommissionSaveRun& run,
                    QStringLiteral("Save failed"));
             break;
         case CommissionWrite::Fdid:
-            MsgBox(QStringLiteral("Unable to save FDID"), vbCritical, QStringLiteral("Save failed"));
+            MsgBox(QStringLiteral("Unable to save FDID"), vbCritical,
+                   QStringLiteral("Save failed"));
             break;
         }
         return false;
@@ -386,19 +384,19 @@ void fraCommission::CopyTo() {
         ShowDBError(error);
         return;
     }
-    start({cmdCommission_CopyTo},
-          [access = access(), targets, scheduleNumber, type, flatNumber] {
-              return charges::CopyCommissionSettings(access, targets, scheduleNumber, type,
-                                                     flatNumber);
-          },
-          [this, targets](const Outcome<bool>& copied) {
-              if (copied.isFailed())
-                  return ShowDBError(copied.failure());
-              if (copied.value())
-                  MsgBox(QStringLiteral("Commission Copied from: ") + editor().msUser + kCrLf +
-                         QStringLiteral("to: ") + targets + kCrLf +
-                         QStringLiteral("Successfully!"));
-          });
+    start(
+        {cmdCommission_CopyTo},
+        [access = access(), targets, scheduleNumber, type, flatNumber] {
+            return charges::CopyCommissionSettings(access, targets, scheduleNumber, type,
+                                                   flatNumber);
+        },
+        [this, targets](const Outcome<bool>& copied) {
+            if (copied.isFailed())
+                return ShowDBError(copied.failure());
+            if (copied.value())
+                MsgBox(QStringLiteral("Commission Copied from: ") + editor().msUser + kCrLf +
+                       QStringLiteral("to: ") + targets + kCrLf + QStringLiteral("Successfully!"));
+        });
 }
 
 } // namespace qb

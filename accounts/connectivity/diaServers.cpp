@@ -118,10 +118,9 @@ diaServers::diaServers(Session& session, QWidget* parent)
     OKButton->setObjectName(QStringLiteral("OKButton"));
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    for (QPushButton* b : {OKButton, CancelButton}) {
-        b->setAutoDefault(false); // no button answers Enter
-        b->setDefault(false);
-    }
+    for (QPushButton* b : {OKButton, CancelButton})
+        b->setAutoDefault(false);
+    OKButton->setDefault(true); // Enter presses OK, wherever the focus is
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Server Name:"), cboServerName);

@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -191,14 +190,6 @@ void dlgPrimeBrokerEntries::showEvent(QShowEvent* e) {
         Form_Load();
     }
     QDialog::showEvent(e);
-}
-
-void dlgPrimeBrokerEntries::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        e->accept(); // Esc presses neither button
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void dlgPrimeBrokerEntries::Form_Load() {

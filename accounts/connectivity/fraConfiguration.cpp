@@ -187,7 +187,8 @@ void fraConfiguration::ShowTraderConfigKeys(const connectivity::TraderKeys& keys
     }
 }
 
-void fraConfiguration::FillCustomKeys(QTreeWidget* list, const QList<connectivity::ConfigValue>& keys,
+void fraConfiguration::FillCustomKeys(QTreeWidget* list,
+                                      const QList<connectivity::ConfigValue>& keys,
                                       bool withMarks) {
     for (const connectivity::ConfigValue& stored : keys) {
         auto* row =
@@ -283,14 +284,15 @@ void fraConfiguration::AddKey() {
     if (MsgBox(QStringLiteral("Are you sure you want to add '") + key + QStringLiteral("'?"),
                vbYesNo, title) != vbYes)
         return;
-    start({Frame5}, [access = access(), key] { return connectivity::AddCatalogueKey(access, key); },
-          [this, key](const Outcome<Nothing>& added) {
-              if (added.isFailed())
-                  return ShowDBError(added.failure());
-              AddKeyRow(key, false, 0);
-              MsgBox(QStringLiteral("'") + key + QStringLiteral("' was successfully added"),
-                     vbOKOnly);
-          });
+    start(
+        {Frame5}, [access = access(), key] { return connectivity::AddCatalogueKey(access, key); },
+        [this, key](const Outcome<Nothing>& added) {
+            if (added.isFailed())
+                return ShowDBError(added.failure());
+            AddKeyRow(key, false, 0);
+            MsgBox(QStringLiteral("'") + key + QStringLiteral("' was successfully added"),
+                   vbOKOnly);
+        });
 }
 
 void fraConfiguration::DeleteKey() {
@@ -306,17 +308,18 @@ void fraConfiguration::DeleteKey() {
     if (MsgBox(QStringLiteral("Are you sure you want to delete '") + key + QStringLiteral("'?"),
                vbYesNo) != vbYes)
         return;
-    start({Frame5, lstConfigKeys},
-          [access = access(), key] { return connectivity::DeleteCatalogueKey(access, key); },
-          [this, key, row = QPersistentModelIndex(lstConfigKeys->indexFromItem(row))](
-              const Outcome<Nothing>& deleted) {
-              if (deleted.isFailed())
-                  return ShowDBError(deleted.failure());
-              if (row.isValid())
-                  delete lstConfigKeys->itemFromIndex(row);
-              MsgBox(QStringLiteral("'") + key + QStringLiteral("' was successfully deleted"),
-                     vbOKOnly);
-          });
+    start(
+        {Frame5, lstConfigKeys},
+        [access = access(), key] { return connectivity::DeleteCatalogueKey(access, key); },
+        [this, key, row = QPersistentModelIndex(lstConfigKeys->indexFromItem(row))](
+            const Outcome<Nothing>& deleted) {
+            if (deleted.isFailed())
+                return ShowDBError(deleted.failure());
+            if (row.isValid())
+                delete lstConfigKeys->itemFromIndex(row);
+            MsgBox(QStringLiteral("'") + key + QStringLiteral("' was successfully deleted"),
+                   vbOKOnly);
+        });
 }
 
 // ---------------------------------------------------------------- saving
@@ -344,14 +347,15 @@ void fraConfiguration::SaveConfigurations(const SaveStep& step) {
         save.changes += row->text(0) + QStringLiteral(" is ") + row->text(1) + kCrLf;
     }
     save.changes.chop(kCrLf.size());
-    start({this}, [access = access(), save] { return connectivity::SaveConfiguration(access, save); },
-          [this, step](const Outcome<Nothing>& saved) {
-              if (saved.isFailed())
-                  ShowDBError(saved.failure());
-              else
-                  editor().ClearSavedMarks(this);
-              step.goOn();
-          });
+    start(
+        {this}, [access = access(), save] { return connectivity::SaveConfiguration(access, save); },
+        [this, step](const Outcome<Nothing>& saved) {
+            if (saved.isFailed())
+                ShowDBError(saved.failure());
+            else
+                editor().ClearSavedMarks(this);
+            step.goOn();
+        });
 }
 
 } // namespace qb

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,14 +52,6 @@ frmBrokerMapping::frmBrokerMapping(QWidget* parent) : QDialog(parent) {
     auto* rows = new QVBoxLayout(this);
     rows->addWidget(lvBrokerMapping, 1);
     rows->addWidget(frame);
-}
-
-void frmBrokerMapping::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        e->accept(); // only the close box closes it
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace qb

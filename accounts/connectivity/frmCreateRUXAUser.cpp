@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,41 +91,34 @@ void frmCreateRUXAUser::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
-void frmCreateRUXAUser::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        e->accept(); // Esc does not close the dialog
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
 void frmCreateRUXAUser::Form_Load() {
     setWindowTitle(QStringLiteral("RUXA Configuration: ") + sUser);
     txtCreateRUXAUser_BrokerID->setText(sUser);
     const QList<QLineEdit*> shown = boxes();
     QList<QWidget*> hold(shown.begin(), shown.end());
     hold << btnCreateRUXAUser_Save;
-    work_->start(hold,
-                 [access = Access::Of(session_), broker = Trim(sUser)] {
-                     return connectivity::ReadRuxaSettings(access, broker);
-                 },
-                 [this](const Outcome<std::optional<RuxaSettings>>& read) {
-                     if (read.isFailed())
-                         ShowDBError(read.failure());
-                     else if (const std::optional<RuxaSettings>& stored = read.value()) {
-                         stored_ = *stored;
-                         sExecutor = ParseSocketAddress(stored->executor);
-                         sQuoteServer = ParseSocketAddress(stored->quoteServer);
-                         sMaxShares = stored->maxShares;
-                         sExempt = stored->exempt;
-                         sBuyingPowerOverride = stored->bpOverride;
-                     }
-                     txtCreateRUXAUser_Executor->setText(sExecutor);
-                     txtCreateRUXAUser_QuoteServer->setText(sQuoteServer);
-                     txtCreateRUXAUser_MaxShares->setText(sMaxShares);
-                     txtCreateRUXAUser_ExemptShortSale->setText(sExempt);
-                     txtCreateRUXAUser_BpOverride->setText(sBuyingPowerOverride);
-                 });
+    work_->start(
+        hold,
+        [access = Access::Of(session_), broker = Trim(sUser)] {
+            return connectivity::ReadRuxaSettings(access, broker);
+        },
+        [this](const Outcome<std::optional<RuxaSettings>>& read) {
+            if (read.isFailed())
+                ShowDBError(read.failure());
+            else if (const std::optional<RuxaSettings>& stored = read.value()) {
+                stored_ = *stored;
+                sExecutor = ParseSocketAddress(stored->executor);
+                sQuoteServer = ParseSocketAddress(stored->quoteServer);
+                sMaxShares = stored->maxShares;
+                sExempt = stored->exempt;
+                sBuyingPowerOverride = stored->bpOverride;
+            }
+            txtCreateRUXAUser_Executor->setText(sExecutor);
+            txtCreateRUXAUser_QuoteServer->setText(sQuoteServer);
+            txtCreateRUXAUser_MaxShares->setText(sMaxShares);
+            txtCreateRUXAUser_ExemptShortSale->setText(sExempt);
+            txtCreateRUXAUser_BpOverride->setText(sBuyingPowerOverride);
+        });
 }
 
 void frmCreateRUXAUser::Save_Click() {
@@ -142,17 +134,18 @@ void frmCreateRUXAUser::Save_Click() {
     const RuxaSettings values{WithStoredPort(sExecutor, stored_.executor),
                               WithStoredPort(sQuoteServer, stored_.quoteServer), sMaxShares,
                               sExempt, sBuyingPowerOverride};
-    work_->start({btnCreateRUXAUser_Save, btnCreateRUXAUser_Cancel},
-                 [access = Access::Of(session_), broker = sBrokerID, values] {
-                     return connectivity::WriteRuxaSettings(access, broker, values);
-                 },
-                 [this](const Outcome<Nothing>& written) {
-                     if (written.isFailed())
-                         ShowRUXASaveError(written.failure());
-                     else
-                         MsgBox(QStringLiteral("User Is Updated Successfully."), vbOKOnly);
-                     accept();
-                 });
+    work_->start(
+        {btnCreateRUXAUser_Save, btnCreateRUXAUser_Cancel},
+        [access = Access::Of(session_), broker = sBrokerID, values] {
+            return connectivity::WriteRuxaSettings(access, broker, values);
+        },
+        [this](const Outcome<Nothing>& written) {
+            if (written.isFailed())
+                ShowRUXASaveError(written.failure());
+            else
+                MsgBox(QStringLiteral("User Is Updated Successfully."), vbOKOnly);
+            accept();
+        });
 }
 
 } // namespace qb

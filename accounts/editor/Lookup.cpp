@@ -199,8 +199,7 @@ void frmUserMgmt::LoadUser(const QString&) {
             links->clear();
         for (const char* name : {"fraLinks", "fraFutures", "fraDoneTrades", "fraRUXA"})
             marks::SetTag(findChild<QObject*>(QString::fromLatin1(name)), QStringLiteral("0"));
-        if (QTreeWidgetItem* root = rootNode())
-            root->setText(0, Trim(msUser));
+        ShowLoadedTrader();
         if (!dictLoadedSections)
             dictLoadedSections.emplace();
         dictLoadedSections->RemoveAll();
@@ -209,26 +208,25 @@ void frmUserMgmt::LoadUser(const QString&) {
         return;
     }
     // The section on screen loads once the status is in: its loaders use it.
-    LoadUserStatus(
-        Trim(msUser),
-        [this, generation] {
-            if (generation != traderGeneration_)
-                return;
-            if (currentFrame == 0) {
-                // No section was shown with a trader yet: the one asked for
-                // before (else the first of the tree) shows now, loaded,
-                // rather than an empty frame.
-                int frameId = requestedFrame_;
-                makeFrameVisible(frameId);
-            } else if (EditorSection* frame = section(currentFrame)) {
-                frame->show();
-                frame->raise();
-                RunSectionLoaders(frame);
-            }
-            if (isVisible() && treeUserSettings->isEnabled())
-                treeUserSettings->setFocus();
-        },
-        {treeUserSettings, cmdRefresh, sectionArea_});
+    LoadUserStatus(Trim(msUser),
+                   [this, generation] {
+                       if (generation != traderGeneration_)
+                           return;
+                       if (currentFrame == 0) {
+                           // No section was shown with a trader yet: the one asked for
+                           // before (else the first of the tree) shows now, loaded,
+                           // rather than an empty frame.
+                           int frameId = requestedFrame_;
+                           makeFrameVisible(frameId);
+                       } else if (EditorSection* frame = section(currentFrame)) {
+                           frame->show();
+                           frame->raise();
+                           RunSectionLoaders(frame);
+                       }
+                       if (isVisible() && treeUserSettings->isEnabled())
+                           treeUserSettings->setFocus();
+                   },
+                   {treeUserSettings, cmdRefresh, sectionArea_});
 }
 
 void frmUserMgmt::Refresh() {

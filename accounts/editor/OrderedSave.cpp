@@ -71,12 +71,11 @@ void frmUserMgmt::SaveAll(std::function<void()> finished) {
     // Nothing that would race the savers runs meanwhile; each saver holds
     // its own section while its operation runs.
     saving_ = true;
-    RunSaveStep(0, work_->wait({cmdUpdate, txtUser, cmdRefresh, cmdExit, treeUserSettings}),
-                std::move(finished));
+    saveHold_ = work_->wait({cmdUpdate, txtUser, cmdRefresh, cmdExit, treeUserSettings});
+    RunSaveStep(0, std::move(finished));
 }
 
-void frmUserMgmt::RunSaveStep(int step, std::shared_ptr<void> busy,
-                              std::function<void()> finished) {
+void frmUserMgmt::RunSaveStep(int step, std::function<void()> finished) {
     const QStringList& order = SaveOrder();
     for (; step < order.size(); ++step) {
         const QString& holder = order[step];
@@ -85,10 +84,9 @@ void frmUserMgmt::RunSaveStep(int step, std::shared_ptr<void> busy,
         for (const auto& [name, saver] : savers_) {
             if (name != holder || !saver)
                 continue;
-            const SaveStep answer([this, step, busy, finished](bool goOn) mutable {
+            const SaveStep answer([this, step, finished](bool goOn) mutable {
                 if (goOn)
-                    return RunSaveStep(step + 1, std::move(busy), std::move(finished));
-                busy.reset(); // what it held is back before the end is told
+                    return RunSaveStep(step + 1, std::move(finished));
                 EndSave(false, std::move(finished));
             });
             try {
@@ -101,18 +99,31 @@ void frmUserMgmt::RunSaveStep(int step, std::shared_ptr<void> busy,
             return;
         }
     }
-    busy.reset();
     EndSave(true, std::move(finished));
 }
 
 void frmUserMgmt::EndSave(bool completed, std::function<void()> finished) {
     saving_ = false;
+    // What the save held is back before its end is told (the answers of the
+    // savers may outlive it).
+    saveHold_.reset();
+    if (QWidget* refused = refusedBox_.data(); refused && refused->isEnabled())
+        refused->setFocus();
+    refusedBox_ = nullptr;
     // Savers clear their own marks once saved; a section still marked was
     // not saved and keeps Update enabled. A save that stopped keeps it too.
     if (completed && !HasUnsavedMarks())
         cmdUpdate->setEnabled(false);
     if (finished)
         finished();
+}
+
+void frmUserMgmt::FocusRefused(QWidget* box) {
+    if (!box || !box->isEnabled())
+        return;
+    box->setFocus();
+    if (saving_)
+        refusedBox_ = box;
 }
 
 } // namespace qb

@@ -6,8 +6,8 @@
 #include "qb/Dialogs.h"
 #include "qb/EditorOperations.h"
 #include "qb/LogoffMessages.h"
-#include "qb/ServerMessaging.h"
 #include "qb/SectionReads.h"
+#include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
@@ -51,8 +51,8 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
     const QString title = QStringLiteral("User Logoff");
     if (!TraderLoaded(editor, title))
         return;
-    if (MsgBox(QStringLiteral("Are you sure you want to log this trader off?"), vbYesNo,
-               QStringLiteral("Logoff confirmation")) != vbYes)
+    if (MsgBox(editor.AboutTrader(QStringLiteral("Are you sure you want to log this trader off?")),
+               vbYesNo, QStringLiteral("Logoff confirmation")) != vbYes)
         return;
     const QString trader = editor.msUser;
     try {
@@ -67,7 +67,8 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
     editor.work().start(
         {editor.cmdLogoff},
         [access = Access::Of(editor.session()), trader] {
-            return WriteAuditRecord(access, AuditLogoff, QStringLiteral("Logged off user ") + trader);
+            return WriteAuditRecord(access, AuditLogoff,
+                                    QStringLiteral("Logged off user ") + trader);
         },
         [title, trader](const Outcome<Nothing>& written) {
             if (written.isFailed())

@@ -81,9 +81,9 @@ frmUserMgmt::frmUserMgmt(Session& session, QWidget* parent)
         place = place.expandedTo(frame->sizeHint());
     }
     sectionArea_->setMinimumSize(place);
-    // As laid out: the Account frame hidden, the others stacked.
-    if (EditorSection* account = section(1))
-        account->hide();
+    // Before any trader, the empty Account frame, as a node click then shows.
+    for (EditorSection* frame : sections_)
+        frame->setVisible(frame->frameId() == 1);
     resize(SizeOnScreen(this, sizeHint()));
     Form_Load();
     // A return from a box is no activation: the keys go on where they went.
@@ -208,6 +208,10 @@ bool frmUserMgmt::isAllowed(const QString& name) const {
     return UAPermissions && UAPermissions->isAllowed(name);
 }
 
+QString frmUserMgmt::AboutTrader(const QString& question) const {
+    return question + kCrLf + kCrLf + QStringLiteral("Trader: ") + Trim(msUser);
+}
+
 QTreeWidgetItem* frmUserMgmt::rootNode() const {
     return treeUserSettings->topLevelItemCount() > 0 ? treeUserSettings->topLevelItem(0) : nullptr;
 }
@@ -271,8 +275,7 @@ void frmUserMgmt::Form_Load() {
 void frmUserMgmt::TakeEditorLoad(const EditorLoad& load) {
     if (load.webFailure)
         MsgBox(QStringLiteral("Connection error to web database.") + kCrLf +
-                   QString::number(load.webFailure->number) + kCrLf +
-                   load.webFailure->description,
+                   QString::number(load.webFailure->number) + kCrLf + load.webFailure->description,
                vbOKOnly + vbCritical);
     webReached_ = webReached_ || load.webReached;
     if (!UAPermissions)
@@ -323,12 +326,40 @@ void frmUserMgmt::TakeEditorLoad(const EditorLoad& load) {
         if (QWidget* w = control(QString::fromLatin1(name)))
             w->setEnabled(false);
     cmdUpdate->setEnabled(false);
+    // A load after an unload finds the trader of before still loaded.
+    traderShown_ = false;
+    ShowLoadedTrader();
+}
+
+void frmUserMgmt::ShowLoadedTrader() {
+    const QString trader = Trim(msUser);
+    const bool loaded = !trader.isEmpty();
+    if (QTreeWidgetItem* root = rootNode()) {
+        root->setText(0, loaded ? trader : kNoOne);
+        // The section on screen is the chosen node.
+        for (int i = 0; loaded && i < root->childCount(); ++i)
+            if (root->child(i)->data(0, kTagRole).toInt() == currentFrame) {
+                selectingNode_ = true;
+                treeUserSettings->setCurrentItem(root->child(i));
+                selectingNode_ = false;
+            }
+    }
+    for (QPushButton* b : {cmdLogoff, cmdRefresh, cmdCopySettings, cmdPositions, txtPassword})
+        b->setEnabled(loaded && isAllowed(b->objectName()));
+    // Disable ID also waits, after a disable, for the trader's account to load again.
+    if (!loaded)
+        cmdDisableID->setEnabled(false);
+    else if (!traderShown_)
+        cmdDisableID->setEnabled(isAllowed(QStringLiteral("cmdDisableID")));
+    if (!loaded)
+        cmdUpdate->setEnabled(false);
+    traderShown_ = loaded;
 }
 
 QList<QWidget*> frmUserMgmt::RightsControls() const {
-    return {txtUser,    cmdCopySettings,  cmdPositions,    cmdLogoff, cmdDisableID,
-            treeUserSettings, sectionArea_, txtPassword,     cmdNewUser, cmdNewUserWizard,
-            cmdReportHeader,  cmdNewRUXAUser, cmdRefresh,    cmdUpdate, cmdExit};
+    return {txtUser,          cmdCopySettings, cmdPositions, cmdLogoff,  cmdDisableID,
+            treeUserSettings, sectionArea_,    txtPassword,  cmdNewUser, cmdNewUserWizard,
+            cmdReportHeader,  cmdNewRUXAUser,  cmdRefresh,   cmdUpdate,  cmdExit};
 }
 
 void frmUserMgmt::ApplyControlPermissions() {
@@ -413,8 +444,8 @@ void frmUserMgmt::makeFrameVisible(int& iFrameID) {
     if (dictLoadedSections->Exists(frame->sectionKey()))
         return;
     // The first visit of Rates opens its filters whatever the rights say.
-    RunSectionLoaders(frame, iFrameID == 6 ? [this] { EnableRatesFilters(); }
-                                           : std::function<void()>());
+    RunSectionLoaders(frame,
+                      iFrameID == 6 ? [this] { EnableRatesFilters(); } : std::function<void()>());
 }
 
 void frmUserMgmt::EnableRatesFilters() {
@@ -488,7 +519,8 @@ void frmUserMgmt::ResetFrameTags(QWidget* frame) {
 // ---------------------------------------------------------------- marks
 
 void frmUserMgmt::EnableUpdateByRight() {
-    cmdUpdate->setEnabled(isAllowed(QStringLiteral("cmdUpdate")));
+    // An edit of the empty frames shown before any trader has no one to save for.
+    cmdUpdate->setEnabled(isAllowed(QStringLiteral("cmdUpdate")) && !Trim(msUser).isEmpty());
 }
 
 void frmUserMgmt::MarkEdited(QObject* control) {
@@ -599,6 +631,10 @@ void frmUserMgmt::OnExit() {
 }
 
 void frmUserMgmt::OnChangePassword() {
+    // The reset dialog reads the trader box: it names the loaded trader, not
+    // an id typed there and never looked up.
+    if (!Trim(msUser).isEmpty())
+        txtUser->setText(Trim(msUser));
     work_->afterTraderList({txtPassword}, [this] {
         if (IsAllowedTrader(session_, txtUser->text()))
             ChangeTraderPasswordWindow().ShowModal(this);

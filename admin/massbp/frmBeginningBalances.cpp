@@ -7,10 +7,12 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -37,7 +39,7 @@ protected:
 } // namespace
 
 frmBeginningBalances::frmBeginningBalances(Session& session, QWidget* owner)
-    : QDialog(owner), session_(session) {
+    : QDialog(owner), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmBeginningBalances"));
     setWindowTitle(QStringLiteral("MASS Buying Power Update"));
     setModal(true);
@@ -59,11 +61,14 @@ frmBeginningBalances::frmBeginningBalances(Session& session, QWidget* owner)
     cmdUpdate = new QPushButton(QStringLiteral("Update"), this);
     cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
     cmdUpdate->setAutoDefault(false);
+    lblStep = new QLabel(this);
+    lblStep->setObjectName(QStringLiteral("lblStep"));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(txtBeginningBalances, 0, 0);
     layout->addWidget(lvBeginningBalances, 0, 0);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblStep);
     buttons->addStretch();
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdUpdate);
@@ -98,11 +103,14 @@ void frmBeginningBalances::txtBeginningBalances_Change() {
 }
 
 void frmBeginningBalances::cmdUpdate_Click() {
+    work_->afterTraderList({cmdUpdate, cmdCancel}, [this] { CheckLines(); });
+}
+
+void frmBeginningBalances::CheckLines() {
     const QStringList lines = massbp::SplitPasted(txtBeginningBalances->toPlainText());
     QList<QPair<QString, QString>> pairs;
     QSet<QString> seen;
-    QString ids;
-    QString amounts;
+    MassBuyingPower update;
     if (lines.size() < 2) {
         MsgBox(QStringLiteral("Nothing was updated: there is no line of a trader id, a TAB and a "
                               "buying power."),
@@ -134,29 +142,52 @@ void frmBeginningBalances::cmdUpdate_Click() {
         }
         seen.insert(id);
         if (!pairs.isEmpty()) {
-            ids += QLatin1Char(',');
-            amounts += QLatin1Char(',');
+            update.traderIds += QLatin1Char(',');
+            update.amounts += QLatin1Char(',');
         }
         pairs.append({id, line.amount});
-        ids += id;
-        amounts += QString(line.amount).remove(QLatin1Char(','));
+        update.traderIds += id;
+        update.amounts += QString(line.amount).remove(QLatin1Char(','));
     }
-    if (ids.size() > massbp::kMaxListLength || amounts.size() > massbp::kMaxListLength) {
+    if (update.traderIds.size() > massbp::kMaxListLength ||
+        update.amounts.size() > massbp::kMaxListLength) {
         MsgBox(QStringLiteral(
                    "Too many lines for one update: the trader ids and the buying powers may "
                    "each take at most 3000 characters. Please update them in parts."),
                vbCritical, QStringLiteral("Error"));
         return;
     }
-    if (!VerifyMassBP(pairs)) {
-        cmdCancel_Click();
-        return;
-    }
-    try {
-        UpdateBuyingPowers(session_.cnCurrent, ids, amounts);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-        return;
+    update.traderData = VerifyMassBPText(pairs);
+    const auto step = async::Reporter<MassBuyingPowerStep>(this, [this](const auto& now) {
+        lblStep->setText(now == MassBuyingPowerStep::CheckingLimits
+                             ? QStringLiteral("Checking the firms' limits...")
+                             : QStringLiteral("Updating the buying powers..."));
+    });
+    work_->start(
+        {cmdUpdate, cmdCancel},
+        [access = Access::Of(session_), update, step] {
+            return UpdateMassBuyingPower(access, update, step);
+        },
+        [this, lines](const Outcome<MassBuyingPowerEnd>& end) {
+            lblStep->clear();
+            if (end.isFailed())
+                return ShowDBError(end.failure());
+            TakeUpdate(lines, end.value());
+        });
+}
+
+void frmBeginningBalances::TakeUpdate(const QStringList& lines, const MassBuyingPowerEnd& end) {
+    switch (end.end) {
+    case MassBuyingPowerEnd::LimitRefused:
+        MsgBox(end.reason, vbCritical, QStringLiteral("Update failed"));
+        return cmdCancel_Click();
+    case MassBuyingPowerEnd::CheckFailed:
+        ShowDBError(*end.failure);
+        return cmdCancel_Click();
+    case MassBuyingPowerEnd::UpdateFailed:
+        return ShowDBError(*end.failure); // the dialog stays open
+    case MassBuyingPowerEnd::Updated:
+        break;
     }
     MsgBox(QStringLiteral("Buying Power Updated!"));
     Data = lines;
@@ -164,22 +195,11 @@ void frmBeginningBalances::cmdUpdate_Click() {
     done(QDialog::Accepted);
 }
 
-bool frmBeginningBalances::VerifyMassBP(const QList<QPair<QString, QString>>& pairs) {
+QString frmBeginningBalances::VerifyMassBPText(const QList<QPair<QString, QString>>& pairs) {
     QString text;
     for (const auto& [id, amount] : pairs)
         text += id + QLatin1Char(':') + amount + QLatin1Char(':');
-    if (text.isEmpty())
-        return true;
-    try {
-        const LimitsCheck check = CheckMaxBPThresholds(session_.cnBackup, text);
-        if (check.passed)
-            return true;
-        MsgBox(check.reason, vbCritical, QStringLiteral("Update failed"));
-        return false;
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-        return false;
-    }
+    return text;
 }
 
 void frmBeginningBalances::Refuse(const QString& text) {
@@ -196,7 +216,8 @@ void frmBeginningBalances::cmdCancel_Click() {
 }
 
 void frmBeginningBalances::reject() {
-    cmdCancel_Click();
+    if (cmdCancel->isEnabled()) // held while an update runs
+        cmdCancel_Click();
 }
 
 } // namespace qb

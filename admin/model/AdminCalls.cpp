@@ -166,4 +166,11 @@ bool StreamOfficeTraders(ado::Connection& cn, const QString& accountCode,
     return cn.stream(QStringLiteral("exec UAD_GetOfficeTraders ?"), {accountCode}, onBatch);
 }
 
+BackgroundQuery::Job OfficeTradersJob(const QString& accountCode) {
+    return
+        [accountCode](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
+            return StreamOfficeTraders(twin, accountCode, onBatch);
+        };
+}
+
 } // namespace qb

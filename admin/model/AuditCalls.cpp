@@ -30,38 +30,77 @@ Query BuildQuery(const Filter& filter) {
     return query;
 }
 
-QList<Category> Categories(ado::Connection& cn) {
-    QList<Category> categories;
-    for (ado::Recordset rs = cn.execute(QStringLiteral("exec UAD_GetAuditCode")); !rs.eof();
-         rs.moveNext())
-        categories.append({Trim(rs.field(QStringLiteral("AuditAction")).text()),
-                           rs.field(QStringLiteral("auditCode")).toInt()});
-    return categories;
+FilterLists ReadFilterLists(ado::Connection& cn) {
+    static const QStringList kTexts = {QStringLiteral("select * from UAD_GetAuditCode()"),
+                                       QStringLiteral("select * from UAD_GetAuditSources()"),
+                                       QStringLiteral("select * from UAD_GetAuditMachines()"),
+                                       QStringLiteral("select * from UAD_GetAuditUsers()")};
+    FilterLists lists;
+    QStringList* distinct[] = {&lists.sources, &lists.machines, &lists.users};
+    cn.executeEach(kTexts, [&](int index, const ado::Rows& rows, std::exception_ptr failure) {
+        if (lists.failure || index != lists.read)
+            return; // a list after a failure is not shown
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                lists.failure = DbFailure::Of(error, cn);
+            }
+            return;
+        }
+        if (index == 0) {
+            const int action = rows.columnIndex(QStringLiteral("AuditAction"));
+            const int code = rows.columnIndex(QStringLiteral("auditCode"));
+            for (long r = 0; r < rows.rowCount(); ++r)
+                lists.categories.append({Trim(rows.text(r, action)), rows.value(r, code).toInt()});
+        } else {
+            for (long r = 0; r < rows.rowCount(); ++r)
+                distinct[index - 1]->append(rows.isNull(r, 0) ? QString() : Trim(rows.text(r, 0)));
+        }
+        ++lists.read;
+    });
+    return lists;
 }
 
-QStringList DistinctValues(ado::Connection& cn, Column column) {
-    QString sql;
-    switch (column) {
-    case Column::Source:
-        sql = QStringLiteral("SELECT DISTINCT auditSource FROM tblAudit order by auditSource");
-        break;
-    case Column::Machine:
-        sql = QStringLiteral("SELECT DISTINCT auditMachine FROM tblAudit order by auditMachine");
-        break;
-    case Column::User:
-        sql = QStringLiteral("SELECT DISTINCT auditUser FROM tblAudit order by auditUser");
-        break;
-    }
-    QStringList values;
-    for (ado::Recordset rs = cn.execute(sql); !rs.eof(); rs.moveNext())
-        values.append(rs.field(0).isNull() ? QString() : Trim(rs.field(0).text()));
-    return values;
+Outcome<FilterLists> LoadFilterLists(const Access& access) {
+    return OnDatabase(access, Db::Backup, [](ado::Connection& cn) { return ReadFilterLists(cn); });
 }
+
+namespace {
+
+void ResetCursorPlanning(ado::Connection& cn) {
+    try {
+        if (cn.isOpen())
+            cn.execute(QStringLiteral("reset cursor_tuple_fraction"));
+    } catch (const std::exception&) {
+        // A connection that failed is not used again as it stands.
+    }
+}
+
+} // namespace
 
 bool StreamRecords(ado::Connection& cn, const Filter& filter,
                    const std::function<bool(const ado::Rows&)>& onBatch) {
     const Query query = BuildQuery(filter);
-    return cn.stream(query.text, query.values, onBatch);
+    // The viewer shows the records once all are in: the cursor is planned for
+    // all of them, as a plain query is, not for its first rows (an index walk
+    // over the heap instead of one pass and a sort).
+    cn.execute(QStringLiteral("set cursor_tuple_fraction = 1"));
+    bool read = false;
+    try {
+        read = cn.stream(query.text, query.values, onBatch);
+    } catch (...) {
+        ResetCursorPlanning(cn);
+        throw;
+    }
+    ResetCursorPlanning(cn);
+    return read;
+}
+
+BackgroundQuery::Job RecordsJob(const Filter& filter) {
+    return [filter](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
+        return StreamRecords(twin, filter, onBatch);
+    };
 }
 
 } // namespace qb::audit

@@ -27,4 +27,37 @@ void UpdateBuyingPowers(ado::Connection& cn, const QString& traderIds, const QSt
     cmd.execute(nullptr, ado::adExecuteNoRecords);
 }
 
+Outcome<MassBuyingPowerEnd>
+UpdateMassBuyingPower(const Access& access, const MassBuyingPower& update,
+                      const std::function<void(const MassBuyingPowerStep&)>& step) {
+    MassBuyingPowerEnd result;
+    if (!update.traderData.isEmpty()) {
+        step(MassBuyingPowerStep::CheckingLimits);
+        ado::Connection backup;
+        try {
+            backup = access.open(Db::Backup);
+            const LimitsCheck check = CheckMaxBPThresholds(backup, update.traderData);
+            if (!check.passed) {
+                result.end = MassBuyingPowerEnd::LimitRefused;
+                result.reason = check.reason;
+                return Outcome<MassBuyingPowerEnd>::Done(result);
+            }
+        } catch (const std::exception& error) {
+            result.end = MassBuyingPowerEnd::CheckFailed;
+            result.failure = DbFailure::Of(error, backup);
+            return Outcome<MassBuyingPowerEnd>::Done(result);
+        }
+    }
+    step(MassBuyingPowerStep::Updating);
+    ado::Connection current;
+    try {
+        current = access.open(Db::Current);
+        UpdateBuyingPowers(current, update.traderIds, update.amounts);
+    } catch (const std::exception& error) {
+        result.end = MassBuyingPowerEnd::UpdateFailed;
+        result.failure = DbFailure::Of(error, current);
+    }
+    return Outcome<MassBuyingPowerEnd>::Done(result);
+}
+
 } // namespace qb

@@ -71,4 +71,10 @@ bool StreamFirmTraders(ado::Connection& cn, const QString& mpid,
     return cmd.stream(onBatch);
 }
 
+BackgroundQuery::Job FirmTradersJob(const QString& mpid) {
+    return [mpid](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
+        return StreamFirmTraders(twin, mpid, onBatch);
+    };
+}
+
 } // namespace qb

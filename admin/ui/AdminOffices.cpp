@@ -6,8 +6,8 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Session.h"
-#include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,19 +80,34 @@ void frmAdminUser::cmbFirm_Click() {
     LoadOfficesByFirm(cmbFirm->currentText());
 }
 
-void frmAdminUser::LoadOfficesByFirm(const QString& firm) {
+std::optional<std::optional<QString>> frmAdminUser::PoolFirm(const QString& firm) const {
     if (firm.compare(QStringLiteral("Select Firm"), Qt::CaseInsensitive) == 0 ||
         Trim(txtUser->text()).isEmpty())
+        return std::nullopt;
+    return firm == QLatin1String("All Firms") ? std::optional<QString>()
+                                              : std::optional(Trim(firm));
+}
+
+void frmAdminUser::LoadOfficesByFirm(const QString& firm) {
+    const std::optional<std::optional<QString>> pool = PoolFirm(firm);
+    if (!pool)
         return;
-    try {
-        const std::optional<QString> oneFirm =
-            firm == QLatin1String("All Firms") ? std::nullopt : std::optional(Trim(firm));
-        for (const OfficeRecord& office : OfficesOfFirm(session_.cnBackup, oneFirm))
-            if (!AssignedHasCode(office.AccountCode))
-                addOffice(lstOffices, office.Name, office.AccountCode);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-    }
+    // The offices moved meanwhile would be offered again.
+    work_->startNamed(
+        QStringLiteral("pool"), {cmdAddOffice, cmdRemoveOffice, cmdSelectAllOffices},
+        [access = Access::Of(session_), firm = *pool] { return ReadFirmOffices(access, firm); },
+        [this](const Outcome<QList<OfficeRecord>>& offices) {
+            EnableRemoveOffice();
+            if (offices.isFailed())
+                return ShowDBError(offices.failure());
+            FillPool(offices.value());
+        });
+}
+
+void frmAdminUser::FillPool(const QList<OfficeRecord>& offices) {
+    for (const OfficeRecord& office : offices)
+        if (!AssignedHasCode(office.AccountCode))
+            addOffice(lstOffices, office.Name, office.AccountCode);
 }
 
 void frmAdminUser::MoveOffices(QListWidget* source, QListWidget* target) {
@@ -120,9 +135,9 @@ void frmAdminUser::cmdRemoveOffice_Click() {
     blOfficesChanged = true;
 }
 
-void frmAdminUser::LoadAssignedOffices(const QString& login) {
+void frmAdminUser::LoadAssignedOffices(const QList<OfficeRecord>& offices) {
     lstOriginalOffices->clear();
-    for (const OfficeRecord& office : AdministratorOffices(session_.cnCurrent, login)) {
+    for (const OfficeRecord& office : offices) {
         addOffice(lstOriginalOffices, office.Name, office.AccountCode);
         SelectPoolEntries([&office](const QString&, const QString& code) {
             return admins::SameId(code, office.AccountCode);
@@ -130,8 +145,7 @@ void frmAdminUser::LoadAssignedOffices(const QString& login) {
     }
 }
 
-void frmAdminUser::LoadAvailableOffices(const QString& login) {
-    const QList<OfficeRecord> offices = AdministratorOffices(session_.cnCurrent, login);
+void frmAdminUser::LoadAvailableOffices(const QList<OfficeRecord>& offices) {
     if (offices.isEmpty())
         return;
     lstOffices->clear();
@@ -140,8 +154,8 @@ void frmAdminUser::LoadAvailableOffices(const QString& login) {
             addOffice(lstOffices, office.Name, office.AccountCode);
 }
 
-void frmAdminUser::LoadAdminOffices(const QString& login) {
-    for (const OfficeRecord& office : AdministratorOffices(session_.cnCurrent, login)) {
+void frmAdminUser::LoadAdminOffices(const QList<OfficeRecord>& offices) {
+    for (const OfficeRecord& office : offices) {
         const bool mine =
             std::any_of(session_.aOffices.cbegin(), session_.aOffices.cend(), [&](const auto& own) {
                 return !own.AccountCode.isEmpty() &&
@@ -154,11 +168,10 @@ void frmAdminUser::LoadAdminOffices(const QString& login) {
     }
 }
 
-void frmAdminUser::ShowAdminPrivileges(const QString& login) {
-    mAdminPerms->RetrieveUserPrivileges(login);
+void frmAdminUser::ShowAdminPrivileges(const QStringList& privileges) {
     for (int i = 0; i < lstPrivilege->count(); ++i)
         lstPrivilege->item(i)->setSelected(
-            mAdminPerms->isPrivileged(lstPrivilege->item(i)->text()));
+            privileges.contains(lstPrivilege->item(i)->text(), Qt::CaseInsensitive));
 }
 
 void frmAdminUser::chkFundingAccount_Click() {
@@ -174,18 +187,24 @@ void frmAdminUser::cmdLoadFundingAccountOffices_Click() {
     if (fundingAccount.isEmpty())
         return;
     lstOffices->clearSelection();
-    try {
-        for (const QString& name : FundingAccountOfficeNames(session_.cnCurrent, fundingAccount)) {
-            const bool mine = std::any_of(
-                session_.aOffices.cbegin(), session_.aOffices.cend(),
-                [&](const auto& own) { return !own.Name.isEmpty() && own.Name == name; });
-            if (mine)
-                SelectPoolEntries(
-                    [&name](const QString& entry, const QString&) { return entry == name; });
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-    }
+    work_->start(
+        {cmdLoadFundingAccountOffices, cmdAddOffice, cmdRemoveOffice},
+        [access = Access::Of(session_), fundingAccount] {
+            return ReadFundingAccountOffices(access, fundingAccount);
+        },
+        [this](const Outcome<QStringList>& names) {
+            EnableRemoveOffice();
+            if (names.isFailed())
+                return ShowDBError(names.failure());
+            for (const QString& name : names.value()) {
+                const bool mine = std::any_of(
+                    session_.aOffices.cbegin(), session_.aOffices.cend(),
+                    [&](const auto& own) { return !own.Name.isEmpty() && own.Name == name; });
+                if (mine)
+                    SelectPoolEntries(
+                        [&name](const QString& entry, const QString&) { return entry == name; });
+            }
+        });
 }
 
 void frmAdminUser::cmdLoadAccountData_Click() {
@@ -194,40 +213,49 @@ void frmAdminUser::cmdLoadAccountData_Click() {
         MsgBox(QStringLiteral("A source account was not specified"), vbOKOnly, kLoadAccountData);
         return;
     }
-    try {
-        const std::optional<bool> isFirm = AdministratorIsFirm(session_.cnCurrent, source);
-        if (!isFirm) {
-            MsgBox(QStringLiteral("The specified account was not found in the database"), vbOKOnly,
-                   kLoadAccountData);
-            return;
-        }
-        chkFirm->setChecked(*isFirm);
-        ShowAdminPrivileges(source);
-        LoadAvailableOffices(source);
-        LoadAdminOffices(source);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-    }
+    work_->start(
+        AdminControls(),
+        [access = Access::Of(session_), source] { return ReadSourceAdmin(access, source); },
+        [this](const Outcome<SourceAdmin>& read) {
+            EnableRemoveOffice();
+            if (read.isFailed())
+                return ShowDBError(read.failure());
+            TakeSourceAdmin(read.value());
+        });
 }
 
-bool frmAdminUser::SaveAdminOffices(const QString& login) {
+void frmAdminUser::TakeSourceAdmin(const SourceAdmin& source) {
+    if (!source.isFirm) {
+        if (source.failure)
+            return ShowDBError(*source.failure);
+        MsgBox(QStringLiteral("The specified account was not found in the database"), vbOKOnly,
+               kLoadAccountData);
+        return;
+    }
+    chkFirm->setChecked(*source.isFirm);
+    if (source.privileges)
+        ShowAdminPrivileges(*source.privileges);
+    if (source.offices) {
+        LoadAvailableOffices(*source.offices);
+        LoadAdminOffices(*source.offices);
+    }
+    if (source.failure)
+        ShowDBError(*source.failure);
+}
+
+QStringList frmAdminUser::AssignedCodes() const {
     QStringList codes;
     for (int i = 0; i < lstOriginalOffices->count(); ++i)
         codes.append(codeOf(lstOriginalOffices->item(i)));
-    const QString codeList = admins::OfficeCodeList(codes);
-    const bool saved = WriteInTransaction(session_.cnCurrent, [&] {
-        ReplaceAdministratorOffices(session_.cnCurrent, login, codeList);
-    });
-    if (saved)
-        blOfficesChanged = false;
-    return saved;
+    return codes;
 }
 
-bool frmAdminUser::SaveAdminPrivileges(const QString& login) {
+QStringList frmAdminUser::SelectedPrivileges() const {
+    QStringList privileges;
     for (int i = 0; i < lstPrivilege->count(); ++i)
         if (lstPrivilege->item(i)->isSelected())
-            mAdminPerms->grantUserPrivilege(lstPrivilege->item(i)->text(), login);
-    return mAdminPerms->grantUserPrivileges(login);
+            privileges.append(lstPrivilege->item(i)->text());
+    return privileges;
 }
 
 } // namespace qb

@@ -1,14 +1,14 @@
-// The save of the administrators window: checks, the administrator's row,
-// then his offices and his privileges. Each step goes on only when the one
-// before it was written.
+// The save of the administrators window: checks and the question on the
+// GUI thread, then one operation writes the administrator's row, his
+// offices and his privileges. Each step goes on only when the one before it
+// was written.
 #include "qb/frmAdminUser.h"
 
-#include "qb/Audit.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/LoginCalls.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/cRegistry.h"
 
 #include <QCheckBox>
@@ -57,56 +57,50 @@ void frmAdminUser::cmdSave_Click() {
         EnableRemoveOffice();
     }
 
-    admins::AdminRecord admin;
-    admin.login = login;
-    admin.name = txtName->text();
-    admin.privilege = iAdminPrivilege;
-    admin.isFirm = flag(chkFirm);
-    admin.type = *type;
-    admin.frontEnds = selectedTexts(lstFrontEnds, QStringLiteral("|"));
-    admin.billable = flag(chkBillable);
-
-    const std::optional<bool> exists = AdminExists(login);
-    if (!exists || !WriteAdministrator(*exists, admin))
-        return;
-    sLoadedAdmin = login;
-    if (blOfficesChanged && !SaveAdminOffices(login))
-        return;
-    if (!SaveAdminPrivileges(login))
-        return;
-    MsgBox(QStringLiteral("Admin Privileges Saved"), vbInformation);
-}
-
-std::optional<bool> frmAdminUser::AdminExists(const QString& login) {
-    try {
-        return login::AdministratorExists(session_.cnCurrent, login);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-        return std::nullopt;
-    }
-}
-
-bool frmAdminUser::WriteAdministrator(bool exists, const admins::AdminRecord& admin) {
-    if (exists) {
-        if (!WriteInTransaction(session_.cnCurrent,
-                                [&] { UpdateAdministrator(session_.cnCurrent, admin); }))
-            return false;
-        WriteAudit(session_, AuditAdminModify, admins::ModifyAuditDetails(admin));
-        return true;
-    }
+    AdminSave save;
+    save.admin.login = login;
+    save.admin.name = txtName->text();
+    save.admin.privilege = iAdminPrivilege;
+    save.admin.isFirm = flag(chkFirm);
+    save.admin.type = *type;
+    save.admin.frontEnds = selectedTexts(lstFrontEnds, QStringLiteral("|"));
+    save.admin.billable = flag(chkBillable);
     // Without a configured initial password each administrator gets one of
-    // his own, told once here and kept nowhere in clear.
-    const QString configured = ReadUserSetting(QStringLiteral("InitialAdminPassword"), QString());
-    const QString password = configured.isEmpty() ? admins::OneTimePassword() : configured;
-    if (!WriteInTransaction(session_.cnCurrent,
-                            [&] { InsertAdministrator(session_.cnCurrent, admin, password); }))
-        return false;
-    WriteAudit(session_, AuditAdminAdd, admins::AddAuditDetails(admin));
-    RememberNewAdmin(admin);
-    if (configured.isEmpty())
-        MsgBox(admins::OneTimePasswordText(admin.login, password), vbOKOnly | vbInformation,
-               admins::kOneTimePasswordTitle);
-    return true;
+    // his own, told once and kept nowhere in clear.
+    save.configuredPassword = ReadUserSetting(QStringLiteral("InitialAdminPassword"), QString());
+    if (blOfficesChanged)
+        save.officeCodes = AssignedCodes();
+    save.privileges = SelectedPrivileges();
+    work_->start(
+        AdminControls(), [access = Access::Of(session_), save] { return SaveAdmin(access, save); },
+        [this, save](const Outcome<AdminSaved>& saved) {
+            EnableRemoveOffice();
+            if (saved.isFailed())
+                return ShowDBError(saved.failure());
+            TakeSave(save, saved.value());
+        });
+}
+
+void frmAdminUser::TakeSave(const AdminSave& save, const AdminSaved& saved) {
+    if (saved.rowFailure)
+        return ShowDBError(*saved.rowFailure);
+    sLoadedAdmin = save.admin.login;
+    if (saved.auditFailure)
+        ShowDBError(*saved.auditFailure);
+    if (saved.added)
+        RememberNewAdmin(save.admin);
+    if (!saved.oneTimePassword.isEmpty())
+        MsgBox(admins::OneTimePasswordText(save.admin.login, saved.oneTimePassword),
+               vbOKOnly | vbInformation, admins::kOneTimePasswordTitle);
+    if (saved.officesFailure)
+        return ShowDBError(*saved.officesFailure);
+    if (save.officeCodes)
+        blOfficesChanged = false;
+    if (saved.grant && saved.grant->readFailure)
+        ShowDBError(*saved.grant->readFailure);
+    if (saved.grant && saved.grant->end != GrantEnd::Granted)
+        return ShowGrantRefusal(saved.grant->end);
+    MsgBox(QStringLiteral("Admin Privileges Saved"), vbInformation);
 }
 
 void frmAdminUser::RememberNewAdmin(const admins::AdminRecord& admin) {

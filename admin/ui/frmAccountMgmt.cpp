@@ -1,9 +1,8 @@
 #include "qb/frmAccountMgmt.h"
 
-#include "qb/Audit.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/FirmCalls.h"
+#include "qb/FirmOperations.h"
 #include "qb/FirmRules.h"
 #include "qb/FlexGrid.h"
 #include "qb/Forms.h"
@@ -12,6 +11,7 @@
 #include "qb/Session.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmKillSwitch.h"
 #include "qb/frmViewUsers.h"
 
@@ -51,7 +51,7 @@ template <class T> void ShowSingle() {
 frmAccountMgmt::frmAccountMgmt(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      session_(session) {
+      session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmAccountMgmt"));
     setWindowTitle(QStringLiteral("Firm Account Management"));
 
@@ -104,16 +104,30 @@ frmAccountMgmt::~frmAccountMgmt() = default;
 
 void frmAccountMgmt::Form_Load() {
     perms_ = std::make_unique<UAPerms>(session_);
-    perms_->RetrieveFormObjects(QStringLiteral("frmAccountMgmt"));
+    lblNotice->setVisible(false);
+    btnKillSwitch->setEnabled(false); // until the rights are in
+    dictEditedRows_.clear();
+    work_->start(
+        {grdData}, [access = Access::Of(session_)] { return LoadFirmLimitsWindow(access); },
+        [this](const Outcome<FirmLimitsLoad>& load) {
+            if (load.isFailed())
+                return ShowDBError(load.failure());
+            TakeLoad(load.value());
+        });
+}
+
+void frmAccountMgmt::TakeLoad(const FirmLimitsLoad& load) {
+    if (load.rightsFailure)
+        ShowDBError(*load.rightsFailure);
+    else
+        CallShowingError([&] { perms_->TakeFormObjects(load.rights); });
     canEdit_ = perms_->isAllowed(QStringLiteral("btnOk"));
     lblNotice->setVisible(canEdit_);
     btnKillSwitch->setEnabled(perms_->isAllowed(QStringLiteral("btnKillSwitch")));
-    dictEditedRows_.clear();
-    try {
-        PopulateFlexGrid(grdData, FirmLimits(session_.cnBackup, session_.sAdminUser));
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-    }
+    if (load.limitsFailure)
+        ShowDBError(*load.limitsFailure);
+    if (load.limits)
+        PopulateFlexGrid(grdData, *load.limits);
 }
 
 bool frmAccountMgmt::PopulateFlexGrid(QWidget* grid, const ado::Rows& rows) {
@@ -229,20 +243,28 @@ void frmAccountMgmt::btnOk_Click() {
         const QTableWidgetItem* item = grdData->item(row, column);
         return item ? item->text() : QString();
     };
-    try {
-        for (int gridRow : dictEditedRows_) {
-            const int row = gridRow - 1;
-            const QString mpid = Trim(cellText(row, 0));
-            const QStringList limits = {cellText(row, 1), cellText(row, 2), cellText(row, 3)};
-            SaveFirmLimits(session_.cnCurrent, mpid,
-                           {firms::LimitValue(limits[0]), firms::LimitValue(limits[1]),
-                            firms::LimitValue(limits[2])});
-            WriteAudit(session_, AuditTraderChange, firms::LimitsAuditDetails(mpid, limits));
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-        return;
+    QList<FirmLimitsRow> rows;
+    for (int gridRow : dictEditedRows_) {
+        const int row = gridRow - 1;
+        rows.append(
+            {Trim(cellText(row, 0)), {cellText(row, 1), cellText(row, 2), cellText(row, 3)}});
     }
+    HideCellEditor();
+    work_->start(
+        {grdData, btnOk, btnCancel},
+        [access = Access::Of(session_), rows] { return SaveFirmLimitRows(access, rows); },
+        [this](const Outcome<FirmLimitsSaved>& saved) {
+            if (saved.isFailed())
+                return ShowDBError(saved.failure());
+            TakeSave(saved.value());
+        });
+}
+
+void frmAccountMgmt::TakeSave(const FirmLimitsSaved& saved) {
+    for (const DbFailure& failure : saved.auditFailures)
+        ShowDBError(failure);
+    if (saved.failure)
+        return ShowDBError(*saved.failure); // the window stays open with every edit
     close();
 }
 

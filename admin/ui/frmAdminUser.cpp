@@ -1,14 +1,13 @@
 #include "qb/frmAdminUser.h"
 
-#include "qb/Audit.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
 #include "qb/Session.h"
-#include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmChangeAdminPassword.h"
 
 #include <QCheckBox>
@@ -54,7 +53,7 @@ bool isEnter(int key) {
 } // namespace
 
 frmAdminUser::frmAdminUser(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session) {
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmAdminUser"));
     setWindowTitle(QStringLiteral("Manage Administrator Accounts"));
     BuildControls();
@@ -190,6 +189,10 @@ void frmAdminUser::Connect() {
     connect(cmdAudit, &QPushButton::clicked, this, [this] { cmdAudit_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdChangePassword, &QPushButton::clicked, this, [this] { cmdChangePassword_Click(); });
+    // The password changed is that of the login in the User box: none, nothing to change.
+    cmdChangePassword->setEnabled(false);
+    connect(txtUser, &QLineEdit::textChanged, this,
+            [this](const QString& login) { cmdChangePassword->setEnabled(!login.isEmpty()); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::hide);
 
@@ -239,27 +242,34 @@ bool frmAdminUser::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmAdminUser::Form_Load() {
-    try {
-        mAdminPerms = std::make_unique<UAPerms>(session_);
-        mAdminPerms->RetrieveAllPrivileges();
-        cmbLoadType->setCurrentIndex(0);
-        for (const QString& privilege : mAdminPerms->Values())
-            if (!privilege.isEmpty())
-                lstPrivilege->addItem(privilege);
-        for (qsizetype i = 0; i + 1 < session_.aFirms.size(); ++i)
-            cmbFirm->addItem(session_.aFirms[i], int(i));
-        cmbFirm->setCurrentIndex(-1);
-        cmbFirm->setEditText(QStringLiteral("Select Firm"));
+    cmbLoadType->setCurrentIndex(0);
+    for (qsizetype i = 0; i + 1 < session_.aFirms.size(); ++i)
+        cmbFirm->addItem(session_.aFirms[i], int(i));
+    cmbFirm->setCurrentIndex(-1);
+    cmbFirm->setEditText(QStringLiteral("Select Firm"));
+    work_->start(
+        {cmbLoadType, txtSearchByName, txtSearchByUser, lstAdmins, txtUser, lstPrivilege, cmdSave,
+         cmdDelete},
+        [access = Access::Of(session_)] { return LoadAdminWindow(access); },
+        [this](const Outcome<AdminWindowLoad>& load) {
+            if (load.isFailed())
+                return ShowDBError(load.failure());
+            TakeLoad(load.value());
+        });
+}
 
-        lstFrontEnds->addItems(AdminFrontEnds(session_.cnCurrent));
-        for (const AdminUser& admin : Administrators(session_.cnCurrent)) {
-            colAdmins.append(admin);
-            if (admin.UserType == admins::UserAdmin)
-                new QTreeWidgetItem(lstAdmins, {Trim(admin.user)});
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
+void frmAdminUser::TakeLoad(const AdminWindowLoad& load) {
+    if (load.privilegesFailure)
+        ShowDBError(*load.privilegesFailure);
+    lstPrivilege->addItems(load.privileges);
+    lstFrontEnds->addItems(load.frontEnds);
+    for (const AdminUser& admin : load.admins) {
+        colAdmins.append(admin);
+        if (admin.UserType == admins::UserAdmin)
+            new QTreeWidgetItem(lstAdmins, {Trim(admin.user)});
     }
+    if (load.failure)
+        ShowDBError(*load.failure);
 }
 
 // ------------------------------------------------------------ list and search
@@ -317,50 +327,81 @@ void frmAdminUser::lstAdmins_Click() {
         return;
     const QString firm = cmbFirm->currentText();
     const QString login = selected.first()->text(0);
-    LoadAdminDetails(login);
     txtUser->setText(login);
     txtSearchByUser->setText(login);
     txtSearchByUser->selectAll();
     txtSearchByName->selectAll();
-    lstOffices->clear();
-    LoadOfficesByFirm(firm);
+    LoadAdminDetails(login, true, firm);
 }
 
 void frmAdminUser::txtUser_Enter() {
-    LoadAdminDetails(Trim(txtUser->text()));
+    LoadAdminDetails(Trim(txtUser->text()), false, cmbFirm->currentText());
 }
 
-void frmAdminUser::LoadAdminDetails(const QString& login) {
+QList<QWidget*> frmAdminUser::AdminControls() const {
+    return {cmdSave,
+            cmdDelete,
+            cmdAddOffice,
+            cmdRemoveOffice,
+            lstOffices,
+            lstPrivilege,
+            lstOriginalOffices,
+            cmdSelectAllOffices,
+            cmdLoadAccountData,
+            cmdLoadFundingAccountOffices};
+}
+
+void frmAdminUser::LoadAdminDetails(const QString& login, bool fromList, const QString& firm) {
     txtName->clear();
     chkFirm->setChecked(false);
-    try {
-        const std::optional<AdminDetails> details = ReadAdministrator(session_.cnCurrent, login);
-        if (!details) {
-            // A new administrator starts from the one shown before him.
-            sLoadedAdmin.clear();
-        } else {
-            txtName->setText(details->name);
-            iLoadedUserType = details->userType;
-            const int typeEntry = cmbUserType->findData(int(iLoadedUserType));
-            if (typeEntry >= 0)
-                cmbUserType->setCurrentIndex(typeEntry);
-            iAdminPrivilege = details->privilege;
-            chkFirm->setChecked(details->isFirm);
-            chkBillable->setChecked(details->billable);
-            for (int i = 0; i < lstFrontEnds->count(); ++i)
-                lstFrontEnds->item(i)->setSelected(
-                    details->frontEnds.contains(lstFrontEnds->item(i)->text()));
-            ShowAdminPrivileges(login);
-            LoadAssignedOffices(login);
-            lstOffices->clear();
-            LoadOfficesByFirm(cmbFirm->currentText());
+    work_->startNamed(
+        QStringLiteral("admin"), AdminControls(),
+        [access = Access::Of(session_), login, pool = PoolFirm(firm)] {
+            return ReadAdminShown(access, login, pool);
+        },
+        [this, login, fromList](const Outcome<AdminShown>& shown) {
             EnableRemoveOffice();
-            sLoadedAdmin = login;
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
+            if (shown.isFailed()) {
+                blOfficesChanged = false;
+                return ShowDBError(shown.failure());
+            }
+            ShowAdmin(login, fromList, shown.value());
+        });
+}
+
+void frmAdminUser::ShowAdmin(const QString& login, bool fromList, const AdminShown& shown) {
+    if (const std::optional<AdminDetails>& details = shown.details) {
+        txtName->setText(details->name);
+        iLoadedUserType = details->userType;
+        const int typeEntry = cmbUserType->findData(int(iLoadedUserType));
+        if (typeEntry >= 0)
+            cmbUserType->setCurrentIndex(typeEntry);
+        iAdminPrivilege = details->privilege;
+        chkFirm->setChecked(details->isFirm);
+        chkBillable->setChecked(details->billable);
+        for (int i = 0; i < lstFrontEnds->count(); ++i)
+            lstFrontEnds->item(i)->setSelected(
+                details->frontEnds.contains(lstFrontEnds->item(i)->text()));
+        sLoadedAdmin = login;
+    } else if (!shown.failure) {
+        // A new administrator starts from the one shown before him.
+        sLoadedAdmin.clear();
     }
+    if (shown.privileges)
+        ShowAdminPrivileges(*shown.privileges);
+    if (shown.offices)
+        LoadAssignedOffices(*shown.offices);
+    // The pool is rebuilt for the firm shown: always when opened from the
+    // list, else for an administrator who has a row.
+    if (fromList || shown.offices) {
+        lstOffices->clear();
+        if (shown.firmOffices)
+            FillPool(*shown.firmOffices);
+    }
+    EnableRemoveOffice();
     blOfficesChanged = false;
+    if (shown.failure)
+        ShowDBError(*shown.failure);
 }
 
 std::optional<int16_t> frmAdminUser::ChosenType() const {
@@ -387,31 +428,40 @@ void frmAdminUser::cmdDelete_Click() {
         MsgBox(QStringLiteral("Can't delete yourself"), vbOKOnly, QStringLiteral("Delete User"));
         return;
     }
-    try {
-        if (!DeleteAdministrator(session_.cnCurrent, login)) {
-            MsgBox(QStringLiteral("Unable to delete ") + login, vbOKOnly | vbCritical,
-                   QStringLiteral("Delete failed"));
-            return;
-        }
-        WriteAudit(session_, AuditAdminDelete, admins::DeleteAuditDetails(login));
-        for (qsizetype i = 0; i < colAdmins.size(); ++i) {
-            if (Trim(colAdmins[i].user) == login) {
-                colAdmins.removeAt(i);
-                break;
-            }
-        }
-        for (QListWidget* list : {lstOffices, lstPrivilege, lstFrontEnds})
-            list->clearSelection();
-        txtSearchByUser->clear();
-        txtUser->clear();
-        txtName->clear();
-        chkFirm->setChecked(false);
-        sLoadedAdmin.clear();
-        ShowAdminsOfType(txtSearchByName->text());
-        MsgBox(login + QStringLiteral(" has been deleted"));
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
+    work_->start(
+        AdminControls(),
+        [access = Access::Of(session_), login] { return DeleteAdmin(access, login); },
+        [this, login](const Outcome<AdminDeleted>& deleted) {
+            EnableRemoveOffice();
+            if (deleted.isFailed())
+                return ShowDBError(deleted.failure());
+            TakeDelete(login, deleted.value());
+        });
+}
+
+void frmAdminUser::TakeDelete(const QString& login, const AdminDeleted& deleted) {
+    if (deleted.refused) {
+        MsgBox(QStringLiteral("Unable to delete ") + login, vbOKOnly | vbCritical,
+               QStringLiteral("Delete failed"));
+        return;
     }
+    if (deleted.auditFailure)
+        ShowDBError(*deleted.auditFailure);
+    for (qsizetype i = 0; i < colAdmins.size(); ++i) {
+        if (Trim(colAdmins[i].user) == login) {
+            colAdmins.removeAt(i);
+            break;
+        }
+    }
+    for (QListWidget* list : {lstOffices, lstPrivilege, lstFrontEnds})
+        list->clearSelection();
+    txtSearchByUser->clear();
+    txtUser->clear();
+    txtName->clear();
+    chkFirm->setChecked(false);
+    sLoadedAdmin.clear();
+    ShowAdminsOfType(txtSearchByName->text());
+    MsgBox(login + QStringLiteral(" has been deleted"));
 }
 
 void frmAdminUser::cmdChangePassword_Click() {
@@ -420,11 +470,8 @@ void frmAdminUser::cmdChangePassword_Click() {
 }
 
 void frmAdminUser::cmdAudit_Click() {
-    try {
-        forms::Open(QStringLiteral("frmAudit"), forms::Mode::NewModalOwned, this);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-    }
+    CallShowingError(
+        [this] { forms::Open(QStringLiteral("frmAudit"), forms::Mode::NewModalOwned, this); });
 }
 
 } // namespace qb

@@ -8,6 +8,7 @@
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
@@ -52,7 +53,8 @@ QString count(long n) {
 
 } // namespace
 
-frmAudit::frmAudit(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+frmAudit::frmAudit(Session& session, QWidget* parent)
+    : QDialog(parent), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmAudit"));
     setWindowTitle(QStringLiteral("Audit Logs"));
     setSizeGripEnabled(true);
@@ -115,6 +117,7 @@ frmAudit::frmAudit(Session& session, QWidget* parent) : QDialog(parent), session
     connect(cmbUser, &QComboBox::activated, this, [this](int index) { userPicked_ = index; });
     connect(cmbUser->lineEdit(), &QLineEdit::textEdited, this, [this] { userPicked_ = -1; });
     connect(cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });
+    detailsLoad_.setKeepConnection(true); // each Get Details reads on the same connection
     connect(cmdStop, &QPushButton::clicked, &detailsLoad_, &BackgroundQuery::cancel);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
@@ -143,24 +146,33 @@ void frmAudit::LoadFilters() {
     for (QComboBox* box : {cmbApp, cmbMachine, cmbUser}) {
         box->clear();
         box->addItem(kNone);
+        box->setCurrentIndex(0);
     }
-    auto distinct = [this](QComboBox* box, audit::Column column, bool keepBlank) {
-        for (const QString& value : audit::DistinctValues(session_.cnBackup, column))
+    userPicked_ = 0;
+    // The window shows at once; the lists fill in when read.
+    work_->start(
+        {cmbFilter, cmbApp, cmbMachine, cmbUser},
+        [access = Access::Of(session_)] { return audit::LoadFilterLists(access); },
+        [this](const Outcome<audit::FilterLists>& lists) {
+            if (lists.isFailed())
+                return ShowDBError(lists.failure());
+            TakeFilters(lists.value());
+        });
+}
+
+void frmAudit::TakeFilters(const audit::FilterLists& lists) {
+    for (const audit::Category& category : lists.categories)
+        cmbFilter->addItem(category.action, category.code);
+    const auto add = [](QComboBox* box, const QStringList& values, bool keepBlank) {
+        for (const QString& value : values)
             if (keepBlank || !value.isEmpty())
                 box->addItem(value);
     };
-    try {
-        for (const audit::Category& category : audit::Categories(session_.cnBackup))
-            cmbFilter->addItem(category.action, category.code);
-        distinct(cmbApp, audit::Column::Source, true);
-        distinct(cmbMachine, audit::Column::Machine, false);
-        distinct(cmbUser, audit::Column::User, false);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-    }
-    for (QComboBox* box : {cmbApp, cmbMachine, cmbUser})
-        box->setCurrentIndex(0);
-    userPicked_ = 0;
+    add(cmbApp, lists.sources, true);
+    add(cmbMachine, lists.machines, false);
+    add(cmbUser, lists.users, false);
+    if (lists.failure)
+        ShowDBError(*lists.failure);
 }
 
 audit::Filter frmAudit::CurrentFilter() const {
@@ -189,12 +201,8 @@ void frmAudit::cmdDetail_Click() {
     rtfPhantom_ = phantom;
     cmdStop->setEnabled(true);
     lblStatus->setText(QStringLiteral("Reading: 0 records"));
-    detailsLoad_.start(
-        session_.cnCurrent,
-        [filter](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
-            return audit::StreamRecords(twin, filter, onBatch);
-        },
-        [phantom](const ado::Rows& batch) { phantom->append(batch); });
+    detailsLoad_.start(Access::Of(session_).like(Db::Current), audit::RecordsJob(filter),
+                       [phantom](const ado::Rows& batch) { phantom->append(batch); });
     delete previous; // its read has stopped: no batch reaches it any more
 }
 
@@ -272,7 +280,7 @@ void frmAudit::cmdPrint_Click() {
         if (printer.printerState() == QPrinter::Error)
             throw RuntimeError(482, QStringLiteral("Printer error"), QStringLiteral("Printer"));
     } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
+        ShowDBError(error);
     }
 }
 

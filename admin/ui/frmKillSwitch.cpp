@@ -1,16 +1,19 @@
 #include "qb/frmKillSwitch.h"
 
-#include "qb/Audit.h"
+#include "qb/AuditCode.h"
 #include "qb/CurrentError.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
-#include "qb/FirmCalls.h"
+#include "qb/FirmOperations.h"
+#include "qb/FirmPickList.h"
 #include "qb/FirmRules.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -20,7 +23,7 @@
 namespace qb {
 
 frmKillSwitch::frmKillSwitch(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session) {
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmKillSwitch"));
     setWindowTitle(QStringLiteral("Kill Switch"));
 
@@ -37,6 +40,9 @@ frmKillSwitch::frmKillSwitch(Session& session, QWidget* parent)
     btnKill->setEnabled(false);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    lblProgress = new QLabel(this);
+    lblProgress->setObjectName(QStringLiteral("lblProgress"));
+    lblProgress->hide();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnKill);
@@ -44,6 +50,7 @@ frmKillSwitch::frmKillSwitch(Session& session, QWidget* parent)
     auto* rows = new QVBoxLayout(this);
     rows->addWidget(txtInfo);
     rows->addWidget(lstMPID, 1);
+    rows->addWidget(lblProgress);
     rows->addLayout(buttons);
     resize(202, 313);
 
@@ -57,11 +64,15 @@ frmKillSwitch::frmKillSwitch(Session& session, QWidget* parent)
 }
 
 void frmKillSwitch::Form_Load() {
-    try {
-        lstMPID->addItems(AdministratorFirms(session_.cnBackup, session_.sAdminUser));
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
+    FillAdministratorFirms(*work_, session_, lstMPID);
+}
+
+void frmKillSwitch::closeEvent(QCloseEvent* event) {
+    if (killing_) {
+        event->ignore(); // the traders are told to the last before it closes
+        return;
     }
+    QWidget::closeEvent(event);
 }
 
 void frmKillSwitch::btnKill_Click() {
@@ -71,62 +82,90 @@ void frmKillSwitch::btnKill_Click() {
     const QString mpid = selected.first()->text();
     if (MsgBox(firms::kKillSwitchQuestion, vbYesNo) != vbYes)
         return;
+    killing_ = true;
+    work_->start(
+        {lstMPID, btnKill, cmdCancel},
+        [access = Access::Of(session_), mpid] { return KillFirm(access, mpid); },
+        [this, mpid](const Outcome<FirmKilled>& killed) {
+            if (killed.isFailed()) {
+                killing_ = false;
+                return ShowDBError(killed.failure());
+            }
+            TakeKill(mpid, killed.value());
+        });
+}
 
-    KillSwitchResult killed;
-    try {
-        killed = KillSwitchByMPID(session_.cnCurrent, session_.sAdminUser, session_.sLocalIP, mpid);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-        return;
-    }
-    if (killed.returnValue == -2) {
+void frmKillSwitch::TakeKill(const QString& mpid, const FirmKilled& killed) {
+    if (killed.result.returnValue == -2) {
+        killing_ = false;
         MsgBox(firms::KillSwitchRefusedText(mpid));
         close();
         return;
     }
-
-    WriteAudit(session_, AuditTraderChange, firms::KillSwitchAuditDetails(mpid));
+    if (killed.auditFailure)
+        ShowDBError(*killed.auditFailure);
     // The database has zeroed them all: one trader that cannot be told does
     // not keep the others from being told.
-    QStringList notTold;
+    killedFirm_ = mpid;
+    toTell_ = killed.result.traders;
+    traders_ = int(toTell_.size());
+    told_ = 0;
+    notTold_.clear();
+    TellNextTrader();
+}
+
+void frmKillSwitch::TellNextTrader() {
+    if (toTell_.isEmpty())
+        return EndKill();
+    lblProgress->setText(QStringLiteral("Traders told: %1 of %2").arg(told_).arg(traders_));
+    lblProgress->show();
+    const std::optional<QString> id = toTell_.takeFirst();
     const QString amount = QStringLiteral("0");
-    for (const std::optional<QString>& id : std::as_const(killed.traders)) {
-        QString trader;
-        try {
-            if (!id)
-                Raise(vbErrInvalidNull);
-            trader = *id;
-            const ConfigDelivery delivery = SendBuyingPower(trader, amount);
-            if (!delivery.delivered())
-                notTold.append(trader + QStringLiteral(": ") +
-                               NotSentToConfigText(delivery.failed));
-        } catch (const std::exception& error) {
-            const QString reason = ErrorDescription(error);
-            notTold.append((trader.isEmpty() ? QStringLiteral("?") : trader) +
-                           QStringLiteral(": ") + reason);
-            if (!trader.isEmpty())
-                WriteAudit(session_, AuditTraderChange,
-                           firms::BuyingPowerNotSentAuditDetails(trader, amount, reason));
-        }
+    QString details;
+    try {
+        if (!id)
+            Raise(vbErrInvalidNull);
+        details = SendBuyingPower(*id, amount);
+    } catch (const std::exception& error) {
+        const QString reason = ErrorDescription(error);
+        notTold_.append((id ? *id : QStringLiteral("?")) + QStringLiteral(": ") + reason);
+        if (id)
+            details = firms::BuyingPowerNotSentAuditDetails(*id, amount, reason);
     }
-    if (notTold.isEmpty())
-        MsgBox(firms::KillSwitchDoneText(mpid));
+    ++told_;
+    if (details.isEmpty())
+        return TellNextTrader();
+    work_->start(
+        {lstMPID, btnKill, cmdCancel},
+        [access = Access::Of(session_), details] {
+            return WriteAuditRecord(access, AuditTraderChange, details);
+        },
+        [this](const Outcome<Nothing>& recorded) {
+            if (recorded.isFailed())
+                ShowDBError(recorded.failure()); // the run goes on
+            TellNextTrader();
+        });
+}
+
+void frmKillSwitch::EndKill() {
+    killing_ = false;
+    lblProgress->setText(QStringLiteral("Traders told: %1 of %2").arg(told_).arg(traders_));
+    if (notTold_.isEmpty())
+        MsgBox(firms::KillSwitchDoneText(killedFirm_));
     else
-        MsgBox(firms::KillSwitchNotToldText(mpid, notTold), vbExclamation);
+        MsgBox(firms::KillSwitchNotToldText(killedFirm_, notTold_), vbExclamation);
     close();
 }
 
-ConfigDelivery frmKillSwitch::SendBuyingPower(const QString& trader, const QString& amount) {
+QString frmKillSwitch::SendBuyingPower(const QString& trader, const QString& amount) {
     const QString plain = QString(amount).remove(QLatin1Char(','));
     const QString updateText = UpdateBroadcastEnvelope({trader}, QStringLiteral("BP"), {plain});
     const QString adminText = PerRecipientEnvelope({trader}, QStringLiteral("%BP|") + plain);
     const ConfigDelivery delivery = Messaging().TellServers(updateText, adminText);
-    DoEvents();
-    WriteAudit(session_, AuditTraderChange,
-               delivery.delivered()
-                   ? firms::BuyingPowerAuditDetails(trader, plain)
-                   : firms::BuyingPowerNotReachedAuditDetails(trader, plain, delivery.failed));
-    return delivery;
+    if (delivery.delivered())
+        return firms::BuyingPowerAuditDetails(trader, plain);
+    notTold_.append(trader + QStringLiteral(": ") + NotSentToConfigText(delivery.failed));
+    return firms::BuyingPowerNotReachedAuditDetails(trader, plain, delivery.failed);
 }
 
 } // namespace qb

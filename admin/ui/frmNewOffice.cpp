@@ -1,21 +1,21 @@
 #include "qb/frmNewOffice.h"
 
-#include "qb/AdminCalls.h"
-#include "qb/AdminRules.h"
-#include "qb/Audit.h"
 #include "qb/DbCalls.h"
 #include "qb/DialogLayout.h"
 #include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
+#include "qb/OfficeOperations.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace qb {
 
-frmNewOffice::frmNewOffice(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+frmNewOffice::frmNewOffice(Session& session, QWidget* parent)
+    : QDialog(parent), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmNewOffice"));
     setWindowTitle(QStringLiteral("New Office"));
 
@@ -41,11 +41,18 @@ frmNewOffice::frmNewOffice(Session& session, QWidget* parent) : QDialog(parent),
 }
 
 void frmNewOffice::Form_Load() {
-    try {
-        txtAccount->setText(ProposedNewOfficeCode(session_.cnCurrent));
-    } catch (const std::exception&) {
-        // No proposal: OK then asks for every field.
-    }
+    // OK waits for the proposal: without it OK would ask for every field.
+    work_->start(
+        {cmdOK}, [access = Access::Of(session_)] { return ProposeOfficeCode(access); },
+        [this](const Outcome<QString>& code) {
+            if (code.isDone())
+                txtAccount->setText(code.value());
+        });
+}
+
+void frmNewOffice::reject() {
+    if (cmdCancel->isEnabled()) // held while the office is being added
+        QDialog::reject();
 }
 
 void frmNewOffice::cmdOK_Click() {
@@ -57,15 +64,21 @@ void frmNewOffice::cmdOK_Click() {
                QStringLiteral("New Office"));
         return;
     }
-    const bool added = WriteInTransaction(
-        session_.cnCurrent, [&] { AddOffice(session_.cnCurrent, code, name, brSeq); });
-    if (!added)
-        return;
-    WriteAudit(session_, AuditOfficeAdd, admins::OfficeAuditDetails(code, name, brSeq));
-    MsgBox(QStringLiteral(
-               "Office added.  You will need to log off and on to pick it up in the program."),
-           vbOKOnly, QStringLiteral("OK"));
-    accept();
+    work_->start(
+        {cmdOK, cmdCancel, txtName, txtBrSeq},
+        [access = Access::Of(session_), code, name, brSeq] {
+            return AddNewOffice(access, code, name, brSeq);
+        },
+        [this](const Outcome<OfficeAdded>& added) {
+            if (added.isFailed())
+                return ShowDBError(added.failure());
+            if (added.value().auditFailure)
+                ShowDBError(*added.value().auditFailure);
+            MsgBox(QStringLiteral("Office added.  You will need to log off and on to pick it up "
+                                  "in the program."),
+                   vbOKOnly, QStringLiteral("OK"));
+            accept();
+        });
 }
 
 } // namespace qb

@@ -6,10 +6,12 @@
 #include "qb/Forms.h"
 #include "qb/ListExport.h"
 #include "qb/NamedControls.h"
+#include "qb/OfficeOperations.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmNewOffice.h"
 
 #include <QApplication>
@@ -41,7 +43,7 @@ bool movesCurrentRow(int key) {
 } // namespace
 
 frmOffice::frmOffice(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session) {
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmOffice"));
     setWindowTitle(QStringLiteral("Offices"));
 
@@ -100,27 +102,49 @@ frmOffice::~frmOffice() = default;
 
 void frmOffice::Form_Load() {
     perms_ = std::make_unique<UAPerms>(session_);
-    perms_->RetrieveFormObjects(QStringLiteral("frmOffice"));
     for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
         lstOffices->addItem(session_.aOffices[i].Name);
-    loadAllowedOffices();
-    cmdNewOffice->setEnabled(perms_->isAllowed(QStringLiteral("cmdNewOffice")));
+    cmdNewOffice->setEnabled(false); // until the rights are in
+    StartLoad(true);
 }
 
 void frmOffice::loadAllowedOffices() {
+    StartLoad(false);
+}
+
+void frmOffice::StartLoad(bool withRights) {
+    work_->start(
+        {lstOffices}, [access = Access::Of(session_)] { return LoadOfficeWindow(access); },
+        [this, withRights](const Outcome<OfficeWindowLoad>& load) {
+            if (load.isFailed())
+                return ShowDBError(load.failure());
+            TakeLoad(load.value(), withRights);
+        });
+}
+
+void frmOffice::TakeLoad(const OfficeWindowLoad& load, bool withRights) {
+    if (withRights) {
+        if (load.rightsFailure)
+            ShowDBError(*load.rightsFailure);
+        else
+            CallShowingError([&] { perms_->TakeFormObjects(load.rights); });
+    }
+    if (load.officesFailure)
+        ShowDBError(*load.officesFailure);
+    TakeAllowedOffices(load.officeCodes);
+    if (withRights)
+        cmdNewOffice->setEnabled(perms_->isAllowed(QStringLiteral("cmdNewOffice")));
+}
+
+void frmOffice::TakeAllowedOffices(const QStringList& codes) {
     aAllowedOffices.clear();
-    try {
-        for (const QString& code :
-             AdministratorOfficeCodes(session_.cnCurrent, session_.sAdminUser)) {
-            for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i) {
-                if (session_.aOffices[i].AccountCode == code) {
-                    aAllowedOffices.append(session_.aOffices[i].Name);
-                    break;
-                }
+    for (const QString& code : codes) {
+        for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i) {
+            if (session_.aOffices[i].AccountCode == code) {
+                aAllowedOffices.append(session_.aOffices[i].Name);
+                break;
             }
         }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
     }
 }
 
@@ -158,32 +182,23 @@ void frmOffice::lstOffices_Click() {
 
 void frmOffice::ListOfficeTraders(const QString& accountCode) {
     users_->clear();
-    usersLoad_.start(
-        session_.cnBackup,
-        [accountCode](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
-            return StreamOfficeTraders(twin, accountCode, onBatch);
-        },
-        [this](const ado::Rows& batch) { users_->append(batch); });
+    usersLoad_.start(Access::Of(session_).like(Db::Backup), OfficeTradersJob(accountCode),
+                     [this](const ado::Rows& batch) { users_->append(batch); });
 }
 
 void frmOffice::lstUsers_DblClick() {
     const QModelIndexList rows = lstUsers->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return;
-    try {
-        openTraderInEditor(Trim(users_->text(rows.first().row(), 0)));
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-    }
+    const QString id = Trim(users_->text(rows.first().row(), 0));
+    CallShowingError([&id] { openTraderInEditor(id); });
 }
 
 void frmOffice::cmdCopy_Click() {
-    try {
+    CallShowingError([this] {
         QApplication::clipboard()->clear();
         QApplication::clipboard()->setText(ListViewToText(lstUsers));
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-    }
+    });
 }
 
 void frmOffice::cmdNewOffice_Click() {

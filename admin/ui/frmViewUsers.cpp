@@ -3,11 +3,13 @@
 #include "qb/Ansi.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/FirmCalls.h"
+#include "qb/FirmOperations.h"
+#include "qb/FirmPickList.h"
 #include "qb/FirmRules.h"
 #include "qb/FlexGrid.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
+#include "qb/WindowWork.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -23,7 +25,7 @@ constexpr int kUsersGridTwips = 6495;
 }
 
 frmViewUsers::frmViewUsers(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session) {
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmViewUsers"));
     setWindowTitle(QStringLiteral("View Users"));
 
@@ -70,24 +72,17 @@ frmViewUsers::frmViewUsers(Session& session, QWidget* parent)
 }
 
 void frmViewUsers::Form_Load() {
-    try {
-        lstMPID->addItems(AdministratorFirms(session_.cnBackup, session_.sAdminUser));
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-    }
-    if (lstMPID->count() > 0)
-        lstMPID->setCurrentRow(0);
+    FillAdministratorFirms(*work_, session_, lstMPID, [this] {
+        if (lstMPID->count() > 0)
+            lstMPID->setCurrentRow(0);
+    });
 }
 
 void frmViewUsers::FillUsers(const QString& MPID) {
     users_->clear();
     cmdExport->setEnabled(false);
-    usersLoad_.start(
-        session_.cnBackup,
-        [MPID](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
-            return StreamFirmTraders(twin, MPID, onBatch);
-        },
-        [this](const ado::Rows& batch) { users_->append(batch); });
+    usersLoad_.start(Access::Of(session_).like(Db::Backup), FirmTradersJob(MPID),
+                     [this](const ado::Rows& batch) { users_->append(batch); });
 }
 
 QString frmViewUsers::ExportText() {

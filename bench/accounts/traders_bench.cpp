@@ -11,6 +11,7 @@
 #include "BenchRegistry.h"
 #include "BenchSupport.h"
 #include "Maskweave/MaskweaveIds.h"
+#include "qb/Async.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Heap.h"
@@ -26,6 +27,7 @@
 #include "qb/frmLogin.h"
 #include "qb/frmMain.h"
 #include "qb/frmUserMgmt.h"
+#include "qbtest/ProgramFolder.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -132,7 +134,8 @@ int main(int argc, char** argv) {
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
     const std::string clsidKey =
         "Software\\Classes\\CLSID\\" + qb::com::guidToString(CLSID_Scrambler) + "\\InprocServer32";
-    bench::setText(HKEY_CURRENT_USER, clsidKey.c_str(), "", QStringLiteral(QB_MASKWEAVE_PATH));
+    bench::setText(HKEY_CURRENT_USER, clsidKey.c_str(), "",
+                   qbtest::NextToProgram(QB_MASKWEAVE_PATH));
     for (const char* name : {"ProductionDB", "ReplicationDB", "HistoricDB", "CorpActionsDB"})
         bench::setText(HKEY_CURRENT_USER, qb::kUserAdminSection, name,
                        bench::connectionString(db.name));
@@ -157,23 +160,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "start-up failed\n");
         return 1;
     }
+    // Start-up opens its connections off the GUI thread, then shows the login.
+    waitFor([] {
+        const QWidget* login = qb::forms::Find(QStringLiteral("frmLogin"));
+        return login && login->isVisible();
+    });
     qb::frmLogin& login = qb::LoginWindow();
     QTest::keyClicks(login.txtUser, kAdmin);
     QTest::keyClicks(login.txtPassword, kPassword);
     // Typing takes an administrator a second or more; the login is timed from his click.
     QTest::qWait(1000);
-    QElapsedTimer sinceClick;
+    // Until the console takes input with the main window loaded and the
+    // trader list in place.
     const double loginMs = timed([&] {
-        sinceClick.start();
         QTest::mouseClick(login.cmdOK, Qt::LeftButton);
-        waitFor([] { return qb::MainWindow().isVisible(); });
+        waitFor([] {
+            const QWidget* main = qb::forms::Find(QStringLiteral("frmMain"));
+            return main && main->isVisible() && qb::async::Idle() && !qb::TraderListLoading();
+        });
     });
-    qb::WaitForTraderList();
-    const double listInPlaceMs = sinceClick.nsecsElapsed() / 1e6;
     std::printf("%ld traders, %ld of them matching the prefix\n", traders, matching);
-    std::printf("the trader list in place %.0f ms after the click\n", listInPlaceMs);
-    report(QStringLiteral("login with %1 traders to the main window").arg(traders), loginMs,
-           listQuery);
+    report(QStringLiteral("login with %1 traders until the console takes input with the list in "
+                          "place")
+               .arg(traders),
+           loginMs, listQuery);
     if (session.aTraderIDs.size() != traders + 1) {
         std::fprintf(stderr, "the trader list holds %lld traders\n",
                      (long long)session.aTraderIDs.size() - 1);

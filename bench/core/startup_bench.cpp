@@ -21,6 +21,7 @@
 #include "qb/Startup.h"
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
+#include "qbtest/ProgramFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
     const std::string clsidKey =
         "Software\\Classes\\CLSID\\" + qb::com::guidToString(CLSID_Scrambler) + "\\InprocServer32";
-    bench::setText(HKEY_CURRENT_USER, clsidKey.c_str(), "", QStringLiteral(QB_MASKWEAVE_PATH));
+    bench::setText(HKEY_CURRENT_USER, clsidKey.c_str(), "",
+                   qbtest::NextToProgram(QB_MASKWEAVE_PATH));
     const QString connection = "Provider=SQLOLEDB;Data Source=" + host + "," + port +
                                ";Initial Catalog=" + database + ";User Id=" + user + ";Password=;";
     for (const char* name : {"ProductionDB", "ReplicationDB", "HistoricDB", "CorpActionsDB"})

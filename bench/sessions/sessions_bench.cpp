@@ -10,6 +10,7 @@
 //
 // Targets: Refresh within 1.5x the raw fetch; a filter change within 100 ms.
 #include "BenchSupport.h"
+#include "qb/Async.h"
 #include "qb/Heap.h"
 #include "qb/Session.h"
 #include "qb/frmUserList.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     generate(pg);
     const QString connection = bench::connectionString(db.name);
     qb::Session session;
+    session.sProductionDB = session.sReplicationDB = connection;
     session.cnCurrent.open(connection);
     session.cnBackup.open(connection);
     session.sAdminUser = QStringLiteral("BENCH");
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
     std::printf("load average at the start: %s\n", bench::loadAverage().c_str());
     auto* window = new qb::frmUserList(session); // loads the offices and the list once
     window->show();
+    while (!qb::async::Idle()) // the offices, read off the GUI thread before the list
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     window->WhoIsOnLoad().wait();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     qint64 raw = std::numeric_limits<qint64>::max(), refresh = raw, filter = raw;

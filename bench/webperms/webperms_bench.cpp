@@ -11,6 +11,8 @@
 //
 // Targets: Refresh within 1.5x the raw fetch; a search within 100 ms.
 #include "BenchSupport.h"
+#include "qb/Access.h"
+#include "qb/Async.h"
 #include "qb/Heap.h"
 #include "qb/Session.h"
 #include "qb/frmWebPermissionManager.h"
@@ -73,8 +75,16 @@ int main(int argc, char** argv) {
     qb::Session session;
     session.sWebDB = bench::connectionString(db.name);
 
+    // The manager's loads run off the GUI thread: a click's work ends when none runs.
+    auto settle = [] {
+        while (!qb::async::Idle())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+    };
     auto* manager = new qb::frmWebPermissionManager(session); // loads once
     manager->show();
+    settle();
+    ado::Connection cn = qb::Access::Of(session).open(qb::Db::Web);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::printf("load average: %s\n", bench::loadAverage().c_str());
     bench::Best raw, refresh, search, users, groups, memberships, tree, together, shown, emptied;
@@ -83,21 +93,21 @@ int main(int argc, char** argv) {
         raw.time([&] { rawFetch(pg); });
         refresh.time([&] {
             manager->cmdFresh->click();
-            QCoreApplication::processEvents(); // the tree laid out again
+            settle(); // the tree laid out again
         });
     }
     // Where a Refresh spends its time.
     for (int i = 0; i < rounds; ++i) {
         web.ClearData();
-        users.time([&] { web.LoadWebUsers(); });
-        groups.time([&] { web.LoadWebGroups(); });
-        memberships.time([&] { web.LoadUserGroupMaps(); });
+        users.time([&] { web.LoadWebUsers(cn); });
+        groups.time([&] { web.LoadWebGroups(cn); });
+        memberships.time([&] { web.LoadUserGroupMaps(cn); });
         tree.time([&] { qb::BuildIndexedWebTree(web); });
     }
     qb::WebTreeModel treeModel;
     for (int i = 0; i < rounds; ++i) {
         web.ClearData();
-        together.time([&] { web.LoadAll(); });
+        together.time([&] { web.LoadAll(cn); });
         qb::IndexedWebTree built = qb::BuildIndexedWebTree(web);
         shown.time([&] { treeModel.setTree(std::move(built)); });
         emptied.time([&] {

@@ -184,6 +184,10 @@ void OpenWebDB(const Session& session, ado::Connection& cn) {
         number = VbRuntimeError(0).number();
         description = QString::fromUtf8(error.what());
     }
+    ShowWebDBOpenError(number, description);
+}
+
+void ShowWebDBOpenError(int32_t number, const QString& description) {
     MsgBox(QStringLiteral("Connection error to web database.") + kCrLf + QString::number(number) +
                kCrLf + description,
            vbOKOnly + vbCritical);

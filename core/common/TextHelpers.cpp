@@ -150,4 +150,19 @@ bool IsEmailAddress(const QString& text) {
     return address.match(text).hasMatch();
 }
 
+QString EmailAddressRuleText(const QString& field) {
+    return field + QStringLiteral(" must be an address such as name@example.com");
+}
+
+bool IsSymbolText(const QString& text) {
+    static const QRegularExpression symbol(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Z0-9./!^+=#$&-]+")));
+    return symbol.match(text).hasMatch();
+}
+
+QString SymbolRuleText() {
+    return QStringLiteral("A symbol holds only the capitals A to Z, the digits 0 to 9 and "
+                          ". / - ! ^ + = # $ &");
+}
+
 } // namespace qb

@@ -317,6 +317,13 @@ bool frmMain::Form_Load() {
     // Nothing opens before the rights are known.
     for (const ButtonEntry& entry : kButtons)
         (this->*entry.member)->setEnabled(false);
+    // The trader list, which may hold a hundred thousand ids, loads beside
+    // the rest from the start: the windows that need it wait for it.
+    try {
+        StartLoadingTraderList(session_);
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+    }
     work_->start(
         {}, [access = Access::Of(session_)] { return ReadMainWindowLoad(access); },
         [this](const Outcome<MainWindowLoad>& load) {
@@ -350,13 +357,6 @@ void frmMain::TakeLoad(const MainWindowLoad& load) {
             ShowDBError(*load.rightsFailure);
         else
             CallShowingError([&] { mPerms->TakeFormObjects(load.rights); });
-        // The trader list, which may hold a hundred thousand ids, loads beside
-        // the rest: the windows that need it wait for it in their own way.
-        try {
-            StartLoadingTraderList(session_);
-        } catch (const std::exception& error) {
-            ShowDBError(error);
-        }
         ApplyControlPermissions();
 
         ServerMessaging& messaging = Messaging();

@@ -7,7 +7,23 @@
 #include "qb/SocketErrors.h"
 #include "qb/cRegistry.h"
 
+#include <poll.h>
+
 namespace qb {
+
+namespace {
+
+// The system has not seen the connection reset or failed, whether or not
+// the socket has heard of it yet. (A peer that ends it in order after the
+// text has read the text: one that has not would have reset it.)
+bool NotReset(const QTcpSocket& socket) {
+    pollfd watched{static_cast<int>(socket.socketDescriptor()), POLLIN, 0};
+    if (watched.fd < 0 || ::poll(&watched, 1, 0) < 0)
+        return false;
+    return (watched.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+}
+
+} // namespace
 
 QStringList ConfigHostList(const QString& hosts) {
     QStringList list;
@@ -89,6 +105,7 @@ ConfigDelivery ConfigServerLink::SendToConfig(const QString& text) {
     for (size_t i = 0; i < links_.size(); ++i) {
         const Link link = links_[i];
         const bool linked = link.socket && link.socket->state() == QAbstractSocket::ConnectedState;
+        const quint64 connection = connections_.value(link.host);
         if (linked) {
             if (link.socket->write(bytes) < 0)
                 ThrowSocketError(*link.socket);
@@ -98,9 +115,13 @@ ConfigDelivery ConfigServerLink::SendToConfig(const QString& text) {
                    vbOKOnly);
         }
         DoEvents();
-        // A server that had already gone lost what was written to it.
-        const bool stillUp =
-            linked && link.socket && link.socket->state() == QAbstractSocket::ConnectedState;
+        // Delivered only when the whole text went out on a connection that is
+        // still the same one and still open: a server that reset it, even one
+        // relinked in the same instant, lost what was written to it.
+        const bool stillUp = linked && link.socket &&
+                             link.socket->state() == QAbstractSocket::ConnectedState &&
+                             connections_.value(link.host) == connection &&
+                             link.socket->bytesToWrite() == 0 && NotReset(*link.socket);
         (stillUp ? delivery.sent : delivery.failed).append(link.host);
     }
     return delivery;
@@ -134,6 +155,7 @@ void ConfigServerLink::ReconnectPass() {
 }
 
 void ConfigServerLink::onConnected(const QString& host) {
+    connections_[host] += 1;
     dictConfigErrReported.insert(host, false);
 }
 

@@ -65,6 +65,21 @@ std::shared_ptr<void> countedTicket() {
 
 namespace detail {
 
+// Outcomes and reports are handed over on the application's thread, where
+// the guard lives and can be checked safely.
+QObject* ReceiverFor(QObject* guard) {
+    QObject* receiver = QCoreApplication::instance();
+    if (!receiver || guard->thread() != receiver->thread())
+        receiver = guard;
+    return receiver;
+}
+
+void Post(QObject* receiver, std::function<void()> deliver) {
+    QMetaObject::invokeMethod(
+        receiver, [deliver = std::move(deliver), ticket = countedTicket()] { deliver(); },
+        Qt::QueuedConnection);
+}
+
 void Start(QObject* guard, std::function<std::function<void()>()> job) {
     Runner& r = runner();
     auto state = std::make_shared<Job>();
@@ -75,11 +90,7 @@ void Start(QObject* guard, std::function<std::function<void()>()> job) {
         r.running.insert(state);
     }
     const QPointer<QObject> watched(guard);
-    // Outcomes are handed over on the application's thread, where the guard
-    // lives and can be checked safely.
-    QObject* receiver = QCoreApplication::instance();
-    if (!receiver || guard->thread() != receiver->thread())
-        receiver = guard;
+    QObject* receiver = ReceiverFor(guard);
     auto ticket = countedTicket();
     r.pool.start([state, job = std::move(job), watched, receiver, ticket]() mutable {
         currentJob = state;

@@ -6,11 +6,14 @@ namespace qb::perms {
 
 namespace {
 
-QStringList column(ado::Recordset rs, const QString& name) {
-    QStringList values;
-    for (; !rs.eof(); rs.moveNext())
-        values.append(Trim(rs.field(name).text()));
-    return values;
+// A list of one column's texts, trimmed.
+ado::Deferred<QStringList> column(ado::Queued call, const QString& name) {
+    return {std::move(call), [name](ado::Recordset& rs) {
+                QStringList values;
+                for (; !rs.eof(); rs.moveNext())
+                    values.append(Trim(rs.field(name).text()));
+                return values;
+            }};
 }
 
 ado::Command writeCommand(const ado::Connection& cn, const QString& procedure, int timeout) {
@@ -28,29 +31,49 @@ void text(ado::Command& cmd, const char* name, long size, const QVariant& value)
 
 } // namespace
 
-QList<QPair<QString, QVariant>> ObjectRights(ado::Connection& cn, const QString& adminUser,
-                                             const QString& form, const QString& application) {
-    QList<QPair<QString, QVariant>> rights;
-    ado::Recordset rs =
-        cn.call(QStringLiteral("UA2_Perm_GetObjectPermissions"), {adminUser, form, application});
-    for (; !rs.eof(); rs.moveNext())
-        rights.append({Trim(rs.field(QStringLiteral("ObjectName")).text()),
-                       rs.field(QStringLiteral("Rights")).value()});
-    return rights;
+ado::Deferred<ObjectRightList> ObjectRights(ado::Batch& batch, const QString& adminUser,
+                                            const QString& form, const QString& application) {
+    return {
+        batch.call(QStringLiteral("UA2_Perm_GetObjectPermissions"), {adminUser, form, application}),
+        [](ado::Recordset& rs) {
+            ObjectRightList rights;
+            for (; !rs.eof(); rs.moveNext())
+                rights.append({Trim(rs.field(QStringLiteral("ObjectName")).text()),
+                               rs.field(QStringLiteral("Rights")).value()});
+            return rights;
+        }};
 }
 
-QStringList AllPrivileges(ado::Connection& cn) {
-    return column(cn.call(QStringLiteral("UA2_Perm_GetPrivilege")), QStringLiteral("Privilege"));
+ObjectRightList ObjectRights(ado::Connection& cn, const QString& adminUser, const QString& form,
+                             const QString& application) {
+    return ado::RunAlone(
+        cn, [&](ado::Batch& batch) { return ObjectRights(batch, adminUser, form, application); });
 }
 
-QStringList UserPrivileges(ado::Connection& cn, const QString& login) {
-    return column(cn.call(QStringLiteral("UA2_GetPrivilegeByUser"), {login}),
+ado::Deferred<QStringList> AllPrivileges(ado::Batch& batch) {
+    return column(batch.call(QStringLiteral("UA2_Perm_GetPrivilege")), QStringLiteral("Privilege"));
+}
+
+ado::Deferred<QStringList> UserPrivileges(ado::Batch& batch, const QString& login) {
+    return column(batch.call(QStringLiteral("UA2_GetPrivilegeByUser"), {login}),
                   QStringLiteral("Privilege"));
 }
 
-QStringList PrivilegeObjects(ado::Connection& cn, const QString& privilege) {
-    return column(cn.call(QStringLiteral("UA2_Perm_GetPrivilegeObject"), {privilege}),
+ado::Deferred<QStringList> PrivilegeObjects(ado::Batch& batch, const QString& privilege) {
+    return column(batch.call(QStringLiteral("UA2_Perm_GetPrivilegeObject"), {privilege}),
                   QStringLiteral("ObjectID"));
+}
+
+QStringList AllPrivileges(ado::Connection& cn) {
+    return ado::RunAlone(cn, [](ado::Batch& batch) { return AllPrivileges(batch); });
+}
+
+QStringList UserPrivileges(ado::Connection& cn, const QString& login) {
+    return ado::RunAlone(cn, [&](ado::Batch& batch) { return UserPrivileges(batch, login); });
+}
+
+QStringList PrivilegeObjects(ado::Connection& cn, const QString& privilege) {
+    return ado::RunAlone(cn, [&](ado::Batch& batch) { return PrivilegeObjects(batch, privilege); });
 }
 
 void InsertObjectPermission(ado::Connection& cn, const QString& adminUser, const QString& login,

@@ -17,6 +17,67 @@ void configure(ado::Connection& cn, const Session& session) {
     cn.setCommandTimeout(UAPerms::kCommandTimeout);
 }
 
+void rollBack(ado::Connection& cn) {
+    try {
+        cn.rollbackTrans();
+    } catch (const std::exception&) {
+    }
+    cn.close();
+}
+
+// Replaces the user's rights by `objects` on `cn`, which `open` opens; a
+// failure is rolled back and `cn` is closed in every case.
+GrantEnd ReplaceRights(ado::Connection& cn, const std::function<void()>& open,
+                       const QString& adminUser, const QString& login,
+                       const QList<int16_t>& objects) {
+    try {
+        open();
+        cn.beginTrans();
+    } catch (const std::exception&) {
+        cn.close();
+        return GrantEnd::NoTransaction;
+    }
+    const auto failed = [&cn](GrantEnd end) {
+        rollBack(cn);
+        return end;
+    };
+    try {
+        perms::RemoveAllObjects(cn, adminUser, login, QString::fromLatin1(UAPerms::kApplication),
+                                UAPerms::kCommandTimeout);
+    } catch (const std::exception&) {
+        return failed(GrantEnd::NotRemoved);
+    }
+    for (const int16_t id : objects) {
+        try {
+            perms::InsertObjectPermission(cn, adminUser, login, id, QStringLiteral("F"),
+                                          UAPerms::kCommandTimeout);
+        } catch (const std::exception&) {
+            return failed(GrantEnd::NotGranted);
+        }
+    }
+    try {
+        cn.commitTrans();
+    } catch (const std::exception&) {
+        return failed(GrantEnd::NotCommitted);
+    }
+    cn.close();
+    return GrantEnd::Granted;
+}
+
+// The object ids of a privilege's list, each once, after those of `queue`.
+void QueueObjects(QList<int16_t>& queue, const QStringList& objects) {
+    for (const QString& element : objects) {
+        bool number = false;
+        const int id = Trim(element).toInt(&number);
+        if (!number)
+            continue; // the empty element of a privilege without objects
+        if (id < INT16_MIN || id > INT16_MAX)
+            Raise(vbErrOverflow);
+        if (!queue.contains(static_cast<int16_t>(id)))
+            queue.append(static_cast<int16_t>(id));
+    }
+}
+
 // One step of a transaction operation: a failure marks the result, and the
 // next step runs all the same.
 template <class Action> void step(int16_t& result, Action action) {
@@ -36,6 +97,59 @@ Outcome<ObjectRights> ReadFormObjects(const Access& access, const QString& form)
             cn, access.adminUser, form, QString::fromLatin1(UAPerms::kApplication)));
     } catch (const std::exception& error) {
         return Outcome<ObjectRights>::Failed(DbFailure::Of(error, cn));
+    }
+}
+
+Outcome<PermissionGrant> GrantPrivileges(const Access& access, const QString& login,
+                                         const QStringList& privileges) {
+    PermissionGrant grant;
+    QList<int16_t> objects;
+    if (!privileges.isEmpty()) {
+        ado::Connection read;
+        try {
+            read = access.open(Db::Current, UAPerms::kConnectTimeout);
+            read.setCommandTimeout(UAPerms::kCommandTimeout);
+            for (const QString& privilege : privileges)
+                QueueObjects(objects, perms::PrivilegeObjects(read, privilege));
+        } catch (const std::exception& error) {
+            grant.readFailure = DbFailure::Of(error, read);
+            grant.end = GrantEnd::NotGranted;
+            return Outcome<PermissionGrant>::Done(grant);
+        }
+    }
+    ado::Connection write;
+    grant.end = ReplaceRights(
+        write,
+        [&] {
+            write = access.open(Db::Current, UAPerms::kConnectTimeout);
+            write.setCommandTimeout(UAPerms::kCommandTimeout);
+        },
+        access.adminUser, login, objects);
+    return Outcome<PermissionGrant>::Done(grant);
+}
+
+void ShowGrantRefusal(GrantEnd end) {
+    switch (end) {
+    case GrantEnd::Granted:
+        return;
+    case GrantEnd::NoTransaction:
+        MsgBox(QStringLiteral("Cannot start transaction to change permissions"),
+               vbCritical | vbOKOnly, kPermissionError);
+        return;
+    case GrantEnd::NotRemoved:
+        MsgBox(QStringLiteral("Cannot drop all the object for the user. Nothing will be updated"),
+               vbCritical | vbOKOnly, kPermissionError);
+        return;
+    case GrantEnd::NotGranted:
+        MsgBox(QStringLiteral(
+                   "Unable to grant the permission requested. Press OK to roll back all changes"),
+               vbOKOnly, kPermissionError);
+        return;
+    case GrantEnd::NotCommitted:
+        MsgBox(
+            QStringLiteral("Unable to commit the transaction. Press OK to roll back all changes"),
+            vbOKOnly, kPermissionError);
+        return;
     }
 }
 
@@ -144,22 +258,9 @@ void UAPerms::RetrievePrivilegeObjects(const QString& privilegeName) {
     }
 }
 
-void UAPerms::QueueGrantObject(int16_t objectId) {
-    if (!colGrantQueue.contains(objectId))
-        colGrantQueue.append(objectId);
-}
-
 void UAPerms::grantUserPrivilege(const QString& privilegeName, const QString& /*Username*/) {
     RetrievePrivilegeObjects(privilegeName);
-    for (const QString& element : std::as_const(aValues)) {
-        bool number = false;
-        const int id = Trim(element).toInt(&number);
-        if (!number)
-            continue; // the empty element of a privilege without objects
-        if (id < INT16_MIN || id > INT16_MAX)
-            Raise(vbErrOverflow);
-        QueueGrantObject(static_cast<int16_t>(id));
-    }
+    QueueObjects(colGrantQueue, aValues);
 }
 
 int16_t UAPerms::removeAllObjects(const QString& sUser) {
@@ -186,61 +287,17 @@ bool UAPerms::isAllowed(const QString& sControlName) const {
 }
 
 bool UAPerms::grantUserPrivileges(const QString& sUser) {
-    const auto emptyQueue = [this] {
-        colGrantQueue.clear();
-        bQueueIncomplete = false;
-    };
-    try {
-        if (bQueueIncomplete) {
-            MsgBox(
-                QStringLiteral(
-                    "Unable to grant the permission requested. Press OK to roll back all changes"),
-                vbOKOnly, kPermissionError);
-            emptyQueue();
-            return false;
-        }
-        if (startTransaction() != 1) {
-            MsgBox(QStringLiteral("Cannot start transaction to change permissions"),
-                   vbCritical | vbOKOnly, kPermissionError);
-            emptyQueue();
-            cnPermsWrite.close();
-            return false;
-        }
-        if (removeAllObjects(sUser) != 1) {
-            MsgBox(
-                QStringLiteral("Cannot drop all the object for the user. Nothing will be updated"),
-                vbCritical | vbOKOnly, kPermissionError);
-            rollbackTransaction();
-            emptyQueue();
-            return false;
-        }
-        for (const int16_t id : std::as_const(colGrantQueue)) {
-            if (UpdateObjectPermission(sUser, id, QStringLiteral("F")) != 1) {
-                MsgBox(QStringLiteral("Unable to grant the permission requested. Press OK to roll "
-                                      "back all changes"),
-                       vbOKOnly, kPermissionError);
-                emptyQueue();
-                rollbackTransaction();
-                return false;
-            }
-        }
-        emptyQueue();
-        if (commitTransaction() != 1) {
-            MsgBox(QStringLiteral(
-                       "Unable to commit the transaction. Press OK to roll back all changes"),
-                   vbOKOnly, kPermissionError);
-            emptyQueue();
-            rollbackTransaction();
-            return false;
-        }
-        return true;
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnPermsWrite);
-        emptyQueue();
-        if (cnPermsWrite.isOpen())
-            rollbackTransaction();
-        return false;
-    }
+    const QList<int16_t> queue = colGrantQueue;
+    const bool incomplete = bQueueIncomplete;
+    colGrantQueue.clear();
+    bQueueIncomplete = false;
+    const GrantEnd end =
+        incomplete ? GrantEnd::NotGranted
+                   : ReplaceRights(
+                         cnPermsWrite, [this] { cnPermsWrite.open(session_.sProductionDB); },
+                         session_.sAdminUser, sUser, queue);
+    ShowGrantRefusal(end);
+    return end == GrantEnd::Granted;
 }
 
 bool UAPerms::isPrivileged(const QString& privilegeName) const {

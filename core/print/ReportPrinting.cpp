@@ -3,6 +3,7 @@
 #include "qb/Clock.h"
 #include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
+#include "qb/ListExport.h"
 #include "qb/cRegistry.h"
 
 #include <QAbstractItemView>
@@ -22,6 +23,7 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+#include <cmath>
 #include <memory>
 
 namespace qb {
@@ -139,10 +141,14 @@ public:
     double paperHeight() const { return paper_.height(); }
 
     void setFont(const QString& family, double points, bool bold, bool italic) {
-        font_ = QFont(family);
-        font_.setPointSizeF(points);
-        font_.setBold(bold);
-        font_.setItalic(italic);
+        QFont font(family);
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        font.setItalic(italic);
+        setFont(font);
+    }
+    void setFont(const QFont& font) {
+        font_ = font;
         metrics_ = std::make_unique<QFontMetricsF>(font_, &printer_);
     }
     const QFont& font() const { return font_; }
@@ -200,18 +206,10 @@ struct Column {
     int logical;
 };
 
-const QHeaderView* headerOf(const QAbstractItemView* list) {
-    if (const auto* table = qobject_cast<const QTableView*>(list))
-        return table->horizontalHeader();
-    if (const auto* tree = qobject_cast<const QTreeView*>(list))
-        return tree->header();
-    throw RuntimeError(438, QStringLiteral("Object doesn't support this property or method"));
-}
-
 QList<Column> columnsOf(const QAbstractItemView* list) {
     if (!list->model())
         throw RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
-    const QHeaderView* header = headerOf(list);
+    const QHeaderView* header = ListHeader(list);
     const QAbstractItemModel* model = list->model();
     QList<Column> columns;
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -346,6 +344,123 @@ void PrintListView(const QString& title, const QAbstractItemView* list, int32_t 
         printer.y += printer.lineHeight();
     }
     PrintPageNumber(printer, page, topMargin);
+    printer.endDoc();
+    job.finished();
+}
+
+namespace {
+
+constexpr double kSmallestListPoints = 5;
+
+// A shown list as lines of a fixed-pitch font: each column as wide as its
+// longest text, two blanks apart, captions and cells aligned alike.
+class ShownTable {
+public:
+    explicit ShownTable(const ShownList& shown) : shown_(shown) {
+        for (qsizetype c = 0; c < shown.captions.size(); ++c) {
+            qsizetype width = shown.captions[c].size();
+            for (const QStringList& row : shown.rows)
+                width = std::max(width, row.value(c).size());
+            widths_.append(width);
+        }
+    }
+
+    QString line(const QStringList& cells) const {
+        QString text;
+        for (qsizetype c = 0; c < widths_.size(); ++c) {
+            const QString cell = cells.value(c);
+            const qsizetype room = widths_[c] - cell.size();
+            const Qt::Alignment align = shown_.alignments.value(c);
+            const qsizetype before = (align & Qt::AlignRight)     ? room
+                                     : (align & Qt::AlignHCenter) ? room / 2
+                                                                  : 0;
+            if (c > 0)
+                text += QStringLiteral("  ");
+            text += QString(before, u' ') + cell + QString(room - before, u' ');
+        }
+        while (text.endsWith(u' '))
+            text.chop(1);
+        return text;
+    }
+    QString header() const { return line(shown_.captions); }
+    QString rule() const {
+        qsizetype width = 0;
+        for (qsizetype w : widths_)
+            width += w + 2;
+        return QString(std::max<qsizetype>(1, width - 2), u'-');
+    }
+
+private:
+    const ShownList& shown_;
+    QList<qsizetype> widths_;
+};
+
+// `font` in its fixed-pitch form, at the largest size (in quarter points, down
+// to the smallest) at which `widest` fits `usable` twips; the canvas is left in it.
+void fitFixedPitch(Canvas& printer, QFont font, const QString& widest, double usable) {
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    for (;;) {
+        printer.setFont(font);
+        const double width = printer.textWidth(widest);
+        const double points = font.pointSizeF();
+        if (width <= usable || points <= kSmallestListPoints)
+            return;
+        const double smaller = std::floor(points * usable / width * 4) / 4;
+        font.setPointSizeF(std::max(kSmallestListPoints, std::min(smaller, points - 0.25)));
+    }
+}
+
+// Draws a text at (x, y) without moving the canvas's line.
+void drawAt(Canvas& printer, double x, double y, const QString& text) {
+    printer.x = x;
+    printer.y = y;
+    printer.printLine(text);
+    printer.y = y;
+}
+
+} // namespace
+
+void PrintShownList(const QString& title, const QAbstractItemView* list, const QFont& font,
+                    int32_t margin) {
+    const ShownList shown = ShownListOf(list);
+    const ShownTable table(shown);
+    const QString dateLine =
+        QStringLiteral("Printed on ") + QLocale().toString(today(), QLocale::LongFormat);
+    PrintJob job(title);
+    if (!job.started())
+        return;
+    Canvas printer(job.printer());
+    const double usable = printer.paperWidth() - 2.0 * margin;
+    const QString rule = table.rule();
+    fitFixedPitch(printer, font, rule, usable);
+    const double lineHeight = printer.lineHeight();
+    const auto printRow = [&](const QString& text) {
+        drawAt(printer, margin, printer.y, text);
+        printer.y += lineHeight;
+    };
+    int page = 0;
+    const auto startPage = [&] {
+        if (++page > 1)
+            printer.newPage();
+        printer.y = margin;
+        drawAt(printer, margin, printer.y, page > 1 ? title + QStringLiteral(" [Cont.]") : title);
+        drawAt(printer, margin + usable - printer.textWidth(dateLine), printer.y, dateLine);
+        const QString number = QStringLiteral("Page ") + QString::number(page);
+        drawAt(printer, (printer.paperWidth() - printer.textWidth(number)) / 2,
+               printer.paperHeight() - margin - lineHeight, number);
+        printer.y = margin + 2 * lineHeight;
+        printRow(table.header());
+        const double under = printer.y - lineHeight / 4;
+        printer.line(margin, under, margin + printer.textWidth(rule), under);
+    };
+    startPage();
+    const double lastLine = printer.paperHeight() - margin - 3 * lineHeight;
+    for (const QStringList& row : shown.rows) {
+        if (printer.y > lastLine)
+            startPage();
+        printRow(table.line(row));
+    }
     printer.endDoc();
     job.finished();
 }

@@ -51,19 +51,6 @@ QString OtherCaseOfLetter(QChar letter) {
     return typed;
 }
 
-// The clipboard's text as a paste into one line gives it: a line end after
-// it, as a copied cell or line brings, is not part of it.
-QString PastedLine() {
-    QString text = QGuiApplication::clipboard()->text();
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return text;
-}
-
-bool IsPasteKey(const QKeyEvent* key) {
-    return key->matches(QKeySequence::Paste);
-}
-
 // A standard context menu's Paste: named so by later Qt versions, known by
 // its shortcut before them.
 bool IsPasteAction(const QAction* action) {
@@ -106,6 +93,30 @@ public:
     bool capitals = false;
     bool swapCase = false;
     bool dropBlanks = false;
+    // Capitals and blanks hold for every text the administrator brings in,
+    // also past the key filters (an input method, a key the filters let by);
+    // a text the program sets stays as it is.
+    void keepTextForm() {
+        if (!line_ || formKept_)
+            return;
+        formKept_ = true;
+        connect(line_, &QLineEdit::textEdited, this, [this](const QString& text) {
+            QString formed;
+            int caret = 0;
+            const int was = line_->cursorPosition();
+            for (int i = 0; i < text.size(); ++i) {
+                if (dropBlanks && text.at(i) == QLatin1Char(' '))
+                    continue;
+                formed += capitals ? CapitalOfLetter(text.at(i)) : QString(text.at(i));
+                if (i < was)
+                    caret = int(formed.size());
+            }
+            if (formed == text)
+                return;
+            line_->setText(formed);
+            line_->setCursorPosition(caret);
+        });
+    }
     QString allowed;
     std::function<bool(const QString&)> accepts;
     EntryRefusal refusal;
@@ -202,6 +213,8 @@ private:
         if (IsPasteKey(key))
             return paste();
         if (IsAccessKey(key))
+            return !key->text().isEmpty();
+        if (IsEditingKey(key))
             return false;
         if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
             // A control character is not among the characters such a box takes.
@@ -300,6 +313,7 @@ private:
     QWidget* box_;
     QLineEdit* line_;
     QPlainTextEdit* plain_;
+    bool formKept_ = false;
 };
 
 class SelectOnEntry : public QObject {
@@ -319,6 +333,32 @@ protected:
 
 bool IsAccessKey(const QKeyEvent* key) {
     return (key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier);
+}
+
+bool IsEditingKey(const QKeyEvent* key) {
+    for (QKeySequence::StandardKey standard :
+         {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Undo,
+          QKeySequence::Redo, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+          QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+        if (key->matches(standard))
+            return true;
+    return false;
+}
+
+bool EditingKeyChangesText(const QKeyEvent* key) {
+    return IsEditingKey(key) && !key->matches(QKeySequence::SelectAll) &&
+           !key->matches(QKeySequence::Copy);
+}
+
+bool IsPasteKey(const QKeyEvent* key) {
+    return key->matches(QKeySequence::Paste);
+}
+
+QString PastedLine() {
+    QString text = QGuiApplication::clipboard()->text();
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
 }
 
 QChar TypedCharacter(const QKeyEvent* key) {
@@ -361,6 +401,10 @@ bool RefusedKey(const QKeyEvent* key, const QString& allowed) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Delete:
+    // Enter and Escape belong to the window: its default and its cancel button.
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
         return false;
     default:
         break;
@@ -376,6 +420,8 @@ bool RefusedKey(const QKeyEvent* key, const QString& allowed) {
     }
     if (IsAccessKey(key))
         return true;
+    if (IsEditingKey(key))
+        return false;
     const QString typed = key->text();
     if (typed.isEmpty())
         return false;
@@ -391,7 +437,9 @@ bool IsControlFocusChange(const QEvent* focus) {
 }
 
 void TypeInCapitals(QLineEdit* box) {
-    BoxEntry::of(box).capitals = true;
+    BoxEntry& entry = BoxEntry::of(box);
+    entry.capitals = true;
+    entry.keepTextForm();
 }
 
 void SwapLetterCase(QLineEdit* box) {
@@ -399,7 +447,9 @@ void SwapLetterCase(QLineEdit* box) {
 }
 
 void DropBlanks(QLineEdit* box) {
-    BoxEntry::of(box).dropBlanks = true;
+    BoxEntry& entry = BoxEntry::of(box);
+    entry.dropBlanks = true;
+    entry.keepTextForm();
 }
 
 void TakeOnly(QLineEdit* box, const QString& allowed) {

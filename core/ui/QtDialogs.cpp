@@ -54,7 +54,11 @@ QString qtFilter(const QString& filter) {
     for (const auto& [description, pattern] : ParseFileFilter(filter)) {
         QString patterns = pattern;
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries.append(description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        const QString shown = QStringLiteral("(") + patterns + QLatin1Char(')');
+        // A description that names its patterns already shows them once.
+        entries.append(description.trimmed().endsWith(shown)
+                           ? description.trimmed()
+                           : description + QLatin1Char(' ') + shown);
     }
     return entries.join(QStringLiteral(";;"));
 }

@@ -2,6 +2,8 @@
 
 #include "qb/SharedLists.h"
 
+#include <QApplication>
+
 namespace qb {
 
 namespace {
@@ -49,8 +51,11 @@ void WindowWork::afterTraderList(const QList<QWidget*>& controls, std::function<
 
 std::shared_ptr<void> WindowWork::wait(const QList<QWidget*>& controls) {
     const int ticket = begin(QString(), controls);
-    return std::shared_ptr<void>(nullptr, [work = QPointer<WindowWork>(this), ticket,
-                                           awaiting = async::Awaiting()](void*) {
+    // Not null, so that a holder can tell a ticket still kept from a dropped one.
+    return std::shared_ptr<int>(new int(ticket), [work = QPointer<WindowWork>(this),
+                                                  awaiting = async::Awaiting()](int* kept) {
+        const int ticket = *kept;
+        delete kept;
         if (work)
             work->end(ticket, QString());
     });
@@ -87,6 +92,7 @@ bool WindowWork::end(int ticket, const QString& name) {
 }
 
 void WindowWork::hold(const QList<QWidget*>& controls, int ticket) {
+    QWidget* focused = QApplication::focusWidget();
     for (QWidget* control : controls) {
         if (!control)
             continue;
@@ -99,8 +105,12 @@ void WindowWork::hold(const QList<QWidget*>& controls, int ticket) {
             continue; // already off for a reason of its own
         held_.insert(control, {ticket});
         heldGuards_.insert(control, control);
+        if (focused && !focusBack_ && (control == focused || control->isAncestorOf(focused)))
+            focusBack_ = focused;
         control->setEnabled(false);
     }
+    if (focusBack_ == focused && focused)
+        focusMovedTo_ = QApplication::focusWidget();
 }
 
 void WindowWork::release(int ticket) {
@@ -113,6 +123,12 @@ void WindowWork::release(int ticket) {
         if (QWidget* control = heldGuards_.take(at.key()))
             control->setEnabled(true);
         at = held_.erase(at);
+    }
+    if (focusBack_ && focusBack_->isEnabled() && QApplication::focusWidget() == focusMovedTo_) {
+        focusBack_->setFocus();
+        focusBack_ = nullptr;
+    } else if (!focusBack_ || held_.isEmpty()) {
+        focusBack_ = nullptr;
     }
 }
 

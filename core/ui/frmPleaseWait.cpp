@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -46,14 +45,6 @@ BackgroundQuery::Outcome frmPleaseWait::ExecuteQuery(const std::function<void()>
     const BackgroundQuery::Outcome outcome = Query->wait();
     disconnect(failure);
     return outcome;
-}
-
-void frmPleaseWait::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmPleaseWait::btnCancel_Click() {

@@ -13,20 +13,33 @@ exception
         null;
 end $$;
 
--- Reading and writing every table of the catalogue, its sequences and its
--- procedures: the grants every catalogue's last schema file starts from,
--- before it takes back what must stay private.
+-- Reading and writing every table of the catalogue and its sequences, and
+-- running its procedures that work with the caller's own rights: the grants
+-- every catalogue's last schema file starts from, before it takes back what
+-- must stay private. No one else may run a procedure (PostgreSQL lets
+-- everyone run a new one), and a procedure that runs with its owner's rights
+-- is granted by name, only where the console calls it.
 create function qb_grant_console() returns void
 language plpgsql as $$
 declare
     s text;
+    f regprocedure;
 begin
     for s in select nspname from pg_namespace
               where nspname not like 'pg\_%' and nspname <> 'information_schema' loop
         execute format('grant usage on schema %I to qb_console', s);
         execute format('grant select, insert, update, delete on all tables in schema %I to qb_console', s);
         execute format('grant usage, select on all sequences in schema %I to qb_console', s);
-        execute format('grant execute on all functions in schema %I to qb_console', s);
+        execute format('revoke execute on all routines in schema %I from public', s);
+    end loop;
+    for f in select p.oid::regprocedure
+               from pg_proc p join pg_namespace n on n.oid = p.pronamespace
+              where n.nspname not like 'pg\_%' and n.nspname <> 'information_schema'
+                and not p.prosecdef
+                and not exists (select 1 from pg_depend d
+                                 where d.classid = 'pg_proc'::regclass and d.objid = p.oid
+                                   and d.deptype = 'e') loop
+        execute format('grant execute on routine %s to qb_console', f);
     end loop;
     revoke execute on function qb_grant_console() from public, qb_console;
 end $$;

@@ -46,6 +46,15 @@ CallOutcome JudgeCall(ado::Connection& cn, const std::function<ado::Command()>& 
     return outcome;
 }
 
+DbFailure CallFailure(const CallOutcome& outcome, const ado::Connection& cn) {
+    if (outcome.error)
+        return DbFailure::Of(*outcome.error, cn);
+    const QList<ado::Error>& errors = cn.errors();
+    if (errors.isEmpty())
+        return DbFailure::Of(RuntimeError(VbRuntimeError(0).number(), QString()));
+    return DbFailure::Of(RuntimeError(errors.first().number, errors.first().description), cn);
+}
+
 namespace {
 
 ado::Command DuplicateCommand(ado::Connection& cn, const QString& procedure,

@@ -1,7 +1,6 @@
-// The run behind "Create IDs": the checks and confirmations, then every new
-// id through its steps, each logged and judged by itself.
-#include "qb/Audit.h"
-#include "qb/CreationCalls.h"
+// The run behind "Create IDs": the checks and confirmations, then one
+// operation takes every new id through its steps, each logged as it ends.
+#include "qb/CreationOperations.h"
 #include "qb/CurrentError.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -10,6 +9,7 @@
 #include "qb/SharedLists.h"
 #include "qb/TraderSourceCombo.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmCreateUser.h"
 
 #include <QCheckBox>
@@ -21,33 +21,6 @@
 #include <QTreeWidget>
 
 namespace qb {
-
-struct frmCreateUser::RunChoices {
-    QString officeName;
-    OfficeRecord office;
-    QString password;
-    QString accountSource;
-    std::optional<QString> commSource;
-    std::optional<QString> rebateSource;
-    std::optional<QString> serverSource;
-    struct Category {
-        QString description;
-        QString id;
-        QString source;
-    };
-    QList<Category> categories;
-};
-
-struct frmCreateUser::NewId {
-    QString id;
-    QString name;
-    QString email;
-    QString account;
-    QString futures;
-    QString classification;
-    QString firm;
-    QString nyseVan;
-};
 
 namespace {
 
@@ -71,10 +44,20 @@ std::optional<QString> CopySource(const QCheckBox* check, const TraderSourceComb
 
 } // namespace
 
-bool frmCreateUser::CheckChoices(RunChoices& c) {
+bool frmCreateUser::CheckChoices(CreationChoices& c) {
     if (lvNewUsers->topLevelItemCount() == 0) {
         Refuse(QStringLiteral("You need to specify at least one trader id"));
         return false;
+    }
+    // An id made by an earlier run (the trader list knows it since) is not made again.
+    for (int i = 0; i < lvNewUsers->topLevelItemCount(); ++i) {
+        const QString id = Trim(lvNewUsers->topLevelItem(i)->text(colTraderID));
+        if (IsAllowedTrader(session_, id)) {
+            Refuse(QStringLiteral("Trader id ") + id +
+                   QStringLiteral(" already exists: remove it from the list before you create "
+                                  "the others."));
+            return false;
+        }
     }
     const auto line = [](const QString& text) { return QStringLiteral("\t") + text + kCrLf; };
     QString summary =
@@ -139,7 +122,7 @@ bool frmCreateUser::CheckChoices(RunChoices& c) {
         return false;
     }
     for (int i = 0; i < lvNewUsers->topLevelItemCount(); ++i)
-        if (!lvNewUsers->topLevelItem(i)->text(colPrimaryEmail).isEmpty() && !cnDBWeb.isOpen()) {
+        if (!lvNewUsers->topLevelItem(i)->text(colPrimaryEmail).isEmpty() && !webConnected_) {
             Refuse(QStringLiteral("The web database is not connected; ids with a primary e-mail "
                                   "cannot be created"));
             return false;
@@ -160,12 +143,17 @@ void frmCreateUser::SetRunning(bool running) {
 }
 
 void frmCreateUser::cmdCreateID_Click() {
-    if (running_)
-        return;
-    RunChoices choices;
-    if (!CheckChoices(choices))
-        return;
-    QList<NewId> ids;
+    work_->afterTraderList({cmdCreateID}, [this] {
+        if (running_)
+            return;
+        CreationChoices choices;
+        if (CheckChoices(choices))
+            StartRun(choices);
+    });
+}
+
+void frmCreateUser::StartRun(const CreationChoices& choices) {
+    QList<NewTraderId> ids;
     for (int i = 0; i < lvNewUsers->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvNewUsers->topLevelItem(i);
         ids.append({row->text(colTraderID), row->text(colTraderName), row->text(colPrimaryEmail),
@@ -173,156 +161,45 @@ void frmCreateUser::cmdCreateID_Click() {
                     row->text(colClassification), row->text(colFirm), row->text(colNyseVan)});
     }
     SetRunning(true);
-    SetMousePointer(vbHourglass);
-    QStringList created;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        KeptSteps kept;
-        if (CreateOneId(ids[i], choices, kept)) {
-            created << ids[i].id;
-            continue;
-        }
-        QStringList notTried;
-        for (qsizetype later = i + 1; later < ids.size(); ++later)
-            notTried << ids[later].id;
-        EndRunFailed(txtActivityLog, CreationRunFailedText(created, ids[i].id, kept, notTried));
-        SetRunning(false);
-        return;
-    }
-    StartStep(txtActivityLog, QStringLiteral("Refreshing valid trader list..."));
-    LoadTraderList(session_);
-    EndStep(txtActivityLog, true);
-    EndRunCompleted(txtActivityLog);
-    SetRunning(false);
-}
-
-bool frmCreateUser::CreateOneId(const NewId& n, const RunChoices& c, KeptSteps& kept) {
-    QPlainTextEdit* log = txtActivityLog;
-    bool created = false;
-    try {
-        Transaction transaction(session_.cnCurrent);
-        QString audit;
-        if (RunIdSteps(n, c, audit, kept)) {
-            InsertAudit(session_, AuditTraderCreate, audit);
-            transaction.commit();
-            created = true;
-        }
-    } catch (const std::exception& error) {
-        AppendToActivityLog(log, QStringLiteral("The creation of ") + n.id +
-                                     QStringLiteral(" could not be recorded: ") +
-                                     ErrorDescription(error) + kCrLf);
-    }
-    if (created) {
-        AppendToActivityLog(log, QStringLiteral("Successfully created trader id ") + n.id + kCrLf);
-        return true;
-    }
-    // What the other databases keep of the id is on record.
-    const QString notCreated = NotCreatedText(n.id, kept);
-    if (kept.any())
-        WriteAudit(session_, AuditTraderCreate, notCreated + kCrLf);
-    AppendToActivityLog(log, notCreated + kCrLf);
-    return false;
-}
-
-bool frmCreateUser::RunIdSteps(const NewId& n, const RunChoices& c, QString& audit,
-                               KeptSteps& kept) {
-    QPlainTextEdit* log = txtActivityLog;
-    const auto item = [&audit](const QString& text) { audit += text + kCrLf; };
-    // Ends a step by its outcome; false ends the run.
-    const auto judged = [log](const CallOutcome& outcome) {
-        EndStep(log, outcome.done);
-        return outcome.done;
-    };
-
-    item(QStringLiteral("Created trader id ") + n.id + QStringLiteral(" from trader id ") +
-         c.accountSource);
-    StartStep(log, QStringLiteral("Creating ") + n.id + QStringLiteral(" from ") + c.accountSource +
-                       QStringLiteral("..."));
-    if (!judged(CopyUser(session_.cnCurrent, c.accountSource, n.id)))
-        return false;
-
-    StartStep(log,
-              QStringLiteral("Updating account information for  ") + n.id + QStringLiteral("..."));
-    if (!n.email.isEmpty()) {
-        StartStep(log, QStringLiteral("Set primary email to : ") + n.email + QStringLiteral("..."));
-        if (!judged(SetPrimaryEmail(cnDBWeb, n.id, n.email)))
-            return false;
-        kept.email = n.email;
-        item(QStringLiteral("Set primary email to ") + n.email);
-    }
-    if (!Trim(n.name).isEmpty())
-        item(QStringLiteral("Set Name to ") + n.name);
-    if (!Trim(n.account).isEmpty())
-        item(QStringLiteral("Set SW Account # to ") + n.account);
-    item(QStringLiteral("Set Office To ") + c.officeName);
-    if (!Trim(n.nyseVan).isEmpty())
-        item(QStringLiteral("Set NYSE Van # to ") + n.nyseVan);
-    const CallOutcome update = UpdateTraderInfo(
-        session_.cnCurrent,
-        {n.id, c.password, Trim(n.name), Trim(n.account), Trim(n.firm), Trim(n.nyseVan)}, c.office);
-    if (!update.done) {
-        ShowCallError(update, session_.cnCurrent); // the one step that shows the error box
-        EndStep(log, false);
-        return false;
-    }
-    EndStep(log, true);
-
-    StartStep(log, QStringLiteral("Updating consent table for ") + n.id + QStringLiteral("..."));
-    if (!judged(RecordConsent(session_.cnHistoric, n.id)))
-        return false;
-    kept.consent = true;
-
-    if (!n.futures.isEmpty()) {
-        item(QStringLiteral("Set Futures Account # to ") + n.futures);
-        StartStep(log, QStringLiteral("Updating futures information for  ") + n.id +
-                           QStringLiteral("..."));
-        if (!judged(CreateFuturesTrader(session_.cnCurrent, n.id, n.futures)))
-            return false;
-    }
-
-    if (!n.classification.isEmpty()) {
-        StartStep(log, QStringLiteral("Setting classification to ") + n.classification +
-                           QStringLiteral("..."));
-        if (!judged(SetTraderClassification(session_.cnCurrent, n.id, n.classification)))
-            return false;
-        item(QStringLiteral("Set classification to ") + n.classification);
-    }
-
-    if (c.commSource) {
-        item(QStringLiteral("Copied comm rates from ") + *c.commSource);
-        StartStep(log,
-                  QStringLiteral("Setting up comm rates for  ") + n.id + QStringLiteral("..."));
-        if (!judged(AdminCommissionDuplicate(session_.cnCurrent, n.id, *c.commSource)))
-            return false;
-    }
-    if (c.rebateSource) {
-        item(QStringLiteral("Copied admin rebates from ") + *c.rebateSource);
-        StartStep(log,
-                  QStringLiteral("Setting up admin rebates for  ") + n.id + QStringLiteral("..."));
-        if (!judged(AdminRebateDuplicate(session_.cnCurrent, n.id, *c.rebateSource)))
-            return false;
-    }
-    if (c.serverSource) {
-        item(QStringLiteral("Copied servers from ") + *c.serverSource);
-        StartStep(log, QStringLiteral("Setting up server IP settings for  ") + n.id +
-                           QStringLiteral("..."));
-        if (!judged(AdminServersDuplicate(session_.cnCurrent, n.id, *c.serverSource)))
-            return false;
-    }
-
-    if (!c.categories.isEmpty()) {
-        StartStep(log,
-                  QStringLiteral("Setting up QB settings for ") + n.id + QStringLiteral("..."));
-        for (const RunChoices::Category& category : c.categories) {
-            const CallOutcome copied =
-                CopyQBTargetKey(session_.cnCurrent, category.source, n.id, category.id);
-            if (!copied.done) {
-                EndStep(log, false);
-                return false;
+    const auto log = async::Reporter<QString>(
+        this, [this](const QString& text) { AppendToActivityLog(txtActivityLog, text); });
+    work_->start(
+        {},
+        [access = Access::Of(session_), choices, ids, log] {
+            return RunCreation(access, choices, ids, log);
+        },
+        [this](const Outcome<CreationRunEnd>& end) {
+            if (end.isFailed()) {
+                ShowDBError(end.failure());
+                EndRunFailed(txtActivityLog);
+                return SetRunning(false);
             }
+            TakeRun(end.value());
+        });
+}
+
+void frmCreateUser::TakeRun(const CreationRunEnd& end) {
+    QPlainTextEdit* log = txtActivityLog;
+    if (end.failed()) {
+        if (end.updateFailure) {
+            ShowDBError(*end.updateFailure); // the one step that shows the error box
+            EndStep(log, false);
         }
-        EndStep(log, true);
+        if (end.keptAuditFailure)
+            ShowDBError(*end.keptAuditFailure);
+        if (end.updateFailure)
+            AppendToActivityLog(log, NotCreatedText(*end.failedId, end.kept) + kCrLf);
+        EndRunFailed(log,
+                     CreationRunFailedText(end.created, *end.failedId, end.kept, end.notTried));
+        return SetRunning(false);
     }
-    return true;
+    StartStep(log, QStringLiteral("Refreshing valid trader list..."));
+    StartLoadingTraderList(session_);
+    work_->afterTraderList({}, [this, log] {
+        EndStep(log, true);
+        EndRunCompleted(log);
+        SetRunning(false);
+    });
 }
 
 } // namespace qb

@@ -20,17 +20,14 @@ void AppendToActivityLog(QPlainTextEdit* log, const QString& text) {
 
 void StartStep(QPlainTextEdit* log, const QString& text) {
     AppendToActivityLog(log, text);
-    DoEvents();
 }
 
 void EndStep(QPlainTextEdit* log, bool done) {
     AppendToActivityLog(log, (done ? QStringLiteral("done") : QStringLiteral("FAILED")) + kCrLf);
-    DoEvents();
 }
 
 void EndRunCompleted(QPlainTextEdit* log) {
     AppendToActivityLog(log, QStringLiteral("Operation completed") + kCrLf);
-    DoEvents();
     SetMousePointer(vbDefault);
     MsgBox(QStringLiteral("Operation was completed successfully. Please refer to activity log for "
                           "more information."),
@@ -50,16 +47,6 @@ void EndRunFailed(QPlainTextEdit* log, const QString& detail) {
     cursor.movePosition(QTextCursor::End);
     log->setTextCursor(cursor);
     log->ensureCursorVisible();
-}
-
-void ShowCallError(const CallOutcome& outcome, ado::Connection& cn) {
-    if (outcome.error)
-        TrapError(*outcome.error, cn);
-    else if (!cn.errors().isEmpty())
-        TrapError(RuntimeError(cn.errors().first().number, cn.errors().first().description), cn);
-    ShowDBError();
-    clearCurrentError();
-    cn.clearErrors();
 }
 
 } // namespace qb

@@ -1,7 +1,7 @@
 #include "qb/diaCopy.h"
 
 #include "DialogLook.h"
-#include "qb/Audit.h"
+#include "qb/CopyOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
@@ -9,6 +9,7 @@
 #include "qb/Session.h"
 #include "qb/SettingsCopy.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -65,7 +66,7 @@ QStringList CheckedIds(const QTreeWidget* list) {
 } // namespace
 
 diaCopy::diaCopy(Session& session, QWidget* parent)
-    : QDialog(parent, look::kFixedDialog), session_(session) {
+    : QDialog(parent, look::kFixedDialog), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("diaCopy"));
     setWindowTitle(QStringLiteral("Copy Settings"));
     BuildControls();
@@ -161,9 +162,9 @@ void diaCopy::BuildControls() {
 
 // ---------------------------------------------------------------- load and close
 
-bool diaCopy::Form_Load() {
-    const QScopedValueRollback byWindow(checkingByWindow_, true);
-    try {
+void diaCopy::Form_Load() {
+    {
+        const QScopedValueRollback byWindow(checkingByWindow_, true);
         if (session_.colTraders)
             for (const QString& id : session_.colTraders->items()) {
                 if (id.isEmpty())
@@ -174,26 +175,37 @@ bool diaCopy::Form_Load() {
                     AddEntry(lvTradersCategories, id);
             }
         txtActivityLog->clear();
-        for (const QBCategory& category : LoadQBCategories(session_.cnBackup))
-            AddEntry(lvCategories, category.description)->setData(0, Qt::UserRole, category.id);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-        return false;
     }
-    return true;
+    work_->start(
+        {lvCategories, OKButton},
+        [access = Access::Of(session_)] { return ReadQBCategories(access); },
+        [this](const Outcome<QList<QBCategory>>& categories) {
+            if (categories.isFailed()) {
+                // The dialog closes again.
+                loadFailed_ = true;
+                ShowDBError(categories.failure());
+                QDialog::setVisible(false);
+                if (testAttribute(Qt::WA_DeleteOnClose))
+                    deleteLater();
+                return;
+            }
+            TakeCategories(categories.value());
+        });
+}
+
+void diaCopy::TakeCategories(const QList<QBCategory>& categories) {
+    const QScopedValueRollback byWindow(checkingByWindow_, true);
+    for (const QBCategory& category : categories)
+        AddEntry(lvCategories, category.description)->setData(0, Qt::UserRole, category.id);
 }
 
 void diaCopy::setVisible(bool visible) {
     if (visible && !loaded_) {
         loaded_ = true;
-        loadFailed_ = !Form_Load();
+        Form_Load();
     }
-    if (visible && loadFailed_) {
-        // The dialog closes again without being shown.
-        if (testAttribute(Qt::WA_DeleteOnClose))
-            deleteLater();
+    if (visible && loadFailed_)
         return;
-    }
     QDialog::setVisible(visible);
 }
 
@@ -280,75 +292,50 @@ void diaCopy::OKButton_Click() {
     if (MsgBox(QStringLiteral("Once settings are copied, changes cannot be undone. Proceed?"),
                vbYesNo) != vbYes)
         return;
-    SetRunning(true);
-    QString summary;
-    if (Run(summary)) {
-        if (!summary.isEmpty())
-            WriteAudit(session_, AuditTraderChange, summary);
-        EndRunCompleted(txtActivityLog);
-    } else {
-        EndRunFailed(txtActivityLog);
+    SettingsCopyChoices choices;
+    choices.sourceTrader = sourceTrader;
+    if (chkCopyRates->isChecked())
+        choices.rateTargets = CheckedIds(lvTradersRates);
+    if (chkCopyRebates->isChecked())
+        choices.rebateTargets = CheckedIds(lvTradersRebates);
+    if (chkCopyArchivedConfiguration->isChecked())
+        choices.archiveTargets = CheckedIds(lvTradersArchConfig);
+    choices.categoryTargets = CheckedIds(lvTradersCategories);
+    for (int i = 0; i < lvCategories->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* category = lvCategories->topLevelItem(i);
+        if (IsChecked(category))
+            choices.categories.append(
+                {category->text(0), category->data(0, Qt::UserRole).toString()});
     }
-    SetRunning(false);
+    SetRunning(true);
+    const auto log = async::Reporter<QString>(
+        this, [this](const QString& text) { AppendToActivityLog(txtActivityLog, text); });
+    work_->start(
+        {},
+        [access = Access::Of(session_), choices, log] {
+            return RunSettingsCopy(access, choices, log);
+        },
+        [this](const Outcome<SettingsCopyEnd>& end) {
+            if (end.isFailed()) {
+                ShowDBError(end.failure());
+                EndRunFailed(txtActivityLog);
+            } else {
+                TakeRun(end.value());
+            }
+            SetRunning(false);
+        });
 }
 
-bool diaCopy::Run(QString& summary) {
-    QPlainTextEdit* log = txtActivityLog;
-    const auto copied = [&summary, this](const QString& what, const QString& target) {
-        summary += QStringLiteral("Copied ") + what + QStringLiteral(" from ") + sourceTrader +
-                   QStringLiteral(" to ") + target + kCrLf;
-    };
-    const auto step = [log](const QString& text, const QString& target) {
-        StartStep(log, text + target + QStringLiteral("..."));
-    };
-    // Ends a step by its outcome; false ends the run.
-    const auto judged = [log](const CallOutcome& outcome) {
-        EndStep(log, outcome.done);
-        return outcome.done;
-    };
-
-    if (chkCopyRates->isChecked())
-        for (const QString& target : CheckedIds(lvTradersRates)) {
-            step(QStringLiteral("Copying comm rates to  "), target);
-            copied(QStringLiteral("comm rates"), target);
-            if (!judged(AdminCommissionDuplicate(session_.cnCurrent, target, sourceTrader)))
-                return false;
-        }
-    if (chkCopyRebates->isChecked())
-        for (const QString& target : CheckedIds(lvTradersRebates)) {
-            step(QStringLiteral("Setting up admin rebates for  "), target);
-            copied(QStringLiteral("admin rebates"), target);
-            if (!judged(AdminRebateDuplicate(session_.cnCurrent, target, sourceTrader)))
-                return false;
-        }
-    if (chkCopyArchivedConfiguration->isChecked())
-        for (const QString& target : CheckedIds(lvTradersArchConfig)) {
-            step(QStringLiteral("Copy archived configuration for  "), target);
-            copied(QStringLiteral("archived configuration"), target);
-            const CallOutcome outcome =
-                CopyConfigFromArchive(session_.cnCurrent, sourceTrader, target);
-            if (outcome.providerFailure)
-                ShowCallError(outcome, session_.cnCurrent); // the one call that shows the error box
-            if (!judged(outcome))
-                return false;
-        }
-    for (const QString& target : CheckedIds(lvTradersCategories)) {
-        step(QStringLiteral("Setting up QB settings for "), target);
-        for (int i = 0; i < lvCategories->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* category = lvCategories->topLevelItem(i);
-            if (!IsChecked(category))
-                continue;
-            copied(category->text(0), target);
-            if (!CopyQBTargetKey(session_.cnCurrent, sourceTrader, target,
-                                 category->data(0, Qt::UserRole).toString())
-                     .done) {
-                EndStep(log, false);
-                return false;
-            }
-        }
-        EndStep(log, true);
+void diaCopy::TakeRun(const SettingsCopyEnd& end) {
+    if (end.archiveFailure) {
+        ShowDBError(*end.archiveFailure);
+        EndStep(txtActivityLog, false);
     }
-    return true;
+    if (!end.completed)
+        return EndRunFailed(txtActivityLog);
+    if (end.auditFailure)
+        ShowDBError(*end.auditFailure);
+    EndRunCompleted(txtActivityLog);
 }
 
 } // namespace qb

@@ -103,8 +103,8 @@ void diaTraderID::OKButton_Click() {
         return;
     }
     if (!IsEmailAddress(Trim(txtPrimaryEmail->text()))) {
-        MsgBox(QStringLiteral("Primary Email must be an address such as name@example.com"),
-               vbOKOnly, QStringLiteral("Invalid Primary Email"));
+        MsgBox(EmailAddressRuleText(QStringLiteral("Primary Email")), vbOKOnly,
+               QStringLiteral("Invalid Primary Email"));
         return;
     }
     cancelled = 0;

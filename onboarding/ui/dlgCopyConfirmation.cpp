@@ -6,7 +6,6 @@
 #include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -116,14 +115,6 @@ void dlgCopyConfirmation::Init() {
     txtUserList->setPlainText(ref_Users);
     FitColumnsToContents(lvParams);
     WidenToShowColumns(lvParams);
-}
-
-void dlgCopyConfirmation::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) { // no button answers Escape
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace qb

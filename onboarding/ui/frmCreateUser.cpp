@@ -11,6 +11,7 @@
 #include "qb/TextFit.h"
 #include "qb/TraderSourceCombo.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/diaTraderID.h"
 
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -53,7 +53,7 @@ QLabel* NewLabel(QWidget* parent, const QString& caption) {
 frmCreateUser::frmCreateUser(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      session_(session) {
+      session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmCreateUser"));
     setWindowTitle(QStringLiteral("Create New User"));
     setFont(look::Tahoma(9.75));
@@ -213,27 +213,63 @@ void frmCreateUser::BuildControls() {
         if (!checkingByWindow_)
             lstTraders_Click();
     });
+    connect(cboAccountTraders->list()->selectionModel(), &QItemSelectionModel::selectionChanged,
+            this, [this] { OfferSourceOffice(); });
+    connect(cboOffice, &QComboBox::activated, this, [this] { officeChosen_ = true; });
     connect(cmdSetAll, &QPushButton::clicked, this, [this] { cmdSetAll_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmdCreateID, &QPushButton::clicked, this, [this] { cmdCreateID_Click(); });
 }
 
+// The office offered is the account source's, when he has one of the list,
+// until the administrator chooses one himself.
+void frmCreateUser::OfferSourceOffice() {
+    const int source = cboAccountTraders->listIndex();
+    if (source < 0 || officeChosen_)
+        return;
+    const qsizetype trader = session_.aTraderIDs.indexOf(cboAccountTraders->itemText(source));
+    const QString office = trader < 0 ? QString() : session_.aTraderAccounts.value(trader);
+    if (office.isEmpty())
+        return;
+    for (int i = 0; i < cboOffice->count(); ++i)
+        if (session_.aOffices.value(i).AccountCode == office) {
+            cboOffice->setCurrentIndex(i);
+            return;
+        }
+}
+
 void frmCreateUser::Form_Load() {
-    OpenConnection(cnDBWeb);
     bSearchTyping = false;
+    // The shared list ends with one empty element, which is not offered.
+    traders_->setStringList(session_.colTraders ? session_.colTraders->items() : QStringList());
+    for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+        cboOffice->addItem(session_.aOffices[i].Name);
+    cboOffice->setCurrentIndex(cboOffice->count() > 0 ? 0 : -1);
+    txtActivityLog->clear();
+    lblIDCount->setText(QStringLiteral("0"));
+    dictCategorySource.RemoveAll();
+    dictCategoryID.RemoveAll();
+    txtTraders->setEnabled(false);
+    lstTraders->setEnabled(false);
+    work_->start(
+        {lstQBKeysCategories, cmdSetAll, cmdCreateID},
+        [access = Access::Of(session_)] { return LoadCreationWindow(access); },
+        [this](const Outcome<CreationWindowLoad>& load) {
+            if (load.isFailed()) {
+                loadFailed_ = true;
+                ShowDBError(load.failure());
+                return done(QDialog::Rejected); // the window unloads
+            }
+            TakeLoad(load.value());
+        });
+}
+
+void frmCreateUser::TakeLoad(const CreationWindowLoad& load) {
+    TakeWebCheck(load.webFailure);
     try {
-        // The shared list ends with one empty element, which is not offered.
-        traders_->setStringList(session_.colTraders ? session_.colTraders->items() : QStringList());
-        for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
-            cboOffice->addItem(session_.aOffices[i].Name);
-        cboOffice->setCurrentIndex(cboOffice->count() > 0 ? 0 : -1);
-        txtActivityLog->clear();
-        lblIDCount->setText(QStringLiteral("0"));
-        dictCategorySource.RemoveAll();
-        dictCategoryID.RemoveAll();
-        txtTraders->setEnabled(false);
-        lstTraders->setEnabled(false);
-        for (const QBCategory& category : LoadQBCategories(session_.cnBackup)) {
+        if (load.categoriesFailure)
+            throw load.categoriesFailure->error();
+        for (const QBCategory& category : load.categories) {
             dictCategoryID.Add(category.description, category.id);
             auto* item = new QListWidgetItem(category.description, lstQBKeysCategories);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -243,13 +279,30 @@ void frmCreateUser::Form_Load() {
         }
     } catch (const std::exception& error) {
         checkingByWindow_ = false;
-        ShowDBError(error, session_.cnBackup);
         loadFailed_ = true;
+        if (load.categoriesFailure)
+            ShowDBError(*load.categoriesFailure);
+        else
+            ShowDBError(error);
+        done(QDialog::Rejected); // the window unloads
     }
 }
 
-void frmCreateUser::OpenConnection(ado::Connection& cn) {
-    OpenWebDB(session_, cn);
+void frmCreateUser::OpenConnection() {
+    work_->start(
+        {},
+        [access = Access::Of(session_)] {
+            return Outcome<std::optional<RuntimeError>>::Done(TryWebDatabase(access));
+        },
+        [this](const Outcome<std::optional<RuntimeError>>& failure) {
+            TakeWebCheck(failure.value());
+        });
+}
+
+void frmCreateUser::TakeWebCheck(const std::optional<RuntimeError>& failure) {
+    webConnected_ = !failure;
+    if (failure)
+        MsgBox(WebConnectionErrorText(*failure), vbOKOnly + vbCritical);
 }
 
 int frmCreateUser::exec() {
@@ -276,16 +329,26 @@ void frmCreateUser::UpdateIDCount() {
     lblIDCount->setText(QString::number(lvNewUsers->topLevelItemCount()));
 }
 
-void frmCreateUser::FillRow(QTreeWidgetItem* row, const diaTraderID& dialog) {
-    row->setText(colTraderName, dialog.txtTraderName->text());
-    row->setText(colPrimaryEmail, dialog.txtPrimaryEmail->text());
-    row->setText(colAccount, dialog.txtSWAccount->text());
-    row->setText(colFuturesAccount, dialog.txtFuturesAccount->text());
-    row->setText(colClassification, dialog.cboClass->currentText());
-    row->setText(colFirm,
-                 dialog.cboFirm->currentIndex() < 0 ? QString() : dialog.cboFirm->currentText());
-    row->setText(colNyseVan, dialog.txtNyseVan->text());
+void frmCreateUser::FillRow(QTreeWidgetItem* row, const NewTraderId& data) {
+    row->setText(colTraderName, data.name);
+    row->setText(colPrimaryEmail, data.email);
+    row->setText(colAccount, data.account);
+    row->setText(colFuturesAccount, data.futures);
+    row->setText(colClassification, data.classification);
+    row->setText(colFirm, data.firm);
+    row->setText(colNyseVan, data.nyseVan);
     FitColumnsToContents(lvNewUsers);
+}
+
+NewTraderId frmCreateUser::RowOf(const diaTraderID& dialog) {
+    return {dialog.txtID->text(),
+            dialog.txtTraderName->text(),
+            dialog.txtPrimaryEmail->text(),
+            dialog.txtSWAccount->text(),
+            dialog.txtFuturesAccount->text(),
+            dialog.cboClass->currentText(),
+            dialog.cboFirm->currentIndex() < 0 ? QString() : dialog.cboFirm->currentText(),
+            dialog.txtNyseVan->text()};
 }
 
 void frmCreateUser::cmdAddUserID_Click() {
@@ -293,7 +356,11 @@ void frmCreateUser::cmdAddUserID_Click() {
     dialog.exec();
     if (dialog.cancelled != 0)
         return;
-    const QString id = dialog.txtID->text();
+    work_->afterTraderList({cmdAddUserID}, [this, data = RowOf(dialog)] { AddRow(data); });
+}
+
+void frmCreateUser::AddRow(const NewTraderId& data) {
+    const QString& id = data.id;
     if (IsAllowedTrader(session_, id)) {
         MsgBox(QStringLiteral("Specified trader ID already exists"));
         return;
@@ -308,13 +375,13 @@ void frmCreateUser::cmdAddUserID_Click() {
         MsgBox(QStringLiteral("Trader ID cannot be blank"));
         return;
     }
-    if (Trim(dialog.txtPrimaryEmail->text()).isEmpty()) {
+    if (Trim(data.email).isEmpty()) {
         MsgBox(QStringLiteral("Primary Email cannot be blank"));
         return;
     }
     auto* row = new QTreeWidgetItem(lvNewUsers);
     row->setText(colTraderID, id);
-    FillRow(row, dialog);
+    FillRow(row, data);
     UpdateIDCount();
 }
 
@@ -341,7 +408,7 @@ void frmCreateUser::cmdEdit_Click() {
     dialog.cboClass->setCurrentIndex(int(classes.indexOf(row->text(colClassification))) + 1);
     dialog.exec();
     if (dialog.cancelled == 0)
-        FillRow(row, dialog);
+        FillRow(row, RowOf(dialog));
 }
 
 void frmCreateUser::cmdDeleteUserID_Click() {
@@ -372,20 +439,23 @@ void frmCreateUser::CopyStepCheck_Click(QCheckBox* check, TraderSourceCombo* com
     }
 }
 
-bool frmCreateUser::SelectAllowedTrader(TraderSourceCombo* combo) {
-    const QString typed = Trim(combo->text().toUpper());
-    if (!IsAllowedTrader(session_, typed)) {
-        MsgBox(combo->text() + QStringLiteral(" is not a valid trader id"), vbCritical,
-               QStringLiteral("Invalid trader id"));
-        combo->clearSelection();
-        return false;
-    }
-    const int entry = combo->findExact(typed);
-    if (entry >= 0)
-        combo->setListIndex(entry);
-    else
-        combo->clearSelection();
-    return true;
+void frmCreateUser::SelectAllowedTrader(TraderSourceCombo* combo, std::function<void()> then) {
+    work_->afterTraderList({}, [this, combo, then = std::move(then)] {
+        const QString typed = Trim(combo->text().toUpper());
+        if (!IsAllowedTrader(session_, typed)) {
+            MsgBox(combo->text() + QStringLiteral(" is not a valid trader id"), vbCritical,
+                   QStringLiteral("Invalid trader id"));
+            combo->clearSelection();
+        } else {
+            const int entry = combo->findExact(typed);
+            if (entry >= 0)
+                combo->setListIndex(entry);
+            else
+                combo->clearSelection();
+        }
+        if (then)
+            then();
+    });
 }
 
 void frmCreateUser::SourceCombo_LostFocus(TraderSourceCombo* combo) {
@@ -488,7 +558,11 @@ bool frmCreateUser::eventFilter(QObject* watched, QEvent* event) {
 
 void frmCreateUser::cmdSetAll_Click() {
     const QScopedValueRollback moving(windowMovesFocus_, true);
-    SelectAllowedTrader(cboAccountTraders);
+    SelectAllowedTrader(cboAccountTraders, [this] { SetAllSources(); });
+}
+
+void frmCreateUser::SetAllSources() {
+    const QScopedValueRollback moving(windowMovesFocus_, true);
     const int source = cboAccountTraders->listIndex();
     for (auto [check, combo] : {std::pair{chkCommRate, cboCommRateTrader},
                                 std::pair{chkAdminRebates, cboAdminRebateTrader}}) {
@@ -524,14 +598,6 @@ void frmCreateUser::closeEvent(QCloseEvent* event) {
         return;
     }
     QDialog::closeEvent(event);
-}
-
-void frmCreateUser::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept(); // the window has no cancel button
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace qb

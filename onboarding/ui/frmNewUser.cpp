@@ -1,7 +1,6 @@
 #include "qb/frmNewUser.h"
 
-#include "qb/Audit.h"
-#include "qb/CreationCalls.h"
+#include "qb/CreationOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
@@ -9,9 +8,11 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,15 +51,13 @@ frmNewUser::frmNewUser(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      session_(session) {
+      session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmNewUser"));
     setWindowTitle(QStringLiteral("New User WIzard"));
     setAttribute(Qt::WA_DeleteOnClose); // the close box unloads; Exit only hides
     BuildControls();
-    SetMousePointer(vbHourglass);
     txtAllFromOne->setEnabled(false);
     LoadUsers();
-    SetMousePointer(vbDefault);
 }
 
 void frmNewUser::BuildControls() {
@@ -74,6 +73,9 @@ void frmNewUser::BuildControls() {
     cboOffice = Named(new QComboBox(account), "cboOffice");
     cboOffice->setEditable(true);
     cboOffice->setInsertPolicy(QComboBox::NoInsert);
+    // An office typed in another letter case names none: leaving the box
+    // must not turn it into the listed one.
+    cboOffice->completer()->setCaseSensitivity(Qt::CaseSensitive);
     txtAccNum = NewBox(account, "txtAccNum", 8, false);
     txtAccNum->installEventFilter(this);
     cboAcc = NewUserCombo(account, "cboAcc");
@@ -133,15 +135,6 @@ void frmNewUser::LoadUsers() {
     for (QComboBox* combo : CategoryCombos())
         combo->clear();
     cboAcc->clear();
-    const RowsSoFar<QString> known = KnownUserIds(session_.cnCurrent);
-    for (const QString& id : known.rows) {
-        if (!users->Contains(id))
-            users->Add(id, id);
-        DoEvents();
-    }
-    if (known.error)
-        ShowDBError(*known.error,
-                    session_.cnCurrent); // the known users stay as far as they were read
     // Sources are only the administrator's traders.
     QStringList sources = session_.colTraders ? session_.colTraders->items() : QStringList();
     sources.removeAll(QString());
@@ -156,6 +149,21 @@ void frmNewUser::LoadUsers() {
         cboOffice->addItem(session_.aOffices[i].Name);
     cboOffice->setCurrentIndex(-1);
     cboOffice->setEditText(QString());
+    work_->start(
+        {cmdSubmit}, [access = Access::Of(session_)] { return ReadKnownUsers(access); },
+        [this](const Outcome<KnownUsers>& known) {
+            if (known.isFailed())
+                return ShowDBError(known.failure());
+            TakeUsers(known.value());
+        });
+}
+
+void frmNewUser::TakeUsers(const KnownUsers& known) {
+    for (const QString& id : known.ids)
+        if (!users->Contains(id))
+            users->Add(id, id);
+    if (known.failure)
+        ShowDBError(*known.failure); // the known users stay as far as they were read
 }
 
 void frmNewUser::SetCategorySourcesEnabled() {
@@ -181,6 +189,10 @@ bool frmNewUser::UserExists(const QString& id) const {
 }
 
 void frmNewUser::CreateNewTrader() {
+    work_->afterTraderList({cmdSubmit}, [this] { CheckAndCreate(); });
+}
+
+void frmNewUser::CheckAndCreate() {
     const QString id = Trim(txtID->text());
     if (id.isEmpty())
         return RefuseEntry(QStringLiteral("Please enter New TraderID"));
@@ -211,17 +223,13 @@ void frmNewUser::CreateNewTrader() {
         }
     }
 
-    const QString failed =
-        QStringLiteral("New TraderID ") + id + QStringLiteral(" was not created successfully");
-    SetMousePointer(vbHourglass);
     const OfficeRecord* office = nullptr;
     for (qsizetype i = 0; i + 1 < session_.aOffices.size() && !office; ++i)
         if (session_.aOffices[i].Name == cboOffice->currentText())
             office = &session_.aOffices[i];
-    if (!office) {
-        SetMousePointer(vbDefault);
-        return RefuseEntry(failed);
-    }
+    if (!office)
+        return RefuseEntry(QStringLiteral("New TraderID ") + id +
+                           QStringLiteral(" was not created successfully"));
     NewTrader trader{
         id,  Trim(txtFullName->text()), Trim(txtPwd->text()),    Trim(txtAllFromOne->text()),
         all, office->AccountCode,       Trim(txtAccNum->text()), Trim(cboAcc->currentText()),
@@ -230,27 +238,32 @@ void frmNewUser::CreateNewTrader() {
     const QComboBox* kindSources[] = {cboSrv, cboConfig, cboTrd, cboLyt, cboKmp, cboKmpCnf};
     for (size_t i = 0; i < trader.sources.size(); ++i)
         trader.sources[i] = all ? QString() : Trim(kindSources[i]->currentText());
-    int32_t status = -1;
-    try {
-        status = InsertNewTrader(session_.cnCurrent, trader);
-    } catch (const std::exception& error) {
-        SetMousePointer(vbDefault);
-        ShowDBError(error, session_.cnCurrent);
-        return RefuseEntry(failed);
-    }
-    if (status != 0) {
-        SetMousePointer(vbDefault);
-        return RefuseEntry(failed);
-    }
-    WriteAudit(session_, AuditTraderCreate,
-               QStringLiteral("Created trader id ") + id + QStringLiteral(" from trader id ") +
-                   Trim(cboAcc->currentText()));
-    users->Add(id, id);
-    LoadTraderList(session_);
-    SetMousePointer(vbDefault);
-    MsgBox(QStringLiteral("New TraderID ") + id +
-               QStringLiteral(" and the Quellborne settings have been created"),
-           vbExclamation);
+    Create(trader);
+}
+
+void frmNewUser::Create(const NewTrader& trader) {
+    const QString failed = QStringLiteral("New TraderID ") + trader.id +
+                           QStringLiteral(" was not created successfully");
+    work_->start(
+        {cmdSubmit, cmdCncl},
+        [access = Access::Of(session_), trader] { return CreateWizardTrader(access, trader); },
+        [this, trader, failed](const Outcome<WizardCreation>& created) {
+            if (created.isFailed()) {
+                ShowDBError(created.failure());
+                return RefuseEntry(failed);
+            }
+            if (created.value().status != 0)
+                return RefuseEntry(failed);
+            if (created.value().auditFailure)
+                ShowDBError(*created.value().auditFailure);
+            users->Add(trader.id, trader.id);
+            StartLoadingTraderList(session_);
+            work_->afterTraderList({cmdSubmit}, [id = trader.id] {
+                MsgBox(QStringLiteral("New TraderID ") + id +
+                           QStringLiteral(" and the Quellborne settings have been created"),
+                       vbExclamation);
+            });
+        });
 }
 
 bool frmNewUser::eventFilter(QObject* watched, QEvent* event) {

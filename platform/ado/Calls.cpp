@@ -31,8 +31,8 @@ Call procedureCall(ConnectionImpl& c, const QString& name, const std::vector<Pro
         list << a;
         call.values.push_back(args[i].value);
     }
-    call.sql =
-        "SELECT * FROM " + procedureSqlName(call.procName, c.catalog) + '(' + list.join(", ") + ')';
+    call.procKey = procedureSqlName(call.procName, c.catalog);
+    call.sql = "SELECT * FROM " + call.procKey + '(' + list.join(", ") + ')';
     return call;
 }
 
@@ -89,7 +89,7 @@ Call textCall(ConnectionImpl& c, const QString& text, const QVariantList& values
                                  execArgs(*ex, [&] { return bindValue(values[used++], false); }));
         } else {
             int markers = 0;
-            call.sql = numberMarkers(text, &markers);
+            call.sql = numberMarkers(text, &markers, &call.several);
             if (markers != values.size())
                 missingValues(markers, int(values.size()));
             for (const QVariant& v : values)
@@ -140,7 +140,7 @@ Call commandCall(ConnectionImpl& c, const CommandImpl& cmd, int options) {
             call.outputs = outputs;
         } else {
             int markers = 0;
-            call.sql = numberMarkers(cmd.text, &markers);
+            call.sql = numberMarkers(cmd.text, &markers, &call.several);
             if (size_t(markers) != inputs.size())
                 missingValues(markers, int(inputs.size()));
             for (const auto& p : inputs)

@@ -186,7 +186,9 @@ Recordset Command::execute(long* recordsAffected, int options) {
 Recordset Command::executeAsync(std::function<void()> onDone) {
     ConnectionImpl& c = usableConnection(*d);
     c.requireIdle();
-    auto o = c.prepare(commandCall(c, *d, adOptionUnspecified));
+    Call call = commandCall(c, *d, adOptionUnspecified);
+    call.async = true;
+    auto o = c.prepare(std::move(call));
     o->target = std::make_shared<RecordsetImpl>();
     o->target->connection = d->connection;
     o->target->pending = true;

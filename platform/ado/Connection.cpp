@@ -118,7 +118,7 @@ void Connection::openWithKeptSettings() {
     d->pg = d->connectNew();
     d->catalog = QString::fromUtf8(PQdb(d->pg));
     d->inTransaction = false;
-    d->sessionTimeoutMs = 0;
+    d->beginPending = false;
 }
 
 Connection Connection::twin() const {
@@ -185,8 +185,12 @@ QByteArray ConnectionImpl::sessionKey() const {
 }
 
 PGconn* ConnectionImpl::connectNew() {
-    if (PGconn* pooled = takePooledSession(sessionKey())) {
+    bool dirty = false;
+    if (PGconn* pooled = takePooledSession(sessionKey(), &dirty)) {
         installNoticeReceiver(pooled, this);
+        needsDiscard = dirty; // the clean-up goes with the first statement
+        used = false;
+        sessionTimeoutMs = 0; // as the session opened, or as DISCARD ALL leaves it
         return pooled;
     }
     std::vector<const char*> k, v;
@@ -208,6 +212,9 @@ PGconn* ConnectionImpl::connectNew() {
         throw fail(number, message, sqlState);
     }
     installNoticeReceiver(fresh, this);
+    needsDiscard = false;
+    used = false;
+    sessionTimeoutMs = 0;
     return fresh;
 }
 
@@ -264,32 +271,32 @@ void runControl(ConnectionImpl& c, const char* sql, long* affectedOrStatus = nul
 }
 } // namespace
 
+// BEGIN goes in the first flush of the transaction's first statement: a
+// transaction costs no round trip of its own.
 void Connection::beginTrans() {
     d->requireIdle();
     if (d->inTransaction)
         throwLayer(err::InvalidArgument,
                    QStringLiteral("Only one transaction can be active on this connection."));
-    d->inTransaction = true; // before BEGIN, so the engine does not take it for a stray one
-    try {
-        runControl(*d, "BEGIN");
-    } catch (...) {
-        d->inTransaction = false;
-        throw;
-    }
+    d->inTransaction = true;
+    d->beginPending = true;
 }
 
 void Connection::commitTrans() {
     d->requireIdle();
     if (!d->inTransaction)
         throwLayer(err::InvalidArgument, QStringLiteral("No transaction is active."));
-    const bool aborted = PQtransactionStatus(d->pg) == PQTRANS_INERROR;
     d->inTransaction = false;
-    if (d->lost()) // the server rolled it back when the connection went
+    if (d->beginPending) { // nothing was sent in it
+        d->beginPending = false;
+        return;
+    }
+    if (d->endedWhileIdle()) // the server rolled it back when the connection went
         throw d->fail(err::Fail,
                       QStringLiteral("The connection to the server was lost: the transaction was "
                                      "rolled back"),
                       QStringLiteral("08S01"));
-    if (aborted) {
+    if (PQtransactionStatus(d->pg) == PQTRANS_INERROR) {
         // The server turns this commit into a rollback: say so.
         d->sessionTimeoutMs = -1;
         runControl(*d, "ROLLBACK");
@@ -306,8 +313,12 @@ void Connection::rollbackTrans() {
     if (!d->inTransaction)
         throwLayer(err::InvalidArgument, QStringLiteral("No transaction is active."));
     d->inTransaction = false;
+    if (d->beginPending) {
+        d->beginPending = false;
+        return;
+    }
     d->sessionTimeoutMs = -1; // a timeout set inside the transaction is undone
-    if (d->lost())
+    if (d->endedWhileIdle())
         return; // the server rolled it back when the connection went
     try {
         runControl(*d, "ROLLBACK");

@@ -6,7 +6,10 @@
 #include "Values.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QSet>
 #include <climits>
+#include <mutex>
 
 namespace ado::detail {
 
@@ -168,43 +171,227 @@ void ConnectionImpl::requireIdle() const {
                    QStringLiteral("Operation cannot be performed while executing asynchronously."));
 }
 
-std::shared_ptr<Operation> ConnectionImpl::prepare(Call call) {
+namespace {
+
+// What the results of a database's procedures have shown: whether they hold
+// cursors, and their columns. A call that cannot need a second flush (no
+// cursors to read, every output there) ends its transaction in its first.
+struct Shape {
+    bool cursors = false;
+    QSet<QString> columns; // lower case
+};
+
+struct Shapes {
+    std::mutex lock;
+    QHash<QByteArray, Shape> known;
+    QSet<QByteArray> catalogued; // databases whose catalogue was asked for
+};
+
+Shapes& shapes() {
+    static Shapes* const instance = new Shapes; // used by connections closed at exit
+    return *instance;
+}
+
+std::optional<Shape> knownShape(const QByteArray& key) {
+    Shapes& s = shapes();
+    std::lock_guard guard(s.lock);
+    const auto it = s.known.constFind(key);
+    if (it == s.known.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void learnShape(const QByteArray& key, const PGresult* r) {
+    Shape shape;
+    for (int c = 0; c < PQnfields(r); ++c) {
+        shape.cursors = shape.cursors || PQftype(r, c) == kRefcursor;
+        shape.columns.insert(QString::fromUtf8(PQfname(r, c)).toLower());
+    }
+    Shapes& s = shapes();
+    std::lock_guard guard(s.lock);
+    s.known.insert(key, std::move(shape));
+}
+
+// Every procedure of a database with what its result holds, read once per
+// database in the first flush of the first statement there: the procedure
+// name as a call names it, unqualified and qualified.
+const char kCatalogSql[] =
+    "SELECT n.nspname, p.proname, p.prorettype = 'refcursor'::regtype OR "
+    "'refcursor'::regtype = ANY (coalesce(p.proallargtypes, '{}')), "
+    "CASE WHEN p.proargmodes IS NULL THEN '' ELSE coalesce((SELECT string_agg(lower(a.name), ',') "
+    "FROM unnest(p.proargnames, p.proargmodes) AS a(name, mode) WHERE a.mode IN ('o', 'b', 't')), "
+    "'') END "
+    "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+    "WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%'";
+
+bool catalogueAskedFor(const QByteArray& database) {
+    Shapes& s = shapes();
+    std::lock_guard guard(s.lock);
+    return s.catalogued.contains(database);
+}
+
+void askForCatalogue(const QByteArray& database) {
+    Shapes& s = shapes();
+    std::lock_guard guard(s.lock);
+    s.catalogued.insert(database);
+}
+
+// What the catalogue says, where no call has shown better. Two functions
+// under one name (another schema) leave what both allow.
+void learnCatalogue(const QByteArray& database, const PGresult* r) {
+    QHash<QByteArray, Shape> read;
+    for (int row = 0; row < PQntuples(r); ++row) {
+        const QString schema = QString::fromUtf8(PQgetvalue(r, row, 0));
+        const QString name = QString::fromUtf8(PQgetvalue(r, row, 1)).toLower();
+        Shape shape;
+        shape.cursors = PQgetvalue(r, row, 2)[0] == 't';
+        const QString outs = QString::fromUtf8(PQgetvalue(r, row, 3));
+        if (!outs.isEmpty()) {
+            const QStringList names = outs.split(QLatin1Char(','));
+            shape.columns = QSet<QString>(names.begin(), names.end());
+        }
+        for (const QString& key : {'"' + name + '"', '"' + schema + "\".\"" + name + '"'}) {
+            const QByteArray k = database + '\0' + key.toUtf8();
+            auto it = read.find(k);
+            if (it == read.end())
+                read.insert(k, shape);
+            else {
+                it->cursors = it->cursors || shape.cursors;
+                it->columns &= shape.columns;
+            }
+        }
+    }
+    Shapes& s = shapes();
+    std::lock_guard guard(s.lock);
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        if (!s.known.contains(it.key()))
+            s.known.insert(it.key(), it.value());
+}
+
+bool isBarrier(const Operation::Step& step) {
+    return step.kind == Operation::Fetch && !step.cursor.isEmpty();
+}
+
+// A simple text of several statements goes alone, outside the pipeline.
+bool goesAlone(const Operation& o) {
+    return o.call.simple && o.call.several;
+}
+
+int timeoutMsOf(int seconds) {
+    const long long ms = (long long)seconds * 1000;
+    return ms > INT_MAX ? INT_MAX : int(ms);
+}
+
+QByteArray quotedCursor(PGconn* pg, const QByteArray& name) {
+    char* quoted = PQescapeIdentifier(pg, name.constData(), name.size());
+    if (!quoted)
+        return {};
+    const QByteArray q(quoted);
+    PQfreemem(quoted);
+    return q;
+}
+
+} // namespace
+
+QByteArray ConnectionImpl::databaseKey() const {
+    QByteArray key;
+    for (size_t i = 0; i < connectKeys.size(); ++i)
+        if (connectKeys[i] == "host" || connectKeys[i] == "port" || connectKeys[i] == "dbname")
+            key += connectKeys[i] + '\0' + connectValues[i] + '\0';
+    return key;
+}
+
+ConnectionImpl::Plan ConnectionImpl::currentPlan() const {
+    return {sessionTimeoutMs, needsDiscard, beginPending, !catalogueAskedFor(databaseKey())};
+}
+
+bool ConnectionImpl::endsWithCall(const Call& call) const {
+    if (!call.procedure || call.stream || call.async)
+        return false;
+    const auto shape = knownShape(databaseKey() + '\0' + call.procKey.toUtf8());
+    for (const auto& p : call.outputs)
+        if (p->direction != adParamReturnValue &&
+            (!shape || !shape->columns.contains(QStringLiteral("return_value")) ||
+             !shape->columns.contains(bareParameterName(p->name))))
+            return false; // the layer may refuse the result: the call must stay undoable
+    return call.noRecords || (shape && !shape->cursors);
+}
+
+std::shared_ptr<Operation> ConnectionImpl::prepare(Call call, Plan* plan) {
+    Plan own;
+    if (!plan) {
+        recoverIfLost(inTransaction && !beginPending && !call.control);
+        own = currentPlan();
+        plan = &own;
+    }
+    call.several = call.several && !call.stream; // a stream's text is one statement
     auto o = std::make_shared<Operation>();
-    if (call.timeout >= 0) {
-        const long long ms = (long long)call.timeout * 1000;
-        const int timeoutMs = ms > INT_MAX ? INT_MAX : int(ms);
-        if (timeoutMs != sessionTimeoutMs)
-            o->steps.push_back({Operation::SetTimeout,
-                                "SET statement_timeout = " + QByteArray::number(timeoutMs),
-                                timeoutMs});
+    using Step = Operation::Step;
+    if (plan->catalog && !(call.simple && call.several)) {
+        o->steps.push_back(Step{Operation::Catalog, kCatalogSql, 0, {}, 0, true});
+        askForCatalogue(databaseKey());
+        plan->catalog = false;
     }
-    if ((call.procedure || call.stream) && !inTransaction) {
-        o->ownTransaction = true;
+    if (plan->discard) {
+        o->steps.push_back(Step{Operation::Discard, "DISCARD ALL", 0, {}, 0, true});
+        plan->discard = false;
+    }
+    if (call.timeout >= 0 && timeoutMsOf(call.timeout) != plan->timeoutMs) {
+        const int ms = timeoutMsOf(call.timeout);
+        o->steps.push_back(Step{Operation::SetTimeout,
+                                "SET statement_timeout = " + QByteArray::number(ms),
+                                ms,
+                                {},
+                                0,
+                                true});
+        plan->timeoutMs = ms;
+    }
+    if (plan->begin) { // the caller's transaction begins with its first statement
         o->steps.push_back({Operation::Begin, "BEGIN"});
+        plan->begin = false;
     }
-    o->steps.push_back({Operation::Main, {}});
+    const bool callerTransaction = inTransaction;
     if (call.stream && !call.procedure) {
+        o->ownTransaction = !callerTransaction;
+        if (o->ownTransaction)
+            o->steps.push_back({Operation::Begin, "BEGIN"});
+        o->steps.push_back({Operation::Main, {}});
         o->steps.push_back({Operation::Fetch, {}, 0, kStreamCursor, 0});
-        if (!o->ownTransaction)
+        if (o->ownTransaction)
+            o->steps.push_back({Operation::Commit, "COMMIT"});
+        else
             o->steps.push_back({Operation::Fetch, QByteArray("CLOSE ") + kStreamCursor});
+    } else if (call.procedure && !callerTransaction && !endsWithCall(call)) {
+        o->ownTransaction = true;
+        o->commitAfterResult = true;
+        o->steps.push_back({Operation::Begin, "BEGIN"});
+        o->steps.push_back({Operation::Main, {}});
+    } else {
+        // One statement in the transaction its sync ends (or in the caller's).
+        o->committedWithCall = call.procedure && !callerTransaction;
+        o->steps.push_back({Operation::Main, {}});
     }
-    if (o->ownTransaction)
-        o->steps.push_back({Operation::Commit, "COMMIT"});
     o->call = std::move(call);
     return o;
 }
 
-bool ConnectionImpl::sendStep(Operation& o) {
-    Operation::Step step = o.steps.front();
-    o.steps.pop_front();
-    if (!step.cursor.isEmpty()) {
-        if (step.rows <= 0)
-            step.rows = o.batchRows;
-        step.sql = "FETCH " + QByteArray::number(step.rows) + " FROM " + step.cursor;
-    }
-    o.current = step.kind;
-    o.currentTimeoutMs = step.timeoutMs;
-    o.currentStep = step;
+void ConnectionImpl::setPipeline(bool on) {
+    if (!pg || (PQpipelineStatus(pg) != PQ_PIPELINE_OFF) == on)
+        return;
+    if (on)
+        PQenterPipelineMode(pg);
+    else if (PQstatus(pg) == CONNECTION_OK)
+        PQexitPipelineMode(pg);
+}
+
+bool ConnectionImpl::sendStep(Operation& o, Operation::Step step) {
+    const bool pipelined = PQpipelineStatus(pg) != PQ_PIPELINE_OFF;
+    o.sentAny = true;
+    used = true;
+    if (step.kind == Operation::Discard)
+        needsDiscard = false;
+    if (step.kind == Operation::Begin && !o.ownTransaction)
+        beginPending = false;
     const QByteArray declare =
         o.call.stream && !o.call.procedure
             ? QByteArray("DECLARE ") + kStreamCursor + " NO SCROLL CURSOR FOR "
@@ -224,22 +411,153 @@ bool ConnectionImpl::sendStep(Operation& o) {
         const QByteArray sql = declare + o.call.sql.toUtf8();
         ok = PQsendQueryParams(pg, sql.constData(), int(vals.size()), oids.data(), texts.data(),
                                lengths.data(), formats.data(), 0);
-    } else if (step.kind == Operation::Main) {
-        ok = PQsendQuery(pg, (declare + o.call.sql.toUtf8()).constData());
     } else {
-        ok = PQsendQuery(pg, step.sql.constData());
+        const QByteArray sql =
+            step.kind == Operation::Main ? declare + o.call.sql.toUtf8() : step.sql;
+        ok = pipelined
+                 ? PQsendQueryParams(pg, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+                 : PQsendQuery(pg, sql.constData());
     }
-    if (ok)
+    if (ok) {
+        o.sent.push_back(step);
+        if (step.kind == Operation::Commit || step.kind == Operation::Rollback)
+            o.transactionEnded = true;
         return true;
+    }
     if (step.kind != Operation::Rollback && !o.failure) {
-        const bool lost = PQstatus(pg) != CONNECTION_OK;
-        o.failure = fail(lost ? err::Fail : err::ErrorsInCommand,
+        const bool isLost = PQstatus(pg) != CONNECTION_OK;
+        o.failure = fail(isLost ? err::Fail : err::ErrorsInCommand,
                          QString::fromUtf8(PQerrorMessage(pg)).simplified(),
-                         lost ? QStringLiteral("08S01") : QStringLiteral("HY000"));
+                         isLost ? QStringLiteral("08S01") : QStringLiteral("HY000"));
         o.failureErrors = errors;
     }
-    abortOperation(o);
     return false;
+}
+
+// Sends what the operation can send before its next results: every step up
+// to one that needs them, in groups that each end in a sync.
+bool ConnectionImpl::sendBatch(Operation& o) {
+    if (goesAlone(o)) {
+        setPipeline(false);
+        Operation::Step step = o.steps.front();
+        o.steps.pop_front();
+        if (sendStep(o, step))
+            return true;
+        o.steps.clear();
+        return false;
+    }
+    setPipeline(true);
+    bool open = false; // statements since the last sync
+    auto sync = [&] {
+        open = false;
+        if (!PQpipelineSync(pg))
+            return false;
+        o.sent.push_back({Operation::Sync, {}});
+        return true;
+    };
+    bool ok = true;
+    while (ok && !o.steps.empty() && !isBarrier(o.steps.front())) {
+        Operation::Step step = o.steps.front();
+        o.steps.pop_front();
+        ok = sendStep(o, step);
+        open = open || ok;
+        if (ok && step.syncAfter)
+            ok = sync();
+    }
+    if (open && PQstatus(pg) == CONNECTION_OK)
+        ok = sync() && ok;
+    if (!ok) {
+        o.steps.clear();
+        if (PQstatus(pg) != CONNECTION_OK)
+            connectionGone(o);
+    }
+    return ok;
+}
+
+void ConnectionImpl::connectionGone(Operation& o) {
+    o.cutOff = true;
+    if (!o.failure) {
+        QString message = QString::fromUtf8(PQerrorMessage(pg)).simplified();
+        if (message.isEmpty())
+            message = QStringLiteral("server closed the connection unexpectedly");
+        o.failure = fail(err::Fail, message, QStringLiteral("08S01"));
+        o.failureErrors = errors;
+    }
+    o.sent.clear();
+    o.steps.clear();
+}
+
+// Takes in the results of what was sent, in order; without `wait` only what
+// has arrived. True when every result sent for has been read.
+bool ConnectionImpl::readSent(Operation& o, bool wait) {
+    pendingWarnings = o.warnings;
+    bool done = true;
+    while (!o.sent.empty()) {
+        if (PQstatus(pg) != CONNECTION_OK) {
+            connectionGone(o);
+            break;
+        }
+        if (!wait && PQisBusy(pg)) {
+            done = false;
+            break;
+        }
+        const Operation::Step step = o.sent.front();
+        PGresult* raw = PQgetResult(pg);
+        if (step.kind == Operation::Sync) {
+            const bool synced = raw && PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
+            if (raw)
+                PQclear(raw);
+            o.sent.pop_front();
+            if (!synced && PQstatus(pg) != CONNECTION_OK)
+                connectionGone(o);
+            continue;
+        }
+        if (!raw) {
+            o.sent.pop_front();
+            continue;
+        }
+        o.current = step.kind;
+        o.currentTimeoutMs = step.timeoutMs;
+        o.currentStep = step;
+        handleResult(o, adopt(raw));
+    }
+    if (o.failure && PQstatus(pg) != CONNECTION_OK)
+        connectionGone(o); // a failure through the loss of the connection
+    o.warnings = pendingWarnings;
+    pendingWarnings.clear();
+    return done;
+}
+
+// What an operation does once the results of a flush are in: its next flush
+// (the rows of its cursors, the end of its transaction), or the end.
+void ConnectionImpl::afterBatch(Operation& o) {
+    if (o.cursorsMissed && !o.failure && !o.canceled) {
+        // The call's transaction ended with it, and its cursors with it: it
+        // runs again, read-only, keeping its transaction open for them.
+        o.cursorsMissed = false;
+        o.committedWithCall = false;
+        o.readOnlyRerun = true;
+        o.ownTransaction = true;
+        o.commitAfterResult = true;
+        o.transactionEnded = false;
+        o.sets.clear();
+        o.affected = -1;
+        o.steps.push_back({Operation::Begin, "BEGIN READ ONLY"});
+        o.steps.push_back({Operation::Main, {}});
+        return;
+    }
+    if (o.failure || o.canceled) {
+        abortOperation(o);
+        return;
+    }
+    if (o.commitAfterResult) {
+        o.commitAfterResult = false;
+        o.steps.push_back({Operation::Commit, "COMMIT"});
+    }
+}
+
+bool ConnectionImpl::holdsTransactionOpen(const Operation& o) const {
+    return o.ownTransaction && !o.transactionEnded && !o.aborted;
 }
 
 void ConnectionImpl::setFailure(Operation& o, PGresult* r) {
@@ -259,9 +577,14 @@ void ConnectionImpl::setFailure(Operation& o, PGresult* r) {
         number = err::Timeout;
         message = QStringLiteral("Query timeout expired");
     } else if (state.isEmpty()) {
-        const bool lost = PQstatus(pg) != CONNECTION_OK;
-        number = lost ? err::Fail : err::ErrorsInCommand;
-        sqlState = lost ? QStringLiteral("08S01") : QStringLiteral("HY000");
+        const bool isLost = PQstatus(pg) != CONNECTION_OK;
+        number = isLost ? err::Fail : err::ErrorsInCommand;
+        sqlState = isLost ? QStringLiteral("08S01") : QStringLiteral("HY000");
+    } else if (state == QLatin1String("25006") && o.readOnlyRerun) {
+        number = err::ErrorsInCommand;
+        message = QStringLiteral("Procedure %1 was done, but the result sets it returns now "
+                                 "could not be read")
+                      .arg(o.call.procName);
     } else
         number = numberForSqlState(state);
     o.failure = fail(number, message, sqlState);
@@ -271,18 +594,28 @@ void ConnectionImpl::setFailure(Operation& o, PGresult* r) {
 void ConnectionImpl::handleResult(Operation& o, const Result& result) {
     PGresult* r = result.get();
     const ExecStatusType status = PQresultStatus(r);
+    if (o.current == Operation::Catalog) {
+        if (status == PGRES_TUPLES_OK)
+            learnCatalogue(databaseKey(), r);
+        return; // no part of the command, whatever its outcome
+    }
+    if (status == PGRES_PIPELINE_ABORTED || o.current == Operation::Discard)
+        return; // skipped after a failure; a kept session's clean-up is no part of the command
     if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR ||
         status == PGRES_BAD_RESPONSE) {
+        if (o.current == Operation::SetTimeout)
+            sessionTimeoutMs = -1;
         if (o.current != Operation::Rollback)
             setFailure(o, r);
+        return;
+    }
+    if (o.current == Operation::SetTimeout) {
+        sessionTimeoutMs = o.currentTimeoutMs;
         return;
     }
     if (o.failure || o.canceled)
         return;
     switch (o.current) {
-    case Operation::SetTimeout:
-        sessionTimeoutMs = o.currentTimeoutMs;
-        break;
     case Operation::Commit:
         if (qstrcmp(PQcmdStatus(r), "COMMIT") != 0) {
             o.failure = fail(err::ErrorsInCommand,
@@ -322,6 +655,7 @@ void ConnectionImpl::handleResult(Operation& o, const Result& result) {
 
 void ConnectionImpl::readProcedureResult(Operation& o, const Result& result) {
     PGresult* r = result.get();
+    learnShape(databaseKey() + '\0' + o.call.procKey.toUtf8(), r);
     const int cols = PQnfields(r);
     const int rv = findColumn(r, QStringLiteral("return_value"));
     std::vector<QByteArray> cursors;
@@ -381,38 +715,34 @@ void ConnectionImpl::readProcedureResult(Operation& o, const Result& result) {
                 o.sets.push_back(ResultSet::of(result));
         }
     }
-    if (o.call.noRecords)
+    if (o.call.noRecords || cursors.empty())
         return;
+    if (o.committedWithCall) {
+        o.cursorsMissed = true;
+        return;
+    }
     // The cursors are read before the transaction that holds them ends; a
     // stream reads its first one in batches.
     if (o.onBatch) {
-        if (!cursors.empty() && !o.delivered) {
-            const QByteArray& name = cursors.front();
-            if (char* quoted = PQescapeIdentifier(pg, name.constData(), name.size())) {
-                o.steps.push_front({Operation::Fetch, {}, 0, QByteArray(quoted), 0});
-                PQfreemem(quoted);
-            }
-        }
+        if (!o.delivered)
+            if (const QByteArray q = quotedCursor(pg, cursors.front()); !q.isEmpty())
+                o.steps.push_front({Operation::Fetch, {}, 0, q, 0});
         return;
     }
-    auto at = o.steps.begin();
     for (const QByteArray& name : cursors) {
-        char* quoted = PQescapeIdentifier(pg, name.constData(), name.size());
-        if (!quoted)
+        const QByteArray q = quotedCursor(pg, name);
+        if (q.isEmpty())
             continue;
-        const QByteArray q(quoted);
-        at = o.steps.insert(
-            at, Operation::Step{Operation::Fetch, "FETCH ALL FROM " + q + "; CLOSE " + q});
-        ++at;
-        PQfreemem(quoted);
+        o.steps.push_back({Operation::Fetch, "FETCH ALL FROM " + q});
+        if (!o.ownTransaction) // the caller's transaction goes on
+            o.steps.push_back({Operation::Fetch, "CLOSE " + q});
     }
 }
 
 // Reads a stream's cursor in growing batches with the next batch already
-// asked for while one is read (libpq's pipeline mode), so that the server
-// makes rows while the client takes them in, as for a plain query.
+// asked for while one is read, so that the server makes rows while the
+// client takes them in, as for a plain query.
 void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
-    std::deque<int> asked; // rows asked by each FETCH in flight
     int size = o.batchRows;
     bool more = true;
     auto ask = [&] {
@@ -420,16 +750,16 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
         if (!PQsendQueryParams(pg, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
             !PQpipelineSync(pg))
             return false;
-        asked.push_back(size);
+        o.sent.push_back({Operation::Fetch, sql, 0, {}, size});
+        o.sent.push_back({Operation::Sync, {}});
         size = std::min(o.maxBatchRows, size * 4);
         return true;
     };
     o.current = Operation::Fetch;
     o.currentStep = {Operation::Fetch, {}};
     more = ask() && ask();
-    while (!asked.empty() && PQstatus(pg) == CONNECTION_OK) {
-        const int wanted = asked.front();
-        asked.pop_front();
+    while (!o.sent.empty() && PQstatus(pg) == CONNECTION_OK) {
+        const int wanted = o.sent.front().rows;
         while (PGresult* raw = PQgetResult(pg)) {
             const Result r = adopt(raw);
             const ExecStatusType status = PQresultStatus(raw);
@@ -442,36 +772,23 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
                 more = false;
             }
         }
+        o.sent.pop_front();
         if (PGresult* sync = PQgetResult(pg)) // the sync point after each FETCH
             PQclear(sync);
+        o.sent.pop_front();
         if (more && !ask())
             more = false;
     }
-    if (!PQexitPipelineMode(pg) && !o.failure) {
-        o.failure = fail(err::Fail, QString::fromUtf8(PQerrorMessage(pg)).simplified(),
-                         QStringLiteral("08S01"));
-        o.failureErrors = errors;
-    } else if (PQstatus(pg) != CONNECTION_OK && !o.failure) {
-        o.failure = fail(err::Fail, QString::fromUtf8(PQerrorMessage(pg)).simplified(),
-                         QStringLiteral("08S01"));
-        o.failureErrors = errors;
-    }
+    if (PQstatus(pg) != CONNECTION_OK)
+        connectionGone(o);
 }
 
 void ConnectionImpl::deliver(Operation& o, const Result& result) {
     if (o.canceled || o.failure)
         return;
     o.delivered = true;
-    const int got = PQntuples(result.get());
-    if (!o.onBatch(ResultSet::of(result))) {
+    if (!o.onBatch(ResultSet::of(result)))
         o.canceled = true;
-        return;
-    }
-    const Operation::Step& fetch = o.currentStep;
-    if (o.current == Operation::Fetch && !fetch.cursor.isEmpty() && fetch.rows > 0 &&
-        got >= fetch.rows)
-        o.steps.push_front(
-            {Operation::Fetch, {}, 0, fetch.cursor, std::min(o.maxBatchRows, fetch.rows * 4)});
 }
 
 void ConnectionImpl::abortOperation(Operation& o) {
@@ -479,32 +796,34 @@ void ConnectionImpl::abortOperation(Operation& o) {
         return;
     o.aborted = true;
     o.steps.clear();
-    if (o.ownTransaction && PQstatus(pg) == CONNECTION_OK &&
-        PQtransactionStatus(pg) != PQTRANS_IDLE)
+    if (PQstatus(pg) != CONNECTION_OK)
+        return;
+    if (o.ownTransaction && PQtransactionStatus(pg) != PQTRANS_IDLE)
         o.steps.push_back({Operation::Rollback, "ROLLBACK"});
-    else if (o.call.stream && !o.call.procedure && PQstatus(pg) == CONNECTION_OK &&
-             PQtransactionStatus(pg) == PQTRANS_INTRANS)
+    else if (o.call.stream && !o.call.procedure && PQtransactionStatus(pg) == PQTRANS_INTRANS)
         o.steps.push_back({Operation::Rollback, QByteArray("CLOSE ") + kStreamCursor});
 }
 
-void ConnectionImpl::stepDone(Operation& o) {
-    if (o.failure || o.canceled)
-        abortOperation(o);
+// Reads and drops what is left of an operation's flushes.
+void ConnectionImpl::drain(Operation& o) {
+    while (!o.sent.empty() && pg && PQstatus(pg) == CONNECTION_OK) {
+        PGresult* r = PQgetResult(pg);
+        if (r)
+            PQclear(r);
+        if (!r || o.sent.front().kind == Operation::Sync)
+            o.sent.pop_front();
+    }
+    o.sent.clear();
+    o.steps.clear();
 }
 
 void ConnectionImpl::finish(Operation& o) {
+    o.ended = true;
     interrupted = interrupted || o.failure || o.canceled;
     if (o.failure)
         errors = o.failureErrors;
-    else if (!pendingWarnings.isEmpty())
-        errors = pendingWarnings;
-    pendingWarnings.clear();
-    // Never leave a transaction of our own behind (a late cancel can hit the rollback).
-    if (pg && PQstatus(pg) == CONNECTION_OK && !inTransaction &&
-        PQtransactionStatus(pg) != PQTRANS_IDLE) {
-        PQclear(PQexec(pg, "ROLLBACK"));
-        sessionTimeoutMs = -1;
-    }
+    else if (!o.warnings.isEmpty())
+        errors = o.warnings;
     if (o.target) {
         o.target->pending = false;
         if (!o.failure && !o.canceled && !o.sets.empty()) {
@@ -519,8 +838,29 @@ void ConnectionImpl::finish(Operation& o) {
     }
 }
 
+// Never leaves a transaction of the layer's own behind (a late cancel can
+// hit its rollback).
+void ConnectionImpl::settle() {
+    setPipeline(false);
+    if (pg && PQstatus(pg) == CONNECTION_OK && !inTransaction &&
+        PQpipelineStatus(pg) == PQ_PIPELINE_OFF && PQtransactionStatus(pg) != PQTRANS_IDLE) {
+        PQclear(PQexec(pg, "ROLLBACK"));
+        sessionTimeoutMs = -1;
+    }
+}
+
+bool ConnectionImpl::endedWhileIdle() {
+    if (!pg)
+        return false;
+    if (!serverEnded && PQstatus(pg) == CONNECTION_OK) {
+        serverEnded = serverEndedSession(pg);
+        installNoticeReceiver(pg, this);
+    }
+    return lost();
+}
+
 void ConnectionImpl::recoverIfLost(bool callerTransaction) {
-    if (!lost())
+    if (!endedWhileIdle())
         return;
     if (callerTransaction)
         throw fail(err::Fail,
@@ -534,32 +874,13 @@ void ConnectionImpl::recoverIfLost(bool callerTransaction) {
     }
     PQfinish(pg);
     pg = fresh;
-    sessionTimeoutMs = 0;
-}
-
-void ConnectionImpl::runSteps(Operation& o) {
-    while (!o.steps.empty()) {
-        const Operation::Step& next = o.steps.front();
-        if (o.onBatch && next.kind == Operation::Fetch && !next.cursor.isEmpty() &&
-            PQenterPipelineMode(pg)) {
-            const QByteArray cursor = next.cursor;
-            o.steps.pop_front();
-            fetchAhead(o, cursor);
-            stepDone(o);
-            continue;
-        }
-        if (!sendStep(o))
-            continue;
-        while (PGresult* r = PQgetResult(pg))
-            handleResult(o, adopt(r));
-        stepDone(o);
-    }
-    finish(o);
+    serverEnded = false;
+    pendingWarnings.clear();
 }
 
 // A failure through a lost connection says that the command was not done.
 void ConnectionImpl::describeLoss(Operation& o) {
-    if (!o.failure || !lost())
+    if (!o.failure || !(lost() || o.cutOff))
         return;
     const qb::RuntimeError old = *o.failure;
     const QString text =
@@ -574,34 +895,49 @@ void ConnectionImpl::describeLoss(Operation& o) {
     errors = o.failureErrors;
 }
 
-// Runs a command whose connection was lost once more on a new connection, in
-// read-only transactions: a read gives its rows, a write is refused by the
-// server and so never done twice. False: the original failure stands.
-bool ConnectionImpl::retryAsRead(Operation& o) {
+bool ConnectionImpl::runAgain(Operation& o) {
+    const bool callerTransaction = inTransaction && !o.call.control;
+    if (o.sentAny) {
+        describeLoss(o);
+        if (callerTransaction || o.call.control || o.delivered)
+            return false;
+    }
     try {
-        recoverIfLost(false);
-    } catch (const qb::RuntimeError&) {
+        recoverIfLost(callerTransaction);
+    } catch (const qb::RuntimeError& e) {
+        if (!o.failure) {
+            o.failure = e;
+            o.failureErrors = errors;
+        }
         errors = o.failureErrors;
         return false;
     }
-    PQclear(PQexec(pg, "SET default_transaction_read_only = on"));
+    // Nothing was sent: it runs as it would have. Something was: it runs in
+    // read-only transactions, where a read gives its rows and a write is
+    // refused by the server, and so never done twice.
+    const bool readOnly = o.sentAny;
+    if (readOnly)
+        PQclear(PQexec(pg, "SET default_transaction_read_only = on"));
     auto again = prepare(o.call);
     again->target = o.target;
     again->command = o.command;
     again->onBatch = o.onBatch;
     again->batchRows = o.batchRows;
     again->maxBatchRows = o.maxBatchRows;
-    runSteps(*again);
-    if (PQstatus(pg) == CONNECTION_OK)
+    runTogether({again}, {}, false);
+    if (readOnly && PQstatus(pg) == CONNECTION_OK)
         PQclear(PQexec(pg, "SET default_transaction_read_only = off"));
+    o.sets = again->sets;
+    o.delivered = again->delivered;
+    o.canceled = again->canceled;
     if (!again->failure) {
         o.failure.reset();
         o.affected = again->affected;
         return true;
     }
-    const bool refusedWrite = !again->failureErrors.isEmpty() &&
+    const bool refusedWrite = readOnly && !again->failureErrors.isEmpty() &&
                               again->failureErrors.last().sqlState == QLatin1String("25006");
-    if (!refusedWrite) {
+    if (!refusedWrite || !o.failure) {
         o.failure = again->failure;
         o.failureErrors = again->failureErrors;
     }
@@ -609,126 +945,119 @@ bool ConnectionImpl::retryAsRead(Operation& o) {
     return false;
 }
 
-void ConnectionImpl::runBlocking(std::shared_ptr<Operation> o) {
-    requireIdle();
-    const bool callerTransaction = inTransaction && !o->call.control;
-    recoverIfLost(callerTransaction);
-    pendingWarnings.clear();
-    runSteps(*o);
-    if (o->failure && lost()) {
-        describeLoss(*o);
-        if (!callerTransaction && !o->call.control && !o->delivered && retryAsRead(*o))
-            return;
+void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& ops,
+                                 const std::function<void(size_t)>& onDone, bool runLostAgain) {
+    size_t next = 0;           // the first operation not started
+    std::vector<size_t> going; // started and not ended, in the order sent
+    auto end = [&](size_t i) {
+        Operation& o = *ops[i];
+        finish(o);
+        if (o.cutOff && runLostAgain)
+            runAgain(o); // its new run fills the same recordset
+        if (onDone)
+            onDone(i);
+    };
+    auto ended = [](const Operation& o) { return o.steps.empty() && o.sent.empty(); };
+    try {
+        while (next < ops.size() || !going.empty()) {
+            if (lost()) {
+                // Whatever was under way or not yet sent is cut off; each
+                // then runs again on a new connection, as far as it may.
+                for (size_t i : going)
+                    connectionGone(*ops[i]);
+                for (; next < ops.size(); ++next) {
+                    ops[next]->cutOff = true;
+                    going.push_back(next);
+                }
+                for (size_t i : going)
+                    end(i);
+                going.clear();
+                break;
+            }
+            for (size_t i : going)
+                if (ops[i]->sent.empty() && !ops[i]->steps.empty() &&
+                    !isBarrier(ops[i]->steps.front()))
+                    sendBatch(*ops[i]);
+            // Others join the flush unless one keeps its transaction open
+            // for a later flush: they would run inside it.
+            while (next < ops.size()) {
+                bool held = false;
+                for (size_t i : going)
+                    held = held || holdsTransactionOpen(*ops[i]) || goesAlone(*ops[i]);
+                if (held || (goesAlone(*ops[next]) && !going.empty()))
+                    break;
+                going.push_back(next);
+                sendBatch(*ops[next++]);
+            }
+            for (size_t k = 0; k < going.size();) {
+                Operation& o = *ops[going[k]];
+                readSent(o, true);
+                afterBatch(o);
+                while (!o.steps.empty() && isBarrier(o.steps.front()) && o.sent.empty()) {
+                    const QByteArray cursor = o.steps.front().cursor;
+                    o.steps.pop_front();
+                    pendingWarnings = o.warnings;
+                    fetchAhead(o, cursor);
+                    o.warnings = pendingWarnings;
+                    pendingWarnings.clear();
+                    afterBatch(o);
+                }
+                if (lost() && (o.cutOff || !ended(o)))
+                    break; // every operation under way goes the same way
+                if (ended(o)) {
+                    const size_t i = going[k];
+                    going.erase(going.begin() + long(k));
+                    end(i);
+                } else
+                    ++k;
+            }
+        }
+    } catch (...) {
+        for (size_t i : going)
+            drain(*ops[i]);
+        interrupted = true;
+        settle();
+        throw;
     }
+    settle();
+}
+
+void ConnectionImpl::runBlocking(std::shared_ptr<Operation> o) {
+    runTogether({o}, {});
     if (o->failure)
         throw *o->failure;
 }
 
 void ConnectionImpl::runEach(const QStringList& texts, int timeout, const EachResult& onResult) {
     requireIdle();
-    recoverIfLost(inTransaction);
-    auto operationOf = [&](const QString& text) {
+    recoverIfLost(inTransaction && !beginPending);
+    Plan plan = currentPlan();
+    std::vector<std::shared_ptr<Operation>> ops;
+    for (const QString& text : texts) {
         Call call;
         call.sql = text;
+        call.simple = true;
         call.timeout = timeout;
-        return prepare(std::move(call));
-    };
-    auto send = [&](const QByteArray& sql) {
-        return PQsendQueryParams(pg, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-               PQpipelineSync(pg);
-    };
-    // Reads what one sync closes: the results of one statement, then the sync.
-    auto readUpToSync = [&](Operation& o) {
-        while (PGresult* r = PQgetResult(pg))
-            handleResult(o, adopt(r));
-        if (PGresult* sync = PQgetResult(pg))
-            PQclear(sync);
-    };
-    int timeoutMs = -1; // the session's timeout stands
-    if (timeout >= 0) {
-        const long long ms = timeout * 1000LL;
-        if ((ms > INT_MAX ? INT_MAX : int(ms)) != sessionTimeoutMs)
-            timeoutMs = ms > INT_MAX ? INT_MAX : int(ms);
-    }
-    int done = 0; // texts handed over
-    int sent = 0; // syncs sent and not read
-    if (PQenterPipelineMode(pg)) {
-        bool ok = timeoutMs < 0 || send("SET statement_timeout = " + QByteArray::number(timeoutMs));
-        sent += ok;
-        for (qsizetype i = 0; ok && i < texts.size(); ++i)
-            sent += ok = send(texts[i].toUtf8());
-        if (ok && timeoutMs >= 0) {
-            Operation o;
-            o.current = Operation::SetTimeout;
-            o.currentTimeoutMs = timeoutMs;
-            readUpToSync(o);
-            --sent;
-        }
-        pipelining = true;
-        try {
-            for (; ok && done < texts.size() && pg && !lost(); ++done) {
-                auto o = operationOf(texts[done]);
-                pendingWarnings.clear();
-                readUpToSync(*o);
-                --sent;
-                if (o->failure && lost())
-                    break; // runs again below, on a new connection
-                if (o->failure)
-                    errors = o->failureErrors;
-                else if (!pendingWarnings.isEmpty())
-                    errors = pendingWarnings;
-                pendingWarnings.clear();
-                onResult(int(done),
-                         o->failure || o->sets.empty() ? std::make_shared<ResultSet>()
-                                                       : o->sets.front(),
-                         o->failure ? std::make_exception_ptr(*o->failure) : nullptr);
-            }
-        } catch (...) {
-            pipelining = false;
-            leavePipeline(sent);
-            throw;
-        }
-        pipelining = false;
-        leavePipeline(sent);
-    }
-    // What the pipeline did not hand over (it could not start, or the
-    // connection was lost) runs the ordinary way.
-    for (; done < texts.size() && pg; ++done) {
-        auto o = operationOf(texts[done]);
+        auto o = prepare(std::move(call), &plan);
         o->target = std::make_shared<RecordsetImpl>();
-        std::exception_ptr failure;
-        try {
-            runBlocking(o);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        onResult(int(done),
-                 failure || !o->target->data ? std::make_shared<ResultSet>() : o->target->data,
-                 failure);
+        ops.push_back(std::move(o));
     }
-}
-
-// Reads and drops what is left of a pipeline (up to its last sync) and leaves it.
-void ConnectionImpl::leavePipeline(int syncs) {
-    bool afterNull = false;
-    while (pg && syncs > 0 && PQstatus(pg) == CONNECTION_OK) {
-        PGresult* r = PQgetResult(pg);
-        if (!r && afterNull)
-            break; // nothing more is coming
-        afterNull = !r;
-        if (!r)
-            continue;
-        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC)
-            --syncs;
-        PQclear(r);
+    pipelining = true;
+    try {
+        runTogether(ops, [&](size_t i) {
+            const Operation& o = *ops[i];
+            onResult(int(i),
+                     o.failure || !o.target->data ? std::make_shared<ResultSet>() : o.target->data,
+                     o.failure ? std::make_exception_ptr(*o.failure) : nullptr);
+        });
+    } catch (...) {
+        pipelining = false;
+        throw;
     }
-    if (pg)
-        PQexitPipelineMode(pg);
+    pipelining = false;
 }
 
 void ConnectionImpl::startAsync(std::shared_ptr<Operation> o) {
-    requireIdle();
-    recoverIfLost(inTransaction);
     pendingWarnings.clear();
     op = o;
     if (!notifier) {
@@ -745,22 +1074,38 @@ void ConnectionImpl::startAsync(std::shared_ptr<Operation> o) {
         throw *o->failure;
 }
 
+// Sends the asynchronous operation's next flush, or ends it, as far as its
+// results have come.
 void ConnectionImpl::advanceAsync() {
     auto o = op;
-    while (o && !o->steps.empty())
-        if (sendStep(*o))
+    while (o && op == o) {
+        if (!o->sent.empty()) {
+            if (!readSent(*o, false))
+                return; // the notifier calls again when more has come
+            afterBatch(*o);
+            continue;
+        }
+        if (o->steps.empty() || lost()) {
+            completeAsync();
             return;
+        }
+        if (!sendBatch(*o) && o->sent.empty())
+            afterBatch(*o);
+    }
+}
+
+void ConnectionImpl::completeAsync() {
+    auto o = op;
     op.reset();
     if (notifier)
         notifier->setEnabled(false);
-    if (o) {
-        finish(*o);
-        describeLoss(*o);
-        if (o->command)
-            o->command->asyncError = o->failure;
-        if (o->onDone)
-            o->onDone();
-    }
+    settle();
+    finish(*o);
+    describeLoss(*o);
+    if (o->command)
+        o->command->asyncError = o->failure;
+    if (o->onDone)
+        o->onDone();
 }
 
 void ConnectionImpl::pump() {
@@ -770,14 +1115,7 @@ void ConnectionImpl::pump() {
     pumping = true;
     if (!PQconsumeInput(pg) && PQstatus(pg) != CONNECTION_OK && notifier)
         notifier->setEnabled(false); // the socket is gone; results below say why
-    while (op == o && !PQisBusy(pg)) {
-        if (PGresult* r = PQgetResult(pg)) {
-            handleResult(*o, adopt(r));
-            continue;
-        }
-        stepDone(*o);
-        advanceAsync();
-    }
+    advanceAsync();
     pumping = false;
 }
 
@@ -798,7 +1136,7 @@ void ConnectionImpl::cancel() {
 
 void ConnectionImpl::closeNow() {
     // A session that failed or was interrupted is not handed to the next open.
-    const bool reusable = !op && errors.isEmpty() && !interrupted;
+    const bool reusable = !op && errors.isEmpty() && !interrupted && !serverEnded;
     if (auto o = op) {
         o->canceled = true;
         o->steps.clear();
@@ -819,13 +1157,17 @@ void ConnectionImpl::closeNow() {
     }
     if (pg) {
         if (reusable)
-            poolSession(sessionKey(), pg);
+            poolSession(sessionKey(), pg, used || needsDiscard);
         else
             PQfinish(pg);
         pg = nullptr;
     }
     inTransaction = false;
+    beginPending = false;
     interrupted = false;
+    used = false;
+    needsDiscard = false;
+    serverEnded = false;
     sessionTimeoutMs = -1;
 }
 

@@ -118,27 +118,37 @@ struct Call {
     bool procedure = false;
     QString sql;      // with $n markers (texts), or the generated call
     QString procName; // for messages
+    QString procKey;  // the procedure's SQL name: what is known of its results is kept by it
     std::vector<Bound> values;
-    bool simple = false; // no values: simple protocol, several statements allowed
+    bool simple = false;  // no values: simple protocol, several statements allowed
+    bool several = false; // a simple text of several statements: sent alone, never pipelined
     bool noRecords = false;
-    bool control = false; // BEGIN, COMMIT or ROLLBACK of the caller's transaction
+    bool control = false; // COMMIT or ROLLBACK of the caller's transaction
+    bool async = false;   // Command::executeAsync: a cancel must find its transaction open
     bool stream = false;  // rows handed over in batches (Operation::onBatch)
     int timeout = 30;
     // procedure outputs to fill (output, input-output, return value)
     std::vector<std::shared_ptr<ParameterImpl>> outputs;
 };
 
+// An operation's statements go out in flushes: every statement known before
+// the results come is sent at once in libpq's pipeline mode, in groups that
+// each end in a sync (so that a failure ends only its own group); what the
+// results ask for (the rows of cursors, the end of the transaction) goes in
+// the next flush.
 struct Operation {
-    enum Kind { SetTimeout, Begin, Main, Fetch, Commit, Rollback };
+    enum Kind { Catalog, Discard, SetTimeout, Begin, Main, Fetch, Commit, Rollback, Sync };
     struct Step {
         Kind kind;
         QByteArray sql;
         int timeoutMs = 0;   // SetTimeout
         QByteArray cursor{}; // Fetch of a stream: the cursor and the rows asked for
         int rows = 0;
+        bool syncAfter = false; // ends a group of its own
     };
     Call call;
-    std::deque<Step> steps;
+    std::deque<Step> steps; // still to send
+    std::deque<Step> sent;  // sent, their results still to read (syncs included)
     Kind current = Main;
     int currentTimeoutMs = 0;
     Step currentStep{Main, {}};
@@ -147,12 +157,23 @@ struct Operation {
     int batchRows = 0; // rows of the first batch; later ones grow to maxBatchRows
     int maxBatchRows = 0;
     bool delivered = false; // a batch was handed over: never run again
+    // A transaction of its own, begun with BEGIN and ended by a later flush;
+    // without one, a call runs in the implicit transaction its sync ends.
     bool ownTransaction = false;
+    bool commitAfterResult = false; // the COMMIT waits for the call's result
+    bool transactionEnded = false;  // its COMMIT or ROLLBACK was sent
+    bool committedWithCall = false; // sent in one group with the call: cursors cannot be read
+    bool cursorsMissed = false;     // ... and the call returned some
+    bool readOnlyRerun = false;
+    bool sentAny = false;
+    bool cutOff = false; // the connection was lost while it was under way, or before it was sent
     bool aborted = false;
     bool canceled = false;
     bool cancelSent = false;
+    bool ended = false;
     std::optional<qb::RuntimeError> failure;
     QList<Error> failureErrors;
+    QList<Error> warnings;
     std::vector<std::shared_ptr<ResultSet>> sets;
     long affected = -1;
     std::shared_ptr<RecordsetImpl> target;
@@ -171,7 +192,11 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     // What open() gave libpq, kept to reconnect the same way after a lost connection.
     std::vector<QByteArray> connectKeys, connectValues;
     bool inTransaction = false;
+    bool beginPending = false; // the caller's BEGIN goes with the next statement
     bool interrupted = false;  // an operation of this session failed or was cancelled
+    bool used = false;         // a statement was sent on this session
+    bool needsDiscard = false; // a kept session: cleaned in the first flush of its next use
+    bool serverEnded = false;  // the server said that it ends the session
     int sessionTimeoutMs = -1; // statement_timeout as set on the server; -1 unknown
     QList<Error> errors;
     QList<Error> pendingWarnings;
@@ -181,23 +206,34 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
 
     bool isOpen() const { return pg != nullptr; }
     void requireIdle() const; // open and not executing asynchronously
-    bool lost() const { return pg && PQstatus(pg) == CONNECTION_BAD; }
+    bool lost() const { return pg && (serverEnded || PQstatus(pg) == CONNECTION_BAD); }
+    // Whether the server has ended this idle session: its last words (or the
+    // end of the connection) are already here, read without a round trip.
+    bool endedWhileIdle();
     // Takes a pooled session opened with the kept settings, or opens libpq's
     // connection with them; throws the connect failure.
     PGconn* connectNew();
-    QByteArray sessionKey() const; // the kept settings, the pool's key
-    // Replaces a lost connection by a new one (the caller's transaction is gone
-    // with it: a lost one is reported, not replaced). Throws when that fails.
+    QByteArray sessionKey() const;  // the kept settings, the pool's key
+    QByteArray databaseKey() const; // server and database
+    // Replaces a connection the server has ended by a new one (the caller's
+    // transaction is gone with it: a lost one is reported, not replaced).
+    // Throws when that fails.
     void recoverIfLost(bool callerTransaction);
     // Runs an operation to its end; throws its failure.
     void runBlocking(std::shared_ptr<Operation> op);
     void startAsync(std::shared_ptr<Operation> op);
-    // Connection::executeEach: the texts in libpq's pipeline mode, each with a
-    // sync of its own so that a failure ends only its text.
+    // Runs operations whose inputs do not depend on each other in one
+    // pipeline, in order; onDone(i) as soon as operation i has ended. Loss
+    // of the connection ends the operations not yet done (see runAgain).
+    void runTogether(const std::vector<std::shared_ptr<Operation>>& ops,
+                     const std::function<void(size_t)>& onDone, bool runLostAgain = true);
+    // An operation that the loss of the connection ended, once more on a new
+    // one: read-only when something of it was sent. True when it then succeeded.
+    bool runAgain(Operation& o);
+    // Connection::executeEach: the texts sent together, each in a group of its own.
     using EachResult = std::function<void(int, std::shared_ptr<ResultSet>, std::exception_ptr)>;
     void runEach(const QStringList& texts, int timeout, const EachResult& onResult);
-    void leavePipeline(int syncs);
-    bool pipelining = false; // runEach is handing results over
+    bool pipelining = false; // results are being handed over while others are in flight
     void pump();             // progress of the asynchronous operation
     void cancel();
     void closeNow();
@@ -205,20 +241,38 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     qb::RuntimeError fail(int32_t number, const QString& description, const QString& sqlState,
                           bool provider = true);
 
-    // building operations
-    std::shared_ptr<Operation> prepare(Call call);
+    // What the next operation's first flush starts with: the session's
+    // clean-up, its timeout, the caller's BEGIN.
+    struct Plan {
+        int timeoutMs = -1;
+        bool discard = false;
+        bool begin = false;
+        bool catalog = false; // what the database's procedures return is not known yet
+    };
+    Plan currentPlan() const;
+    // Builds an operation. Without a plan: a connection the server ended is
+    // renewed first. With one (operations run together, each prepared after
+    // the one before): what the ones before leave.
+    std::shared_ptr<Operation> prepare(Call call, Plan* plan = nullptr);
 
 private:
-    void runSteps(Operation& o);
+    void setPipeline(bool on);
+    bool sendBatch(Operation& o);
+    bool sendStep(Operation& o, Operation::Step step);
+    bool readSent(Operation& o, bool wait);
+    void afterBatch(Operation& o);
+    bool holdsTransactionOpen(const Operation& o) const;
+    void connectionGone(Operation& o);
+    void drain(Operation& o);
+    void settle();
+    bool endsWithCall(const Call& call) const;
     void describeLoss(Operation& o);
-    bool retryAsRead(Operation& o);
-    bool sendStep(Operation& o);
     void advanceAsync();
+    void completeAsync();
     void handleResult(Operation& o, const Result& result);
     void readProcedureResult(Operation& o, const Result& result);
     void deliver(Operation& o, const Result& result);
     void fetchAhead(Operation& o, const QByteArray& cursor);
-    void stepDone(Operation& o);
     void finish(Operation& o);
     void setFailure(Operation& o, PGresult* r);
     void abortOperation(Operation& o);

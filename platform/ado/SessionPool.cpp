@@ -2,7 +2,6 @@
 
 #include "ado/Ado.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <deque>
@@ -22,6 +21,7 @@ struct Pooled {
     PGconn* pg = nullptr;
     QElapsedTimer idle;
     bool untilTaken = false; // opened ahead: kept for its first open, however late
+    bool dirty = false;
 };
 
 // Set on the threads that open sessions ahead.
@@ -40,29 +40,12 @@ Pool& pool() {
 
 void ignoreNotice(void*, const PGresult*) {}
 
-// Runs `sql` and waits at most until `deadline` for its end; false when it
-// failed or did not end in time.
-bool runWithin(PGconn* pg, const char* sql, ExecStatusType expected, QDeadlineTimer deadline) {
-    if (!PQsendQuery(pg, sql))
-        return false;
-    bool ok = false;
-    for (;;) {
-        if (PQconsumeInput(pg) == 0)
-            return false;
-        while (!PQisBusy(pg)) {
-            PGresult* r = PQgetResult(pg);
-            if (!r)
-                return ok;
-            ok = PQresultStatus(r) == expected;
-            PQclear(r);
-        }
-        const qint64 left = deadline.remainingTime();
-        if (left == 0)
-            return false;
-        pollfd fd{PQsocket(pg), POLLIN, 0};
-        if (::poll(&fd, 1, int(left)) <= 0)
-            return false;
-    }
+void noteEnd(void* ended, const PGresult* r) {
+    const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if ((severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0)) ||
+        (state && qstrncmp(state, "57P", 3) == 0))
+        *static_cast<bool*>(ended) = true;
 }
 
 // Sessions unused too long, taken out of the pool to be closed outside its lock.
@@ -90,7 +73,26 @@ void closeAll(const std::vector<PGconn*>& sessions) {
 
 } // namespace
 
-PGconn* takePooledSession(const QByteArray& key) {
+bool serverEndedSession(PGconn* pg) {
+    if (PQstatus(pg) != CONNECTION_OK)
+        return true;
+    bool said = false;
+    PQsetNoticeReceiver(pg, noteEnd, &said);
+    pollfd fd{PQsocket(pg), POLLIN, 0};
+    for (int reads = 0; reads < 16 && !said && ::poll(&fd, 1, 0) > 0; ++reads)
+        if (!PQconsumeInput(pg))
+            break;
+    // A message that came alone is parsed only when asked for.
+    while (!said && PQstatus(pg) == CONNECTION_OK && !PQisBusy(pg))
+        if (PGresult* stray = PQgetResult(pg))
+            PQclear(stray);
+        else
+            break;
+    PQsetNoticeReceiver(pg, ignoreNotice, nullptr);
+    return said || PQstatus(pg) != CONNECTION_OK;
+}
+
+PGconn* takePooledSession(const QByteArray& key, bool* dirty) {
     for (;;) {
         PGconn* found = nullptr;
         std::vector<PGconn*> expired;
@@ -101,6 +103,7 @@ PGconn* takePooledSession(const QByteArray& key) {
             for (auto it = p.sessions.begin(); it != p.sessions.end(); ++it)
                 if (it->key == key) {
                     found = it->pg;
+                    *dirty = it->dirty;
                     p.sessions.erase(it);
                     break;
                 }
@@ -109,19 +112,17 @@ PGconn* takePooledSession(const QByteArray& key) {
         if (!found)
             return nullptr;
         // The server may have ended it meanwhile (stopped, or the session killed).
-        if (PQstatus(found) == CONNECTION_OK &&
-            runWithin(found, "", PGRES_EMPTY_QUERY, QDeadlineTimer(2000)))
+        if (!serverEndedSession(found))
             return found;
         PQfinish(found);
     }
 }
 
-void poolSession(const QByteArray& key, PGconn* pg, int waitMs) {
+void poolSession(const QByteArray& key, PGconn* pg, bool dirty) {
     PQsetNoticeReceiver(pg, ignoreNotice, nullptr); // its connection object is going
     const bool reusable = PQstatus(pg) == CONNECTION_OK &&
                           PQtransactionStatus(pg) == PQTRANS_IDLE &&
-                          PQpipelineStatus(pg) == PQ_PIPELINE_OFF && !PQisBusy(pg) &&
-                          runWithin(pg, "discard all", PGRES_COMMAND_OK, QDeadlineTimer(waitMs));
+                          PQpipelineStatus(pg) == PQ_PIPELINE_OFF && !PQisBusy(pg);
     if (!reusable) {
         PQfinish(pg);
         return;
@@ -130,7 +131,7 @@ void poolSession(const QByteArray& key, PGconn* pg, int waitMs) {
     {
         Pool& p = pool();
         std::lock_guard guard(p.lock);
-        Pooled kept{key, pg, {}, openingAhead};
+        Pooled kept{key, pg, {}, openingAhead, dirty};
         kept.idle.start();
         p.sessions.push_front(std::move(kept));
         expired = takeExpired(p);

@@ -6,18 +6,26 @@
 
 namespace ado::detail {
 
-QString numberMarkers(const QString& text, int* count) {
+QString numberMarkers(const QString& text, int* count, bool* several) {
     QString out;
     out.reserve(text.size() + 16);
     int n = 0;
     const int len = text.size();
     int i = 0;
+    bool ended = false; // a ";" ended a statement
+    bool more = false;  // and something followed it
     auto copyUntil = [&](int end) {
         out += text.mid(i, end - i);
         i = end;
     };
     while (i < len) {
         const QChar c = text[i];
+        const bool comment = (c == '-' && i + 1 < len && text[i + 1] == '-') ||
+                             (c == '/' && i + 1 < len && text[i + 1] == '*');
+        if (c == ';')
+            ended = true;
+        else if (ended && !comment && !c.isSpace())
+            more = true;
         if (c == '\'' || c == '"') {
             const bool backslash =
                 c == '\'' && i > 0 && (text[i - 1] == 'E' || text[i - 1] == 'e') &&
@@ -73,6 +81,8 @@ QString numberMarkers(const QString& text, int* count) {
     }
     if (count)
         *count = n;
+    if (several)
+        *several = more;
     return out;
 }
 

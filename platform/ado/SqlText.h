@@ -8,7 +8,8 @@
 namespace ado::detail {
 
 // Replaces every "?" outside literals, quoted names and comments by $1, $2, ...
-QString numberMarkers(const QString& text, int* count);
+// several: whether the text holds more than one statement.
+QString numberMarkers(const QString& text, int* count, bool* several = nullptr);
 
 struct ExecArg {
     QString name; // without "@"; empty for a positional argument

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace ado::detail {
 
@@ -701,13 +702,41 @@ double doubleOf(const char* text, int length) {
     return QByteArray::fromRawData(text, length).toDouble();
 }
 
-// A numeric's value: an exact amount where it fits one (qb_money and every
-// numeric of up to 4 decimals), else the nearest double, as a wider
-// numeric was always read.
+// The decimals of a numeric's text: the column's declared scale, to which
+// the server pads every value, or the value's own where none is declared.
+int decimalsOf(const char* text, int length) {
+    const auto* dot = static_cast<const char*>(std::memchr(text, '.', size_t(length)));
+    return dot ? int(text + length - dot - 1) : 0;
+}
+
+// A numeric of up to four decimals (qb_money) as an exact amount; none
+// beyond the range of one.
+std::optional<qb::Currency> numericAmount(const char* text, int length) {
+    if (decimalsOf(text, length) > qb::Currency::kDecimals)
+        return std::nullopt;
+    return qb::Currency::tryParse(QLatin1StringView(text, length));
+}
+
+// A numeric's digits as the server wrote them, without the zeros that pad
+// them to the scale: "1.00005", "2.5", "3".
+QString exactDecimalText(const char* text, int length) {
+    QString digits = QString::fromLatin1(text, length);
+    if (digits.contains(QLatin1Char('.'))) {
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        if (digits.endsWith(QLatin1Char('.')))
+            digits.chop(1);
+    }
+    return digits;
+}
+
+// A numeric's value by its scale, so that one column always gives one type:
+// an exact amount up to four decimals, an exact decimal text beyond; never
+// a binary fraction.
 QVariant numericValue(const char* text, int length) {
-    if (const auto amount = qb::Currency::tryParse(QLatin1StringView(text, length)))
+    if (const auto amount = numericAmount(text, length))
         return QVariant::fromValue(*amount);
-    return QVariant(doubleOf(text, length));
+    return QVariant(exactDecimalText(text, length));
 }
 
 QString numberText(const char* text, int length) {
@@ -715,9 +744,9 @@ QString numberText(const char* text, int length) {
 }
 
 QString numericText(const char* text, int length) {
-    if (const auto amount = qb::Currency::tryParse(QLatin1StringView(text, length)))
+    if (const auto amount = numericAmount(text, length))
         return amount->toShortText();
-    return numberText(text, length);
+    return exactDecimalText(text, length);
 }
 } // namespace
 
@@ -842,9 +871,14 @@ QVariant toDeclaredType(const QVariant& v, DataTypeEnum type) {
         case adBigInt:
             return QVariant(qlonglong(std::nearbyint(vbDouble(v))));
         case adDouble:
+            return vbDouble(v);
+        case adCurrency:
+            return QVariant::fromValue(vbCurrency(v));
         case adNumeric:
         case adDecimal:
-        case adCurrency:
+            // A numeric's own value is already exact and typed by its scale.
+            if (isCurrency(v) || v.metaType().id() == QMetaType::QString)
+                return v;
             return vbDouble(v);
         case adSingle:
             return QVariant(float(vbDouble(v)));

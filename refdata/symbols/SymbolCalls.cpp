@@ -48,6 +48,13 @@ bool StreamOptionSeries(ado::Connection& cn, const QString& underlying, const Ro
                      onBatch);
 }
 
+std::function<bool(ado::Connection&, const RowBatches&)>
+OptionSeriesLoad(const QString& underlying) {
+    return [underlying](ado::Connection& cn, const RowBatches& onBatch) {
+        return StreamOptionSeries(cn, underlying, onBatch);
+    };
+}
+
 void SaveOptionSeries(ado::Connection& cn, const OptionSeriesValues& series) {
     NoRecords(cn, QStringLiteral("exec usp_UPDDailySymbolList_OPT_V2 ?, ?, ?, ?, ?, ?"),
               {series.symbol, series.underlying, series.putCall, series.strike, series.expiration,

@@ -1,18 +1,18 @@
 #include "qb/frmCommonData.h"
 
+#include "qb/ConfigOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/FirmConfigCalls.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
 #include "qb/TextFit.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmKeyValueEditor.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -34,7 +34,7 @@ QString doneText(const QString& key, const QString& value, const QString& what) 
 frmCommonData::frmCommonData(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      session_(session) {
+      session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmCommonData"));
     setWindowTitle(QStringLiteral("Common Data"));
 
@@ -79,15 +79,6 @@ void frmCommonData::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void frmCommonData::keyPressEvent(QKeyEvent* event) {
-    // The window has no cancel button: Escape closes nothing.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void frmCommonData::Form_Load() {
     loaded_ = true;
     ListView_CommonData->clear();
@@ -96,33 +87,60 @@ void frmCommonData::Form_Load() {
     const int column = (kListWidth - 30) / 2;
     ListView_CommonData->setColumnWidth(0, column);
     ListView_CommonData->setColumnWidth(1, column);
-    LoadData();
+    // Nothing changes a pair before the rights are known.
+    for (QPushButton* button : changeButtons())
+        button->setEnabled(false);
+    perms_ = std::make_unique<UAPerms>(session_);
+    work_->start(
+        {ListView_CommonData}, [access = Access::Of(session_)] { return ReadCommonData(access); },
+        [this](const Outcome<CommonDataLoad>& load) {
+            if (!perms_)
+                return; // closed while it loaded
+            if (load.isFailed())
+                return ShowDBError(load.failure());
+            LoadData(load.value().pairs);
+            TakeRights(load.value().rights);
+        });
+}
+
+void frmCommonData::LoadData(const RowsRead<CommonDataPair>& pairs) {
+    for (const CommonDataPair& pair : pairs.rows)
+        new QTreeWidgetItem(ListView_CommonData, {pair.key, pair.value});
+    if (pairs.failure)
+        ShowDBError(*pairs.failure);
     // Keys and values show whole: the window widens as far as the screen allows.
     FitColumnsToContents(ListView_CommonData);
     WidenToShowColumns(ListView_CommonData);
+}
 
-    perms_ = std::make_unique<UAPerms>(session_);
-    perms_->RetrieveFormObjects(QStringLiteral("frmCommonData"));
+void frmCommonData::TakeRights(const RightsRead& rights) {
+    if (rights.failure)
+        ShowDBError(*rights.failure);
+    else
+        CallShowingError([&] { perms_->TakeFormObjects(rights.rights); });
     const bool allowed = perms_->isAllowed(QStringLiteral("cmdModify_CommonData"));
-    for (QPushButton* button : {cmdAdd_CommonData, cmdEdit_CommonData, cmdRemove_CommonData})
+    for (QPushButton* button : changeButtons())
         button->setEnabled(allowed);
 }
 
-int frmCommonData::LoadData() {
-    const RowsSoFar<CommonDataPair> pairs = CommonDataPairs(session_.cnCurrent);
-    for (const CommonDataPair& pair : pairs.rows)
-        new QTreeWidgetItem(ListView_CommonData, {pair.key, pair.value});
-    if (pairs.error)
-        ShowDBError(*pairs.error, session_.cnCurrent);
-    return 0;
+QList<QPushButton*> frmCommonData::changeButtons() const {
+    return {cmdAdd_CommonData, cmdEdit_CommonData, cmdRemove_CommonData};
 }
 
-int frmCommonData::UpdateData(const QString& key, const QString& value) {
-    return CallShowingError([&] { WriteCommonDataPair(session_.cnCurrent, key, value); }) ? -1 : 0;
-}
-
-int frmCommonData::RemoveData(const QString& key, const QString& value) {
-    return CallShowingError([&] { DeleteCommonDataPair(session_.cnCurrent, key, value); }) ? -1 : 0;
+void frmCommonData::Write(bool remove, const QString& key, const QString& value,
+                          const std::function<void()>& written) {
+    work_->start(
+        {ListView_CommonData, cmdAdd_CommonData, cmdEdit_CommonData, cmdRemove_CommonData,
+         cmdClose_CommonData},
+        [access = Access::Of(session_), remove, key, value] {
+            return remove ? RemoveCommonDataPair(access, key, value)
+                          : SaveCommonDataPair(access, key, value);
+        },
+        [written](const Outcome<Nothing>& done) {
+            if (done.isFailed())
+                return ShowDBError(done.failure());
+            written();
+        });
 }
 
 QTreeWidgetItem* frmCommonData::rowOfKey(const QString& key) const {
@@ -155,17 +173,17 @@ void frmCommonData::cmdAdd_CommonData_Click() {
                    QStringLiteral("to 'CommonData' database?"),
                vbQuestion | vbYesNo, QStringLiteral("Add Common Data")) != vbYes)
         return;
-    if (UpdateData(key, value) != -1)
-        return;
-    // The list holds one row per key: a key already listed takes the new value.
-    QTreeWidgetItem* row = rowOfKey(key);
-    if (row)
-        row->setText(1, value);
-    else
-        row = new QTreeWidgetItem(ListView_CommonData, {key, value});
-    ListView_CommonData->setCurrentItem(row);
-    ListView_CommonData->scrollToItem(row);
-    MsgBox(doneText(key, value, QStringLiteral("added successfully!")), vbInformation);
+    Write(false, key, value, [this, key, value] {
+        // The list holds one row per key: a key already listed takes the new value.
+        QTreeWidgetItem* row = rowOfKey(key);
+        if (row)
+            row->setText(1, value);
+        else
+            row = new QTreeWidgetItem(ListView_CommonData, {key, value});
+        ListView_CommonData->setCurrentItem(row);
+        ListView_CommonData->scrollToItem(row);
+        MsgBox(doneText(key, value, QStringLiteral("added successfully!")), vbInformation);
+    });
 }
 
 void frmCommonData::cmdEdit_CommonData_Click() {
@@ -187,10 +205,11 @@ void frmCommonData::cmdEdit_CommonData_Click() {
                    pairText(key, value) + QStringLiteral("to 'CommonData' database?"),
                vbQuestion | vbYesNo, QStringLiteral("Modify Common Data")) != vbYes)
         return;
-    if (UpdateData(key, value) != -1)
-        return;
-    row->setText(1, value);
-    MsgBox(doneText(key, value, QStringLiteral("changed successfully!")), vbInformation);
+    Write(false, key, value, [this, key, value] {
+        if (QTreeWidgetItem* row = rowOfKey(key))
+            row->setText(1, value);
+        MsgBox(doneText(key, value, QStringLiteral("changed successfully!")), vbInformation);
+    });
 }
 
 void frmCommonData::cmdRemove_CommonData_Click() {
@@ -205,10 +224,10 @@ void frmCommonData::cmdRemove_CommonData_Click() {
                    QStringLiteral("from 'CommonData' database?"),
                vbQuestion | vbYesNo, QStringLiteral("Remove Common Data")) != vbYes)
         return;
-    if (RemoveData(key, value) != -1)
-        return;
-    delete row;
-    MsgBox(doneText(key, value, QStringLiteral("removed successfully!")), vbInformation);
+    Write(true, key, value, [this, key, value] {
+        delete rowOfKey(key);
+        MsgBox(doneText(key, value, QStringLiteral("removed successfully!")), vbInformation);
+    });
 }
 
 void frmCommonData::cmdClose_CommonData_Click() {

@@ -1,12 +1,12 @@
 #include "qb/frmContacts.h"
 
-#include "qb/DbCalls.h"
+#include "qb/ConfigOperations.h"
 #include "qb/Dialogs.h"
-#include "qb/FirmConfigCalls.h"
 #include "qb/Forms.h"
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
+#include "qb/WindowWork.h"
 #include "qb/frmPrompt.h"
 
 #include <QAction>
@@ -70,7 +70,7 @@ bool typesACharacter(const QKeyEvent* key) {
 // ---------------------------------------------------------------- frmContacts
 
 frmContacts::frmContacts(Session& session, QWidget* parent)
-    : QWidget(parent, kListWindow), session_(session) {
+    : QWidget(parent, kListWindow), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmContacts"));
     setWindowTitle(QStringLiteral("Contacts"));
 
@@ -118,11 +118,18 @@ bool frmContacts::eventFilter(QObject* watched, QEvent* event) {
 
 void frmContacts::loadContacts() {
     lvContacts->clear();
-    const RowsSoFar<QString> ids = ContactIds(session_.cnBackup);
-    for (const QString& id : ids.rows)
-        InsertSorted(lvContacts, new QTreeWidgetItem(QStringList{id}));
-    if (ids.error)
-        ShowDBError(*ids.error, session_.cnBackup);
+    // Find and Delete work on the list: not before it is here.
+    work_->startNamed(
+        QStringLiteral("list"), {lvContacts, menuBar},
+        [access = Access::Of(session_)] { return ReadContactList(access); },
+        [this](const Outcome<RowsRead<QString>>& ids) {
+            if (ids.isFailed())
+                return ShowDBError(ids.failure());
+            for (const QString& id : ids.value().rows)
+                InsertSorted(lvContacts, new QTreeWidgetItem(QStringList{id}));
+            if (ids.value().failure)
+                ShowDBError(*ids.value().failure);
+        });
 }
 
 void frmContacts::lvContacts_DblClick() {
@@ -172,21 +179,25 @@ void frmContacts::mnuDelete_Click() {
     }
     const QString contact = selected.first()->text(0);
     if (MsgBox(QStringLiteral("Are you sure you want to delete this contact?"), vbYesNo,
-               QStringLiteral("Confirm Delete")) == vbYes) {
-        try {
-            DeleteContact(session_.cnBackup, contact);
-        } catch (const std::exception& error) {
-            ShowDBError(error, session_.cnBackup);
-            return;
-        }
+               QStringLiteral("Confirm Delete")) != vbYes) {
+        loadContacts();
+        return;
     }
-    loadContacts();
+    work_->start(
+        {lvContacts, menuBar},
+        [access = Access::Of(session_), contact] { return RemoveContact(access, contact); },
+        [this](const Outcome<Nothing>& removed) {
+            // A failed delete does not read the list again.
+            if (removed.isFailed())
+                return ShowDBError(removed.failure());
+            loadContacts();
+        });
 }
 
 // ---------------------------------------------------------------- frmContactDetails
 
 frmContactDetails::frmContactDetails(Session& session, QWidget* parent)
-    : QWidget(parent, kFixedWindow), session_(session) {
+    : QWidget(parent, kFixedWindow), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmContactDetails"));
     setWindowTitle(QStringLiteral("Contact Information"));
     setFont(tahoma());
@@ -236,29 +247,33 @@ frmContactDetails::frmContactDetails(Session& session, QWidget* parent)
 void frmContactDetails::showEvent(QShowEvent* event) {
     if (!loaded_) {
         loaded_ = true;
-        if (!Form_Load())
-            QTimer::singleShot(0, this, &QWidget::close);
+        Form_Load();
     }
     QWidget::showEvent(event);
 }
 
-bool frmContactDetails::Form_Load() {
-    if (existing()) {
-        // The shown id is never typed over.
-        txtContactID->setReadOnly(true);
-        try {
-            if (const std::optional<ContactRecord> contact =
-                    ReadContact(session_.cnBackup, contactName))
-                for (int i = 0; i < boxes_.size(); ++i)
-                    boxes_[i]->setText((*contact)[size_t(i)]);
-        } catch (const std::exception& error) {
-            ShowDBError(error, session_.cnBackup);
-            return false;
-        }
-    }
+void frmContactDetails::Form_Load() {
     cmdAdd->setText(existing() ? QStringLiteral("Update") : QStringLiteral("Add"));
     cmdAdd->setEnabled(false);
-    return true;
+    if (!existing())
+        return;
+    // The shown id is never typed over.
+    txtContactID->setReadOnly(true);
+    // What is typed before the contact is in would be written over: the
+    // boxes wait for it.
+    work_->start(
+        QList<QWidget*>(boxes_.begin(), boxes_.end()),
+        [access = Access::Of(session_), id = contactName] { return ReadContactRecord(access, id); },
+        [this](const Outcome<std::optional<ContactRecord>>& contact) {
+            if (contact.isFailed()) {
+                ShowDBError(contact.failure());
+                QTimer::singleShot(0, this, &QWidget::close);
+                return;
+            }
+            if (contact.value())
+                for (int i = 0; i < boxes_.size(); ++i)
+                    boxes_[i]->setText((*contact.value())[size_t(i)]);
+        });
 }
 
 bool frmContactDetails::eventFilter(QObject* watched, QEvent* event) {
@@ -278,18 +293,21 @@ void frmContactDetails::cmdAdd_Click() {
     ContactRecord contact;
     for (int i = 0; i < boxes_.size(); ++i)
         contact[size_t(i)] = boxes_[i]->text();
-    try {
-        if (update)
-            UpdateContact(session_.cnBackup, contact);
-        else
-            InsertContact(session_.cnBackup, contact);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-        return;
-    }
-    MsgBox(update ? QStringLiteral("Contact Information has been updated")
-                  : QStringLiteral("New contact has been successfully added"));
-    cmdAdd->setEnabled(false);
+    QList<QWidget*> held(boxes_.begin(), boxes_.end());
+    held << cmdAdd << cmdCancel;
+    work_->start(
+        held,
+        [access = Access::Of(session_), contact, update] {
+            return SaveContactRecord(access, contact, update);
+        },
+        [this, update](const Outcome<Nothing>& saved) {
+            // A failed save keeps the button for another try.
+            if (saved.isFailed())
+                return ShowDBError(saved.failure());
+            MsgBox(update ? QStringLiteral("Contact Information has been updated")
+                          : QStringLiteral("New contact has been successfully added"));
+            cmdAdd->setEnabled(false);
+        });
 }
 
 } // namespace qb

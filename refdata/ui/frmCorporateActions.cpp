@@ -1,12 +1,11 @@
 #include "qb/frmCorporateActions.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
-#include "qb/CorporateActionCalls.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,16 +20,15 @@ namespace qb {
 
 namespace {
 
-constexpr int kConnectTimeout = 15;
-constexpr int kCommandTimeout = 600;
 const QString kError = QStringLiteral("Error");
+const QString kLoadFailed = QStringLiteral("Could not retrieve corporate actions from database.");
 
 } // namespace
 
 frmCorporateActions::frmCorporateActions(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      session_(session) {
+      session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmCorporateActions"));
     setWindowTitle(QStringLiteral("Corporate Actions"));
 
@@ -74,7 +72,7 @@ frmCorporateActions::frmCorporateActions(Session& session, QWidget* parent)
     connect(chkSelectAll, &QCheckBox::clicked, this, &frmCorporateActions::chkSelectAll_Click);
     connect(cmdApprove, &QPushButton::clicked, this, &frmCorporateActions::cmdApprove_Click);
     connect(cmdReject, &QPushButton::clicked, this, &frmCorporateActions::cmdReject_Click);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmCorporateActions::LoadActions);
+    connect(cmdRefresh, &QPushButton::clicked, this, [this] { LoadActions(); });
     connect(cmd_CorpAction_Close, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -86,27 +84,42 @@ void frmCorporateActions::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void frmCorporateActions::Form_Load() {
-    try {
-        cnCorpActions.setProvider(QStringLiteral("SQLOLEDB"));
-        cnCorpActions.setConnectionTimeout(kConnectTimeout);
-        cnCorpActions.setCommandTimeout(kCommandTimeout);
-        cnCorpActions.open(session_.sCorpActionsDB);
-    } catch (const std::exception&) {
-    }
-    if (cnCorpActions.isOpen())
-        LoadActions();
-    else
-        MsgBox(QStringLiteral(
-                   "A connection could not be established with the corporate actions database."),
-               vbOKOnly, kError);
+QList<QWidget*> frmCorporateActions::runControls() const {
+    return {lvwActions, chkSelectAll, cmdApprove, cmdReject, cmdRefresh};
 }
 
-void frmCorporateActions::LoadActions() {
+void frmCorporateActions::Form_Load() {
+    LoadActions();
+}
+
+void frmCorporateActions::LoadActions(const std::function<void()>& then) {
+    const bool opening = !listed_;
+    listed_ = true;
     colActions.clear();
     lvwActions->clear();
-    const RowsSoFar<CorporateAction> actions = LoadCorporateActions(cnCorpActions);
-    for (const CorporateAction& action : actions.rows) {
+    work_->startNamed(
+        QStringLiteral("list"), runControls(),
+        [access = Access::Of(session_)] { return ReadCorporateActions(access); },
+        [this, opening, then](const Outcome<CorporateActionList>& list) {
+            if (list.isFailed())
+                MsgBox(kLoadFailed, vbOKOnly, kError);
+            else
+                ShowActions(list.value(), opening);
+            if (then)
+                then();
+        });
+}
+
+void frmCorporateActions::ShowActions(const CorporateActionList& list, bool opening) {
+    // Once the window is open, a database that takes no connection is a load that failed.
+    if (!list.connected) {
+        MsgBox(opening ? QStringLiteral("A connection could not be established with the "
+                                        "corporate actions database.")
+                       : kLoadFailed,
+               vbOKOnly, kError);
+        return;
+    }
+    for (const CorporateAction& action : list.actions.rows) {
         colActions.insert(action.ID, action);
         auto* row =
             new QTreeWidgetItem(lvwActions, {action.Symbol, action.action(), action.EffectiveDate,
@@ -114,9 +127,8 @@ void frmCorporateActions::LoadActions() {
         row->setData(0, Qt::UserRole, action.ID);
         row->setCheckState(0, Qt::Unchecked);
     }
-    if (actions.error)
-        MsgBox(QStringLiteral("Could not retrieve corporate actions from database."), vbOKOnly,
-               kError);
+    if (list.actions.failure)
+        MsgBox(kLoadFailed, vbOKOnly, kError);
 }
 
 void frmCorporateActions::chkSelectAll_Click() {
@@ -135,70 +147,11 @@ QList<CorporateAction> frmCorporateActions::CheckedActions() const {
     return checked;
 }
 
-// ---------------------------------------------------------------- Charting connections
-
-bool frmCorporateActions::ConnectChartingDatabase(const QString& element) {
-    const std::optional<ChartingHost> host = ParseChartingHost(element);
-    if (!host)
-        return false;
-    ado::Connection cn;
-    try {
-        cn.setProvider(QStringLiteral("SQLOLEDB"));
-        cn.setConnectionTimeout(kConnectTimeout);
-        cn.setCommandTimeout(kCommandTimeout);
-        cn.open(ChartingConnectionString(*host, session_.sChartingDBName,
-                                         session_.sChartingDBUsername,
-                                         session_.sChartingDBPassword));
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (!cn.isOpen())
-        return false;
-    colChartingConns.push_back({element.trimmed(), cn});
-    LogActivity(QStringLiteral("Connected to charting database on ") + element);
-    return true;
-}
-
-bool frmCorporateActions::ConnectChartingDatabases() {
-    colChartingConns.clear();
-    for (const QString& element : session_.aChartingDatabases) {
-        if (element.isEmpty() || ConnectChartingDatabase(element))
-            continue;
-        if (MsgBox(QStringLiteral("Could not connect to charting database on ") + element +
-                       QStringLiteral(".\r\nDo you wish to proceed?"),
-                   vbYesNo, QStringLiteral("Warning")) == vbNo) {
-            CloseChartingDatabases();
-            return false;
-        }
-    }
-    if (!colChartingConns.empty())
-        return true;
-    MsgBox(QStringLiteral("Connections could not be established with any of the charting "
-                          "databases."),
-           vbOKOnly, kError);
-    return false;
-}
-
-void frmCorporateActions::CloseChartingDatabases() {
-    if (colChartingConns.empty())
-        return; // a run that connected nothing has nothing to close
-    for (ChartingConnection& charting : colChartingConns) {
-        try {
-            charting.cn.close();
-        } catch (const std::exception&) {
-        }
-    }
-    colChartingConns.clear();
-    LogActivity(QStringLiteral("Connections to charting databases closed"));
-}
-
 void frmCorporateActions::LogActivity(const QString& text) {
     txtActivityLog->moveCursor(QTextCursor::End);
     txtActivityLog->insertPlainText(text + QLatin1Char('\n'));
     txtActivityLog->moveCursor(QTextCursor::End);
 }
-
-// ---------------------------------------------------------------- approving and rejecting
 
 QStringList frmCorporateActions::ListedChartingDatabases() const {
     QStringList listed;
@@ -209,89 +162,130 @@ QStringList frmCorporateActions::ListedChartingDatabases() const {
     return listed;
 }
 
-bool frmCorporateActions::ApplyWhereMissing(const CorporateAction& action, ApprovalReach& reach) {
-    reach.before = CorporateActionAppliedTo(cnCorpActions, action.ID);
-    QStringList has = reach.before;
-    bool applied = true;
-    for (const ChartingConnection& charting : colChartingConns) {
-        if (has.contains(charting.database, Qt::CaseInsensitive))
-            continue;
-        try {
-            ApplyCorporateAction(charting.cn, action, kCommandTimeout);
-        } catch (const std::exception&) {
-            applied = false;
-            break;
-        }
-        SetCorporateActionAppliedTo(cnCorpActions, action.ID, charting.database,
-                                    session_.sAdminUser);
-        has << charting.database;
-        reach.now << charting.database;
-    }
-    for (const QString& database : ListedChartingDatabases())
-        if (!has.contains(database, Qt::CaseInsensitive))
-            reach.missing << database;
-    return applied;
-}
+// ---------------------------------------------------------------- approving
 
 void frmCorporateActions::cmdApprove_Click() {
-    if (!ConnectChartingDatabases())
-        return;
-    // An action becomes approved once every listed Charting database has it;
-    // until then it stays pending and is named in the closing box.
-    bool completed = true;
-    QStringList pending;
-    try {
-        for (const CorporateAction& action : CheckedActions()) {
-            if (!action.isSymbolChange() && !action.isSplit())
-                continue;
-            ApprovalReach reach;
-            const bool applied = ApplyWhereMissing(action, reach);
-            if (!reach.now.isEmpty() || (applied && reach.complete())) {
-                LogActivity(ApprovalLogText(action, reach));
-                WriteAudit(session_, AuditCorporateAction, ApprovalAuditText(action, reach));
-            }
-            if (applied && reach.complete())
-                SetCorporateActionStatus(cnCorpActions, action.ID, 1, session_.sAdminUser);
-            else
-                pending << PendingLine(action, reach.missing);
-            if (!applied) {
-                completed = false;
-                break;
-            }
-        }
-    } catch (const std::exception&) {
-        completed = false;
+    auto run = std::make_shared<Approval>();
+    for (const QString& element : session_.aChartingDatabases) {
+        if (element.isEmpty())
+            continue;
+        ChartingTarget target{element, {}};
+        if (const std::optional<ChartingHost> host = ParseChartingHost(element))
+            target.connectionString = ChartingConnectionString(*host, session_.sChartingDBName,
+                                                               session_.sChartingDBUsername,
+                                                               session_.sChartingDBPassword);
+        run->targets << target;
     }
-    CloseChartingDatabases();
-    if (completed)
-        LoadActions();
-    QString text = completed ? QString()
-                             : QStringLiteral("An error occurred while updating the charting "
-                                              "databases.\r\nSome of your approvals could not "
-                                              "be processed.  Please try again.");
-    if (!pending.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) +
-                PendingApprovalsText(pending);
-    if (!text.isEmpty())
-        MsgBox(text, vbOKOnly + (completed ? vbExclamation : 0),
-               completed ? QStringLiteral("Warning") : kError);
+    run->actions = CheckedActions();
+    run->listed = ListedChartingDatabases();
+    ConnectNext(run);
 }
 
-void frmCorporateActions::cmdReject_Click() {
-    try {
-        for (const CorporateAction& action : CheckedActions()) {
-            const QString done = DecisionText(action, false);
-            if (!done.isEmpty()) {
-                LogActivity(done);
-                WriteAudit(session_, AuditCorporateAction,
-                           done + QStringLiteral(" for charting data"));
-            }
-            SetCorporateActionStatus(cnCorpActions, action.ID, -1, session_.sAdminUser);
-        }
-    } catch (const std::exception&) {
+void frmCorporateActions::ConnectNext(const std::shared_ptr<Approval>& run) {
+    if (run->targets.isEmpty()) {
+        if (!run->charting->empty())
+            return ApproveNext(run);
+        MsgBox(QStringLiteral("Connections could not be established with any of the charting "
+                              "databases."),
+               vbOKOnly, kError);
         return;
     }
-    LoadActions();
+    const ChartingTarget target = run->targets.takeFirst();
+    work_->start(
+        runControls() << cmd_CorpAction_Close,
+        [charting = run->charting, target] { return OpenChartingDatabase(charting, target); },
+        [this, run, element = target.element](const Outcome<bool>& connected) {
+            if (connected.isDone() && connected.value()) {
+                LogActivity(QStringLiteral("Connected to charting database on ") + element);
+                return ConnectNext(run);
+            }
+            if (MsgBox(QStringLiteral("Could not connect to charting database on ") + element +
+                           QStringLiteral(".\r\nDo you wish to proceed?"),
+                       vbYesNo, QStringLiteral("Warning")) == vbNo)
+                return EndApproval(run, false);
+            ConnectNext(run);
+        });
+}
+
+void frmCorporateActions::ApproveNext(const std::shared_ptr<Approval>& run) {
+    if (run->actions.isEmpty())
+        return EndApproval(run, true);
+    const CorporateAction action = run->actions.takeFirst();
+    work_->start(
+        runControls() << cmd_CorpAction_Close,
+        [access = Access::Of(session_), charting = run->charting, action, listed = run->listed] {
+            return ApproveOnCharting(access, charting, action, listed);
+        },
+        [this, run](const Outcome<ApprovalStep>& step) {
+            const bool stops = step.isFailed() || step.value().stopsRun;
+            if (step.isDone()) {
+                if (!step.value().logText.isEmpty())
+                    LogActivity(step.value().logText);
+                if (step.value().auditFailure)
+                    ShowDBError(*step.value().auditFailure);
+                if (!step.value().pendingLine.isEmpty())
+                    run->pending << step.value().pendingLine;
+            }
+            if (!stops)
+                return ApproveNext(run);
+            run->completed = false;
+            EndApproval(run, true);
+        });
+}
+
+void frmCorporateActions::EndApproval(const std::shared_ptr<Approval>& run, bool showOutcome) {
+    work_->start(
+        runControls() << cmd_CorpAction_Close,
+        [charting = run->charting] { return EndChartingRun(charting); },
+        [this, run, showOutcome](const Outcome<bool>& closed) {
+            if (closed.isDone() && closed.value())
+                LogActivity(QStringLiteral("Connections to charting databases closed"));
+            if (!showOutcome)
+                return;
+            const auto outcome = [completed = run->completed, pending = run->pending] {
+                QString text =
+                    completed ? QString()
+                              : QStringLiteral("An error occurred while updating the charting "
+                                               "databases.\r\nSome of your approvals could not "
+                                               "be processed.  Please try again.");
+                if (!pending.isEmpty())
+                    text += (text.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) +
+                            PendingApprovalsText(pending);
+                if (!text.isEmpty())
+                    MsgBox(text, vbOKOnly + (completed ? vbExclamation : 0),
+                           completed ? QStringLiteral("Warning") : kError);
+            };
+            if (run->completed)
+                LoadActions(outcome);
+            else
+                outcome();
+        });
+}
+
+// ---------------------------------------------------------------- rejecting
+
+void frmCorporateActions::cmdReject_Click() {
+    RejectNext(std::make_shared<QList<CorporateAction>>(CheckedActions()));
+}
+
+void frmCorporateActions::RejectNext(const std::shared_ptr<QList<CorporateAction>>& actions) {
+    if (actions->isEmpty())
+        return LoadActions();
+    const CorporateAction action = actions->takeFirst();
+    work_->start(
+        runControls() << cmd_CorpAction_Close,
+        [access = Access::Of(session_), action] { return RejectCorporateAction(access, action); },
+        [this, actions](const Outcome<RejectionStep>& step) {
+            // Any error ends the pass without a word and without a new read.
+            if (step.isFailed())
+                return;
+            if (!step.value().logText.isEmpty())
+                LogActivity(step.value().logText);
+            if (step.value().auditFailure)
+                ShowDBError(*step.value().auditFailure);
+            if (!step.value().stopsPass)
+                RejectNext(actions);
+        });
 }
 
 } // namespace qb

@@ -1,14 +1,13 @@
 #include "qb/frmFutProducts.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
+#include "qb/ConfigOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/FirmConfigCalls.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -35,16 +34,10 @@ std::optional<double> NumberOf(const QString& text) {
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-QString NumberText(double value) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
-}
-
 } // namespace
 
 frmFutProducts::frmFutProducts(Session& session, QWidget* parent)
-    : QWidget(parent, kListWindow), session_(session) {
+    : QWidget(parent, kListWindow), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmFutProducts"));
     setWindowTitle(QStringLiteral("Futures Products"));
 
@@ -118,18 +111,32 @@ void frmFutProducts::showEvent(QShowEvent* event) {
 
 void frmFutProducts::Form_Load() {
     perms_ = std::make_unique<UAPerms>(session_);
-    perms_->RetrieveFormObjects(QStringLiteral("frmFutProducts"));
     iEditState = ViewState;
+    work_->start(
+        {lvProducts, cmdAdd, cmdUpdate},
+        [access = Access::Of(session_)] { return ReadFutProductLists(access); },
+        [this](const Outcome<FutProductLists>& lists) {
+            if (lists.isFailed())
+                return ShowDBError(lists.failure());
+            TakeLists(lists.value());
+        });
+}
+
+void frmFutProducts::TakeLists(const FutProductLists& lists) {
+    if (lists.rights.failure)
+        ShowDBError(*lists.rights.failure);
+    else
+        CallShowingError([&] { perms_->TakeFormObjects(lists.rights.rights); });
     // A failed read ends the load where it stands, with the rows read so far.
-    const RowsSoFar<FutProductRow> products = FutProducts(session_.cnBackup);
-    for (const FutProductRow& product : products.rows)
+    for (const FutProductRow& product : lists.products.rows)
         new QTreeWidgetItem(lvProducts, {product.symbol, product.type, product.name});
-    if (products.error)
-        return ShowDBError(*products.error, session_.cnBackup);
-    const RowsSoFar<QString> types = FutTypes(session_.cnBackup);
-    cmbTypes->addItems(types.rows);
-    if (types.error)
-        return ShowDBError(*types.error, session_.cnBackup);
+    if (lists.products.failure)
+        return ShowDBError(*lists.products.failure);
+    if (lists.types) {
+        cmbTypes->addItems(lists.types->rows);
+        if (lists.types->failure)
+            return ShowDBError(*lists.types->failure);
+    }
     ApplyEditState();
 }
 
@@ -196,23 +203,29 @@ void frmFutProducts::SortBy(int column) {
 // ---------------------------------------------------------------- showing a product
 
 void frmFutProducts::ShowProduct(QTreeWidgetItem* row) {
-    try {
-        if (const std::optional<FutProductValues> values =
-                FutProductDetail(session_.cnBackup, row->text(0), row->text(1))) {
-            txtSymbol->setText(row->text(0));
-            cmbTypes->setCurrentIndex(cmbTypes->findText(row->text(1)));
-            cmbTypes->setEditText(row->text(1));
-            txtSymbolName->setText(row->text(2));
-            txtContractValue->setText(values->contractValue);
-            txtMaint->setText(values->maintenance);
-            txtInitMaint->setText(values->initialMaintenance);
-            txtTickSize->setText(values->tickSize);
-        }
-        if (perms_ && perms_->isAllowed(QStringLiteral("cmdUpdate")))
-            cmdUpdate->setEnabled(true);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-    }
+    const QStringList shown{row->text(0), row->text(1), row->text(2)};
+    // A later click replaces the read; Add and Update wait for what it shows.
+    work_->startNamed(
+        QStringLiteral("product"), {cmdAdd, cmdUpdate},
+        [access = Access::Of(session_), shown] {
+            return ReadFutProductValues(access, shown[0], shown[1]);
+        },
+        [this, shown](const Outcome<std::optional<FutProductValues>>& values) {
+            if (values.isFailed())
+                return ShowDBError(values.failure());
+            if (const std::optional<FutProductValues>& found = values.value()) {
+                txtSymbol->setText(shown[0]);
+                cmbTypes->setCurrentIndex(cmbTypes->findText(shown[1]));
+                cmbTypes->setEditText(shown[1]);
+                txtSymbolName->setText(shown[2]);
+                txtContractValue->setText(found->contractValue);
+                txtMaint->setText(found->maintenance);
+                txtInitMaint->setText(found->initialMaintenance);
+                txtTickSize->setText(found->tickSize);
+            }
+            if (perms_ && perms_->isAllowed(QStringLiteral("cmdUpdate")))
+                cmdUpdate->setEnabled(true);
+        });
 }
 
 // ---------------------------------------------------------------- saving
@@ -248,33 +261,40 @@ QString frmFutProducts::TypeToSave() const {
     return Trim(cmbTypes->currentText());
 }
 
-bool frmFutProducts::Save(bool adding, const QString& type, const char* heading) {
+void frmFutProducts::Save(bool adding, const QString& type) {
     const FutProduct product{Trim(txtSymbol->text()),       type,
                              Trim(txtSymbolName->text()),   *NumberOf(txtInitMaint->text()),
                              *NumberOf(txtMaint->text()),   *NumberOf(txtContractValue->text()),
                              *NumberOf(txtTickSize->text())};
-    int32_t result = 0;
-    try {
-        result = adding ? InsertFutProduct(session_.cnCurrent, product)
-                        : UpdateFutProduct(session_.cnCurrent, product);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-        return false;
-    }
-    if (result != 0) {
+    work_->start(
+        {lvProducts, cmdAdd, cmdUpdate, cmdClose, txtSymbol, cmbTypes, txtSymbolName, txtInitMaint,
+         txtMaint, txtContractValue, txtTickSize},
+        [access = Access::Of(session_), product, adding] {
+            return StoreFutProduct(access, product, adding);
+        },
+        [this, product, adding](const Outcome<FutProductSave>& saved) {
+            TakeSave(saved, product, adding);
+        });
+}
+
+void frmFutProducts::TakeSave(const Outcome<FutProductSave>& saved, const FutProduct& product,
+                              bool adding) {
+    // A failed save keeps the state and the entries.
+    if (saved.isFailed())
+        return ShowDBError(saved.failure());
+    if (saved.value().result != 0) {
         MsgBox(QStringLiteral("Unable to save futures product"), vbCritical,
                QStringLiteral("Save Failed"));
-        return false;
+        return;
     }
-    WriteAudit(session_, AuditFuturesProduct,
-               QString::fromLatin1(heading) + kCrLf + QStringLiteral("Symbol: ") + product.symbol +
-                   kCrLf + QStringLiteral("Type: ") + type + kCrLf + QStringLiteral("Name: ") +
-                   product.name + kCrLf + QStringLiteral("Initial Maintenance: ") +
-                   NumberText(product.initialMaintenance) + kCrLf +
-                   QStringLiteral("Future Maintenance: ") + NumberText(product.maintenance) +
-                   kCrLf + QStringLiteral("Contract Value: ") + NumberText(product.contractValue) +
-                   kCrLf + QStringLiteral("Tick Size: ") + NumberText(product.tickSize) + kCrLf);
-    return true;
+    if (saved.value().auditFailure)
+        ShowDBError(*saved.value().auditFailure);
+    if (adding)
+        new QTreeWidgetItem(lvProducts, {product.symbol, product.type, product.name});
+    else if (QTreeWidgetItem* row = SelectedRow())
+        row->setText(2, product.name);
+    iEditState = ViewState;
+    ApplyEditState();
 }
 
 void frmFutProducts::cmdAdd_Click() {
@@ -285,12 +305,7 @@ void frmFutProducts::cmdAdd_Click() {
     }
     if (!ValidateProduct())
         return;
-    const QString type = TypeToSave();
-    if (!Save(true, type, "The following futures product has been added:"))
-        return;
-    new QTreeWidgetItem(lvProducts, {Trim(txtSymbol->text()), type, Trim(txtSymbolName->text())});
-    iEditState = ViewState;
-    ApplyEditState();
+    Save(true, TypeToSave());
 }
 
 void frmFutProducts::cmdUpdate_Click() {
@@ -301,13 +316,7 @@ void frmFutProducts::cmdUpdate_Click() {
     }
     if (!ValidateProduct())
         return;
-    if (!Save(false, Trim(cmbTypes->currentText()),
-              "The following futures product has been updated:"))
-        return;
-    if (QTreeWidgetItem* row = SelectedRow())
-        row->setText(2, Trim(txtSymbolName->text()));
-    iEditState = ViewState;
-    ApplyEditState();
+    Save(false, Trim(cmbTypes->currentText()));
 }
 
 void frmFutProducts::cmdClose_Click() {

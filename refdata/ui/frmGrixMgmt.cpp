@@ -1,8 +1,7 @@
 #include "qb/frmGrixMgmt.h"
 
-#include "qb/DbCalls.h"
+#include "qb/ConfigOperations.h"
 #include "qb/Dialogs.h"
-#include "qb/FirmConfigCalls.h"
 #include "qb/GatewayChanges.h"
 #include "qb/IdChecksModel.h"
 #include "qb/KeyTyping.h"
@@ -11,6 +10,7 @@
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
+#include "qb/WindowWork.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -73,7 +73,7 @@ void warn(const char* text, const char* title) {
 } // namespace
 
 frmGrixMgmt::frmGrixMgmt(Session& session, QWidget* parent)
-    : QWidget(parent, kListWindow), session_(session) {
+    : QWidget(parent, kListWindow), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmGrixMgmt"));
     setWindowTitle(QStringLiteral("GRIX Management"));
 
@@ -174,37 +174,48 @@ void frmGrixMgmt::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+QList<QWidget*> frmGrixMgmt::assignmentControls() const {
+    return {lstGateways, lstTraders, txtTraders, lstServers, btnSaveChanges};
+}
+
 void frmGrixMgmt::Form_Load() {
     bAssignmentsChanged = false;
     iCurrentGateway = -1;
-    marking_ = true;
-    LoadLists();
-    marking_ = false;
+    work_->start(
+        assignmentControls() << btnAddGateway,
+        [access = Access::Of(session_)] { return ReadGatewayLists(access); },
+        [this](const Outcome<GatewayLists>& lists) {
+            if (lists.isFailed())
+                return ShowDBError(lists.failure());
+            LoadLists(lists.value());
+        });
 }
 
-void frmGrixMgmt::LoadLists() {
+void frmGrixMgmt::LoadLists(const GatewayLists& lists) {
     // A failed read ends the load; what was read before it stays listed.
-    const RowsSoFar<QString> gatewayIds = gateways::Gateways(session_.cnCurrent);
-    for (const QString& id : gatewayIds.rows) {
+    for (const QString& id : lists.gateways.rows) {
         auto* item = new QTreeWidgetItem(lstGateways, {id});
         item->setData(0, kTagRole, id);
     }
-    if (gatewayIds.error)
-        return ShowDBError(*gatewayIds.error, session_.cnCurrent);
-    QStringList traders;
-    if (session_.colTraders) {
-        traders.reserve(session_.colTraders->Count());
-        for (const QString& id : session_.colTraders->items())
-            if (!id.isEmpty())
-                traders.append(id);
-    }
-    traderChecks->setIds(traders);
-    const RowsSoFar<gateways::Server> servers = gateways::ValidServers(session_.cnCurrent);
-    for (const gateways::Server& server : servers.rows)
-        checkableItem(lstServers, {server.name, server.ip, server.port})
-            ->setData(0, kTagRole, server.id);
-    if (servers.error)
-        ShowDBError(*servers.error, session_.cnCurrent);
+    if (lists.gateways.failure)
+        return ShowDBError(*lists.gateways.failure);
+    work_->afterTraderList(assignmentControls(), [this, servers = *lists.servers] {
+        QStringList traders;
+        if (session_.colTraders) {
+            traders.reserve(session_.colTraders->Count());
+            for (const QString& id : session_.colTraders->items())
+                if (!id.isEmpty())
+                    traders.append(id);
+        }
+        traderChecks->setIds(traders);
+        marking_ = true;
+        for (const gateways::Server& server : servers.rows)
+            checkableItem(lstServers, {server.name, server.ip, server.port})
+                ->setData(0, kTagRole, server.id);
+        marking_ = false;
+        if (servers.failure)
+            ShowDBError(*servers.failure);
+    });
 }
 
 QString frmGrixMgmt::currentGatewayId() const {
@@ -216,41 +227,56 @@ void frmGrixMgmt::lstGateways_ItemClick(QTreeWidgetItem* gateway) {
     const int position = lstGateways->indexOfTopLevelItem(gateway) + 1;
     if (position == iCurrentGateway)
         return;
-    if (bAssignmentsChanged && iCurrentGateway != -1) {
-        if (MsgBox(QStringLiteral("Do you wish to save the changes to ") + currentGatewayId() +
-                       QStringLiteral("?"),
-                   vbYesNoCancel, QStringLiteral("Save Gateway Changes")) == vbYes)
-            SaveGatewayChanges();
+    if (bAssignmentsChanged && iCurrentGateway != -1 &&
+        MsgBox(QStringLiteral("Do you wish to save the changes to ") + currentGatewayId() +
+                   QStringLiteral("?"),
+               vbYesNoCancel, QStringLiteral("Save Gateway Changes")) == vbYes) {
+        // The next gateway is loaded whether the save succeeded or not.
+        SaveGatewayChanges([this, position](bool) { ChooseGateway(position); });
+        return;
     }
+    ChooseGateway(position);
+}
+
+void frmGrixMgmt::ChooseGateway(int position) {
     bAssignmentsChanged = false;
     iCurrentGateway = position;
     LoadGatewayAssignments();
 }
 
 void frmGrixMgmt::LoadGatewayAssignments() {
-    const QString id = currentGatewayId();
-    marking_ = true;
-    MarkAssignments(id);
-    marking_ = false;
+    // A later gateway replaces the read; no mark is set by hand meanwhile.
+    work_->startNamed(
+        QStringLiteral("assignments"), assignmentControls(),
+        [access = Access::Of(session_), id = currentGatewayId()] {
+            return ReadGatewayAssignments(access, id);
+        },
+        [this](const Outcome<GatewayAssignments>& assigned) {
+            if (assigned.isFailed())
+                return ShowDBError(assigned.failure());
+            marking_ = true;
+            MarkAssignments(assigned.value());
+            marking_ = false;
+        });
 }
 
-void frmGrixMgmt::MarkAssignments(const QString& id) {
+void frmGrixMgmt::MarkAssignments(const GatewayAssignments& assigned) {
     // A failed read ends the marking; the marks set so far stay.
     traderChecks->uncheckAll();
     dictAssignedTraders.clear();
-    const RowsSoFar<QString> traders = gateways::AssignedTraders(session_.cnCurrent, id);
-    for (const QString& trader : traders.rows) {
+    for (const QString& trader : assigned.traders.rows) {
         dictAssignedTraders.insert(trader);
         traderChecks->setChecked(traderChecks->rowOf(trader), true);
     }
-    if (traders.error)
-        return ShowDBError(*traders.error, session_.cnCurrent);
+    if (assigned.traders.failure)
+        return ShowDBError(*assigned.traders.failure);
 
     for (int i = 0; i < lstServers->topLevelItemCount(); ++i)
         lstServers->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
     dictAssignedServers.clear();
-    const RowsSoFar<QString> servers = gateways::AssignedServers(session_.cnCurrent, id);
-    for (const QString& server : servers.rows) {
+    if (!assigned.servers)
+        return;
+    for (const QString& server : assigned.servers->rows) {
         dictAssignedServers.insert(server);
         for (int i = 0; i < lstServers->topLevelItemCount(); ++i) {
             if (lstServers->topLevelItem(i)->data(0, kTagRole).toString() == server) {
@@ -259,41 +285,34 @@ void frmGrixMgmt::MarkAssignments(const QString& id) {
             }
         }
     }
-    if (servers.error)
-        ShowDBError(*servers.error, session_.cnCurrent);
+    if (assigned.servers->failure)
+        ShowDBError(*assigned.servers->failure);
 }
 
-bool frmGrixMgmt::AssignGatewayServers(const QString& gatewayId, const QString& changes) {
-    return CallShowingError(
-        [&] { gateways::AssignServers(session_.cnCurrent, gatewayId, changes); });
-}
-
-bool frmGrixMgmt::AssignGatewayTraders(const QString& gatewayId, const QString& changes) {
-    return CallShowingError(
-        [&] { gateways::AssignTraders(session_.cnCurrent, gatewayId, changes); });
-}
-
-bool frmGrixMgmt::AddGateway(const QString& name, const QString& password) {
-    return CallShowingError([&] { gateways::CreateGateway(session_.cnCurrent, name, password); });
-}
-
-bool frmGrixMgmt::SaveGatewayChanges() {
-    const QString id = currentGatewayId();
+void frmGrixMgmt::SaveGatewayChanges(const std::function<void(bool saved)>& then) {
     const QList<gateways::Mark> servers = marksOf(lstServers);
-    const QString serverChanges = gateways::ChangeSet(servers, dictAssignedServers);
-    if (serverChanges != gateways::kNoChange) {
-        if (!AssignGatewayServers(id, serverChanges))
-            return false;
-        dictAssignedServers = gateways::AfterSave(servers, dictAssignedServers);
-    }
     const QList<gateways::Mark> traders = marksOf(*traderChecks);
-    const QString traderChanges = gateways::ChangeSet(traders, dictAssignedTraders);
-    if (traderChanges != gateways::kNoChange) {
-        if (!AssignGatewayTraders(id, traderChanges))
-            return false;
-        dictAssignedTraders = gateways::AfterSave(traders, dictAssignedTraders);
-    }
-    return true;
+    const GatewayChanges changes{currentGatewayId(),
+                                 gateways::ChangeSet(servers, dictAssignedServers),
+                                 gateways::ChangeSet(traders, dictAssignedTraders)};
+    if (changes.servers == gateways::kNoChange && changes.traders == gateways::kNoChange)
+        return then(true);
+    work_->start(
+        assignmentControls() << btnAddGateway << btnClose,
+        [access = Access::Of(session_), changes] { return SendGatewayChanges(access, changes); },
+        [this, servers, traders, then](const Outcome<GatewaySave>& save) {
+            if (save.isFailed()) {
+                ShowDBError(save.failure());
+                return then(false);
+            }
+            if (save.value().serversSaved)
+                dictAssignedServers = gateways::AfterSave(servers, dictAssignedServers);
+            if (save.value().tradersSaved)
+                dictAssignedTraders = gateways::AfterSave(traders, dictAssignedTraders);
+            if (save.value().failure)
+                ShowDBError(*save.value().failure);
+            then(!save.value().failure);
+        });
 }
 
 void frmGrixMgmt::btnSaveChanges_Click() {
@@ -305,11 +324,13 @@ void frmGrixMgmt::btnSaveChanges_Click() {
                vbExclamation, QStringLiteral("Save Gateway Changes"));
         return;
     }
-    if (!SaveGatewayChanges())
-        return;
-    MsgBox(QStringLiteral("Changes to ") + currentGatewayId() + QStringLiteral(" saved."),
-           vbInformation, QStringLiteral("Changes Saved"));
-    bAssignmentsChanged = false;
+    SaveGatewayChanges([this](bool saved) {
+        if (!saved)
+            return;
+        MsgBox(QStringLiteral("Changes to ") + currentGatewayId() + QStringLiteral(" saved."),
+               vbInformation, QStringLiteral("Changes Saved"));
+        bAssignmentsChanged = false;
+    });
 }
 
 bool frmGrixMgmt::eventFilter(QObject* watched, QEvent* event) {
@@ -358,10 +379,17 @@ void frmGrixMgmt::btnAddGateway_Click() {
         return warn("The passwords you typed do not match. Type the gateway password in both "
                     "text boxes.",
                     "Password mismatch");
-    if (!AddGateway(name, password))
-        return;
-    auto* item = new QTreeWidgetItem(lstGateways, {name});
-    item->setData(0, kTagRole, name);
+    work_->start(
+        {txtName, txtPasswd, txtConfirmPasswd, btnAddGateway, lstGateways},
+        [access = Access::Of(session_), name, password] {
+            return CreateNewGateway(access, name, password);
+        },
+        [this, name](const Outcome<Nothing>& created) {
+            if (created.isFailed())
+                return ShowDBError(created.failure());
+            auto* item = new QTreeWidgetItem(lstGateways, {name});
+            item->setData(0, kTagRole, name);
+        });
 }
 
 } // namespace qb

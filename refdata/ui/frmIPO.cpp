@@ -1,14 +1,13 @@
 #include "qb/frmIPO.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
-#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
-#include "qb/SymbolCalls.h"
+#include "qb/SymbolOperations.h"
+#include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/WorkstationLocale.h"
 
 #include <QDateEdit>
@@ -23,7 +22,7 @@
 namespace qb {
 
 frmIPO::frmIPO(Session& session, QWidget* parent)
-    : QWidget(parent, kListWindow), session_(session) {
+    : QWidget(parent, kListWindow), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmIPO"));
     setWindowTitle(QStringLiteral("IPO"));
     setFont(QFont(QStringLiteral("Tahoma"), 9));
@@ -39,6 +38,11 @@ frmIPO::frmIPO(Session& session, QWidget* parent)
     txtSymbol->setObjectName(QStringLiteral("txtSymbol"));
     HoldAtMost(txtSymbol, 35);
     TypeInCapitals(txtSymbol);
+    // Blanks around the symbol are dropped when it is used.
+    TakeOnlyTexts(
+        txtSymbol,
+        [](const QString& text) { return Trim(text).isEmpty() || IsSymbolText(Trim(text)); },
+        {.text = SymbolRuleText(), .style = vbExclamation});
     cmdAdd = new QPushButton(QStringLiteral("Add"), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
@@ -77,13 +81,17 @@ void frmIPO::showEvent(QShowEvent* event) {
 void frmIPO::Form_Load() {
     dtIPODate->setDisplayFormat(ShortDateFormat());
     dtIPODate->setDate(QDate::currentDate());
-    SetMousePointer(vbHourglass);
-    const RowsSoFar<IpoEntry> entries = IpoList(session_.cnBackup);
-    for (const IpoEntry& entry : entries.rows)
-        new QTreeWidgetItem(lvIPO, {entry.symbol, ShortDate(entry.date)});
-    SetMousePointer(vbDefault);
-    if (entries.error)
-        ShowDBError(*entries.error, session_.cnBackup);
+    // Add looks for the symbol among the listed ones: not before they are here.
+    work_->start(
+        {cmdAdd}, [access = Access::Of(session_)] { return ReadIpoEntries(access); },
+        [this](const Outcome<RowsRead<IpoEntry>>& entries) {
+            if (entries.isFailed())
+                return ShowDBError(entries.failure());
+            for (const IpoEntry& entry : entries.value().rows)
+                new QTreeWidgetItem(lvIPO, {entry.symbol, ShortDate(entry.date)});
+            if (entries.value().failure)
+                ShowDBError(*entries.value().failure);
+        });
 }
 
 void frmIPO::cmdAdd_Click() {
@@ -102,28 +110,38 @@ void frmIPO::cmdAdd_Click() {
             return;
         }
     }
+    // The box types capitals; a text that got in otherwise is held to the rule too.
+    if (!IsSymbolText(symbol.toUpper())) {
+        MsgBox(SymbolRuleText(), vbExclamation, QStringLiteral("Nothing to Add"));
+        return;
+    }
     if (MsgBox(QStringLiteral("Are you sure you want to add IPO entry for ") + symbol +
                    QStringLiteral("?"),
                vbYesNo, QStringLiteral("New IPO Entry")) != vbYes)
         return;
     const QDate date = dtIPODate->date();
-    try {
-        if (InsertIpoStock(session_.cnCurrent, symbol, date) != 0) {
-            MsgBox(QStringLiteral("Unable to add IPO symbol"), vbCritical,
-                   QStringLiteral("Operation Failed"));
-            return;
-        }
-    } catch (const std::exception& failure) {
-        setCurrentErrorFrom(failure);
-        const RuntimeError& error = currentError();
-        MsgBox(QStringLiteral("Error ") + QString::number(error.number()) + QStringLiteral(" (") +
-               error.description() + QStringLiteral(") in procedure cmdAdd_Click of Form frmIPO"));
+    work_->start(
+        {txtSymbol, dtIPODate, cmdAdd, cmdClose},
+        [access = Access::Of(session_), symbol, date] { return AddIpoEntry(access, symbol, date); },
+        [this, symbol, date](const Outcome<IpoAdd>& added) { TakeAdd(added, symbol, date); });
+}
+
+void frmIPO::TakeAdd(const Outcome<IpoAdd>& added, const QString& symbol, const QDate& date) {
+    if (added.isFailed()) {
+        const DbFailure& error = added.failure();
+        setCurrentError(error.error());
+        MsgBox(QStringLiteral("Error ") + QString::number(error.number) + QStringLiteral(" (") +
+               error.description + QStringLiteral(") in procedure cmdAdd_Click of Form frmIPO"));
+        return;
+    }
+    if (added.value().result != 0) {
+        MsgBox(QStringLiteral("Unable to add IPO symbol"), vbCritical,
+               QStringLiteral("Operation Failed"));
         return;
     }
     new QTreeWidgetItem(lvIPO, {symbol, ShortDate(date)});
-    WriteAudit(session_, AuditIPOAdd,
-               QStringLiteral("IPO has been added for symbol ") + symbol +
-                   QStringLiteral(" set to go public on ") + ShortDate(date));
+    if (added.value().auditFailure)
+        ShowDBError(*added.value().auditFailure);
     txtSymbol->clear();
 }
 

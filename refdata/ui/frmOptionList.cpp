@@ -1,14 +1,13 @@
 #include "qb/frmOptionList.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/OptionSeries.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
-#include "qb/SymbolCalls.h"
+#include "qb/SymbolOperations.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/WorkstationLocale.h"
 
 #include <QComboBox>
@@ -26,7 +25,8 @@
 namespace qb {
 
 frmOptionList::frmOptionList(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), series_(new OptionSeriesModel(this)) {
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)),
+      series_(new OptionSeriesModel(this)) {
     setObjectName(QStringLiteral("frmOptionList"));
     setWindowTitle(QStringLiteral("OptionList"));
 
@@ -125,21 +125,16 @@ void frmOptionList::Form_Load() {
     // Add and Delete decide by the known symbols: not before they are all here.
     cmdAdd->setEnabled(false);
     cmdDelete->setEnabled(false);
-    const QString underlying = m_sRoot;
-    loading_.start(
-        session_.cnCurrent,
-        [underlying](ado::Connection& twin, const RowBatches& onBatch) {
-            return StreamOptionSeries(twin, underlying, onBatch);
-        },
-        [this](const ado::Rows& batch) {
-            try {
-                for (const QString& symbol : series_->AddRows(batch))
-                    AddKnown(symbol);
-            } catch (const std::exception& error) {
-                loading_.cancel();
-                ShowDBError(error);
-            }
-        });
+    loading_.start(Access::Of(session_).like(Db::Current), OptionSeriesLoad(m_sRoot),
+                   [this](const ado::Rows& batch) {
+                       try {
+                           for (const QString& symbol : series_->AddRows(batch))
+                               AddKnown(symbol);
+                       } catch (const std::exception& error) {
+                           loading_.cancel();
+                           ShowDBError(error);
+                       }
+                   });
 }
 
 void frmOptionList::OnLoadEnd(BackgroundQuery::Outcome outcome) {
@@ -213,19 +208,24 @@ void frmOptionList::cmdAdd_Click() {
     }
     const OptionSeriesValues series{symbol,     m_sRoot.toUpper(), putCall, strike.toDouble(),
                                     expiration, contractSize};
-    if (!ExecuteCall(session_.cnCurrent, [&] { SaveOptionSeries(session_.cnCurrent, series); }))
-        return;
-
     const SeriesRow saved{{symbol, putCall, ShortDate(expiration).toUpper(), strike, size}};
-    const int shown = series_->rowOfSymbol(symbol);
-    if (shown >= 0)
-        series_->replace(shown, saved);
-    else
-        series_->append(saved);
-    if (!IsKnown(symbol))
-        AddKnown(symbol);
-    emptyGrid_ = false;
-    MsgBox(QStringLiteral("Symbol Saved"), vbInformation);
+    work_->start(
+        changeControls(),
+        [access = Access::Of(session_), series] { return StoreOptionSeries(access, series); },
+        [this, saved](const Outcome<Nothing>& stored) {
+            if (stored.isFailed())
+                return ShowDBError(stored.failure());
+            const QString& symbol = saved.cells[SeriesRow::OptionSymbol];
+            const int shown = series_->rowOfSymbol(symbol);
+            if (shown >= 0)
+                series_->replace(shown, saved);
+            else
+                series_->append(saved);
+            if (!IsKnown(symbol))
+                AddKnown(symbol);
+            emptyGrid_ = false;
+            MsgBox(QStringLiteral("Symbol Saved"), vbInformation);
+        });
 }
 
 void frmOptionList::cmdDelete_Click() {
@@ -238,15 +238,26 @@ void frmOptionList::cmdDelete_Click() {
     if (MsgBox(QStringLiteral("Delete option symbol ") + symbol + QStringLiteral(" ?"), vbYesNo,
                QStringLiteral("Delete Symbol")) != vbYes)
         return;
-    if (!ExecuteCall(session_.cnCurrent, [&] { DeleteOptionSeries(session_.cnCurrent, symbol); }))
-        return;
-    WriteAudit(session_, AuditSymbolDelete, QStringLiteral("Deleted option symbol: ") + symbol);
-    RemoveKnown(symbol);
-    MsgBox(QStringLiteral("Symbol has been deleted."), vbOKOnly);
-    // The row that shows the deleted series goes, whichever row was clicked last.
-    series_->remove(series_->rowOfSymbol(symbol));
-    if (series_->rowCount() == 0)
-        close();
+    work_->start(
+        changeControls(),
+        [access = Access::Of(session_), symbol] { return RemoveOptionSeries(access, symbol); },
+        [this, symbol](const Outcome<AuditedChange>& removed) {
+            if (removed.isFailed())
+                return ShowDBError(removed.failure());
+            if (removed.value().auditFailure)
+                ShowDBError(*removed.value().auditFailure);
+            RemoveKnown(symbol);
+            MsgBox(QStringLiteral("Symbol has been deleted."), vbOKOnly);
+            // The row that shows the deleted series goes, whichever row was
+            // clicked last.
+            series_->remove(series_->rowOfSymbol(symbol));
+            if (series_->rowCount() == 0)
+                close();
+        });
+}
+
+QList<QWidget*> frmOptionList::changeControls() const {
+    return {fgOptions, fraDetail, cmdAdd, cmdDelete, cmdExit};
 }
 
 } // namespace qb

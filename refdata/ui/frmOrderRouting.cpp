@@ -1,12 +1,12 @@
 #include "qb/frmOrderRouting.h"
 
-#include "qb/DbCalls.h"
+#include "qb/ConfigOperations.h"
 #include "qb/Dialogs.h"
-#include "qb/FirmConfigCalls.h"
 #include "qb/OrderRoutes.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -44,7 +44,7 @@ QComboBox* newList(QWidget* parent, const char* name) {
 } // namespace
 
 frmOrderRouting::frmOrderRouting(Session& session, QWidget* parent)
-    : QWidget(parent, kListWindow), session_(session) {
+    : QWidget(parent, kListWindow), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmOrderRouting"));
     setWindowTitle(QStringLiteral("Prop Order Routing"));
 
@@ -113,38 +113,47 @@ void frmOrderRouting::showRule(QTreeWidgetItem* row, const routing::RouteRule& r
 void frmOrderRouting::showEvent(QShowEvent* event) {
     if (!loaded_) {
         loaded_ = true;
-        // A window whose lists could not be read closes; the console goes on.
-        if (!Form_Load())
-            QTimer::singleShot(0, this, &QWidget::close);
+        Form_Load();
     }
     QWidget::showEvent(event);
 }
 
-bool frmOrderRouting::Form_Load() {
-    try {
-        for (const routing::RouteRule& rule : StoredOrderRoutes(session_.cnCurrent)) {
-            auto* row = new QTreeWidgetItem;
-            showRule(row, rule);
-            InsertSorted(lvRules, row);
-        }
-        cmbFrom->addItems(RoutingEcns(session_.cnCurrent));
-        if (cmbFrom->count() > 0)
-            cmbFrom->setCurrentIndex(0);
-        for (const RoutingDestination& destination : RoutingDestinations(session_.cnCurrent))
-            cmbTo->addItem(
-                routing::RouteRule::DestinationText(destination.market, destination.contra),
-                QStringList{destination.market, destination.contra});
-        if (cmbTo->count() > 0)
-            cmbTo->setCurrentIndex(0);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-        return false;
+QList<QWidget*> frmOrderRouting::controls() const {
+    return {lvRules, cmbFrom, cmbTo, cmbExchange, cmdAddEdit, cmdRemove};
+}
+
+void frmOrderRouting::Form_Load() {
+    work_->start(
+        controls(), [access = Access::Of(session_)] { return ReadOrderRouting(access); },
+        [this](const Outcome<OrderRoutingLists>& lists) {
+            // A window whose lists could not be read closes; the console goes on.
+            if (lists.isFailed()) {
+                ShowDBError(lists.failure());
+                QTimer::singleShot(0, this, &QWidget::close);
+                return;
+            }
+            TakeLists(lists.value());
+        });
+}
+
+void frmOrderRouting::TakeLists(const OrderRoutingLists& lists) {
+    for (const routing::RouteRule& rule : lists.rules) {
+        auto* row = new QTreeWidgetItem;
+        showRule(row, rule);
+        InsertSorted(lvRules, row);
     }
+    cmbFrom->addItems(lists.ecns);
+    if (cmbFrom->count() > 0)
+        cmbFrom->setCurrentIndex(0);
+    for (const RoutingDestination& destination : lists.destinations)
+        cmbTo->addItem(routing::RouteRule::DestinationText(destination.market, destination.contra),
+                       QStringList{destination.market, destination.contra});
+    if (cmbTo->count() > 0)
+        cmbTo->setCurrentIndex(0);
     cmbExchange->setCurrentIndex(0);
     if (lvRules->topLevelItemCount() > 0)
         lvRules_ItemClick(lvRules->topLevelItem(0));
     MatchSelectors();
-    return true;
 }
 
 QTreeWidgetItem* frmOrderRouting::ruleOfSelectors() const {
@@ -214,18 +223,22 @@ void frmOrderRouting::cmdRemove_Click() {
     SaveOrderRoutes();
 }
 
-bool frmOrderRouting::SaveOrderRoutes() {
+void frmOrderRouting::SaveOrderRoutes() {
     QList<routing::RouteRule> rules;
     for (int i = 0; i < lvRules->topLevelItemCount(); ++i)
         rules.append(RuleOf(lvRules->topLevelItem(i)));
-    if (!WriteInTransaction(session_.cnCurrent,
-                            [&] { ReplaceOrderRoutes(session_.cnCurrent, rules); }))
-        return false;
-    MsgBox(QStringLiteral("Order Routing Table Saved\r\n\r\nCommon data must be reloaded in Config "
-                          "Server and users must log off and on of Quellborne for the changes to "
-                          "take effect."),
-           vbInformation);
-    return true;
+    // The rule set goes whole: no further change until it is written.
+    work_->start(
+        controls(),
+        [access = Access::Of(session_), rules] { return RewriteOrderRoutes(access, rules); },
+        [](const Outcome<Nothing>& rewritten) {
+            if (rewritten.isFailed())
+                return ShowDBError(rewritten.failure());
+            MsgBox(QStringLiteral("Order Routing Table Saved\r\n\r\nCommon data must be "
+                                  "reloaded in Config Server and users must log off and "
+                                  "on of Quellborne for the changes to take effect."),
+                   vbInformation);
+        });
 }
 
 } // namespace qb

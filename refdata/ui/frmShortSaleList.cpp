@@ -1,14 +1,12 @@
 #include "qb/frmShortSaleList.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
-#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
-#include "qb/SymbolCalls.h"
+#include "qb/SymbolOperations.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -38,17 +36,13 @@ void PlacedCaption(QWidget* parent, const char* text, QWidget* buddy, QPoint pla
     NewCaption(parent, text, buddy)->move(place);
 }
 
-QString Audited(const Session& session, const QString& details) {
-    return session.sAdminUser + QStringLiteral(", ") + details;
-}
-
 } // namespace
 
 frmShortSaleList::frmShortSaleList(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      session_(session), traders_(new QStringListModel(this)) {
+      session_(session), work_(new WindowWork(this)), traders_(new QStringListModel(this)) {
     setObjectName(QStringLiteral("frmShortSaleList"));
     setWindowTitle(QStringLiteral("Short Sale List"));
     setFixedSize(kWidth, kHeight);
@@ -122,10 +116,12 @@ void frmShortSaleList::showEvent(QShowEvent* event) {
 
 void frmShortSaleList::Form_Load() {
     txtSymbol->clear();
-    QStringList ids = session_.aTraderIDs;
-    if (!ids.isEmpty() && ids.last().isEmpty())
-        ids.removeLast();
-    traders_->setStringList(ids);
+    work_->afterTraderList({lstTraders, txtFindName, cmdAdd}, [this] {
+        QStringList ids = session_.aTraderIDs;
+        if (!ids.isEmpty() && ids.last().isEmpty())
+            ids.removeLast();
+        traders_->setStringList(ids);
+    });
 }
 
 // ---------------------------------------------------------------- finding a trader
@@ -185,15 +181,9 @@ void frmShortSaleList::cmdAdd_Click() {
     const QString symbol = SymbolOrRefuse();
     if (symbol.isEmpty())
         return;
-    for (const QString& trader : traders)
-        if (!ExecuteCall(session_.cnCurrent,
-                         [&] { AddUserShortPermission(session_.cnCurrent, trader, symbol); }))
-            return;
-    MsgBox(QStringLiteral("Added users short permission!"));
-    for (const QString& trader : traders)
-        WriteAudit(session_, AuditTraderChange,
-                   Audited(session_, QStringLiteral("Short Permissions added for user ") + trader +
-                                         QStringLiteral(" and stock ") + symbol));
+    Change([traders,
+            symbol](const Access& access) { return GrantShortSales(access, traders, symbol); },
+           [] { MsgBox(QStringLiteral("Added users short permission!")); });
 }
 
 void frmShortSaleList::cmdReset_Click() {
@@ -203,35 +193,45 @@ void frmShortSaleList::cmdReset_Click() {
     const QString letter = optBuy->isChecked()    ? QStringLiteral("E")
                            : optSell->isChecked() ? QStringLiteral("A")
                                                   : QStringLiteral("N");
-    if (!ExecuteCall(session_.cnCurrent,
-                     [&] { SetStockShortPermission(session_.cnCurrent, symbol, letter); }))
-        return;
-    MsgBox(QStringLiteral("Permission Changed"), vbOKOnly, QStringLiteral("Changed Permission"));
-    WriteAudit(session_, AuditTraderChange,
-               Audited(session_, QStringLiteral("Reset Permissions for stock ") + symbol +
-                                     QStringLiteral(" with action ") + letter));
+    Change(
+        [symbol, letter](const Access& access) { return SetShortSaleRule(access, symbol, letter); },
+        [] {
+            MsgBox(QStringLiteral("Permission Changed"), vbOKOnly,
+                   QStringLiteral("Changed Permission"));
+        });
 }
 
 void frmShortSaleList::cmdDeleteStock_Click() {
     const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty() || !ExecuteCall(session_.cnCurrent, [&] {
-            DeleteStockShortPermission(session_.cnCurrent, symbol);
-        }))
+    if (symbol.isEmpty())
         return;
-    MsgBox(QStringLiteral("Deleted stock - please reload Executor now!"));
-    WriteAudit(session_, AuditTraderChange,
-               Audited(session_, QStringLiteral("Short Permissions removed for stock ") + symbol));
+    Change([symbol](const Access& access) { return RemoveShortSaleStock(access, symbol); },
+           [] { MsgBox(QStringLiteral("Deleted stock - please reload Executor now!")); });
 }
 
 void frmShortSaleList::cmdRestoreStock_Click() {
     const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty() || !ExecuteCall(session_.cnCurrent, [&] {
-            RestoreStockShortPermission(session_.cnCurrent, symbol);
-        }))
+    if (symbol.isEmpty())
         return;
-    MsgBox(QStringLiteral("Restored stock - please reload Executor now!"));
-    WriteAudit(session_, AuditTraderChange,
-               Audited(session_, QStringLiteral("Restore Permissions for stock ") + symbol));
+    Change([symbol](const Access& access) { return RestoreShortSaleStock(access, symbol); },
+           [] { MsgBox(QStringLiteral("Restored stock - please reload Executor now!")); });
+}
+
+void frmShortSaleList::Change(const std::function<Outcome<AuditedChange>(const Access&)>& change,
+                              const std::function<void()>& done) {
+    // The change's message comes before its audit record's failure, as the
+    // record is written after it.
+    work_->start(
+        {lstTraders, txtFindName, txtSymbol, fraShortable, cmdAdd, cmdReset, cmdDeleteStock,
+         cmdRestoreStock},
+        [access = Access::Of(session_), change] { return change(access); },
+        [done](const Outcome<AuditedChange>& changed) {
+            if (changed.isFailed())
+                return ShowDBError(changed.failure());
+            done();
+            if (changed.value().auditFailure)
+                ShowDBError(*changed.value().auditFailure);
+        });
 }
 
 } // namespace qb

@@ -1,7 +1,5 @@
 #include "qb/frmStockPermissions.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -9,8 +7,9 @@
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
 #include "qb/StockList.h"
-#include "qb/SymbolCalls.h"
+#include "qb/SymbolOperations.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmOptionList.h"
 #include "qb/frmVevirozurMapping.h"
 
@@ -39,8 +38,8 @@ QString YesNo(const QCheckBox* box) {
 } // namespace
 
 frmStockPermissions::frmStockPermissions(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), stocks_(new StockListModel(this)),
-      sorted_(SortedEntries(stocks_)) {
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)),
+      stocks_(new StockListModel(this)), sorted_(SortedEntries(stocks_)) {
     setObjectName(QStringLiteral("frmStockPermissions"));
     setWindowTitle(QStringLiteral("Manage Symbol List"));
 
@@ -141,7 +140,7 @@ void frmStockPermissions::Form_Load() {
     // A save or delete decides by the held records: not before they are all here.
     cmdSave->setEnabled(false);
     cmdDelete->setEnabled(false);
-    loading_.start(session_.cnCurrent, StreamStocks,
+    loading_.start(Access::Of(session_).like(Db::Current), StreamStocks,
                    [this](const ado::Rows& batch) { OnBatch(batch); });
 }
 
@@ -242,19 +241,24 @@ void frmStockPermissions::cmdSave_Click() {
         return;
     }
     const Stock saved{symbol, Trim(txtName->text()), listing, YesNo(chkETF), YesNo(chkPreferred)};
-    if (!ExecuteCall(session_.cnCurrent, [&] { SaveStock(session_.cnCurrent, saved); }))
-        return;
-    const QString details =
-        symbol + QStringLiteral(", ") + listing + QStringLiteral(", ") + saved.ETF;
-    if (Stock* held = stocks_->Held(symbol)) {
-        WriteAudit(session_, AuditSymbolModify, QStringLiteral("Modified ") + details);
-        *held = saved;
-    } else {
-        stocks_->AddStock(saved);
-        WriteAudit(session_, AuditSymbolAdd, QStringLiteral("Added ") + details);
-    }
-    FindSymbol(symbol);
-    MsgBox(QStringLiteral("Symbol Saved"), vbInformation);
+    const bool held = stocks_->StockExists(symbol);
+    work_->start(
+        changeControls(),
+        [access = Access::Of(session_), saved, held] {
+            return SaveListedStock(access, saved, held);
+        },
+        [this, saved](const Outcome<AuditedChange>& done) {
+            if (done.isFailed())
+                return ShowDBError(done.failure());
+            if (done.value().auditFailure)
+                ShowDBError(*done.value().auditFailure);
+            if (Stock* record = stocks_->Held(saved.Stock))
+                *record = saved;
+            else
+                stocks_->AddStock(saved);
+            FindSymbol(saved.Stock);
+            MsgBox(QStringLiteral("Symbol Saved"), vbInformation);
+        });
 }
 
 void frmStockPermissions::cmdDelete_Click() {
@@ -267,16 +271,27 @@ void frmStockPermissions::cmdDelete_Click() {
     if (MsgBox(QStringLiteral("Delete symbol ") + symbol + QStringLiteral("?"), vbYesNo,
                QStringLiteral("Delete Symbol")) != vbYes)
         return;
-    if (!ExecuteCall(session_.cnCurrent, [&] { DeleteStock(session_.cnCurrent, symbol); }))
-        return;
-    WriteAudit(session_, AuditSymbolDelete, QStringLiteral("Deleted symbol: ") + symbol);
-    lstStocks->selectionModel()->clear();
-    stocks_->Remove(symbol);
-    if (sorted_->rowCount() > 0)
-        SelectRow(sorted_->index(0, 0));
-    else
-        ClearBoxes();
-    MsgBox(QStringLiteral("Symbol has been deleted."), vbOKOnly);
+    work_->start(
+        changeControls(),
+        [access = Access::Of(session_), symbol] { return RemoveListedStock(access, symbol); },
+        [this, symbol](const Outcome<AuditedChange>& done) {
+            if (done.isFailed())
+                return ShowDBError(done.failure());
+            if (done.value().auditFailure)
+                ShowDBError(*done.value().auditFailure);
+            lstStocks->selectionModel()->clear();
+            stocks_->Remove(symbol);
+            if (sorted_->rowCount() > 0)
+                SelectRow(sorted_->index(0, 0));
+            else
+                ClearBoxes();
+            MsgBox(QStringLiteral("Symbol has been deleted."), vbOKOnly);
+        });
+}
+
+QList<QWidget*> frmStockPermissions::changeControls() const {
+    return {lstStocks,    txtStock, txtName,   cmbListing, chkETF,
+            chkPreferred, cmdSave,  cmdDelete, cmdOption,  cmdSymbolMapping};
 }
 
 // ---------------------------------------------------------------- other windows

@@ -5,9 +5,10 @@
 #include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
-#include "qb/SymbolCalls.h"
+#include "qb/SymbolOperations.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
+#include "qb/WindowWork.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -28,7 +29,7 @@ bool IsShareCount(const QString& text) {
 } // namespace
 
 frmStockSplit::frmStockSplit(Session& session, QWidget* parent)
-    : QWidget(parent, kFixedWindow), session_(session) {
+    : QWidget(parent, kFixedWindow), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmStockSplit"));
     setWindowTitle(QStringLiteral("Stock Splits"));
     QFont tahoma(QStringLiteral("Tahoma"), 9);
@@ -117,22 +118,24 @@ QLineEdit* frmStockSplit::FirstRefusedEntry() {
 void frmStockSplit::cmdSplit_Click() {
     if (FirstRefusedEntry())
         return;
-    int32_t result = 0;
-    try {
-        result =
-            SplitStock(session_.cnCurrent, {Trim(txtOldSymbol->text()), Trim(txtSymbol->text()),
-                                            Trim(txtOldShares->text()), Trim(txtNewShares->text()),
-                                            session_.sAdminUser, session_.sLocalIP});
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-        return;
-    }
-    if (result == 0)
-        MsgBox(QStringLiteral("Operation Completed Successfully"), vbOKOnly,
-               QStringLiteral("Action Completed"));
-    else
-        MsgBox(QStringLiteral("Operation failed"), vbCritical,
-               QStringLiteral("Unable to complete the action"));
+    StockSplit split;
+    split.oldSymbol = Trim(txtOldSymbol->text());
+    split.newSymbol = Trim(txtSymbol->text());
+    split.oldShares = Trim(txtOldShares->text());
+    split.newShares = Trim(txtNewShares->text());
+    work_->start(
+        {txtOldSymbol, txtSymbol, txtOldShares, txtNewShares, cmdSplit, cmdClose},
+        [access = Access::Of(session_), split] { return RecordStockSplit(access, split); },
+        [](const Outcome<int32_t>& result) {
+            if (result.isFailed())
+                ShowDBError(result.failure());
+            else if (result.value() == 0)
+                MsgBox(QStringLiteral("Operation Completed Successfully"), vbOKOnly,
+                       QStringLiteral("Action Completed"));
+            else
+                MsgBox(QStringLiteral("Operation failed"), vbCritical,
+                       QStringLiteral("Unable to complete the action"));
+        });
 }
 
 } // namespace qb

@@ -1,12 +1,12 @@
 #include "qb/frmVevirozurMapping.h"
 
-#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
-#include "qb/SymbolCalls.h"
+#include "qb/SymbolOperations.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,7 +27,7 @@ enum MappingColumn { TradingSymbol, ClearingSymbol, MappingDate, MappingUser };
 } // namespace
 
 frmVevirozurMapping::frmVevirozurMapping(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session),
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)),
       mappings_(
           new RowsModel({{QStringLiteral("TradingSymbol"), QStringLiteral("Trading Symol"), 15},
                          {QStringLiteral("ClearingSymbol"), QStringLiteral("Clearing Symol"), 15},
@@ -91,7 +91,7 @@ void frmVevirozurMapping::showEvent(QShowEvent* event) {
 
 void frmVevirozurMapping::LoadMappings() {
     mappings_->clear();
-    loading_.start(session_.cnCurrent, StreamSymbolMappings,
+    loading_.start(Access::Of(session_).like(Db::Current), StreamSymbolMappings,
                    [this](const ado::Rows& batch) { mappings_->append(batch); });
 }
 
@@ -129,59 +129,64 @@ void frmVevirozurMapping::Lookup() {
 
 // ---------------------------------------------------------------- writes
 
-bool frmVevirozurMapping::SaveMapping(const QString& tradingSymbol, const QString& clearingSymbol,
-                                      const QString& action) {
-    try {
-        const QString trading = Trim(tradingSymbol);
-        if (trading.isEmpty()) {
-            MsgBox(QStringLiteral("Please specify a trading symbol."), vbOKOnly,
-                   QStringLiteral("Error"));
-            return false;
-        }
-        const bool remove = action == QLatin1String("Remove");
-        const QString verb = action == QLatin1String("Add")      ? QStringLiteral("add")
-                             : action == QLatin1String("Update") ? QStringLiteral("update")
-                                                                 : QStringLiteral("delete");
-        if (MsgBox(QStringLiteral("You are about to ") + verb + QStringLiteral(" ") +
-                       tradingSymbol + QStringLiteral(".") + kCrLf +
-                       QStringLiteral("Are you sure you want to proceed?"),
-                   vbYesNo, QStringLiteral("Warning")) != vbYes)
-            return false;
-        if (remove) {
-            RemoveSymbolMapping(session_.cnCurrent, trading);
-            return true;
-        }
-        const QString clearing = Trim(clearingSymbol);
-        if (clearing.isEmpty()) {
-            MsgBox(QStringLiteral("Please specify a clearing symbol."), vbOKOnly,
-                   QStringLiteral("Error"));
-            return false;
-        }
-        if (action == QLatin1String("Add"))
-            AddSymbolMapping(session_.cnCurrent, trading, clearing, session_.sAdminUser);
-        else
-            UpdateSymbolMapping(session_.cnCurrent, trading, clearing, session_.sAdminUser);
-        return true;
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-        return false;
+void frmVevirozurMapping::SaveMapping(const QString& tradingSymbol, const QString& clearingSymbol,
+                                      const QString& action,
+                                      const std::function<void(bool written)>& then) {
+    const QString trading = Trim(tradingSymbol);
+    if (trading.isEmpty()) {
+        MsgBox(QStringLiteral("Please specify a trading symbol."), vbOKOnly,
+               QStringLiteral("Error"));
+        return then(false);
     }
+    const MappingChange change = action == QLatin1String("Add")      ? MappingChange::Add
+                                 : action == QLatin1String("Update") ? MappingChange::Update
+                                                                     : MappingChange::Remove;
+    const QString verb = change == MappingChange::Add      ? QStringLiteral("add")
+                         : change == MappingChange::Update ? QStringLiteral("update")
+                                                           : QStringLiteral("delete");
+    if (MsgBox(QStringLiteral("You are about to ") + verb + QStringLiteral(" ") + tradingSymbol +
+                   QStringLiteral(".") + kCrLf +
+                   QStringLiteral("Are you sure you want to proceed?"),
+               vbYesNo, QStringLiteral("Warning")) != vbYes)
+        return then(false);
+    const QString clearing = Trim(clearingSymbol);
+    if (change != MappingChange::Remove && clearing.isEmpty()) {
+        MsgBox(QStringLiteral("Please specify a clearing symbol."), vbOKOnly,
+               QStringLiteral("Error"));
+        return then(false);
+    }
+    work_->start(
+        {lvVevirozurMapping, fraMapping},
+        [access = Access::Of(session_), change, trading, clearing] {
+            return ChangeSymbolMapping(access, change, trading, clearing);
+        },
+        [then](const Outcome<Nothing>& written) {
+            if (written.isFailed())
+                ShowDBError(written.failure());
+            then(written.isDone());
+        });
 }
 
 void frmVevirozurMapping::cmdAddEdit_Click() {
-    if (SaveMapping(txtFrom->text(), txtTo->text(), cmdAddEdit->text()))
-        LoadMappings();
+    SaveMapping(txtFrom->text(), txtTo->text(), cmdAddEdit->text(), [this](bool written) {
+        if (written)
+            LoadMappings();
+    });
 }
 
 void frmVevirozurMapping::cmdRemove_Click() {
+    const auto afterwards = [this](bool reload) {
+        if (reload)
+            LoadMappings();
+        lvVevirozurMapping->setFocus();
+        Lookup();
+    };
     const QModelIndexList chosen = lvVevirozurMapping->selectionModel()->selectedRows();
     // With no row chosen nothing is removed, and the list is read again.
-    if (chosen.isEmpty() ||
-        SaveMapping(mappings_->text(sorted_->mapToSource(chosen.first()).row(), TradingSymbol),
-                    QString(), QStringLiteral("Remove")))
-        LoadMappings();
-    lvVevirozurMapping->setFocus();
-    Lookup();
+    if (chosen.isEmpty())
+        return afterwards(true);
+    SaveMapping(mappings_->text(sorted_->mapToSource(chosen.first()).row(), TradingSymbol),
+                QString(), QStringLiteral("Remove"), afterwards);
 }
 
 } // namespace qb

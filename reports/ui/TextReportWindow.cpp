@@ -76,8 +76,8 @@ void TextReportWindow::LoadReport(bool readCriteria) {
             Finish(text);
             box_->setPlainText(text.replace(kCrLf, QStringLiteral("\n")));
             box_->show();
-            SetMousePointer(vbDefault);
         }
+        SetMousePointer(vbDefault); // a cancelled or failed run leaves no hourglass
     } catch (const std::exception& error) {
         SetMousePointer(vbDefault);
         ShowDBError(error);

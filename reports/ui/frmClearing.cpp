@@ -3,10 +3,13 @@
 #include "ListReportParts.h"
 #include "ReportFonts.h"
 #include "qb/CriteriaReader.h"
+#include "qb/Currency.h"
 #include "qb/DbCalls.h"
 #include "qb/Session.h"
+#include "qb/VbRuntime.h"
 
 #include <QBoxLayout>
+#include <QRegularExpression>
 
 namespace qb {
 
@@ -59,9 +62,15 @@ QList<ReportColumn> activityColumns() {
     return columns;
 }
 
-// A criteria box's number, 0 when its text is none.
-double numberOrZero(const QString& box) {
-    return IsNumeric(box) ? CDbl(box) : 0.0;
+// A criteria box's number as the database gets it, exactly: a plain
+// decimal text as it stands (every decimal the column keeps), another
+// number (grouped, with an exponent) as an amount; 0 when the text is none.
+QVariant exactNumberOrZero(const QString& box) {
+    static const QRegularExpression plain(
+        QStringLiteral("^ *[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+) *$"));
+    if (plain.match(box).hasMatch())
+        return box.trimmed();
+    return QVariant::fromValue(IsNumeric(box) ? CCur(box) : Currency());
 }
 
 QString buySellCode(const QString& box) {
@@ -73,18 +82,19 @@ QString buySellCode(const QString& box) {
 }
 
 QList<ReportParameter> activityParameters(const ReportCriteria& criteria) {
-    return {{QStringLiteral("startDate"), ado::adDBTimeStamp, 0,
-             CriteriaMoment(criteria.startDate, criteria.cmbStartTime)},
-            {QStringLiteral("endDate"), ado::adDBTimeStamp, 0,
-             CriteriaMoment(criteria.endDate, criteria.cmbEndTime)},
-            // The whole id: the criteria box takes eight characters.
-            {QStringLiteral("traderID"), ado::adChar, 8, criteria.txtTrader},
-            {QStringLiteral("tagNumber"), ado::adChar, 6, QVariant()},
-            {QStringLiteral("symbol"), ado::adChar, 12, criteria.txtSymbol},
-            {QStringLiteral("price"), ado::adDecimal, 15, numberOrZero(criteria.txtPrice)},
-            {QStringLiteral("quantity"), ado::adDecimal, 17, numberOrZero(criteria.txtQuantity)},
-            {QStringLiteral("buySell"), ado::adChar, 1, buySellCode(criteria.cmbBuySell)},
-            {QStringLiteral("secondDescriptionLine"), ado::adChar, 30, QString()}};
+    return {
+        {QStringLiteral("startDate"), ado::adDBTimeStamp, 0,
+         CriteriaMoment(criteria.startDate, criteria.cmbStartTime)},
+        {QStringLiteral("endDate"), ado::adDBTimeStamp, 0,
+         CriteriaMoment(criteria.endDate, criteria.cmbEndTime)},
+        // The whole id: the criteria box takes eight characters.
+        {QStringLiteral("traderID"), ado::adChar, 8, criteria.txtTrader},
+        {QStringLiteral("tagNumber"), ado::adChar, 6, QVariant()},
+        {QStringLiteral("symbol"), ado::adChar, 12, criteria.txtSymbol},
+        {QStringLiteral("price"), ado::adDecimal, 15, exactNumberOrZero(criteria.txtPrice)},
+        {QStringLiteral("quantity"), ado::adDecimal, 17, exactNumberOrZero(criteria.txtQuantity)},
+        {QStringLiteral("buySell"), ado::adChar, 1, buySellCode(criteria.cmbBuySell)},
+        {QStringLiteral("secondDescriptionLine"), ado::adChar, 30, QString()}};
 }
 
 } // namespace

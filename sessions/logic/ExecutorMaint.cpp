@@ -1,10 +1,7 @@
 #include "qb/ExecutorMaint.h"
 
-#include "qb/CurrentError.h"
-#include "qb/Dialogs.h"
+#include "qb/Async.h"
 #include "qb/ExecutorReport.h"
-#include "qb/Session.h"
-#include "qb/VbRuntime.h"
 
 namespace qb {
 
@@ -34,13 +31,13 @@ void ExecutorMaint::ConnectDatabase() {
             cnData.close();
         switch (databaseType_) {
         case Current:
-            connectionString_ = session_.sProductionDB;
+            connectionString_ = access_.connectionString(Db::Current);
             break;
         case Historic:
-            connectionString_ = session_.sHistoricDB;
+            connectionString_ = access_.connectionString(Db::Historic);
             break;
         case Backup:
-            connectionString_ = session_.sReplicationDB;
+            connectionString_ = access_.connectionString(Db::Backup);
             break;
         default:
             break;
@@ -48,15 +45,15 @@ void ExecutorMaint::ConnectDatabase() {
         cnData.setConnectionString(connectionString_);
         cnData.setConnectionTimeout(kConnectTimeout);
         cnData.open();
+        async::Track(cnData);
         bConnected = cnData.isOpen();
     } catch (const std::exception&) {
         bConnected = false;
     }
-    if (!bConnected)
-        MsgBox(QStringLiteral("Can not open DB connection for ex. maintenance "));
 }
 
 std::optional<ado::Recordset> ExecutorMaint::RunCheck(int index) {
+    checkFailure_.clear();
     if (!bConnected || index < 0 || index >= static_cast<int>(commands_.size()))
         return std::nullopt;
     const CheckProcedure& check = kCheckProcedures[index];
@@ -71,9 +68,8 @@ std::optional<ado::Recordset> ExecutorMaint::RunCheck(int index) {
         cmd->setActiveConnection(cnData);
         return cmd->execute();
     } catch (const std::exception& error) {
-        setCurrentErrorFrom(error);
-        MsgBox(QString::fromLatin1(check.errorText) + QStringLiteral("\r\n") +
-               currentError().description());
+        checkFailure_ = QString::fromLatin1(check.errorText) + QStringLiteral("\r\n") +
+                        DbFailure::Of(error, cnData).description;
         return std::nullopt;
     }
 }
@@ -85,6 +81,23 @@ std::optional<QString> ExecutorMaint::CheckReport(int index) {
     const QString text = ExecutorCheckReport(ExecutorCheckOf(index), *rows);
     rows->close();
     return text;
+}
+
+Outcome<ExecutorCheckRun> RunExecutorCheck(const Access& access, int check) {
+    ExecutorCheckRun run;
+    ExecutorMaint maint(access);
+    run.connected = maint.Init(ExecutorMaint::Backup);
+    if (!run.connected || check == 0)
+        return Outcome<ExecutorCheckRun>::Done(run);
+    try {
+        run.report = maint.CheckReport(check - 1);
+        run.checkFailure = maint.checkFailure();
+        if (!run.report)
+            run.reportFailure = QStringLiteral("Object variable or With block variable not set");
+    } catch (const std::exception& error) {
+        run.reportFailure = DbFailure::Of(error).description;
+    }
+    return Outcome<ExecutorCheckRun>::Done(run);
 }
 
 } // namespace qb

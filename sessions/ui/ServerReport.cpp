@@ -8,11 +8,11 @@
 namespace qb {
 
 namespace {
-struct ColumnSpec {
+struct ReportColumn {
     const char* title;
     int tag; // width in characters when copied
 };
-const ColumnSpec kReportColumns[ServerReportModel::kColumns] = {
+const ReportColumn kReportColumns[ServerReportModel::kColumns] = {
     {"Trader ID", 10},  {"Office", 24}, {"Server Type", 16},
     {"IP Address", 16}, {"Port", 5},    {"Firm", 6}};
 

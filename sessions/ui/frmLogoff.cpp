@@ -1,15 +1,15 @@
 #include "qb/frmLogoff.h"
 
-#include "qb/Audit.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/LogoffMessages.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
-#include "qb/SessionCalls.h"
+#include "qb/SessionOperations.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -48,7 +48,7 @@ QLabel* label(QWidget* parent, const QString& caption, QWidget* buddy = nullptr)
 } // namespace
 
 frmLogoff::frmLogoff(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session) {
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmLogoff"));
     setWindowTitle(QStringLiteral("Logoff Users"));
 
@@ -120,14 +120,21 @@ frmLogoff::frmLogoff(Session& session, QWidget* parent)
 }
 
 void frmLogoff::Form_Load() {
-    try {
-        LoadTraders();
-        LoadOffices();
-        LoadHosts(lstQuoteServers, QStringLiteral("QSL"), QStringLiteral("QSR"));
-        LoadHosts(lstExecutor, QStringLiteral("EXL"), QStringLiteral("EXR"));
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-    }
+    // The trader list may still be on its way from the main window's load.
+    work_->afterTraderList({lstUsers, txtFindName, cmdUser}, [this] { LoadTraders(); });
+    LoadOffices();
+    work_->start(
+        {cmdOffice, cmdUser}, [access = Access::Of(session_)] { return ReadLogoffHosts(access); },
+        [this](const Outcome<LogoffHosts>& hosts) {
+            if (hosts.isFailed()) {
+                ShowDBError(hosts.failure());
+                return;
+            }
+            lstQuoteServers->addItems(hosts.value().quoteServers);
+            lstExecutor->addItems(hosts.value().executors);
+            if (hosts.value().failure)
+                ShowDBError(*hosts.value().failure);
+        });
 }
 
 void frmLogoff::LoadTraders() {
@@ -142,10 +149,6 @@ void frmLogoff::LoadOffices() {
         auto* item = new QListWidgetItem(session_.aOffices[i].Name, lstOffices);
         item->setData(Qt::UserRole, session_.aOffices[i].AccountCode);
     }
-}
-
-void frmLogoff::LoadHosts(QListWidget* list, const QString& code, const QString& other) {
-    list->addItems(HostsOfServerCodes(session_.cnCurrent, code, other));
 }
 
 void frmLogoff::Check1_Click() {
@@ -179,43 +182,94 @@ bool frmLogoff::FrontEndMissing() const {
     return true;
 }
 
-bool frmLogoff::RunLogoffProcedures(const QString& traderList, int frontEnd) {
-    bool done = true;
-    auto run = [&](int code) {
-        for (auto* procedure : {&UpdateLogon, &LogOffMultiAccount})
-            if (!ExecuteCall(session_.cnCurrent,
-                             [&] { procedure(session_.cnCurrent, traderList, code); }))
-                done = false;
-    };
-    if (Check1->isChecked())
-        for (int code = 1; code <= kFrontEndCodes; ++code)
-            run(code);
-    else
-        run(frontEnd);
-    return done;
+QList<QWidget*> frmLogoff::logoffControls() const {
+    return {cmdOffice, cmdUser, lstOffices, lstUsers, Option1, Option4, Option5, Option7, Check1};
 }
 
-frmLogoff::Outcome frmLogoff::LogoffOffice(const QString& accountCode, const QString& name,
-                                           int frontEnd, bool& failed) {
-    if (!ExecuteCall(session_.cnCurrent,
-                     [&] { ClearOfficeLogins(session_.cnCurrent, accountCode); }))
-        failed = true;
-    QStringList ids = OfficeTraderIds(session_.cnCurrent, accountCode);
-    if (ids.isEmpty())
-        return Outcome::NoUsers;
-    ids.removeAll(QString());
-    if (ids.isEmpty())
-        return Outcome::NobodyListed;
-    const logoff::LogoffTexts texts = logoff::GroupLogoffTexts(ids, frontEnd);
-    ServerMessaging& messaging = Messaging();
-    messaging.SendUpdate(texts.update);
-    messaging.SendAdminMessage(texts.admin);
-    messaging.SendToConfig(texts.config);
-    DoEvents();
-    if (!RunLogoffProcedures(ids.join(u','), frontEnd))
-        failed = true;
-    WriteAudit(session_, AuditLogoff, QStringLiteral("Logged off all users in office ") + name);
-    return Outcome::LoggedOff;
+QList<int> frmLogoff::ProcedureCodes(int frontEnd) const {
+    if (!Check1->isChecked())
+        return {frontEnd};
+    QList<int> codes;
+    for (int code = 1; code <= kFrontEndCodes; ++code)
+        codes.append(code);
+    return codes;
+}
+
+void frmLogoff::StartWrites(const LogoffWrites& writes, std::function<void(bool failed)> then) {
+    work_->start(
+        logoffControls(),
+        [access = Access::Of(session_), writes] { return RunLogoffWrites(access, writes); },
+        [then = std::move(then)](const Outcome<LogoffWritten>& written) {
+            if (written.isFailed()) {
+                ShowDBError(written.failure());
+                then(true);
+                return;
+            }
+            for (const DbFailure& failure : written.value().failures)
+                ShowDBError(failure);
+            then(written.value().procedureFailed);
+        });
+}
+
+void frmLogoff::LogoffOffices(QList<OfficeToLogOff> offices, OfficeRun run) {
+    if (offices.isEmpty()) {
+        MsgBox(run.failed ? kNotAll
+                          : QStringLiteral("All users at ") + run.chosen +
+                                QStringLiteral(" have been logged off."),
+               vbOKOnly, kTitleLogoff);
+        return;
+    }
+    const OfficeToLogOff office = offices.takeFirst();
+    work_->start(
+        logoffControls(),
+        [access = Access::Of(session_), code = office.accountCode] {
+            return MarkOfficeLoggedOff(access, code);
+        },
+        [this, office, offices, run](const Outcome<OfficeLogins>& logins) mutable {
+            if (logins.isDone() && logins.value().markFailure) {
+                ShowDBError(*logins.value().markFailure);
+                run.failed = true;
+            }
+            if (logins.isFailed()) {
+                ShowDBError(logins.failure());
+                return;
+            }
+            QStringList ids = logins.value().traderIds;
+            // Of all offices, one without users is passed over.
+            if (ids.isEmpty()) {
+                if (!run.allOffices)
+                    MsgBox(QStringLiteral("There are no users in this office"), vbOKOnly,
+                           QStringLiteral("No users selected"));
+                else
+                    LogoffOffices(offices, run);
+                return;
+            }
+            ids.removeAll(QString());
+            if (ids.isEmpty()) {
+                if (run.allOffices)
+                    LogoffOffices(offices, run);
+                return;
+            }
+            try {
+                const logoff::LogoffTexts texts = logoff::GroupLogoffTexts(ids, run.frontEnd);
+                ServerMessaging& messaging = Messaging();
+                messaging.SendUpdate(texts.update);
+                messaging.SendAdminMessage(texts.admin);
+                messaging.SendToConfig(texts.config);
+                DoEvents();
+            } catch (const std::exception& error) {
+                ShowDBError(error);
+                return;
+            }
+            LogoffWrites writes;
+            writes.traderList = ids.join(u',');
+            writes.frontEnds = ProcedureCodes(run.frontEnd);
+            writes.auditsAfter = {QStringLiteral("Logged off all users in office ") + office.name};
+            StartWrites(writes, [this, offices, run](bool failed) mutable {
+                run.failed = run.failed || failed;
+                LogoffOffices(offices, run);
+            });
+        });
 }
 
 void frmLogoff::cmdOffice_Click() {
@@ -227,35 +281,18 @@ void frmLogoff::cmdOffice_Click() {
     }
     if (FrontEndMissing())
         return;
-    const int frontEnd = GetFrontEndCode();
-    const bool allOffices = lstOffices->row(office) == 0;
-    bool failed = false;
-    try {
-        if (allOffices) {
-            for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
-                LogoffOffice(session_.aOffices[i].AccountCode, session_.aOffices[i].Name, frontEnd,
-                             failed);
-        } else {
-            switch (LogoffOffice(office->data(Qt::UserRole).toString(), office->text(), frontEnd,
-                                 failed)) {
-            case Outcome::NoUsers:
-                MsgBox(QStringLiteral("There are no users in this office"), vbOKOnly,
-                       QStringLiteral("No users selected"));
-                return;
-            case Outcome::NobodyListed:
-                return;
-            case Outcome::LoggedOff:
-                break;
-            }
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-        return;
+    OfficeRun run;
+    run.frontEnd = GetFrontEndCode();
+    run.chosen = office->text();
+    run.allOffices = lstOffices->row(office) == 0;
+    QList<OfficeToLogOff> offices;
+    if (run.allOffices) {
+        for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+            offices.append({session_.aOffices[i].AccountCode, session_.aOffices[i].Name});
+    } else {
+        offices.append({office->data(Qt::UserRole).toString(), office->text()});
     }
-    MsgBox(failed ? kNotAll
-                  : QStringLiteral("All users at ") + office->text() +
-                        QStringLiteral(" have been logged off."),
-           vbOKOnly, kTitleLogoff);
+    LogoffOffices(offices, run);
 }
 
 void frmLogoff::cmdUser_Click() {
@@ -267,7 +304,10 @@ void frmLogoff::cmdUser_Click() {
         return;
     const int frontEnd = GetFrontEndCode();
     QStringList traders;
+    LogoffWrites writes;
     try {
+        // Each trader's texts go as the list is walked, his item deselected
+        // as they have gone; the records follow, written together.
         ServerMessaging& messaging = Messaging();
         for (int row = 0; row < lstUsers->count(); ++row) {
             QListWidgetItem* item = lstUsers->item(row);
@@ -280,21 +320,25 @@ void frmLogoff::cmdUser_Click() {
             messaging.SendAdminMessage(texts.admin);
             messaging.SendToConfig(texts.config);
             DoEvents();
-            WriteAudit(session_, AuditLogoff, QStringLiteral("Logged off user ") + id);
+            writes.auditsBefore.append(QStringLiteral("Logged off user ") + id);
             item->setSelected(false);
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
+        // What went out is on record before the failure is told.
+        const DbFailure failure = DbFailure::Of(error);
+        StartWrites(writes, [failure](bool) { ShowDBError(failure); });
         return;
     }
     if (traders.isEmpty())
         return;
-    const QString traderList = traders.join(u',');
-    const bool done = RunLogoffProcedures(traderList, frontEnd);
-    MsgBox(done ? QStringLiteral("User(s): ") + traderList +
-                      QStringLiteral(" has/have been logged off.")
-                : kNotAll,
-           vbOKOnly, QStringLiteral("User(s) Logoff"));
+    writes.traderList = traders.join(u',');
+    writes.frontEnds = ProcedureCodes(frontEnd);
+    StartWrites(writes, [traderList = writes.traderList](bool failed) {
+        MsgBox(failed ? kNotAll
+                      : QStringLiteral("User(s): ") + traderList +
+                            QStringLiteral(" has/have been logged off."),
+               vbOKOnly, QStringLiteral("User(s) Logoff"));
+    });
 }
 
 } // namespace qb

@@ -1,7 +1,7 @@
 #include "qb/frmMaint.h"
 
-#include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
+#include "qb/WindowWork.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,7 +30,7 @@ constexpr int kViewAll = 6;
 } // namespace
 
 frmMaint::frmMaint(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), oMaint(session) {
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmMaint"));
     setWindowTitle(QStringLiteral("Executor maitenance"));
 
@@ -85,45 +85,69 @@ void frmMaint::ShowReport(const QString& text) {
 }
 
 void frmMaint::RunExecutorCheck() {
-    if (!oMaint.Init(ExecutorMaint::Backup))
-        return;
-    if (iCheckType == 0)
-        return;
     if (iCheckType == kViewAll) {
         RunAllChecks();
         return;
     }
-    try {
-        const std::optional<QString> text = oMaint.CheckReport(iCheckType - 1);
-        if (!text)
-            throw RuntimeError(91,
-                               QStringLiteral("Object variable or With block variable not set"));
-        if (bAllChecks)
-            csAllChecks.Append(*text);
-        else
-            ShowReport(*text);
-    } catch (const std::exception& error) {
-        setCurrentErrorFrom(error);
-        MsgBox(QStringLiteral("error in frmMaint\r\n") + currentError().description());
+    RunCheck(iCheckType, [](const ExecutorCheckRun&) {});
+}
+
+void frmMaint::RunCheck(int check, std::function<void(const ExecutorCheckRun&)> then) {
+    QList<QWidget*> held{cmdExecute};
+    for (int index = 1; index <= kViewAll; ++index)
+        held.append(OptExec[static_cast<size_t>(index)]);
+    work_->start(
+        held,
+        [access = Access::Of(session_), check] { return qb::RunExecutorCheck(access, check); },
+        [this, check, then = std::move(then)](const Outcome<ExecutorCheckRun>& outcome) {
+            if (outcome.isFailed()) {
+                ShowDBError(outcome.failure());
+                return;
+            }
+            const ExecutorCheckRun& run = outcome.value();
+            if (!run.connected)
+                MsgBox(QString::fromLatin1(kExecutorConnectFailure));
+            else if (check != 0)
+                TakeCheck(run);
+            then(run);
+        });
+}
+
+void frmMaint::TakeCheck(const ExecutorCheckRun& run) {
+    if (!run.checkFailure.isEmpty())
+        MsgBox(run.checkFailure);
+    if (!run.report) {
+        MsgBox(QStringLiteral("error in frmMaint\r\n") + run.reportFailure);
+        return;
     }
+    if (bAllChecks)
+        csAllChecks.Append(*run.report);
+    else
+        ShowReport(*run.report);
 }
 
 void frmMaint::RunAllChecks() {
-    csAllChecks.Clear();
-    const int remembered = iCheckType;
-    bAllChecks = true;
-    for (int index = 1; index < kViewAll; ++index)
-        OptExec[static_cast<size_t>(index)]->setEnabled(false);
-    for (int check = 1; check < kViewAll; ++check) {
-        iCheckType = check;
-        RunExecutorCheck();
-        ShowReport(csAllChecks.Value());
+    // Connected once before the checks, each of which connects again; every
+    // check's text shows as it ends.
+    RunCheck(0, [this](const ExecutorCheckRun& run) {
+        if (!run.connected)
+            return;
+        csAllChecks.Clear();
+        bAllChecks = true;
+        RunNextOfAll(1);
+    });
+}
+
+void frmMaint::RunNextOfAll(int check) {
+    if (check == kViewAll) {
+        bAllChecks = false;
+        csAllChecks.Clear();
+        return;
     }
-    for (int index = 1; index < kViewAll; ++index)
-        OptExec[static_cast<size_t>(index)]->setEnabled(true);
-    bAllChecks = false;
-    csAllChecks.Clear();
-    iCheckType = remembered;
+    RunCheck(check, [this, check](const ExecutorCheckRun&) {
+        ShowReport(csAllChecks.Value());
+        RunNextOfAll(check + 1);
+    });
 }
 
 } // namespace qb

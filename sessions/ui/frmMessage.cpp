@@ -1,6 +1,5 @@
 #include "qb/frmMessage.h"
 
-#include "qb/Audit.h"
 #include "qb/ConfigServerLink.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -9,11 +8,12 @@
 #include "qb/MessageTexts.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
-#include "qb/SessionCalls.h"
+#include "qb/SessionOperations.h"
 #include "qb/SessionsUi.h"
 #include "qb/TextHelpers.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -35,7 +35,6 @@ const QString kMessagesTitle = QStringLiteral("Messages");
 const QString kNoRecipients =
     QStringLiteral("You must select one or more recipients for this message");
 const QString kNoUsers = QStringLiteral("No users returned.");
-constexpr int kCategoryTimeout = 300;
 
 QListWidget* multiList(QWidget* parent, const char* name) {
     return NamedList(parent, name, QAbstractItemView::MultiSelection);
@@ -58,7 +57,7 @@ bool TypesCharacter(const QKeyEvent* key) {
 } // namespace
 
 frmMessage::frmMessage(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session) {
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(kMessagesTitle);
 
@@ -146,70 +145,68 @@ void frmMessage::BuildChangesFrame() {
 
 void frmMessage::Form_Load() {
     rulePending_ = true; // filling the boxes is no pick
-    try {
-        perms_ = std::make_unique<UAPerms>(session_);
-        perms_->RetrieveFormObjects(QStringLiteral("frmMessage"));
-        FrameChangesMsg->setVisible(perms_->isAllowed(QStringLiteral("FrameChangesMsg")));
+    // The server change waits for the rights that may show it.
+    FrameChangesMsg->setVisible(false);
+    perms_ = std::make_unique<UAPerms>(session_);
+    // The trader list may still be on its way from the main window's load;
+    // the recipients of an office or a firm come from it too.
+    QList<QWidget*> waiting = sendControls();
+    waiting.append(txtFindName);
+    work_->afterTraderList(waiting, [this] {
         for (qsizetype i = 0; i + 1 < session_.aTraderIDs.size(); ++i)
             lstUsers->addItem(session_.aTraderIDs[i]);
-        for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
-            lstOffices->addItem(session_.aOffices[i].Name);
-        for (qsizetype i = 0; i + 1 < session_.aMPIDs.size(); ++i)
-            lstMpids->addItem(session_.aMPIDs[i]);
-        cmbSendTo->addItem(QString(), 0);
-        cmbSendTo->setCurrentIndex(0);
-        LoadCategories();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-        rulePending_ = false;
+    });
+    for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+        lstOffices->addItem(session_.aOffices[i].Name);
+    for (qsizetype i = 0; i + 1 < session_.aMPIDs.size(); ++i)
+        lstMpids->addItem(session_.aMPIDs[i]);
+    cmbSendTo->addItem(QString(), 0);
+    cmbSendTo->setCurrentIndex(0);
+    rulePending_ = false;
+    work_->start(
+        sendControls(), [access = Access::Of(session_)] { return ReadMessageWindow(access); },
+        [this](const Outcome<MessageWindowLoad>& load) {
+            if (load.isFailed()) {
+                ShowDBError(load.failure());
+                return;
+            }
+            TakeLoad(load.value());
+        });
+}
+
+QList<QWidget*> frmMessage::sendControls() const {
+    return {cmdSend, cmdOnTheFly, cmbSendTo, cmbAppFilter, lstUsers, lstOffices, lstMpids};
+}
+
+void frmMessage::TakeLoad(const MessageWindowLoad& load) {
+    if (load.rightsFailure)
+        ShowDBError(*load.rightsFailure);
+    else
+        CallShowingError([&] { perms_->TakeFormObjects(load.rights); });
+    FrameChangesMsg->setVisible(perms_->isAllowed(QStringLiteral("FrameChangesMsg")));
+    if (load.categoriesFailure) {
+        ShowDBError(*load.categoriesFailure);
         return;
     }
-    try {
-        LoadGroups();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-    }
-    try {
-        LoadFrontEnds();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-    }
+    rulePending_ = true;
+    for (const MessageCategory& category : load.categories)
+        cmbSendTo->addItem(category.name, category.id);
+    rulePending_ = false;
+    groups_ = load.groups;
+    if (load.groupsFailure)
+        ShowDBError(*load.groupsFailure);
+    if (load.versionsFailure)
+        ShowDBError(*load.versionsFailure);
+    else
+        ShowFrontEnds(load.versions);
+    // A text typed while the window loaded stays.
+    const QString typed = cmbMsg->currentText();
     cmbMsg->addItems({QString(), QString::fromLatin1(messages::kBulkFileUploadCommand)});
     cmbMsg->setCurrentIndex(-1);
-    cmbMsg->setEditText(QString());
-    rulePending_ = false;
+    cmbMsg->setEditText(typed);
 }
 
-void frmMessage::LoadCategories() {
-    for (const MessageCategory& category : AdminMessageCategories(session_.cnBackup))
-        cmbSendTo->addItem(category.name, category.id);
-}
-
-void frmMessage::LoadGroups() {
-    ReadTraderGroups(session_.cnBackup, session_.sAdminUser,
-                     [this](const QString& trader, const QString& group) {
-                         if (groups_.contains(trader))
-                             throw RuntimeError(
-                                 vbErrDuplicateKey,
-                                 QStringLiteral("This key is already associated with an element "
-                                                "of this collection"));
-                         groups_.insert(trader, group);
-                     });
-}
-
-bool frmMessage::CountedSession(const WhoIsOnSession& session) const {
-    return session.loggedIn.value_or(0) > 0 && groups_.contains(Trim(session.traderId));
-}
-
-void frmMessage::LoadFrontEnds() {
-    QStringList versions;
-    for (const WhoIsOnSession& session : WhoIsOnSessions(session_.cnBackup)) {
-        if (!CountedSession(session) || !session.version)
-            continue;
-        const QString text = Trim(*session.version);
-        if (text.startsWith(QStringLiteral("QB")) && !versions.contains(text))
-            versions.append(text);
-    }
+void frmMessage::ShowFrontEnds(QStringList versions) {
     versions.append(QStringLiteral(" "));
     versions.sort();
     const bool pending = rulePending_;
@@ -220,25 +217,21 @@ void frmMessage::LoadFrontEnds() {
     rulePending_ = pending;
 }
 
-QString frmMessage::loadUsersForAppVersion(const QString& version) {
-    try {
-        // A trader logged on more than once with this version is named once.
-        QString users;
-        QSet<QString> named;
-        for (const WhoIsOnSession& session : WhoIsOnSessions(session_.cnBackup)) {
-            if (!CountedSession(session) || !session.version || Trim(*session.version) != version)
-                continue;
-            const QString trader = Trim(session.traderId);
-            if (!named.contains(trader)) {
-                named.insert(trader);
-                users += trader + u'|';
+void frmMessage::loadUsersForAppVersion(const QString& version,
+                                        std::function<void(const QString&)> then) {
+    work_->start(
+        sendControls(),
+        [access = Access::Of(session_), groups = groups_, version] {
+            return ReadUsersOfVersion(access, groups, version);
+        },
+        [then = std::move(then)](const Outcome<QString>& users) {
+            if (users.isFailed()) {
+                ShowDBError(users.failure());
+                then(QString());
+                return;
             }
-        }
-        return users;
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-        return {};
-    }
+            then(users.value());
+        });
 }
 
 void frmMessage::KeepOneSource(QObject* source) {
@@ -337,36 +330,54 @@ void frmMessage::cmdSend_Click() {
     }
 
     const QString typed = cmbMsg->currentText();
-    QStringList ids;
+    auto send = [this, record, typed](const QStringList& ids) {
+        SendToRecipients(record, typed, ids);
+    };
+    const int category = cmbSendTo->currentData().toInt();
+    if (category > 0) {
+        work_->start(
+            sendControls(),
+            [access = Access::Of(session_), category] {
+                return ReadCategoryRecipients(access, category);
+            },
+            [send](const Outcome<QStringList>& ids) {
+                if (ids.isFailed()) {
+                    ShowDBError(ids.failure());
+                    return;
+                }
+                send(ids.value());
+            });
+    } else if (record.s_office == 0 && record.s_firm == 0 && !record.s_app.isEmpty()) {
+        loadUsersForAppVersion(record.s_app, [send](const QString& users) {
+            send(users.split(u'|', Qt::SkipEmptyParts));
+        });
+    } else {
+        send(ListRecipients());
+    }
+}
+
+void frmMessage::SendToRecipients(const SendMessage& record, const QString& typed,
+                                  const QStringList& ids) {
+    if (ids.isEmpty()) {
+        MsgBox(kNoUsers);
+        return;
+    }
     QStringList sentIds;
     QStringList notReached;
-    bool chunked = false;
+    const bool chunked = messages::RecipientChunks(ids).size() > 1;
     try {
-        const int category = cmbSendTo->currentData().toInt();
-        if (category > 0) {
-            ids = CategoryRecipients(session_.cnBackup, category, session_.sAdminUser,
-                                     kCategoryTimeout);
-        } else if (record.s_office > 0 || record.s_firm > 0) {
-            ids = ListRecipients();
-        } else if (!record.s_app.isEmpty()) {
-            ids = loadUsersForAppVersion(record.s_app).split(u'|', Qt::SkipEmptyParts);
-        } else {
-            ids = ListRecipients();
-        }
-        if (ids.isEmpty()) {
-            MsgBox(kNoUsers);
-            return;
-        }
-        chunked = messages::RecipientChunks(ids).size() > 1;
         SendChunks(ids, record.message, sentIds, notReached);
     } catch (const std::exception& error) {
         // What went out is on record before the failure is told.
-        if (!sentIds.isEmpty())
-            WriteAudit(session_, AuditMessaging,
-                       messages::SendAuditDetails(chunked ? messages::LegacyRecipientPart(sentIds)
+        const DbFailure failure = DbFailure::Of(error);
+        if (sentIds.isEmpty()) {
+            ShowDBError(failure);
+            return;
+        }
+        WriteSendAudit(messages::SendAuditDetails(chunked ? messages::LegacyRecipientPart(sentIds)
                                                           : legacyText_,
-                                                  notReached));
-        ShowDBError(error, session_.cnBackup);
+                                                  notReached),
+                       [failure] { ShowDBError(failure); });
         return;
     }
     // A configuration server that missed the text is named in the box and the record.
@@ -374,11 +385,25 @@ void frmMessage::cmdSend_Click() {
         MsgBox(QStringLiteral("Admin Message has been sent"));
     else
         MsgBox(messages::NotReachedText(notReached), vbExclamation);
-    WriteAudit(session_, AuditMessaging,
-               messages::SendAuditDetails(
-                   chunked ? messages::LegacyRecipientPart(ids) : legacyText_, notReached));
-    if (cmbMsg->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-        cmbMsg->addItem(typed);
+    WriteSendAudit(messages::SendAuditDetails(
+                       chunked ? messages::LegacyRecipientPart(ids) : legacyText_, notReached),
+                   [this, typed] {
+                       if (cmbMsg->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+                           cmbMsg->addItem(typed);
+                   });
+}
+
+void frmMessage::WriteSendAudit(const QString& details, std::function<void()> then) {
+    work_->start(
+        sendControls(),
+        [access = Access::Of(session_), details] {
+            return WriteAuditRecord(access, AuditMessaging, details);
+        },
+        [then = std::move(then)](const Outcome<Nothing>& written) {
+            if (written.isFailed())
+                ShowDBError(written.failure());
+            then();
+        });
 }
 
 void frmMessage::cmdOnTheFly_Click() {
@@ -424,14 +449,16 @@ void frmMessage::cmdOnTheFly_Click() {
         const ConfigDelivery delivery = messaging.SendToConfig(fullMsg);
         DoEvents();
         // The record and a box name the configuration servers that missed it.
-        WriteAudit(session_, AuditMessaging,
-                   messages::SendAuditDetails(session_.sAdminUser +
-                                                  QStringLiteral(" Server changes ") + adminText,
-                                              delivery.failed));
-        if (!delivery.delivered())
-            MsgBox(messages::ServerChangeNotReachedText(delivery.failed), vbExclamation);
+        WriteSendAudit(messages::SendAuditDetails(
+                           session_.sAdminUser + QStringLiteral(" Server changes ") + adminText,
+                           delivery.failed),
+                       [delivery] {
+                           if (!delivery.delivered())
+                               MsgBox(messages::ServerChangeNotReachedText(delivery.failed),
+                                      vbExclamation);
+                       });
     } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
+        ShowDBError(error);
     }
 }
 

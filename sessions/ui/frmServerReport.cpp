@@ -1,6 +1,5 @@
 #include "qb/frmServerReport.h"
 
-#include "qb/Audit.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
@@ -11,9 +10,10 @@
 #include "qb/ServerMessaging.h"
 #include "qb/ServerTypes.h"
 #include "qb/Session.h"
-#include "qb/SessionCalls.h"
+#include "qb/SessionOperations.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -61,7 +61,7 @@ frmServerReport::frmServerReport(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      session_(session) {
+      session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmServerReport"));
     setWindowTitle(QStringLiteral("Server Report"));
 
@@ -143,28 +143,31 @@ void frmServerReport::SetStatus(int panel, const QString& text) {
     oStatusPanel[panel - 1]->setText(text);
 }
 
-void frmServerReport::Form_Load() {
-    SetMousePointer(vbHourglass);
-    DoEvents();
-    try {
-        OpenFirmServers();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-    }
-    try {
-        LoadFilters();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-    }
-    bActiveFresh = false;
-    bShowAll = true;
-    lCheckedCount = 0;
-    SetMousePointer(vbDefault);
+QList<QWidget*> frmServerReport::reportControls() const {
+    return {cboOffices, cboServerTypes, cboIP,   cboFirms, lvServers, cmdSelectAll,
+            cmdMove,    cmdCopy,        cmdShow, cmdReset, cmdSend};
 }
 
-void frmServerReport::OpenFirmServers() {
-    rsFirmServers = FirmServers(session_.cnBackup, session_.sAdminUser);
-    rowsRead_ = true;
+void frmServerReport::Form_Load() {
+    work_->start(
+        reportControls(), [access = Access::Of(session_)] { return ReadFirmServers(access); },
+        [this](Outcome<std::vector<ServerSetting>> rows) {
+            // A failed read fails the filters' load too: two boxes.
+            if (rows.isFailed()) {
+                ShowDBError(rows.failure());
+            } else {
+                rsFirmServers = std::move(rows.value());
+                rowsRead_ = true;
+            }
+            try {
+                LoadFilters();
+            } catch (const std::exception& error) {
+                ShowDBError(error);
+            }
+            bActiveFresh = false;
+            bShowAll = true;
+            lCheckedCount = 0;
+        });
 }
 
 void frmServerReport::LoadFilters() {
@@ -201,10 +204,15 @@ void frmServerReport::Filter_Click(QComboBox* list) {
 
 void frmServerReport::ShowServers() {
     lCheckedCount = 0;
+    if (!bShowAll)
+        WithActiveTraders([this] { Render(); });
+    else
+        Render();
+}
+
+void frmServerReport::Render() {
     SetMousePointer(vbHourglass);
     try {
-        if (!bShowAll && !bActiveFresh)
-            LoadActiveTraders();
         ServerReportFilter filter;
         filter.office = Chosen(cboOffices);
         if (const auto type = Chosen(cboServerTypes))
@@ -229,18 +237,27 @@ void frmServerReport::ShowServers() {
         SetMousePointer(vbDefault);
     } catch (const std::exception& error) {
         SetMousePointer(vbDefault);
-        ShowDBError(error, session_.cnBackup);
+        ShowDBError(error);
     }
 }
 
-void frmServerReport::LoadActiveTraders() {
-    const QList<WhoIsOnSession> sessions = WhoIsOnSessions(session_.cnBackup);
-    dictActiveTraders.clear();
-    for (const WhoIsOnSession& session : sessions)
-        if (session.loggedIn == 1)
-            dictActiveTraders.insert(Trim(session.traderId));
-    bActiveFresh = true;
-    tmrFresh->start();
+void frmServerReport::WithActiveTraders(std::function<void()> then) {
+    if (bActiveFresh) {
+        then();
+        return;
+    }
+    work_->start(
+        reportControls(), [access = Access::Of(session_)] { return ReadActiveTraders(access); },
+        [this, then = std::move(then)](Outcome<QSet<QString>> active) {
+            if (active.isFailed()) {
+                ShowDBError(active.failure());
+                return;
+            }
+            dictActiveTraders = std::move(active.value());
+            bActiveFresh = true;
+            tmrFresh->start();
+            then();
+        });
 }
 
 void frmServerReport::tmrFresh_Timer() {
@@ -250,22 +267,13 @@ void frmServerReport::tmrFresh_Timer() {
 
 void frmServerReport::cmdShow_Click() {
     bShowAll = !bShowAll;
-    SetMousePointer(vbHourglass);
-    try {
-        if (bShowAll) {
-            cmdShow->setText(QStringLiteral("Show Active"));
-        } else {
-            cmdShow->setText(QStringLiteral("Show All"));
-            if (!bActiveFresh)
-                LoadActiveTraders();
-        }
-    } catch (const std::exception& error) {
-        SetMousePointer(vbDefault);
-        ShowDBError(error, session_.cnBackup);
+    if (bShowAll) {
+        cmdShow->setText(QStringLiteral("Show Active"));
+        ShowServers();
         return;
     }
-    SetMousePointer(vbDefault);
-    ShowServers();
+    cmdShow->setText(QStringLiteral("Show All"));
+    WithActiveTraders([this] { ShowServers(); });
 }
 
 void frmServerReport::lvServers_ItemCheck(bool checked) {
@@ -322,43 +330,43 @@ void frmServerReport::cmdMove_Click() {
         return;
     }
 
-    SetMousePointer(vbHourglass);
-    try {
-        for (int row = 0; row < model_.count(); ++row) {
-            if (!model_.isChecked(row))
-                continue;
-            const QString trader = model_.text(row, ServerReportModel::TraderId);
-            const QString typeText = model_.text(row, ServerReportModel::ServerType);
-            const QString details = trader + QStringLiteral(" has the following settings for ") +
-                                    typeText + kCrLf + QStringLiteral("IP Address: ") + address +
-                                    kCrLf + QStringLiteral("Port: ") + port + kCrLf +
-                                    QStringLiteral("SSL Setting: ") + ssl;
-            const QString key = TranslateServerType(typeText);
-            {
-                // A row's three keys are written together or not at all.
-                Transaction writes(session_.cnCurrent);
-                const std::pair<const char*, QString> values[] = {
-                    {"SRV_Ip_", address},
-                    {"SRV_Port_", port},
-                    {"SRV_SSL_", QString::number(sslPosition)}};
-                for (const auto& [prefix, value] : values) {
-                    UpdateTraderSetting(session_.cnCurrent, trader,
-                                        QString::fromLatin1(prefix) + key, value);
-                }
-                writes.commit();
-            }
-            model_.setText(row, ServerReportModel::IPAddress, address);
-            SetStatus(1, QStringLiteral("Updating settings for ") + trader);
-            DoEvents();
-            WriteAudit(session_, AuditServerSettings, details);
-        }
-    } catch (const std::exception& error) {
-        SetMousePointer(vbDefault);
-        ShowDBError(error);
+    QList<std::pair<int, ServerSettingMove>> moves;
+    for (int row = 0; row < model_.count(); ++row) {
+        if (!model_.isChecked(row))
+            continue;
+        const QString trader = model_.text(row, ServerReportModel::TraderId);
+        const QString typeText = model_.text(row, ServerReportModel::ServerType);
+        const QString details = trader + QStringLiteral(" has the following settings for ") +
+                                typeText + kCrLf + QStringLiteral("IP Address: ") + address +
+                                kCrLf + QStringLiteral("Port: ") + port + kCrLf +
+                                QStringLiteral("SSL Setting: ") + ssl;
+        moves.append(
+            {row, {trader, TranslateServerType(typeText), address, port, sslPosition, details}});
+    }
+    MoveRows(moves);
+}
+
+void frmServerReport::MoveRows(QList<std::pair<int, ServerSettingMove>> moves) {
+    if (moves.isEmpty()) {
+        SetStatus(1, QStringLiteral("Successfully comepleted move operation"));
         return;
     }
-    SetMousePointer(vbDefault);
-    SetStatus(1, QStringLiteral("Successfully comepleted move operation"));
+    // One row at a time, each shown as it ends.
+    const auto [row, move] = moves.takeFirst();
+    work_->start(
+        reportControls(),
+        [access = Access::Of(session_), move] { return MoveServerSetting(access, move); },
+        [this, row, move, moves](const Outcome<ServerSettingMoved>& moved) {
+            if (moved.isFailed()) {
+                ShowDBError(moved.failure());
+                return;
+            }
+            model_.setText(row, ServerReportModel::IPAddress, move.address);
+            SetStatus(1, QStringLiteral("Updating settings for ") + move.trader);
+            if (moved.value().auditFailure)
+                ShowDBError(*moved.value().auditFailure);
+            MoveRows(moves);
+        });
 }
 
 void frmServerReport::cmdSend_Click() {

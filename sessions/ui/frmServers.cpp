@@ -1,6 +1,5 @@
 #include "qb/frmServers.h"
 
-#include "qb/Audit.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
@@ -10,10 +9,11 @@
 #include "qb/ServerMessaging.h"
 #include "qb/ServerTypes.h"
 #include "qb/Session.h"
-#include "qb/SessionCalls.h"
+#include "qb/SessionOperations.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
+#include "qb/WindowWork.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -33,6 +33,10 @@ namespace {
 const QString kFirmTitle = QStringLiteral("Quellborne Trading");
 
 // The move and the load tell their failures in a box of their own.
+void ShowErrorNumber(int32_t number, const QString& description) {
+    MsgBox(QStringLiteral("Error: ") + QString::number(number) + QStringLiteral(", ") + description,
+           vbOKOnly);
+}
 void ShowErrorNumber(const std::exception& error) {
     int32_t number = 0;
     QString description = QString::fromUtf8(error.what());
@@ -40,8 +44,10 @@ void ShowErrorNumber(const std::exception& error) {
         number = runtime->number();
         description = runtime->description();
     }
-    MsgBox(QStringLiteral("Error: ") + QString::number(number) + QStringLiteral(", ") + description,
-           vbOKOnly);
+    ShowErrorNumber(number, description);
+}
+void ShowErrorNumber(const DbFailure& failure) {
+    ShowErrorNumber(failure.number, failure.description);
 }
 
 QString SelectedText(const QListWidget* list) {
@@ -58,7 +64,7 @@ QString ChosenHost(const QLineEdit* typed, const QListWidget* list) {
 } // namespace
 
 frmServers::frmServers(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session) {
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmServers"));
     setWindowTitle(QStringLiteral("Server Management"));
 
@@ -112,6 +118,10 @@ frmServers::frmServers(Session& session, QWidget* parent)
     NoRowUntilChosen(lstServers);
     connect(lstServers, &QListWidget::itemSelectionChanged, this, &frmServers::lstServers_Click);
     connect(lstFromHosts, &QListWidget::itemClicked, this, &frmServers::lstFromHosts_Click);
+    // Show Users lists the users of the chosen server's chosen host: it waits for both.
+    connect(lstFromHosts, &QListWidget::itemSelectionChanged, this, [this] {
+        cmdShow->setEnabled(iServerIndex != -1 && !SelectedText(lstFromHosts).isEmpty());
+    });
     connect(cmdSwitchQB, &QPushButton::clicked, this, &frmServers::cmdSwitchQB_Click);
     connect(cmdShow, &QPushButton::clicked, this, &frmServers::cmdShow_Click);
     connect(cmdReport, &QPushButton::clicked, this, &frmServers::cmdReport_Click);
@@ -146,6 +156,7 @@ void frmServers::ResetLists() {
     } catch (const std::exception& error) {
         ShowDBError(error);
     }
+    cmdShow->setEnabled(false);
 }
 
 void frmServers::LoadServerTypes() {
@@ -172,18 +183,24 @@ void frmServers::lstServers_Click() {
 }
 
 void frmServers::LoadHosts() {
-    try {
-        lstFromHosts->clear();
-        lstToHosts->clear();
-        const QString code = aServerEntries.value(iServerIndex);
-        bQuoteServer = IsQuoteServerCode(code);
-        bExecutor = IsExecutorCode(code);
-        const QStringList hosts = HostsOfServerCode(session_.cnCurrent, code);
-        lstFromHosts->addItems(hosts);
-        lstToHosts->addItems(hosts);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    lstFromHosts->clear();
+    lstToHosts->clear();
+    cmdShow->setEnabled(false); // no host of these is chosen yet
+    const QString code = aServerEntries.value(iServerIndex);
+    bQuoteServer = IsQuoteServerCode(code);
+    bExecutor = IsExecutorCode(code);
+    // A later choice of entry replaces a read still running.
+    work_->startNamed(
+        QStringLiteral("hosts"), {lstFromHosts, lstToHosts, cmdSwitchQB, cmdShow, txtMsg},
+        [access = Access::Of(session_), code] { return ReadServerHosts(access, code); },
+        [this](const Outcome<QStringList>& hosts) {
+            if (hosts.isFailed()) {
+                ShowDBError(hosts.failure());
+                return;
+            }
+            lstFromHosts->addItems(hosts.value());
+            lstToHosts->addItems(hosts.value());
+        });
 }
 
 void frmServers::lstFromHosts_Click() {
@@ -222,33 +239,61 @@ void frmServers::cmdSwitchQB_Click() {
         const QString key = ServerCodeKey(sCode);
         if (key.isEmpty()) {
             MsgBox(QStringLiteral("Please choose server type"), vbOKOnly);
-        } else {
-            const long users = UsersOnHost(session_.cnCurrent, key, source);
-            if (users == 0) {
-                MsgBox(QStringLiteral("There are no users currently assigned to this host"),
-                       vbOKOnly, kFirmTitle);
-                return;
-            }
-            if (MsgBox(QStringLiteral("This will move ") + QString::number(users) +
-                           QStringLiteral(" users from") + kCrLf + source + QStringLiteral(" to ") +
-                           target + kCrLf + QStringLiteral("Proceed ? "),
-                       vbYesNo, kFirmTitle) != vbYes)
-                return;
-            Transaction move(session_.cnCurrent);
-            const long moved = MoveUsersToHost(session_.cnCurrent, key, source, target);
-            InsertAudit(session_, AuditServerSettings,
-                        QStringLiteral("Moved ") + QString::number(moved) +
-                            QStringLiteral(" users' ") + key + QStringLiteral(" from ") + source +
-                            QStringLiteral(" to ") + target);
-            move.commit();
+            AfterSwitch();
+            return;
         }
-        if (!txtHost->text().isEmpty() || !txtHostFrom->text().isEmpty()) {
-            LoadHosts();
-            txtHost->clear();
-            txtHostFrom->clear();
-        }
+        work_->start(
+            moveControls(),
+            [access = Access::Of(session_), key, source] {
+                return CountUsersOnHost(access, key, source);
+            },
+            [this, key, source, target](const Outcome<long>& users) {
+                if (users.isFailed()) {
+                    ShowErrorNumber(users.failure());
+                    return;
+                }
+                ConfirmSwitch(key, source, target, users.value());
+            });
     } catch (const std::exception& error) {
         ShowErrorNumber(error);
+    }
+}
+
+QList<QWidget*> frmServers::moveControls() const {
+    return {cmdSwitchQB, lstServers, lstFromHosts, lstToHosts, txtHostFrom, txtHost};
+}
+
+void frmServers::ConfirmSwitch(const QString& key, const QString& source, const QString& target,
+                               long users) {
+    if (users == 0) {
+        MsgBox(QStringLiteral("There are no users currently assigned to this host"), vbOKOnly,
+               kFirmTitle);
+        return;
+    }
+    if (MsgBox(QStringLiteral("This will move ") + QString::number(users) +
+                   QStringLiteral(" users from") + kCrLf + source + QStringLiteral(" to ") +
+                   target + kCrLf + QStringLiteral("Proceed ? "),
+               vbYesNo, kFirmTitle) != vbYes)
+        return;
+    work_->start(
+        moveControls(),
+        [access = Access::Of(session_), key, source, target] {
+            return MoveHostUsers(access, key, source, target);
+        },
+        [this](const Outcome<long>& moved) {
+            if (moved.isFailed()) {
+                ShowErrorNumber(moved.failure());
+                return;
+            }
+            AfterSwitch();
+        });
+}
+
+void frmServers::AfterSwitch() {
+    if (!txtHost->text().isEmpty() || !txtHostFrom->text().isEmpty()) {
+        LoadHosts();
+        txtHost->clear();
+        txtHostFrom->clear();
     }
 }
 
@@ -257,15 +302,29 @@ void frmServers::SendHostMessage() {
         return;
     if (RefusedMessageText(txtMsg->text()))
         return;
+    const bool quoteServer = bQuoteServer;
+    work_->start(
+        {txtMsg, lstServers, lstFromHosts},
+        [access = Access::Of(session_), quoteServer, host = sMessageHost,
+         since = QDateTime(QDate::currentDate(), QTime(6, 0))] {
+            return ReadHostRecipients(access, quoteServer, host, since);
+        },
+        [this, quoteServer](const Outcome<QStringList>& recipients) {
+            if (recipients.isFailed()) {
+                ShowDBError(recipients.failure());
+                return;
+            }
+            SendToHostUsers(quoteServer, recipients.value());
+        });
+}
+
+void frmServers::SendToHostUsers(bool quoteServer, const QStringList& recipients) {
     try {
-        const QStringList recipients =
-            HostRecipients(session_.cnCurrent, bQuoteServer, sMessageHost,
-                           QDateTime(QDate::currentDate(), QTime(6, 0)));
         const QString text =
             RecipientListEnvelope(recipients, QStringLiteral("%SM|") + Trim(txtMsg->text()));
         const QString question =
-            bQuoteServer ? QStringLiteral("This will send message to current Quote server users")
-                         : QStringLiteral("This will send message to current Executor users");
+            quoteServer ? QStringLiteral("This will send message to current Quote server users")
+                        : QStringLiteral("This will send message to current Executor users");
         if (MsgBox(question, vbInformation + vbOKCancel) != vbOK)
             return;
         ServerMessaging& messaging = Messaging();

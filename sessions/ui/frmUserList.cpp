@@ -1,5 +1,6 @@
 #include "qb/frmUserList.h"
 
+#include "qb/Access.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -8,8 +9,10 @@
 #include "qb/ServerHosts.h"
 #include "qb/Session.h"
 #include "qb/SessionCalls.h"
+#include "qb/SessionOperations.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/WorkstationLocale.h"
 
 #include <QAbstractButton>
@@ -64,7 +67,7 @@ frmUserList::frmUserList(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      session_(session) {
+      session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmUserList"));
     setWindowTitle(QStringLiteral("Users"));
     BuildListView();
@@ -206,36 +209,32 @@ void frmUserList::BuildHostView() {
 
 void frmUserList::Form_Load() {
     mode_ = session_.iUserListMode;
-    try {
-        LoadAdminGroups();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-    }
     if (mode_ == 2) {
         fraListView->hide();
         fraHostView->show();
         lblUsers->hide();
         resize(9615 / 15, 7395 / 15);
         LoadHostUsers();
-    } else {
-        RefreshWhoIsOn();
+        return;
     }
+    // The offices first: only their traders are listed.
+    work_->start(
+        listControls(), [access = Access::Of(session_)] { return ReadUserListOffices(access); },
+        [this](Outcome<TraderOffices> read) {
+            if (read.isFailed()) {
+                ShowDBError(read.failure());
+            } else {
+                // A failed read keeps the traders read before the failure.
+                if (read.value().failure)
+                    ShowDBError(*read.value().failure);
+                model_.setOffices(std::move(read.value().offices));
+            }
+            RefreshWhoIsOn();
+        });
 }
 
-void frmUserList::LoadAdminGroups() {
-    QHash<QString, QString> offices;
-    try {
-        // A trader returned twice keeps its first office.
-        ReadTraderGroups(session_.cnBackup, session_.sAdminUser,
-                         [&offices](const QString& trader, const QString& group) {
-                             if (!offices.contains(trader))
-                                 offices.insert(trader, group);
-                         });
-    } catch (...) {
-        model_.setOffices(std::move(offices)); // the traders read before the failure
-        throw;
-    }
-    model_.setOffices(std::move(offices));
+QList<QWidget*> frmUserList::listControls() const {
+    return {cmdRefresh, cmdClear, cmbOfficeFilter, cmbAppFilter, cmbQSFilter, cmbEXFilter};
 }
 
 // ------------------------------------------------------------ who is on
@@ -244,32 +243,26 @@ void frmUserList::RefreshWhoIsOn() {
     fraListView->setVisible(true);
     resultOpen_ = false;
     resultStarted_ = false;
-    for (QWidget* control : std::initializer_list<QWidget*>{cmdRefresh, cmdClear, cmbOfficeFilter,
-                                                            cmbAppFilter, cmbQSFilter, cmbEXFilter})
+    for (QWidget* control : listControls())
         control->setEnabled(false);
-    query_.start(
-        session_.cnBackup,
-        [](ado::Connection& twin, const std::function<bool(const ado::Rows&)>& onBatch) {
-            return StreamWhoIsOn(twin, onBatch);
-        },
-        [this](const ado::Rows& batch) {
-            try {
-                if (!resultStarted_) {
-                    resultStarted_ = true;
-                    clickedUser_.reset();
-                    model_.beginResult();
-                }
-                model_.appendRows(batch);
-            } catch (const std::exception& error) {
-                query_.cancel();
-                ShowDBError(error, session_.cnBackup);
-            }
-        });
+    query_.start(Access::Of(session_).like(Db::Backup), StreamWhoIsOn,
+                 [this](const ado::Rows& batch) {
+                     try {
+                         if (!resultStarted_) {
+                             resultStarted_ = true;
+                             clickedUser_.reset();
+                             model_.beginResult();
+                         }
+                         model_.appendRows(batch);
+                     } catch (const std::exception& error) {
+                         query_.cancel();
+                         ShowDBError(error);
+                     }
+                 });
 }
 
 void frmUserList::OnRefreshEnd(BackgroundQuery::Outcome outcome) {
-    for (QWidget* control : std::initializer_list<QWidget*>{cmdRefresh, cmdClear, cmbOfficeFilter,
-                                                            cmbAppFilter, cmbQSFilter, cmbEXFilter})
+    for (QWidget* control : listControls())
         control->setEnabled(true);
     model_.showListed(); // also the rows of a load that ended early
     if (outcome == BackgroundQuery::Complete) {
@@ -332,7 +325,7 @@ void frmUserList::ApplyFilters() {
         lblFilter->setText(filters.any() ? QStringLiteral("Yes") : QStringLiteral("No"));
         ShowCounters();
     } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
+        ShowDBError(error);
     }
 }
 
@@ -415,45 +408,52 @@ void frmUserList::closeEvent(QCloseEvent* event) {
 // ------------------------------------------------------------ host view
 
 void frmUserList::LoadHostUsers() {
-    lstUsers->clear();
-    QString code, host;
-    bool loggedOnOnly = false;
+    HostViewQuery query;
     if (QWidget* opener = HostViewOpener()) {
-        code = forms::Property(*opener, "sCode").toString();
-        host = forms::Property(*opener, "sHost").toString();
+        query.code = forms::Property(*opener, "sCode").toString();
+        query.host = forms::Property(*opener, "sHost").toString();
         if (auto* option = opener->findChild<QAbstractButton*>(QStringLiteral("optLoggedOnUsers")))
-            loggedOnOnly = option->isChecked();
+            query.loggedOnOnly = option->isChecked();
     }
+    work_->start(
+        {txtFindName},
+        [access = Access::Of(session_), query] { return ReadHostView(access, query); },
+        [this, loggedOnOnly = query.loggedOnOnly](Outcome<HostViewRead> read) {
+            if (read.isFailed()) {
+                ShowDBError(read.failure());
+                return;
+            }
+            if (read.value().offices.failure)
+                ShowDBError(*read.value().offices.failure);
+            model_.setOffices(std::move(read.value().offices.offices));
+            ShowHostUsers(read.value(), loggedOnOnly);
+        });
+}
+
+void frmUserList::ShowHostUsers(const HostViewRead& read, bool loggedOnOnly) {
+    lstUsers->clear();
     QStringList left{loggedOnOnly ? QStringLiteral("Tovrenta Users Currently Logged On")
                                   : QStringLiteral("All Tovrenta Users")};
-    // The left list keeps itself sorted, its title line among the ids.
-    auto showLeft = [&] {
-        WhoIsOnModel::SortEntries(left);
-        lstUsers->addItems(left);
-        left.clear();
-    };
-    const RowsSoFar<HostUser> tovrenta =
-        TovrentaHostUsers(session_.cnCurrent, code, host, session_.sAdminUser, loggedOnOnly);
-    for (const HostUser& user : tovrenta.rows)
+    for (const HostUser& user : read.tovrenta.rows)
         left << HostLine(user.traderId, user.office);
-    showLeft();
-    if (tovrenta.error) {
-        ShowDBError(*tovrenta.error);
+    // The left list keeps itself sorted, its title line among the ids.
+    WhoIsOnModel::SortEntries(left);
+    lstUsers->addItems(left);
+    if (read.tovrenta.failure) {
+        ShowDBError(*read.tovrenta.failure);
         return;
     }
     lstQBUsers->clear();
     lstQBUsers->addItem(loggedOnOnly ? QStringLiteral("Quellborne Users Currently Logged On")
                                      : QStringLiteral("All Quellborne Users"));
-    const RowsSoFar<HostUser> quellborne =
-        QuellborneHostUsers(session_.cnCurrent, code, host, session_.sAdminUser, loggedOnOnly);
-    for (const HostUser& user : quellborne.rows)
+    for (const HostUser& user : read.quellborne.rows)
         lstQBUsers->addItem(HostLine(user.traderId, user.office));
-    if (quellborne.error) {
-        ShowDBError(*quellborne.error);
+    if (read.quellborne.failure) {
+        ShowDBError(*read.quellborne.failure);
         return;
     }
-    lblQBUsers->setText(QStringLiteral("Total: ") + QString::number(tovrenta.rows.size()) +
-                        QStringLiteral(" / ") + QString::number(quellborne.rows.size()));
+    lblQBUsers->setText(QStringLiteral("Total: ") + QString::number(read.tovrenta.rows.size()) +
+                        QStringLiteral(" / ") + QString::number(read.quellborne.rows.size()));
 }
 
 void frmUserList::FindUser() {

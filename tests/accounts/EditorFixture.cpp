@@ -126,6 +126,7 @@ void EditorTest::pick(QComboBox* combo, const QString& entry) {
     QAbstractItemView* view = combo->view();
     view->setCurrentIndex(view->model()->index(index, 0));
     QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(qbtest::WaitForOperations()); // a list the choice reads again
 }
 
 QWidget* EditorTest::widget(const QString& name) {

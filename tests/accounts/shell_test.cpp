@@ -13,6 +13,7 @@
 #include "qb/frmNewUser.h"
 #include "qb/frmPosition.h"
 #include "qb/frmWebPermissionManager.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -249,23 +250,32 @@ TEST_F(ShellTest, CtrlShiftWNeedsTheMainWindowsRight) {
     e.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(qbtest::WaitForOperations()); // the right is read first
     EXPECT_EQ(forms::Find<frmWebPermissionManager>(), nullptr);
 
     grant("frmMain", "cmdWebPermissionManager");
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier);
     QTest::keyClick(&e, Qt::Key_W, Qt::ShiftModifier);
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(forms::Find<frmWebPermissionManager>(), nullptr);
 
+    // The manager opens modal once the right is in: closed as it shows.
     bool shownModal = false;
-    QTimer::singleShot(0, [&] {
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* manager = forms::Find<frmWebPermissionManager>();
-        ASSERT_NE(manager, nullptr);
-        shownModal = manager->isVisible() && manager->isModal() && manager->parentWidget() == &e;
+        if (!manager || !manager->isVisible())
+            return;
+        shownModal = manager->isModal() && manager->parentWidget() == &e;
         manager->close();
     });
+    poll.start();
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(shownModal);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownModal; }));
+    poll.stop();
+    ASSERT_TRUE(qbtest::WaitForOperations());
     qbtest::TestSession().sWebDB.clear();
 }
 
@@ -301,17 +311,11 @@ TEST_F(ShellTest, AfterABoxTheKeysGoWhereTheAdministratorClicked) {
     EXPECT_EQ(scalar("select Name from tblUser where TraderID = 'ALICE'"), "Alice Smith");
 }
 
-TEST_F(ShellTest, CopySettingsNeedsATrader) {
-    frmUserMgmt& e = editor();
-    dialogs.expect("Please load trader information first");
-    QTest::mouseClick(e.cmdCopySettings, Qt::LeftButton);
-    EXPECT_EQ(dialogs.boxes().back().title, "Nothing to Copy");
-}
-
-TEST_F(ShellTest, ChangePasswordActsOnTheTypedIdOfTheAdministratorsTraders) {
+TEST_F(ShellTest, ChangePasswordActsOnTheLoadedTraderWhateverIsTypedInTheTraderBox) {
     frmUserMgmt& e = editor();
     loadTrader("ALICE");
     int opened = 0;
+    QString boxWhileShown;
     // Runs only inside the dialog's modal loop: stopped unrun when it did not open.
     QTimer closer;
     closer.setSingleShot(true);
@@ -320,20 +324,21 @@ TEST_F(ShellTest, ChangePasswordActsOnTheTypedIdOfTheAdministratorsTraders) {
         EXPECT_EQ(dialog.parentWidget(), &e);
         EXPECT_TRUE(dialog.isModal());
         opened += dialog.isVisible();
+        boxWhileShown = e.txtUser->text(); // the id the dialog resets
         QTest::mouseClick(dialog.cmdExit, Qt::LeftButton);
     });
-    const struct {
-        const char* typed;
-        int opens;
-    } cases[] = {{"bob", 1}, {" BOB ", 1}, {"IVAN", 0}, {"NOBODY", 0}, {"  ", 0}};
-    for (const auto& c : cases) {
+    for (const char* typed : {"bob", " BOB ", "IVAN", "NOBODY", "  "}) {
         opened = 0;
-        e.txtUser->setText(c.typed);
+        boxWhileShown.clear();
+        e.txtUser->setText(typed);
         closer.start(0);
         QTest::mouseClick(e.txtPassword, Qt::LeftButton);
         closer.stop();
-        EXPECT_EQ(opened, c.opens) << c.typed;
+        EXPECT_EQ(opened, 1) << typed;
+        EXPECT_EQ(boxWhileShown, "ALICE") << typed;
+        EXPECT_EQ(e.txtUser->text(), "ALICE") << typed;
     }
+    EXPECT_EQ(e.msUser, "ALICE");
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
@@ -479,13 +484,43 @@ TEST_F(ShellTest, ClosingThroughTheFrameLoadsTheOverviewAndKeepsTheTrader) {
     EXPECT_EQ(valueOf(e.sectionOf<fraOverview>()->lvOverview, "Trader Name"), "Alice Smith");
     EXPECT_FALSE(e.UAPermissions);
 
-    // Shown again: loaded anew, the tree says "(no one)" while the trader stays.
+    // Shown again: loaded anew, with the trader of before everywhere alike.
     e.show();
+    ASSERT_TRUE(qbtest::WaitForOperations()); // its rights
     EXPECT_TRUE(e.isFormLoaded());
-    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "(no one)");
+    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
+    EXPECT_EQ(e.treeUserSettings->currentItem()->text(0), "Overview");
+    EXPECT_TRUE(e.section(10)->isVisible());
+    EXPECT_EQ(e.txtUser->text(), "ALICE");
     EXPECT_EQ(e.msUser, "ALICE");
+    dialogs.expect("Are you sure you want to log this trader off?\r\n\r\nTrader: ALICE", vbNo);
+    click(e.cmdLogoff);
+    dialogs.expect("Are you sure you want to disable ALICE?", vbNo);
+    click(e.cmdDisableID);
     clickNode(1);
     EXPECT_TRUE(e.dictLoadedSections->Exists("LoadUserInfo"));
+}
+
+TEST_F(ShellTest, BeforeAnyTraderTheEmptyAccountFrameShowsAndNothingActsOnATrader) {
+    frmUserMgmt& e = editor();
+    e.show();
+    for (EditorSection* s : e.sections())
+        EXPECT_EQ(s->isVisible(), s->frameId() == 1) << s->objectName().toStdString();
+    const QList<QPushButton*> actOnATrader = {e.cmdLogoff,       e.cmdDisableID, e.cmdRefresh,
+                                              e.cmdCopySettings, e.cmdPositions, e.txtPassword};
+    for (QPushButton* b : actOnATrader)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(e.cmdUpdate->isEnabled());
+    QTest::mouseClick(e.cmdCopySettings, Qt::LeftButton);
+    // An edit of the empty frame has no one to be saved for.
+    QTest::keyClicks(e.control<QLineEdit>("txtName"), "x");
+    EXPECT_FALSE(e.cmdUpdate->isEnabled());
+
+    typeLookup("ALICE");
+    for (QPushButton* b : actOnATrader)
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 TEST_F(ShellTest, TheWindowKeepsOneSizeWhicheverSectionShows) {

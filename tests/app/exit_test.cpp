@@ -5,7 +5,6 @@
 #include "qbtest/WindowWalk.h"
 #include "qbtest/Windows.h"
 
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -13,28 +12,12 @@
 
 using namespace qbtest;
 
-namespace {
-
-// The account editor gets a second view with ALICE looked up, so the buttons
-// that act on a trader open their dialogs.
-bool lookUpAlice(QWidget& window, int view) {
-    if (window.objectName() != QLatin1String("frmUserMgmt") || view != 1)
-        return false;
-    auto* box = window.findChild<QLineEdit*>(QStringLiteral("txtUser"));
-    box->clear();
-    QTest::keyClicks(box, QStringLiteral("ALICE"));
-    QTest::keyClick(box, Qt::Key_Return);
-    return true;
-}
-
-} // namespace
-
 TEST(ConsoleExit, ExitUnloadsEveryWindowLeftOpenOrClosed) {
     DemoConsole console;
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     WalkOptions options;
-    options.nextView = lookUpAlice;
+    options.nextView = LookUpAliceInEditor;
     int count = 0;
     options.leave = [&count](const WalkedWindow& shown) {
         // The editor stays open over the dialogs it owns, as in the steps

@@ -1,8 +1,8 @@
 // Every window of the demo, opened as a user opens it on the console's
 // 1280x1024 screen, reads whole at its default size: no control shows its
 // text cut, no window is larger than the screen, lists grow with their
-// windows, texts stand out from coloured fills, and each Alt letter belongs to
-// one control.
+// windows, texts stand out from coloured fills, each Alt letter belongs to
+// one control, and Escape closes each dialog.
 #include "qb/Dialogs.h"
 #include "qb/frmTradeList.h"
 #include "qbtest/DemoConsole.h"
@@ -88,12 +88,15 @@ TEST(ReadableWindows, EveryWindowReadsWholeAtItsDefaultSizeOnTheConsolesScreen) 
             if (!problems.contains(line))
                 problems.append(line);
     };
+    QStringList dialogs; // the names of the dialogs the walk met
     qbtest::WalkOptions options;
     options.nextView = nextView;
     options.skip = {QStringLiteral("frmPleaseWait.btnCancel")};
     const qbtest::WalkResult walked = qbtest::WalkWindows(
         *console.mainWindow(),
         [&](const qbtest::WalkedWindow& shown) {
+            if (shown.dialog && !dialogs.contains(shown.name))
+                dialogs.append(shown.name);
             waitForRows(*shown.window);
             note(qbtest::FitProblems(shown.window));
             note(qbtest::MnemonicClashes(shown.window));
@@ -107,4 +110,20 @@ TEST(ReadableWindows, EveryWindowReadsWholeAtItsDefaultSizeOnTheConsolesScreen) 
         EXPECT_TRUE(walked.visited.contains(QString::fromLatin1(name))) << name;
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
                                     << problems.join(QLatin1Char('\n')).toStdString();
+
+    // The walk left each dialog by Escape: only one that asks before it
+    // closes, and heard No, stayed open.
+    for (const char* name :
+         {"frmCommonData", "frmKillSwitch", "frmVevirozurMapping", "frmCreateUser"})
+        EXPECT_TRUE(dialogs.contains(QString::fromLatin1(name))) << name;
+    QStringList stayed;
+    for (const QString& path : walked.escapeKeptOpen)
+        if (!path.endsWith(QLatin1String(">frmCreateUser")))
+            stayed.append(path);
+    EXPECT_TRUE(stayed.isEmpty()) << stayed.size() << " dialogs stayed open:\n"
+                                  << stayed.join(QLatin1Char('\n')).toStdString();
+    if (walked.escapeKeptOpen.size() > stayed.size()) {
+        EXPECT_TRUE(console.dialogs().texts().contains(
+            QStringLiteral("Are you sure you want to close this form?")));
+    }
 }

@@ -10,6 +10,7 @@
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
 #include "qbtest/Operations.h"
+#include "qbtest/ProgramFolder.h"
 #include "qbtest/TestSession.h"
 
 #include <QTemporaryDir>
@@ -44,7 +45,8 @@ protected:
     void registerScrambler() {
         const std::string key = "Software\\Classes\\CLSID\\" +
                                 qb::com::guidToString(CLSID_Scrambler) + "\\InprocServer32";
-        SetRegistryText(HKEY_CURRENT_USER, key.c_str(), "", QStringLiteral(QB_MASKWEAVE_PATH));
+        SetRegistryText(HKEY_CURRENT_USER, key.c_str(), "",
+                        qbtest::NextToProgram(QB_MASKWEAVE_PATH));
     }
     void setUserSetting(const char* name, const QString& value) {
         SetRegistryText(HKEY_CURRENT_USER, kUserAdminSection, name, value);

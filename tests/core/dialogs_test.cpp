@@ -2,6 +2,7 @@
 #include "qb/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -116,6 +117,21 @@ TEST(QtDialogs, InputBoxGivesTheTypedTextOrNothingAfterCancel) {
     });
     EXPECT_EQ(InputBox("Name?"), "");
     EXPECT_EQ(title, "QuellborneAdmin");
+}
+
+TEST(QtDialogs, SaveDialogShowsEachFilterWithItsPatternsOnce) {
+    UseQtDialogs use;
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->nameFilters();
+        dialog->reject();
+    });
+    FileDialogRequest request;
+    request.filter = QStringLiteral("PDF file (*.pdf)|*.pdf|Texts|*.txt;*.log");
+    EXPECT_EQ(dialogs().saveFileName(request), std::nullopt);
+    EXPECT_EQ(shown, (QStringList{"PDF file (*.pdf)", "Texts (*.txt *.log)"}));
 }
 
 TEST(ScriptedDialogs, InputBoxesAnswerFromTheQueueAndAnUnexpectedOneFails) {

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFormLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -135,7 +136,7 @@ TEST_F(KeyTypingTest, ABoxOfSomeCharactersTakesOnlyAPasteOfThem) {
     EXPECT_EQ(dialogs.beeps(), 2);
     paste(box, ".5");
     EXPECT_EQ(box->text(), "12.5");
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // a control character
+    QTest::keyClick(box, Qt::Key_B, Qt::ControlModifier); // a control character that edits nothing
     EXPECT_EQ(dialogs.beeps(), 3);
 
     // RefusedKey, in a window's own filter, weighs a paste's text the same way.
@@ -145,6 +146,61 @@ TEST_F(KeyTypingTest, ABoxOfSomeCharactersTakesOnlyAPasteOfThem) {
     QApplication::clipboard()->setText("4-2");
     EXPECT_TRUE(RefusedKey(&pasteKey, "0123456789"));
     EXPECT_EQ(dialogs.beeps(), 4);
+}
+
+TEST_F(KeyTypingTest, TheEditingKeysWorkInABoxOfSomeCharacters) {
+    TakeOnly(box, "0123456789");
+    box->setText("250");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "300");
+    EXPECT_EQ(box->text(), "300");
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "300");
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "300");
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_Backspace, Qt::ControlModifier); // the word before the caret
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(dialogs.beeps(), 0);
+
+    // RefusedKey, in a window's own filter, lets them through too, and Enter
+    // and Escape, which belong to the window.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    } passing[] = {
+        {Qt::Key_A, Qt::ControlModifier, "\x01"}, {Qt::Key_C, Qt::ControlModifier, "\x03"},
+        {Qt::Key_X, Qt::ControlModifier, "\x18"}, {Qt::Key_Z, Qt::ControlModifier, "\x1a"},
+        {Qt::Key_Return, Qt::NoModifier, "\r"},   {Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+    };
+    for (const auto& k : passing) {
+        QKeyEvent key(QEvent::KeyPress, k.key, k.modifiers, QString::fromLatin1(k.text));
+        EXPECT_FALSE(RefusedKey(&key, "0123456789")) << k.key;
+    }
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
+    EXPECT_TRUE(RefusedKey(&letter, "0123456789"));
+    EXPECT_EQ(dialogs.beeps(), 1);
+}
+
+TEST_F(KeyTypingTest, CapitalsAndBlanksHoldHoweverTheTextComes) {
+    TypeInCapitals(box);
+    DropBlanks(box);
+    box->setFocus();
+    QTest::keyClicks(box, "al");
+    // Alt with a letter that no control takes types nothing.
+    QTest::keyClick(box, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(box->text(), "AL");
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("i ce"));
+    QApplication::sendEvent(box, &composed);
+    EXPECT_EQ(box->text(), "ALICE");
+    box->setText(QStringLiteral("nora")); // a stored value shows as it is
+    EXPECT_EQ(box->text(), "nora");
+    EXPECT_EQ(dialogs.beeps(), 0);
 }
 
 TEST_F(KeyTypingTest, ANumberBoxRefusesAKeyOrPasteThatLeavesNoBeginningOfANumber) {

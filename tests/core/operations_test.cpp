@@ -4,6 +4,7 @@
 #include "qb/WindowWork.h"
 #include "qbtest/Operations.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -53,6 +54,33 @@ TEST(OperationsTest, OutcomeReachesTheGuardsThreadAndAFailureCarriesItsError) {
     ASSERT_TRUE(failed && failed->isFailed());
     EXPECT_EQ(failed->failure().number, -7);
     EXPECT_EQ(failed->failure().description, "no table");
+}
+
+TEST(OperationsTest, ReportsComeInOrderBeforeTheOutcomeAndOnlyWhileTheGuardExists) {
+    QObject guard;
+    QStringList seen;
+    const auto report = async::Reporter<QString>(&guard, [&](const QString& step) {
+        EXPECT_EQ(QThread::currentThread(), guard.thread());
+        seen << step;
+    });
+    async::Run(
+        &guard,
+        [report] {
+            for (const char* step : {"one", "two", "three"})
+                report(QString::fromLatin1(step));
+            return Outcome<>::Done();
+        },
+        [&](Outcome<>) { seen << "end"; });
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(seen, (QStringList{"one", "two", "three", "end"}));
+
+    auto gone = std::make_unique<QObject>();
+    bool shown = false;
+    const auto late = async::Reporter<int>(gone.get(), [&](int) { shown = true; });
+    gone.reset();
+    late(1);
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_FALSE(shown);
 }
 
 TEST(OperationsTest, OutcomeOfAGoneGuardIsDropped) {
@@ -106,6 +134,38 @@ TEST(OperationsTest, HeldControlsWaitAndTheWindowShowsItIsBusy) {
     EXPECT_FALSE(work.busy());
 }
 
+// The held button pressed by the keyboard keeps its place in the tab order:
+// it takes the focus back, unless the administrator moved it meanwhile.
+TEST(OperationsTest, AHeldControlTakesTheFocusBackUnlessItWasMovedMeanwhile) {
+    QWidget window;
+    auto* save = new QPushButton(&window);
+    new QLineEdit(&window); // where the focus goes while the button is off
+    auto* other = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    WindowWork work(&window);
+    for (bool moved : {false, true}) {
+        save->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), save);
+        Gate gate;
+        work.start(
+            {save},
+            [&] {
+                gate.pass();
+                return Outcome<>::Done();
+            },
+            [](Outcome<>) {});
+        EXPECT_NE(QApplication::focusWidget(), save);
+        if (moved)
+            other->setFocus();
+        gate.release();
+        ASSERT_TRUE(qbtest::WaitForOperations());
+        EXPECT_EQ(QApplication::focusWidget(), moved ? static_cast<QWidget*>(other) : save)
+            << moved;
+    }
+}
+
 TEST(OperationsTest, ANamedOperationReplacesTheOneStillRunning) {
     QWidget window;
     WindowWork work(&window);
@@ -124,6 +184,23 @@ TEST(OperationsTest, ANamedOperationReplacesTheOneStillRunning) {
     first.release();
     ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(shown, QStringList{"BOB"});
+}
+
+// A wait of the window's own holds its controls while its ticket is kept; a
+// holder tells a kept ticket from a dropped one by testing it.
+TEST(OperationsTest, AKeptWaitTicketHoldsUntilItIsDropped) {
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    WindowWork work(&window);
+    std::shared_ptr<void> ticket = work.wait({box});
+    EXPECT_TRUE(ticket);
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_TRUE(work.busy());
+    EXPECT_FALSE(async::Idle());
+    ticket.reset();
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_FALSE(work.busy());
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The settings tool against settings files it cannot use: it ends with a
 // message naming the file (and the line), leaves the file alone, and neither
 // crashes nor hangs.
+#include "qbtest/ProgramFolder.h"
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -22,7 +23,7 @@ Outcome runTool(const QString& registry, const QStringList& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUELLBORNE_REGISTRY", registry);
     tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(QB_SETTINGS_TOOL), args);
+    tool.start(qbtest::NextToProgram(QB_SETTINGS_TOOL), args);
     tool.closeWriteChannel();
     const bool finished = tool.waitForFinished(60000); // a guard, not a measure
     if (!finished)

@@ -1,6 +1,7 @@
 #include "CreationFixture.h"
 
 #include "qb/TraderSourceCombo.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@ void CreationTest::SetUp() {
     CoreDbTest::SetUp();
     qbtest::TestSession().sWebDB =
         db().connectionString(); // a database that opens; the run tests give the web one
+    qbtest::TestSession().sProductionDB = db().connectionString();
+    qbtest::TestSession().sReplicationDB = db().connectionString();
     seedTwoAdministrators();
     db().exec(R"(
         insert into tblUser (TraderID, AccountCode, Firm, Name) values
@@ -50,6 +53,8 @@ void StubProcedure(qbtest::TestDatabase& on, const QString& procedure, const QSt
 void CreationTest::TearDown() {
     window_.reset();
     qbtest::TestSession().sWebDB.clear();
+    qbtest::TestSession().sProductionDB.clear();
+    qbtest::TestSession().sReplicationDB.clear();
     CoreDbTest::TearDown();
 }
 
@@ -59,6 +64,7 @@ frmCreateUser& CreationTest::window() {
         window_->show();
         window_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        EXPECT_TRUE(qbtest::WaitForOperations());
     }
     return *window_;
 }
@@ -100,6 +106,7 @@ void CreationTest::addId(const IdData& data) {
         QTest::mouseClick(d.OKButton, Qt::LeftButton);
     });
     QTest::mouseClick(window().cmdAddUserID, Qt::LeftButton);
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 QStringList CreationTest::rowsOfList() {

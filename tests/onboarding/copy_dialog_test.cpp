@@ -2,6 +2,7 @@
 #include "CreationFixture.h"
 #include "qb/Forms.h"
 #include "qb/diaCopy.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QCheckBox>
@@ -37,6 +38,7 @@ protected:
             dialog_ = &forms::Load<diaCopy>();
             dialog_->sourceTrader = source;
             dialog_->show();
+            EXPECT_TRUE(qbtest::WaitForOperations());
         }
         return *dialog_;
     }
@@ -88,6 +90,7 @@ protected:
         dialogs.expect(kQuestion, vbYes);
         dialogs.expect(completes ? kCopyCompleted : kCopyFailed);
         QTest::mouseClick(dialog().OKButton, Qt::LeftButton);
+        EXPECT_TRUE(qbtest::WaitForOperations());
     }
 
     QPointer<diaCopy> dialog_;
@@ -306,6 +309,7 @@ TEST_F(CopyDialogTest, EachCallIsJudgedAndAFailedRunEndsWithoutAudit) {
             dialogs.answer();
         dialogs.expect(c.done ? kCopyCompleted : kCopyFailed);
         QTest::mouseClick(d.OKButton, Qt::LeftButton);
+        ASSERT_TRUE(qbtest::WaitForOperations());
         if (errorBox) {
             const qb::test::RecordedBox& box = dialogs.boxes()[dialogs.boxes().size() - 2];
             EXPECT_TRUE(box.text.startsWith("The following Error occurred:"))
@@ -349,9 +353,11 @@ TEST_F(CopyDialogTest, CloseEscAndTheCloseBoxUnloadAndAFailedLoadOpensNothing) {
     }
     db().exec("drop function usp_GetQBCategoryNames");
     dialogs.answer();
-    QPointer<diaCopy> d = &dialog();
+    QPointer<diaCopy> d = &forms::Load<diaCopy>();
+    d->show();
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
-    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(d.isNull() || !d->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(d.isNull());
 }

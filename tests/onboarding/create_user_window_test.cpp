@@ -1,6 +1,7 @@
 // The trader creation window and its id dialog.
 #include "CreationFixture.h"
 #include "qb/TraderSourceCombo.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -350,6 +351,7 @@ TEST_F(CreationTest, CloseAsksAndTheCloseBoxDoesNot) {
     QTest::mouseClick(window().Command2, Qt::LeftButton);
     EXPECT_EQ(dialogs.boxes().back().title, "Confirm Close");
     EXPECT_TRUE(window().isVisible());
+    dialogs.expect("Are you sure you want to close this form?", vbNo); // Escape is Close
     QTest::keyClick(&window(), Qt::Key_Escape);
     EXPECT_TRUE(window().isVisible());
     dialogs.expect("Are you sure you want to close this form?", vbYes);
@@ -369,6 +371,7 @@ TEST_F(CreationTest, AFailedCategoryLoadOrATwiceNamedCategoryClosesTheWindowAtLo
     dialogs.expect(errorBoxText(457, "This key is already associated with an element of this "
                                      "collection"));
     frmCreateUser w(qbtest::TestSession());
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_TRUE(w.loadFailed());
     EXPECT_EQ(w.exec(), QDialog::Rejected);
     EXPECT_FALSE(w.isVisible());

@@ -1,6 +1,7 @@
 // The run behind "Create IDs": its checks, confirmations, steps and endings.
 #include "CreationFixture.h"
 #include "qb/TraderSourceCombo.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestDatabase.h"
 #include "qbtest/TestSession.h"
 
@@ -37,7 +38,7 @@ protected:
             return;
         historic_ = std::make_unique<qbtest::TestDatabase>("backoffice");
         web_ = std::make_unique<qbtest::TestDatabase>("webperms");
-        session().cnHistoric = historic_->connect();
+        session().sHistoricDB = historic_->connectionString();
         session().sWebDB = web_->connectionString();
         db().exec(R"(
             insert into tblBrokerageAccount (TraderID, traderAccount, subcat) values ('ALICE', '4AL1', 'std');
@@ -52,7 +53,7 @@ protected:
     }
     void TearDown() override {
         window_.reset();
-        session().cnHistoric = ado::Connection();
+        session().sHistoricDB.clear();
         web_.reset();
         historic_.reset();
         CreationTest::TearDown();
@@ -80,12 +81,14 @@ protected:
     void createIds(const char* ending) {
         dialogs.answer(vbYes).answer(vbYes).expect(ending);
         QTest::mouseClick(window().cmdCreateID, Qt::LeftButton);
+        EXPECT_TRUE(qbtest::WaitForOperations());
     }
     // The same for a run that fails: answers its closing box and gives what
     // that box says after the failure text.
     QString createIdsFailing() {
         dialogs.answer(vbYes).answer(vbYes).answer();
         QTest::mouseClick(window().cmdCreateID, Qt::LeftButton);
+        EXPECT_TRUE(qbtest::WaitForOperations());
         return failureDetail();
     }
     QString failureDetail() {
@@ -95,19 +98,8 @@ protected:
         EXPECT_EQ(dialogs.boxes().back().title, "Operation Failed");
         return text.mid(head.size());
     }
-    QStringList webColumn(const QString& sql) {
-        QStringList out;
-        for (ado::Recordset rs = cnDBWebOf().execute(sql); !rs.eof(); rs.moveNext())
-            out << rs.field(0).text();
-        return out;
-    }
-    ado::Connection& cnDBWebOf() { return window().cnDBWeb; }
-    QStringList historicColumn(const QString& sql) {
-        QStringList out;
-        for (ado::Recordset rs = session().cnHistoric.execute(sql); !rs.eof(); rs.moveNext())
-            out << rs.field(0).text();
-        return out;
-    }
+    QStringList webColumn(const QString& sql) { return web_->ownerColumn(sql); }
+    QStringList historicColumn(const QString& sql) { return historic_->ownerColumn(sql); }
 
     std::unique_ptr<qbtest::TestDatabase> historic_;
     std::unique_ptr<qbtest::TestDatabase> web_;
@@ -173,7 +165,14 @@ TEST_F(CreationTest, TheChecksRefuseInTheirOrderAndNoWritesNothing) {
          "Please specify the password of the new trader ids"},
         {[&] {
              QTest::keyClicks(w.txtPassword, "Pw#7");
-             w.cnDBWeb.close();
+             // Nothing listens there: the web database does not open.
+             session().sWebDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;";
+             dialogs.answer();
+             w.OpenConnection();
+             ASSERT_TRUE(qbtest::WaitForOperations());
+             EXPECT_TRUE(
+                 dialogs.boxes().back().text.startsWith("Connection error to web database.\r\n"));
+             EXPECT_EQ(dialogs.boxes().back().style, vbCritical);
          },
          "The web database is not connected; ids with a primary e-mail cannot be created"},
     };
@@ -181,14 +180,17 @@ TEST_F(CreationTest, TheChecksRefuseInTheirOrderAndNoWritesNothing) {
         step.before();
         dialogs.expect(step.refusal);
         QTest::mouseClick(w.cmdCreateID, Qt::LeftButton);
+        ASSERT_TRUE(qbtest::WaitForOperations());
         EXPECT_EQ(dialogs.boxes().back().title, "Nothing to Create");
         EXPECT_EQ(dialogs.boxes().back().style, vbCritical);
         EXPECT_EQ(log(), "") << step.refusal;
     }
 
-    w.OpenConnection(w.cnDBWeb);
+    session().sWebDB = db().connectionString();
+    w.OpenConnection();
+    ASSERT_TRUE(qbtest::WaitForOperations());
     const QString summary = "The following settings will be used to set up these accounts:\r\n\r\n"
-                            "\tAll traders will be assinged to Chicago\r\n"
+                            "\tAll traders will be assinged to New York\r\n"
                             "\tAccount settings are being copied from ALI\r\n"
                             "\tComm rates are being copied from ALI\r\n"
                             "\tAdmin rebate rates are being copied from BOB\r\n"
@@ -198,11 +200,13 @@ TEST_F(CreationTest, TheChecksRefuseInTheirOrderAndNoWritesNothing) {
                             "\r\nIs this correct?";
     dialogs.expect(summary, vbNo);
     QTest::mouseClick(w.cmdCreateID, Qt::LeftButton);
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(dialogs.boxes().back().style, vbYesNo);
     EXPECT_EQ(dialogs.boxes().back().title, kAppTitle);
     dialogs.expect(summary, vbYes)
         .expect("Once created, trader ids cannot be deleted. Proceed?", vbNo);
     QTest::mouseClick(w.cmdCreateID, Qt::LeftButton);
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(dialogs.boxes().back().style, vbYesNo);
     EXPECT_EQ(log(), "");
     EXPECT_EQ(MousePointer(), vbDefault);
@@ -328,7 +332,7 @@ TEST_F(CreationRunTest, AFailureAtALaterIdKeepsTheEarlierOnesAndEndsTheRun) {
               QStringList{"Created trader id NEW1 from trader id ALICE\r\n"
                           "Set primary email to n1@x.com\r\n"
                           "Set Name to New One\r\n"
-                          "Set Office To Chicago\r\n"});
+                          "Set Office To New York\r\n"});
     EXPECT_EQ(scalar("select AccountCode || ' ' || Name from tblUser where TraderID = 'IVAN'"),
               "DAL01 Ivan Smith");
     EXPECT_EQ(scalar("select count(*) from tblUser where TraderID = 'NEW3'"), "0");
@@ -338,7 +342,7 @@ TEST_F(CreationRunTest, AFailureAtALaterIdKeepsTheEarlierOnesAndEndsTheRun) {
     EXPECT_TRUE(window().cmdCreateID->isEnabled());
 }
 
-// The historic database is locked, the console's server process there ends
+// The historic database is locked, the run's server process there ends
 // while the consent step waits, and no new connection is let in: the run
 // stops at that step. NEWA1's
 // steps on the trading database are undone with it; the e-mail the web
@@ -357,18 +361,37 @@ TEST_F(CreationRunTest, AnIdThatFailsHalfwayIsUndoneOnTheTradingDatabaseAndCreat
     ado::Connection locker = historic_->connect();
     locker.beginTrans();
     locker.execute("lock table tblZarnixConsent in access exclusive mode");
-    const int pid = session().cnHistoric.execute("select pg_backend_pid()").field(0).toInt();
     const auto allowConnections = [&](bool allowed) {
         historic_->cluster().adminExec(QStringLiteral("alter database %1 with allow_connections %2")
                                            .arg(historic_->name(), allowed ? "true" : "false"));
     };
+    dialogs.answer(vbYes).answer(vbYes).answer();
+    QTest::mouseClick(window().cmdCreateID, Qt::LeftButton);
+    // The run's consent step waits on the lock: no new session is let in,
+    // and its server process ends.
+    ado::Connection admin = historic_->cluster().adminConnect();
+    int pid = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            ado::Recordset rs = admin.execute(
+                "select l.pid from pg_locks l join pg_database d on d.oid = l.database "
+                "where not l.granted and d.datname = ?",
+                {historic_->name()});
+            pid = rs.eof() ? 0 : rs.field(0).toInt();
+            return pid != 0;
+        },
+        60000));
+    // Meanwhile the log shows each step that ended, and the run's buttons wait.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return log().endsWith("\nUpdating consent table for NEWA1...");
+    })) << log().toStdString();
+    EXPECT_FALSE(window().cmdCreateID->isEnabled());
     allowConnections(false);
-    qbtest::BackendEnder ender(historic_->cluster(), pid);
-    const QString detail = createIdsFailing();
-    ender.wait();
+    EXPECT_TRUE(admin.execute("select pg_terminate_backend(?)", {pid}).field(0).toBool());
+    ASSERT_TRUE(qbtest::WaitForOperations());
     locker.rollbackTrans();
     allowConnections(true);
-    ASSERT_TRUE(ender.ended());
+    const QString detail = failureDetail();
 
     const QString notCreated = "Trader id NEWA1 was not created: nothing of it was kept in the "
                                "trading database; its primary email a1@x.com is set in the web "
@@ -404,6 +427,37 @@ TEST_F(CreationRunTest, AnIdThatFailsHalfwayIsUndoneOnTheTradingDatabaseAndCreat
     EXPECT_TRUE(audits[1].startsWith("Created trader id NEWA1 from trader id ALICE\r\n"));
     EXPECT_EQ(historicColumn("select TraderID from tblZarnixConsent"), QStringList{"NEWA1"});
     EXPECT_TRUE(IsAllowedTrader(session(), "NEWA1"));
+}
+
+TEST_F(CreationRunTest, TheSourcesOfficeIsOfferedAndASecondRunOfAnIdSaysItExists) {
+    frmCreateUser& w = window();
+    EXPECT_EQ(w.cboOffice->currentText(), "Chicago"); // the first while no source is chosen
+    pickSource(w.cboAccountTraders, "ALICE");
+    EXPECT_EQ(w.cboOffice->currentText(), "New York");
+    pickSource(w.cboAccountTraders, "BOB");
+    EXPECT_EQ(w.cboOffice->currentText(), "Chicago");
+    pickSource(w.cboAccountTraders, "ALICE");
+    EXPECT_EQ(w.cboOffice->currentText(), "New York");
+    // An office the administrator chose stays whatever the source.
+    w.cboOffice->setFocus();
+    QTest::keyClick(w.cboOffice, Qt::Key_Up);
+    EXPECT_EQ(w.cboOffice->currentText(), "Chicago");
+    pickSource(w.cboAccountTraders, "ALI");
+    EXPECT_EQ(w.cboOffice->currentText(), "Chicago");
+    addId({"ZED01", "Zed One", "z1@x.com", "", "", "", "", ""});
+    QTest::keyClicks(w.txtPassword, "Pw#7secret");
+    createIds(kCompleted);
+    EXPECT_EQ(scalar("select AccountCode from tblUser where TraderID = 'ZED01'"), "CHI01");
+
+    const QString logged = log();
+    const QString audits = scalar("select count(*) from tblAudit");
+    dialogs.expect("Trader id ZED01 already exists: remove it from the list before you create "
+                   "the others.");
+    QTest::mouseClick(w.cmdCreateID, Qt::LeftButton);
+    EXPECT_EQ(dialogs.boxes().back().title, "Nothing to Create");
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbCritical);
+    EXPECT_EQ(log(), logged);
+    EXPECT_EQ(scalar("select count(*) from tblAudit"), audits);
 }
 
 TEST_F(CreationRunTest, EachStepAcceptsItsOwnReturnValuesAndFailsOnAWarning) {
@@ -493,6 +547,7 @@ TEST_F(CreationRunTest, EachStepAcceptsItsOwnReturnValuesAndFailsOnAWarning) {
                 }
             };
             QTest::mouseClick(w.cmdCreateID, Qt::LeftButton);
+            ASSERT_TRUE(qbtest::WaitForOperations());
             dialogs.onBox = nullptr;
             failureDetail();
             const test::RecordedBox& error = dialogs.boxes()[dialogs.boxes().size() - 2];

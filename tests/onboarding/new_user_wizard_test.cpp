@@ -1,6 +1,7 @@
 // The single-id wizard: its checks, the creation and its reset.
 #include "CreationFixture.h"
 #include "qb/frmNewUser.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QCheckBox>
@@ -39,6 +40,7 @@ protected:
         if (!wizard_) {
             wizard_ = std::make_unique<frmNewUser>(qbtest::TestSession());
             wizard_->show();
+            EXPECT_TRUE(qbtest::WaitForOperations());
         }
         return *wizard_;
     }
@@ -54,6 +56,7 @@ protected:
     void submit(const QString& expected, int icon = vbCritical) {
         dialogs.expect(expected);
         QTest::mouseClick(wizard().cmdSubmit, Qt::LeftButton);
+        EXPECT_TRUE(qbtest::WaitForOperations());
         EXPECT_EQ(dialogs.boxes().back().icon(), icon);
         EXPECT_EQ(dialogs.boxes().back().title, kAppTitle);
     }

@@ -202,8 +202,7 @@ TEST(CopyConfirmation, ProceedGivesOneAndEverythingElseStops) {
     {
         dlgCopyConfirmation d;
         d.show();
-        QTest::keyClick(&d, Qt::Key_Escape); // neither button answers Escape or Enter
-        QTest::keyClick(&d, Qt::Key_Return);
+        QTest::keyClick(&d, Qt::Key_Return); // Enter does not proceed
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.OKButton->text(), "Proceed  >>");
         QTest::mouseClick(d.OKButton, Qt::LeftButton);
@@ -212,6 +211,7 @@ TEST(CopyConfirmation, ProceedGivesOneAndEverythingElseStops) {
     }
     const std::function<void(dlgCopyConfirmation&)> stops[] = {
         [](dlgCopyConfirmation& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); },
+        [](dlgCopyConfirmation& d) { QTest::keyClick(&d, Qt::Key_Escape); },
         [](dlgCopyConfirmation& d) { d.close(); },
     };
     for (const auto& stop : stops) {

@@ -1,6 +1,7 @@
 #include "RefdataFixture.h"
 
 #include "qb/Forms.h"
+#include "qbtest/Operations.h"
 
 #include <QHeaderView>
 
@@ -8,6 +9,7 @@ void RefdataTest::SetUp() {
     QB_REQUIRE_DATABASE();
     CoreDbTest::SetUp();
     session().sProductionDB = db().connectionString();
+    session().sReplicationDB = db().connectionString();
     db().exec("insert into tblAdministrator (adminUser) values ('ADMIN')");
 }
 
@@ -16,8 +18,10 @@ void RefdataTest::TearDown() {
         delete window.data();
     for (QWidget* window : qb::forms::Loaded())
         delete window;
+    EXPECT_TRUE(qbtest::WaitForOperations());
     settle();
     session().sProductionDB.clear();
+    session().sReplicationDB.clear();
     CoreDbTest::TearDown();
 }
 
@@ -68,6 +72,11 @@ QStringList RefdataTest::calls(const QString& procedure) {
 
 void RefdataTest::click(QWidget* button) {
     QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(qbtest::WaitForOperations());
+}
+
+void RefdataTest::waitForWork() {
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 void RefdataTest::clickRow(QTreeWidget* list, QTreeWidgetItem* row) {
@@ -76,6 +85,7 @@ void RefdataTest::clickRow(QTreeWidget* list, QTreeWidgetItem* row) {
     const QRect area = list->visualItemRect(row);
     const int x = list->header()->sectionViewportPosition(0) + list->columnWidth(0) * 2 / 3;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, area.center().y()));
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 QStringList RefdataTest::texts(const QTreeWidget* list, int column) {
@@ -89,4 +99,5 @@ void RefdataTest::settle() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }

@@ -59,20 +59,28 @@ protected:
         });
     }
 
-    // Shows a window made by the test; it is released at the end of the test.
-    template <class W> W* open() {
+    // Shows a window made by the test, once it has loaded; it is released at
+    // the end of the test. The guard is taken before the load: a window that
+    // closes itself as it loads comes back null.
+    template <class W> QPointer<W> openGuarded() {
         W* window = qb::forms::Make<W>(session());
         window->setAttribute(Qt::WA_DeleteOnClose);
         windows_.append(window);
+        QPointer<W> guard(window);
         window->show();
-        return window;
+        waitForWork();
+        return guard;
     }
+    template <class W> W* open() { return openGuarded<W>().data(); }
 
+    // Clicks, then waits for what the click started.
     static void click(QWidget* button);
+    // Waits for the operations started so far, and for what their outcomes start.
+    static void waitForWork();
     // Clicks a list's row as the administrator does.
     static void clickRow(QTreeWidget* list, QTreeWidgetItem* row);
     static QStringList texts(const QTreeWidget* list, int column = 0);
-    // Deferred deletions and queued calls run.
+    // Deferred deletions and queued calls run, and the operations they started.
     static void settle();
 
 private:

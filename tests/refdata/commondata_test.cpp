@@ -3,6 +3,7 @@
 #include "qb/frmKeyValueEditor.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace qb;
@@ -53,7 +54,7 @@ protected:
 } // namespace
 
 TEST_F(CommonDataTest, ListsEveryPairTrimmedAndButtonsNeedTheRight) {
-    frmCommonData* window = open<frmCommonData>();
+    QPointer<frmCommonData> window = open<frmCommonData>();
     EXPECT_EQ(texts(window->ListView_CommonData),
               QStringList({"ConfigServers", "UA_LockedVersion"}));
     EXPECT_EQ(texts(window->ListView_CommonData, 1), QStringList({"127.0.0.2", "5.6.0"}));
@@ -62,7 +63,7 @@ TEST_F(CommonDataTest, ListsEveryPairTrimmedAndButtonsNeedTheRight) {
     EXPECT_FALSE(window->cmdRemove_CommonData->isEnabled());
     EXPECT_TRUE(window->cmdClose_CommonData->isEnabled());
     click(window->cmdClose_CommonData);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window.isNull() || !window->isVisible()); // closing may unload it
 
     frmCommonData* allowed = openWithRight();
     EXPECT_TRUE(allowed->cmdAdd_CommonData->isEnabled());

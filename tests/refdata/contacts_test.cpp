@@ -32,6 +32,7 @@ protected:
     static void choose(frmContacts* window, QAction* command) {
         QTest::mouseClick(window->menuBar, Qt::LeftButton, {},
                           window->menuBar->actionGeometry(command).center());
+        settle();
     }
 
     static void answerPrompt(const QString& typed, bool ok = true) {
@@ -51,6 +52,7 @@ protected:
         window.contactName = id;
         window.formMode = mode;
         window.show();
+        waitForWork();
         return &window;
     }
 
@@ -241,7 +243,8 @@ TEST_F(ContactsTest, NewContactIsAddedWithItsPasswordEncrypted) {
 }
 
 TEST_F(ContactsTest, WithoutTheKeyNothingIsStoredInClear) {
-    cn().execute("set qb.contacts_key = ''");
+    db().cluster().adminExec("alter database " + db().name() + " set qb.contacts_key = ''");
+    ado::ClosePooledSessions(); // the window's connections are new sessions
     frmContactDetails* window = details("", 1);
     QTest::keyClicks(window->txtContactID, "NOKEY");
     QTest::keyClicks(window->txtPassword, "Clear#1");

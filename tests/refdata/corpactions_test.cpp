@@ -193,6 +193,20 @@ TEST_F(CorporateActionsTest, NoAtTheUnreachableHostAppliesNothing) {
     EXPECT_EQ(form->lvwActions->topLevelItemCount(), 3);
 }
 
+// Each Charting connection is logged as it is made: the question about the
+// one that failed comes with the earlier ones already in the log.
+TEST_F(CorporateActionsTest, TheLogShowsEachConnectionBeforeTheRunAsks) {
+    frmCorporateActions* form = window();
+    check(form, {"HALO"});
+    QStringList logAtBox;
+    dialogs.onBox = [&](const test::RecordedBox&) { logAtBox = logLines(form); };
+    dialogs.expect(unreachable(kUnreachable), vbNo);
+    click(form->cmdApprove);
+    dialogs.onBox = nullptr;
+    EXPECT_EQ(logAtBox, QStringList({connected(*chart1), connected(*chart2)}));
+    EXPECT_TRUE(form->cmdApprove->isEnabled());
+}
+
 TEST_F(CorporateActionsTest, ApprovedActionsChangeEveryListedDatabase) {
     session().aChartingDatabases = {hostOf(*chart1), "", hostOf(*chart2)};
     frmCorporateActions* form = window();

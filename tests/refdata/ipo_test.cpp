@@ -2,7 +2,9 @@
 #include "qb/WorkstationLocale.h"
 #include "qb/frmIPO.h"
 
+#include <QClipboard>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -55,6 +57,50 @@ TEST_F(IpoTest, BlanksAndListedSymbolsAreRefused) {
     ASSERT_EQ(ipo->lvIPO->selectedItems().size(), 1);
     EXPECT_EQ(ipo->lvIPO->selectedItems().first()->text(0), "brvx");
     EXPECT_EQ(count("select count(*) from tblIPO"), 2);
+}
+
+// The box takes only what a symbol holds, typed or pasted; a text that got
+// in otherwise is refused at Add. Nothing else is stored.
+TEST_F(IpoTest, TheSymbolBoxRefusesWhatASymbolCannotHold) {
+    spyOn("UAD_InsertIPOStock_V2", "Stock varchar(35), IPODate timestamp, out return_value integer",
+          "", "Stock, IPODate");
+    const QString rule = "A symbol holds only the capitals A to Z, the digits 0 to 9 and "
+                         ". / - ! ^ + = # $ &";
+    frmIPO* ipo = window();
+    ipo->txtSymbol->setFocus();
+    for (const char* pasted : {"X'; DROP TABLE TBLUSER; --", "Z\u00dcRICH", "AB\tC", "AB\nC"}) {
+        SCOPED_TRACE(pasted);
+        ipo->txtSymbol->setText("Q");
+        const int boxes = int(dialogs.boxes().size()), beeps = dialogs.beeps();
+        QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        if (QString::fromUtf8(pasted).at(2).isPrint())
+            dialogs.expect(rule);
+        QTest::keyClick(ipo->txtSymbol, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(ipo->txtSymbol->text(), "Q");
+        EXPECT_EQ(int(dialogs.boxes().size()) - boxes + dialogs.beeps() - beeps, 1);
+    }
+    type(ipo, "b");
+    dialogs.expect(rule).expect(rule);
+    for (const QString& key : {QString(";"), QString::fromUtf8("\u00fc")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QApplication::sendEvent(ipo->txtSymbol, &press);
+    }
+    QApplication::clipboard()->setText("rk/a- ");
+    QTest::keyClick(ipo->txtSymbol, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ipo->txtSymbol->text(), "BRK/A- ");
+
+    // Blanks inside, or any other character, set by other means: refused at Add.
+    ipo->txtSymbol->setText("B RK");
+    dialogs.expect(rule);
+    click(ipo->cmdAdd);
+    EXPECT_EQ(dialogs.boxes().back().title, "Nothing to Add");
+    EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+    EXPECT_TRUE(calls("UAD_InsertIPOStock_V2").isEmpty());
+
+    ipo->txtSymbol->setText(" BRK/A- ");
+    dialogs.expect("Are you sure you want to add IPO entry for BRK/A-?", vbYes);
+    click(ipo->cmdAdd);
+    EXPECT_EQ(calls("UAD_InsertIPOStock_V2").size(), 1);
 }
 
 TEST_F(IpoTest, NoCallsNothing) {

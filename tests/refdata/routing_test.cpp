@@ -168,7 +168,7 @@ TEST_F(RoutingTest, ALoadFailureClosesThisWindowOnly) {
                                  "(OrderRoutes varchar) language sql as $$ select %1::varchar $$")
                       .arg(c.route));
         dialogs.answer(vbOK);
-        QPointer<frmOrderRouting> w = open<frmOrderRouting>();
+        QPointer<frmOrderRouting> w = openGuarded<frmOrderRouting>();
         settle();
         EXPECT_TRUE(w.isNull()) << c.route;
         EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));

@@ -159,6 +159,7 @@ TEST_F(ShortSaleTest, DeleteAndRestoreStockAreReachedByTheKeyboard) {
     ASSERT_EQ(QApplication::focusWidget(), list->cmdDeleteStock);
     dialogs.expect("Deleted stock - please reload Executor now!");
     QTest::keyClick(list->cmdDeleteStock, Qt::Key_Space);
+    waitForWork();
     EXPECT_EQ(permission("XYZ"), "");
     EXPECT_EQ(listed("XYZ"), QStringList({"AB01"}));
 
@@ -166,6 +167,7 @@ TEST_F(ShortSaleTest, DeleteAndRestoreStockAreReachedByTheKeyboard) {
     ASSERT_EQ(QApplication::focusWidget(), list->cmdRestoreStock);
     dialogs.expect("Restored stock - please reload Executor now!");
     QTest::keyClick(list->cmdRestoreStock, Qt::Key_Space);
+    waitForWork();
     EXPECT_EQ(permission("XYZ"), "N");
 
     QTest::keyClick(list->cmdRestoreStock, Qt::Key_Tab);

@@ -165,7 +165,11 @@ TEST_F(ClearingTest, TheNineParametersFromTheCriteria) {
         const char* buySell;
         const char* sent; // price|quantity|buy/sell
     };
+    // A number goes as written, every digit, never through a binary fraction.
     const Case cases[] = {{"12.5", "300", "All", "12.5|300|[]"},
+                          {"0.12345678901234567890", "1234567890123456.25", "All",
+                           "0.12345678901234567890|1234567890123456.25|[]"},
+                          {"1.25E2", " 7 ", "All", "125|7|[]"},
                           {"", "", "Equities", "0|0|[]"},
                           {"1.2.3", "7", "Options", "0|7|[]"},
                           {"abc", "x", "Futures", "0|0|[]"}};

@@ -1,6 +1,7 @@
 // The demo databases as the demo builds them: started again on a later day,
 // their dated rows move to the present, futures charges and clearing
 // activity included.
+#include "qbtest/ProgramFolder.h"
 #include "qbtest/TestDatabase.h"
 
 #include <QDir>
@@ -10,7 +11,8 @@
 namespace {
 
 void loadDemo(const qbtest::TestDatabase& db) {
-    const QDir demo(QStringLiteral(QB_SOURCE_DIR "/database/") + db.catalogue() + "/demo");
+    const QDir demo(qbtest::NextToProgram(QB_SOURCE_DIR "/database") + QLatin1Char('/') +
+                    db.catalogue() + "/demo");
     const QStringList files = demo.entryList({"*.sql"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     for (const QString& name : files) {

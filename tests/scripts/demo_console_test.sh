@@ -2,7 +2,7 @@
 # The demo's cluster as consoles use it (scripts/demo-console.sh), on a
 # scratch home and a port of the test's own, with the consoles of BUILD_DIR
 # offscreen at their login window.
-#   demo_console_test.sh BUILD_DIR port-taken | two-consoles
+#   demo_console_test.sh BUILD_DIR ports | two-consoles
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:?build folder}
@@ -56,29 +56,57 @@ answers() {  # through the cluster's socket, as the demo's user
     -c "select count(*) > 0 from tblUser" 2>/dev/null
 }
 
+refuses_port() {  # port, script, its arguments
+  local bad=$1 script=$2 status=0
+  shift 2
+  QB_DEMO_PORT=$bad bash "$root/scripts/$script" "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
+  [[ $status -eq 2 ]] || fail "$script, port '$bad': exit code $status, not 2"
+  [[ "$(cat "$scratch/err")" == "QB_DEMO_PORT must be a port number from 1024 to 65535, not '$bad'." ]] ||
+    fail "$script, port '$bad': $(cat "$scratch/err")"
+  [[ ! -s "$scratch/out" ]] || fail "$script, port '$bad': printed $(cat "$scratch/out")"
+}
+
 case "$case_name" in
-  port-taken)
+  ports)
     exec {out}< <(hold_port "$port")
     holder=$!
     read -r line <&"$out"
     [[ "$line" == listening ]] || fail "the port holder did not start"
     status=0
     bash "$root/scripts/demo-console.sh" "$build" >"$scratch/out" 2>"$scratch/err" || status=$?
-    [[ $status -eq 1 ]] || fail "exit code $status, not 1"
-    [[ $(wc -l <"$scratch/err") -eq 1 ]] || fail "not one sentence: $(cat "$scratch/err")"
+    [[ $status -eq 1 ]] || fail "taken port: exit code $status, not 1"
+    [[ $(wc -l <"$scratch/err") -eq 1 ]] || fail "taken port: not one sentence: $(cat "$scratch/err")"
     grep -q "^Port $port is taken by another program: .*QB_DEMO_PORT=[0-9]* bash scripts/demo.sh$" \
       "$scratch/err" || fail "$(cat "$scratch/err")"
-    [[ ! -s "$scratch/out" ]] || fail "printed: $(cat "$scratch/out")"
+    [[ ! -s "$scratch/out" ]] || fail "taken port: printed $(cat "$scratch/out")"
+
+    # No port number: one sentence, before anything is built or started.
+    for bad in abc 80 70000 "5543 2" -1; do
+      refuses_port "$bad" demo.sh
+      refuses_port "$bad" demo-console.sh "$build"
+    done
+    [[ ! -e "$pg" ]] || fail "a bad port made a cluster"
     ;;
   two-consoles)
+    # As under su or cron: no runtime folder, and nothing may stay in the
+    # temporary folder.
+    unset XDG_RUNTIME_DIR
+    export TMPDIR=$scratch/tmp
+    mkdir "$TMPDIR"
     bash "$root/scripts/demo-console.sh" "$build" >"$scratch/first" 2>&1 &
     consoles+=($!)
     first=$(console_of "${consoles[0]}") || fail "the first console did not start: $(cat "$scratch/first")"
-    bash "$root/scripts/demo-console.sh" "$build" >"$scratch/second" 2>&1 &
+    echo "first console up after ${SECONDS}s"
+    # Started for another port, the second joins the first's cluster.
+    other=$(bash "$root/scripts/pg.sh" free-port $((port + 1)))
+    QB_DEMO_PORT=$other bash "$root/scripts/demo-console.sh" "$build" >"$scratch/second" 2>&1 &
     consoles+=($!)
     second=$(console_of "${consoles[1]}") || fail "the second console did not start: $(cat "$scratch/second")"
+    echo "second console up after ${SECONDS}s"
     grep -q "Another demo console uses the demo database" "$scratch/second" ||
       fail "the second console did not join: $(cat "$scratch/second")"
+    grep -q "^The demo database runs on port $port for another console; this one uses it too.$" \
+      "$scratch/second" || fail "the second console did not say the first's port: $(cat "$scratch/second")"
     # The editor's Report Header finds what it needs in the user's settings.
     grep -q '^"OATSSubmitterNumber"="[0-9][0-9]*"' "$QUELLBORNE_REGISTRY"/*.reg ||
       fail "no OATS submitter number in the settings"
@@ -92,6 +120,8 @@ case "$case_name" in
     kill "$second"
     wait "${consoles[1]}" || true
     ! bash "$root/scripts/pg.sh" port "$pg" >/dev/null 2>&1 || fail "the cluster runs on"
+    [[ -z "$(ls -A "$TMPDIR")" ]] || fail "left in the temporary folder: $(ls -A "$TMPDIR")"
+    echo "both consoles gone after ${SECONDS}s"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -1,5 +1,6 @@
 #include "SessionsFixture.h"
 #include "qb/SharedLists.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QCheckBox>
@@ -68,6 +69,7 @@ void SessionsTest::click(QWidget* widget) {
     const bool checkable = qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
                       checkable ? QPoint(6, widget->height() / 2) : QPoint());
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 void SessionsTest::clickRow(QListWidget* list, const QString& text) {
@@ -76,6 +78,7 @@ void SessionsTest::clickRow(QListWidget* list, const QString& text) {
     list->scrollToItem(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualItemRect(found.first()).center());
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 void SessionsTest::typeInto(QWidget* box, const QString& text, int key) {
@@ -83,6 +86,18 @@ void SessionsTest::typeInto(QWidget* box, const QString& text, int key) {
     QTest::keyClicks(box, text);
     if (key)
         QTest::keyClick(box, static_cast<Qt::Key>(key));
+    EXPECT_TRUE(qbtest::WaitForOperations());
+}
+
+std::unique_ptr<TraderListHold> SessionsTest::loadTraderListHeld() {
+    qb::Session& session = qbtest::TestSession();
+    session.aTraderIDs.clear();
+    session.aTraderAccounts.clear();
+    session.aTraderFirms.clear();
+    session.colTraders.reset();
+    auto hold = std::make_unique<TraderListHold>(db());
+    StartLoadingTraderList(session, session.cnCurrent.twin());
+    return hold;
 }
 
 QStringList SessionsTest::texts(const QListWidget* list) {

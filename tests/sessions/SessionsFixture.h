@@ -30,7 +30,11 @@ protected:
     void grant(const QString& form, const QString& object);
 
     QStringList audits(int code);
+    // As just after the login: the trader list emptied and loading aside,
+    // held at the server until something waits for it (WaitForTraderList).
+    std::unique_ptr<TraderListHold> loadTraderListHeld();
 
+    // Each waits for what it started.
     static void click(QWidget* widget);
     static void clickRow(QListWidget* list, const QString& text);
     static void typeInto(QWidget* box, const QString& text, int key = 0);

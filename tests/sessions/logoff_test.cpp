@@ -1,6 +1,7 @@
 #include "SessionsFixture.h"
 #include "qb/Forms.h"
 #include "qb/frmLogoff.h"
+#include "qbtest/Operations.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -44,6 +45,7 @@ protected:
         if (!window_) {
             window_ = qobject_cast<frmLogoff*>(&forms::Load(QStringLiteral("frmLogoff")));
             window_->show();
+            EXPECT_TRUE(qbtest::WaitForOperations());
         }
         return *window_;
     }
@@ -71,6 +73,24 @@ TEST_F(Logoff, ListsLoadedAtOpening) {
     EXPECT_EQ(texts(window().lstExecutor), QStringList({"ex1"}));
     EXPECT_FALSE(window().cmdQuote->isEnabled());
     EXPECT_FALSE(window().cmdExecutor->isEnabled());
+}
+
+TEST_F(Logoff, TheUsersWaitForATraderListStillLoading) {
+    std::unique_ptr<TraderListHold> hold = loadTraderListHeld();
+    window_ = qobject_cast<frmLogoff*>(&forms::Load(QStringLiteral("frmLogoff")));
+    window_->show();
+    EXPECT_TRUE(texts(window_->lstUsers).isEmpty());
+    for (QWidget* held :
+         {static_cast<QWidget*>(window_->lstUsers), static_cast<QWidget*>(window_->txtFindName),
+          static_cast<QWidget*>(window_->cmdUser)})
+        EXPECT_FALSE(held->isEnabled()) << held->objectName().toStdString();
+    EXPECT_EQ(texts(window_->lstOffices).size(), 4);
+    WaitForTraderList();
+    EXPECT_TRUE(hold->releasedForAWait());
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(texts(window_->lstUsers), QStringList({"T1", "T2", "T3", "t4"}));
+    EXPECT_TRUE(window_->cmdUser->isEnabled());
+    EXPECT_TRUE(window_->txtFindName->isEnabled());
 }
 
 TEST_F(Logoff, AnOfficeForOneFrontEnd) {

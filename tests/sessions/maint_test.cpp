@@ -119,11 +119,11 @@ TEST_F(Maint, NothingChosenOrNoDatabase) {
 }
 
 TEST_F(Maint, InitOfAnUnknownDatabaseFailsAndLeavesTheChecksSilent) {
-    ExecutorMaint maint(qbtest::TestSession());
-    dialogs.expect("Can not open DB connection for ex. maintenance ");
+    ExecutorMaint maint(Access::Of(qbtest::TestSession()));
     EXPECT_FALSE(maint.Init(9));
     EXPECT_FALSE(maint.CheckLoadBalanceExecutor().has_value());
-    EXPECT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_TRUE(maint.checkFailure().isEmpty());
     EXPECT_TRUE(maint.Init(ExecutorMaint::Backup));
     EXPECT_TRUE(maint.ChecktkIDRanges().has_value());
+    EXPECT_TRUE(dialogs.boxes().empty());
 }

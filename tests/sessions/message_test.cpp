@@ -1,6 +1,7 @@
 #include "SessionsFixture.h"
 #include "qb/SharedLists.h"
 #include "qb/frmMessage.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ protected:
         if (!window_) {
             window_ = std::make_unique<frmMessage>(qbtest::TestSession());
             window_->show();
+            EXPECT_TRUE(qbtest::WaitForOperations());
         }
         return *window_;
     }
@@ -88,6 +90,24 @@ TEST_F(Messages, WindowAtOpening) {
     EXPECT_EQ(window().cmbSendTo->currentIndex(), 0);
     EXPECT_EQ(window().cmbMsg->count(), 2);
     EXPECT_EQ(window().cmbMsg->itemText(1), "[cmd]: bulkfileupload");
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(Messages, TheUsersAndSendingWaitForATraderListStillLoading) {
+    std::unique_ptr<TraderListHold> hold = loadTraderListHeld();
+    window_ = std::make_unique<frmMessage>(qbtest::TestSession());
+    window_->show();
+    EXPECT_TRUE(texts(window_->lstUsers).isEmpty());
+    EXPECT_EQ(texts(window_->lstOffices), QStringList({"Empty", "Forty-Two", "New York"}));
+    EXPECT_FALSE(window_->cmdSend->isEnabled());
+    EXPECT_FALSE(window_->lstOffices->isEnabled());
+    EXPECT_FALSE(window_->txtFindName->isEnabled());
+    WaitForTraderList();
+    EXPECT_TRUE(hold->releasedForAWait());
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(texts(window_->lstUsers), QStringList({"T1", "T2", "T3", "t4"}));
+    EXPECT_TRUE(window_->cmdSend->isEnabled());
+    EXPECT_TRUE(window_->txtFindName->isEnabled());
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
@@ -216,7 +236,10 @@ TEST_F(Messages, EachSourceOfRecipients) {
     dialogs.answer();
     send();
     expectSent("T1@T3@|SM@Hi@|", "T1|T3|%SM|Hi@");
-    EXPECT_EQ(window().loadUsersForAppVersion("QB 5.7.0"), "T2|");
+    QString users;
+    window().loadUsersForAppVersion("QB 5.7.0", [&users](const QString& ids) { users = ids; });
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(users, "T2|");
 
     window().cmbSendTo->setCurrentIndex(window().cmbSendTo->findText("Desk"));
     EXPECT_EQ(window().cmbAppFilter->currentIndex(), -1);

@@ -1,5 +1,6 @@
 #include "SessionsFixture.h"
 #include "qb/frmMessage.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QGroupBox>
@@ -20,6 +21,7 @@ protected:
         startMessaging();
         window_ = std::make_unique<frmMessage>(qbtest::TestSession());
         window_->show();
+        ASSERT_TRUE(qbtest::WaitForOperations());
     }
     frmMessage& window() { return *window_; }
     void change(const QString& address) {
@@ -36,6 +38,7 @@ TEST_F(ServerChange, OnlyWithTheRight) {
     db().exec("delete from UA2_UserObject where UserID = 'ADMIN'");
     frmMessage without(qbtest::TestSession());
     without.show();
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_FALSE(without.FrameChangesMsg->isVisible());
 }
 

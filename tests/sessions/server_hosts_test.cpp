@@ -8,6 +8,7 @@
 #include "qb/frmServerReport.h"
 #include "qb/frmServers.h"
 #include "qb/frmUserList.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ protected:
             auto* users = qobject_cast<frmUserList*>(QApplication::activeModalWidget());
             if (users) {
                 seen = true;
+                EXPECT_TRUE(qbtest::WaitForOperations()); // its lists read
                 look(*users);
                 users->cmdExit->click();
             }
@@ -97,6 +99,28 @@ TEST_F(ServerHosts, ListsTheServerEntriesAndTheirHosts) {
     EXPECT_TRUE(texts(w.lstFromHosts).isEmpty());
 }
 
+// The hosts are read off the GUI thread: a second choice made while the
+// first is read shows its own hosts alone, and the lists wait meanwhile.
+TEST_F(ServerHosts, TheLastChosenEntrysHostsAreShown) {
+    frmServers& w = window();
+    ado::Connection blocker = db().ownerConnect();
+    blocker.beginTrans();
+    blocker.execute("lock table tblUserServers in access exclusive mode");
+    for (const char* entry : {"Quote Server", "Executor"}) {
+        const QList<QListWidgetItem*> found = w.lstServers->findItems(entry, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(w.lstServers->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          w.lstServers->visualItemRect(found.first()).center());
+    }
+    EXPECT_FALSE(w.lstFromHosts->isEnabled());
+    EXPECT_FALSE(w.cmdSwitchQB->isEnabled());
+    blocker.rollbackTrans();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(texts(w.lstFromHosts), QStringList{"10.0.0.5"});
+    EXPECT_EQ(texts(w.lstToHosts), QStringList{"10.0.0.5"});
+    EXPECT_TRUE(w.lstFromHosts->isEnabled());
+}
+
 TEST_F(ServerHosts, AtOpeningNoEntryIsChosenAndNothingActsOnOne) {
     frmServers& w = window();
     w.activateWindow();
@@ -118,6 +142,7 @@ TEST_F(ServerHosts, AtOpeningNoEntryIsChosenAndNothingActsOnOne) {
     // The keyboard chooses an entry as a click does.
     w.lstServers->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.lstServers, Qt::Key_Down);
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(selectedTexts(w.lstServers), QStringList{"Quote Server"});
     EXPECT_EQ(texts(w.lstFromHosts), (QStringList{"10.0.0.1", "10.0.0.2"}));
 }
@@ -166,17 +191,24 @@ TEST_F(ServerHosts, AQuoteServerCodeWithoutKeyListsNoConfiguredTraders) {
     w.sHost = "10.0.0.1";
     qbtest::TestSession().iUserListMode = 2;
     frmUserList users(qbtest::TestSession());
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(texts(users.lstUsers), (QStringList{"All Tovrenta Users", "T3      Forty-Two"}));
     EXPECT_EQ(texts(users.lstQBUsers), QStringList{"All Quellborne Users"});
     EXPECT_EQ(users.lblQBUsers->text(), "Total: 1 / 0");
 }
 
-TEST_F(ServerHosts, ShowUsersWithoutAHostOpensNothing) {
+TEST_F(ServerHosts, ShowUsersWaitsForAServerAndItsHost) {
+    EXPECT_FALSE(window().cmdShow->isEnabled());
     click(window().cmdShow); // no entry
     chooseEntry("Quote Server");
+    EXPECT_FALSE(window().cmdShow->isEnabled());
     click(window().cmdShow); // no host
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_NE(top->objectName(), "frmUserList");
+    clickRow(window().lstFromHosts, window().lstFromHosts->item(0)->text());
+    EXPECT_TRUE(window().cmdShow->isEnabled());
+    chooseEntry("Executor"); // another server: its hosts are not chosen yet
+    EXPECT_FALSE(window().cmdShow->isEnabled());
 }
 
 TEST_F(ServerHosts, SwitchRefusesBeforeAnyDatabaseWork) {
@@ -281,7 +313,7 @@ TEST_F(ServerHosts, MessageReachesTheHostsTradersOnce) {
     typeInto(w.txtMsg, "Re|start @5");
     EXPECT_EQ(w.txtMsg->text(), "Restart 5");
     dialogs.expect("This will send message to current Quote server users", vbOK);
-    QTest::keyClick(w.txtMsg, Qt::Key_Return);
+    typeInto(w.txtMsg, "", Qt::Key_Return);
     EXPECT_EQ(dialogs.boxes().back().buttons(), vbOKCancel);
     const QByteArray sent = "AB|AZ|LONGID88|T1|T2|T3|t4|X9|%SM|Restart 5@";
     ASSERT_TRUE(adminChannel->waitForDatagrams(1));
@@ -292,23 +324,23 @@ TEST_F(ServerHosts, MessageReachesTheHostsTradersOnce) {
 
     // Cancel sends nothing; a pasted "|" is refused before the question.
     dialogs.expect("This will send message to current Quote server users", vbCancel);
-    QTest::keyClick(w.txtMsg, Qt::Key_Return);
+    typeInto(w.txtMsg, "", Qt::Key_Return);
     w.txtMsg->setText("a|b");
     dialogs.expect("The message cannot contain the characters | or @");
-    QTest::keyClick(w.txtMsg, Qt::Key_Return);
+    typeInto(w.txtMsg, "", Qt::Key_Return);
     EXPECT_EQ(dialogs.boxes().back().title, "Invalid Message");
     // So is a character the front ends cannot receive.
     w.txtMsg->setText(QString::fromUtf8("Restart \u03a9"));
     dialogs.expect(QString::fromUtf8("The message cannot be sent: the character \"\u03a9\" is not "
                                      "in the character set the front ends read. Remove it or "
                                      "write it another way."));
-    QTest::keyClick(w.txtMsg, Qt::Key_Return);
+    typeInto(w.txtMsg, "", Qt::Key_Return);
     EXPECT_EQ(dialogs.boxes().back().title, "Invalid Message");
     // Another kind of server sends nothing.
     chooseEntry("Chart Server");
     clickRow(w.lstFromHosts, "10.0.0.8");
     w.txtMsg->setText("hello");
-    QTest::keyClick(w.txtMsg, Qt::Key_Return);
+    typeInto(w.txtMsg, "", Qt::Key_Return);
     EXPECT_TRUE(nothingSent());
 }
 

@@ -7,6 +7,7 @@
 #include "qb/ServerTypes.h"
 #include "qb/diaMoveTo.h"
 #include "qb/frmServerReport.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ protected:
         if (!window_) {
             window_ = std::make_unique<frmServerReport>(qbtest::TestSession());
             window_->show();
+            EXPECT_TRUE(qbtest::WaitForOperations());
         }
         return *window_;
     }
@@ -54,6 +56,7 @@ protected:
         ASSERT_GE(index, 0) << text.toStdString();
         box->setCurrentIndex(index);
         emit box->activated(index);
+        ASSERT_TRUE(qbtest::WaitForOperations());
     }
     QStringList rows(int column = 0) {
         QStringList texts;
@@ -193,6 +196,35 @@ TEST_F(ServerReport, MoveWritesEachCheckedRowAndAuditsIt) {
     EXPECT_EQ(w.oStatusPanel[0]->text(), "Successfully comepleted move operation");
     choose(w.cboServerTypes, "Quote Server"); // rendered again from the rows read at load
     EXPECT_EQ(rows(3), (QStringList{"10.0.0.1", "10.0.0.1", "10.0.0.2"}));
+}
+
+TEST_F(ServerReport, EachMovedRowShowsAsItEndsWhileTheListAndButtonsWait) {
+    frmServerReport& w = window();
+    choose(w.cboServerTypes, "Quote Server");
+    check(0);
+    check(1);
+    // T2's keys wait at the server until T1's row has shown.
+    ado::Connection blocker = db().connect();
+    blocker.beginTrans();
+    blocker.execute("select 1 from Configuration where UserID = 'T2' for update");
+    bool seenMidway = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (w.oStatusPanel[0]->text() != "Updating settings for T1")
+            return;
+        seenMidway = rows(3).mid(0, 2) == QStringList({"10.0.0.9", "10.0.0.1"}) &&
+                     !w.cmdMove->isEnabled() && !w.lvServers->isEnabled() &&
+                     !w.cboServerTypes->isEnabled();
+        watch.stop();
+        blocker.rollbackTrans();
+    });
+    watch.start(5);
+    dialogs.expect("Are you sure you want to move selected traders to this server?", vbYes);
+    move({enter("10.0.0.9", "9000")});
+    EXPECT_TRUE(seenMidway);
+    EXPECT_EQ(rows(3), (QStringList{"10.0.0.9", "10.0.0.9", "10.0.0.2"}));
+    EXPECT_EQ(w.oStatusPanel[0]->text(), "Successfully comepleted move operation");
+    EXPECT_TRUE(w.cmdMove->isEnabled());
 }
 
 TEST_F(ServerReport, AFailedKeyLeavesItsRowUnwrittenAndStops) {

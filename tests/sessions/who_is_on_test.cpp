@@ -7,6 +7,7 @@
 #include "qb/frmUserList.h"
 
 #include "qbtest/EditorStandIn.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ protected:
         if (!window_) {
             window_ = std::make_unique<frmUserList>(qbtest::TestSession());
             window_->show();
+            EXPECT_TRUE(qbtest::WaitForOperations()); // the offices before the list
             window_->WhoIsOnLoad().wait();
         }
         return *window_;

@@ -63,37 +63,3 @@ TEST(ExecutorTexts, BoxesNameTheOrderItsUserAndExecutor) {
               "Connection to executor 127.0.0.1 was not established.\r\n"
               "Close this form and try again");
 }
-
-TEST(PrintHeader, CaptionRuleHeaderLineAndRuleEachEndedByCr) {
-    const QStringList trades = PrintHeaderBlock("Trades Report", true).split('\r');
-    ASSERT_EQ(trades.size(), 5);
-    EXPECT_EQ(trades[0], "Trades Report");
-    EXPECT_EQ(trades[1], QString(158, '-'));
-    EXPECT_EQ(trades[2], "USER\tBROKER\tType Sol REP CLS SYMBOL\tSide\tQTY\tPRICE\tCOMM.\tDATE\t"
-                         "TIME\t\tMKT\tMMID\tEXECID\t\tTKID\tLIQ\tCAP");
-    EXPECT_EQ(trades[3], trades[1]);
-    EXPECT_EQ(trades[4], "");
-    const QStringList tickets = PrintHeaderBlock("Tickets Report", false).split('\r');
-    EXPECT_EQ(tickets[1], QString(157, '-'));
-    EXPECT_EQ(tickets[2], "USER\tBEHALF\tTyp Sol REP CLS SYMBOL\tSide\tQTY\tFILLED\tXCLD\tPRICE\t"
-                          "COMM.\tDATE\tTIME\t\tMKT\tPREF\tTKID\tEXCH ID\tCAP");
-}
-
-TEST(PrintHeader, TabsReachTheNextEighthColumnSoTheHeaderFitsItsRule) {
-    struct Case {
-        const char* printout;
-        QStringList lines;
-    } cases[] = {
-        {"a\tb\r\nlong name\tc\rx", {"a       b", "long name       c", "x"}},
-        {"\t\tz\n12345678\ty\r\n", {"                z", "12345678        y"}},
-        {"", {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PrintedLines(QString::fromLatin1(c.printout)), c.lines) << c.printout;
-    for (bool trades : {true, false}) {
-        const QStringList header = PrintedLines(PrintHeaderBlock("Report", trades));
-        ASSERT_EQ(header.size(), 4);
-        EXPECT_LE(header[2].size(), header[1].size());
-        EXPECT_TRUE(header[2].startsWith("USER    B")) << header[2].toStdString();
-    }
-}

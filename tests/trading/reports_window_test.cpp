@@ -160,7 +160,9 @@ TEST_F(ReportsTest, MenusReportButtonsAndHiddenFramesAreInTheirPlaces) {
                          action->shortcut().toString());
         return texts;
     };
-    EXPECT_EQ(window.mnuTrader->title(), "Trader");
+    EXPECT_EQ(window.mnuTrader->title(), "&Trader");
+    EXPECT_EQ(window.mnuViolations->title(), "&Violations");
+    EXPECT_EQ(window.mnuFutures->title(), "&Futures");
     EXPECT_EQ(captions(window.mnuTrader),
               QStringList({"mnuTrades=Trades|F1", "mnuAwayTrades=Away Trades|F6",
                            "mnuOrders=Tickets|F2", "mnuPending=Pending Orders|F3", "mnuPL=P && L|",
@@ -212,6 +214,28 @@ TEST_F(ReportsTest, TheHiddenButtonsAreReachedWithTabAndTheKeysBelongToTheMenu) 
     EXPECT_EQ(loads()[1].form, "frmECNVolume");
 }
 
+TEST_F(ReportsTest, AltWithALetterOpensItsMenuOrNothingAndEnterListsTheTrades) {
+    grantAll();
+    frmTrade& window = open();
+    window.txtTrader->setFocus();
+    QTest::keyClicks(window.txtTrader, "alice");
+    QTest::keyClick(window.txtTrader, Qt::Key_T, Qt::AltModifier);
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_EQ(shown, window.mnuTrader);
+    if (shown)
+        QTest::keyClick(shown, Qt::Key_Escape);
+    QTest::keyClick(window.txtTrader, Qt::Key_Q, Qt::AltModifier); // no control's letter
+    EXPECT_EQ(window.txtTrader->text(), "ALICE");
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.txtTrader->setFocus();
+    QTest::keyClick(window.txtTrader, Qt::Key_Return);
+    ASSERT_EQ(loads().size(), 1u);
+    EXPECT_EQ(loads()[0].form, "frmTradeList");
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
 TEST_F(ReportsTest, WithoutTheDateRightsTheCalendarsKeepTheirDesignDateUntilReset) {
     grantAll();
     revoke({"startDate", "endDate"});
@@ -232,10 +256,15 @@ TEST_F(ReportsTest, WithoutTheDateRightsTheCalendarsKeepTheirDesignDateUntilRese
 }
 
 TEST_F(ReportsTest, RightsApplyAtEveryActivationWithTheFixedAllowListAndTheFollowRules) {
+    db().logCalls("UA2_Perm_GetObjectPermissions");
+    const auto windowReads = [this] {
+        return db().calls("UA2_Perm_GetObjectPermissions").filter(",frmTrade,").size();
+    };
     frmTrade& window = open();
     const QStringList all = controlNames(window);
     EXPECT_EQ(enabledOf(window, all), sorted(kAlwaysAllowed)) << "no right at all";
     EXPECT_NE(QApplication::focusWidget(), window.txtTrader);
+    EXPECT_EQ(windowReads(), 1); // the load's, used by the activation that showed it
 
     // Granted now, applied at the next activation.
     grant({"mnuTrades", "mnuViolations", "txtTrader", "txtSymbol"});
@@ -252,6 +281,7 @@ TEST_F(ReportsTest, RightsApplyAtEveryActivationWithTheFixedAllowListAndTheFollo
              << "txtTrader";
     EXPECT_EQ(enabledOf(window, all), sorted(expected));
     EXPECT_EQ(QApplication::focusWidget(), window.txtTrader);
+    EXPECT_EQ(windowReads(), 2);
 
     // Away Trades follows Trades, whatever its own right says.
     revoke({"mnuTrades", "txtSymbol"});

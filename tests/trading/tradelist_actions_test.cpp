@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +35,46 @@ QString pdfText(const QString& pdf) {
     process.start(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
     EXPECT_TRUE(process.waitForFinished(60000)) << "pdftotext did not finish";
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The list as the screen shows it: its shown columns in their order, and the
+// texts of the shown rows.
+QList<int> shownColumns(const frmTradeList& list) {
+    const QHeaderView* header = list.lvTrades->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            columns.append(header->logicalIndex(visual));
+    return columns;
+}
+
+QStringList shownCaptions(const frmTradeList& list) {
+    QStringList captions;
+    for (int column : shownColumns(list))
+        captions.append(list.lvTrades->model()->headerData(column, Qt::Horizontal).toString());
+    return captions;
+}
+
+int shownColumn(const frmTradeList& list, const QString& caption) {
+    return int(shownCaptions(list).indexOf(caption));
+}
+
+QStringList shownTexts(const frmTradeList& list, int row) {
+    QStringList texts;
+    for (int column : shownColumns(list))
+        texts.append(list.lvTrades->model()->index(row, column).data().toString().trimmed());
+    return texts;
+}
+
+QString shownText(const frmTradeList& list, int row, const QString& caption) {
+    return shownTexts(list, row).value(shownColumn(list, caption));
+}
+
+void clickHeader(const frmTradeList& list, const QString& caption) {
+    QHeaderView* header = list.lvTrades->horizontalHeader();
+    const int column = shownColumns(list).value(shownColumn(list, caption));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
 }
 
 QString execLine(const frmTradeList& list, int row) {
@@ -245,71 +287,88 @@ TEST_F(TradeListTest, MoveTakesTheTargetInCapitalsMovesAuditsAndRemovesTheRows) 
     EXPECT_EQ(list.rtfTradesText(), copied); // the list text keeps its rows
 }
 
-TEST_F(TradeListTest, CopyPutsTheListTextAloneAndAnEmptyListLeavesTheClipboardEmpty) {
+TEST_F(TradeListTest, CopyTakesTheRowsInTheOrderAndWithTheTextsTheListShows) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    frmTradeList& empty = openList(ReportMode::Tickets());
+    frmTradeList& empty = openList(ReportMode::Trades());
     clipboard->setText("before");
     press(empty.cmdCopy);
     EXPECT_EQ(clipboard->text(), "");
-    trade("ALICE", at(kToday, 9));
-    trade("BOB", at(kToday, 10));
+
+    trade("ALICE", at(kToday, 9), 100, 20.5, "ZZTOP");
+    trade("BOB", at(kToday, 10), 2500, 7.125, "AAPL");
     frmTradeList& list = openList(ReportMode::Trades());
+    clickHeader(list, "Symbol");
     press(list.cmdCopy);
-    EXPECT_EQ(clipboard->text(), list.rtfTradesText());
-    EXPECT_EQ(clipboard->text().count("\r\n"), 2);
+    const QStringList lines = clipboard->text().split("\r\n");
+    ASSERT_EQ(lines.size(), 3) << clipboard->text().toStdString();
+    EXPECT_EQ(lines[2], "");
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(lines[row].split('\t'), shownTexts(list, row));
+        EXPECT_FALSE(lines[row].contains(" \t")) << lines[row].toStdString();
+    }
+    // AAPL first, as sorted on the screen, with the price and date shown there.
+    const QStringList first = lines[0].split('\t');
+    EXPECT_EQ(first.value(shownColumn(list, "User")), "BOB");
+    EXPECT_EQ(first.value(shownColumn(list, "Price")), shownText(list, 0, "Price"));
+    EXPECT_EQ(first.value(shownColumn(list, "DateTime")), shownText(list, 0, "DateTime"));
 }
 
-TEST_F(TradeListTest, PrintGivesEachListTheHeaderOfItsOwnLayoutOnceAndChangesNothing) {
-    trade("ALICE", at(kToday, 9), 100, 20.5, "ZZTOP");
+TEST_F(TradeListTest, PrintSetsEachCaptionOverItsColumnAndEveryTradeOnOneLine) {
+    // Enough trades for more than one page.
+    for (int i = 0; i < 150; ++i)
+        trade(i % 2 ? "BOB" : "ALICE", at(kToday, 9 + i / 60, i % 60), 100 + i, 20.5,
+              i ? "MSFT" : "ZZTOP");
     ticket("BOB", at(kToday, 10));
     QTemporaryDir folder;
-    struct Case {
-        ReportMode mode;
-        const char* caption;
-        int dashes;
-        const char* header; // the header line as pdftotext lays it out, blanks collapsed
-        const char* row;    // a text of the list
-    } cases[] = {
-        {ReportMode::Tickets(), "Tickets Report", 157,
-         "USER BEHALF Typ Sol REP CLS SYMBOL Side QTY FILLED XCLD PRICE COMM. DATE TIME MKT PREF "
-         "TKID EXCH ID CAP",
-         "BOB"},
-        {ReportMode::Trades(), "Trades Report", 158,
-         "USER BROKER Type Sol REP CLS SYMBOL Side QTY PRICE COMM. DATE TIME MKT MMID EXECID TKID "
-         "LIQ CAP",
-         "ZZTOP"},
-    };
-    // Both lists open before either prints: each keeps the layout it was loaded with.
-    std::vector<frmTradeList*> lists;
-    for (const Case& c : cases)
-        lists.push_back(&openList(c.mode));
-    for (size_t i = 0; i < lists.size(); ++i) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.caption);
-        frmTradeList& list = *lists[i];
+    for (const ReportMode& mode : {ReportMode::Trades(), ReportMode::Tickets()}) {
+        frmTradeList& list = openList(mode);
+        SCOPED_TRACE(list.windowTitle().toStdString());
         const QString copied = list.rtfTradesText();
-        QStringList texts;
-        for (int round = 0; round < 2; ++round) {
-            const QString pdf = folder.filePath(QString("%1-%2.pdf").arg(i).arg(round));
-            SetPrintToFile(pdf);
-            press(list.cmdPrint);
-            SetPrintToFile({});
-            texts.append(pdfText(pdf));
+        const QString pdf = folder.filePath(list.windowTitle() + ".pdf");
+        SetPrintToFile(pdf);
+        press(list.cmdPrint);
+        SetPrintToFile({});
+        const QStringList pages = pdfText(pdf).split('\f', Qt::SkipEmptyParts);
+        const int rows = list.model()->rowCount();
+        if (rows > 1)
+            ASSERT_GE(pages.size(), 2);
+        else
+            ASSERT_EQ(pages.size(), 1);
+        int printedRows = 0;
+        for (int page = 0; page < pages.size(); ++page) {
+            QStringList lines;
+            for (const QString& line : pages[page].split('\n'))
+                if (!line.trimmed().isEmpty())
+                    lines.append(line);
+            ASSERT_GE(lines.size(), 4);
+            EXPECT_TRUE(lines[0].trimmed().startsWith(list.windowTitle())) << page;
+            EXPECT_TRUE(lines[0].contains("Printed on ")) << page;
+            EXPECT_EQ(lines.last().trimmed(), QString("Page %1").arg(page + 1));
+            const QString& header = lines[1];
+            EXPECT_EQ(header.simplified(), shownCaptions(list).join(' '));
+            // The rows between the header and the page number.
+            for (int l = 2; l + 1 < lines.size(); ++l, ++printedRows) {
+                const QString& line = lines[l];
+                const QStringList cells = shownTexts(list, printedRows);
+                QStringList filled;
+                for (const QString& cell : cells)
+                    if (!cell.isEmpty())
+                        filled.append(cell);
+                EXPECT_EQ(line.simplified(), filled.join(' ')) << "row " << printedRows;
+                // Left-aligned columns start under their captions, right-aligned end there.
+                for (const char* caption : {"User", "Symbol"})
+                    EXPECT_EQ(line.indexOf(cells[shownColumn(list, caption)]),
+                              header.indexOf(caption))
+                        << caption;
+                const QString qty = cells[shownColumn(list, "Qty")];
+                const qsizetype qtyEnd = header.indexOf("Qty") + 3;
+                EXPECT_EQ(line.mid(qtyEnd - qty.size(), qty.size() + 1), qty + ' ');
+            }
         }
-        EXPECT_EQ(texts[0], texts[1]);
-        QStringList lines;
-        for (const QString& line : texts[0].split('\n'))
-            if (!line.trimmed().isEmpty())
-                lines.append(line.simplified());
-        ASSERT_GE(lines.size(), 5);
-        EXPECT_EQ(lines[0], c.caption);
-        EXPECT_EQ(lines[1], QString(c.dashes, '-'));
-        EXPECT_EQ(lines[2], c.header);
-        EXPECT_EQ(lines[3], QString(c.dashes, '-'));
-        EXPECT_TRUE(lines[4].contains(c.row)) << lines[4].toStdString();
-        EXPECT_EQ(texts[0].count(c.caption), 1);
-        press(list.cmdCopy); // as before the prints: the list text alone
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), copied);
+        EXPECT_EQ(printedRows, rows);
+        press(list.cmdCopy); // printing changes nothing
+        EXPECT_EQ(list.rtfTradesText(), copied);
     }
     EXPECT_TRUE(dialogs.boxes().empty());
 }

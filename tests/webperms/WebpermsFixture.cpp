@@ -24,12 +24,15 @@ QStringList WebpermsTest::webColumn(const QString& sql, const QVariantList& valu
 }
 
 void WebpermsTest::load(qb::WebPermissionModel& model) {
-    if (!model.cnDBWeb.isOpen())
-        model.cnDBWeb = web->connect();
+    ado::Connection cn = web->connect();
     model.ClearData();
-    model.LoadWebUsers();
-    model.LoadWebGroups();
-    model.LoadUserGroupMaps();
+    showFailures({model.LoadWebUsers(cn), model.LoadWebGroups(cn), model.LoadUserGroupMaps(cn)});
+}
+
+void WebpermsTest::showFailures(std::initializer_list<std::optional<qb::DbFailure>> failures) {
+    for (const std::optional<qb::DbFailure>& failure : failures)
+        if (failure)
+            qb::ShowWebError(QStringLiteral("Wrong"), *failure);
 }
 
 void WebpermsTest::addGroup(const QString& name, const QString& parent,

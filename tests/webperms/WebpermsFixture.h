@@ -4,7 +4,9 @@
 #include "CoreDbFixture.h"
 #include "qb/WebPermissionModel.h"
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 class WebpermsTest : public CoreDbTest {
 protected:
@@ -14,8 +16,10 @@ protected:
     void webExec(const QString& sql, const QVariantList& values = {}) { web->exec(sql, values); }
     // The first column of a query's rows on the web database, as texts.
     QStringList webColumn(const QString& sql, const QVariantList& values = {});
-    // A model on the web database, loaded as a Refresh loads it.
+    // A model on the web database, loaded as a Refresh loads it, each
+    // failure in the "Wrong" box the manager shows.
     void load(qb::WebPermissionModel& model);
+    static void showFailures(std::initializer_list<std::optional<qb::DbFailure>> failures);
     // Rows of the three tables: ROOT with its users, groups under it.
     void addGroup(const QString& name, const QString& parent, const QString& description = {});
     void addUser(const QString& id, int trading = 0, const QString& profitCenter = {});

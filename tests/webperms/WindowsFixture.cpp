@@ -1,5 +1,7 @@
 #include "WindowsFixture.h"
 
+#include "qbtest/Operations.h"
+
 #include <QApplication>
 
 using namespace qb;
@@ -30,7 +32,13 @@ frmWebPermissionManager& WebWindowsTest::openManager() {
     manager_ = new frmWebPermissionManager(qbtest::TestSession());
     manager_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(manager_));
+    EXPECT_TRUE(qbtest::WaitForOperations());
     return *manager_;
+}
+
+void WebWindowsTest::click(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 QStringList WebWindowsTest::nodeLabels() {

@@ -23,7 +23,8 @@ protected:
     void clickNode(const QString& key, Qt::KeyboardModifiers modifiers = {});
     qb::frmWebPermissionEdit& editor() { return manager_->editor(); }
     qb::WebPermissionModel& web_model() { return manager_->web; }
-    static void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Clicks and waits for what the click started.
+    static void click(QWidget* button);
     static void clickEntry(QListWidget* list, const QString& text);
     static QStringList entries(const QListWidget* list);
     // Makes a procedure log every call's arguments ("|"-joined) to qb_calls.

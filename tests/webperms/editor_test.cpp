@@ -1,4 +1,6 @@
 #include "WindowsFixture.h"
+#include "qb/SharedLists.h"
+#include "qbtest/Operations.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -8,6 +10,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace qb;
 
@@ -139,6 +142,35 @@ TEST_F(EditorTest, UpdatingSeveralUsersWritesWhatTheTabSays) {
     click(e.cmdUpdateUser);
     for (const char* id : {"P", "Q", "R"})
         EXPECT_EQ(row(id).section('|', 0, 0), "") << id;
+}
+
+TEST_F(EditorTest, ANewUsersIdsWaitForATraderListStillLoading) {
+    seedOffices({"NYC01"}, {"NYC01"});
+    db().exec("insert into tblUser (TraderID, AccountCode) values ('alice', 'NYC01')");
+    frmWebPermissionManager& m = openManager();
+    // As just after the login: the main window loads the list aside.
+    std::optional<TraderListHold> hold(std::in_place, db());
+    StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
+    m.editor().bEdit = false;
+    m.editor().ShowEditor(0);
+    frmWebPermissionEdit& e = m.editor();
+    EXPECT_EQ(e.cmbUserIDs->count(), 0);
+    EXPECT_FALSE(e.cmbUserIDs->isEnabled());
+    EXPECT_FALSE(e.cmdAddNewUser->isEnabled());
+    // Loaded again meanwhile: the ids come once.
+    e.Unload();
+    e.ShowEditor(0);
+    WaitForTraderList();
+    EXPECT_TRUE(hold->releasedForAWait());
+    hold.reset();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    QStringList ids;
+    for (int i = 0; i < e.cmbUserIDs->count(); ++i)
+        ids << e.cmbUserIDs->itemText(i);
+    EXPECT_EQ(ids, QStringList({"ALICE", "ADMIN"}));
+    EXPECT_EQ(e.cmbUserIDs->currentIndex(), -1);
+    EXPECT_TRUE(e.cmbUserIDs->isEnabled());
+    EXPECT_TRUE(e.cmdAddNewUser->isEnabled());
 }
 
 TEST_F(EditorTest, AddingAUserCallsTheProceduresInOrderAfterItsRefusals) {

@@ -1,4 +1,5 @@
 #include "WindowsFixture.h"
+#include "qbtest/Operations.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -69,11 +70,18 @@ TEST_F(ManagerTest, SearchMarksTheFirstMatchByItsKind) {
     EXPECT_EQ(m.currentNode(), node("A.U"));
     EXPECT_EQ(back("A.U"), QColor(100, 100, 255));
     EXPECT_NE(back("B.U"), QColor(100, 100, 255));
-    EXPECT_TRUE(m.tvwNodeCol.isEmpty());
+    // What was found is chosen, as by a click: Edit acts on it.
+    EXPECT_EQ(m.tvwNodeCol, QStringList{"A.U"});
+    EXPECT_TRUE(m.cmdEdit->isEnabled());
 
     search("C");
     EXPECT_EQ(back("C"), QColor(250, 250, 100));
     EXPECT_TRUE(m.trvHierarchy->isExpanded(m.tree().indexOfNode(node("A"))));
+    EXPECT_EQ(m.tvwNodeCol, QStringList{"C"});
+    click(m.cmdEdit);
+    EXPECT_EQ(editor().group, "C");
+    EXPECT_EQ(editor().SSTab1->currentIndex(), 1);
+    editor().hide();
 
     const int current = m.currentNode();
     search("ROOT");
@@ -124,8 +132,9 @@ TEST_F(ManagerTest, ASearchMarkOnAHighlightedNodeDoesNotHideItFromTheSet) {
     smallTree();
     frmWebPermissionManager& m = openManager();
     clickNode("A");
-    clickNode("B", Qt::ControlModifier);
     search("B");
+    clickNode("A", Qt::ControlModifier);
+    EXPECT_EQ(m.tvwNodeCol, QStringList({"B", "A"}));
     clickNode("B", Qt::ControlModifier);
     EXPECT_EQ(m.tvwNodeCol, QStringList({"A"}));
 }
@@ -190,4 +199,24 @@ TEST_F(ManagerTest, AnUnreachableDatabaseGivesItsBoxesAndAnEmptyTree) {
     dialogs.expect("Cannot disconnect from the web database.\r\n3704\r\n"
                    "Operation is not allowed when the object is closed.");
     m.close();
+}
+
+TEST_F(ManagerTest, ARefreshHoldsItsButtonsWhileTheTablesAreReadAndTheWindowAnswers) {
+    smallTree();
+    frmWebPermissionManager& m = openManager();
+    addMember("C", "V");
+    ado::Connection blocker = web->connect();
+    blocker.beginTrans();
+    blocker.execute("lock table tblWebUserOrgMap in access exclusive mode");
+    QTest::mouseClick(m.cmdFresh, Qt::LeftButton);
+    for (QWidget* held :
+         std::initializer_list<QWidget*>{m.cmdFresh, m.cmdCreateNew, m.cmdGO, m.trvHierarchy})
+        EXPECT_FALSE(held->isEnabled()) << held->objectName().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.cursor().shape() == Qt::BusyCursor; }));
+    blocker.rollbackTrans();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_TRUE(m.cmdFresh->isEnabled());
+    EXPECT_TRUE(m.trvHierarchy->isEnabled());
+    EXPECT_FALSE(m.cmdEdit->isEnabled());
+    EXPECT_NE(node("C.V"), -1);
 }

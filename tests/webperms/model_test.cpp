@@ -67,12 +67,12 @@ TEST_F(WebModelTest, AnEmptyTableLeavesItsDictionaryAsItWas) {
     load(model);
     webExec("delete from tblWebUserPermission");
     webExec("delete from tblWebOrganization");
-    model.LoadWebUsers();
-    model.LoadWebGroups();
+    ado::Connection cn = web->connect();
+    showFailures({model.LoadWebUsers(cn), model.LoadWebGroups(cn)});
     EXPECT_EQ(model.dictUser.Keys(), QStringList{"A"});
     EXPECT_EQ(model.dictGroup.Keys(), QStringList{"ROOT"});
     model.ClearData();
-    model.LoadWebUsers();
+    showFailures({model.LoadWebUsers(cn)});
     EXPECT_EQ(model.dictUser.Count(), 0);
 }
 
@@ -159,10 +159,10 @@ TEST_F(WebModelTest, TheTreeOfLoadedRowsKeysItsUsersByTheirMemberEntries) {
 
 TEST_F(WebModelTest, EveryLoadFailsWithItsBoxWhenTheConnectionIsClosed) {
     WebPermissionModel model;
+    ado::Connection closed;
     dialogs.answer().answer().answer();
-    model.LoadWebUsers();
-    model.LoadWebGroups();
-    model.LoadUserGroupMaps();
+    for (const DbFailure& failure : model.LoadAll(closed))
+        ShowWebError("Wrong", failure);
     ASSERT_EQ(dialogs.boxes().size(), 3u);
     for (const auto& box : dialogs.boxes()) {
         EXPECT_TRUE(box.text.startsWith("Wrong\r\n"));

@@ -112,40 +112,4 @@ QString TradeLine(const QString& trader, const QString& execId) {
     return trader + QStringLiteral(", ExecID = ") + execId + kCrLf;
 }
 
-QString PrintHeaderBlock(const QString& caption, bool tradeLayout) {
-    static const QString trades = QStringLiteral(
-        "USER\tBROKER\tType Sol REP CLS SYMBOL\tSide\tQTY\tPRICE\tCOMM.\tDATE\tTIME\t\tMKT\tMMID\t"
-        "EXECID\t\tTKID\tLIQ\tCAP");
-    static const QString tickets =
-        QStringLiteral("USER\tBEHALF\tTyp Sol REP CLS "
-                       "SYMBOL\tSide\tQTY\tFILLED\tXCLD\tPRICE\tCOMM.\tDATE\tTIME\t\t"
-                       "MKT\tPREF\tTKID\tEXCH ID\tCAP");
-    const QString cr = QStringLiteral("\r");
-    const QString rule(tradeLayout ? 158 : 157, QLatin1Char('-'));
-    return caption + cr + rule + cr + (tradeLayout ? trades : tickets) + cr + rule + cr;
-}
-
-QStringList PrintedLines(const QString& printout) {
-    constexpr int kTabWidth = 8;
-    QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < printout.size(); ++i) {
-        const QChar c = printout[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < printout.size() &&
-                printout[i + 1] == QLatin1Char('\n'))
-                ++i;
-            lines.append(line);
-            line.clear();
-        } else if (c == QLatin1Char('\t')) {
-            line += QString(kTabWidth - line.size() % kTabWidth, QLatin1Char(' '));
-        } else {
-            line += c;
-        }
-    }
-    if (!line.isEmpty())
-        lines.append(line);
-    return lines;
-}
-
 } // namespace qb

@@ -3,6 +3,7 @@
 #include "qb/CurrentError.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
+#include "qb/ListExport.h"
 #include "qb/ReportPrinting.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
@@ -16,7 +17,6 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTcpSocket>
-#include <QTextDocument>
 
 namespace qb {
 
@@ -216,26 +216,23 @@ void frmTradeList::cmdMove_Click() {
 
 // ---------------------------------------------------------------- copy, print
 
+// Both take the list as it shows: its columns, its order after a sort and
+// the texts of its cells.
 void frmTradeList::cmdCopy_Click() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    const QString text = rtfTradesText();
+    const QString text = ShownListText(lvTrades);
     if (!text.isEmpty())
         clipboard->setText(text);
 }
 
 void frmTradeList::cmdPrint_Click() {
     try {
-        const QStringList lines =
-            PrintedLines(PrintHeaderBlock(windowTitle(), mode_.bTrade) + rtfTradesText());
-        QTextDocument document;
         QFont font(QStringLiteral("Courier New"));
         font.setStyleHint(QFont::TypeWriter);
         font.setPointSizeF(9.75);
         font.setBold(true);
-        document.setDefaultFont(font);
-        document.setPlainText(lines.join(QLatin1Char('\n')));
-        PrintRTF(document, 360, 360, 360, 360, windowTitle());
+        PrintShownList(windowTitle(), lvTrades, font, 360);
     } catch (const std::exception& error) {
         ShowDBError(error);
     }

@@ -207,9 +207,11 @@ void frmTrade::BuildMenus() {
         controls_.append(menu);
         return menu;
     };
-    mnuTrader = makeMenu("mnuTrader", "Trader");
-    mnuViolations = makeMenu("mnuViolations", "Violations");
-    mnuFutures = makeMenu("mnuFutures", "Futures");
+    // Access keys that no other control of the window uses (Alt+R and Alt+C are
+    // Reset's and Close's): without them Alt with the letter reached the box.
+    mnuTrader = makeMenu("mnuTrader", "&Trader");
+    mnuViolations = makeMenu("mnuViolations", "&Violations");
+    mnuFutures = makeMenu("mnuFutures", "&Futures");
     for (const ReportLauncher& launcher : ReportLaunchers()) {
         if (launcher.menu.isEmpty())
             continue;
@@ -446,6 +448,8 @@ void frmTrade::BuildHiddenControls() {
         return findChild<QPushButton*>(QString::fromLatin1(name));
     };
     cmdTrade = button("cmdTrade");
+    // Enter lists the trades of the criteria, as the Trades button does.
+    cmdTrade->setDefault(true);
     cmdTicket = button("cmdTicket");
     cmdPendingOrders = button("cmdPendingOrders");
     cmdLiquidity = button("cmdLiquidity");
@@ -491,6 +495,7 @@ void frmTrade::Form_Load() {
     for (const char* name : kAllowedAtLoad)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
     mPerms->RetrieveFormObjects(kFormName);
+    permsFromLoad_ = true;
 
     for (QComboBox* box : {cmbStartTime, cmbEndTime})
         for (const char* time : kTimes)
@@ -541,8 +546,13 @@ void frmTrade::ShowDates(bool start, bool end) {
 // ---------------------------------------------------------------- activation
 
 void frmTrade::Form_Activate() {
-    mPerms = std::make_unique<UAPerms>(session_);
-    mPerms->RetrieveFormObjects(kFormName);
+    // The activation that shows the window uses the rights its load has just
+    // read (the load's fixed answers are among the activation's); later
+    // activations read them again.
+    if (!std::exchange(permsFromLoad_, false)) {
+        mPerms = std::make_unique<UAPerms>(session_);
+        mPerms->RetrieveFormObjects(kFormName);
+    }
     for (const char* name : kAllowedAtActivation)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
     ApplyPermissions();

@@ -310,68 +310,70 @@ void ShowWebError(const QString& prefix, const std::exception& error) {
            vbOKOnly + vbCritical);
 }
 
-void WebPermissionModel::LoadWebUsers() {
+void ShowWebError(const QString& prefix, const DbFailure& failure) {
+    MsgBox(prefix + kCrLf + QString::number(failure.number) + kCrLf + failure.description,
+           vbOKOnly + vbCritical);
+}
+
+namespace {
+
+// One load: its query's rows into the model; what it throws is its failure.
+std::optional<DbFailure> loadOne(const std::function<void()>& load) {
     try {
-        fillUsers(*this, cnDBWeb.execute(kUsersQuery).rows());
+        load();
+        return std::nullopt;
     } catch (const std::exception& error) {
-        ShowWebError(QStringLiteral("Wrong"), error);
+        return DbFailure::Of(error);
     }
 }
 
-void WebPermissionModel::LoadWebGroups() {
-    try {
-        fillGroups(*this, cnDBWeb.execute(kGroupsQuery).rows());
-    } catch (const std::exception& error) {
-        ShowWebError(QStringLiteral("Wrong"), error);
-    }
+} // namespace
+
+std::optional<DbFailure> WebPermissionModel::LoadWebUsers(ado::Connection& cn) {
+    return loadOne([&] { fillUsers(*this, cn.execute(kUsersQuery).rows()); });
 }
 
-void WebPermissionModel::LoadUserGroupMaps() {
-    try {
-        fillGroupMembers(*this, cnDBWeb.execute(kMapByGroupQuery).rows());
-        fillUserGroups(*this, cnDBWeb.execute(kMapByUserQuery).rows());
-    } catch (const std::exception& error) {
-        ShowWebError(QStringLiteral("Wrong"), error);
-    }
+std::optional<DbFailure> WebPermissionModel::LoadWebGroups(ado::Connection& cn) {
+    return loadOne([&] { fillGroups(*this, cn.execute(kGroupsQuery).rows()); });
 }
 
-void WebPermissionModel::LoadAll() {
+std::optional<DbFailure> WebPermissionModel::LoadUserGroupMaps(ado::Connection& cn) {
+    return loadOne([&] {
+        fillGroupMembers(*this, cn.execute(kMapByGroupQuery).rows());
+        fillUserGroups(*this, cn.execute(kMapByUserQuery).rows());
+    });
+}
+
+QList<DbFailure> WebPermissionModel::LoadAll(ado::Connection& cn) {
     void (*const fills[])(WebPermissionModel&, const ado::Rows&) = {
         fillUsers, fillGroups, fillGroupMembers, fillUserGroups};
-    std::vector<std::exception_ptr> failures; // their boxes come once the rows are in
+    QList<DbFailure> failures;
     int handed = 0;
     bool membersFailed = false;
     try {
-        cnDBWeb.executeEach({kUsersQuery, kGroupsQuery, kMapByGroupQuery, kMapByUserQuery},
-                            [&](int index, const ado::Rows& rows, std::exception_ptr failure) {
-                                ++handed;
-                                if (index == 3 && membersFailed)
-                                    return; // the map load ended with its first pass
-                                try {
-                                    if (failure)
-                                        std::rethrow_exception(failure);
-                                    fills[index](*this, rows);
-                                } catch (const std::exception&) {
-                                    membersFailed = index == 2;
-                                    failures.push_back(std::current_exception());
-                                }
-                            });
-    } catch (const std::exception&) {
+        cn.executeEach({kUsersQuery, kGroupsQuery, kMapByGroupQuery, kMapByUserQuery},
+                       [&](int index, const ado::Rows& rows, std::exception_ptr failure) {
+                           ++handed;
+                           if (index == 3 && membersFailed)
+                               return; // the map load ended with its first pass
+                           try {
+                               if (failure)
+                                   std::rethrow_exception(failure);
+                               fills[index](*this, rows);
+                           } catch (const std::exception& error) {
+                               membersFailed = index == 2;
+                               failures.append(DbFailure::Of(error, cn));
+                           }
+                       });
+    } catch (const std::exception& error) {
         if (handed > 0)
-            failures.push_back(std::current_exception());
-        else { // not even sent: each load on its own, with its own box
-            LoadWebUsers();
-            LoadWebGroups();
-            LoadUserGroupMaps();
-        }
+            failures.append(DbFailure::Of(error, cn));
+        else // not even sent: each load on its own, with its own failure
+            for (const auto& failure : {LoadWebUsers(cn), LoadWebGroups(cn), LoadUserGroupMaps(cn)})
+                if (failure)
+                    failures.append(*failure);
     }
-    for (const std::exception_ptr& failure : failures) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            ShowWebError(QStringLiteral("Wrong"), error);
-        }
-    }
+    return failures;
 }
 
 void WebPermissionModel::ClearData() {

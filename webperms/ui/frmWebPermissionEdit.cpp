@@ -1,11 +1,12 @@
 #include "qb/frmWebPermissionEdit.h"
 
-#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
 #include "qb/NamedControls.h"
 #include "qb/VbRuntime.h"
 #include "qb/WebCalls.h"
+#include "qb/WebOperations.h"
+#include "qb/WindowWork.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <functional>
+#include <utility>
 
 namespace qb {
 
@@ -52,29 +54,11 @@ bool containsText(const QStringList& list, const QString& text) {
 
 // The failure of a web call: the error box with the web connection's
 // provider errors, then the operation's own box with the call's error.
-void ShowWebCallFailure(const std::exception& error, const ado::Connection& cn) {
-    SetMousePointer(vbDefault);
-    ShowDBError(error, cn);
-    const RuntimeError failure = currentError();
+void ShowWebCallFailure(const DbFailure& failure) {
+    ShowDBError(failure);
     MsgBox(QStringLiteral("Unable to complete the operation. ") + kCrLf +
-               QString::number(failure.number()) + kCrLf + failure.description(),
+               QString::number(failure.number) + kCrLf + failure.description,
            vbOKOnly + vbCritical, QStringLiteral("Operation Failed"));
-}
-
-// Runs writes on the web connection as one transaction; false after a
-// failure, rolled back and shown.
-bool RunWebTransaction(ado::Connection& cn, const std::function<void()>& writes) {
-    try {
-        SetMousePointer(vbHourglass);
-        Transaction transaction(cn);
-        writes();
-        transaction.commit();
-        SetMousePointer(vbDefault);
-        return true;
-    } catch (const std::exception& error) {
-        ShowWebCallFailure(error, cn);
-        return false;
-    }
 }
 
 } // namespace
@@ -89,7 +73,7 @@ void TriStateBox::nextCheckState() {
 
 frmWebPermissionEdit::frmWebPermissionEdit(Session& session, WebPermissionModel& model,
                                            QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), web_(model) {
+    : QWidget(parent, Qt::Window), session_(session), web_(model), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmWebPermissionEdit"));
     setWindowTitle(QStringLiteral("User/Group Properties"));
     SSTab1 = Named(new QTabWidget(this), "SSTab1");
@@ -371,20 +355,41 @@ void frmWebPermissionEdit::closeEvent(QCloseEvent* event) {
 
 void frmWebPermissionEdit::LoadForm() {
     loaded_ = true;
-    cmdAddNewUser->setEnabled(!bEdit);
-    cmdAddNewGroup->setEnabled(!bEdit);
-    cmdUpdateUser->setEnabled(bEdit);
-    cmdUpdateGroup->setEnabled(bEdit);
-    cmdDeleteUser->setEnabled(bEdit);
+    editMode_ = bEdit;
+    ApplyMode();
     // A new group's description goes through the create call's narrower parameter.
     txtGroupDes->setMaxLength(bEdit ? kUpdatedDescriptionWidth : kCreatedDescriptionWidth);
-    lstGroups->setEnabled(bEdit);
     bMultiUser = bEdit && userList.size() > 1;
     cmbUserIDs->setVisible(!bMultiUser);
     lstUserIDs->setVisible(bMultiUser);
     ResetForm(true);
     LoadGroupLists();
     LoadUserIds();
+}
+
+void frmWebPermissionEdit::ApplyMode() {
+    cmdAddNewUser->setEnabled(!editMode_);
+    cmdAddNewGroup->setEnabled(!editMode_);
+    cmdUpdateUser->setEnabled(editMode_);
+    cmdUpdateGroup->setEnabled(editMode_);
+    cmdDeleteUser->setEnabled(editMode_);
+    lstGroups->setEnabled(editMode_);
+}
+
+void frmWebPermissionEdit::StartWrite(std::function<Outcome<Nothing>()> write,
+                                      std::function<void()> written) {
+    // The pickers and lists the answer works on, and every write.
+    work_->start(
+        {cmdAddNewUser, cmdUpdateUser, cmdDeleteUser, cmdAddToGroups, cmdDeleteFromGroups,
+         cmbUserIDs, lstUserIDs, lstGroups, cmdAddNewGroup, cmdUpdateGroup, cmdDeleteGroup},
+        std::move(write), [this, written = std::move(written)](const Outcome<Nothing>& done) {
+            ApplyMode(); // the window may have been loaded again meanwhile
+            if (done.isFailed()) {
+                ShowWebCallFailure(done.failure());
+                return;
+            }
+            written();
+        });
 }
 
 void frmWebPermissionEdit::ResetForm(bool full) {
@@ -435,12 +440,15 @@ void frmWebPermissionEdit::LoadGroupLists() {
 }
 
 void frmWebPermissionEdit::LoadUserIds() {
+    const int load = ++loads_;
     try {
         if (!bEdit) {
-            for (const QStringList* ids : {&session_.aTraderIDs, &session_.aAdministrators})
-                for (qsizetype i = 0; i + 1 < ids->size(); ++i)
-                    cmbUserIDs->addItem(ids->at(i).toUpper());
-            cmbUserIDs->setCurrentIndex(-1);
+            // The trader list may still be on its way from the main window's
+            // load: the ids wait for it, with what would add a user.
+            work_->afterTraderList({cmbUserIDs, cmdAddNewUser}, [this, load] {
+                if (load == loads_)
+                    AddTraderAndAdministratorIds();
+            });
             return;
         }
         if (bMultiUser) {
@@ -491,6 +499,13 @@ int frmWebPermissionEdit::selectedUserIndex() const {
 
 QStringList frmWebPermissionEdit::selectedIds() const {
     return texts(lstUserIDs, true);
+}
+
+void frmWebPermissionEdit::AddTraderAndAdministratorIds() {
+    for (const QStringList* ids : {&session_.aTraderIDs, &session_.aAdministrators})
+        for (qsizetype i = 0; i + 1 < ids->size(); ++i)
+            cmbUserIDs->addItem(ids->at(i).toUpper());
+    cmbUserIDs->setCurrentIndex(-1);
 }
 
 void frmWebPermissionEdit::cmbUserIDsClick() {
@@ -681,22 +696,21 @@ bool frmWebPermissionEdit::refuseParent(const QString& groupName, const QString&
 void frmWebPermissionEdit::AddNewUser() {
     if (bMultiUser)
         return;
-    auto record = std::make_shared<WebUser>();
-    if (!ReadPermissions(*record, QString()))
+    WebUser record;
+    if (!ReadPermissions(record, QString()))
         return;
-    const QStringList groups = texts(lstCurrentGroups);
     const QString id = Trim(cmbUserIDs->currentText());
-    const bool saved = RunWebTransaction(web_.cnDBWeb, [&] {
-        CallCreateUser(web_.cnDBWeb, *record);
-        for (const QString& g : groups)
-            CallCreateMapUserGroup(web_.cnDBWeb, id, g);
-    });
-    if (!saved)
-        return;
-    web_.dictUser.Set(record->userid, record);
-    user = id;
-    MsgBox(QStringLiteral("New user of '") + user + QStringLiteral("' was added successfully."),
-           vbOKOnly + vbInformation, QStringLiteral("Confirmation"));
+    WebUsersSave save;
+    save.created.append(record);
+    save.groups.append({id, texts(lstCurrentGroups)});
+    StartWrite([access = Access::Of(session_), save] { return SaveWebUsers(access, save); },
+               [this, record, id] {
+                   web_.dictUser.Set(record.userid, std::make_shared<WebUser>(record));
+                   user = id;
+                   MsgBox(QStringLiteral("New user of '") + user +
+                              QStringLiteral("' was added successfully."),
+                          vbOKOnly + vbInformation, QStringLiteral("Confirmation"));
+               });
 }
 
 void frmWebPermissionEdit::DeleteUser() {
@@ -711,22 +725,22 @@ void frmWebPermissionEdit::DeleteUser() {
                    QLatin1Char('?'),
                vbYesNo + vbQuestion, QStringLiteral("Confirm Delete")) != vbYes)
         return;
-    if (!RunWebTransaction(web_.cnDBWeb, [&] {
-            for (const QString& id : ids)
-                CallDeleteUser(web_.cnDBWeb, id);
-        }))
-        return;
-    if (bMultiUser) {
-        SaveUserSelection();
-        const QSignalBlocker quiet(lstUserIDs);
-        for (int i = lstUserIDs->count() - 1; i >= 0; --i)
-            if (lstUserIDs->item(i)->isSelected())
-                delete lstUserIDs->takeItem(i);
-    } else {
-        user = cmbUserIDs->currentText();
-        const QSignalBlocker quiet(cmbUserIDs);
-        cmbUserIDs->removeItem(cmbUserIDs->currentIndex());
-    }
+    WebUsersSave save;
+    save.deleted = ids;
+    StartWrite([access = Access::Of(session_), save] { return SaveWebUsers(access, save); },
+               [this] {
+                   if (bMultiUser) {
+                       SaveUserSelection();
+                       const QSignalBlocker quiet(lstUserIDs);
+                       for (int i = lstUserIDs->count() - 1; i >= 0; --i)
+                           if (lstUserIDs->item(i)->isSelected())
+                               delete lstUserIDs->takeItem(i);
+                   } else {
+                       user = cmbUserIDs->currentText();
+                       const QSignalBlocker quiet(cmbUserIDs);
+                       cmbUserIDs->removeItem(cmbUserIDs->currentIndex());
+                   }
+               });
 }
 
 void frmWebPermissionEdit::UpdateUser() {
@@ -740,8 +754,8 @@ void frmWebPermissionEdit::UpdateUser() {
     }
     // Everything is read from the tab before anything is written.
     const QStringList ids = bMultiUser ? selectedIds() : QStringList{cmbUserIDs->currentText()};
-    QList<WebUserPtr> records;
-    QList<std::pair<QString, QStringList>> groupLists;
+    QList<WebUser> records;
+    QList<QPair<QString, QStringList>> groupLists;
     const QStringList current = texts(lstCurrentGroups);
     if (bMultiUser) {
         QStringList removed;
@@ -751,8 +765,8 @@ void frmWebPermissionEdit::UpdateUser() {
         for (const QString& listed : ids) {
             const QString id = Trim(listed);
             if (web_.dictUser.Exists(id)) {
-                auto record = std::make_shared<WebUser>();
-                ReadPermissions(*record, id);
+                WebUser record;
+                ReadPermissions(record, id);
                 records.append(record);
             }
             QStringList groups = web_.dictUserGroup.Item(listed);
@@ -764,29 +778,25 @@ void frmWebPermissionEdit::UpdateUser() {
             groupLists.append({listed, groups});
         }
     } else {
-        auto record = std::make_shared<WebUser>();
-        if (!ReadPermissions(*record, QString()))
+        WebUser record;
+        if (!ReadPermissions(record, QString()))
             return;
         records.append(record);
         groupLists.append({cmbUserIDs->currentText(), current});
     }
 
-    const bool saved = RunWebTransaction(web_.cnDBWeb, [&] {
-        for (const QString& id : ids)
-            CallDeleteUser(web_.cnDBWeb, id);
-        for (const WebUserPtr& record : std::as_const(records))
-            CallCreateUser(web_.cnDBWeb, *record);
-        for (const auto& [id, groups] : std::as_const(groupLists))
-            for (const QString& g : groups)
-                CallCreateMapUserGroup(web_.cnDBWeb, id, g);
-    });
-    if (!saved)
-        return;
+    WebUsersSave save{ids, records, groupLists};
+    StartWrite([access = Access::Of(session_), save] { return SaveWebUsers(access, save); },
+               [this, records, groupLists] { TakeUpdate(records, groupLists); });
+}
 
-    for (const WebUserPtr& record : std::as_const(records))
-        web_.dictUser.Set(bMultiUser ? record->userid : Trim(record->userid), record);
+void frmWebPermissionEdit::TakeUpdate(const QList<WebUser>& records,
+                                      const QList<QPair<QString, QStringList>>& groupLists) {
+    for (const WebUser& record : records)
+        web_.dictUser.Set(bMultiUser ? record.userid : Trim(record.userid),
+                          std::make_shared<WebUser>(record));
     if (bMultiUser) {
-        for (const auto& [id, groups] : std::as_const(groupLists))
+        for (const auto& [id, groups] : groupLists)
             web_.dictUserGroup.Set(id, groups);
         // The users go to the end of the list, selected.
         SaveUserSelection();
@@ -852,17 +862,14 @@ void frmWebPermissionEdit::AddNewGroup() {
     }
     if (refuseParent(name, parent))
         return;
-    try {
-        SetMousePointer(vbHourglass);
-        CallCreateGroup(web_.cnDBWeb, name, Trim(txtGroupDes->text()), parent);
-        SetMousePointer(vbDefault);
-    } catch (const std::exception& error) {
-        ShowWebCallFailure(error, web_.cnDBWeb);
-        return;
-    }
-    group = name;
-    MsgBox(QStringLiteral("New group '") + group + QStringLiteral("' was added successfully."),
-           vbOKOnly + vbInformation, QStringLiteral("Confirmation"));
+    StartWrite([access = Access::Of(session_), name, description = Trim(txtGroupDes->text()),
+                parent] { return CreateWebGroup(access, name, description, parent); },
+               [this, name] {
+                   group = name;
+                   MsgBox(QStringLiteral("New group '") + group +
+                              QStringLiteral("' was added successfully."),
+                          vbOKOnly + vbInformation, QStringLiteral("Confirmation"));
+               });
 }
 
 void frmWebPermissionEdit::UpdateGroup() {
@@ -880,18 +887,18 @@ void frmWebPermissionEdit::UpdateGroup() {
         return;
     const QString name = txtGroupName->text();
     const bool rename = stored != WebName(name);
-    try {
-        SetMousePointer(vbHourglass);
-        CallUpdateGroup(web_.cnDBWeb, rename ? stored : name, rename ? name : QString(),
-                        txtGroupDes->text(), cmbGroupParent->currentText());
-        SetMousePointer(vbDefault);
-    } catch (const std::exception& error) {
-        ShowWebCallFailure(error, web_.cnDBWeb);
-        return;
-    }
-    group = name;
-    MsgBox(QStringLiteral("The group of '") + group + QStringLiteral("' was updated successfully."),
-           vbOKOnly + vbInformation, QStringLiteral("Confirmation"));
+    StartWrite(
+        [access = Access::Of(session_), stored = rename ? stored : name,
+         newName = rename ? name : QString(), description = txtGroupDes->text(),
+         parent = cmbGroupParent->currentText()] {
+            return UpdateWebGroup(access, stored, newName, description, parent);
+        },
+        [this, name] {
+            group = name;
+            MsgBox(QStringLiteral("The group of '") + group +
+                       QStringLiteral("' was updated successfully."),
+                   vbOKOnly + vbInformation, QStringLiteral("Confirmation"));
+        });
 }
 
 void frmWebPermissionEdit::DeleteGroup() {
@@ -905,20 +912,16 @@ void frmWebPermissionEdit::DeleteGroup() {
                    name + QStringLiteral(" ?"),
                vbOKCancel, QStringLiteral("Confirmation")) != vbOK)
         return;
-    try {
-        SetMousePointer(vbHourglass);
-        CallDeleteGroup(web_.cnDBWeb, name);
-        SetMousePointer(vbDefault);
-    } catch (const std::exception& error) {
-        ShowWebCallFailure(error, web_.cnDBWeb);
-        return;
-    }
-    delete lstGroups->takeItem(lstGroups->row(selected));
-    txtGroupName->clear();
-    txtGroupDes->clear();
-    cmbGroupParent->setEditText(QString());
-    cmdDeleteGroup->setVisible(false);
-    cmdDeleteGroup->setEnabled(false);
+    StartWrite([access = Access::Of(session_), name] { return DeleteWebGroup(access, name); },
+               [this, name] {
+                   // The entry by its text: the lists may have been filled again meanwhile.
+                   removeEntry(lstGroups, name, Qt::CaseSensitive);
+                   txtGroupName->clear();
+                   txtGroupDes->clear();
+                   cmbGroupParent->setEditText(QString());
+                   cmdDeleteGroup->setVisible(false);
+                   cmdDeleteGroup->setEnabled(false);
+               });
 }
 
 } // namespace qb

@@ -3,6 +3,8 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/NamedControls.h"
+#include "qb/WebOperations.h"
+#include "qb/WindowWork.h"
 #include "qb/frmWebPermissionEdit.h"
 
 #include <QApplication>
@@ -34,7 +36,8 @@ QPushButton* sizedButton(QWidget* parent, const char* name, const QString& capti
 } // namespace
 
 frmWebPermissionManager::frmWebPermissionManager(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), treeModel_(new WebTreeModel(this)) {
+    : QWidget(parent, Qt::Window), session_(session), treeModel_(new WebTreeModel(this)),
+      work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmWebPermissionManager"));
     setWindowTitle(QStringLiteral("Permission Manager"));
     resize(440, 620);
@@ -83,8 +86,7 @@ frmWebPermissionManager::frmWebPermissionManager(Session& session, QWidget* pare
     connect(trvHierarchy, &QTreeView::pressed, this,
             [this](const QModelIndex& index) { ToggleNodeSelection(treeModel_->nodeOf(index)); });
 
-    // Load.
-    OpenWebDB(session_, web.cnDBWeb);
+    // Load: the web database is reached by the refresh's operation.
     editor_ = new frmWebPermissionEdit(session_, web);
     RefreshAll();
 }
@@ -105,25 +107,38 @@ void frmWebPermissionManager::ClearData() {
 
 void frmWebPermissionManager::RefreshAll() {
     tvwNodeCol.clear();
-    web.LoadAll();
+    work_->start(
+        {cmdFresh, cmdCreateNew, cmdEdit, cmdGO, trvHierarchy},
+        [access = Access::Of(session_)] { return ReadWebPermissions(access); },
+        [this](Outcome<WebPermissionsRead> read) {
+            if (read.isFailed()) {
+                ShowWebError(QStringLiteral("Wrong"), read.failure());
+                return;
+            }
+            TakeRefresh(read.value());
+        });
+}
+
+void frmWebPermissionManager::TakeRefresh(WebPermissionsRead& read) {
+    webUnreached_ = read.openFailure.has_value();
+    if (read.openFailure)
+        ShowWebDBOpenError(read.openFailure->number, read.openFailure->description);
+    web = std::move(read.model);
+    for (const DbFailure& failure : std::as_const(read.loadFailures))
+        ShowWebError(QStringLiteral("Wrong"), failure);
     cmdCreateNew->setEnabled(true);
     cmdEdit->setEnabled(false);
-    BuildTree();
+    treeModel_->clear();
+    if (read.treeFailure)
+        ShowWebError(QStringLiteral("Wrong"), *read.treeFailure);
+    else
+        treeModel_->setTree(std::move(read.tree));
     if (treeModel_->nodeCount() == 0)
         return;
     const QModelIndex root = treeModel_->indexOfNode(0);
     trvHierarchy->expand(root);
     for (int row = 0; row < treeModel_->rowCount(root); ++row)
         trvHierarchy->expand(treeModel_->index(row, 0, root));
-}
-
-void frmWebPermissionManager::BuildTree() {
-    treeModel_->clear();
-    try {
-        treeModel_->setTree(BuildIndexedWebTree(web));
-    } catch (const std::exception& error) {
-        ShowWebError(QStringLiteral("Wrong"), error);
-    }
 }
 
 void frmWebPermissionManager::searchTextLostFocus() {
@@ -140,6 +155,10 @@ void frmWebPermissionManager::Search() {
         const QModelIndex found = treeModel_->indexOfNode(n);
         trvHierarchy->setCurrentIndex(found);
         trvHierarchy->scrollTo(found);
+        // Found is chosen, as by a plain click, so Edit acts on it.
+        blCtrlSel = false;
+        ToggleNodeSelection(n);
+        cmdEdit->setEnabled(true);
         treeModel_->setColours(n, IsUserKey(treeModel_->key(n)) ? kUserMark : kGroupMark,
                                QApplication::palette().color(QPalette::Text));
         return;
@@ -196,7 +215,8 @@ bool frmWebPermissionManager::eventFilter(QObject* watched, QEvent* event) {
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
                 !txtSearchObject->text().isEmpty()) {
                 searchTextLostFocus();
-                Search();
+                if (!work_->busy()) // the tree is being read again
+                    Search();
                 return true;
             }
         }
@@ -255,14 +275,13 @@ void frmWebPermissionManager::closeEvent(QCloseEvent* event) {
         treeModel_->clear();
         if (editor_)
             editor_->Unload();
-        try {
-            if (!web.cnDBWeb.isOpen())
-                throw RuntimeError(
-                    3704, QStringLiteral("Operation is not allowed when the object is closed."));
-            web.cnDBWeb.close();
-        } catch (const std::exception& error) {
-            ShowWebError(QStringLiteral("Cannot disconnect from the web database."), error);
-        }
+        // Each operation closes its own connection: only a database the last
+        // refresh could not reach has nothing to close.
+        if (webUnreached_)
+            ShowWebError(
+                QStringLiteral("Cannot disconnect from the web database."),
+                RuntimeError(
+                    3704, QStringLiteral("Operation is not allowed when the object is closed.")));
     }
     event->accept();
 }

@@ -4,11 +4,6 @@
 
 namespace qb {
 
-// A number as the sections show it: the value converted back to text.
-inline QString NumberText(double value) {
-    return QString::number(value, 'g', 15);
-}
-
 // A typed rate or amount as the number sent to the database; a text that is
 // none raises Type mismatch, as the conversion always did.
 QString RateNumberOrRaise(const QString& text);

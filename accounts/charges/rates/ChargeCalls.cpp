@@ -77,20 +77,20 @@ std::optional<CommissionRow> LoadCommissions(ado::Connection& cn, const QString&
     auto field = [&rs](const char* column) { return rs.field(QString::fromLatin1(column)); };
     CommissionRow row;
     row.account = field("traderAccount").text();
-    row.schedule = field("traderCommissionSchedule").toDouble();
-    row.flat = field("traderFlatCommission").toDouble();
+    row.schedule = field("traderCommissionSchedule").text();
+    row.flat = field("traderFlatCommission").text();
     row.fdid = TrimmedColumn(rs, "FDID");
     row.fundingAccount = TrimmedColumn(rs, "Fundacct");
     row.type = Trim(field("traderCommissionType").text());
     row.clearingCode = Trim(field("traderClearingFirm").text());
-    row.discount = ColumnNumber(rs, "commissionDiscount");
+    row.discount = ColumnTextOrNone(rs, "commissionDiscount");
     const ado::Field ends = field("DiscountEndDate");
     if (!ends.isNull())
         row.discountEnds = ends.toDateTime().date();
     row.oldBranch = TrimmedColumn(rs, "OLDBRANCH");
     row.oldRep = TrimmedColumn(rs, "OLDREP");
-    row.minEquity = ColumnNumber(rs, "TraderMinEquCommission");
-    row.minOption = ColumnNumber(rs, "TraderMinOptCommission");
+    row.minEquity = ColumnTextOrNone(rs, "TraderMinEquCommission");
+    row.minOption = ColumnTextOrNone(rs, "TraderMinOptCommission");
     return row;
 }
 

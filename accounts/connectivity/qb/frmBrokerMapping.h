@@ -19,9 +19,6 @@ public:
     QLineEdit* txtBrokerMappingVevirozur;
     QPushButton* cmdBrokerMappingAdd;
     QPushButton* cmdBrokerMappingRemove;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 };
 
 } // namespace qb

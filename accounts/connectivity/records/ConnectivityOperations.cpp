@@ -9,14 +9,6 @@ namespace qb::connectivity {
 
 namespace {
 
-int KeyCount(const QString& keys) {
-    int count = 0;
-    for (const QString& key : keys.split(QLatin1Char(',')))
-        if (!Trim(key).isEmpty())
-            ++count;
-    return count;
-}
-
 // `writes` and the record that names them, together or not at all.
 void WriteWithRecord(ado::Connection& cn, const Access& access, int32_t code,
                      const QString& details, const std::function<void()>& writes) {
@@ -37,10 +29,17 @@ Outcome<ConfigurationRead> ReadConfiguration(const Access& access, const QString
             return TraderKeys{AllowsRemote(on, trader), LoadTraderConfigKeys(on, trader)};
         });
         read.custom = ReadOn(cn, [&](ado::Connection& on) {
-            const QString both = miscKeys.isEmpty() ? otherKeys : miscKeys + QLatin1Char(',') + otherKeys;
-            const QList<ConfigValue> rows = LoadCustomKeys(on, trader, both);
-            const int misc = std::min<int>(KeyCount(miscKeys), int(rows.size()));
-            return CustomKeys{rows.mid(0, misc), rows.mid(misc)};
+            const QString both =
+                miscKeys.isEmpty() ? otherKeys : miscKeys + QLatin1Char(',') + otherKeys;
+            // Told apart by name: the server need not answer in the asked order.
+            const QStringList miscNames = miscKeys.split(QLatin1Char(','));
+            CustomKeys keys;
+            for (const ConfigValue& stored : LoadCustomKeys(on, trader, both))
+                (!miscKeys.isEmpty() && miscNames.contains(stored.key, Qt::CaseInsensitive)
+                     ? keys.misc
+                     : keys.other)
+                    .append(stored);
+            return keys;
         });
         return read;
     });
@@ -128,7 +127,8 @@ Outcome<MarketsRead> ReadMarkets(const Access& access, const QString& trader) {
     // permissions from the backup copy, each with its own failure.
     const Outcome<Nothing> current = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         read.markets = ReadOn(cn, [](ado::Connection& on) { return LoadMarketList(on); });
-        read.classType = ReadOn(cn, [&](ado::Connection& on) { return LoadMarketClass(on, trader); });
+        read.classType =
+            ReadOn(cn, [&](ado::Connection& on) { return LoadMarketClass(on, trader); });
     });
     if (current.isFailed())
         return Outcome<MarketsRead>::Failed(current.failure());
@@ -170,12 +170,12 @@ Outcome<QList<DoneTradeRecord>> ReadDoneTradeRecords(const Access& access, const
 
 Outcome<Nothing> WriteDoneTradeRecord(const Access& access, const DoneTradeRecord& record,
                                       const QString& action) {
-    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        MaintainDoneTradeRecord(cn, record, action);
-    });
+    return OnDatabase(access, Db::Current,
+                      [&](ado::Connection& cn) { MaintainDoneTradeRecord(cn, record, action); });
 }
 
-Outcome<std::optional<RuxaSettings>> ReadRuxaSettings(const Access& access, const QString& brokerId) {
+Outcome<std::optional<RuxaSettings>> ReadRuxaSettings(const Access& access,
+                                                      const QString& brokerId) {
     return OnDatabase(access, Db::Current,
                       [&](ado::Connection& cn) { return ReadRUXAUserConfig(cn, brokerId); });
 }

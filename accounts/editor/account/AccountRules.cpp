@@ -1,5 +1,6 @@
 #include "qb/AccountRules.h"
 
+#include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 
 #include <QRegularExpression>
@@ -293,6 +294,10 @@ std::optional<FieldRefusal> CheckAccountTexts(const AccountTexts& t) {
                                     QString::number(limit.max) +
                                     (limit.max == 1 ? QStringLiteral(" character")
                                                     : QStringLiteral(" characters"))};
+    const QString email = Trim(t.email);
+    if (t.emailChanged && !email.isEmpty() && !IsEmailAddress(email))
+        return FieldRefusal{QStringLiteral("txtPrimaryEmail"),
+                            EmailAddressRuleText(QStringLiteral("Primary Email"))};
     return std::nullopt;
 }
 

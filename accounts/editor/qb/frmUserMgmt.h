@@ -3,12 +3,13 @@
 // sections in a tree, each loaded once per trader, edits kept on screen with
 // dirty marks until the ordered save. One instance for the run (UserMgmt()).
 #include "qb/BackgroundQuery.h"
-#include "qb/SaveStep.h"
 #include "qb/Collections.h"
+#include "qb/SaveStep.h"
 
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -32,7 +33,6 @@ class Session;
 class UAPerms;
 class WindowWork;
 struct EditorLoad;
-
 
 // The root of the settings tree while no trader is loaded.
 inline const QString kNoOne = QStringLiteral("(no one)");
@@ -105,6 +105,9 @@ public:
     // UAPermissions->isAllowed; false while the window is unloaded.
     bool isAllowed(const QString& name) const;
 
+    // A question before an action on the loaded trader, naming him.
+    QString AboutTrader(const QString& question) const;
+
     // ------------------------------------------------------------ sections
     // Shows one section and loads it for msUser when it is not loaded yet;
     // 0 stands for the first section of the tree and is replaced by its id.
@@ -140,6 +143,9 @@ public:
     // After a successful save: the holder (frame or list) and everything in
     // it carry no mark.
     void ClearSavedMarks(QObject* holder);
+    // A box a saver refused: it has the focus, and keeps it once the save
+    // gives back what it held.
+    void FocusRefused(QWidget* box);
 
     // ------------------------------------------------------------ save
     // The mark holders the ordered save tests, in its order.
@@ -215,6 +221,9 @@ private:
     void TakeEditorLoad(const EditorLoad& load);
     void BuildSettingsTree();
     void ApplyControlPermissions();
+    // The loaded trader (msUser) shown alike everywhere, and the buttons
+    // that act on a trader enabled only while one is loaded.
+    void ShowLoadedTrader();
     // The controls of the window that its rights govern, held while they are read.
     QList<QWidget*> RightsControls() const;
     // Starts the section's loaders; `afterwards` runs once they have shown
@@ -226,7 +235,7 @@ private:
     void PickTrader(const std::shared_ptr<RowsModel>& traders,
                     std::function<void(const QString&)> then);
     // The ordered save from the step at `step` on.
-    void RunSaveStep(int step, std::shared_ptr<void> busy, std::function<void()> finished);
+    void RunSaveStep(int step, std::function<void()> finished);
     void EndSave(bool completed, std::function<void()> finished);
     // The unload's steps after the "Save changes?" prompt.
     void FinishUnload();
@@ -259,7 +268,10 @@ private:
     bool formLoaded_ = false;
     bool webReached_ = false;
     bool saving_ = false;
+    std::shared_ptr<void> saveHold_; // the controls a running save holds
+    QPointer<QWidget> refusedBox_;   // focused when the save ends
     int traderGeneration_ = 0;
+    bool traderShown_ = false; // ShowLoadedTrader found a trader loaded
     bool selectingNode_ = false;
     bool treeMouseDown_ = false;
 };

@@ -18,8 +18,10 @@
 #include "qb/frmUserMgmt.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -468,6 +470,16 @@ bool fraAccount::eventFilter(QObject* watched, QEvent* event) {
 bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
     if (IsAccessKey(key))
         return !key->text().isEmpty();
+    if (IsPasteKey(key))
+        return PasteInto(box);
+    if (IsEditingKey(key)) {
+        // The box carries it out; it marks as the box's rule marks its key.
+        const QChar code = TypedCharacter(key);
+        if (EditingKeyChangesText(key) ||
+            (!code.isNull() && AccountKeyRule(box->objectName(), code).marked))
+            markEdited(box);
+        return false;
+    }
     const QChar typed = TypedCharacter(key);
     if (typed.isNull())
         return false;
@@ -495,13 +507,37 @@ bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
     return false;
 }
 
+// A paste goes in when the box's rule takes each of its characters as it
+// takes them typed, converted as typed ones are.
+bool fraAccount::PasteInto(QWidget* box) {
+    const QString pasted =
+        qobject_cast<QLineEdit*>(box) ? PastedLine() : QGuiApplication::clipboard()->text();
+    if (pasted.isEmpty())
+        return false;
+    QString taken;
+    for (QChar c : pasted) {
+        const KeyOutcome outcome = AccountKeyRule(box->objectName(), c);
+        if (!outcome.accepted) {
+            if (outcome.marked)
+                markEdited(box);
+            Beep();
+            return true;
+        }
+        taken += outcome.character;
+    }
+    markEdited(box);
+    auto* line = qobject_cast<QLineEdit*>(box);
+    if (taken == pasted || !line)
+        return false; // the box pastes it, within its own limits
+    line->insert(taken);
+    return true;
+}
+
 // ---------------------------------------------------------------- saving
 
 void fraAccount::RefuseField(const QString& box, const QString& text) {
     MsgBox(text, vbCritical, QStringLiteral("Invalid value"));
-    if (QWidget* control = findChild<QWidget*>(box))
-        if (control->isEnabled())
-            control->setFocus();
+    editor().FocusRefused(findChild<QWidget*>(box));
 }
 
 void fraAccount::ReloadStoredValues(const SaveStep& step) {
@@ -692,28 +728,27 @@ void fraAccount::SaveAccountSettings(const SaveStep& step) {
     const QString deltaText = WithoutSeparators(txtBPDelta->text());
     std::optional<DbFailure> deltaFailure;
     try {
-        if (!formulaChanges.isEmpty() &&
-            editor().msSubCategory.toLower() != QLatin1String("inv") && IsNumeric(deltaText))
+        if (!formulaChanges.isEmpty() && editor().msSubCategory.toLower() != QLatin1String("inv") &&
+            IsNumeric(deltaText))
             in.formulaDelta = CCur(deltaText);
     } catch (const std::exception& error) {
         deltaFailure = DbFailure::Of(error);
     }
     if (changes.contains(AccountField::BuyingPower))
         in.buyingPower = BuyingPowerValue();
-    start({this},
-          [access = access(), in] {
-              return Outcome<SaveChecks>::Done(CheckAccountSave(access, in));
-          },
-          [this, step, changes, formulaChanges, deltaFailure](const Outcome<SaveChecks>& checks) {
-              if (checks.isFailed()) {
-                  ShowDBError(checks.failure());
-                  return step.stop();
-              }
-              if (!formulaChanges.isEmpty() && !FormulaAccepted(checks.value().formulaThreshold,
-                                                                 deltaFailure))
-                  return ReloadStoredValues(step);
-              CheckAccountSettings(step, checks.value(), changes, formulaChanges);
-          });
+    start(
+        {this},
+        [access = access(), in] { return Outcome<SaveChecks>::Done(CheckAccountSave(access, in)); },
+        [this, step, changes, formulaChanges, deltaFailure](const Outcome<SaveChecks>& checks) {
+            if (checks.isFailed()) {
+                ShowDBError(checks.failure());
+                return step.stop();
+            }
+            if (!formulaChanges.isEmpty() &&
+                !FormulaAccepted(checks.value().formulaThreshold, deltaFailure))
+                return ReloadStoredValues(step);
+            CheckAccountSettings(step, checks.value(), changes, formulaChanges);
+        });
 }
 
 std::optional<Currency> fraAccount::BuyingPowerValue() const {
@@ -743,8 +778,9 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
     numbers.floatBPMarked = Marked(txtFloatBP);
     std::optional<FieldRefusal> refusal = CheckAccountNumbers(numbers);
     if (!refusal)
-        refusal = CheckAccountTexts({txtRule80->text(), txtNyseVan->text(), txtPrimaryEmail->text(),
-                                     txtUserType->currentText()});
+        refusal =
+            CheckAccountTexts({txtRule80->text(), txtNyseVan->text(), txtPrimaryEmail->text(),
+                               txtUserType->currentText(), changes.contains(AccountField::Email)});
     if (refusal) {
         RefuseField(refusal->box, refusal->text);
         return step.goOn();
@@ -759,12 +795,12 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
 
     if (Marked(txtName) && Trim(txtName->text()).contains(QLatin1Char('@'))) {
         MsgBox(QStringLiteral("@ sign cannot be used for Name"), vbExclamation);
-        txtName->setFocus();
+        editor().FocusRefused(txtName);
         return step.goOn();
     }
     if (Marked(txtNyseVan) && Trim(txtNyseVan->text()).contains(QLatin1Char('@'))) {
         MsgBox(QStringLiteral("@ sign cannot be used for NYSE VAN"), vbExclamation);
-        txtNyseVan->setFocus();
+        editor().FocusRefused(txtNyseVan);
         return step.goOn();
     }
 
@@ -829,22 +865,22 @@ void fraAccount::WriteAccountSettings(const SaveStep& step, const AccountFields&
     in.platformList = GetAllowedPlatformList();
     for (int i = 0; i < kAccountFieldCount; ++i)
         in.texts[i] = ShownText(static_cast<AccountField>(i));
-    in.texts[static_cast<int>(AccountField::Notes)] =
-        NotesWithCrLf(txtTraderNotes->toPlainText());
+    in.texts[static_cast<int>(AccountField::Notes)] = NotesWithCrLf(txtTraderNotes->toPlainText());
     in.loaded = loaded_;
-    start({this}, [access = access(), in] { return SaveAccount(access, in); },
-          [this, step, push](const Outcome<AccountSaveRun>& run) {
-              if (run.isFailed()) {
-                  // Nothing of the section stays written; the save ends here.
-                  ShowDBError(run.failure());
-                  return step.stop();
-              }
-              if (const std::optional<StopBox>& stop = run.value().stop) {
-                  MsgBox(stop->text, stop->style, stop->title);
-                  return step.goOn();
-              }
-              TakeAccountSave(step, run.value(), push);
-          });
+    start(
+        {this}, [access = access(), in] { return SaveAccount(access, in); },
+        [this, step, push](const Outcome<AccountSaveRun>& run) {
+            if (run.isFailed()) {
+                // Nothing of the section stays written; the save ends here.
+                ShowDBError(run.failure());
+                return step.stop();
+            }
+            if (const std::optional<StopBox>& stop = run.value().stop) {
+                MsgBox(stop->text, stop->style, stop->title);
+                return step.goOn();
+            }
+            TakeAccountSave(step, run.value(), push);
+        });
 }
 
 void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run,
@@ -856,10 +892,10 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
             shownAtLoad_[static_cast<int>(field)] = ShownText(field);
     if (run.written.contains(AccountField::AccountType))
         msLoadedAccountType = txtUserType->currentText();
-    // What was not written stays marked, to be saved again.
-    AccountFields unsaved = run.conflicts;
-    if (!run.emailFailure.isEmpty())
-        unsaved.insert(AccountField::Email);
+    // What was not written stays marked, to be saved again; an e-mail the
+    // web database did not take was named in its box and is left there, not
+    // tried again by every later save.
+    const AccountFields unsaved = run.conflicts;
     marks::SetTag(this, QStringLiteral("0"));
     for (int i = 0; i < kAccountFieldCount; ++i) {
         const auto field = static_cast<AccountField>(i);
@@ -878,8 +914,7 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
         if (!run.emailFailure.isEmpty())
             MsgBox(QStringLiteral("Primary Email update Failed") + run.emailFailure +
                        QStringLiteral("\r\nEverything else was saved for ") + user +
-                       QStringLiteral("; the primary email ") + email +
-                       QStringLiteral(" was not."),
+                       QStringLiteral("; the primary email ") + email + QStringLiteral(" was not."),
                    vbExclamation);
         if (push && run.written.contains(AccountField::BuyingPower))
             MsgBox(push->confirmation, vbOKOnly, QStringLiteral("Quellborne Trading"));
@@ -893,13 +928,14 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
     const QString details = delivery.delivered()
                                 ? push->auditDetails
                                 : NotSentAuditDetails(user, push->amount, delivery.failed);
-    start({}, [access = access(), details] {
-        return WriteAuditRecord(access, AuditTraderChange, details);
-    },
-          [boxes](const Outcome<Nothing>& written) {
-              boxes(written.isFailed() ? std::optional<DbFailure>(written.failure())
-                                       : std::nullopt);
-          });
+    start(
+        {},
+        [access = access(), details] {
+            return WriteAuditRecord(access, AuditTraderChange, details);
+        },
+        [boxes](const Outcome<Nothing>& written) {
+            boxes(written.isFailed() ? std::optional<DbFailure>(written.failure()) : std::nullopt);
+        });
 }
 
 } // namespace qb

@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace qb {
@@ -188,7 +189,8 @@ void fraFutures::ShowFutures(const futures::FuturesRead& read) {
     QList<futures::Product> listed;
     settingChecks_ = true;
     for (const futures::ListedProduct& row : read.products) {
-        auto* item = new QTreeWidgetItem(lvProducts, {row.product.symbol, row.product.type, row.name});
+        auto* item =
+            new QTreeWidgetItem(lvProducts, {row.product.symbol, row.product.type, row.name});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
         listed.append(row.product);
@@ -314,18 +316,32 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event) {
         const QString text = key->text();
         if (IsAccessKey(key))
             return !text.isEmpty();
-        if (text.size() != 1 || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-            return false;
-        const QChar typed = key->key() == Qt::Key_Backspace ? QChar(8) : text.at(0);
-        if (!typed.isPrint() && typed.unicode() >= 32)
-            return false;
         if (which == futures::Box::Account && key->matches(QKeySequence::Copy)) {
             QClipboard* clipboard = QApplication::clipboard();
             clipboard->clear();
             clipboard->setText(edit->text());
             return false;
         }
-        if (futures::KeyAccepted(which, typed)) {
+        if (IsEditingKey(key)) {
+            if (EditingKeyChangesText(key))
+                markEdited(edit);
+            return false;
+        }
+        bool accepted = false;
+        if (IsPasteKey(key)) {
+            // A paste goes in when each of its characters would, typed.
+            const QString pasted = PastedLine();
+            accepted = std::all_of(pasted.begin(), pasted.end(),
+                                   [which](QChar c) { return futures::KeyAccepted(which, c); });
+        } else {
+            if (text.size() != 1 || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                return false;
+            const QChar typed = key->key() == Qt::Key_Backspace ? QChar(8) : text.at(0);
+            if (!typed.isPrint() && typed.unicode() >= 32)
+                return false;
+            accepted = futures::KeyAccepted(which, typed);
+        }
+        if (accepted) {
             markEdited(edit);
             return false;
         }
@@ -415,75 +431,78 @@ void fraFutures::EndSaveEarly() {
 }
 
 void fraFutures::CreateAccount(const QString& trader, const Steps::Next& next) {
-    start({this},
-          [access = access(), trader = Trim(trader), account = Trim(txtFuturesAccount->text())] {
-              return futures::CreateFuturesAccount(access, trader, account);
-          },
-          [this, next](const Outcome<futures::AccountCreation>& creation) {
-              if (creation.isFailed())
-                  return ShowSaveError(creation.failure());
-              // The box stands for what the connection reported.
-              const std::optional<int32_t> created = creation.value().created;
-              if (!created) {
-                  MsgBox(QStringLiteral("Unable to save futures account information"),
-                         vbOKOnly + vbCritical, QStringLiteral("Database Error"));
-                  return EndSaveEarly();
-              }
-              if (*created != 0 && *created != 1) {
-                  MsgBox(QStringLiteral("Unable to save futures account information"),
-                         vbOKOnly + vbCritical, QStringLiteral("Save failed"));
-                  return EndSaveEarly();
-              }
-              if (creation.value().stored)
-                  loaded_ = *creation.value().stored;
-              next();
-          });
+    start(
+        {this},
+        [access = access(), trader = Trim(trader), account = Trim(txtFuturesAccount->text())] {
+            return futures::CreateFuturesAccount(access, trader, account);
+        },
+        [this, next](const Outcome<futures::AccountCreation>& creation) {
+            if (creation.isFailed())
+                return ShowSaveError(creation.failure());
+            // The box stands for what the connection reported.
+            const std::optional<int32_t> created = creation.value().created;
+            if (!created) {
+                MsgBox(QStringLiteral("Unable to save futures account information"),
+                       vbOKOnly + vbCritical, QStringLiteral("Database Error"));
+                return EndSaveEarly();
+            }
+            if (*created != 0 && *created != 1) {
+                MsgBox(QStringLiteral("Unable to save futures account information"),
+                       vbOKOnly + vbCritical, QStringLiteral("Save failed"));
+                return EndSaveEarly();
+            }
+            if (creation.value().stored)
+                loaded_ = *creation.value().stored;
+            next();
+        });
 }
 
 void fraFutures::SaveFuturesProducts(const QString& traderId, std::function<void(bool)> done) {
-    start({this},
-          [access = access(), traderId,
-           changed = futures::ChangedRows(ProductRows(), loadedChecks_)] {
-              return futures::SaveProducts(access, traderId, changed);
-          },
-          [this, done = std::move(done)](const Outcome<futures::ProductsRun>& run) {
-              if (run.isFailed()) {
-                  ShowDBError(run.failure());
-                  return done(false);
-              }
-              if (run.value().readFailure) {
-                  ShowDBError(*run.value().readFailure);
-                  return done(false);
-              }
-              for (const DbFailure& failure : run.value().writeFailures)
-                  ShowDBError(failure);
-              const bool ok = run.value().writeFailures.isEmpty();
-              if (ok)
-                  loadedChecks_ = CurrentChecks();
-              done(ok);
-          });
+    start(
+        {this},
+        [access = access(), traderId,
+         changed = futures::ChangedRows(ProductRows(), loadedChecks_)] {
+            return futures::SaveProducts(access, traderId, changed);
+        },
+        [this, done = std::move(done)](const Outcome<futures::ProductsRun>& run) {
+            if (run.isFailed()) {
+                ShowDBError(run.failure());
+                return done(false);
+            }
+            if (run.value().readFailure) {
+                ShowDBError(*run.value().readFailure);
+                return done(false);
+            }
+            for (const DbFailure& failure : run.value().writeFailures)
+                ShowDBError(failure);
+            const bool ok = run.value().writeFailures.isEmpty();
+            if (ok)
+                loadedChecks_ = CurrentChecks();
+            done(ok);
+        });
 }
 
 void fraFutures::SaveFuturesAccount(std::function<void(bool)> done) {
     const QString account = txtFuturesAccount->text();
-    start({this},
-          [access = access(), trader = editor().msUser, account, loaded = loaded_.account] {
-              return futures::SaveFuturesAccount(access, trader, account, loaded);
-          },
-          [this, account, done = std::move(done)](const Outcome<futures::AuditedWrite>& write) {
-              if (write.isFailed()) {
-                  ShowDBError(write.failure());
-                  return done(false);
-              }
-              if (!write.value().written) {
-                  changedElsewhere_ << QStringLiteral("Account #");
-                  return done(false);
-              }
-              loaded_.account = Trim(account);
-              if (write.value().auditFailure)
-                  ShowDBError(*write.value().auditFailure);
-              done(true);
-          });
+    start(
+        {this},
+        [access = access(), trader = editor().msUser, account, loaded = loaded_.account] {
+            return futures::SaveFuturesAccount(access, trader, account, loaded);
+        },
+        [this, account, done = std::move(done)](const Outcome<futures::AuditedWrite>& write) {
+            if (write.isFailed()) {
+                ShowDBError(write.failure());
+                return done(false);
+            }
+            if (!write.value().written) {
+                changedElsewhere_ << QStringLiteral("Account #");
+                return done(false);
+            }
+            loaded_.account = Trim(account);
+            if (write.value().auditFailure)
+                ShowDBError(*write.value().auditFailure);
+            done(true);
+        });
 }
 
 void fraFutures::SaveFuturesBuyingPower(std::function<void(bool)> done) {
@@ -494,52 +513,54 @@ void fraFutures::SaveFuturesBuyingPower(std::function<void(bool)> done) {
     } catch (const std::exception& error) {
         return ShowSaveError(DbFailure::Of(error)); // a bad text ends the save
     }
-    start({this},
-          [access = access(), trader = Trim(trader)] {
-              return futures::ReadFuturesBuyingPower(access, trader);
-          },
-          [this, trader, amount, done = std::move(done)](const Outcome<Currency>& read) {
-              if (read.isFailed())
-                  ShowDBError(read.failure());
-              const Currency current = read.isDone() ? read.value() : Currency();
-              if (!isAllowed(QStringLiteral("phRaiseBP")) && amount > current) {
-                  MsgBox(kNotAllowedToRaise);
-                  txtFuturesBuyingPower->setText(current.toShortText());
-                  return done(true);
-              }
-              WriteFuturesBuyingPower(trader, amount, done);
-          });
+    start(
+        {this},
+        [access = access(), trader = Trim(trader)] {
+            return futures::ReadFuturesBuyingPower(access, trader);
+        },
+        [this, trader, amount, done = std::move(done)](const Outcome<Currency>& read) {
+            if (read.isFailed())
+                ShowDBError(read.failure());
+            const Currency current = read.isDone() ? read.value() : Currency();
+            if (!isAllowed(QStringLiteral("phRaiseBP")) && amount > current) {
+                MsgBox(kNotAllowedToRaise);
+                txtFuturesBuyingPower->setText(current.toShortText());
+                return done(true);
+            }
+            WriteFuturesBuyingPower(trader, amount, done);
+        });
 }
 
 void fraFutures::WriteFuturesBuyingPower(const QString& trader, Currency amount,
                                          std::function<void(bool)> done) {
     // The servers hear the amount only once the database holds it.
-    start({this},
-          [access = access(), trader, amount, loaded = loaded_.buyingPower] {
-              return futures::WriteFuturesBuyingPower(access, trader, amount, loaded);
-          },
-          [this, trader, amount, done = std::move(done)](
-              const Outcome<futures::FuturesWrite>& written) {
-              if (written.isFailed()) {
-                  ShowDBError(written.failure());
-                  return done(false);
-              }
-              switch (written.value()) {
-              case futures::FuturesWrite::NotPermissioned:
-                  MsgBox(QStringLiteral("Trader '") + trader +
-                         QStringLiteral("' has not been permissioned for Futures trading"));
-                  txtFuturesBuyingPower->clear();
-                  return done(true);
-              case futures::FuturesWrite::ChangedSinceLoaded:
-                  changedElsewhere_ << QStringLiteral("Futures BP");
-                  return done(false);
-              case futures::FuturesWrite::Written:
-                  break;
-              }
-              loaded_.buyingPower = QVariant::fromValue(amount);
-              ModifyFuturesBuyingPowerOnTheFly(work(), access(), trader, amount.toShortText(),
-                                               [done] { done(true); });
-          });
+    start(
+        {this},
+        [access = access(), trader, amount, loaded = loaded_.buyingPower] {
+            return futures::WriteFuturesBuyingPower(access, trader, amount, loaded);
+        },
+        [this, trader, amount,
+         done = std::move(done)](const Outcome<futures::FuturesWrite>& written) {
+            if (written.isFailed()) {
+                ShowDBError(written.failure());
+                return done(false);
+            }
+            switch (written.value()) {
+            case futures::FuturesWrite::NotPermissioned:
+                MsgBox(QStringLiteral("Trader '") + trader +
+                       QStringLiteral("' has not been permissioned for Futures trading"));
+                txtFuturesBuyingPower->clear();
+                return done(true);
+            case futures::FuturesWrite::ChangedSinceLoaded:
+                changedElsewhere_ << QStringLiteral("Futures BP");
+                return done(false);
+            case futures::FuturesWrite::Written:
+                break;
+            }
+            loaded_.buyingPower = QVariant::fromValue(amount);
+            ModifyFuturesBuyingPowerOnTheFly(work(), access(), trader, amount.toShortText(),
+                                             [done] { done(true); });
+        });
 }
 
 void fraFutures::SaveFuturesBPFormula(std::function<void(bool)> done) {
@@ -556,34 +577,35 @@ void fraFutures::SaveFuturesBPFormula(std::function<void(bool)> done) {
     for (const auto& part : FormulaParts())
         if (marks::IsMarked(part.box))
             changed << QString::fromLatin1(part.field);
-    start({this},
-          [access = access(), values, changed, loaded = loaded_] {
-              return futures::SaveFuturesFormula(access, values, changed, loaded);
-          },
-          [this, values, changed, done = std::move(done)](const Outcome<futures::FormulaRun>& run) {
-              if (run.isFailed()) {
-                  ShowDBError(run.failure());
-                  return done(false);
-              }
-              const QStringList& conflicts = run.value().conflicts;
-              auto written = [&](const char* field) {
-                  const QString name = QString::fromLatin1(field);
-                  return changed.contains(name) && !conflicts.contains(name);
-              };
-              for (const auto& part : FormulaParts()) {
-                  if (written(part.field))
-                      marks::ClearSavedMarks(part.box);
-                  else if (changed.contains(QString::fromLatin1(part.field)))
-                      changedElsewhere_ << part.caption;
-              }
-              if (written(futures::kMultipleField))
-                  loaded_.multiple = values.multiple;
-              if (written(futures::kDeltaField))
-                  loaded_.delta = QVariant::fromValue(values.delta);
-              if (run.value().auditFailure)
-                  ShowDBError(*run.value().auditFailure);
-              done(conflicts.isEmpty());
-          });
+    start(
+        {this},
+        [access = access(), values, changed, loaded = loaded_] {
+            return futures::SaveFuturesFormula(access, values, changed, loaded);
+        },
+        [this, values, changed, done = std::move(done)](const Outcome<futures::FormulaRun>& run) {
+            if (run.isFailed()) {
+                ShowDBError(run.failure());
+                return done(false);
+            }
+            const QStringList& conflicts = run.value().conflicts;
+            auto written = [&](const char* field) {
+                const QString name = QString::fromLatin1(field);
+                return changed.contains(name) && !conflicts.contains(name);
+            };
+            for (const auto& part : FormulaParts()) {
+                if (written(part.field))
+                    marks::ClearSavedMarks(part.box);
+                else if (changed.contains(QString::fromLatin1(part.field)))
+                    changedElsewhere_ << part.caption;
+            }
+            if (written(futures::kMultipleField))
+                loaded_.multiple = values.multiple;
+            if (written(futures::kDeltaField))
+                loaded_.delta = QVariant::fromValue(values.delta);
+            if (run.value().auditFailure)
+                ShowDBError(*run.value().auditFailure);
+            done(conflicts.isEmpty());
+        });
 }
 
 QList<fraFutures::FormulaPart> fraFutures::FormulaParts() const {

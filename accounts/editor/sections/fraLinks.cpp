@@ -95,8 +95,8 @@ void fraLinks::LoadUserLinks(const QString& sUser) {
                   if (!rows.value())
                       return;
                   for (const links::LinkRow& link : *rows.value())
-                      new QTreeWidgetItem(lvLinks, {link.linkId, link.sourceTraderId,
-                                                    link.traderId, link.description});
+                      new QTreeWidgetItem(lvLinks, {link.linkId, link.sourceTraderId, link.traderId,
+                                                    link.description});
               });
 }
 
@@ -117,21 +117,22 @@ void fraLinks::cmdAddNewLink_Click() {
     if (MsgBox(links::AddLinkQuestion(source, account, description), vbYesNoCancel,
                QStringLiteral("Add New Link")) != vbYes)
         return;
-    start({cmdAddNewLink, cmdDeleteLink},
-          [access = access(), source, account, description] {
-              return links::AddLink(access, source, account, description);
-          },
-          [this, source, account](const Outcome<int32_t>& created) {
-              if (created.isFailed())
-                  return ShowDBError(created.failure());
-              const links::Outcome outcome = links::AddLinkOutcome(created.value(), source, account);
-              MsgBox(outcome.text, outcome.style);
-              if (outcome.done) {
-                  txtAddNewLink->clear();
-                  txtLinkDescr->clear();
-                  LoadUserLinks(editor().msUser);
-              }
-          });
+    start(
+        {cmdAddNewLink, cmdDeleteLink},
+        [access = access(), source, account, description] {
+            return links::AddLink(access, source, account, description);
+        },
+        [this, source, account](const Outcome<int32_t>& created) {
+            if (created.isFailed())
+                return ShowDBError(created.failure());
+            const links::Outcome outcome = links::AddLinkOutcome(created.value(), source, account);
+            MsgBox(outcome.text, outcome.style);
+            if (outcome.done) {
+                txtAddNewLink->clear();
+                txtLinkDescr->clear();
+                LoadUserLinks(editor().msUser);
+            }
+        });
 }
 
 void fraLinks::cmdDeleteLink_Click() {
@@ -144,22 +145,23 @@ void fraLinks::cmdDeleteLink_Click() {
     const int linkId = Trim(row->text(0)).toInt(&isNumber);
     if (!isNumber)
         return;
-    if (MsgBox(QStringLiteral("Are you sure you want to delete link id: ") +
-                   QString::number(linkId) + QStringLiteral(" ?"),
+    if (MsgBox(editor().AboutTrader(QStringLiteral("Are you sure you want to delete link id: ") +
+                                    QString::number(linkId) + QStringLiteral(" ?")),
                vbYesNo) != vbYes)
         return;
-    start({cmdAddNewLink, cmdDeleteLink},
-          [access = access(), linkId] { return links::RemoveLink(access, linkId); },
-          [this](const Outcome<bool>& deleted) {
-              if (deleted.isFailed())
-                  return ShowDBError(deleted.failure());
-              if (!deleted.value()) {
-                  MsgBox(QStringLiteral("Deletion failed."), vbExclamation);
-                  return;
-              }
-              MsgBox(QStringLiteral("Deletion succeeded."), vbInformation);
-              LoadUserLinks(editor().msUser);
-          });
+    start(
+        {cmdAddNewLink, cmdDeleteLink},
+        [access = access(), linkId] { return links::RemoveLink(access, linkId); },
+        [this](const Outcome<bool>& deleted) {
+            if (deleted.isFailed())
+                return ShowDBError(deleted.failure());
+            if (!deleted.value()) {
+                MsgBox(QStringLiteral("Deletion failed."), vbExclamation);
+                return;
+            }
+            MsgBox(QStringLiteral("Deletion succeeded."), vbInformation);
+            LoadUserLinks(editor().msUser);
+        });
 }
 
 } // namespace qb

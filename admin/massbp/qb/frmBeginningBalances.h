@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
@@ -18,6 +19,9 @@ class QTreeWidget;
 namespace qb {
 
 class Session;
+class WindowWork;
+struct MassBuyingPowerEnd;
+
 class frmBeginningBalances : public QDialog {
     Q_OBJECT
     Q_PROPERTY(int iResult MEMBER iResult)
@@ -35,18 +39,23 @@ public:
     QTreeWidget* lvBeginningBalances;
     QPushButton* cmdCancel;
     QPushButton* cmdUpdate;
+    QLabel* lblStep; // the step of an update that runs
 
-    // The firms' limits for the accepted pairs (upper-case id -> amount as
-    // pasted, in line order); shows its own box when they refuse.
-    bool VerifyMassBP(const QList<QPair<QString, QString>>& pairs);
+    // The text the firms' limits are checked with: each accepted pair
+    // (upper-case id, amount as pasted, in line order) as "id:amount:".
+    static QString VerifyMassBPText(const QList<QPair<QString, QString>>& pairs);
 
-    void reject() override; // Esc and the close box act as Cancel
+    void reject() override; // Esc and the close box act as Cancel, but not while updating
 
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
     void txtBeginningBalances_Change();
     void cmdUpdate_Click();
+    // The lines checked against the administrator's traders (the list is in).
+    void CheckLines();
+    void TakeUpdate(const QStringList& lines, const MassBuyingPowerEnd& end);
     void cmdCancel_Click();
     void Refuse(const QString& text);
 

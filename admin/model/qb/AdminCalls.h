@@ -3,6 +3,7 @@
 // are thrown to the caller.
 #include "ado/Ado.h"
 #include "qb/AdminRules.h"
+#include "qb/BackgroundQuery.h"
 
 #include <QList>
 #include <QString>
@@ -72,5 +73,7 @@ void AddOffice(ado::Connection& cn, const QString& code, const QString& name, co
 // Streams the traders of one office, for a load off the GUI thread.
 bool StreamOfficeTraders(ado::Connection& cn, const QString& accountCode,
                          const std::function<bool(const ado::Rows&)>& onBatch);
+// The same as a background query's job.
+BackgroundQuery::Job OfficeTradersJob(const QString& accountCode);
 
 } // namespace qb

@@ -2,13 +2,17 @@
 // The audit log: its categories, the values its filters offer and its
 // records. Failures are thrown to the caller.
 #include "ado/Ado.h"
+#include "qb/Access.h"
 #include "qb/AuditRules.h"
+#include "qb/BackgroundQuery.h"
+#include "qb/Outcome.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 namespace qb::audit {
 
@@ -16,12 +20,22 @@ struct Category {
     QString action; // trimmed
     int code = 0;
 };
-QList<Category> Categories(ado::Connection& cn);
 
-// A column of the log whose stored values a filter offers.
-enum class Column { Source, Machine, User };
-// Its distinct values in order, trimmed; a NULL is an empty text.
-QStringList DistinctValues(ado::Connection& cn, Column column);
+// What the filters offer: the categories, then the distinct applications,
+// machines and users of the log in order, each trimmed (machines and users
+// without NULLs), read in one round trip. A failure ends the lists: those
+// before it are kept.
+struct FilterLists {
+    QList<Category> categories;
+    QStringList sources;
+    QStringList machines;
+    QStringList users;
+    int read = 0; // the lists read, in that order
+    std::optional<DbFailure> failure;
+};
+FilterLists ReadFilterLists(ado::Connection& cn);
+// The same on the replicated database, as an operation.
+Outcome<FilterLists> LoadFilterLists(const Access& access);
 
 struct Query {
     QString text; // "?" markers
@@ -35,5 +49,7 @@ Query BuildQuery(const Filter& filter);
 // GUI thread.
 bool StreamRecords(ado::Connection& cn, const Filter& filter,
                    const std::function<bool(const ado::Rows&)>& onBatch);
+// The same as a background query's job.
+BackgroundQuery::Job RecordsJob(const Filter& filter);
 
 } // namespace qb::audit

@@ -1,8 +1,12 @@
 #pragma once
 // The mass buying-power update's calls. Failures are thrown to the caller.
 #include "ado/Ado.h"
+#include "qb/Access.h"
+#include "qb/Outcome.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace qb {
 
@@ -16,5 +20,24 @@ LimitsCheck CheckMaxBPThresholds(ado::Connection& cn, const QString& traderData)
 // Sets the buying powers: trader ids and amounts each joined by ",", in
 // the same order.
 void UpdateBuyingPowers(ado::Connection& cn, const QString& traderIds, const QString& amounts);
+
+// The mass update as one operation: the firms' limits checked (skipped
+// when there is no pair), then every buying power set. `traderData` as
+// CheckMaxBPThresholds takes it; ids and amounts as UpdateBuyingPowers.
+struct MassBuyingPower {
+    QString traderData;
+    QString traderIds;
+    QString amounts;
+};
+enum class MassBuyingPowerStep { CheckingLimits, Updating };
+struct MassBuyingPowerEnd {
+    enum { Updated, LimitRefused, CheckFailed, UpdateFailed } end = Updated;
+    QString reason; // why the limits refuse
+    std::optional<DbFailure> failure;
+};
+// `step` is told each step as it starts.
+Outcome<MassBuyingPowerEnd>
+UpdateMassBuyingPower(const Access& access, const MassBuyingPower& update,
+                      const std::function<void(const MassBuyingPowerStep&)>& step);
 
 } // namespace qb

@@ -2,6 +2,7 @@
 // The firms of the logged-in administrator with their limits, the kill
 // switch and the traders of a firm. Failures are thrown to the caller.
 #include "ado/Ado.h"
+#include "qb/BackgroundQuery.h"
 
 #include <QList>
 #include <QString>
@@ -41,5 +42,7 @@ KillSwitchResult KillSwitchByMPID(ado::Connection& cn, const QString& adminUser,
 // the GUI thread.
 bool StreamFirmTraders(ado::Connection& cn, const QString& mpid,
                        const std::function<bool(const ado::Rows&)>& onBatch);
+// The same as a background query's job.
+BackgroundQuery::Job FirmTradersJob(const QString& mpid);
 
 } // namespace qb

@@ -20,6 +20,9 @@ namespace qb {
 
 class Session;
 class UAPerms;
+class WindowWork;
+struct FirmLimitsLoad;
+struct FirmLimitsSaved;
 
 class frmAccountMgmt : public QWidget {
     Q_OBJECT
@@ -49,12 +52,15 @@ protected:
 private:
     Session& session_;
     void Form_Load();
+    void TakeLoad(const FirmLimitsLoad& load);
     void grdData_DblClick();
     void ShowCellEditor();
     void HideCellEditor();
     void txtEdit_Enter();
     void btnOk_Click();
+    void TakeSave(const FirmLimitsSaved& saved);
 
+    WindowWork* work_;
     std::unique_ptr<UAPerms> perms_;
     bool canEdit_ = false;
     QList<int> dictEditedRows_;

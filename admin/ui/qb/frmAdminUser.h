@@ -2,7 +2,7 @@
 // "Manage Administrator Accounts": the console's administrators by type, one
 // administrator's details, offices and privileges, and their save and delete.
 // Close hides it; its close box unloads it.
-#include "qb/AdminCalls.h"
+#include "qb/AdminOperations.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +23,7 @@ class QTreeWidget;
 namespace qb {
 
 class Session;
-class UAPerms;
+class WindowWork;
 
 class frmAdminUser : public QWidget {
     Q_OBJECT
@@ -80,6 +80,7 @@ private:
     void LayOut();
     void Connect();
     void Form_Load();
+    void TakeLoad(const AdminWindowLoad& load);
 
     // ---- list, search, details
     void cmbLoadType_Click();
@@ -88,40 +89,51 @@ private:
     void txtSearchByUser_KeyUp(int key);
     void lstAdmins_Click();
     void txtUser_Enter();
-    void LoadAdminDetails(const QString& login);
+    // Shows the administrator of `login`; `fromList`: opened from the list,
+    // whose pool is rebuilt for the firm read when the click began.
+    void LoadAdminDetails(const QString& login, bool fromList, const QString& firm);
+    void ShowAdmin(const QString& login, bool fromList, const AdminShown& shown);
     std::optional<int16_t> ChosenType() const;
+    // The controls whose action would race a read or a write of the
+    // administrator shown, or whose content it replaces.
+    QList<QWidget*> AdminControls() const;
 
     // ---- save and delete
     void cmdSave_Click();
-    std::optional<bool> AdminExists(const QString& login);
-    bool WriteAdministrator(bool exists, const admins::AdminRecord& admin);
+    void TakeSave(const AdminSave& save, const AdminSaved& saved);
     void RememberNewAdmin(const admins::AdminRecord& admin);
     void cmdDelete_Click();
+    void TakeDelete(const QString& login, const AdminDeleted& deleted);
     void cmdChangePassword_Click();
     void cmdAudit_Click();
 
     // ---- offices and privileges
     void cmbFirm_Click();
+    // The firm whose offices the pool may show (nullopt inside: every firm);
+    // not set: the pool stays empty.
+    std::optional<std::optional<QString>> PoolFirm(const QString& firm) const;
     void LoadOfficesByFirm(const QString& firm);
+    void FillPool(const QList<OfficeRecord>& offices);
     void MoveOffices(QListWidget* source, QListWidget* target);
     void cmdAddOffice_Click();
     void cmdRemoveOffice_Click();
-    void LoadAssignedOffices(const QString& login);
-    void LoadAvailableOffices(const QString& login);
-    void LoadAdminOffices(const QString& login);
-    void ShowAdminPrivileges(const QString& login);
+    void LoadAssignedOffices(const QList<OfficeRecord>& offices);
+    void LoadAvailableOffices(const QList<OfficeRecord>& offices);
+    void LoadAdminOffices(const QList<OfficeRecord>& offices);
+    void ShowAdminPrivileges(const QStringList& privileges);
     void chkFundingAccount_Click();
     void cmdLoadFundingAccountOffices_Click();
     void chkCopyAccountData_Click();
     void cmdLoadAccountData_Click();
-    bool SaveAdminOffices(const QString& login);
-    bool SaveAdminPrivileges(const QString& login);
+    void TakeSourceAdmin(const SourceAdmin& source);
+    QStringList AssignedCodes() const;
+    QStringList SelectedPrivileges() const;
     bool AssignedHasCode(const QString& code) const;
     // Selects every pool entry for which `match` (name, code) is true.
     void SelectPoolEntries(const std::function<bool(const QString&, const QString&)>& match);
     void EnableRemoveOffice();
 
-    std::unique_ptr<UAPerms> mAdminPerms;
+    WindowWork* work_;
     QList<AdminUser> colAdmins;
     int16_t iListUserType = 0;
     int16_t iLoadedUserType = 0;

@@ -19,6 +19,10 @@ namespace qb {
 
 class Session;
 class RowsModel;
+class WindowWork;
+namespace audit {
+struct FilterLists;
+}
 
 class frmAudit : public QDialog {
     Q_OBJECT
@@ -57,11 +61,13 @@ private:
     Session& session_;
     void Form_Load();
     void LoadFilters();
+    void TakeFilters(const audit::FilterLists& lists);
     void cmdDetail_Click();
     void DetailsEnded(BackgroundQuery::Outcome outcome);
     void txtFind_KeyDown();
     void cmdPrint_Click();
 
+    WindowWork* work_;
     BackgroundQuery detailsLoad_;
     RowsModel* rtfPhantom_ = nullptr;
     int userPicked_ = 0; // the entry of cmbUser picked last; -1 after typing

@@ -4,7 +4,10 @@
 // trader by trader, that each now has a buying power of 0.
 #include "qb/ConfigServerLink.h"
 
+#include <QList>
+#include <QStringList>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QListWidget;
@@ -13,6 +16,9 @@ class QPushButton;
 namespace qb {
 
 class Session;
+class WindowWork;
+struct FirmKilled;
+
 class frmKillSwitch : public QWidget {
     Q_OBJECT
 public:
@@ -23,15 +29,34 @@ public:
     QListWidget* lstMPID;
     QPushButton* btnKill;
     QPushButton* cmdCancel;
+    QLabel* lblProgress; // the traders told so far, while a kill runs
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
     void btnKill_Click();
-    // Tells the servers one trader's buying power, then audits it: the
-    // record names the configuration servers the text did not reach.
-    // Answers which those were; errors reach the caller.
-    ConfigDelivery SendBuyingPower(const QString& trader, const QString& amount);
+    void TakeKill(const QString& mpid, const FirmKilled& killed);
+    // Tells the next trader, then starts his audit record; the last one ends
+    // the run with its box.
+    void TellNextTrader();
+    void EndKill();
+    // Tells the servers one trader's buying power: answers the details of
+    // his audit record, which names the configuration servers the text did
+    // not reach (added to notTold_).
+    QString SendBuyingPower(const QString& trader, const QString& amount);
+
+    // The run in progress: its firm, the traders still to tell, those told
+    // and those who could not be told ("trader: reason").
+    QString killedFirm_;
+    QList<std::optional<QString>> toTell_;
+    int told_ = 0;
+    int traders_ = 0;
+    QStringList notTold_;
+    bool killing_ = false;
 };
 
 } // namespace qb

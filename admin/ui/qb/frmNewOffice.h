@@ -9,6 +9,7 @@ class QPushButton;
 namespace qb {
 
 class Session;
+class WindowWork;
 class frmNewOffice : public QDialog {
     Q_OBJECT
 public:
@@ -20,8 +21,11 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
+    void reject() override; // not while the office is being added
+
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
     void cmdOK_Click();
 };

@@ -18,6 +18,8 @@ namespace qb {
 class Session;
 class RowsModel;
 class UAPerms;
+class WindowWork;
+struct OfficeWindowLoad;
 
 class frmOffice : public QWidget {
     Q_OBJECT
@@ -25,7 +27,8 @@ public:
     explicit frmOffice(Session& session, QWidget* parent = nullptr); // builds and loads
     ~frmOffice() override;
 
-    // Reads the offices the administrator holds now, by name.
+    // Reads the offices the administrator holds now, by name (off the
+    // window's thread; the office list waits for them).
     void loadAllowedOffices();
     // The name is one of those offices (letter case ignored).
     bool isOfficeAllowed(const QString& officeName) const;
@@ -44,12 +47,16 @@ protected:
 private:
     Session& session_;
     void Form_Load();
+    void StartLoad(bool withRights);
+    void TakeLoad(const OfficeWindowLoad& load, bool withRights);
+    void TakeAllowedOffices(const QStringList& codes);
     void lstOffices_Click();
     void ListOfficeTraders(const QString& accountCode);
     void lstUsers_DblClick();
     void cmdCopy_Click();
     void cmdNewOffice_Click();
 
+    WindowWork* work_;
     std::unique_ptr<UAPerms> perms_;
     QStringList aAllowedOffices;
     RowsModel* users_;

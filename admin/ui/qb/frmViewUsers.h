@@ -14,6 +14,7 @@ namespace qb {
 
 class Session;
 class RowsModel;
+class WindowWork;
 
 class frmViewUsers : public QWidget {
     Q_OBJECT
@@ -36,6 +37,7 @@ public:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
     void cmdExport_Click();
 

@@ -69,5 +69,7 @@ bool WriteInTransaction(ado::Connection& cn, const std::function<void()>& writes
 // Opens `cn` on the session's web permissions database (sWebDB, from the
 // setting WebDB); a failure is shown and leaves it closed.
 void OpenWebDB(const Session& session, ado::Connection& cn);
+// The box of a web permissions database that could not be opened.
+void ShowWebDBOpenError(int32_t number, const QString& description);
 
 } // namespace qb

@@ -21,5 +21,15 @@ bool Like(const QString& text, const QString& pattern);
 // . _ % + ' -, then "@" and a domain of at least two dotted parts of letters,
 // digits and hyphens ("A|B@C%D" is none).
 bool IsEmailAddress(const QString& text);
+// How a box that wants such an address says so: "<field> must be an address
+// such as name@example.com".
+QString EmailAddressRuleText(const QString& field);
+
+// A symbol as the platform writes one: capitals A to Z, digits and the marks
+// symbols carry (. / - ! ^ + = # $ &); no blank, no other letter, none of the
+// characters that frame its messages. An empty text is none.
+bool IsSymbolText(const QString& text);
+// The sentence that refuses a text IsSymbolText does not take.
+QString SymbolRuleText();
 
 } // namespace qb

@@ -28,8 +28,8 @@ QStringList ConfigAuditExemptHostsSetting();
 // What became of one text sent to the configuration servers, host by host
 // in link order.
 struct ConfigDelivery {
-    QStringList sent;   // the link took the text and was still up after it
-    QStringList failed; // not linked at its turn, or the link dropped right after the write
+    QStringList sent;   // the whole text went out and the same connection was open after it
+    QStringList failed; // not linked at its turn, or the connection ended or was made anew
     bool delivered() const { return failed.isEmpty(); }
 };
 
@@ -94,6 +94,7 @@ private:
     Wiring wiring_;
     std::vector<Link> links_;
     QHash<QString, bool> dictConfigErrReported; // host -> its refusal is audited
+    QHash<QString, quint64> connections_;       // host -> connections made so far
     QTimer tmrConnect;
     bool active_ = false;
 };

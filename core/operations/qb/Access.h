@@ -7,6 +7,7 @@
 #include "qb/Outcome.h"
 
 #include <QString>
+#include <optional>
 #include <type_traits>
 
 namespace qb {
@@ -78,6 +79,25 @@ namespace qb {
 inline void InsertAudit(ado::Connection& cn, const Access& who, int32_t code,
                         const QString& details) {
     InsertAudit(cn, who.adminUser, who.localIP, code, details);
+}
+
+// The same record where the change it describes stands without it: a
+// failure is handed back for the window's error box, and the operation goes on.
+inline std::optional<DbFailure> AuditOrFailure(ado::Connection& cn, const Access& who, int32_t code,
+                                               const QString& details) {
+    try {
+        InsertAudit(cn, who, code, details);
+    } catch (const std::exception& error) {
+        return DbFailure::Of(error, cn);
+    }
+    return std::nullopt;
+}
+
+// An audit record as an operation of its own, on the production database.
+inline Outcome<Nothing> WriteAuditRecord(const Access& access, int32_t code,
+                                         const QString& details) {
+    return OnDatabase(access, Db::Current,
+                      [&](ado::Connection& cn) { InsertAudit(cn, access, code, details); });
 }
 
 } // namespace qb

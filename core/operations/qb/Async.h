@@ -7,6 +7,7 @@
 #include "qb/Outcome.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,12 @@ namespace qb::async {
 namespace detail {
 // The job runs on a worker; what it returns is posted to `guard`'s thread.
 void Start(QObject* guard, std::function<std::function<void()>()> job);
+// Where a worker posts what it hands to `guard`: the application object,
+// on guard's thread. Asked on guard's thread.
+QObject* ReceiverFor(QObject* guard);
+// Posts `deliver` to `receiver`, behind what was posted there before it (an
+// operation's outcome comes after its reports).
+void Post(QObject* receiver, std::function<void()> deliver);
 } // namespace detail
 
 // `work` (returning an Outcome) runs on a worker thread; `ready` gets its
@@ -26,6 +33,23 @@ template <class Work, class Ready> void Run(QObject* guard, Work work, Ready rea
         auto outcome = std::make_shared<Result>(Attempt(work));
         return std::function<void()>([ready, outcome]() mutable { ready(std::move(*outcome)); });
     });
+}
+
+// What a running operation tells while it runs (a step that ended): `show`
+// gets each report on the thread of `guard`, in the order made and before
+// the operation's outcome, while guard exists. The reporter may be called on
+// any thread; the operation shows nothing itself.
+template <class Report>
+std::function<void(const Report&)> Reporter(QObject* guard,
+                                            std::function<void(const Report&)> show) {
+    const QPointer<QObject> watched(guard);
+    QObject* receiver = detail::ReceiverFor(guard);
+    return [watched, receiver, show = std::move(show)](const Report& report) {
+        detail::Post(receiver, [watched, show, report] {
+            if (watched)
+                show(report);
+        });
+    };
 }
 
 // A connection the running operation waits on: StopAll cancels its command.

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace qb {
 
@@ -24,6 +25,23 @@ using ObjectRights = QList<QPair<QString, QVariant>>;
 // The acting administrator's rights on the objects of one form, read on a
 // connection of its own: an operation, for any thread.
 Outcome<ObjectRights> ReadFormObjects(const Access& access, const QString& form);
+
+// How a replacement of a user's rights ended; each failure has its box,
+// titled "Permission Error" (ShowGrantRefusal). Nothing of a failed one stays.
+enum class GrantEnd { Granted, NoTransaction, NotRemoved, NotGranted, NotCommitted };
+struct PermissionGrant {
+    GrantEnd end = GrantEnd::Granted;
+    // The objects of a privilege could not be read, so nothing was granted
+    // (end NotGranted): the error box comes before the refusal's.
+    std::optional<DbFailure> readFailure;
+};
+// Replaces the user's rights for the application by the objects of the
+// privileges named (an object of two privileges once), in one transaction on
+// a connection of its own: an operation, for any thread.
+Outcome<PermissionGrant> GrantPrivileges(const Access& access, const QString& login,
+                                         const QStringList& privileges);
+// The box of a grant that did not end Granted.
+void ShowGrantRefusal(GrantEnd end);
 
 class UAPerms {
 public:
@@ -69,7 +87,6 @@ public:
 
 private:
     void RetrievePrivilegeObjects(const QString& privilegeName);
-    void QueueGrantObject(int16_t objectId);
     // Runs one list read on the read connection into aValues; false after a
     // failure (already shown).
     bool ReadList(const std::function<QStringList(ado::Connection&)>& read);

@@ -1,9 +1,12 @@
 #pragma once
+#include <QList>
 #include <QModelIndex>
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemModel;
 class QAbstractItemView;
+class QHeaderView;
 
 namespace qb {
 
@@ -23,5 +26,22 @@ inline constexpr int ColumnTagRole = Qt::UserRole + 0x7A9;
 // raises Type mismatch (13) for the caller's handler.
 QString ListViewToText(const QAbstractItemView* list);
 QString ListViewToText(const QAbstractItemModel* model, const QModelIndex& root = {});
+
+// The column header of a table or tree view; raises error 438 for another view.
+const QHeaderView* ListHeader(const QAbstractItemView* list);
+
+// A list as the administrator sees it: the columns shown, in their order on
+// the screen, with their captions and alignments, and the rows in the order
+// the view shows them (sorted as it is), each cell the text it shows.
+struct ShownList {
+    QStringList captions;
+    QList<Qt::Alignment> alignments;
+    QList<QStringList> rows;
+};
+ShownList ShownListOf(const QAbstractItemView* list);
+
+// The shown list's rows as text: one line per row, its cells without blanks
+// around them and separated by tabs, each line ending with CR LF.
+QString ShownListText(const QAbstractItemView* list);
 
 } // namespace qb

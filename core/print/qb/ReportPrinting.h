@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class QAbstractItemView;
+class QFont;
 class QPlainTextEdit;
 class QTextDocument;
 class QTextEdit;
@@ -41,5 +42,15 @@ void PrintRTF(const QTextDocument& text, int32_t leftMargin, double topMargin, d
 // no room. Cells are the model's DisplayRole texts, neither clipped nor wrapped.
 void PrintListView(const QString& title, const QAbstractItemView* list, int32_t leftMargin,
                    int32_t topMargin);
+
+// Prints a list as it shows on the screen (ShownListOf: its shown columns
+// and sorted rows, with the texts they show) as a table that reads whole:
+// in the fixed-pitch form of `font`, each caption over its column and
+// aligned as its cells, one line per row, and on every page the title, the
+// print date and "Page n". When a row is wider than the landscape page, the
+// whole table is set smaller (down to 5 points) rather than broken inside a
+// value. Margins in twips on every side.
+void PrintShownList(const QString& title, const QAbstractItemView* list, const QFont& font,
+                    int32_t margin);
 
 } // namespace qb

@@ -28,10 +28,23 @@ QChar TypedCharacter(const QKeyEvent* key);
 // Alt held, or a capital that is not one character of the code page (ß, µ).
 QString AnsiCapitalOf(const QKeyEvent* key);
 
+// A standard editing key that a box carries out itself: select all, copy,
+// cut, undo, redo, deleting a word. Boxes with rules of their own take them
+// as every box does; a paste is not among them (its text meets the rules).
+bool IsEditingKey(const QKeyEvent* key);
+// Whether an editing key can change the box's text (cut, undo, redo, deleting).
+bool EditingKeyChangesText(const QKeyEvent* key);
+// Ctrl+V, Shift+Insert and the like.
+bool IsPasteKey(const QKeyEvent* key);
+// The clipboard's text as a paste into one line takes it: a line end after
+// it, as a copied cell or line brings, is not part of it.
+QString PastedLine();
+
 // A key a box that takes only `allowed` characters refuses: any other
-// character, with a beep, and an access key. Backspace, Tab, Delete and keys
-// that type nothing (arrows, Home) pass. A paste key passes when every
-// character of the clipboard's text is allowed.
+// character, with a beep, and an access key. Backspace, Tab, Delete, the
+// editing keys, Enter and Escape (the window's) and keys that type nothing
+// (arrows, Home) pass. A paste key passes when every character of the
+// clipboard's text is allowed.
 bool RefusedKey(const QKeyEvent* key, const QString& allowed);
 
 // The rules below belong to the box and hold for typing and pasting alike.
@@ -42,14 +55,15 @@ bool RefusedKey(const QKeyEvent* key, const QString& allowed);
 // are kept by one filter per box, installed with its first rule: a key
 // filter of the window installed later sees every key first.
 
-// Small letters, typed or pasted, become their capitals (AnsiCapitalOf).
+// Small letters, typed or pasted, become their capitals (AnsiCapitalOf);
+// so do those the administrator brings in another way (an input method).
 void TypeInCapitals(QLineEdit* box);
 
 // Each letter, typed or pasted, takes the other case: "a" gives "A", "A"
 // gives "a" (one character of the code page, else it stays as typed).
 void SwapLetterCase(QLineEdit* box);
 
-// A typed or pasted blank does not reach the box.
+// A typed or pasted blank does not reach the box, nor one brought in another way.
 void DropBlanks(QLineEdit* box);
 
 // The box takes only these characters: another one typed beeps and is

@@ -45,7 +45,7 @@ public:
 
     // A wait of the window's own that is no single operation (a query that
     // streams its rows, a chain of operations): `hold` is held and the window
-    // counts as busy until the returned ticket is dropped.
+    // counts as busy until the returned ticket (never null) is dropped.
     std::shared_ptr<void> wait(const QList<QWidget*>& hold);
 
     bool busy() const { return running_ > 0; }
@@ -72,6 +72,11 @@ private:
     // Controls this object disabled, with the operations holding each.
     QHash<QWidget*, QList<int>> held_;
     QHash<QWidget*, QPointer<QWidget>> heldGuards_;
+    // The held control that had the focus, and where disabling it moved the
+    // focus: once it is enabled again it takes the focus back, unless the
+    // focus has gone elsewhere meanwhile.
+    QPointer<QWidget> focusBack_;
+    QPointer<QWidget> focusMovedTo_;
 };
 
 } // namespace qb

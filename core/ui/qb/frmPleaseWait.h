@@ -30,10 +30,6 @@ public:
     bool ClassErrorBox = true;
     BackgroundQuery::Outcome ExecuteQuery(const std::function<void()>& start);
 
-protected:
-    // Escape would hide the window while the query runs: only Cancel stops it.
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void btnCancel_Click();
     void showRunError(int32_t number, const QString& description);

@@ -46,8 +46,8 @@ insert into tblAccountBalances (TraderID, Equity, Requirement) values
 
 insert into tblFrontEndSessions (TraderID, TovrentaVersion, Host, LoggedIn, LoggedOut,
                                  LastActionTime, QuoteServer, Executor) values
-    ('ALICE', 'QB 5.6.91', 'alice-desk', 2, 1, localtimestamp - interval '5 minutes', 'qs1.local', 'ex1.local'),
-    ('ALICE', 'W 2.1', 'alice-laptop', 3, 1, localtimestamp - interval '1 minute', 'qs1.local', 'ex1.local'),
-    ('ALICE', 'M 1.4', 'alice-phone', 1, 1, localtimestamp - interval '2 days', 'qs2.local', 'ex2.local'),
-    ('BOB', 'QB 5.6.90', 'bob-desk', 1, 1, localtimestamp - interval '1 day', 'qs1.local', 'ex1.local'),
-    ('HEIDI', 'QB 5.6.91', 'heidi-desk', 4, 3, localtimestamp - interval '30 minutes', 'qs2.local', 'ex2.local');
+    ('ALICE', 'QB 5.6.91', 'alice-desk', 2, 1, localtimestamp - interval '5 minutes', '127.0.0.11', '127.0.0.1'),
+    ('ALICE', 'W 2.1', 'alice-laptop', 3, 1, localtimestamp - interval '1 minute', '127.0.0.11', '127.0.0.1'),
+    ('ALICE', 'M 1.4', 'alice-phone', 1, 1, localtimestamp - interval '2 days', '127.0.0.12', '127.0.0.2'),
+    ('BOB', 'QB 5.6.90', 'bob-desk', 1, 1, localtimestamp - interval '1 day', '127.0.0.11', '127.0.0.1'),
+    ('HEIDI', 'QB 5.6.91', 'heidi-desk', 4, 3, localtimestamp - interval '30 minutes', '127.0.0.12', '127.0.0.2');

@@ -44,7 +44,8 @@ create table tblMPID (
 );
 
 -- The audit log: one record per audited change, login and refused
--- configuration-server connection.
+-- configuration-server connection. auditDate is the time the writer gives;
+-- auditWritten is the server's own time of the insert, which no writer sets.
 create table tblAudit (
     auditID      bigint generated always as identity primary key,
     auditDate    timestamp not null,
@@ -52,7 +53,8 @@ create table tblAudit (
     auditMachine varchar(16),
     auditUser    qb_id check (length(auditUser) <= 15),
     auditCode    integer not null,
-    auditDetails varchar(3000)
+    auditDetails varchar(3000),
+    auditWritten timestamptz not null default clock_timestamp()
 );
 create index tblAudit_auditDate on tblAudit (auditDate);
 create index tblAudit_auditUser on tblAudit (auditUser, auditDate);

@@ -1,7 +1,9 @@
 -- Procedures of the shared lists and the audit writer.
 
 -- One audit record. The time comes as the workstation's local time,
--- "MM/DD/YYYY HH:MM:SS".
+-- "MM/DD/YYYY HH:MM:SS"; the record keeps the server's own time of the
+-- insert beside it. The only way records are added: it runs with its
+-- owner's rights, the console's role may not insert them itself.
 create function usp_INStblAudit(
     auditSource varchar(3),
     "Date" varchar(20),
@@ -10,7 +12,7 @@ create function usp_INStblAudit(
     Details varchar(3000),
     IP varchar(16),
     out return_value integer)
-language plpgsql as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     insert into tblAudit (auditDate, auditSource, auditMachine, auditUser, auditCode, auditDetails)
     values (to_timestamp("Date", 'MM/DD/YYYY HH24:MI:SS')::timestamp, auditSource, IP, "User",

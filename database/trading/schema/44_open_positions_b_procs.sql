@@ -107,9 +107,9 @@ begin
         end if;
     end if;
 
-    insert into tblAudit (auditDate, auditSource, auditMachine, auditUser, auditCode, auditDetails)
-    values (localtimestamp(0), 'ADM', IP, Audit, 3,
+    perform usp_INStblAudit('ADM', to_char(localtimestamp(0), 'MM/DD/YYYY HH24:MI:SS'), Audit, 3,
             left('Position move: ' || shares || ' ' || held.openSymbol || ' from ' ||
                  held.openTrader || ' to ' || dest || '. Reason: ' ||
-                 coalesce(Reason, ''), 3000));
+                 coalesce(Reason, ''), 3000),
+            IP);
 end $$;

@@ -87,6 +87,7 @@ language plpgsql as $$
 #variable_conflict use_variable
 declare
     code text;
+    stored varchar(50);
 begin
     if not qb_lock_trader(Trader) then
         return_value := 1;
@@ -98,9 +99,9 @@ begin
             return;
         end if;
     end loop;
-    if coalesce(CheckLoaded, false)
-       and (select p.AllowedPlatform from tblAllowedPlatform p where p.TraderID = Trader::qb_id)
-           is distinct from LoadedAllowedPlatform then
+    stored := (select p.AllowedPlatform from tblAllowedPlatform p where p.TraderID = Trader::qb_id);
+    if coalesce(CheckLoaded, false) and stored is distinct from LoadedAllowedPlatform
+       and stored is distinct from coalesce(AllowedPlatform, '') then
         return_value := 3;
         return;
     end if;
@@ -123,6 +124,7 @@ language plpgsql as $$
 #variable_conflict use_variable
 declare
     kind varchar(3) := nullif(btrim(coalesce(AccountType, ''), ' '), '');
+    stored varchar(3);
 begin
     if not qb_lock_trader(Trader) then
         return_value := 1;
@@ -132,9 +134,9 @@ begin
         return_value := 2;
         return;
     end if;
-    if coalesce(CheckLoaded, false)
-       and (select a.AccountType from tblAddress70A a where a.TraderID = Trader::qb_id)
-           is distinct from LoadedAccountType then
+    stored := (select a.AccountType from tblAddress70A a where a.TraderID = Trader::qb_id);
+    if coalesce(CheckLoaded, false) and stored is distinct from LoadedAccountType
+       and stored is distinct from kind then
         return_value := 3;
         return;
     end if;
@@ -180,6 +182,8 @@ declare
     fields text[] := string_to_array(Changed, '|');
     stale text[] := '{}';
     r tblUser;
+    newEmail varchar(100) := nullif(btrim(PrimaryEmail, ' '), '');
+    storedEmail varchar(100);
 begin
     Conflicts := '';
     select u.* into r from tblUser u where u.TraderID = TraderID::qb_id for no key update;
@@ -187,6 +191,7 @@ begin
         return_value := 1;
         return;
     end if;
+    select c.PrimaryEmail into storedEmail from tblTraderContact c where c.TraderID = r.TraderID;
     if qb_writes_field(fields, null, 'AccountCode') and office is not null and not exists (
             select 1 from tblOffices o
              where o.AccountCode = office
@@ -201,37 +206,53 @@ begin
     end if;
     if fields is not null then
         stale := array_remove(array[
-            qb_stale_field(fields, 'Name', r.Name is distinct from LoadedName),
+            qb_stale_field(fields, 'Name', r.Name is distinct from LoadedName
+                                          and r.Name is distinct from Name),
             qb_stale_field(fields, 'DefaultShares',
-                           r.DefaultShares is distinct from LoadedDefaultShares),
+                           r.DefaultShares is distinct from LoadedDefaultShares
+                           and r.DefaultShares is distinct from coalesce(DefaultShares, 0)),
             qb_stale_field(fields, 'AccountCode',
-                           r.AccountCode is distinct from LoadedAccountCode::qb_id),
+                           r.AccountCode is distinct from LoadedAccountCode::qb_id
+                           and r.AccountCode is distinct from coalesce(office, r.AccountCode)),
             qb_stale_field(fields, 'BeginningBalance',
-                           r.BeginningBalance is distinct from LoadedBeginningBalance),
-            qb_stale_field(fields, 'Firm', r.Firm is distinct from LoadedFirm::qb_id),
+                           r.BeginningBalance is distinct from LoadedBeginningBalance
+                           and r.BeginningBalance
+                               is distinct from coalesce(BeginningBalance, 0)),
+            qb_stale_field(fields, 'Firm', r.Firm is distinct from LoadedFirm::qb_id
+                                          and r.Firm is distinct from firmId),
             qb_stale_field(fields, 'OrderCapacity',
-                           r.OrderCapacity is distinct from LoadedOrderCapacity),
-            qb_stale_field(fields, 'Notes', r.Notes is distinct from LoadedNotes),
+                           r.OrderCapacity is distinct from LoadedOrderCapacity
+                           and r.OrderCapacity is distinct from nullif(OrderCapacity, '')),
+            qb_stale_field(fields, 'Notes', r.Notes is distinct from LoadedNotes
+                                           and r.Notes is distinct from Notes),
             qb_stale_field(fields, 'SecondaryMaxShareQuantity',
                            r.SecondaryMaxShareQuantity
-                               is distinct from LoadedSecondaryMaxShareQuantity),
+                               is distinct from LoadedSecondaryMaxShareQuantity
+                           and r.SecondaryMaxShareQuantity
+                               is distinct from coalesce(SecondaryMaxShareQuantity, 0)),
             qb_stale_field(fields, 'SecondaryMaxFloatingBP',
-                           r.SecondaryMaxFloatingBP is distinct from LoadedSecondaryMaxFloatingBP),
+                           r.SecondaryMaxFloatingBP is distinct from LoadedSecondaryMaxFloatingBP
+                           and r.SecondaryMaxFloatingBP
+                               is distinct from coalesce(SecondaryMaxFloatingBP, 0)),
             qb_stale_field(fields, 'QBTOptionsLevel',
-                           r.QBTOptionsLevel is distinct from LoadedQBTOptionsLevel),
+                           r.QBTOptionsLevel is distinct from LoadedQBTOptionsLevel
+                           and r.QBTOptionsLevel is distinct from QBTOptionsLevel),
             qb_stale_field(fields, 'MaxContracts',
-                           r.MaxContracts is distinct from LoadedMaxContracts),
+                           r.MaxContracts is distinct from LoadedMaxContracts
+                           and r.MaxContracts is distinct from coalesce(MaxContracts, 0)),
             qb_stale_field(fields, 'ShortRequestInputLimit',
-                           r.ShortRequestRateLimit is distinct from LoadedShortRequestInputLimit),
-            qb_stale_field(fields, 'NYSE_VAN', r.NYSE_VAN is distinct from LoadedNYSE_VAN),
-            qb_stale_field(fields, 'PrimaryEmail',
-                           (select c.PrimaryEmail from tblTraderContact c
-                             where c.TraderID = r.TraderID) is distinct from LoadedPrimaryEmail)],
+                           r.ShortRequestRateLimit is distinct from LoadedShortRequestInputLimit
+                           and r.ShortRequestRateLimit
+                               is distinct from coalesce(ShortRequestInputLimit, 500)),
+            qb_stale_field(fields, 'NYSE_VAN', r.NYSE_VAN is distinct from LoadedNYSE_VAN
+                                              and r.NYSE_VAN is distinct from NYSE_VAN),
+            qb_stale_field(fields, 'PrimaryEmail', storedEmail is distinct from LoadedPrimaryEmail
+                                                  and storedEmail is distinct from newEmail)],
             null);
     end if;
     if 'PrimaryEmail' = any(fields) and not 'PrimaryEmail' = any(stale) then
         insert into tblTraderContact as c (TraderID, PrimaryEmail)
-        values (r.TraderID, btrim(PrimaryEmail, ' '))
+        values (r.TraderID, newEmail)
         on conflict on constraint tbltradercontact_pkey
         do update set PrimaryEmail = excluded.PrimaryEmail;
     end if;
@@ -429,6 +450,7 @@ declare
     fields text[] := string_to_array(Changed, '|');
     stale text[] := '{}';
     stored tblAllTraders;
+    storedNotes varchar(500);
     flag varchar(1) := case when upper(subacct) = 'Y' then 'Y' else 'N' end;
 begin
     Conflicts := '';
@@ -437,13 +459,16 @@ begin
     end if;
     if fields is not null then
         select a.* into stored from tblAllTraders a where a.TraderID = TraderID::qb_id;
+        select u.Notes into storedNotes from tblUser u where u.TraderID = TraderID::qb_id;
         stale := array_remove(array[
-            qb_stale_field(fields, 'formula', stored.Formula is distinct from LoadedFormula),
-            qb_stale_field(fields, 'Delta', stored.Delta is distinct from LoadedDelta),
-            qb_stale_field(fields, 'subacct', stored.SubAccount is distinct from LoadedSubacct),
-            qb_stale_field(fields, 'notes',
-                           (select u.Notes from tblUser u
-                             where u.TraderID = TraderID::qb_id) is distinct from LoadedNotes)],
+            qb_stale_field(fields, 'formula', stored.Formula is distinct from LoadedFormula
+                                             and stored.Formula is distinct from coalesce(formula, 0)),
+            qb_stale_field(fields, 'Delta', stored.Delta is distinct from LoadedDelta
+                                           and stored.Delta is distinct from coalesce(Delta, 0)),
+            qb_stale_field(fields, 'subacct', stored.SubAccount is distinct from LoadedSubacct
+                                             and stored.SubAccount is distinct from flag),
+            qb_stale_field(fields, 'notes', storedNotes is distinct from LoadedNotes
+                                           and storedNotes is distinct from notes)],
             null);
     end if;
     insert into tblAllTraders as a (TraderID, Formula, Delta, SubAccount, Notes)
@@ -481,6 +506,8 @@ create function usp_ConfigUpdate(TraderID varchar(8), UserKey varchar(50), UserV
                                  out return_value integer)
 language plpgsql as $$
 #variable_conflict use_variable
+declare
+    stored varchar(3000);
 begin
     if not exists (select 1 from tblUser u where u.TraderID = TraderID::qb_id) then
         raise exception 'usp_ConfigUpdate: unknown trader %', TraderID;
@@ -490,9 +517,9 @@ begin
     end if;
     if coalesce(CheckLoaded, false) then
         perform qb_lock_trader(TraderID);
-        if (select c.UserValue from Configuration c
-             where c.UserID = TraderID::qb_id and c.UserKey = UserKey::qb_id)
-           is distinct from LoadedUserValue then
+        stored := (select c.UserValue from Configuration c
+                    where c.UserID = TraderID::qb_id and c.UserKey = UserKey::qb_id);
+        if stored is distinct from LoadedUserValue and stored is distinct from UserValue then
             return_value := 1;
             return;
         end if;

@@ -112,14 +112,15 @@ language plpgsql as $$
 #variable_conflict use_variable
 declare
     id qb_id := btrim(TraderID);
+    stored varchar(10);
 begin
     if coalesce(btrim(FutAccount), '') = '' then
         raise exception 'A futures account number is required';
     end if;
     perform qb_lock_trader(id);
-    if coalesce(CheckLoaded, false)
-       and (select btrim(f.FUTAccount) from tblFutTraders f where f.TraderID = id)
-           is distinct from btrim(LoadedFutAccount) then
+    stored := (select btrim(f.FUTAccount) from tblFutTraders f where f.TraderID = id);
+    if coalesce(CheckLoaded, false) and stored is distinct from btrim(LoadedFutAccount)
+       and stored is distinct from btrim(FutAccount) then
         return_value := 3;
         return;
     end if;
@@ -138,12 +139,13 @@ language plpgsql as $$
 #variable_conflict use_variable
 declare
     id qb_id := btrim(TraderID);
+    stored qb_money;
 begin
     rows_affected := 0;
     perform qb_lock_trader(id);
-    if coalesce(CheckLoaded, false)
-       and (select f.FutBP from tblFutTraders f where f.TraderID = id)
-           is distinct from LoadedFutBP::qb_money then
+    stored := (select f.FutBP from tblFutTraders f where f.TraderID = id);
+    if coalesce(CheckLoaded, false) and stored is distinct from LoadedFutBP::qb_money
+       and stored is distinct from FutBP::qb_money then
         return_value := 3;
         return;
     end if;
@@ -176,8 +178,10 @@ begin
     if fields is not null then
         select f.* into stored from tblFutTraders f where f.TraderID = id;
         stale := array_remove(array[
-            qb_stale_field(fields, 'multiple', stored.Multiple is distinct from LoadedMultiple),
-            qb_stale_field(fields, 'delta', stored.Delta is distinct from LoadedDelta)],
+            qb_stale_field(fields, 'multiple', stored.Multiple is distinct from LoadedMultiple
+                                              and stored.Multiple is distinct from coalesce(multiple, 0)),
+            qb_stale_field(fields, 'delta', stored.Delta is distinct from LoadedDelta
+                                           and stored.Delta is distinct from coalesce(delta, 0))],
             null);
     end if;
     update tblFutTraders f

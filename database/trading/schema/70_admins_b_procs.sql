@@ -12,12 +12,13 @@ $$;
 -- its collation, which regular expressions refuse.)
 
 -- A new administrator. Only a salted hash of the initial password is kept,
--- and he must choose his own at the first login.
+-- and he must choose his own at the first login. It runs with its owner's
+-- rights, to set that password.
 create function UAD_INStblAdministrator_V4(
     p_login varchar(15), p_name varchar(45), p_privilege integer, p_isFirm varchar(1),
     p_type integer, p_password varchar(32), p_frontEnds varchar(500), p_billable varchar(1))
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     if p_login is null or trim(p_login) = '' then
         raise exception 'An administrator needs a login' using errcode = '23502';
@@ -33,12 +34,13 @@ begin
 end $$;
 
 -- Changes an administrator. An empty password leaves the stored one as it is;
--- another one is set as an administrator's reset.
+-- another one is set as an administrator's reset (with its owner's rights,
+-- as the new administrator's).
 create function UAD_UPDtblAdministrator_V3(
     p_login varchar(15), p_name varchar(45), p_privilege integer, p_isFirm varchar(1),
     p_type integer, p_password varchar(32), p_frontEnds varchar(500), p_billable varchar(1))
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     update tblAdministrator a
        set adminName = coalesce(p_name, ''), userType = p_type,

@@ -180,13 +180,14 @@ end $$;
 -- The new trader's own data: name, account number, office (which decides
 -- who sees the trader), firm (blank keeps the copied one), NYSE VAN and the
 -- password, kept only as a hash (blank leaves it unset); the trader chooses
--- his own at his first login.
+-- his own at his first login. It runs with its owner's rights, to store
+-- that hash.
 --   0 done; 2 the trader or the office is unknown.
 create function usp_UpdateTraderInfo_V4(TraderID varchar(8), Password varchar(32), Name varchar(50),
                                         traderAccount varchar(20), AccountCode varchar(20),
                                         BrSeq char(4), Firm char(4), NYSE_Van varchar(32),
                                         out return_value integer)
-language plpgsql as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 #variable_conflict use_variable
 declare
     trader qb_id;

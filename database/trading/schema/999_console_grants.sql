@@ -1,27 +1,36 @@
 -- What the console's role (qb_console) may do here: read and write the
 -- tables and run the procedures of its screens, except that
---   - the audit trail only grows: its records are read and added, never
---     changed or removed;
+--   - the audit trail only grows: its records are read, and added only
+--     through usp_INStblAudit, never changed or removed;
 --   - the password hashes stay inside the database: they are set and checked
 --     only by the procedures that run with the rights of their owner, and
 --     none of those returns a hash.
 select qb_grant_console();
 
-revoke update, delete, truncate on tblAudit from qb_console;
+revoke insert, update, delete, truncate on tblAudit from qb_console;
 
 revoke all on UA_AdminPassword, tblTraderPassword, tblGateway from qb_console;
 grant select (MasterId) on tblGateway to qb_console;
 
-revoke execute on function ua_check_admin_password(text, text),
-                           ua_set_admin_password(text, text, integer, integer),
-                           ua_store_trader_password(text, text, smallint),
-                           ua_trader_password_matches(text, text),
-                           usp_UPDPasswordTrader(varchar, varchar, smallint),
-                           UA_Gateway_CreateNewGateway(varchar, varchar)
-    from public, qb_console;
-grant execute on function ua_check_admin_password(text, text),
-                          ua_set_admin_password(text, text, integer, integer),
-                          ua_store_trader_password(text, text, smallint),
-                          usp_UPDPasswordTrader(varchar, varchar, smallint),
-                          UA_Gateway_CreateNewGateway(varchar, varchar)
+-- The procedures of the console that run with their owner's rights: each
+-- checks its own rules before it touches what the role may not. The helpers
+-- they call (ua_check_admin_password, ua_set_admin_password,
+-- ua_store_trader_password) are no one else's to run.
+grant execute on function usp_INStblAudit,
+                          usp_GetPasswordAdmin,
+                          usp_UPDPasswordAdmin,
+                          usp_UPDPasswordTrader,
+                          UAD_INStblAdministrator_V4,
+                          UAD_UPDtblAdministrator_V3,
+                          usp_UpdateTraderInfo_V4,
+                          UA_Gateway_CreateNewGateway
     to qb_console;
+
+-- The contacts' web passwords are encrypted and read back by procedures that
+-- run with the caller's rights.
+grant execute on function pgp_sym_encrypt(text, text), pgp_sym_decrypt(bytea, text)
+    to qb_console;
+
+-- The trading servers' check of a trader's password, and the schema's own
+-- loading, are not the console's.
+revoke execute on function ua_trader_password_matches, ua2_define_privilege from qb_console;

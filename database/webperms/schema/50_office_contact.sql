@@ -5,8 +5,9 @@ create table tblOfficeContact (
     PrimaryEmail varchar(100) not null
 );
 
--- Sets the trader's primary e-mail. Return value: 1 done, 0 refused (no id,
--- or not an address of the form name@host).
+-- Sets the trader's primary e-mail; an empty one clears it (the trader then
+-- has no contact record). Return value: 1 done, 0 refused (no id, or not an
+-- address of the form name@host).
 create function usp_OfficeContactUpdate_V2(TraderID varchar(15), PrimaryEmail varchar(100),
                                            out return_value integer)
 language plpgsql as $$
@@ -14,8 +15,13 @@ language plpgsql as $$
 declare
     mail text := btrim(coalesce(PrimaryEmail, ''), ' ');
 begin
-    if btrim(coalesce(TraderID, ''), ' ') = '' or mail !~ '^[^@\s]+@[^@\s]+$' then
+    if btrim(coalesce(TraderID, ''), ' ') = '' or (mail <> '' and mail !~ '^[^@\s]+@[^@\s]+$') then
         return_value := 0;
+        return;
+    end if;
+    if mail = '' then
+        delete from tblOfficeContact c where c.TraderID = TraderID::qb_id;
+        return_value := 1;
         return;
     end if;
     insert into tblOfficeContact as c (TraderID, PrimaryEmail)

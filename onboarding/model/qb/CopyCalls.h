@@ -3,6 +3,7 @@
 // settings categories and the judged calls of the copy procedures.
 #include "ado/Ado.h"
 #include "qb/CurrentError.h"
+#include "qb/Outcome.h"
 
 #include <QList>
 #include <QString>
@@ -41,6 +42,10 @@ struct CallOutcome {
 CallOutcome JudgeCall(ado::Connection& cn, const std::function<ado::Command()>& build,
                       const std::function<bool(int32_t)>& accepted, bool clearErrorsAfter = true,
                       int options = ado::adExecuteNoRecords);
+
+// The error box of a call that failed by an error: what the call raised,
+// else the first error its connection reported, with the connection's list.
+DbFailure CallFailure(const CallOutcome& outcome, const ado::Connection& cn);
 
 inline bool ZeroOrOne(int32_t value) {
     return value == 0 || value == 1;

@@ -12,11 +12,14 @@ class QTreeWidgetItem;
 namespace qb {
 
 class Session;
+class WindowWork;
+struct QBCategory;
+struct SettingsCopyEnd;
 
 // "Copy Settings": copies commission rates, admin rebates, the archived
 // configuration and chosen settings categories of one trader (the source) to
 // the traders ticked for each kind, with an activity log. Modeless; its lists
-// are filled when it is first shown.
+// are filled when it is first shown, its categories as soon as they are read.
 class diaCopy : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QString sourceTrader MEMBER sourceTrader)
@@ -65,16 +68,18 @@ private:
     };
 
     void BuildControls();
-    bool Form_Load();
+    void Form_Load();
+    void TakeCategories(const QList<QBCategory>& categories);
     void CopyBox_Click(const Kind& kind);
     void List_ItemChanged(const Kind& kind);
     void FollowList(const Kind& kind);
     void Lookup_KeyUp(const Kind& kind, int key);
     void SetCheck(QTreeWidgetItem* item, bool checked);
     void OKButton_Click();
-    bool Run(QString& summary);
+    void TakeRun(const SettingsCopyEnd& end);
     void SetRunning(bool running);
 
+    WindowWork* work_;
     Kind kinds_[4];
     bool loaded_ = false;
     bool loadFailed_ = false;

@@ -32,9 +32,6 @@ public:
     QPlainTextEdit* txtUserList;
     QPushButton* CancelButton;
     QPushButton* OKButton;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 };
 
 } // namespace qb

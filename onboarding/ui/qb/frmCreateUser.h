@@ -1,9 +1,10 @@
 #pragma once
-#include "ado/Ado.h"
 #include "qb/Collections.h"
-#include "qb/CreationCalls.h"
+#include "qb/CreationOperations.h"
 
 #include <QDialog>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +22,7 @@ class QTreeWidgetItem;
 namespace qb {
 
 class Session;
+class WindowWork;
 
 class TraderSourceCombo;
 class diaTraderID;
@@ -34,8 +36,10 @@ public:
     explicit frmCreateUser(Session& session, QWidget* parent = nullptr);
     ~frmCreateUser() override;
 
-    // Opens `cn` on the web database, as the core opens it; a failure is shown.
-    void OpenConnection(ado::Connection& cn);
+    // Tries the web database, as the core opens it (off the window's
+    // thread); a failure is shown, and ids with a primary e-mail are then
+    // refused until it opens.
+    void OpenConnection();
 
     // Columns of lvNewUsers.
     enum Column {
@@ -75,7 +79,6 @@ public:
     Dictionary<QString> dictCategoryID; // description -> category id
     Dictionary<int> dictCategorySource; // checked description -> lstTraders index, -1 none
     bool bSearchTyping = false;
-    ado::Connection cnDBWeb;
 
     // The load failed (already shown): the window is not shown.
     bool loadFailed() const { return loadFailed_; }
@@ -87,19 +90,24 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     Session& session_;
     void BuildControls();
     void Form_Load();
+    void TakeLoad(const CreationWindowLoad& load);
+    void TakeWebCheck(const std::optional<RuntimeError>& failure);
     void cmdAddUserID_Click();
+    void AddRow(const NewTraderId& data);
     void cmdEdit_Click();
     void cmdDeleteUserID_Click();
     void CopyStepCheck_Click(QCheckBox* check, TraderSourceCombo* combo);
     void SourceCombo_LostFocus(TraderSourceCombo* combo);
-    bool SelectAllowedTrader(TraderSourceCombo* combo);
+    void OfferSourceOffice();
+    // Selects the typed id's entry once the trader list is in place;
+    // `then` runs after that.
+    void SelectAllowedTrader(TraderSourceCombo* combo, std::function<void()> then = {});
     void lstQBKeysCategories_ItemCheck(QListWidgetItem* item);
     void lstQBKeysCategories_ItemClick(QListWidgetItem* item);
     void lstTraders_Click();
@@ -108,25 +116,25 @@ private:
     QListWidgetItem* SelectedCategory() const;
     void txtTraders_KeyUp();
     void cmdSetAll_Click();
+    void SetAllSources();
     void Command2_Click();
     void UpdateIDCount();
-    void FillRow(QTreeWidgetItem* row, const diaTraderID& dialog);
+    // The row's columns from "Trader Name" on; the id stays.
+    void FillRow(QTreeWidgetItem* row, const NewTraderId& data);
+    static NewTraderId RowOf(const diaTraderID& dialog);
 
     // The creation run (its own file).
-    struct RunChoices;
-    struct NewId;
     void cmdCreateID_Click();
-    bool CheckChoices(RunChoices& choices);
-    // One id: its steps on the trading database and its audit record commit
-    // together, or none of them stays. `kept` tells what of a failed id
-    // stays done on the web and historic databases.
-    bool CreateOneId(const NewId& id, const RunChoices& choices, KeptSteps& kept);
-    // The id's steps in order, logged; false at the first that fails.
-    bool RunIdSteps(const NewId& id, const RunChoices& choices, QString& audit, KeptSteps& kept);
+    bool CheckChoices(CreationChoices& choices);
+    void StartRun(const CreationChoices& choices);
+    void TakeRun(const CreationRunEnd& end);
     void SetRunning(bool running);
 
+    WindowWork* work_;
     QStringListModel* traders_;
     bool loadFailed_ = false;
+    bool officeChosen_ = false; // by the administrator, not offered
+    bool webConnected_ = false;
     bool running_ = false;
     bool shown_ = false;
     bool windowMovesFocus_ = false; // a source box left meanwhile is not checked

@@ -12,6 +12,9 @@ class QPushButton;
 namespace qb {
 
 class Session;
+class WindowWork;
+struct KnownUsers;
+struct NewTrader;
 
 // "New User WIzard": creates one trader id at a time through
 // UA_CreateNewTrader, from named sources of the account fields and of six
@@ -42,6 +45,8 @@ public:
     // ignored) and the ids created here since.
     std::optional<Collection> users;
 
+    // Fills the source lists; the known users are read off the window's
+    // thread, and Submit waits for them.
     void LoadUsers();
     void SetCategorySourcesEnabled();
     void ResetWizard();
@@ -53,7 +58,12 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void BuildControls();
+    void TakeUsers(const KnownUsers& known);
+    // The entries checked against the administrator's traders (the list is in).
+    void CheckAndCreate();
+    void Create(const NewTrader& trader);
     QList<QComboBox*> CategoryCombos() const;
     void ShowFirstUsers();
 };

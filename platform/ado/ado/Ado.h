@@ -36,12 +36,32 @@
 //   ado::Recordset info = cn.call("UAD_GetTraderInfo_v8", {traderId});
 //   cn.execute("exec UAD_GetCommTypes");               // exec texts are calls too
 //
+//   // Independent calls in one round trip (window loads, mostly reads): queue
+//   // them, run(), then read each; a failure ends only its own call.
+//   ado::Batch batch(cn);
+//   ado::Queued offices = batch.call("UAd_LoadOffices");
+//   ado::Queued keys = batch.execute("select UserKey from CommonData where qb_like(UserKey, ?)",
+//   {k}); batch.run(); for (ado::Recordset rs = offices.recordset(); !rs.eof(); rs.moveNext()) ...
+//
+//   // A typed call written once for both uses: it queues its call and says
+//   // how its result reads; alone, RunAlone runs a batch of it.
+//   ado::Deferred<QStringList> Offices(ado::Batch& batch) {
+//       return {batch.call("UAd_LoadOffices"), [](ado::Recordset& rs) { return names(rs); }};
+//   }
+//   QStringList all = ado::RunAlone(cn, [](ado::Batch& b) { return Offices(b); });
+//
 //   // Asynchronous execution that keeps the event loop running.
 //   ado::Recordset result = cmd.executeAsync();
 //   while (cmd.state() & ado::adStateExecuting)
 //       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 //   if (auto failure = cmd.asyncError()) throw *failure; // else result is open, or
 //                                                       // closed after cancel()
+//
+// A call is one round trip: what wraps it (the statement timeout when it
+// changes, its transaction, a kept session's clean-up) goes in the same flush
+// (libpq's pipeline mode); a procedure that returns cursors takes one more
+// for their rows. beginTrans() sends nothing: BEGIN goes with the
+// transaction's first statement.
 //
 // Every failure throws qb::RuntimeError (qb/CurrentError.h) with a negative
 // number (ado::err) and a description. Failures that reach the provider also
@@ -72,11 +92,15 @@ struct ConnectionImpl;
 struct CommandImpl;
 struct ParameterImpl;
 struct RecordsetImpl;
+struct QueuedCall;
+struct BatchImpl;
 } // namespace detail
 
 class Recordset;
 class Command;
 class Rows;
+class Batch;
+class Queued;
 
 // Asks the server to stop what a connection is running; send() may be called
 // from any thread (a Cancel button while another thread reads a stream).
@@ -194,6 +218,7 @@ public:
 private:
     friend class Command;
     friend class Recordset;
+    friend class Batch;
     explicit Connection(std::shared_ptr<detail::ConnectionImpl> impl);
     void openWithKeptSettings();
     std::shared_ptr<detail::ConnectionImpl> d;
@@ -289,6 +314,7 @@ public:
 
 private:
     friend class Recordset;
+    friend class Batch;
     std::shared_ptr<detail::CommandImpl> d;
 };
 
@@ -302,8 +328,10 @@ public:
     int numericScale() const;
     // QString, int, qlonglong, float, double, qb::Currency (a numeric of up
     // to 4 decimals), bool, QDate, QTime or QDateTime; an invalid QVariant
-    // for NULL. Throws err::NoCurrentRecord at BOF/EOF. An amount converts
-    // to double, qlonglong, int, bool and QString as QVariant's to*() ask.
+    // for NULL. A numeric is typed by its column's scale: up to 4 decimals
+    // an amount, more its exact decimal text ("1.00005"), never a double.
+    // Throws err::NoCurrentRecord at BOF/EOF. An amount converts to double,
+    // qlonglong, int, bool and QString as QVariant's to*() ask.
     QVariant value() const;
     bool isNull() const;
     // Conversions as the console's code expects them; a NULL throws
@@ -419,8 +447,88 @@ private:
     friend class Connection;
     friend class Command;
     friend class Field;
+    friend class Queued;
     explicit Recordset(std::shared_ptr<detail::RecordsetImpl> impl);
     std::shared_ptr<detail::RecordsetImpl> d;
 };
+
+// A call queued in a Batch, and its outcome once the batch has run.
+class Queued {
+public:
+    Queued(); // a call that never runs
+    bool ran() const;
+    // The call's failure; null when it succeeded or has not run.
+    std::exception_ptr failure() const;
+    // The call's rows as execute() returns them (closed for a call without
+    // rows). Throws the call's failure, whose errors then fill the
+    // connection's error list as if it had just failed; err::ObjectClosed
+    // before the batch has run.
+    Recordset recordset() const;
+    long recordsAffected() const; // -1 when unknown
+
+private:
+    friend struct detail::BatchImpl;
+    std::shared_ptr<detail::QueuedCall> d;
+};
+
+// Calls whose inputs do not depend on each other's results, sent in one
+// pipeline and read in order: a batch costs one round trip, plus one for
+// each call whose procedure returns cursors (their rows), where the calls
+// one by one would cost one each. Usable on any thread, on a connection of
+// that thread.
+//
+// Each call runs as it would alone: in a transaction of its own, or in the
+// connection's when one is open, and a failure ends only its own call (in
+// the connection's transaction, a failure aborts that transaction, so the
+// calls after it fail too). A batch is not a transaction: a call that writes
+// stays done whatever happens to the others. Batches are meant for reads
+// (a window's load); queue a write only where it stands alone, and put
+// writes that belong together in one transaction. When the connection is
+// lost, calls not yet sent run on a new one; a call already sent fails
+// (a read is run again read-only, as execute() does).
+class Batch {
+public:
+    explicit Batch(const Connection& connection);
+    // As Connection::execute and Connection::call; values are read now.
+    Queued execute(const QString& text, const QVariantList& values = {},
+                   int options = adOptionUnspecified);
+    Queued call(const QString& procedure, const QVariantList& args = {});
+    // A command of this connection (or of none); its input values are read
+    // now, its outputs and recordsAffected() set when the batch runs.
+    Queued execute(const Command& command, int options = adOptionUnspecified);
+    int size() const; // calls queued and not yet run
+    // Runs the queued calls; blocks this thread until the last result is in.
+    void run();
+
+private:
+    std::shared_ptr<detail::BatchImpl> d;
+};
+
+// A typed call's value, read once its batch has run. Typed calls written
+// for batches return one, so that one function serves a batch and (through
+// RunAlone) a call on its own.
+template <typename T> class Deferred {
+public:
+    explicit Deferred(std::function<T()> read) : read_(std::move(read)) {}
+    // One queued call, read by `read`; its failure is thrown by get().
+    Deferred(Queued call, std::function<T(Recordset&)> read)
+        : read_([call, read = std::move(read)] {
+              Recordset rs = call.recordset();
+              return read(rs);
+          }) {}
+    T get() const { return read_(); }
+
+private:
+    std::function<T()> read_;
+};
+
+// Runs what `queue` queues on a batch of its own and returns its value:
+// RunAlone(cn, [&](Batch& b) { return Offices(b); }).
+template <typename F> auto RunAlone(const Connection& connection, F&& queue) {
+    Batch batch(connection);
+    auto deferred = std::forward<F>(queue)(batch);
+    batch.run();
+    return deferred.get();
+}
 
 } // namespace ado

@@ -30,6 +30,9 @@ void DeleteStock(ado::Connection& cn, const QString& symbol);
 // usp_SELDailySymbolList_OPT_V3 for the option series (listing 1) of an
 // underlying, in batches.
 bool StreamOptionSeries(ado::Connection& cn, const QString& underlying, const RowBatches& onBatch);
+// The same read as a background load's job.
+std::function<bool(ado::Connection&, const RowBatches&)>
+OptionSeriesLoad(const QString& underlying);
 struct OptionSeriesValues {
     QString symbol;
     QString underlying;

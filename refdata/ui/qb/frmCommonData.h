@@ -1,5 +1,8 @@
 #pragma once
+#include "qb/RowsRead.h"
+
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -10,6 +13,9 @@ namespace qb {
 
 class Session;
 class UAPerms;
+class WindowWork;
+struct CommonDataPair;
+struct RightsRead;
 
 // The CommonData key/value editor: every pair listed, added, changed and
 // removed through the trading database's procedures, each change asked for
@@ -20,12 +26,6 @@ public:
     explicit frmCommonData(Session& session, QWidget* parent = nullptr);
     ~frmCommonData() override;
 
-    // Appends the pairs read from the database; always 0.
-    int LoadData();
-    // -1 when the procedure took the pair; 0 after a failure (already shown).
-    int UpdateData(const QString& key, const QString& value);
-    int RemoveData(const QString& key, const QString& value);
-
     QTreeWidget* ListView_CommonData;
     QPushButton* cmdAdd_CommonData;
     QPushButton* cmdRemove_CommonData;
@@ -34,11 +34,18 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
+    // Appends the pairs read, then shows what stopped the read.
+    void LoadData(const RowsRead<CommonDataPair>& pairs);
+    void TakeRights(const RightsRead& rights);
+    QList<QPushButton*> changeButtons() const;
+    // Writes the pair (or removes it); `written` runs once the database took it.
+    void Write(bool remove, const QString& key, const QString& value,
+               const std::function<void()>& written);
     void cmdAdd_CommonData_Click();
     void cmdEdit_CommonData_Click();
     void cmdRemove_CommonData_Click();

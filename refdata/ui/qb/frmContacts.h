@@ -10,6 +10,7 @@ class QTreeWidget;
 namespace qb {
 
 class Session;
+class WindowWork;
 // The firm's contacts: the list of contact ids with the commands to add,
 // find and delete one; a double click opens a contact's details. Contacts
 // are read and written through the backup connection.
@@ -33,6 +34,7 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void mnuContact_Click();
     void mnuFindContact_Click();
     void mnuDelete_Click();
@@ -71,7 +73,8 @@ protected:
 
 private:
     Session& session_;
-    bool Form_Load(); // false when the contact could not be read
+    WindowWork* work_;
+    void Form_Load();
     void cmdAdd_Click();
     bool existing() const { return formMode == 0; }
 

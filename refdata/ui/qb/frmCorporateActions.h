@@ -2,12 +2,12 @@
 // "Corporate Actions": the pending actions of the corporate-actions database,
 // approved (applied to every Charting database, audited, marked approved) or
 // rejected (audited, marked rejected), with a log of what was done.
-#include "ado/Ado.h"
-#include "qb/CorporateActions.h"
+#include "qb/CorporateActionRun.h"
 
 #include <QDialog>
 #include <QMap>
-#include <vector>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -18,6 +18,8 @@ class QTreeWidget;
 namespace qb {
 
 class Session;
+class WindowWork;
+
 class frmCorporateActions : public QDialog {
     Q_OBJECT
 public:
@@ -38,33 +40,41 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
-    void LoadActions();
+    // Reads the list (again); `then` runs after it is shown, and its box.
+    void LoadActions(const std::function<void()>& then = {});
+    void ShowActions(const CorporateActionList& list, bool opening);
     void chkSelectAll_Click();
     void cmdApprove_Click();
     void cmdReject_Click();
 
-    bool ConnectChartingDatabase(const QString& element);
-    bool ConnectChartingDatabases();
-    void CloseChartingDatabases();
     void LogActivity(const QString& text);
     // The listed Charting databases: the non-empty elements of the host list.
     QStringList ListedChartingDatabases() const;
-    // Applies the action on every open Charting database that does not have
-    // it yet, in order, recording each one reached; stops at the first that
-    // fails (false). `reach` says where the action is now.
-    bool ApplyWhereMissing(const CorporateAction& action, ApprovalReach& reach);
     // The checked rows' actions, in list order.
     QList<CorporateAction> CheckedActions() const;
+    QList<QWidget*> runControls() const;
 
-    struct ChartingConnection {
-        QString database; // the host list's element
-        ado::Connection cn;
+    // An approval run, one operation per step: each Charting database in
+    // turn, each checked action in turn, then the end of the run.
+    struct Approval {
+        std::shared_ptr<ChartingRun> charting = std::make_shared<ChartingRun>();
+        QList<ChartingTarget> targets;
+        QList<CorporateAction> actions;
+        QStringList listed;
+        QStringList pending; // lines of the actions left pending
+        bool completed = true;
     };
-    ado::Connection cnCorpActions;
+    void ConnectNext(const std::shared_ptr<Approval>& run);
+    void ApproveNext(const std::shared_ptr<Approval>& run);
+    // Closes the Charting connections; a completed run reads the list again.
+    void EndApproval(const std::shared_ptr<Approval>& run, bool showOutcome);
+    void RejectNext(const std::shared_ptr<QList<CorporateAction>>& actions);
+
     QMap<QString, CorporateAction> colActions;
-    std::vector<ChartingConnection> colChartingConns;
     bool loaded_ = false;
+    bool listed_ = false; // the first read of the list has started
 };
 
 } // namespace qb

@@ -17,6 +17,11 @@ namespace qb {
 
 class Session;
 class UAPerms;
+class WindowWork;
+struct FutProduct;
+struct FutProductLists;
+struct FutProductSave;
+template <class T> class Outcome;
 
 class frmFutProducts : public QWidget {
     Q_OBJECT
@@ -46,7 +51,9 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
+    void TakeLists(const FutProductLists& lists);
     void ApplyEditState();
     bool ValidateProduct();
     void ShowProduct(QTreeWidgetItem* row);
@@ -55,9 +62,9 @@ private:
     void SortBy(int column);
     // The product type a save sends.
     QString TypeToSave() const;
-    // Inserts (adding) or updates the product of the entries; true when the
-    // database took it.
-    bool Save(bool adding, const QString& type, const char* heading);
+    // Inserts (adding) or updates the product of the entries.
+    void Save(bool adding, const QString& type);
+    void TakeSave(const Outcome<FutProductSave>& saved, const FutProduct& product, bool adding);
 
     void cmdAdd_Click();
     void cmdUpdate_Click();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QSet>
 #include <QWidget>
+#include <functional>
 
 class QGroupBox;
 class QLabel;
@@ -14,6 +15,9 @@ namespace qb {
 
 class Session;
 class IdChecksModel;
+class WindowWork;
+struct GatewayAssignments;
+struct GatewayLists;
 
 // GRIX gateways: for the gateway chosen, the servers and traders it serves
 // are checked; the administrator's changes are saved as two change sets. New
@@ -22,11 +26,6 @@ class frmGrixMgmt : public QWidget {
     Q_OBJECT
 public:
     explicit frmGrixMgmt(Session& session, QWidget* parent = nullptr);
-
-    // Each true when the database took it; false after a failure (shown).
-    bool AssignGatewayServers(const QString& gatewayId, const QString& changes);
-    bool AssignGatewayTraders(const QString& gatewayId, const QString& changes);
-    bool AddGateway(const QString& name, const QString& password);
 
     int iCurrentGateway = -1; // from 1; -1 while none is chosen
     bool bAssignmentsChanged = false;
@@ -58,16 +57,22 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
     void lstGateways_ItemClick(QTreeWidgetItem* gateway);
+    void ChooseGateway(int position);
     void LoadGatewayAssignments();
-    bool SaveGatewayChanges();
+    // Sends the current gateway's change sets; `then` learns whether every
+    // one sent was taken (failures shown).
+    void SaveGatewayChanges(const std::function<void(bool saved)>& then);
     void btnSaveChanges_Click();
     void btnAddGateway_Click();
     void txtTraders_KeyUp(int key);
     QString currentGatewayId() const;
-    void LoadLists();
-    void MarkAssignments(const QString& gatewayId);
+    void LoadLists(const GatewayLists& lists);
+    void MarkAssignments(const GatewayAssignments& assigned);
+    // What the assignments' load and save hold.
+    QList<QWidget*> assignmentControls() const;
 
     bool marking_ = false; // the window sets check marks itself
     bool loaded_ = false;

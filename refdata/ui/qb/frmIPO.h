@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QWidget>
 
 class QDateEdit;
@@ -9,6 +10,9 @@ class QTreeWidget;
 namespace qb {
 
 class Session;
+class WindowWork;
+struct IpoAdd;
+template <class T> class Outcome;
 // The symbols that go public in an initial public offering, with their
 // dates: listed, and added one at a time with an audit record.
 class frmIPO : public QWidget {
@@ -27,8 +31,10 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
     void cmdAdd_Click();
+    void TakeAdd(const Outcome<IpoAdd>& added, const QString& symbol, const QDate& date);
 
     bool loaded_ = false;
 };

@@ -19,6 +19,7 @@ namespace qb {
 
 class Session;
 class OptionSeriesModel;
+class WindowWork;
 
 class frmOptionList : public QWidget {
     Q_OBJECT
@@ -50,11 +51,14 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
     void OnLoadEnd(BackgroundQuery::Outcome outcome);
     void fgOptions_Click(const QModelIndex& cell);
     void cmdAdd_Click();
     void cmdDelete_Click();
+    // What a save or a delete holds.
+    QList<QWidget*> changeControls() const;
 
     bool IsKnown(const QString& symbol) const { return known_.value(symbol) > 0; }
     void AddKnown(const QString& symbol) { ++known_[symbol]; }

@@ -10,6 +10,8 @@ class QTreeWidgetItem;
 namespace qb {
 
 class Session;
+class WindowWork;
+struct OrderRoutingLists;
 namespace routing {
 struct RouteRule;
 }
@@ -41,12 +43,16 @@ protected:
 
 private:
     Session& session_;
-    bool Form_Load(); // false when the lists could not be read
+    WindowWork* work_;
+    void Form_Load();
+    void TakeLists(const OrderRoutingLists& lists);
+    // What a load or a rewrite holds.
+    QList<QWidget*> controls() const;
     void MatchSelectors();
     void lvRules_ItemClick(QTreeWidgetItem* row);
     void cmdAddEdit_Click();
     void cmdRemove_Click();
-    bool SaveOrderRoutes();
+    void SaveOrderRoutes();
     QTreeWidgetItem* ruleOfSelectors() const;
     void showRule(QTreeWidgetItem* row, const routing::RouteRule& rule);
 

@@ -4,6 +4,7 @@
 // granted a stock, and a stock's permission row is deleted or restored.
 // Every change is audited. One instance: Close hides it with its state kept.
 #include <QWidget>
+#include <functional>
 
 class QGroupBox;
 class QLineEdit;
@@ -15,6 +16,11 @@ class QStringListModel;
 namespace qb {
 
 class Session;
+class WindowWork;
+struct Access;
+struct AuditedChange;
+template <class T> class Outcome;
+
 class frmShortSaleList : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +46,7 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
     // The trimmed symbol; empty after "Please enter a symbol" was shown.
     QString SymbolOrRefuse();
@@ -50,6 +57,9 @@ private:
     void cmdReset_Click();
     void cmdDeleteStock_Click();
     void cmdRestoreStock_Click();
+    // Runs a change; `done` shows its message once the database took it.
+    void Change(const std::function<Outcome<AuditedChange>(const Access&)>& change,
+                const std::function<void()>& done);
 
     QStringListModel* traders_;
     bool loaded_ = false;

@@ -18,6 +18,7 @@ namespace qb {
 
 class Session;
 class StockListModel;
+class WindowWork;
 struct Stock;
 
 class frmStockPermissions : public QWidget {
@@ -47,6 +48,7 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
     void OnBatch(const ado::Rows& batch);
     void OnLoadEnd();
@@ -63,6 +65,8 @@ private:
     void cmdDelete_Click();
     void cmdOption_Click();
     void cmdSymbolMapping_Click();
+    // What a save or a delete holds.
+    QList<QWidget*> changeControls() const;
 
     StockListModel* stocks_;
     QSortFilterProxyModel* sorted_;

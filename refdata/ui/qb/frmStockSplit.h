@@ -10,6 +10,7 @@ class QPushButton;
 namespace qb {
 
 class Session;
+class WindowWork;
 class frmStockSplit : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +37,7 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void cmdSplit_Click();
     // The first entry that fails its check, after its message; nullptr when all pass.
     QLineEdit* FirstRefusedEntry();

@@ -5,6 +5,7 @@
 #include "qb/BackgroundQuery.h"
 
 #include <QWidget>
+#include <functional>
 
 class QGroupBox;
 class QLineEdit;
@@ -17,6 +18,7 @@ namespace qb {
 class Session;
 class RowsModel;
 class RowsSortProxy;
+class WindowWork;
 
 class frmVevirozurMapping : public QWidget {
     Q_OBJECT
@@ -38,12 +40,15 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void LoadMappings();
     void OnLoadEnd(BackgroundQuery::Outcome outcome);
     void ShowMapping(const QModelIndex& sortedRow);
     void Lookup();
-    bool SaveMapping(const QString& tradingSymbol, const QString& clearingSymbol,
-                     const QString& action);
+    // Checks and asks; once confirmed, writes the mapping. `then` learns
+    // whether it was written (a failure shown).
+    void SaveMapping(const QString& tradingSymbol, const QString& clearingSymbol,
+                     const QString& action, const std::function<void(bool written)>& then);
     void cmdAddEdit_Click();
     void cmdRemove_Click();
 

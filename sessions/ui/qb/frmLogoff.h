@@ -2,8 +2,12 @@
 // "Logoff Users": logs off every trader of an office (or of all the
 // administrator's offices), or the traders selected, for one front end or
 // all of them. Close hides it; its close box unloads it.
+#include "qb/SessionOperations.h"
+
+#include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -16,6 +20,7 @@ class QRadioButton;
 namespace qb {
 
 class Session;
+class WindowWork;
 class frmLogoff : public QWidget {
     Q_OBJECT
 public:
@@ -43,23 +48,35 @@ private:
     void Form_Load();
     void LoadTraders();
     void LoadOffices();
-    void LoadHosts(QListWidget* list, const QString& code, const QString& other);
     void Check1_Click();
     void cmdOffice_Click();
     void cmdUser_Click();
     int GetFrontEndCode() const;
     // No option and "All together" not ticked: the box, and true.
     bool FrontEndMissing() const;
+    // The codes the procedures run for: the front end's, or 1 to 7 all together.
+    QList<int> ProcedureCodes(int frontEnd) const;
+    // The controls a log-off holds while it writes.
+    QList<QWidget*> logoffControls() const;
 
-    enum class Outcome { LoggedOff, NoUsers, NobodyListed };
-    // One office: its users marked logged off, told, their sessions ended and
-    // the log-off audited. Failures of writes set `failed`; any other error
-    // is raised to the caller.
-    Outcome LogoffOffice(const QString& accountCode, const QString& name, int frontEnd,
-                         bool& failed);
-    // The log-off procedures for the list; false when one of them failed.
-    bool RunLogoffProcedures(const QString& traderList, int frontEnd);
+    struct OfficeToLogOff {
+        QString accountCode;
+        QString name;
+    };
+    struct OfficeRun {
+        int frontEnd = 0;
+        QString chosen; // the item's text
+        bool allOffices = false;
+        bool failed = false; // a write failed (shown): not all are logged off
+    };
+    // Each office in turn: its users marked logged off and read, told, their
+    // sessions ended and the log-off audited; then the confirmation.
+    void LogoffOffices(QList<OfficeToLogOff> offices, OfficeRun run);
+    // The writes ending a log-off, their failures shown; `then` learns
+    // whether a procedure failed.
+    void StartWrites(const LogoffWrites& writes, std::function<void(bool failed)> then);
 
+    WindowWork* work_;
     QButtonGroup* frontEnds_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -17,6 +18,7 @@ class QTextEdit;
 namespace qb {
 
 class Session;
+class WindowWork;
 class frmMaint : public QWidget {
     Q_OBJECT
 public:
@@ -36,13 +38,18 @@ public:
 private:
     Session& session_;
     void RunExecutorCheck();
+    // One run on the backup database (check 0: the connection alone), its
+    // boxes shown, then `then` unless it failed as a whole.
+    void RunCheck(int check, std::function<void(const ExecutorCheckRun&)> then);
+    void TakeCheck(const ExecutorCheckRun& run);
     void RunAllChecks();
+    void RunNextOfAll(int check);
     void ShowReport(const QString& text);
 
+    WindowWork* work_;
     int iCheckType = 0;
     bool bAllChecks = false;
     CString csAllChecks;
-    ExecutorMaint oMaint;
 };
 
 } // namespace qb

@@ -3,11 +3,13 @@
 // traders (picked one by one, by office, by firm, by logged-on front-end
 // version or by message category), and the change of a server on the fly.
 #include "qb/SendMessage.h"
-#include "qb/SessionCalls.h"
+#include "qb/SessionOperations.h"
 
 #include <QHash>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -21,6 +23,7 @@ namespace qb {
 
 class Session;
 class UAPerms;
+class WindowWork;
 
 class frmMessage : public QWidget {
     Q_OBJECT
@@ -31,8 +34,9 @@ public:
     // The message and its recipients as the window holds them now.
     SendMessage checkMessageRecipients() const;
     // The logged-on users of the administrator's groups on that front-end
-    // version, each followed by "|"; empty after a failure (shown).
-    QString loadUsersForAppVersion(const QString& version);
+    // version, each followed by "|", read off the GUI thread and handed to
+    // `then`; empty after a failure (shown).
+    void loadUsersForAppVersion(const QString& version, std::function<void(const QString&)> then);
 
     QListWidget* lstUsers;
     QLineEdit* txtFindName;
@@ -55,13 +59,16 @@ private:
     Session& session_;
     void BuildChangesFrame();
     void Form_Load();
-    void LoadCategories();
-    void LoadGroups();
-    void LoadFrontEnds();
-    bool CountedSession(const WhoIsOnSession& session) const;
+    // The controls a read or a send holds.
+    QList<QWidget*> sendControls() const;
+    void TakeLoad(const MessageWindowLoad& load);
+    void ShowFrontEnds(QStringList versions);
     // One recipient source at a time: a pick in `source` clears the others.
     void KeepOneSource(QObject* source);
     void cmdSend_Click();
+    void SendToRecipients(const SendMessage& record, const QString& typed, const QStringList& ids);
+    // The send's audit record; `then` follows it, after its failure's box.
+    void WriteSendAudit(const QString& details, std::function<void()> then);
     void cmdOnTheFly_Click();
     // Recipients of the lists: selected offices' traders, else selected firms'
     // traders, else the selected traders.
@@ -72,6 +79,7 @@ private:
     void SendChunks(const QStringList& ids, const QString& text, QStringList& sentIds,
                     QStringList& notReached);
 
+    WindowWork* work_;
     std::unique_ptr<UAPerms> perms_;
     QHash<QString, QString> groups_; // trader id as returned -> group
     QString legacyText_;             // the update-channel text of the send in progress

@@ -3,9 +3,13 @@
 // trader and server type, filtered in memory, with moves of the checked
 // traders to another address, a message to them, a copy and a sort.
 #include "qb/ServerReport.h"
+#include "qb/SessionOperations.h"
 
+#include <QList>
 #include <QSet>
 #include <QWidget>
+#include <functional>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -18,6 +22,7 @@ class QTreeView;
 namespace qb {
 
 class Session;
+class WindowWork;
 class frmServerReport : public QWidget {
     Q_OBJECT
 public:
@@ -47,11 +52,16 @@ public:
 
 private:
     Session& session_;
+    // The controls the window's database work holds.
+    QList<QWidget*> reportControls() const;
     void Form_Load();
-    void OpenFirmServers();
     void LoadFilters();
     void ShowServers();
-    void LoadActiveTraders();
+    void Render();
+    // Runs `then` with a fresh active-trader set, read first when stale; a
+    // failed read ends in the error box.
+    void WithActiveTraders(std::function<void()> then);
+    void MoveRows(QList<std::pair<int, ServerSettingMove>> moves);
     void Filter_Click(QComboBox* list);
     void lvServers_ItemCheck(bool checked);
     void lvServers_ColumnClick(int column);
@@ -63,6 +73,7 @@ private:
     void cmdReset_Click();
     void SetStatus(int panel, const QString& text);
 
+    WindowWork* work_;
     ServerReportModel model_;
     std::vector<ServerSetting> rsFirmServers;
     bool rowsRead_ = false;

@@ -17,6 +17,7 @@ class QRadioButton;
 namespace qb {
 
 class Session;
+class WindowWork;
 class frmServers : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString sCode MEMBER sCode)
@@ -53,11 +54,19 @@ private:
     void lstServers_Click();
     void lstFromHosts_Click();
     void cmdSwitchQB_Click();
+    // The controls a move holds while it counts and moves.
+    QList<QWidget*> moveControls() const;
+    void ConfirmSwitch(const QString& key, const QString& source, const QString& target,
+                       long users);
+    // A typed host reads the hosts again and empties the boxes.
+    void AfterSwitch();
     void SendHostMessage();
+    void SendToHostUsers(bool quoteServer, const QStringList& recipients);
     void cmdShow_Click();
     void cmdReport_Click();
     void cmdExit_Click();
 
+    WindowWork* work_;
     int iServerIndex = -1;
     bool bQuoteServer = false;
     bool bExecutor = false;

@@ -4,6 +4,7 @@
 // opened by server host management, which it reads sCode, sHost and
 // optLoggedOnUsers of). The view is chosen once, when the window loads.
 #include "qb/BackgroundQuery.h"
+#include "qb/SessionOperations.h"
 #include "qb/WhoIsOn.h"
 
 #include <QHash>
@@ -21,6 +22,7 @@ class QTreeView;
 namespace qb {
 
 class Session;
+class WindowWork;
 class frmUserList : public QWidget {
     Q_OBJECT
 public:
@@ -73,7 +75,8 @@ private:
     void BuildListView();
     void BuildHostView();
     void Form_Load();
-    void LoadAdminGroups();
+    // The controls a load of the list holds.
+    QList<QWidget*> listControls() const;
     void OnRefreshEnd(BackgroundQuery::Outcome outcome);
     void FillFilterLists();
     void Filter_Click(int which);
@@ -83,8 +86,10 @@ private:
     void lvUsers_ColumnClick(int column);
     bool FindRow(QLineEdit* box, bool otherColumns, const QString& refusal);
     void LoadHostUsers();
+    void ShowHostUsers(const HostViewRead& read, bool loggedOnOnly);
     void FindUser();
 
+    WindowWork* work_;
     int16_t mode_ = 1;
     WhoIsOnModel model_;
     BackgroundQuery query_;

@@ -177,6 +177,52 @@ TEST_F(AccountTest, AFieldChangedElsewhereIsNotOverwritten) {
     EXPECT_EQ(web->connect().execute("select count(*) from tblOfficeContact").field(0).toInt(), 0);
 }
 
+// Another console saved the very same new value meanwhile: nothing differs,
+// so this save is no conflict; it goes through and is recorded.
+TEST_F(AccountTest, TheSameValueSavedByAnotherConsoleIsNoConflict) {
+    struct Case {
+        const char* caption;
+        std::function<void(fraAccount&)> edit;
+        const char* theirs; // the other console's write of the same value
+        const char* stored; // what the field holds afterwards
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Name", [&](fraAccount& a) { retype(a.txtName, "Mine"); },
+         "update tblUser set Name = 'Mine' where TraderID = 'ALICE'",
+         "select Name from tblUser where TraderID = 'ALICE'", "Mine"},
+        {"Capacity", [&](fraAccount& a) { retype(a.txtRule80, "P"); },
+         "update tblUser set OrderCapacity = 'P' where TraderID = 'ALICE'",
+         "select OrderCapacity from tblUser where TraderID = 'ALICE'", "P"},
+        {"Account Type", [&](fraAccount& a) { pick(a.txtUserType, "csh"); },
+         "update tblAddress70A set AccountType = 'csh' where TraderID = 'ALICE'",
+         "select AccountType from tblAddress70A where TraderID = 'ALICE'", "csh"},
+        {"Primary Email", [&](fraAccount& a) { retype(a.txtPrimaryEmail, "same@example.com"); },
+         "update tblTraderContact set PrimaryEmail = 'same@example.com' where TraderID = 'ALICE'",
+         "select PrimaryEmail from tblTraderContact where TraderID = 'ALICE'", "same@example.com"},
+        {"Static BP", [&](fraAccount& a) { retype(a.txtBPDelta, "30000"); },
+         "update tblAllTraders set Delta = 30000 where TraderID = 'ALICE'",
+         "select Delta from tblAllTraders where TraderID = 'ALICE'", "30000"},
+        {"Float BP", [&](fraAccount& a) { retype(a.txtFloatBP, "3"); },
+         "update Configuration set UserValue = '3' where UserID = 'ALICE'",
+         "select UserValue from Configuration where UserID = 'ALICE'", "3"},
+    };
+    startMessaging();
+    ado::Connection other = db().connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        showAccount("ALICE");
+        c.edit(account());
+        other.execute(c.theirs);
+        const int recorded = audits(AuditTraderChange).size();
+        save();
+        EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+        EXPECT_EQ(scalar(c.stored), c.value);
+        EXPECT_EQ(audits(AuditTraderChange).size(), recorded + 1);
+        EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+    }
+}
+
 // Of two changed fields, the one changed elsewhere is named and left; the
 // other is written and recorded alone. The next Update still refuses to
 // overwrite it; looking the trader up again shows the stored value.
@@ -216,11 +262,11 @@ TEST_F(AccountTest, TheComparisonWaitsForASaveInProgress) {
     other.beginTrans();
     other.execute("update tblUser set Name = 'Theirs' where TraderID = 'ALICE'");
     {
-        qbtest::OnLockWait commit(db().cluster(),
-                                  qbtest::TestSession().cnCurrent.backendProcessId(), [&] {
-                                      other.commitTrans();
-                                      return true;
-                                  });
+        // Whichever connection of the save waits for the row.
+        qbtest::OnLockWait commit(db(), [&] {
+            other.commitTrans();
+            return true;
+        });
         save({changedElsewhere("Name")});
         commit.wait();
         ASSERT_TRUE(commit.acted());

@@ -6,8 +6,10 @@
 #include "qbtest/TestSession.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -151,10 +153,12 @@ TEST_F(AccountTest, KeysOfTheBoxes) {
     qbtest::WaitForOperations();
     EXPECT_EQ(a.txtRule80->text(), "P");
 
-    // Ctrl+V is a key like any other: refused by a number box, taken by Name.
+    // A paste holding a character the box refuses is refused whole, with a beep.
+    QGuiApplication::clipboard()->setText("12x");
     QTest::keyClick(a.txtShares, Qt::Key_V, Qt::ControlModifier);
     qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.beeps(), 4);
+    EXPECT_EQ(a.txtShares->text(), "1,000");
     loadTrader("ALICE");
     QTest::keyClick(a.txtName, Qt::Key_C, Qt::ControlModifier);
     qbtest::WaitForOperations();
@@ -193,6 +197,55 @@ TEST_F(AccountTest, KeysOfTheBoxes) {
     QTest::keyClick(a.txtTraderNotes, Qt::Key_Return);
     qbtest::WaitForOperations();
     EXPECT_EQ(a.txtTraderNotes->toPlainText(), QString(254, 'w'));
+}
+
+TEST_F(AccountTest, EditingAndClipboardKeysWorkInTheNumberBoxes) {
+    showAccount("ALICE");
+    fraAccount& a = account();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    // A new buying power typed over the whole old one.
+    QTest::mouseClick(a.txtBuyingPower, Qt::LeftButton);
+    QTest::keyClick(a.txtBuyingPower, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(a.txtBuyingPower, "300000");
+    EXPECT_EQ(a.txtBuyingPower->text(), "300000");
+    EXPECT_EQ(dialogs.beeps(), 0);
+
+    // Copied from one box, pasted over another, undone.
+    QTest::keyClick(a.txtBuyingPower, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(a.txtBuyingPower, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), "300000");
+    QTest::mouseClick(a.txtShares, Qt::LeftButton);
+    QTest::keyClick(a.txtShares, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(a.txtShares, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(a.txtShares->text(), "300000");
+    EXPECT_EQ(tag("txtShares"), "1");
+    QTest::keyClick(a.txtShares, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(a.txtShares->text(), "1,000");
+
+    // Cut marks the box it changes, also where only accepted keys mark.
+    loadTrader("ALICE");
+    a.txtBPMultiple->setText("1.5");
+    QTest::keyClick(a.txtBPMultiple, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(a.txtBPMultiple, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(a.txtBPMultiple->text(), "");
+    EXPECT_EQ(clipboard->text(), "1.5");
+    EXPECT_EQ(tag("txtBPMultiple"), "1");
+
+    // A paste meets the box's rule as typed characters do: Static BP takes
+    // "-" and ".", Max Float BP does not; Capacity puts it in capitals.
+    clipboard->setText("-12.5");
+    a.txtBPDelta->clear();
+    QTest::keyClick(a.txtBPDelta, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(a.txtBPDelta->text(), "-12.5");
+    a.txtMaxFloatBP->clear();
+    QTest::keyClick(a.txtMaxFloatBP, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(a.txtMaxFloatBP->text(), "");
+    EXPECT_EQ(dialogs.beeps(), 1);
+    clipboard->setText("p1");
+    a.txtRule80->clear();
+    QTest::keyClick(a.txtRule80, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(a.txtRule80->text(), "P1");
 }
 
 TEST_F(AccountTest, FirmAndComboClicks) {

@@ -212,15 +212,23 @@ TEST(AccountChecks, RefusalsInOrderWithTheirBoxes) {
 }
 
 TEST(AccountChecks, TextsThatFitTheirColumns) {
-    EXPECT_EQ(CheckAccountTexts({"A", " " + QString(32, 'v') + " ", QString(100, 'e'), "mgn"}),
-              std::nullopt);
+    const QString longest = QString(88, 'e') + "@example.com"; // 100 characters
+    EXPECT_EQ(CheckAccountTexts({"A", " " + QString(32, 'v') + " ", longest, "mgn"}), std::nullopt);
     const auto capacity = CheckAccountTexts({"AB", "", "", ""});
     ASSERT_TRUE(capacity);
     EXPECT_EQ(capacity->box, "txtRule80");
     EXPECT_EQ(capacity->text, "Capacity can hold at most 1 character");
     EXPECT_EQ(CheckAccountTexts({"", QString(33, 'v'), "", ""})->text,
               "NYSE VAN can hold at most 32 characters");
-    EXPECT_EQ(CheckAccountTexts({"", "", QString(101, 'e'), ""})->box, "txtPrimaryEmail");
+    EXPECT_EQ(CheckAccountTexts({"", "", "e" + longest, ""})->box, "txtPrimaryEmail");
+    // A changed e-mail is an address or empty (to clear it); one left as it
+    // was loaded is not judged again.
+    const auto address = CheckAccountTexts({"", "", "x'; drop table tblUser; --", ""});
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->box, "txtPrimaryEmail");
+    EXPECT_EQ(address->text, "Primary Email must be an address such as name@example.com");
+    EXPECT_EQ(CheckAccountTexts({"", "", " ", ""}), std::nullopt);
+    EXPECT_EQ(CheckAccountTexts({"", "", "legacy text", "", false}), std::nullopt);
     EXPECT_EQ(CheckAccountTexts({"", "", "", "cash"})->text,
               "Account Type can hold at most 3 characters");
 }

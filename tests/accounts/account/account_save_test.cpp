@@ -197,17 +197,28 @@ TEST_F(AccountTest, AccountTypePlatformsAndEmail) {
               (QStringList{"ALICE, Account Type = csh\r\nAllowed platform set to : |W\r\n"
                            "Primary Email = alice.new@example.com\r\n"}));
 
-    // A refused e-mail comes after the rest was saved: the box says so, and
-    // the e-mail alone stays to be saved.
+    // An e-mail that is no address is refused before anything is written,
+    // with the reason; every edit stays.
     retype(a.txtPrimaryEmail, "not-an-address");
     retype(a.txtName, "Alice Jones");
-    save({"Primary Email update Failed.\r\nEverything else was saved for ALICE; the primary "
-          "email not-an-address was not."});
-    EXPECT_EQ(storedText("Name"), "Alice Jones");
-    EXPECT_EQ(tag("txtName"), "0");
+    save({"Primary Email must be an address such as name@example.com"});
+    EXPECT_EQ(dialogs.boxes().back().title, kBoxInvalid);
+    EXPECT_EQ(editor().focusWidget(), a.txtPrimaryEmail);
+    EXPECT_EQ(storedText("Name"), "Alice Smith");
+    EXPECT_EQ(tag("txtName"), "1");
     EXPECT_EQ(tag("txtPrimaryEmail"), "1");
-    EXPECT_EQ(tag("fraAccount"), "1");
     EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+
+    // Emptied, it is cleared in both databases.
+    retype(a.txtPrimaryEmail, "");
+    save();
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_EQ(web->connect().execute("select count(*) from tblOfficeContact").field(0).toInt(), 0);
+    EXPECT_EQ(scalar("select coalesce(PrimaryEmail, '<null>') from tblTraderContact "
+                     "where TraderID = 'ALICE'"),
+              "<null>");
+    EXPECT_EQ(audits(AuditTraderChange).last(),
+              "ALICE, Name = Alice Jones\r\nPrimary Email = \r\n");
 }
 
 TEST_F(AccountTest, FormulaRoundTrip) {
@@ -264,19 +275,26 @@ TEST_F(AccountTest, WebDatabaseFailuresComeAfterTheRestIsSaved) {
     EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Saved Anyway\r\n"}));
     EXPECT_EQ(scalar("select PrimaryEmail from tblTraderContact where TraderID = 'ALICE'"),
               "alice@example.com");
+    // Named in its box, the e-mail is not tried again by every later save;
+    // it shows what was typed until it is typed anew or the trader reloaded.
     EXPECT_EQ(tag("txtName"), "0");
-    EXPECT_EQ(tag("txtPrimaryEmail"), "1");
-    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
-
-    // A web database that could not be opened: the same.
-    session().cnDBWeb.close();
+    EXPECT_EQ(tag("txtPrimaryEmail"), "0");
+    EXPECT_EQ(account().txtPrimaryEmail->text(), "alice.new@example.com");
     retype(account().txtName, "Saved Again");
+    save();
+    EXPECT_EQ(storedText("Name"), "Saved Again");
+    EXPECT_EQ(audits(AuditTraderChange).last(), "ALICE, Name = Saved Again\r\n");
+
+    // A web database that could not be opened: an e-mail typed again fails the same way.
+    session().cnDBWeb.close();
+    retype(account().txtPrimaryEmail, "alice.new@example.com");
+    retype(account().txtName, "Saved Third");
     dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes).answer();
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
     qbtest::WaitForOperations();
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("Primary Email update Failed: "));
-    EXPECT_EQ(storedText("Name"), "Saved Again");
-    EXPECT_EQ(tag("txtPrimaryEmail"), "1");
+    EXPECT_EQ(storedText("Name"), "Saved Third");
+    EXPECT_EQ(tag("txtPrimaryEmail"), "0");
 }
 
 // The trading database goes away while the trader's row update waits (a
@@ -296,7 +314,8 @@ TEST_F(AccountTest, ASaveCutOffMidwayWritesNothingAndTheRepeatWritesEachChangeOn
     holder.beginTrans();
     holder.execute("select 1 from tblUser where TraderID = 'ALICE' for update");
     {
-        qbtest::BackendEnder ender(db().cluster(), session().cnCurrent.backendProcessId());
+        // The save's own connection, the one that waits for the lock.
+        qbtest::BackendEnder ender(db());
         dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
         dialogs.answer(); // the error box
         QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);

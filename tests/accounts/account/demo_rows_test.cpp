@@ -2,6 +2,7 @@
 // they make traders whose saves change only what the administrator changed.
 #include "qb/AccountRules.h"
 #include "qb/EditorText.h"
+#include "qbtest/ProgramFolder.h"
 #include "qbtest/TestDatabase.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@ class DemoRows : public qbtest::DatabaseTest {
 protected:
     void SetUp() override {
         qbtest::DatabaseTest::SetUp();
-        const QDir demo(QStringLiteral(QB_SOURCE_DIR "/database/trading/demo"));
+        const QDir demo(qbtest::NextToProgram(QB_SOURCE_DIR "/database/trading/demo"));
         const QStringList files = demo.entryList({"*.sql"}, QDir::Files, QDir::Name);
         ASSERT_FALSE(files.isEmpty());
         for (const QString& name : files) {

@@ -21,16 +21,15 @@ TEST_F(AccountTest, AfterALostSessionTheNextLookupReconnectsOnce) {
     const int before = qbtest::TestSession().cnCurrent.backendProcessId();
     db().cluster().adminExec("select pg_terminate_backend(?, 10000)", {before});
 
+    // The look-ups and their reads run on connections of their own: the
+    // session the server ended is no concern of theirs.
     typeLookup("BOB");
     EXPECT_TRUE(dialogs.boxes().empty()) << dialogs.texts().join('\n').toStdString();
     EXPECT_EQ(editor().msUser, "BOB");
     EXPECT_EQ(editor().lblAccStatus->text(), "Closed"); // his status was read
-    const int renewed = qbtest::TestSession().cnCurrent.backendProcessId();
-    EXPECT_NE(renewed, before);
     typeLookup("ALICE");
+    EXPECT_TRUE(dialogs.boxes().empty()) << dialogs.texts().join('\n').toStdString();
     EXPECT_EQ(editor().msUser, "ALICE");
-    EXPECT_EQ(qbtest::TestSession().cnCurrent.backendProcessId(),
-              renewed); // one reconnect, not one per command
 }
 
 TEST_F(AccountTest, ASaveCutOffWithItsConnectionIsNotDoneAndTheNextSaveWorks) {
@@ -69,4 +68,21 @@ TEST_F(AccountTest, ASaveCutOffWithItsConnectionIsNotDoneAndTheNextSaveWorks) {
     EXPECT_EQ(storedText("Name"), "Alice Jones");
     EXPECT_FALSE(editor().cmdUpdate->isEnabled());
     EXPECT_EQ(audits(AuditTraderChange).size(), audited + 1); // this save's own record, once
+}
+
+// Both databases restarted while the section was shown: the save, its e-mail
+// on the web database included, goes through at the first try.
+TEST_F(AccountTest, ASaveAfterTheServersEndedTheSessionsGoesThroughAtTheFirstTry) {
+    startMessaging();
+    showAccount("ALICE");
+    retype(account().txtName, "Alice Jones");
+    retype(account().txtPrimaryEmail, "alice.new@example.com");
+    for (const ado::Connection* cn :
+         {&qbtest::TestSession().cnCurrent, &qbtest::TestSession().cnDBWeb})
+        db().cluster().adminExec("select pg_terminate_backend(?, 10000)", {cn->backendProcessId()});
+    save();
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_EQ(web->connect().execute("select PrimaryEmail from tblOfficeContact").field(0).text(),
+              "alice.new@example.com");
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
 }

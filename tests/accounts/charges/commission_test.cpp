@@ -68,6 +68,23 @@ TEST_F(CommissionSectionTest, LoadShowsTheRecordWithItsDefaults) {
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
+// The numbers load as the very digits stored, which a save writes back
+// unchanged: no exponent form the save cannot read, no digit lost.
+TEST_F(CommissionSectionTest, NumbersLoadAndSaveBackEveryDigit) {
+    db().exec("update tblTraderCommission set traderFlatCommission = 0.00001, "
+              "TraderMinEquCommission = 1234567890.0000000001, "
+              "TraderMinOptCommission = 0.0000000001 where TraderID = 'ALICE'");
+    showSection("ALICE", 2);
+    fraCommission& c = commission();
+    EXPECT_EQ(c.txtFlat->text(), "0.00001");
+    EXPECT_EQ(c.txtMinEquity->text(), "1234567890.0000000001");
+    EXPECT_EQ(c.txtMinOption->text(), "0.0000000001");
+    retype(c.txtSchedule, "4");
+    update();
+    EXPECT_EQ(dialogs.boxes().size(), 1u) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(record("ALICE"), "4/PerShare/0.00001/0158/1234567890.0000000001/0.0000000001");
+}
+
 TEST_F(CommissionSectionTest, CopyToNeedsItsRight) {
     revoke("cmdCommission_CopyTo");
     showSection("ALICE", 2);
@@ -92,7 +109,8 @@ TEST_F(CommissionSectionTest, KeyRules) {
         {"txtSchedule", "12", Qt::Key_Backspace, Qt::NoModifier, "1", false, true},
         {"txtFlat", "0", Qt::Key_Period, Qt::NoModifier, "0.", false, true},
         {"txtFlat", "0", Qt::Key_X, Qt::NoModifier, "0", true, true},
-        {"txtFlat", "0", Qt::Key_C, Qt::ControlModifier, "0", true, true},
+        {"txtFlat", "0", Qt::Key_C, Qt::ControlModifier, "0", false, true}, // copies
+        {"txtFlat", "0", Qt::Key_V, Qt::ControlModifier, "0", true, true},  // "old" is no number
         {"txtMinEquity", "1", Qt::Key_5, Qt::NoModifier, "15", false, true},
         {"txtMinOption", "1", Qt::Key_Minus, Qt::NoModifier, "1", true, true},
         {"txtDiscount", "", Qt::Key_5, Qt::NoModifier, "5", false, true},

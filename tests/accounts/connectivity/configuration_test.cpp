@@ -188,9 +188,11 @@ TEST_F(ConfigurationTest, OnlyTheFlagChangedWritesOneConfigRecord) {
 }
 
 TEST_F(ConfigurationTest, OtherKeysAreReadForTheLoadedTraderAndChangedByDoubleClick) {
+    db().logCalls("UA_GetCustomKeys");
     loadTrader("ALICE");
     editor().txtUser->setText("BOB"); // typed, not looked up
     clickNode(3);
+    EXPECT_EQ(db().calls("UA_GetCustomKeys").size(), 1); // both lists from one read
     QStringList expected = {"MaxLimitLevel2s=10",        "AlertsLimit=N/A",
                             "ListOrderLimit=N/A",        "MaxLimitAlerts=N/A",
                             "MaxLimitWatchlistRows=N/A", "MaxLimitOptionChains=N/A",

@@ -141,18 +141,17 @@ TEST_F(RuxaTest, TheDialogFromTheEditorSavesTheLoadedTrader) {
     ModalScript script;
     script.then("frmCreateRUXAUser", [&](QWidget& w) {
         auto& dialog = static_cast<frmCreateRUXAUser&>(w);
+        qbtest::WaitForOperations(); // its load
         title = dialog.windowTitle();
         shown = {dialog.txtCreateRUXAUser_BrokerID->text(),
                  dialog.txtCreateRUXAUser_Executor->text(),
                  dialog.txtCreateRUXAUser_QuoteServer->text()};
         EXPECT_TRUE(dialog.txtCreateRUXAUser_BrokerID->isReadOnly());
         EXPECT_FALSE(dialog.chkUserRights->isEnabled());
-        // A failed check keeps the dialog open; Esc does not close it.
+        // A failed check keeps the dialog open.
         dialog.txtCreateRUXAUser_BpOverride->clear();
         dialogs.expect("Invalid BP Override.");
         QTest::mouseClick(dialog.btnCreateRUXAUser_Save, Qt::LeftButton);
-        qbtest::WaitForOperations();
-        QTest::keyClick(&dialog, Qt::Key_Escape);
         qbtest::WaitForOperations();
         stayedOpen = dialog.isVisible();
         dialog.txtCreateRUXAUser_BpOverride->setText("0");
@@ -177,9 +176,11 @@ TEST_F(RuxaTest, TheDialogClosesAfterAFailedSave) {
     ModalScript script;
     script.then("frmCreateRUXAUser", [&](QWidget& w) {
         auto& dialog = static_cast<frmCreateRUXAUser&>(w);
+        qbtest::WaitForOperations(); // its load
         dialog.txtCreateRUXAUser_ExemptShortSale->setText("1");
         dialogs.answer(vbOK);
         QTest::mouseClick(dialog.btnCreateRUXAUser_Save, Qt::LeftButton);
+        qbtest::WaitForOperations();
         qbtest::WaitForOperations();
     });
     QTest::mouseClick(editor().cmdNewRUXAUser, Qt::LeftButton);

@@ -222,7 +222,6 @@ TEST_F(FuturesTest, CreationJudgedByItsOwnCall) {
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
     qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.boxes().back().title, "Database Error");
-    EXPECT_TRUE(qbtest::TestSession().cnCurrent.errors().isEmpty());
     EXPECT_EQ(scalar("select Multiple from tblFutTraders where TraderID = 'ALICE'"), "25");
 }
 
@@ -411,6 +410,24 @@ TEST_F(FuturesTest, ASaveKeepsWhatAnotherConsoleChangedMeanwhile) {
     for (const char* marked :
          {"txtFuturesAccount", "txtFuturesBuyingPower", "txtFBPMultiple", "fraFutures"})
         EXPECT_EQ(tag(marked), "1") << marked;
+
+    // The very values saved there too: nothing differs, no conflict.
+    loadTrader("ALICE");
+    f.txtFuturesAccount->selectAll();
+    QTest::keyClicks(f.txtFuturesAccount, "F-500");
+    f.txtFBPMultiple->selectAll();
+    QTest::keyClicks(f.txtFBPMultiple, "7");
+    other.execute("update tblFutTraders set Multiple = 7, FUTAccount = 'F-500' "
+                  "where TraderID = 'ALICE'");
+    update();
+    EXPECT_EQ(dialogs.boxes().back().text,
+              "Are you sure you want to save all the changes for ALICE?");
+    EXPECT_EQ(stored(), "F-500 4500.00 7.00 3.00");
+    EXPECT_EQ(
+        audits(AuditTraderChange).mid(1),
+        (QStringList{"ALICE, New Futures Account = F-500", "Trader ALICE has FBP Multiple of 7"}));
+    EXPECT_EQ(tag("txtFuturesAccount"), "0");
+    EXPECT_EQ(tag("txtFBPMultiple"), "0");
 }
 
 TEST_F(FuturesTest, KeyFilters) {
@@ -477,10 +494,10 @@ public:
             if (!prompt.isVisible() || answers_.isEmpty())
                 return;
             prompts_ << prompt.lblPrompt->text();
+            // A prompt between two steps shows while the first one's
+            // outcome is taken: no wait for operations here.
             QTest::keyClicks(prompt.txtValue, answers_.takeFirst());
-            qbtest::WaitForOperations();
             QTest::mouseClick(prompt.cmdOK, Qt::LeftButton);
-            qbtest::WaitForOperations();
         });
         timer_.start();
     }

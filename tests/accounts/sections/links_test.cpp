@@ -141,12 +141,14 @@ TEST_F(LinksTest, DeleteAsksAndReloads) {
     list->setCurrentItem(list->topLevelItem(0));
     qbtest::WaitForOperations();
     const QString id = list->topLevelItem(0)->text(0);
-    dialogs.expect("Are you sure you want to delete link id: " + id + " ?", vbNo);
+    dialogs.expect("Are you sure you want to delete link id: " + id + " ?\r\n\r\nTrader: ALICE",
+                   vbNo);
     QTest::mouseClick(links().cmdDeleteLink, Qt::LeftButton);
     qbtest::WaitForOperations();
     EXPECT_EQ(count("select count(*) from tblMultiAccount"), 3);
 
-    dialogs.expect("Are you sure you want to delete link id: " + id + " ?", vbYes)
+    dialogs
+        .expect("Are you sure you want to delete link id: " + id + " ?\r\n\r\nTrader: ALICE", vbYes)
         .expect("Deletion succeeded.");
     QTest::mouseClick(links().cmdDeleteLink, Qt::LeftButton);
     qbtest::WaitForOperations();

@@ -14,13 +14,15 @@ using namespace qb;
 
 namespace {
 class LogoffTest : public SectionsTest {};
+// The question names the trader it is about.
+const QString kLogoffQuestion =
+    "Are you sure you want to log this trader off?\r\n\r\nTrader: ALICE";
 } // namespace
 
 TEST_F(LogoffTest, LogoffSendsOnBothChannelsAndToTheConfigurationServers) {
     startMessaging();
     loadTrader("ALICE");
-    dialogs.expect("Are you sure you want to log this trader off?", vbYes)
-        .expect("User ALICE has been logged off.");
+    dialogs.expect(kLogoffQuestion, vbYes).expect("User ALICE has been logged off.");
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
     qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.boxes().front().title, "Logoff confirmation");
@@ -43,7 +45,7 @@ TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
     updateChannel->clear();
     adminChannel->clear();
     loadTrader("ALICE");
-    dialogs.expect("Are you sure you want to log this trader off?", vbYes)
+    dialogs.expect(kLogoffQuestion, vbYes)
         .expect("Unable to send message to config server at " + address)
         .expect("User ALICE has been logged off.");
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
@@ -56,7 +58,7 @@ TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
 TEST_F(LogoffTest, NoSendsNothing) {
     startMessaging();
     loadTrader("ALICE");
-    dialogs.expect("Are you sure you want to log this trader off?", vbNo);
+    dialogs.expect(kLogoffQuestion, vbNo);
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
     qbtest::WaitForOperations();
     awaitTraffic();
@@ -69,8 +71,11 @@ TEST_F(LogoffTest, NoSendsNothing) {
 TEST_F(LogoffTest, NoTraderLoadedNoLogoff) {
     startMessaging();
     editor();
-    dialogs.expect("Please load trader information first");
+    EXPECT_FALSE(editor().cmdLogoff->isEnabled());
+    EXPECT_FALSE(editor().cmdDisableID->isEnabled());
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    qbtest::WaitForOperations();
+    QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
     qbtest::WaitForOperations();
     awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());

@@ -1,5 +1,6 @@
 #include "CoreDbFixture.h"
 #include "qb/frmBeginningBalances.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -28,11 +29,15 @@ protected:
         db().exec("insert into tblTraderThreshold (MPID, MaxBP) values ('QBTR', 2000000), ('NITE', "
                   "50000)");
         qbtest::TestSession().aTraderIDs = {"ABC", "DEF", "GHI", ""};
+        qbtest::TestSession().sProductionDB = db().connectionString();
+        qbtest::TestSession().sReplicationDB = db().connectionString();
         dialog_ = std::make_unique<frmBeginningBalances>(qbtest::TestSession());
         dialog_->show();
     }
     void TearDown() override {
         dialog_.reset();
+        qbtest::TestSession().sProductionDB.clear();
+        qbtest::TestSession().sReplicationDB.clear();
         CoreDbTest::TearDown();
     }
 
@@ -41,7 +46,10 @@ protected:
         dialog_->txtBeginningBalances->setFocus();
         QTest::keyClick(dialog_->txtBeginningBalances, Qt::Key_V, Qt::ControlModifier);
     }
-    void update() { QTest::mouseClick(dialog_->cmdUpdate, Qt::LeftButton); }
+    void update() {
+        QTest::mouseClick(dialog_->cmdUpdate, Qt::LeftButton);
+        EXPECT_TRUE(qbtest::WaitForOperations());
+    }
 
     double balance(const char* id) {
         ado::Recordset rs =

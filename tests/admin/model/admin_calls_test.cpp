@@ -1,6 +1,7 @@
 // The admin calls that decide something themselves: the kill switch's
 // answer, the firms' limits check and the firm list's column, on a fresh
 // trading database.
+#include "qb/AuditCalls.h"
 #include "qb/BuyingPowerCalls.h"
 #include "qb/FirmCalls.h"
 #include "qbtest/TestDatabase.h"
@@ -84,4 +85,26 @@ TEST_F(AdminCallsTest, FirmListTakesTheColumnNamedMPIDOnly) {
         returns table ("mpid" varchar) language sql as $$ select 'QBTR'::varchar $$;
     )");
     EXPECT_TRUE(AdministratorFirms(cn(), "ADMIN").isEmpty());
+}
+
+// The audit records of the time window stream oldest first, and the
+// connection plans its cursors as before for its next user.
+TEST_F(AdminCallsTest, AuditRecordsStreamOldestFirstAndLeaveTheConnectionAsItWas) {
+    db().exec(
+        "insert into tblAudit (auditDate, auditSource, auditCode, auditDetails) values "
+        "('2026-03-02 23:59:59.5', 'ADM', 5, 'last'), ('2026-03-01 00:00', 'ADM', 5, 'first'), "
+        "('2026-02-28 23:59:59', 'ADM', 5, 'before'), ('2026-03-03 00:00', 'ADM', 5, 'after')");
+    const QString planning = cn().execute("show cursor_tuple_fraction").field(0).text();
+    audit::Filter filter;
+    filter.start = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    filter.end = QDateTime(QDate(2026, 3, 2), QTime(23, 59, 59));
+    QStringList details;
+    EXPECT_TRUE(audit::StreamRecords(cn(), filter, [&](const ado::Rows& rows) {
+        const int column = rows.columnIndex("auditDetails");
+        for (long r = 0; r < rows.rowCount(); ++r)
+            details << rows.text(r, column);
+        return true;
+    }));
+    EXPECT_EQ(details, (QStringList{"first", "last"}));
+    EXPECT_EQ(cn().execute("show cursor_tuple_fraction").field(0).text(), planning);
 }

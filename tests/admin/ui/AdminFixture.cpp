@@ -2,6 +2,7 @@
 
 #include "qb/Forms.h"
 #include "qb/SharedLists.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QComboBox>
@@ -18,6 +19,7 @@ void AdminTest::SetUp() {
     ASSERT_TRUE(registry.isValid());
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
     qbtest::TestSession().sProductionDB = db().connectionString();
+    qbtest::TestSession().sReplicationDB = db().connectionString();
     db().exec(R"(
         insert into tblOffices (AccountCode, Name, BrSeq) values
             ('NYC01', 'New York', '001'), ('CHI01', 'Chicago', '002'),
@@ -56,6 +58,7 @@ void AdminTest::TearDown() {
     if (window_)
         delete window_.data();
     qbtest::TestSession().sProductionDB.clear();
+    qbtest::TestSession().sReplicationDB.clear();
     qunsetenv("QUELLBORNE_REGISTRY");
     CoreDbTest::TearDown();
 }
@@ -65,6 +68,7 @@ frmAdminUser& AdminTest::window() {
         window_ = &forms::Load<frmAdminUser>();
         window_->show();
         window_->activateWindow();
+        EXPECT_TRUE(qbtest::WaitForOperations());
     }
     return *window_;
 }
@@ -132,6 +136,7 @@ QStringList AdminTest::calls() {
 
 void AdminTest::click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton);
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 void AdminTest::clickRow(QListWidget* list, const QString& text, Qt::KeyboardModifiers modifiers) {
@@ -140,6 +145,7 @@ void AdminTest::clickRow(QListWidget* list, const QString& text, Qt::KeyboardMod
     list->scrollToItem(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
                       list->visualItemRect(found.first()).center());
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 void AdminTest::clickRow(QTreeWidget* list, const QString& text) {
@@ -148,6 +154,7 @@ void AdminTest::clickRow(QTreeWidget* list, const QString& text) {
     list->scrollToItem(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualItemRect(found.first()).center());
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 void AdminTest::choose(QComboBox* box, const QString& text) {
@@ -159,6 +166,7 @@ void AdminTest::choose(QComboBox* box, const QString& text) {
     for (int current = box->currentIndex(); current > target; --current)
         QTest::keyClick(box, Qt::Key_Up);
     ASSERT_EQ(box->currentIndex(), target);
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 void AdminTest::typeInto(QWidget* box, const QString& text, int key) {
@@ -166,12 +174,14 @@ void AdminTest::typeInto(QWidget* box, const QString& text, int key) {
     QTest::keyClicks(box, text);
     if (key != 0)
         QTest::keyClick(box, static_cast<Qt::Key>(key));
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 void AdminTest::clearBox(QWidget* box) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 QStringList AdminTest::texts(const QListWidget* list) {

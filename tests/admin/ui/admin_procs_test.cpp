@@ -45,9 +45,11 @@ TEST_F(AdminProcedures, AdministratorWritesKeepOnlyHashesAndRefuseWeakPasswords)
                                "'%Abc#12345%'")
                   .value(0),
               "0");
-    EXPECT_EQ(scalar("select ua_check_admin_password('new1', 'Abc#12345')"), "-6");
+    EXPECT_EQ(db().ownerColumn("select ua_check_admin_password('new1', 'Abc#12345')").value(0),
+              "-6");
     cn().execute("select UAD_UPDtblAdministrator_V3('NEW1', 'y', 0, 'N', 0, 'Xyz#98765', '', 'N')");
-    EXPECT_EQ(scalar("select ua_check_admin_password('NEW1', 'Xyz#98765')"), "-7");
+    EXPECT_EQ(db().ownerColumn("select ua_check_admin_password('NEW1', 'Xyz#98765')").value(0),
+              "-7");
     EXPECT_TRUE(fails(cn(), "select UAD_UPDtblAdministrator_V3('NOBODY', 'y', 0, 'N', 0, '', '', "
                             "'N')"));
     EXPECT_TRUE(fails(cn(), "select UAD_UPDtblAdministrator_V3('NEW1', 'y', 0, 'X', 0, '', '', "

@@ -82,6 +82,16 @@ TEST_F(AdminUserTest, EnterInEitherSearchOpensTheEntryFound) {
     EXPECT_EQ(w.LoadedAdminUser(), "ADMIN");
 }
 
+TEST_F(AdminUserTest, ChangePasswordWaitsForAnAdministrator) {
+    frmAdminUser& w = window();
+    EXPECT_FALSE(w.cmdChangePassword->isEnabled());
+    open("User Admin", "OPS");
+    EXPECT_TRUE(w.cmdChangePassword->isEnabled());
+    w.txtUser->selectAll();
+    QTest::keyClick(w.txtUser, Qt::Key_Backspace);
+    EXPECT_FALSE(w.cmdChangePassword->isEnabled());
+}
+
 TEST_F(AdminUserTest, OpeningShowsTheAdministratorsDetails) {
     frmAdminUser& w = window();
     open("Both", "SUPER");
@@ -180,7 +190,8 @@ TEST_F(AdminUserTest, ANewLoginStartsFromTheAdministratorShownBeforeIt) {
                      "isFirm || '|' || BillableSubscriber || '|' || Application "
                      "from tblAdministrator where adminUser = 'NEWB'"),
               QStringList{"Pat O'Hara|1|7|N|Y|Mobile"});
-    EXPECT_EQ(scalar("select ua_check_admin_password('NEWB', ?)", {password}), "-6");
+    EXPECT_EQ(db().ownerColumn("select ua_check_admin_password('NEWB', ?)", {password}).value(0),
+              "-6");
     EXPECT_EQ(
         scalar("select count(*) from tblAudit where auditDetails like ?", {"%" + password + "%"}),
         "0");
@@ -202,7 +213,8 @@ TEST_F(AdminUserTest, AConfiguredInitialPasswordIsGivenAndNotShown) {
     typeLogin("NEWC");
     dialogs.expect("Admin Privileges Saved");
     save();
-    EXPECT_EQ(scalar("select ua_check_admin_password('NEWC', 'Init#2026')"), "-6");
+    EXPECT_EQ(db().ownerColumn("select ua_check_admin_password('NEWC', 'Init#2026')").value(0),
+              "-6");
 }
 
 TEST_F(AdminUserTest, ChangingAnAdministratorKeepsHisPasswordAndAudits) {
@@ -218,7 +230,8 @@ TEST_F(AdminUserTest, ChangingAnAdministratorKeepsHisPasswordAndAudits) {
               "Modified SUPER, Sam O''Neil Jr, 7, Y, 1, Mobile, isBillable: Y");
     EXPECT_EQ(scalar("select adminName from tblAdministrator where adminUser = 'SUPER'"),
               "Sam O'Neil Jr");
-    EXPECT_EQ(scalar("select ua_check_admin_password('SUPER', 'Super#2026')"), "0");
+    EXPECT_EQ(db().ownerColumn("select ua_check_admin_password('SUPER', 'Super#2026')").value(0),
+              "0");
     EXPECT_EQ(officesOf("SUPER"), (QStringList{"CHI01", "NYC01"}));
 }
 

@@ -2,6 +2,7 @@
 #include "CoreDbFixture.h"
 #include "qb/ReportPrinting.h"
 #include "qb/frmAudit.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -40,12 +41,17 @@ protected:
                 (current_date + interval '23:59:59.5', 'ADM', '10.0.0.1', 'ADMIN', 92, 'last second'),
                 (current_date + interval '1 day', 'ADM', '10.0.0.1', 'ADMIN', 92, 'tomorrow');
         )");
+        qbtest::TestSession().sProductionDB = db().connectionString();
+        qbtest::TestSession().sReplicationDB = db().connectionString();
         window = std::make_unique<frmAudit>(qbtest::TestSession());
         window->show();
         window->activateWindow();
+        ASSERT_TRUE(qbtest::WaitForOperations());
     }
     void TearDown() override {
         window.reset();
+        qbtest::TestSession().sProductionDB.clear();
+        qbtest::TestSession().sReplicationDB.clear();
         SetPrintToFile(QString());
         CoreDbTest::TearDown();
     }

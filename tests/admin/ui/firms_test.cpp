@@ -10,6 +10,7 @@
 #include "qb/frmAccountMgmt.h"
 #include "qb/frmKillSwitch.h"
 #include "qb/frmViewUsers.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ protected:
             window = &forms::Load<T>();
             window->show();
             window->activateWindow();
+            EXPECT_TRUE(qbtest::WaitForOperations());
         }
         return *window;
     }
@@ -508,6 +510,42 @@ TEST_F(KillSwitchTest, AServerThatResetsIsNamedInEachRecordAndTheClosingBox) {
               (QStringList{"T1 0", "T3 0", "T5 0"}));
 }
 
+// A configuration server that accepts every connection and resets it at
+// once gets no text: both traders of the firm are named in the closing box
+// and audited as not sent, also the first, whose text went out on a
+// connection that the server had not yet reset when it was written.
+TEST_F(KillSwitchTest, AServerThatResetsEveryConnectionIsNamedForEveryTrader) {
+    TcpListener resetting;
+    resetting.resetEachConnection();
+    resetting.pauseAccepting();
+    const QString reset = resetting.address(), up = upServer->address();
+    Messaging().ConnectConfigServers(reset + "|" + up, ConsoleLinkWiring(qbtest::TestSession()));
+    ASSERT_TRUE(test::WaitUntil([] {
+        return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState &&
+               Messaging().configLinks().state(1) == QAbstractSocket::ConnectedState;
+    }));
+    // From the question on, the server takes the connection that waits for it.
+    dialogs.onBox = [&](const test::RecordedBox& box) {
+        if (box.text == kQuestion)
+            resetting.resumeAccepting();
+    };
+    // The link is retried while the kill runs: whether it is down at each
+    // send, and so how often this box comes, hangs on timing.
+    dialogs.allow("Unable to send message to config server at " + reset);
+    dialogs.expect(kQuestion, vbYes)
+        .expect("Buying power is zero and trading stopped for all User IDs within firm = KSTR, "
+                "but these traders were not told of it:\r\n\r\n"
+                "T2: not sent to config server " +
+                reset + "\r\nT4: not sent to config server " + reset);
+    kill("KSTR");
+    const QString notSent =
+        ", Buying Power = 0 saved but not sent to config server " + reset + "\r\n";
+    EXPECT_EQ(details(10), (QStringList{"Kill Switch, Zero killed firm = KSTR", "T2" + notSent,
+                                        "T4" + notSent}));
+    EXPECT_TRUE(upServer->waitForReceived(1, "T2|%BP|0|T2@T4|%BP|0|T4@"));
+    EXPECT_EQ(resetting.received(), QByteArray());
+}
+
 TEST_F(KillSwitchTest, NoRefusalAndNoTraders) {
     // Kill without a firm does nothing; No sends and writes nothing.
     killSwitch().btnKill->setEnabled(true);
@@ -688,8 +726,9 @@ TEST_F(FirmsTest, AFailedReadAtLoadShowsTheErrorBoxAndAnEmptyWindow) {
         dialogs.answer();
     EXPECT_EQ(limits().grdData->rowCount(), 0);
     auto& kill = forms::Load<frmKillSwitch>();
-    EXPECT_EQ(kill.lstMPID->count(), 0);
     auto& users = forms::Load<frmViewUsers>();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(kill.lstMPID->count(), 0);
     EXPECT_EQ(users.lstMPID->count(), 0);
     EXPECT_EQ(users.Users().rowCount(), 0);
     ASSERT_EQ(dialogs.boxes().size(), 3u);
@@ -702,6 +741,7 @@ TEST_F(FirmsTest, AFailedReadAtLoadShowsTheErrorBoxAndAnEmptyWindow) {
     delete &users;
     dialogs.answer();
     auto& again = forms::Load<frmViewUsers>();
+    ASSERT_TRUE(qbtest::WaitForOperations());
     again.UsersLoad().wait();
     EXPECT_EQ(again.lstMPID->count(), 4);
     EXPECT_EQ(again.Users().rowCount(), 0);

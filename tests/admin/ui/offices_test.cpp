@@ -7,6 +7,7 @@
 
 #include "qb/SharedLists.h"
 #include "qbtest/EditorStandIn.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ protected:
         if (!offices_) {
             offices_ = &forms::Load<frmOffice>();
             offices_->show();
+            EXPECT_TRUE(qbtest::WaitForOperations());
         }
         return *offices_;
     }
@@ -145,7 +147,8 @@ TEST_F(OfficesTest, NewOfficeNeedsItsRight) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<frmNewOffice*>(top); dialog && dialog->isVisible()) {
+            if (auto* dialog = qobject_cast<frmNewOffice*>(top);
+                dialog && dialog->isVisible() && dialog->cmdOK->isEnabled()) { // proposed
                 proposed = dialog->txtAccount->text();
                 click(dialog->cmdCancel);
             }
@@ -177,6 +180,7 @@ TEST_F(OfficesTest, NewOfficeProposesTheNumberAfterTheHighestDigitCode) {
             db().exec("insert into tblOffices (AccountCode, Name) values (?, 'Numbered')",
                       {QString(code)});
         frmNewOffice dialog(qbtest::TestSession());
+        ASSERT_TRUE(qbtest::WaitForOperations());
         EXPECT_EQ(dialog.txtAccount->text(), proposed) << (code ? code : "none");
         EXPECT_TRUE(dialog.txtAccount->isReadOnly());
     }
@@ -185,6 +189,7 @@ TEST_F(OfficesTest, NewOfficeProposesTheNumberAfterTheHighestDigitCode) {
 TEST_F(OfficesTest, NewOfficeAsksForEveryField) {
     frmNewOffice dialog(qbtest::TestSession());
     dialog.show();
+    ASSERT_TRUE(qbtest::WaitForOperations());
     typeInto(dialog.txtName, "Austin");
     typeInto(dialog.txtBrSeq, "0007");
     dialogs.expect("Please fill in all fields to add a new office"); // no digit code yet
@@ -203,6 +208,7 @@ TEST_F(OfficesTest, NewOfficeIsAddedGrantedAndAudited) {
     db().exec("insert into tblOffices (AccountCode, Name) values ('0041', 'Code 41')");
     frmNewOffice dialog(qbtest::TestSession());
     dialog.show();
+    ASSERT_TRUE(qbtest::WaitForOperations());
     typeInto(dialog.txtName, "Austin");
     typeInto(dialog.txtBrSeq, "0007");
     dialogs.expect("Office added.  You will need to log off and on to pick it up in the program.");
@@ -231,6 +237,7 @@ TEST_F(OfficesTest, AFailedInsertOrGrantWritesNothingAndKeepsTheDialog) {
         db().exec(refusal);
         frmNewOffice dialog(qbtest::TestSession());
         dialog.show();
+        ASSERT_TRUE(qbtest::WaitForOperations());
         typeInto(dialog.txtName, "Austin");
         typeInto(dialog.txtBrSeq, "0007");
         dialogs.answer();

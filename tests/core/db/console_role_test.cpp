@@ -3,8 +3,14 @@
 // still works. The console's connection here is that role (cn()).
 #include "CoreDbFixture.h"
 #include "qb/AuditCode.h"
+#include "qbtest/ProgramFolder.h"
 #include "qbtest/TestSession.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using qbtest::TestSession;
@@ -50,18 +56,42 @@ TEST_F(ConsoleRoleTest, TheConsoleIsNoSuperuser) {
     EXPECT_EQ(scalar("select pg_has_role(current_user, 'qb_console', 'usage')::text"), "true");
 }
 
-TEST_F(ConsoleRoleTest, TheAuditTrailIsReadAndAddedToButNeverChanged) {
+// Records come only through the audit writer, which keeps the server's own
+// time of each insert beside the time its caller gives: a record dated in
+// the past by its writer still shows when it was written.
+TEST_F(ConsoleRoleTest, TheAuditTrailIsAddedToOnlyByItsWriterAndNeverChanged) {
+    const QString before = asOwner("select clock_timestamp()::text");
     WriteAudit(TestSession(), AuditTraderChange, "T1, Order Capacity = P\r\n");
-    cn().execute("insert into tblAudit (auditDate, auditSource, auditCode, auditDetails) "
-                 "values (localtimestamp, 'ADM', 10, 'direct')");
+    ado::Command writer(cn());
+    writer.setCommandText("usp_INStblAudit");
+    writer.setCommandType(ado::adCmdStoredProc);
+    for (const auto& [name, value] :
+         QList<std::pair<QString, QVariant>>{{"@auditSource", "ADM"},
+                                             {"@Date", "01/01/2001 00:00:00"},
+                                             {"@User", "OPS"},
+                                             {"@Code", 10},
+                                             {"@Details", "back-dated"},
+                                             {"@IP", "10.1.1.1"}})
+        writer.addParameter(name,
+                            value.typeId() == QMetaType::Int ? ado::adInteger : ado::adVarChar,
+                            ado::adParamInput, 3000, value);
+    writer.execute(nullptr, ado::adExecuteNoRecords);
+    const QString after = asOwner("select clock_timestamp()::text");
+
     for (const char* sql :
-         {"delete from tblAudit", "delete from tblAudit where auditDetails = 'direct'",
-          "update tblAudit set auditDetails = 'changed'", "truncate tblAudit"})
+         {"insert into tblAudit (auditDate, auditSource, auditUser, auditCode, auditDetails) "
+          "values ('2001-01-01', 'ADM', 'OPS', 10, 'forged')",
+          "delete from tblAudit", "delete from tblAudit where auditDetails = 'back-dated'",
+          "update tblAudit set auditDetails = 'changed'",
+          "update tblAudit set auditWritten = '2001-01-01'", "truncate tblAudit"})
         EXPECT_TRUE(refused(sql)) << sql;
-    EXPECT_EQ(column("select auditDetails from tblAudit order by auditID"),
-              (QStringList{"T1, Order Capacity = P\r\n", "direct"}));
-    EXPECT_EQ(asOwner("select string_agg(auditDetails, '|' order by auditID) from tblAudit"),
-              "T1, Order Capacity = P\r\n|direct");
+    EXPECT_EQ(
+        column("select auditDetails || ' ' || auditUser || ' ' || "
+               "(auditDate < '2002-01-01')::text || ' ' || "
+               "(auditWritten between ?::timestamptz and ?::timestamptz)::text "
+               "from tblAudit order by auditID",
+               {before, after}),
+        (QStringList{"T1, Order Capacity = P\r\n ADMIN false true", "back-dated OPS true true"}));
 }
 
 TEST_F(ConsoleRoleTest, PasswordsAreSetAndCheckedInsideTheDatabaseAndNoHashIsRead) {
@@ -89,10 +119,127 @@ TEST_F(ConsoleRoleTest, PasswordsAreSetAndCheckedInsideTheDatabaseAndNoHashIsRea
           "select ua_trader_password_matches('T1', 'Trade#2026')"})
         EXPECT_TRUE(refused(sql)) << sql;
 
+    // Nor are the rules of those procedures gone round by calling the helpers
+    // they use: a one-character password, one with the messages' "|", a reset
+    // without the change it must force.
+    for (const char* sql : {"select ua_store_trader_password('T1', 'a', 0::smallint)",
+                            "select ua_store_trader_password('T1', 'x|@%y', 0::smallint)",
+                            "select ua_set_admin_password('ADMIN', 'Other#pw3', 1, 0)",
+                            "select ua_check_admin_password('ADMIN', 'Next#pw22')"})
+        EXPECT_TRUE(refused(sql)) << sql;
+    EXPECT_EQ(asOwner("select MustChange::text from UA_AdminPassword where adminUser = 'ADMIN'"),
+              "0");
+    EXPECT_EQ(asOwner("select MustChange::text from tblTraderPassword where TraderID = 'T1'"), "2");
+
     EXPECT_EQ(asOwner("select (crypt('Next#pw22', PassHash) = PassHash)::text from "
                       "UA_AdminPassword where adminUser = 'ADMIN'"),
               "true");
     EXPECT_EQ(asOwner("select ua_trader_password_matches('T1', 'Trade#2026')::text"), "true");
     EXPECT_EQ(asOwner("select (crypt('Gate#2026', PassHash) = PassHash)::text from tblGateway"),
               "true");
+}
+
+namespace {
+
+// Every name the console's sources spell (procedure names, SQL texts, code),
+// in lower case, as the databases fold them: a procedure the console calls
+// is named there. The sources are the folders of the repository that build
+// the console, not its tests, benchmarks, databases or build folders.
+QSet<QString> NamesInConsoleSources() {
+    static const QSet<QString> notConsole{"tests", "bench", "database", "scripts", "cmake"};
+    static const QRegularExpression name(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    QSet<QString> names;
+    const QDir root(qbtest::NextToProgram(QB_SOURCE_DIR));
+    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (notConsole.contains(folder) || QDir(root.filePath(folder)).exists("CMakeCache.txt"))
+            continue;
+        QDirIterator it(root.filePath(folder), {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString source = QString::fromUtf8(file.readAll());
+            for (auto match = name.globalMatch(source); match.hasNext();)
+                names.insert(match.next().captured().toLower());
+        }
+    }
+    return names;
+}
+
+// The helpers every catalogue holds for the console's SQL texts (qb_like,
+// database/common), and the tests' own procedures (qb_test_...): runnable
+// though nothing of a catalogue may use them.
+bool SharedOrTestHelper(const QString& name) {
+    static const QSet<QString> shared = [] {
+        static const QRegularExpression created(QStringLiteral("create\\s+function\\s+(\\w+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        QSet<QString> names;
+        const QDir common(qbtest::NextToProgram(QB_SOURCE_DIR "/database/common"));
+        for (const QString& file : common.entryList({"*.sql"}, QDir::Files)) {
+            QFile sql(common.filePath(file));
+            if (!sql.open(QIODevice::ReadOnly))
+                continue;
+            for (auto match = created.globalMatch(QString::fromUtf8(sql.readAll()));
+                 match.hasNext();)
+                names.insert(match.next().captured(1).toLower());
+        }
+        return names;
+    }();
+    return shared.contains(name) || name.startsWith(QLatin1String("qb_test_"));
+}
+
+} // namespace
+
+// The console's role may run what the console calls and what those
+// procedures and its SQL texts use that runs with the caller's own rights;
+// a procedure that runs with its owner's rights only where the console calls
+// it; no one else may run anything. Checked in every catalogue against the
+// names the console's sources spell.
+TEST(ConsoleRoleRights, TheRoleRunsWhatTheConsoleCallsAndNoOwnerRightsHelper) {
+    QB_REQUIRE_DATABASE();
+    const QSet<QString> named = NamesInConsoleSources();
+    ASSERT_TRUE(named.contains("usp_instblaudit")) << "the sources were not found";
+    for (const char* catalogue : {"trading", "backoffice", "corpactions", "webperms", "charting"}) {
+        SCOPED_TRACE(catalogue);
+        qbtest::TestDatabase db(QString::fromLatin1(catalogue));
+        ado::Connection owner = db.ownerConnect();
+        QStringList notRunnable, ownerRights, everyone, unused;
+        ado::Recordset rs = owner.execute(R"(
+            with routine as (
+                select p.oid, p.proname::text as name, p.prosecdef as definer,
+                       has_function_privilege('qb_console', p.oid, 'execute') as runs,
+                       exists (select 1 from aclexplode(coalesce(p.proacl,
+                                                                 acldefault('f', p.proowner))) a
+                                where a.grantee = 0) as public
+                  from pg_proc p join pg_namespace n on n.oid = p.pronamespace
+                 where n.nspname not like 'pg\_%' and n.nspname <> 'information_schema')
+            select r.name, r.definer, r.runs, r.public,
+                   exists (select 1 from routine o join pg_proc p on p.oid = o.oid
+                            where o.runs and o.oid <> r.oid
+                              and p.prosrc ~* ('\m' || r.name || '\M'))
+                   or exists (select 1 from pg_attrdef d
+                               where pg_get_expr(d.adbin, d.adrelid) ~* ('\m' || r.name || '\M'))
+                       as used
+              from routine r order by r.name)");
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString name = rs.field(0).text();
+            const bool definer = rs.field(1).toBool(), runs = rs.field(2).toBool(),
+                       called = named.contains(name);
+            if (called && !runs)
+                notRunnable << name;
+            if (runs && definer && !called)
+                ownerRights << name;
+            if (rs.field(3).toBool())
+                everyone << name;
+            if (runs && !called && !rs.field(4).toBool() && !SharedOrTestHelper(name))
+                unused << name;
+        }
+        EXPECT_EQ(notRunnable.join(' ').toStdString(), "")
+            << "called by the console, not runnable by its role";
+        EXPECT_EQ(ownerRights.join(' ').toStdString(), "")
+            << "owner's rights the console never calls";
+        EXPECT_EQ(everyone.join(' ').toStdString(), "") << "runnable by everyone";
+        EXPECT_EQ(unused.join(' ').toStdString(), "") << "runnable, but neither called nor used";
+    }
 }

@@ -26,6 +26,16 @@ protected:
         });
     }
 
+    // The query stopped at the press, the window still shown, the connection usable.
+    void expectCanceled(const frmPleaseWait& wait, BackgroundQuery::Outcome outcome, int ticks) {
+        EXPECT_GE(ticks, 10);
+        EXPECT_TRUE(wait.CommandCanceled);
+        EXPECT_EQ(outcome, BackgroundQuery::Canceled);
+        EXPECT_FALSE(query.isRunning());
+        EXPECT_TRUE(wait.isVisible());
+        EXPECT_EQ(cn().execute("select 7 as n").field("n").toInt(), 7);
+    }
+
     BackgroundQuery query;
     long rows = 0;
 };
@@ -33,29 +43,26 @@ protected:
 } // namespace
 
 TEST_F(PleaseWaitTest, CancelStopsALongStatementWhileTheInterfaceKeepsRunning) {
-    frmPleaseWait wait;
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ++ticks;
-        // Escape neither hides the window nor stops the query.
-        if (ticks == 10)
-            QTest::keyClick(&wait, Qt::Key_Escape);
-        if (ticks == 20)
-            QTest::mouseClick(wait.btnCancel, Qt::LeftButton);
-    });
-    timer.start();
-    const BackgroundQuery::Outcome outcome = run(wait, "select pg_sleep(60) as slept");
-    timer.stop();
-
-    EXPECT_GE(ticks, 20);
-    EXPECT_TRUE(wait.CommandCanceled);
-    EXPECT_EQ(outcome, BackgroundQuery::Canceled);
-    EXPECT_FALSE(query.isRunning());
-    EXPECT_TRUE(wait.isVisible());
-    // The connection serves the next statement.
-    EXPECT_EQ(cn().execute("select 7 as n").field("n").toInt(), 7);
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Cancel");
+        frmPleaseWait wait;
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            // Escape presses Cancel: it stops the query and leaves the window to its caller.
+            if (++ticks == 10) {
+                if (byEscape)
+                    QTest::keyClick(&wait, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(wait.btnCancel, Qt::LeftButton);
+            }
+        });
+        timer.start();
+        const BackgroundQuery::Outcome outcome = run(wait, "select pg_sleep(60) as slept");
+        timer.stop();
+        expectCanceled(wait, outcome, ticks);
+    }
 }
 
 TEST_F(PleaseWaitTest, QueryThatEndsGivesItsRowsAndALaterCancelOnlySetsTheFlag) {

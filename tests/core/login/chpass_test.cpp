@@ -47,9 +47,10 @@ protected:
     }
 
     int check(const QString& password) {
-        ado::Recordset rs =
-            cn().execute("select ua_check_admin_password('ADM1', ?) as r", {password});
-        return rs["r"].toInt();
+        return db()
+            .ownerColumn("select ua_check_admin_password('ADM1', ?)", {password})
+            .value(0)
+            .toInt();
     }
 
     QPointer<frmChangePassword> dialog;

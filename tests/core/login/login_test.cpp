@@ -136,6 +136,22 @@ TEST_F(LoginWindowTest, ResultZeroOpensTheMainWindow) {
     expectAdmittedTo("frmMain", true);
 }
 
+// The server restarted while the window waited: every session of the
+// console ended. The password check, a write, goes through at the first try.
+TEST_F(LoginWindowTest, LoginAfterTheServerEndedEverySessionGoesThroughAtTheFirstTry) {
+    db().exec("update UA_AdminPassword set FailedLogins = 1 where adminUser = 'ADM1'");
+    open();
+    db().cluster().adminExec("select pg_terminate_backend(pid, 10000) from pg_stat_activity "
+                             "where datname = ? and usename = ?",
+                             {db().name(), db().cluster().consoleUser});
+    tryLogin("ADM1", kPassword);
+    EXPECT_TRUE(dialogs.boxes().empty());
+    expectAdmittedTo("frmMain", true);
+    EXPECT_EQ(
+        db().ownerColumn("select FailedLogins from UA_AdminPassword where adminUser = 'ADM1'"),
+        QStringList{"0"});
+}
+
 TEST_F(LoginWindowTest, LoginIsTrimmedForTheSessionButPassedAsTyped) {
     db().exec("create table test_seen (login text)");
     db().exec("alter function usp_GetPasswordAdmin(varchar, varchar) rename to test_real_check");
@@ -323,9 +339,8 @@ TEST_F(LoginWindowTest, InjectionTextsChangeNothingAndAreRefused) {
     expectStillOpen();
     ado::Recordset admins = cn().execute("select count(*) as n from tblAdministrator");
     EXPECT_EQ(admins["n"].toInt(), 1);
-    ado::Recordset stored =
-        cn().execute("select ua_check_admin_password('ADM1', ?) as r", {kPassword});
-    EXPECT_EQ(stored["r"].toInt(), 0);
+    EXPECT_EQ(db().ownerColumn("select ua_check_admin_password('ADM1', ?)", {kPassword}),
+              QStringList{"0"});
 }
 
 TEST_F(LoginWindowTest, DatabaseFailureShowsTheErrorBoxAndEnds) {

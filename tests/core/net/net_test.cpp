@@ -328,6 +328,54 @@ TEST(ConfigServerLink, APassRelinksAServerThatClosedAndLeavesLiveLinksAlone) {
     EXPECT_TRUE(r.audits.empty());
 }
 
+// A server that accepts every connection and resets it at once takes no
+// text. Whatever the instant of the reset, a text counts as sent only when
+// the connection it went out on was still the same one and still open after
+// the write: the reset comes in the events right after the write, or came
+// just before it while the link is made anew in the same instant.
+TEST(ConfigServerLink, ATextCountsAsSentOnlyOnTheSameConnectionStillOpenAfterTheWrite) {
+    TcpListener steady, resetting;
+    resetting.resetEachConnection();
+    resetting.pauseAccepting();
+    RecordingLinks r;
+    r.links.ConnectConfigServers(resetting.address() + "|" + steady.address());
+    ASSERT_TRUE(r.settled(1, QAbstractSocket::ConnectedState));
+    ScriptedDialogs dialogs; // a box would fail the test
+    const QByteArray text = "T1|%BP|0|T1@";
+    const QStringList lost{resetting.address()}, reached{steady.address()};
+    // Links the resetting server anew: the connection waits to be accepted.
+    auto relink = [&] {
+        resetting.pauseAccepting();
+        if (!WaitUntil([&] {
+                return r.links.state(0) == QAbstractSocket::UnconnectedState ||
+                       r.links.state(0) == QAbstractSocket::ConnectedState;
+            }))
+            return false;
+        if (r.links.state(0) == QAbstractSocket::UnconnectedState)
+            r.links.ReconnectPass();
+        return r.settled(0, QAbstractSocket::ConnectedState);
+    };
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(relink());
+        resetting.resumeAccepting();
+        ConfigDelivery delivery = r.links.SendToConfig(QString::fromLatin1(text));
+        EXPECT_EQ(delivery.failed, lost);
+        EXPECT_EQ(delivery.sent, reached);
+
+        ASSERT_TRUE(r.settled(0, QAbstractSocket::UnconnectedState));
+        ASSERT_TRUE(relink());
+        ASSERT_TRUE(resetting.acceptWaitingNow()); // the link has not seen the reset yet
+        QMetaObject::invokeMethod(
+            &r.links, [&] { r.links.ReconnectPass(); }, Qt::QueuedConnection);
+        delivery = r.links.SendToConfig(QString::fromLatin1(text));
+        EXPECT_EQ(delivery.failed, lost);
+        EXPECT_EQ(delivery.sent, reached);
+    }
+    EXPECT_TRUE(steady.waitForReceived(0, text.repeated(50)));
+    EXPECT_EQ(resetting.received(), QByteArray());
+}
+
 TEST(ConfigServerLink, TheTimerRunsEveryFiveSecondsFromLoadToClose) {
     TcpListener server;
     RecordingLinks r;

@@ -1,6 +1,7 @@
 // The permission object against a real trading database.
 #include "qb/Audit.h"
 #include "qb/DbCalls.h"
+#include "qb/PermsCalls.h"
 #include "qb/ProgramEnd.h"
 #include "qb/ScriptedDialogs.h"
 #include "qb/SharedLists.h"
@@ -182,6 +183,29 @@ TEST_F(PermsTest, ValuesHoldTheLastListRead) {
     ASSERT_EQ(ids.size(), 2);
     EXPECT_TRUE(perms.isPrivileged(ids[0]));
     EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+// The reads go together in one batch and give what each gives alone; a
+// failing one ends only its own.
+TEST_F(PermsTest, ReadsRunTogetherAsTheyRunAlone) {
+    db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1'])");
+    right("a1", "F", "ADM2");
+    right("x", QVariant(), "ADM1");
+    ado::Batch batch(cn());
+    const auto rights = perms::ObjectRights(batch, "ADM1", "frmTest", "User Admin");
+    const auto privileges = perms::UserPrivileges(batch, "ADM2");
+    const auto objects = perms::PrivilegeObjects(batch, "Alpha");
+    const auto all = perms::AllPrivileges(batch);
+    db().exec(
+        "create or replace function UA2_Perm_GetPrivilegeObject(Privilege varchar) returns table "
+        "(ObjectID integer) language sql as 'select 1 / 0'");
+    batch.run();
+    const perms::ObjectRightList expected = {{"x", QVariant()}};
+    EXPECT_EQ(rights.get(), expected);
+    EXPECT_EQ(privileges.get(), QStringList{"Alpha"});
+    EXPECT_THROW(objects.get(), qb::RuntimeError);
+    EXPECT_EQ(all.get(), perms::AllPrivileges(cn()));
+    EXPECT_EQ(perms::ObjectRights(cn(), "ADM1", "frmTest", "User Admin"), expected);
 }
 
 // Counts every insert the grant asks for, also the ones that meet an existing row.

@@ -75,9 +75,11 @@ protected:
     // Opens an administrator on the administrators screen as typing his
     // login and Enter does.
     void openAdmin(const QString& login) {
+        EXPECT_TRUE(qbtest::WaitForOperations()); // the screen's own load
         adminScreen->txtUser->clear();
         QTest::keyClicks(adminScreen->txtUser, login);
         QTest::keyClick(adminScreen->txtUser, Qt::Key_Return);
+        EXPECT_TRUE(qbtest::WaitForOperations());
     }
 
     // OK, and what it started to its end.

@@ -48,6 +48,22 @@ TEST_F(SessionPool, TheNextOpenTakesTheClosedSessionWithNothingLeftOfItsUse) {
     EXPECT_EQ(next.execute("show datestyle").field(0).text(), "ISO, MDY");
 }
 
+// Closing waits for nothing: the kept session is cleaned in the first flush
+// of its next use, so the server has seen nothing since its last statement.
+TEST_F(SessionPool, ClosingSendsNothingAndTheNextUseCleansFirst) {
+    const int pid = closedSession([](Connection& cn) { cn.execute("select 'qb_t_last'"); });
+    EXPECT_EQ(db().ownerColumn("select query from pg_stat_activity where pid = ?", {pid}),
+              QStringList{"select 'qb_t_last'"});
+    Connection next = db().connect();
+    ASSERT_EQ(next.backendProcessId(), pid);
+    EXPECT_EQ(db().ownerColumn("select query from pg_stat_activity where pid = ?", {pid}),
+              QStringList{"select 'qb_t_last'"}); // taking it sent nothing either
+    next.execute("set work_mem = '7MB'");
+    next.close();
+    next = db().connect();
+    EXPECT_EQ(next.execute("show work_mem").field(0).text(), "4MB");
+}
+
 TEST_F(SessionPool, ASessionEndedWhileKeptGivesWayToANewOne) {
     const int pid = closedSession();
     db().cluster().adminExec("select pg_terminate_backend(?, 10000)", {pid});
@@ -82,11 +98,11 @@ TEST_F(SessionPool, AnotherConnectTimeoutTakesTheSameSession) {
 }
 
 TEST_F(SessionPool, SessionsOpenedAheadServeTheNextOpens) {
-    // The console's sessions kept clean and idle, as the pool leaves them.
+    // The console's sessions idle and never used, as the openers leave them.
     const auto keptSessions = [this] {
         const QStringList pids = db().ownerColumn(
             "select pid::text from pg_stat_activity where datname = current_database() "
-            "and usename = ? and state = 'idle' and query = 'discard all'",
+            "and usename = ? and state = 'idle' and query = ''",
             {db().cluster().consoleUser});
         return QSet<QString>(pids.begin(), pids.end());
     };

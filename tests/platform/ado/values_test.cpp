@@ -103,23 +103,28 @@ const std::vector<Cell> kCells = {
     {"(-922337203685477.5808)::numeric(19, 4)", "Currency -922337203685477.5808",
      "-922337203685477.5808"},
     {"123456789012.3456::numeric(19, 4)", "Currency 123456789012.3456", "123456789012.3456"},
-    {"2.50000000::numeric", "Currency 2.5000", "2.5"},
-    {"922337203685477.5808::numeric", "double 922337203685477.63", "922337203685478"},
-    {"0.00001::numeric", "double 1.0000000000000001e-05", "1E-05"},
-    {"(-0.00012)::numeric", "double -0.00012", "-0.00012"},
+    // Beyond 4 decimals, or beyond the range of an amount, its exact digits:
+    // a column's declared scale decides, so one column gives one type.
+    {"2.50000000::numeric", "QString 2.5", "2.5"},
+    {"1.25::numeric(20, 10)", "QString 1.25", "1.25"},
+    {"1.00005::numeric(20, 10)", "QString 1.00005", "1.00005"},
+    {"3::numeric(20, 10)", "QString 3", "3"},
+    {"922337203685477.5808::numeric", "QString 922337203685477.5808", "922337203685477.5808"},
+    {"0.00001::numeric", "QString 0.00001", "0.00001"},
+    {"(-0.00012)::numeric", "QString -0.00012", "-0.00012"},
     {"1000.0000::numeric(12, 4)", "Currency 1000.0000", "1000"},
-    {"0.000123456789012345::numeric", "double 0.00012345678901234499", "0.000123456789012345"},
-    {"(-0.00001234)::numeric", "double -1.234e-05", "-1.234E-05"},
+    {"0.000123456789012345::numeric", "QString 0.000123456789012345", "0.000123456789012345"},
+    {"(-0.00001234)::numeric", "QString -0.00001234", "-0.00001234"},
     {"100000000000000::numeric", "Currency 100000000000000.0000", "100000000000000"},
     {"123456789012345::numeric", "Currency 123456789012345.0000", "123456789012345"},
-    {"1234567890123456::numeric", "double 1234567890123456", "1.23456789012346E+15"},
-    // An amount of more than 15 digits lost its last ones to a double.
+    {"1234567890123456::numeric", "QString 1234567890123456", "1234567890123456"},
     {"99999999999999.9999::numeric(18, 4)", "Currency 99999999999999.9999", "99999999999999.9999"},
-    {"0.1234567890123456789::numeric", "double 0.12345678901234568", "0.123456789012346"},
-    {"12345678901234567890123::numeric", "double 1.2345678901234568e+22", "1.23456789012346E+22"},
-    {"'NaN'::numeric", "double nan", "nan"},
-    {"'Infinity'::numeric", "double inf", "inf"},
-    {"'-Infinity'::numeric", "double -inf", "-inf"},
+    {"0.1234567890123456789::numeric", "QString 0.1234567890123456789", "0.1234567890123456789"},
+    {"12345678901234567890123::numeric", "QString 12345678901234567890123",
+     "12345678901234567890123"},
+    {"'NaN'::numeric", "QString NaN", "NaN"},
+    {"'Infinity'::numeric", "QString Infinity", "Infinity"},
+    {"'-Infinity'::numeric", "QString -Infinity", "-Infinity"},
     {"null::numeric", "null", nullptr},
     {"2.5::float8", "double 2.5", "2.5"},
     {"(-0.1)::float8", "double -0.10000000000000001", "-0.1"},
@@ -321,9 +326,24 @@ TEST_F(Values, TimesReadAsTheSystemReadsEachOneInAnyZone) {
     }
 }
 
+namespace {
+// A numeric's digits as the server sent them, without the zeros that pad
+// them to the scale.
+QString withoutPaddingZeros(QByteArrayView server) {
+    QString digits = QString::fromLatin1(server.toByteArray());
+    if (digits.contains('.')) {
+        while (digits.endsWith('0'))
+            digits.chop(1);
+        if (digits.endsWith('.'))
+            digits.chop(1);
+    }
+    return digits;
+}
+} // namespace
+
 // Doubles of every size, numerics of many digits, halves of the last digit
 // shown and numbers beyond a double: each text is its value's general form,
-// an amount's every digit.
+// an amount's every digit, a wider numeric's own digits exactly.
 TEST_F(Values, NumberTextsAreTheGeneralFormOfTheirValues) {
     cn().execute("select setseed(0.25)");
     const Rows rows = cn().execute("select (random() - 0.5) * 10 ^ (n % 44 - 22), "
@@ -338,6 +358,8 @@ TEST_F(Values, NumberTextsAreTheGeneralFormOfTheirValues) {
             const QVariant v = rows.value(row, column);
             const QString expected = v.metaType() == QMetaType::fromType<qb::Currency>()
                                          ? v.value<qb::Currency>().toShortText()
+                                     : v.metaType().id() == QMetaType::QString
+                                         ? withoutPaddingZeros(rows.bytes(row, column))
                                      : v.metaType().id() == QMetaType::Float
                                          ? QString::number(double(v.toFloat()), 'g', 7)
                                          : QString::number(v.toDouble(), 'g', 15)
@@ -348,6 +370,35 @@ TEST_F(Values, NumberTextsAreTheGeneralFormOfTheirValues) {
                              rows.text(row, column) + " against " + expected;
         }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
+}
+
+// One column gives one type whatever its values: a 4-decimal money column
+// always amounts, a numeric(20,10) always its exact digits (1.25 as 1.00005),
+// read by value, by text and as an output of a procedure alike.
+TEST_F(Values, ANumericColumnIsTypedByItsScaleNotByEachValue) {
+    db().exec("create table scaled (money qb_money, rate numeric(20, 10)); "
+              "insert into scaled values (1.25, 1.25), (1.00005, 1.00005), (3, 3); "
+              "create function scaled_rate(out return_value integer, out rate numeric(20, 10), "
+              "out money qb_money) language sql as "
+              "'select 0, 1.00005::numeric(20, 10), 2.5::qb_money'");
+    const Rows rows = cn().execute("select money, rate from scaled").rows();
+    QStringList read;
+    for (long row = 0; row < rows.rowCount(); ++row)
+        read << describe(rows.value(row, 0)) + " " + describe(rows.value(row, 1)) + " " +
+                    rows.text(row, 1);
+    EXPECT_EQ(read, (QStringList{"Currency 1.2500 QString 1.25 1.25",
+                                 "Currency 1.0001 QString 1.00005 1.00005",
+                                 "Currency 3.0000 QString 3 3"}));
+
+    ado::Command call(cn());
+    call.setCommandText("scaled_rate");
+    call.setCommandType(ado::adCmdStoredProc);
+    call.addParameter("@RETURN_VALUE", ado::adInteger, ado::adParamReturnValue);
+    call.addParameter("@rate", ado::adNumeric, ado::adParamOutput);
+    call.addParameter("@money", ado::adCurrency, ado::adParamOutput);
+    call.execute(nullptr, ado::adExecuteNoRecords);
+    EXPECT_EQ(describe(call.parameter("@rate").value()), "QString 1.00005");
+    EXPECT_EQ(describe(call.parameter("@money").value()), "Currency 2.5000");
 }
 
 namespace {

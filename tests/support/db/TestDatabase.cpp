@@ -210,42 +210,83 @@ QStringList TestDatabase::ownerColumn(const QString& sql, const QVariantList& va
     return column;
 }
 
+void TestDatabase::logCalls(const QString& procedure) const {
+    exec(R"(
+        create table if not exists qb_t_calls (n serial, proc text, args text);
+        create or replace function qb_t_log_calls(name text) returns void language plpgsql as $f$
+        declare
+            f oid := to_regproc(name);
+            params text;
+        begin
+            select coalesce(string_agg('$' || i, ', '), '') into params
+              from generate_series(1, (select pronargs from pg_proc where oid = f)) i;
+            execute format('alter function %s rename to %I', f::regprocedure, 'qb_t_logged_' || name);
+            execute format('create function %I(%s) returns %s language sql security definer as %L',
+                           name, pg_get_function_arguments(f), pg_get_function_result(f),
+                           format('insert into qb_t_calls (proc, args) values (%L, row(%s)::text); '
+                                  'select * from %I(%s)', lower(name), params,
+                                  'qb_t_logged_' || name, params));
+            execute format('grant execute on function %I(%s) to public', name,
+                           pg_get_function_identity_arguments(f));
+        end $f$)");
+    exec("select qb_t_log_calls(?)", {procedure.toLower()});
+}
+
+QStringList TestDatabase::calls(const QString& procedure) const {
+    return ownerColumn("select args from qb_t_calls where proc = ? order by n",
+                       {procedure.toLower()});
+}
+
 OnLockWait::OnLockWait(const Cluster& cluster, int pid, std::function<bool()> action,
                        int deadlineMs) {
+    start(cluster, pid, QString(), std::move(action), deadlineMs);
+}
+
+OnLockWait::OnLockWait(const TestDatabase& db, std::function<bool()> action, int deadlineMs) {
+    start(db.cluster(), 0, db.name(), std::move(action), deadlineMs);
+}
+
+void OnLockWait::start(const Cluster& cluster, int pid, const QString& database,
+                       std::function<bool()> action, int deadlineMs) {
     const QString server = cluster.host.isEmpty() ? cluster.socket : cluster.host;
     const QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname=postgres")
                                     .arg(server)
                                     .arg(cluster.port)
                                     .arg(cluster.user)
                                     .toUtf8();
-    thread_ = std::thread([this, conninfo, pid, deadlineMs, action = std::move(action)] {
-        PGconn* pg = PQconnectdb(conninfo.constData());
-        const QByteArray id = QByteArray::number(pid);
-        const char* values[] = {id.constData()};
-        auto waiting = [&] {
-            PGresult* r = PQexecParams(
-                pg, "select exists (select 1 from pg_locks where pid = $1::int and not granted)", 1,
-                nullptr, values, nullptr, nullptr, 0);
-            const bool yes = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
-                             QByteArray(PQgetvalue(r, 0, 0)) == "t";
-            PQclear(r);
-            return yes;
-        };
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
-        while (PQstatus(pg) == CONNECTION_OK && std::chrono::steady_clock::now() < deadline) {
-            if (waiting()) {
-                try {
-                    acted_ = action();
-                } catch (const std::exception&) {
-                    acted_ = false;
+    thread_ = std::thread(
+        [this, conninfo, pid, name = database.toUtf8(), deadlineMs, action = std::move(action)] {
+            PGconn* pg = PQconnectdb(conninfo.constData());
+            const QByteArray id = QByteArray::number(pid);
+            const char* values[] = {id.constData(), name.constData()};
+            auto waiting = [&] {
+                PGresult* r = PQexecParams(
+                    pg,
+                    "select l.pid from pg_locks l join pg_stat_activity a on a.pid = l.pid "
+                    "where not l.granted and ($1::int = 0 or l.pid = $1::int) "
+                    "and ($2::text = '' or a.datname = $2::text) limit 1",
+                    2, nullptr, values, nullptr, nullptr, 0);
+                const bool yes = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+                if (yes)
+                    waiter_ = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+                PQclear(r);
+                return yes;
+            };
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+            while (PQstatus(pg) == CONNECTION_OK && std::chrono::steady_clock::now() < deadline) {
+                if (waiting()) {
+                    try {
+                        acted_ = action();
+                    } catch (const std::exception&) {
+                        acted_ = false;
+                    }
+                    break;
                 }
-                break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        PQfinish(pg);
-    });
+            PQfinish(pg);
+        });
 }
 
 OnLockWait::~OnLockWait() {
@@ -257,16 +298,24 @@ void OnLockWait::wait() {
         thread_.join();
 }
 
+namespace {
+
+bool Terminate(const Cluster& cluster, int pid) {
+    ado::Connection admin = cluster.adminConnect();
+    ado::Recordset rs = admin.execute(QStringLiteral("select pg_terminate_backend(?)"), {pid});
+    return !rs.eof() && rs.field(0).toBool();
+}
+
+} // namespace
+
 BackendEnder::BackendEnder(const Cluster& cluster, int pid, int deadlineMs)
     : OnLockWait(
-          cluster, pid,
-          [cluster, pid] {
-              ado::Connection admin = cluster.adminConnect();
-              ado::Recordset rs =
-                  admin.execute(QStringLiteral("select pg_terminate_backend(?)"), {pid});
-              return !rs.eof() && rs.field(0).toBool();
-          },
-          deadlineMs) {}
+          cluster, pid, [this, cluster] { return Terminate(cluster, waiter()); }, deadlineMs) {}
+
+BackendEnder::BackendEnder(const TestDatabase& db, int deadlineMs)
+    : OnLockWait(
+          db, [this, cluster = db.cluster()] { return Terminate(cluster, waiter()); }, deadlineMs) {
+}
 
 void DatabaseTest::SetUp() {
     QB_REQUIRE_DATABASE();

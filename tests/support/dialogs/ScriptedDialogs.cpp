@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,11 @@ ScriptedDialogs& ScriptedDialogs::answer(int result) {
 
 ScriptedDialogs& ScriptedDialogs::expect(const QString& text, int result) {
     answers_.push_back({text, result});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::allow(const QString& text, int result) {
+    allowed_.push_back({text, result});
     return *this;
 }
 
@@ -90,7 +96,11 @@ void ScriptedDialogs::clearRecords() {
 
 int ScriptedDialogs::messageBox(const MessageBoxRequest& box) {
     RecordedBox record{box.text, box.title, box.style, 0};
-    if (answers_.empty()) {
+    const auto allowed = std::find_if(allowed_.begin(), allowed_.end(),
+                                      [&](const Answer& a) { return *a.text == box.text; });
+    if (allowed != allowed_.end()) {
+        record.answer = allowed->result;
+    } else if (answers_.empty()) {
         ADD_FAILURE() << "Unexpected message box [" << box.title.toStdString()
                       << "]: " << shown(box.text);
         record.answer = DefaultAnswer(box);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #ifdef QB_TEST_GUI
+#include "qb/WindowKeys.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -27,10 +28,16 @@ int main(int argc, char** argv) {
     }
     setenv("LC_ALL", "C.UTF-8", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing runs after every link (cmake/ListSuites.cmake), often where no
+    // runtime folder is set: without an application Qt neither warns nor
+    // leaves one in the temporary folder.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 #ifdef QB_TEST_GUI
-    qbtest::TestSession(); // given to the window registry before any test opens a window
+    qbtest::TestSession();   // given to the window registry before any test opens a window
+    qb::InstallWindowKeys(); // as the console does
 #endif
     return RUN_ALL_TESTS();
 }

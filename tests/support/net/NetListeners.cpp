@@ -33,6 +33,13 @@ QByteArray NextMarker() {
     return "<qb-test-marker-" + QByteArray::number(++counter) + ">";
 }
 
+// Closing with a zero linger time sends a reset instead of an orderly end.
+void ResetConnection(QTcpSocket& socket) {
+    const linger reset{1, 0};
+    ::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    socket.abort();
+}
+
 void RunPostedEvents() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -61,6 +68,10 @@ TcpListener::TcpListener(quint16 port, QString address)
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             connections_.push_back({socket, {}});
+            if (resetEach_) {
+                ResetConnection(*socket);
+                continue;
+            }
             // By socket, not by index: the probe's entry leaves the list.
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
                 const auto it =
@@ -104,15 +115,13 @@ void TcpListener::close() {
 }
 
 void TcpListener::resetConnections() {
-    for (Connection& connection : connections_) {
-        if (connection.socket->state() == QAbstractSocket::UnconnectedState)
-            continue;
-        // Closing with a zero linger time sends a reset instead of an orderly end.
-        const linger reset{1, 0};
-        ::setsockopt(int(connection.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
-                     sizeof reset);
-        connection.socket->abort();
-    }
+    for (Connection& connection : connections_)
+        if (connection.socket->state() != QAbstractSocket::UnconnectedState)
+            ResetConnection(*connection.socket);
+}
+
+bool TcpListener::acceptWaitingNow() {
+    return server_.waitForNewConnection(0);
 }
 
 int TcpListener::openConnectionCount() const {

@@ -44,6 +44,16 @@ int carefulAnswer(const qb::MessageBoxRequest& box) {
 
 } // namespace
 
+bool LookUpAliceInEditor(QWidget& window, int view) {
+    if (window.objectName() != QLatin1String("frmUserMgmt") || view != 1)
+        return false;
+    auto* box = window.findChild<QLineEdit*>(QStringLiteral("txtUser"));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("ALICE"));
+    QTest::keyClick(box, Qt::Key_Return);
+    return true;
+}
+
 CarefulDialogs::CarefulDialogs() : previous_(qb::setDialogs(this)) {}
 
 CarefulDialogs::~CarefulDialogs() {
@@ -55,8 +65,10 @@ int CarefulDialogs::messageBox(const qb::MessageBoxRequest& box) {
     return carefulAnswer(box);
 }
 
-DemoConsole::DemoConsole() {
+DemoConsole::DemoConsole(Login when) {
     start();
+    if (when == Login::Now && !::testing::Test::HasFatalFailure())
+        logIn();
 }
 
 void DemoConsole::start() {
@@ -95,7 +107,6 @@ void DemoConsole::start() {
 
     RegisterWindows();
     SetEndHook([this](int code) { ends_.push_back(code); });
-    login();
 }
 
 DemoConsole::~DemoConsole() {
@@ -109,7 +120,7 @@ DemoConsole::~DemoConsole() {
     unsetenv("QUELLBORNE_REGISTRY");
 }
 
-void DemoConsole::login() {
+void DemoConsole::logIn() {
     qb::frmLogin& window = qb::LoginWindow();
     window.show();
     QTest::keyClicks(window.txtUser, QStringLiteral("ADMIN"));

@@ -32,6 +32,17 @@ bool isDialogWindow(const QWidget* widget) {
     }
 }
 
+// A window shown modal, made as a dialog, or left by its Cancel button.
+bool isDialog(const QWidget* window) {
+    if (window->isModal() || qobject_cast<const QDialog*>(window))
+        return true;
+    for (const QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->window() == window && button->isVisible() &&
+            button->text().remove(QLatin1Char('&')).trimmed() == QLatin1String("Cancel"))
+            return true;
+    return false;
+}
+
 // The push buttons a user can press in the window now, in the order of its controls.
 QList<QPointer<QPushButton>> pressableButtons(QWidget& window) {
     QList<QPointer<QPushButton>> buttons;
@@ -123,7 +134,7 @@ private:
         if (!window || !window->isVisible())
             return;
         if (walked_.contains(window)) {
-            leave(window, {window, window->objectName(), context.path, true, 0});
+            leave(window, {window, window->objectName(), context.path, true, true, 0});
             return;
         }
         walk(window, context.path, context.level + 1);
@@ -135,7 +146,8 @@ private:
         const QString name = window->objectName();
         if (!result_.visited.contains(name))
             result_.visited.append(name);
-        WalkedWindow shown{window, name, pathTo + QStringList{name}, window->isModal(), 0};
+        WalkedWindow shown{window,           name, pathTo + QStringList{name}, window->isModal(),
+                           isDialog(window), 0};
         const bool modal = window->isModal();
         for (int view = 0; guard; ++view) {
             if (view > 0 &&
@@ -180,7 +192,7 @@ private:
     void leave(QWidget* window, const WalkedWindow& shown) {
         QPointer<QWidget> guard(window);
         Leave how =
-            options_.leave ? options_.leave(shown) : (shown.modal ? Leave::Escape : Leave::Open);
+            options_.leave ? options_.leave(shown) : (shown.dialog ? Leave::Escape : Leave::Open);
         if (!guard || !guard->isVisible())
             return;
         if (how == Leave::Open && !guard->isModal())
@@ -190,6 +202,9 @@ private:
         } else {
             QWidget* target = guard->focusWidget() ? guard->focusWidget() : guard.data();
             QTest::keyClick(target, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            if (guard && guard->isVisible() && shown.dialog)
+                result_.escapeKeptOpen.append(shown.path.join(QLatin1Char('>')));
         }
         // A modal dialog must end whatever it answered, or its press never returns.
         if (guard && guard->isVisible() && guard->isModal()) {

@@ -43,13 +43,4 @@ QString OrderAuditText(OrderAction action, const QString& id);
 // "<trader>, ExecID = <id>" and CR LF.
 QString TradeLine(const QString& trader, const QString& execId);
 
-// Above the printed list: the caption, a rule of dashes (158 for the trade
-// layout, 157 for the ticket layout), the layout's header line and the rule
-// again, each ended by CR.
-QString PrintHeaderBlock(const QString& caption, bool tradeLayout);
-// The printout's lines (ended by CR, LF or both) as the page shows them: each
-// tab filled with blanks up to the next multiple of eight characters, as the
-// header line and its rule are laid out.
-QStringList PrintedLines(const QString& printout);
-
 } // namespace qb

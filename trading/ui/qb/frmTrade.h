@@ -164,6 +164,7 @@ private:
     QList<QObject*> controls_;
     QList<QPushButton*> hiddenButtons_; // the report buttons below the bottom edge
     bool resetPressed_ = false;
+    bool permsFromLoad_ = false; // mPerms was read by the load and no activation yet
     Session& session_;
 };
 

@@ -4,6 +4,7 @@
 // upper-cased, kept in dictionaries in the order the database returned them.
 #include "ado/Ado.h"
 #include "qb/Collections.h"
+#include "qb/Outcome.h"
 #include "qb/TextNumbers.h"
 
 #include <QByteArray>
@@ -59,6 +60,7 @@ QString MemberLabel(const QString& entry);
 // The boxes of the web permission screens: "<prefix>", the error's number and
 // description on lines of their own, critical icon, the application's title.
 void ShowWebError(const QString& prefix, const std::exception& error);
+void ShowWebError(const QString& prefix, const DbFailure& failure);
 
 // A dictionary as Dictionary is (keys in the order they were added, compared
 // exactly) whose entries from a load stay in the load's rows until they are
@@ -192,21 +194,21 @@ class WebPermissionModel {
 public:
     WebPermissionModel();
 
-    ado::Connection cnDBWeb;
     LoadedDictionary<WebUserPtr> dictUser;
     Dictionary<WebGroupPtr> dictGroup;
     LoadedDictionary<QStringList> dictGroupUser; // group -> member entries
     LoadedDictionary<QStringList> dictUserGroup; // user -> group names
 
-    // Each fills its dictionary from its table; a failure keeps the rows
-    // read before it and shows "Wrong".
-    void LoadWebUsers();
-    void LoadWebGroups();
-    void LoadUserGroupMaps();
+    // Each fills its dictionary from its table on the web database's
+    // connection; a failure ends it, keeping the rows read before, and is
+    // answered for the "Wrong" box.
+    std::optional<DbFailure> LoadWebUsers(ado::Connection& cn);
+    std::optional<DbFailure> LoadWebGroups(ado::Connection& cn);
+    std::optional<DbFailure> LoadUserGroupMaps(ado::Connection& cn);
     // The three loads with their queries sent together: the server runs the
     // later ones while the earlier rows are taken in. The same dictionaries
-    // and boxes as the three loads one after another.
-    void LoadAll();
+    // and failures, in the same order, as the three loads one after another.
+    QList<DbFailure> LoadAll(ado::Connection& cn);
     // Empties the four dictionaries.
     void ClearData();
 };

@@ -1,12 +1,15 @@
 #pragma once
 // Adds, changes and deletes web users (one, or several together) and groups
 // on behalf of the web permission manager, whose model it works on.
+#include "qb/Outcome.h"
 #include "qb/Session.h"
 #include "qb/WebPermissionModel.h"
 
 #include <QCheckBox>
+#include <QPair>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QButtonGroup;
 class QComboBox;
@@ -19,6 +22,8 @@ class QRadioButton;
 class QTabWidget;
 
 namespace qb {
+
+class WindowWork;
 
 // A check box with a third, grayed state that only the program sets: a click
 // on it gives checked or unchecked.
@@ -123,9 +128,15 @@ private:
     QWidget* buildUserTab();
     QWidget* buildGroupTab();
     void LoadForm();
+    // The buttons the mode of the last load enables.
+    void ApplyMode();
+    // Runs a write off the GUI thread, its controls held; `written` follows
+    // its success, the failure boxes its failure.
+    void StartWrite(std::function<Outcome<Nothing>()> write, std::function<void()> written);
     void ResetForm(bool full);
     void LoadGroupLists();
     void LoadUserIds();
+    void AddTraderAndAdministratorIds();
     void ShowUserPermissions(const WebUser& u);
     void ShowUserGroups(const QString& id);
     void ShowMixedPermissions(const QList<WebUserPtr>& users);
@@ -145,13 +156,18 @@ private:
     void AddNewUser();
     void DeleteUser();
     void UpdateUser();
+    void TakeUpdate(const QList<WebUser>& records,
+                    const QList<QPair<QString, QStringList>>& groupLists);
     void AddNewGroup();
     void UpdateGroup();
     void DeleteGroup();
 
     Session& session_;
     WebPermissionModel& web_;
+    WindowWork* work_;
     bool loaded_ = false;
+    bool editMode_ = false; // bEdit when the window was loaded
+    int loads_ = 0;         // loads of the id lists; a later one drops one still waiting
     QList<PermissionBox> boxes_;
     QButtonGroup* financeOptions_;
 };

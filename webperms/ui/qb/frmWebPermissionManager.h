@@ -3,6 +3,7 @@
 // its child groups. Finds a node by name, highlights nodes of its own choosing
 // and opens the editor on them.
 #include "qb/Session.h"
+#include "qb/WebOperations.h"
 #include "qb/WebPermissionModel.h"
 #include "qb/WebTreeModel.h"
 #include "qb/frmWebPermissionEdit.h"
@@ -19,13 +20,15 @@ class QTreeView;
 
 namespace qb {
 
+class WindowWork;
+
 class frmWebPermissionManager : public QWidget {
     Q_OBJECT
 public:
     explicit frmWebPermissionManager(Session& session, QWidget* parent = nullptr);
     ~frmWebPermissionManager() override;
 
-    // The dictionaries and cnDBWeb that the editor works on.
+    // The dictionaries that the editor works on.
     WebPermissionModel web;
     // The highlighted nodes' keys, in the order they were highlighted.
     QStringList tvwNodeCol;
@@ -54,7 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildTree();
+    void TakeRefresh(WebPermissionsRead& read);
     void Search();
     void ToggleNodeSelection(int node); // -1: nothing
     void setHighlighted(int node, bool on);
@@ -64,9 +67,11 @@ private:
 
     Session& session_;
     WebTreeModel* treeModel_;
+    WindowWork* work_;
     // A window of its own: Exit may unload it before or after the manager.
     QPointer<frmWebPermissionEdit> editor_;
     bool unloaded_ = false;
+    bool webUnreached_ = false; // the last refresh could not open the web database
 };
 
 } // namespace qb

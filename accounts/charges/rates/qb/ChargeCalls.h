@@ -21,21 +21,22 @@ namespace qb::charges {
 QStringList LoadCommTypes(ado::Connection& cn);
 
 // UAD_GetTraderCommInfo_V3's record; texts trimmed where the section shows
-// them so (Null as empty), numbers none for Null.
+// them so (Null as empty), numbers as their exact texts, the very digits
+// the save writes back, none for Null.
 struct CommissionRow {
     QString account;
-    double schedule = 0;
-    double flat = 0;
+    QString schedule;
+    QString flat;
     QString fdid;
     QString fundingAccount;
     QString type;
     QString clearingCode;
-    std::optional<double> discount;
+    std::optional<QString> discount;
     std::optional<QDate> discountEnds;
     QString oldBranch;
     QString oldRep;
-    std::optional<double> minEquity;
-    std::optional<double> minOption;
+    std::optional<QString> minEquity;
+    std::optional<QString> minOption;
 };
 // None for a trader without a commission record.
 std::optional<CommissionRow> LoadCommissions(ado::Connection& cn, const QString& trader);

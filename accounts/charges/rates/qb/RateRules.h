@@ -11,6 +11,12 @@ namespace qb::rates {
 // workstation's locale. The trimmed text, or nullopt (an empty text too).
 std::optional<QString> RateNumber(const QString& text);
 
+// A number text of RateNumber as the number it stands for, exactly, without
+// a binary fraction in between: no "+", no needless zeros, decimals beyond
+// `decimals` rounded half away from zero as the database rounds them
+// ("+012.50" gives "12.5"; "1.23456" with 4 decimals "1.2346").
+QString ExactNumberText(const QString& number, int decimals);
+
 // The liquidity code of a "Liquidity" cell: "Add" and "Non-Billable" A,
 // "Remove" and "Billable" R, "N/A" N (letter case counts); any other text
 // unchanged.

@@ -99,12 +99,14 @@ struct FieldRefusal {
 std::optional<FieldRefusal> CheckAccountNumbers(const AccountNumbers& numbers);
 
 // The texts sent in columns of a fixed size must fit them (an over-long text
-// would fail the save after the buying power was already pushed).
+// would fail the save after the buying power was already pushed), and a
+// changed e-mail must be an address, or empty to clear it.
 struct AccountTexts {
-    QString rule80;   // txtRule80, one character
-    QString nyseVan;  // txtNyseVan, trimmed, 32
-    QString email;    // txtPrimaryEmail, 100
-    QString userType; // txtUserType, 3
+    QString rule80;           // txtRule80, one character
+    QString nyseVan;          // txtNyseVan, trimmed, 32
+    QString email;            // txtPrimaryEmail, 100
+    QString userType;         // txtUserType, 3
+    bool emailChanged = true; // only a changed e-mail is checked as an address
 };
 std::optional<FieldRefusal> CheckAccountTexts(const AccountTexts& texts);
 

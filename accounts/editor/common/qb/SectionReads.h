@@ -1,7 +1,7 @@
 #pragma once
 // What the editor's operations share: a read with a failure of its own on a
 // connection the operation opened (a load shows the failures of its reads in
-// the order it took them), and an audit record as an operation of its own.
+// the order it took them), and audit records as an operation of their own.
 #include "ado/Ado.h"
 #include "qb/Access.h"
 #include "qb/Outcome.h"
@@ -29,9 +29,8 @@ template <class Calls> auto ReadOn(ado::Connection& cn, Calls&& calls) {
     }
 }
 
-// One audit record in the acting administrator's name, on the current database.
-Outcome<Nothing> WriteAuditRecord(const Access& access, int32_t code, const QString& details);
-// Several, each on its own: the failures of those not written, in order.
+// Audit records, each on its own: the failures of those not written, in order
+// (one alone: WriteAuditRecord of Access.h).
 Outcome<QList<DbFailure>> WriteAuditRecords(const Access& access, int32_t code,
                                             const QStringList& details);
 

@@ -89,6 +89,7 @@ private:
     void OnPlatformAllClick();
     void ClearSectionMarks(); // the section and the four platform boxes
     bool KeyPress(QWidget* box, QKeyEvent* key);
+    bool PasteInto(QWidget* box);
     // Stops the save with the "Invalid value" box on a control.
     void RefuseField(const QString& box, const QString& text);
     // The save's steps after its reads: the checks in their order, the

@@ -35,6 +35,9 @@ public:
     ScriptedDialogs& answer(int result = vbOK);
     // The next box must show exactly this text (checked when it appears).
     ScriptedDialogs& expect(const QString& text, int result = vbOK);
+    // A box with exactly this text may come any number of times, between the
+    // expected ones, and gets this answer (a box whose count hangs on timing).
+    ScriptedDialogs& allow(const QString& text, int result = vbOK);
     // Save, open and print dialogs: the chosen file (nullopt = Cancel) or result.
     ScriptedDialogs& answerSave(std::optional<QString> path);
     ScriptedDialogs& answerOpen(std::optional<QString> path);
@@ -79,6 +82,7 @@ private:
     };
     DialogService* previous_;
     std::deque<Answer> answers_;
+    std::vector<Answer> allowed_;
     std::deque<std::optional<QString>> saves_;
     std::deque<std::optional<QString>> opens_;
     std::deque<PrintDialogResult> prints_;

@@ -54,6 +54,16 @@ public:
     void dropAfterFirstMessage() { dropAfterFirst_ = true; }
     // Resets every connection from this side: the peer's next write fails.
     void resetConnections();
+    // From now on, each connection is reset from this side the moment it is
+    // accepted, before it has received anything (a server that drops every
+    // connection at once).
+    void resetEachConnection() { resetEach_ = true; }
+    // Connections made meanwhile wait in the system's queue, not accepted.
+    void pauseAccepting() { server_.pauseAccepting(); }
+    // The waiting ones are accepted at the next pass of events.
+    void resumeAccepting() { server_.resumeAccepting(); }
+    // Accepts the waiting ones now, without running events; false when none waits.
+    bool acceptWaitingNow();
 
     bool isListening() const { return server_.isListening(); }
     int connectionCount() const { return static_cast<int>(connections_.size()); }
@@ -84,6 +94,7 @@ private:
     QTcpServer server_;
     std::vector<Connection> connections_;
     bool dropAfterFirst_ = false;
+    bool resetEach_ = false;
 };
 
 // A UDP peer on a loopback address and a fixed port: keeps every datagram

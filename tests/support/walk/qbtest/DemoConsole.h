@@ -48,11 +48,17 @@ private:
     qb::MousePointerShape pointer_ = qb::vbDefault;
 };
 
+// A walk's next view (WalkOptions::nextView) of the account editor: view 1
+// with ALICE looked up, so the buttons that act on a trader open their dialogs.
+bool LookUpAliceInEditor(QWidget& window, int view);
+
 class DemoConsole {
 public:
+    enum class Login { Now, Later };
     // Fails the current test (ASSERT-style: check HasFatalFailure) when the
-    // databases or the login fail.
-    DemoConsole();
+    // databases or the login fail. Login::Later stops at the login window's
+    // door: logIn() then goes through it.
+    explicit DemoConsole(Login when = Login::Now);
     ~DemoConsole();
     DemoConsole(const DemoConsole&) = delete;
     DemoConsole& operator=(const DemoConsole&) = delete;
@@ -64,10 +70,11 @@ public:
     const CarefulDialogs& dialogs() const { return dialogs_; }
     // The exit codes of every End() so far.
     const std::vector<int>& ends() const { return ends_; }
+    // ADMIN logs in through the login window.
+    void logIn();
 
 private:
     void start();
-    void login();
 
     QTemporaryDir registry_;
     std::map<QString, std::unique_ptr<TestDatabase>> databases_;

@@ -31,7 +31,8 @@ struct WalkedWindow {
     // {"frmMain", "cmdUser", "frmUserMgmt", "txtPassword", "frmChangeTraderPassword"}.
     QStringList path;
     bool modal = false;
-    int view = 0; // 0 as opened; 1, 2, ... after WalkOptions::nextView
+    bool dialog = false; // modal, made as a dialog, or left by a Cancel button
+    int view = 0;        // 0 as opened; 1, 2, ... after WalkOptions::nextView
 };
 
 // What becomes of a window once it and its dialogs were walked.
@@ -52,13 +53,16 @@ struct WalkOptions {
     // 1: the windows of the main window's buttons; 2: also the dialogs their
     // buttons open; and so on.
     int depth = 2;
-    // Unset: modal dialogs are closed by Escape, other windows stay open.
+    // Unset: dialogs are closed by Escape, other windows stay open.
     std::function<Leave(const WalkedWindow&)> leave;
 };
 
 struct WalkResult {
     QStringList visited;   // window names in the order first visited
     QStringList unreached; // registered names that never opened (the main window aside)
+    // Dialogs that Escape left open, as their paths ("frmMain>cmdX>frmX"); the
+    // walk closes them all the same.
+    QStringList escapeKeptOpen;
 };
 
 using WindowVisitor = std::function<void(const WalkedWindow&)>;

@@ -1,0 +1,85 @@
+#pragma once
+// The administrators window's work as operations: its load, one
+// administrator with his privileges and offices, the offices a firm or a
+// funding account offers, the copy source, the save and the delete. No
+// widget and no box: the window shows what they give back.
+#include "qb/Access.h"
+#include "qb/AdminCalls.h"
+#include "qb/Outcome.h"
+#include "qb/UAPerms.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qb {
+
+struct OfficeRecord;
+
+// Reads that end at their first failure: what was read before it stays.
+struct PartialRead {
+    std::optional<DbFailure> failure;
+};
+
+struct AdminWindowLoad : PartialRead {
+    QStringList privileges;                     // every privilege name
+    std::optional<DbFailure> privilegesFailure; // the load goes on without them
+    QStringList frontEnds;
+    QList<AdminUser> admins;
+};
+Outcome<AdminWindowLoad> LoadAdminWindow(const Access& access);
+
+// One administrator as the window shows him; without a row only the pool.
+struct AdminShown : PartialRead {
+    std::optional<AdminDetails> details;
+    std::optional<QStringList> privileges;          // his, when read
+    std::optional<QList<OfficeRecord>> offices;     // assigned, when read
+    std::optional<QList<OfficeRecord>> firmOffices; // the pool's, when asked and read
+};
+// `firm`: the firm whose offices fill the pool (nullopt inside: every
+// firm); not set: the pool is not read.
+Outcome<AdminShown> ReadAdminShown(const Access& access, const QString& login,
+                                   const std::optional<std::optional<QString>>& firm);
+
+// The offices of one firm (nullopt: of every firm).
+Outcome<QList<OfficeRecord>> ReadFirmOffices(const Access& access,
+                                             const std::optional<QString>& firm);
+Outcome<QStringList> ReadFundingAccountOffices(const Access& access, const QString& fundingAccount);
+
+// Another administrator whose privileges and offices are copied.
+struct SourceAdmin : PartialRead {
+    std::optional<bool> isFirm; // nullopt: no such administrator
+    std::optional<QStringList> privileges;
+    std::optional<QList<OfficeRecord>> offices;
+};
+Outcome<SourceAdmin> ReadSourceAdmin(const Access& access, const QString& login);
+
+struct AdminSave {
+    admins::AdminRecord admin;
+    QString configuredPassword;             // empty: a one-time password of his own
+    std::optional<QStringList> officeCodes; // set: his offices are replaced by these
+    QStringList privileges;                 // granted in place of his rights
+};
+// Each step goes on only when the one before it was written: the row (with
+// its audit record after it), the offices, the privileges.
+struct AdminSaved {
+    std::optional<DbFailure> rowFailure; // nothing was written
+    bool added = false;
+    std::optional<DbFailure> auditFailure; // the row stays written
+    QString oneTimePassword;               // told once, when one was made
+    std::optional<DbFailure> officesFailure;
+    std::optional<PermissionGrant> grant; // when the privilege step ran
+    bool done() const {
+        return !rowFailure && !officesFailure && grant && grant->end == GrantEnd::Granted;
+    }
+};
+Outcome<AdminSaved> SaveAdmin(const Access& access, const AdminSave& save);
+
+struct AdminDeleted {
+    bool refused = false; // the database did not delete him
+    std::optional<DbFailure> auditFailure;
+};
+Outcome<AdminDeleted> DeleteAdmin(const Access& access, const QString& login);
+
+} // namespace qb

@@ -1,0 +1,202 @@
+// The audit log viewer over 1,000,000 audit records of 200 days (made by
+// this program in a database of its own, from the trading template of
+// scripts/db.sh): the time it takes to show, the time until its pick lists
+// are in (against the whole-table reads that once came before it showed),
+// and Get Details of 20 days and of every day against libpq's fetch of the
+// same query in the same process. Run by hand (or through bench/run.sh):
+//
+//   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_audit [rounds]
+//
+// Targets: shown within 100 ms; the pick lists within the time of the
+// whole-table reads; Get Details within 1.5x the raw fetch.
+#include "BenchSupport.h"
+#include "qb/Heap.h"
+#include "qb/Session.h"
+#include "qb/frmAudit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr long kRecords = 1000000;
+constexpr int kDays = 200;
+
+void generate(PGconn* pg) {
+    bench::exec(pg, R"(
+        insert into tblAudit (auditDate, auditSource, auditMachine, auditUser, auditCode, auditDetails)
+        select date_trunc('day', now())::timestamp - (n % 200) * interval '1 day'
+                   + (n % 86399) * interval '1 second',
+               (array['ADM', 'WEB', 'SRV'])[1 + n % 3],
+               '10.0.' || (n % 7) || '.' || (n % 53),
+               'U' || (n % 211),
+               (array[5, 6, 9, 10, 14, 15])[1 + n % 6],
+               'T' || (n % 5000) || ', Modi-flyed Buying Power = ' || (n % 100000) || chr(13) || chr(10)
+          from generate_series(1, 1000000) n;
+        analyze tblAudit;
+    )");
+}
+
+// Every value of a query's result read as a caller would.
+void fetch(PGconn* pg, const char* sql, const QList<QByteArray>& values = {}) {
+    std::vector<const char*> params;
+    for (const QByteArray& value : values)
+        params.push_back(value.constData());
+    PGresult* r =
+        PQexecParams(pg, sql, int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    bench::readAndClear(r);
+}
+
+// Waits in the event loop, woken by a short timer: processEvents with a time
+// limit never sleeps, and would take a core from the worker it waits for.
+void processUntil(const std::function<bool()>& done) {
+    QTimer wake;
+    wake.start(5);
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The GUI thread's longest gap between two ticks of a 10 ms timer.
+struct StallWatch {
+    QTimer beat;
+    QElapsedTimer tick;
+    double longestMs = 0;
+    StallWatch() {
+        beat.setInterval(10);
+        QObject::connect(&beat, &QTimer::timeout, [this] {
+            longestMs = std::max(longestMs, tick.nsecsElapsed() / 1e6);
+            tick.restart();
+        });
+        tick.start();
+        beat.start();
+    }
+};
+
+struct Details {
+    bench::Best raw;
+    bench::Best shown;
+    double stallMs = 0;
+    long records = 0;
+};
+
+Details getDetails(PGconn* pg, qb::frmAudit& window, int days, int rounds) {
+    const QDate today = QDate::currentDate();
+    const QDateTime start(today.addDays(1 - days), QTime(0, 0));
+    const QDateTime end(today, QTime(23, 59, 59));
+    window.DTStart->setDateTime(start);
+    window.DTEnd->setDateTime(end);
+    const QList<QByteArray> bounds = {start.toString(Qt::ISODate).toLatin1(),
+                                      end.addSecs(1).toString(Qt::ISODate).toLatin1()};
+    Details details;
+    for (int i = 0; i < rounds; ++i) {
+        details.raw.time([&] {
+            fetch(pg,
+                  "select * from tblAudit where auditDate >= $1 and auditDate < $2 "
+                  "order by auditDate, auditID",
+                  bounds);
+        });
+        StallWatch watch;
+        details.shown.time([&] {
+            window.cmdDetail->click();
+            processUntil([&] { return !window.DetailsLoad().isRunning(); });
+            QCoreApplication::processEvents(); // painted
+        });
+        details.stallMs = std::max(details.stallMs, watch.longestMs);
+        details.records = window.rtfDetail->recordCount();
+    }
+    return details;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qb::KeepFreedMemory(); // as the console does
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    bench::ScratchDatabase db(QStringLiteral("qb_tpl_trading"));
+    PGconn* pg = bench::connect(db.name);
+    generate(pg);
+    qb::Session session;
+    session.sProductionDB = session.sReplicationDB = bench::connectionString(db.name);
+    session.sAdminUser = QStringLiteral("BENCH");
+    std::printf("load average: %s\n", bench::loadAverage().c_str());
+
+    bench::Best wholeTable, bounded;
+    for (int i = 0; i < rounds; ++i) {
+        wholeTable.time([&] {
+            fetch(pg, "SELECT DISTINCT auditSource FROM tblAudit order by auditSource");
+            fetch(pg, "SELECT DISTINCT auditMachine FROM tblAudit order by auditMachine");
+            fetch(pg, "SELECT DISTINCT auditUser FROM tblAudit order by auditUser");
+        });
+        bounded.time([&] {
+            fetch(pg, "select * from UAD_GetAuditSources()");
+            fetch(pg, "select * from UAD_GetAuditMachines()");
+            fetch(pg, "select * from UAD_GetAuditUsers()");
+        });
+    }
+
+    bench::Best shown, listsIn;
+    double listsStallMs = 0;
+    std::unique_ptr<qb::frmAudit> window;
+    for (int i = 0; i < rounds; ++i) {
+        window.reset();
+        QElapsedTimer clock;
+        StallWatch watch;
+        const qint64 cpuBefore = bench::threadCpuNs();
+        clock.start();
+        window = std::make_unique<qb::frmAudit>(session);
+        window->show();
+        QCoreApplication::processEvents(); // painted
+        shown.wall = std::min(shown.wall, clock.nsecsElapsed());
+        shown.cpu = std::min(shown.cpu, bench::threadCpuNs() - cpuBefore);
+        processUntil([&] { return window->cmbUser->isEnabled(); });
+        listsIn.wall = std::min(listsIn.wall, clock.nsecsElapsed());
+        listsStallMs = std::max(listsStallMs, watch.longestMs);
+    }
+    if (window->cmbUser->count() != 212 || window->cmbMachine->count() != 1 + 7 * 53) {
+        std::fprintf(stderr, "pick lists: %d users, %d machines\n", window->cmbUser->count(),
+                     window->cmbMachine->count());
+        return 1;
+    }
+
+    const Details some = getDetails(pg, *window, 20, rounds);
+    const Details all = getDetails(pg, *window, kDays, rounds);
+    if (all.records != kRecords) {
+        std::fprintf(stderr, "%ld records shown of %ld\n", all.records, kRecords);
+        return 1;
+    }
+
+    std::printf("load average: %s\n", bench::loadAverage().c_str());
+    std::printf("%ld audit records of %d days\n", kRecords, kDays);
+    std::printf("the pick lists' whole-table reads (as the viewer read them before it showed): "
+                "%.1f ms; the same lists step by step through the indexes: %.1f ms\n",
+                wholeTable.wall / 1e6, bounded.wall / 1e6);
+    std::printf("window shown after %.1f ms (this thread's CPU %.1f ms); its pick lists in after "
+                "%.1f ms; longest event-loop stall meanwhile %.0f ms\n",
+                shown.wall / 1e6, shown.cpu / 1e6, listsIn.wall / 1e6, listsStallMs);
+    for (const auto& [what, d] : {std::pair{"20 days", some}, std::pair{"every day", all}})
+        std::printf("Get Details of %s (%ld records): %.1f ms (this thread's CPU %.1f ms) against "
+                    "the raw fetch's %.1f ms; longest event-loop stall %.0f ms\n",
+                    what, d.records, d.shown.wall / 1e6, d.shown.cpu / 1e6, d.raw.wall / 1e6,
+                    d.stallMs);
+    bench::verdict("audit viewer shown, against 100 ms", shown.wall / 1e6 / 100, 1.0);
+    bench::verdict("audit viewer pick lists in / whole-table reads of the lists",
+                   double(listsIn.wall) / double(wholeTable.wall), 1.0);
+    bench::verdict("audit Get Details of 20 days / raw fetch of its query",
+                   double(some.shown.wall) / double(some.raw.wall), 1.5);
+    bench::verdict("audit Get Details of every day / raw fetch of its query",
+                   double(all.shown.wall) / double(all.raw.wall), 1.5);
+    window.reset();
+    PQfinish(pg);
+    return 0;
+}

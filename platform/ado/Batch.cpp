@@ -1,0 +1,134 @@
+// Calls sent together in one pipeline.
+#include "Calls.h"
+#include "Impl.h"
+
+namespace ado {
+
+namespace detail {
+
+struct QueuedCall {
+    Call call;
+    std::shared_ptr<CommandImpl> command;
+    std::weak_ptr<ConnectionImpl> connection;
+    bool ran = false;
+    std::shared_ptr<RecordsetImpl> target;
+    std::optional<qb::RuntimeError> failure;
+    QList<Error> errors;
+    long affected = -1;
+};
+
+struct BatchImpl {
+    std::shared_ptr<ConnectionImpl> connection;
+    std::vector<std::shared_ptr<QueuedCall>> queued;
+
+    ConnectionImpl& open() const {
+        if (!connection->isOpen())
+            throwLayer(err::ObjectClosed,
+                       QStringLiteral("Operation is not allowed when the object is closed."));
+        return *connection;
+    }
+    Queued add(Call call, std::shared_ptr<CommandImpl> command = {});
+};
+
+} // namespace detail
+
+using namespace detail;
+
+Queued::Queued() : d(std::make_shared<QueuedCall>()) {}
+
+bool Queued::ran() const {
+    return d->ran;
+}
+
+std::exception_ptr Queued::failure() const {
+    return d->failure ? std::make_exception_ptr(*d->failure) : nullptr;
+}
+
+Recordset Queued::recordset() const {
+    if (!d->ran)
+        throwLayer(err::ObjectClosed,
+                   QStringLiteral("Operation is not allowed when the object is closed (the batch "
+                                  "of this call has not run)."));
+    if (d->failure) {
+        if (auto c = d->connection.lock())
+            c->errors = d->errors;
+        lastFailureErrors() = d->errors;
+        throw *d->failure;
+    }
+    return Recordset(d->target);
+}
+
+long Queued::recordsAffected() const {
+    return d->affected;
+}
+
+Queued BatchImpl::add(Call call, std::shared_ptr<CommandImpl> command) {
+    Queued q;
+    q.d->call = std::move(call);
+    q.d->command = std::move(command);
+    q.d->connection = connection;
+    queued.push_back(q.d);
+    return q;
+}
+
+Batch::Batch(const Connection& connection) : d(std::make_shared<BatchImpl>()) {
+    d->connection = connection.d;
+}
+
+Queued Batch::execute(const QString& text, const QVariantList& values, int options) {
+    ConnectionImpl& c = d->open();
+    Call call = textCall(c, text, values, options);
+    call.timeout = c.commandTimeout;
+    return d->add(std::move(call));
+}
+
+Queued Batch::call(const QString& procedure, const QVariantList& args) {
+    return execute(procedure, args, adCmdStoredProc);
+}
+
+Queued Batch::execute(const Command& command, int options) {
+    ConnectionImpl& c = d->open();
+    if (command.d->connection && command.d->connection != d->connection)
+        throwLayer(err::InvalidConnection,
+                   QStringLiteral("The connection cannot be used to perform this operation. It "
+                                  "is either closed or invalid in this context."));
+    return d->add(commandCall(c, *command.d, options), command.d);
+}
+
+int Batch::size() const {
+    return int(d->queued.size());
+}
+
+void Batch::run() {
+    if (d->queued.empty())
+        return;
+    ConnectionImpl& c = d->open();
+    c.requireIdle();
+    const auto queued = std::move(d->queued);
+    d->queued.clear();
+    c.recoverIfLost(c.inTransaction && !c.beginPending);
+    ConnectionImpl::Plan plan = c.currentPlan();
+    std::vector<std::shared_ptr<Operation>> ops;
+    for (const auto& q : queued) {
+        auto o = c.prepare(q->call, &plan);
+        o->target = std::make_shared<RecordsetImpl>();
+        o->target->connection = d->connection;
+        o->command = q->command;
+        if (q->command) {
+            q->command->canceled = false;
+            q->command->asyncError.reset();
+        }
+        ops.push_back(std::move(o));
+    }
+    c.runTogether(ops, [&](size_t i) {
+        QueuedCall& q = *queued[i];
+        const Operation& o = *ops[i];
+        q.ran = true;
+        q.target = o.target;
+        q.failure = o.failure;
+        q.errors = o.failureErrors;
+        q.affected = o.affected;
+    });
+}
+
+} // namespace ado

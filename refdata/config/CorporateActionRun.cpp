@@ -1,0 +1,158 @@
+#include "qb/CorporateActionRun.h"
+
+#include "qb/Async.h"
+#include "qb/AuditCode.h"
+#include "qb/CorporateActionCalls.h"
+
+namespace qb {
+
+namespace {
+
+constexpr int kConnectTimeout = 15;
+constexpr int kCommandTimeout = 600;
+
+ado::Connection OpenCorporateActions(const Access& access) {
+    ado::Connection cn = access.open(Db::CorpActions, kConnectTimeout);
+    cn.setCommandTimeout(kCommandTimeout);
+    return cn;
+}
+
+// The audit record goes to the trading database; a failure is shown and the
+// run goes on.
+std::optional<DbFailure> AuditDecision(const Access& access, const QString& details) {
+    try {
+        ado::Connection cn = access.open(Db::Current);
+        return AuditOrFailure(cn, access, AuditCorporateAction, details);
+    } catch (const std::exception& error) {
+        return DbFailure::Of(error);
+    }
+}
+
+} // namespace
+
+Outcome<CorporateActionList> ReadCorporateActions(const Access& access) {
+    CorporateActionList list;
+    ado::Connection cn;
+    try {
+        cn = OpenCorporateActions(access);
+    } catch (const std::exception&) {
+    }
+    if (!cn.isOpen()) {
+        list.connected = false;
+        return Outcome<CorporateActionList>::Done(std::move(list));
+    }
+    list.actions = RowsRead<CorporateAction>::Of(LoadCorporateActions(cn), cn);
+    return Outcome<CorporateActionList>::Done(std::move(list));
+}
+
+// ---------------------------------------------------------------- Charting connections
+
+ChartingRun::~ChartingRun() {
+    close();
+}
+
+bool ChartingRun::connect(const ChartingTarget& target) {
+    if (target.connectionString.isEmpty())
+        return false;
+    ado::Connection cn;
+    try {
+        cn.setProvider(QStringLiteral("SQLOLEDB"));
+        cn.setConnectionTimeout(kConnectTimeout);
+        cn.setCommandTimeout(kCommandTimeout);
+        cn.open(target.connectionString);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!cn.isOpen())
+        return false;
+    open_.push_back({target.element.trimmed(), cn});
+    return true;
+}
+
+bool ChartingRun::close() {
+    if (open_.empty())
+        return false;
+    for (Open& charting : open_) {
+        try {
+            charting.cn.close();
+        } catch (const std::exception&) {
+        }
+    }
+    open_.clear();
+    return true;
+}
+
+Outcome<bool> OpenChartingDatabase(const std::shared_ptr<ChartingRun>& run,
+                                   const ChartingTarget& target) {
+    return Outcome<bool>::Done(run->connect(target));
+}
+
+Outcome<bool> EndChartingRun(const std::shared_ptr<ChartingRun>& run) {
+    return Outcome<bool>::Done(run->close());
+}
+
+// ---------------------------------------------------------------- approving and rejecting
+
+Outcome<ApprovalStep> ApproveOnCharting(const Access& access,
+                                        const std::shared_ptr<ChartingRun>& run,
+                                        const CorporateAction& action,
+                                        const QStringList& listedDatabases) {
+    ApprovalStep step;
+    if (!action.isSymbolChange() && !action.isSplit())
+        return Outcome<ApprovalStep>::Done(step);
+    try {
+        ado::Connection corp = OpenCorporateActions(access);
+        ApprovalReach reach;
+        reach.before = CorporateActionAppliedTo(corp, action.ID);
+        QStringList has = reach.before;
+        bool applied = true;
+        for (const ChartingRun::Open& charting : run->connections()) {
+            if (has.contains(charting.database, Qt::CaseInsensitive))
+                continue;
+            async::Track(charting.cn);
+            try {
+                ApplyCorporateAction(charting.cn, action, kCommandTimeout);
+            } catch (const std::exception&) {
+                applied = false;
+                break;
+            }
+            SetCorporateActionAppliedTo(corp, action.ID, charting.database, access.adminUser);
+            has << charting.database;
+            reach.now << charting.database;
+        }
+        for (const QString& database : listedDatabases)
+            if (!has.contains(database, Qt::CaseInsensitive))
+                reach.missing << database;
+        // An action becomes approved once every listed Charting database has
+        // it; until then it stays pending and is named in the closing box.
+        if (!reach.now.isEmpty() || (applied && reach.complete())) {
+            step.logText = ApprovalLogText(action, reach);
+            step.auditFailure = AuditDecision(access, ApprovalAuditText(action, reach));
+        }
+        if (applied && reach.complete())
+            SetCorporateActionStatus(corp, action.ID, 1, access.adminUser);
+        else
+            step.pendingLine = PendingLine(action, reach.missing);
+        step.stopsRun = !applied;
+    } catch (const std::exception&) {
+        step.stopsRun = true;
+    }
+    return Outcome<ApprovalStep>::Done(step);
+}
+
+Outcome<RejectionStep> RejectCorporateAction(const Access& access, const CorporateAction& action) {
+    RejectionStep step;
+    step.logText = DecisionText(action, false);
+    if (!step.logText.isEmpty())
+        step.auditFailure =
+            AuditDecision(access, step.logText + QStringLiteral(" for charting data"));
+    try {
+        ado::Connection corp = OpenCorporateActions(access);
+        SetCorporateActionStatus(corp, action.ID, -1, access.adminUser);
+    } catch (const std::exception&) {
+        step.stopsPass = true;
+    }
+    return Outcome<RejectionStep>::Done(step);
+}
+
+} // namespace qb

@@ -1,0 +1,111 @@
+#pragma once
+// The firm configuration windows' work as operations: each opens its own
+// connections from the Access it is given, runs the calls of
+// FirmConfigCalls.h and hands back what the window shows. No widget and no
+// box inside; failures come back for the window's boxes.
+#include "qb/Access.h"
+#include "qb/FirmConfigCalls.h"
+#include "qb/Outcome.h"
+#include "qb/RowsRead.h"
+#include "qb/UAPerms.h"
+
+#include <optional>
+
+namespace qb {
+
+// A window's rights, read beside its load.
+struct RightsRead {
+    ObjectRights rights;
+    std::optional<DbFailure> failure;
+};
+
+// ---------------------------------------------------------------- CommonData
+
+struct CommonDataLoad {
+    RowsRead<CommonDataPair> pairs;
+    RightsRead rights; // on the form "frmCommonData"
+};
+Outcome<CommonDataLoad> ReadCommonData(const Access& access);
+// Adds the key or changes its value; failed when the procedure refused it.
+Outcome<Nothing> SaveCommonDataPair(const Access& access, const QString& key, const QString& value);
+Outcome<Nothing> RemoveCommonDataPair(const Access& access, const QString& key,
+                                      const QString& value);
+
+// ---------------------------------------------------------------- contacts (backup database)
+
+Outcome<RowsRead<QString>> ReadContactList(const Access& access);
+// None when the database holds no such contact.
+Outcome<std::optional<ContactRecord>> ReadContactRecord(const Access& access, const QString& id);
+// Writes a contact shown (update) or a new one.
+Outcome<Nothing> SaveContactRecord(const Access& access, const ContactRecord& contact, bool update);
+Outcome<Nothing> RemoveContact(const Access& access, const QString& id);
+
+// ---------------------------------------------------------------- futures products
+
+struct FutProductLists {
+    RightsRead rights; // on the form "frmFutProducts"
+    RowsRead<FutProductRow> products;
+    // Not read when the products' read failed.
+    std::optional<RowsRead<QString>> types;
+};
+// The rights, then the products and their types from the backup database.
+Outcome<FutProductLists> ReadFutProductLists(const Access& access);
+// None when the backup database holds no such product.
+Outcome<std::optional<FutProductValues>>
+ReadFutProductValues(const Access& access, const QString& symbol, const QString& type);
+struct FutProductSave {
+    int32_t result = 0; // the procedure's; other than 0 refused, and nothing audited
+    std::optional<DbFailure> auditFailure; // the product is saved all the same
+};
+// Failed: the insert or update itself failed.
+Outcome<FutProductSave> StoreFutProduct(const Access& access, const FutProduct& product,
+                                        bool adding);
+// The audit details of a saved product.
+QString FutProductAuditText(const FutProduct& product, bool adding);
+
+// ---------------------------------------------------------------- order routing
+
+struct OrderRoutingLists {
+    QList<routing::RouteRule> rules;
+    QStringList ecns;
+    QList<RoutingDestination> destinations;
+};
+// Failed at the first list that cannot be read.
+Outcome<OrderRoutingLists> ReadOrderRouting(const Access& access);
+// Every stored rule replaced by `rules` in one transaction: a failure rolls
+// back and leaves the stored rules as they were.
+Outcome<Nothing> RewriteOrderRoutes(const Access& access, const QList<routing::RouteRule>& rules);
+
+// ---------------------------------------------------------------- gateways
+
+struct GatewayLists {
+    RowsRead<QString> gateways;
+    // Not read when the gateways' read failed.
+    std::optional<RowsRead<gateways::Server>> servers;
+};
+Outcome<GatewayLists> ReadGatewayLists(const Access& access);
+
+struct GatewayAssignments {
+    RowsRead<QString> traders;
+    // Not read when the traders' read failed.
+    std::optional<RowsRead<QString>> servers;
+};
+Outcome<GatewayAssignments> ReadGatewayAssignments(const Access& access, const QString& gateway);
+
+// The change sets of one gateway; one that is gateways::kNoChange is not sent.
+struct GatewayChanges {
+    QString gateway;
+    QString servers;
+    QString traders;
+};
+struct GatewaySave {
+    bool serversSaved = false;
+    bool tradersSaved = false;
+    // What stopped the save: a failed server change set sends no trader one.
+    std::optional<DbFailure> failure;
+};
+Outcome<GatewaySave> SendGatewayChanges(const Access& access, const GatewayChanges& changes);
+Outcome<Nothing> CreateNewGateway(const Access& access, const QString& name,
+                                  const QString& password);
+
+} // namespace qb

@@ -1,0 +1,67 @@
+#pragma once
+// The symbol windows' work as operations: each opens its own connection from
+// the Access it is given, runs the calls of SymbolCalls.h and hands back what
+// the window shows. No widget and no box inside; failures come back for the
+// window's boxes.
+#include "qb/Access.h"
+#include "qb/Outcome.h"
+#include "qb/RowsRead.h"
+#include "qb/SymbolCalls.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace qb {
+
+// A change done, with its audit record's failure when the record could not
+// be written (the change stands all the same). Failed: the change failed,
+// and nothing was audited.
+struct AuditedChange {
+    std::optional<DbFailure> auditFailure;
+};
+
+// ---------------------------------------------------------------- stocks
+
+// Saves the stock; audited as added, or as modified when the window holds it.
+Outcome<AuditedChange> SaveListedStock(const Access& access, const Stock& stock, bool held);
+Outcome<AuditedChange> RemoveListedStock(const Access& access, const QString& symbol);
+
+// ---------------------------------------------------------------- option series
+
+Outcome<Nothing> StoreOptionSeries(const Access& access, const OptionSeriesValues& series);
+Outcome<AuditedChange> RemoveOptionSeries(const Access& access, const QString& symbol);
+
+// ---------------------------------------------------------------- clearing symbols
+
+enum class MappingChange { Add, Update, Remove };
+// One mapping written in the acting administrator's name; a removal takes
+// the trading symbol alone.
+Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
+                                     const QString& trading, const QString& clearing);
+
+// ---------------------------------------------------------------- short sales
+
+// Each audit record begins with the acting administrator's id. A failing
+// statement ends the operation there: those before it stay done, and
+// nothing is audited.
+Outcome<AuditedChange> GrantShortSales(const Access& access, const QStringList& traders,
+                                       const QString& symbol);
+Outcome<AuditedChange> SetShortSaleRule(const Access& access, const QString& symbol,
+                                        const QString& letter);
+Outcome<AuditedChange> RemoveShortSaleStock(const Access& access, const QString& symbol);
+Outcome<AuditedChange> RestoreShortSaleStock(const Access& access, const QString& symbol);
+
+// ---------------------------------------------------------------- splits, IPOs
+
+// The split procedure's return value: 0 done. The acting administrator and
+// his workstation go with it.
+Outcome<int32_t> RecordStockSplit(const Access& access, StockSplit split);
+
+Outcome<RowsRead<IpoEntry>> ReadIpoEntries(const Access& access);
+struct IpoAdd {
+    int32_t result = 0; // the procedure's; other than 0 refused, and nothing audited
+    std::optional<DbFailure> auditFailure;
+};
+Outcome<IpoAdd> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date);
+
+} // namespace qb

@@ -1,0 +1,288 @@
+#include "qb/SessionOperations.h"
+
+#include "qb/AuditCode.h"
+#include "qb/DbCalls.h"
+#include "qb/VbRuntime.h"
+
+#include <functional>
+
+namespace qb {
+
+namespace {
+
+// The timeout of a log-off's writes, as of the console's other long writes.
+constexpr int kLongWriteTimeout = 600;
+
+constexpr int kCategoryTimeout = 300;
+
+// A session counts when it is logged on and its trader is one of the groups'.
+bool Counted(const WhoIsOnSession& session, const QHash<QString, QString>& groups) {
+    return session.loggedIn.value_or(0) > 0 && groups.contains(Trim(session.traderId));
+}
+
+QStringList FrontEndVersions(const QList<WhoIsOnSession>& sessions,
+                             const QHash<QString, QString>& groups) {
+    QStringList versions;
+    for (const WhoIsOnSession& session : sessions) {
+        if (!Counted(session, groups) || !session.version)
+            continue;
+        const QString text = Trim(*session.version);
+        if (text.startsWith(QStringLiteral("QB")) && !versions.contains(text))
+            versions.append(text);
+    }
+    return versions;
+}
+
+HostUsersRead HostUsersOf(const RowsSoFar<HostUser>& read) {
+    HostUsersRead users{read.rows, std::nullopt};
+    if (read.error)
+        users.failure = DbFailure::Of(*read.error);
+    return users;
+}
+
+} // namespace
+
+// ---- server host management
+
+Outcome<QStringList> ReadServerHosts(const Access& access, const QString& code) {
+    return OnDatabase(access, Db::Current,
+                      [&](ado::Connection& cn) { return HostsOfServerCode(cn, code); });
+}
+
+Outcome<long> CountUsersOnHost(const Access& access, const QString& key, const QString& host) {
+    return OnDatabase(access, Db::Current,
+                      [&](ado::Connection& cn) { return UsersOnHost(cn, key, host); });
+}
+
+Outcome<long> MoveHostUsers(const Access& access, const QString& key, const QString& source,
+                            const QString& target) {
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        Transaction move(cn);
+        const long moved = MoveUsersToHost(cn, key, source, target);
+        InsertAudit(cn, access, AuditServerSettings,
+                    QStringLiteral("Moved ") + QString::number(moved) + QStringLiteral(" users' ") +
+                        key + QStringLiteral(" from ") + source + QStringLiteral(" to ") + target);
+        move.commit();
+        return moved;
+    });
+}
+
+Outcome<QStringList> ReadHostRecipients(const Access& access, bool quoteServer, const QString& host,
+                                        const QDateTime& since) {
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        return HostRecipients(cn, quoteServer, host, since);
+    });
+}
+
+// ---- who is on
+
+TraderOffices ReadTraderOffices(const Access& access) {
+    TraderOffices read;
+    ado::Connection cn;
+    try {
+        cn = access.open(Db::Backup);
+        // A trader returned twice keeps its first office.
+        ReadTraderGroups(cn, access.adminUser,
+                         [&read](const QString& trader, const QString& group) {
+                             if (!read.offices.contains(trader))
+                                 read.offices.insert(trader, group);
+                         });
+    } catch (const std::exception& error) {
+        read.failure = DbFailure::Of(error, cn);
+    }
+    return read;
+}
+
+Outcome<TraderOffices> ReadUserListOffices(const Access& access) {
+    return Outcome<TraderOffices>::Done(ReadTraderOffices(access));
+}
+
+Outcome<HostViewRead> ReadHostView(const Access& access, const HostViewQuery& query) {
+    HostViewRead read;
+    read.offices = ReadTraderOffices(access);
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        read.tovrenta = HostUsersOf(
+            TovrentaHostUsers(cn, query.code, query.host, access.adminUser, query.loggedOnOnly));
+        if (!read.tovrenta.failure)
+            read.quellborne = HostUsersOf(QuellborneHostUsers(
+                cn, query.code, query.host, access.adminUser, query.loggedOnOnly));
+        return read;
+    });
+}
+
+// ---- server settings report
+
+Outcome<QSet<QString>> ReadActiveTraders(const Access& access) {
+    return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
+        QSet<QString> active;
+        for (const WhoIsOnSession& session : WhoIsOnSessions(cn))
+            if (session.loggedIn == 1)
+                active.insert(Trim(session.traderId));
+        return active;
+    });
+}
+
+Outcome<std::vector<ServerSetting>> ReadFirmServers(const Access& access) {
+    return OnDatabase(access, Db::Backup,
+                      [&](ado::Connection& cn) { return FirmServers(cn, access.adminUser); });
+}
+
+Outcome<ServerSettingMoved> MoveServerSetting(const Access& access, const ServerSettingMove& move) {
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        {
+            // A row's three keys are written together or not at all.
+            Transaction writes(cn);
+            const std::pair<const char*, QString> values[] = {
+                {"SRV_Ip_", move.address},
+                {"SRV_Port_", move.port},
+                {"SRV_SSL_", QString::number(move.ssl)}};
+            for (const auto& [prefix, value] : values)
+                UpdateTraderSetting(cn, move.trader, QString::fromLatin1(prefix) + move.key, value);
+            writes.commit();
+        }
+        ServerSettingMoved moved;
+        try {
+            InsertAudit(cn, access, AuditServerSettings, move.details);
+        } catch (const std::exception& error) {
+            moved.auditFailure = DbFailure::Of(error, cn);
+        }
+        return moved;
+    });
+}
+
+// ---- log-off
+
+Outcome<LogoffHosts> ReadLogoffHosts(const Access& access) {
+    LogoffHosts hosts;
+    ado::Connection cn;
+    try {
+        cn = access.open(Db::Current);
+        hosts.quoteServers = HostsOfServerCodes(cn, QStringLiteral("QSL"), QStringLiteral("QSR"));
+        hosts.executors = HostsOfServerCodes(cn, QStringLiteral("EXL"), QStringLiteral("EXR"));
+    } catch (const std::exception& error) {
+        hosts.failure = DbFailure::Of(error, cn);
+    }
+    return Outcome<LogoffHosts>::Done(hosts);
+}
+
+Outcome<OfficeLogins> MarkOfficeLoggedOff(const Access& access, const QString& accountCode) {
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        OfficeLogins logins;
+        try {
+            cn.setCommandTimeout(kLongWriteTimeout);
+            ClearOfficeLogins(cn, accountCode);
+        } catch (const std::exception& error) {
+            logins.markFailure = DbFailure::Of(error, cn);
+        }
+        logins.traderIds = OfficeTraderIds(cn, accountCode);
+        return logins;
+    });
+}
+
+Outcome<LogoffWritten> RunLogoffWrites(const Access& access, const LogoffWrites& writes) {
+    LogoffWritten written;
+    ado::Connection cn;
+    std::optional<DbFailure> unopened; // every write fails with it
+    try {
+        cn = access.open(Db::Current);
+        cn.setCommandTimeout(kLongWriteTimeout);
+    } catch (const std::exception& error) {
+        unopened = DbFailure::Of(error);
+    }
+    auto attempt = [&](const std::function<void()>& write) {
+        if (unopened) {
+            written.failures.append(*unopened);
+            return false;
+        }
+        try {
+            write();
+            return true;
+        } catch (const std::exception& error) {
+            written.failures.append(DbFailure::Of(error, cn));
+            return false;
+        }
+    };
+    auto audit = [&](const QString& details) {
+        attempt([&] { InsertAudit(cn, access, AuditLogoff, details); });
+    };
+    for (const QString& details : writes.auditsBefore)
+        audit(details);
+    for (int frontEnd : writes.frontEnds)
+        for (auto* procedure : {&UpdateLogon, &LogOffMultiAccount})
+            if (!attempt([&] { procedure(cn, writes.traderList, frontEnd); }))
+                written.procedureFailed = true;
+    for (const QString& details : writes.auditsAfter)
+        audit(details);
+    return Outcome<LogoffWritten>::Done(written);
+}
+
+// ---- messages
+
+Outcome<MessageWindowLoad> ReadMessageWindow(const Access& access) {
+    MessageWindowLoad load;
+    const Outcome<ObjectRights> rights = ReadFormObjects(access, QStringLiteral("frmMessage"));
+    if (rights.isDone())
+        load.rights = rights.value();
+    else
+        load.rightsFailure = rights.failure();
+    ado::Connection cn;
+    auto failure = [&cn](const std::exception& error) { return DbFailure::Of(error, cn); };
+    try {
+        cn = access.open(Db::Backup);
+        load.categories = AdminMessageCategories(cn);
+    } catch (const std::exception& error) {
+        load.categoriesFailure = failure(error);
+        return Outcome<MessageWindowLoad>::Done(load);
+    }
+    try {
+        ReadTraderGroups(
+            cn, access.adminUser, [&load](const QString& trader, const QString& group) {
+                if (load.groups.contains(trader))
+                    throw RuntimeError(
+                        vbErrDuplicateKey,
+                        QStringLiteral("This key is already associated with an element "
+                                       "of this collection"));
+                load.groups.insert(trader, group);
+            });
+    } catch (const std::exception& error) {
+        load.groupsFailure = failure(error);
+    }
+    try {
+        load.versions = FrontEndVersions(WhoIsOnSessions(cn), load.groups);
+    } catch (const std::exception& error) {
+        load.versionsFailure = failure(error);
+    }
+    return Outcome<MessageWindowLoad>::Done(load);
+}
+
+QString UsersOfVersion(const QList<WhoIsOnSession>& sessions, const QHash<QString, QString>& groups,
+                       const QString& version) {
+    // A trader logged on more than once with this version is named once.
+    QString users;
+    QSet<QString> named;
+    for (const WhoIsOnSession& session : sessions) {
+        if (!Counted(session, groups) || !session.version || Trim(*session.version) != version)
+            continue;
+        const QString trader = Trim(session.traderId);
+        if (!named.contains(trader)) {
+            named.insert(trader);
+            users += trader + u'|';
+        }
+    }
+    return users;
+}
+
+Outcome<QString> ReadUsersOfVersion(const Access& access, const QHash<QString, QString>& groups,
+                                    const QString& version) {
+    return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
+        return UsersOfVersion(WhoIsOnSessions(cn), groups, version);
+    });
+}
+
+Outcome<QStringList> ReadCategoryRecipients(const Access& access, int category) {
+    return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
+        return CategoryRecipients(cn, category, access.adminUser, kCategoryTimeout);
+    });
+}
+
+} // namespace qb

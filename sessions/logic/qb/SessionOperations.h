@@ -1,0 +1,146 @@
+#pragma once
+// The sessions windows' work on the databases, each an operation on
+// connections of its own: typed input, a typed outcome, nothing shown.
+#include "qb/Access.h"
+#include "qb/Outcome.h"
+#include "qb/SessionCalls.h"
+#include "qb/UAPerms.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace qb {
+
+// ---- server host management
+
+// The hosts of one server code.
+Outcome<QStringList> ReadServerHosts(const Access& access, const QString& code);
+// How many traders' configuration key points at the host.
+Outcome<long> CountUsersOnHost(const Access& access, const QString& key, const QString& host);
+// Every such trader moved to the target host with its audit record, in one
+// transaction; answers how many moved.
+Outcome<long> MoveHostUsers(const Access& access, const QString& key, const QString& source,
+                            const QString& target);
+// The traders a message to a quote server (or executor) host reaches.
+Outcome<QStringList> ReadHostRecipients(const Access& access, bool quoteServer, const QString& host,
+                                        const QDateTime& since);
+
+// ---- who is on
+
+// The administrator's traders with their office (UAd_LoadAllGroups), the
+// first office of a trader returned twice; with the failure that ended the
+// read, the rows before it kept.
+struct TraderOffices {
+    QHash<QString, QString> offices;
+    std::optional<DbFailure> failure;
+};
+TraderOffices ReadTraderOffices(const Access& access);
+Outcome<TraderOffices> ReadUserListOffices(const Access& access);
+
+// The host view's two lists, read after the offices; each with the failure
+// that ended it, the rows before it kept.
+struct HostUsersRead {
+    QList<HostUser> rows;
+    std::optional<DbFailure> failure;
+};
+struct HostViewRead {
+    TraderOffices offices;
+    HostUsersRead tovrenta;
+    HostUsersRead quellborne; // not read after a failure of the first
+};
+struct HostViewQuery {
+    QString code;
+    QString host;
+    bool loggedOnOnly = false;
+};
+Outcome<HostViewRead> ReadHostView(const Access& access, const HostViewQuery& query);
+
+// ---- server settings report
+
+// The traders logged on now (LoggedIn 1), trimmed.
+Outcome<QSet<QString>> ReadActiveTraders(const Access& access);
+Outcome<std::vector<ServerSetting>> ReadFirmServers(const Access& access);
+// One checked row of a move: the trader's three keys of a server type
+// written together, then the move's audit record.
+struct ServerSettingMove {
+    QString trader;
+    QString key; // the server type's key: Quote, Order, ...
+    QString address;
+    QString port;
+    int ssl = 0;
+    QString details; // of the audit record
+};
+struct ServerSettingMoved {
+    std::optional<DbFailure> auditFailure; // the keys are written all the same
+};
+Outcome<ServerSettingMoved> MoveServerSetting(const Access& access, const ServerSettingMove& move);
+
+// ---- log-off
+
+// The log-off window's host lists; a failure ends the reads, the lists read
+// before it kept.
+struct LogoffHosts {
+    QStringList quoteServers;
+    QStringList executors;
+    std::optional<DbFailure> failure;
+};
+Outcome<LogoffHosts> ReadLogoffHosts(const Access& access);
+
+// An office's traders marked logged off, then its trader ids read (trimmed,
+// in id order; a blank id as an empty text). Failed: the read failed.
+struct OfficeLogins {
+    std::optional<DbFailure> markFailure; // the log-off goes on after it
+    QStringList traderIds;
+};
+Outcome<OfficeLogins> MarkOfficeLoggedOff(const Access& access, const QString& accountCode);
+
+// The writes that end a log-off, each run even when one before it failed:
+// the audit records of `auditsBefore`, the two log-off procedures for each
+// front-end code in turn, then the audit records of `auditsAfter`.
+struct LogoffWrites {
+    QStringList auditsBefore;
+    QString traderList; // ids joined by ","
+    QList<int> frontEnds;
+    QStringList auditsAfter;
+};
+struct LogoffWritten {
+    QList<DbFailure> failures; // in the order they came
+    bool procedureFailed = false;
+};
+Outcome<LogoffWritten> RunLogoffWrites(const Access& access, const LogoffWrites& writes);
+
+// ---- messages
+
+// The message window's opening, read in this order: its rights, the message
+// categories, the traders' groups and the logged-on front-end versions. A
+// failure of the categories ends it; one of the groups keeps the traders
+// read before it (a trader that comes twice fails too).
+struct MessageWindowLoad {
+    ObjectRights rights;
+    std::optional<DbFailure> rightsFailure;
+    QList<MessageCategory> categories;
+    std::optional<DbFailure> categoriesFailure;
+    QHash<QString, QString> groups; // trader id as returned -> group
+    std::optional<DbFailure> groupsFailure;
+    QStringList versions; // the distinct "QB" versions, trimmed
+    std::optional<DbFailure> versionsFailure;
+};
+Outcome<MessageWindowLoad> ReadMessageWindow(const Access& access);
+
+// The trimmed ids of the logged-on users of the groups' traders whose front
+// end has exactly that version, each once, in the order of the rows, each
+// followed by "|".
+QString UsersOfVersion(const QList<WhoIsOnSession>& sessions, const QHash<QString, QString>& groups,
+                       const QString& version);
+Outcome<QString> ReadUsersOfVersion(const Access& access, const QHash<QString, QString>& groups,
+                                    const QString& version);
+// The users of a message category.
+Outcome<QStringList> ReadCategoryRecipients(const Access& access, int category);
+
+} // namespace qb

@@ -1,0 +1,176 @@
+// What a call's first flush may hold, and calls sent together in one.
+#include "Failure.h"
+#include "ado/Ado.h"
+#include "qbtest/TestDatabase.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace ado;
+
+namespace {
+
+class Flushing : public qbtest::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        db().exec("insert into CommonData values ('K1', 'v1'), ('K2', 'v2')");
+        db().exec("create table qb_t_saves (n integer)");
+    }
+    long saved() {
+        return db().connect().execute("select count(*) from qb_t_saves").field(0).toInt();
+    }
+    static QStringList keys(Recordset& rs) {
+        QStringList values;
+        for (; !rs.eof(); rs.moveNext())
+            values << rs.field(0).text();
+        return values;
+    }
+};
+
+Deferred<QStringList> valuesOf(Batch& batch, const QString& like) {
+    return {batch.execute("select UserValue from CommonData where qb_like(UserKey, ?) order by 1",
+                          {like}),
+            [](Recordset& rs) {
+                QStringList values;
+                for (; !rs.eof(); rs.moveNext())
+                    values << rs.field(0).text();
+                return values;
+            }};
+}
+
+} // namespace
+
+TEST_F(Flushing, CallsComeBackInOrderAndAFailureEndsOnlyItsOwn) {
+    Command convention(cn());
+    convention.setCommandText("qb_test_Convention");
+    convention.setCommandType(adCmdStoredProc);
+    convention.addParameter("@Key", adVarChar, adParamInput, 30, "K1");
+    convention.addParameter("@Factor", adInteger, adParamInput, 0, 2);
+    Parameter counter = convention.addParameter("@Counter", adInteger, adParamInputOutput, 0, 5);
+    convention.addParameter("@RETURN_VALUE", adInteger, adParamReturnValue);
+
+    Batch batch(cn());
+    Queued read = batch.execute(
+        "select UserKey from CommonData where qb_like(UserKey, ?) order by 1", {QString("K%")});
+    Queued written = batch.execute("insert into qb_t_saves values (1)");
+    Queued failed = batch.execute("select 1 / (n - 2) from generate_series(1, 3) n");
+    Queued cursors = batch.execute(convention);
+    Queued after = batch.call("qb_test_Convention", {QString("K2"), 1, 0});
+    Queued writtenAfter = batch.execute("insert into qb_t_saves values (2)");
+    EXPECT_FALSE(read.ran());
+    EXPECT_EQ(failure([&] { read.recordset(); }).number(), err::ObjectClosed);
+    EXPECT_EQ(batch.size(), 6);
+    batch.run();
+    EXPECT_EQ(batch.size(), 0);
+
+    Recordset rs = read.recordset();
+    EXPECT_EQ(keys(rs), (QStringList{"K1", "K2"}));
+    EXPECT_EQ(written.recordsAffected(), 1);
+    EXPECT_FALSE(written.recordset().isOpen());
+    ASSERT_TRUE(failed.failure());
+    const auto e = failure([&] { failed.recordset(); });
+    EXPECT_EQ(e.number(), err::ErrorsInCommand);
+    EXPECT_TRUE(e.description().contains("division by zero"));
+    ASSERT_EQ(cn().errors().size(), 1); // the failure's, as reading it says
+    EXPECT_EQ(cn().errors()[0].sqlState, "22012");
+    EXPECT_EQ(LastFailureErrors().size(), 1);
+
+    EXPECT_EQ(counter.value(), 6); // the command's outputs
+    EXPECT_EQ(convention.returnValue(), 0);
+    rs = cursors.recordset();
+    EXPECT_EQ(rs["UserValue"].text(), "v1");
+    EXPECT_EQ(rs.nextRecordset().recordCount(), 3);
+    EXPECT_EQ(after.recordset()["UserValue"].text(), "v2");
+    EXPECT_EQ(saved(), 2); // each write stands on its own
+
+    // Typed calls written for batches, together and alone.
+    Batch typed(cn());
+    const Deferred<QStringList> one = valuesOf(typed, "K1");
+    const Deferred<QStringList> all = valuesOf(typed, "K%");
+    typed.run();
+    EXPECT_EQ(one.get(), QStringList{"v1"});
+    EXPECT_EQ(all.get(), (QStringList{"v1", "v2"}));
+    EXPECT_EQ(RunAlone(cn(), [](Batch& b) { return valuesOf(b, "K2"); }), QStringList{"v2"});
+    Batch none(cn());
+    none.run(); // nothing queued: nothing sent
+}
+
+TEST_F(Flushing, InTheConnectionsTransactionAFailureEndsTheCallsAfterIt) {
+    cn().beginTrans();
+    Batch batch(cn());
+    Queued first = batch.execute("insert into qb_t_saves values (1)");
+    Queued failed = batch.execute("select 1 / 0");
+    Queued after = batch.execute("insert into qb_t_saves values (2)");
+    batch.run();
+    EXPECT_FALSE(first.failure());
+    EXPECT_TRUE(failed.failure());
+    EXPECT_EQ(failure([&] { after.recordset(); }).number(), err::ErrorsInCommand);
+    EXPECT_TRUE(failure([&] { cn().commitTrans(); }).description().contains("rolled back"));
+    EXPECT_EQ(saved(), 0);
+}
+
+TEST_F(Flushing, ABatchRunsOnTheThreadThatOwnsItsConnection) {
+    QStringList values;
+    std::thread worker([&] {
+        Connection own = cn().twin();
+        own.open();
+        Batch batch(own);
+        const Deferred<QStringList> all = valuesOf(batch, "K%");
+        batch.run();
+        values = all.get();
+    });
+    worker.join();
+    EXPECT_EQ(values, (QStringList{"v1", "v2"}));
+}
+
+// A procedure whose results were seen without cursors ends its transaction in
+// the call's own flush. Recreated with cursors, its next call still gives
+// their rows; one that writes says that it was done and its rows were lost.
+TEST_F(Flushing, AProcedureThatReturnsCursorsSinceItsLastCallLosesNoRows) {
+    db().exec("create function qb_t_shape(n integer, out return_value integer) language sql "
+              "as $$ select n $$");
+    EXPECT_EQ(cn().call("qb_t_shape", {1}).state(), adStateClosed);
+    cn().call("qb_t_shape", {1}); // known now
+    db().exec("drop function qb_t_shape(integer)");
+    db().exec("create function qb_t_shape(n integer, out return_value integer, "
+              "out rs refcursor) language plpgsql as $$ begin "
+              "open rs for select g from generate_series(1, n) g; return_value := n; end $$");
+    EXPECT_EQ(cn().call("qb_t_shape", {3}).recordCount(), 3);
+    EXPECT_EQ(cn().call("qb_t_shape", {2}).recordCount(), 2); // learned again
+
+    db().exec("create function qb_t_writer(n integer) returns void language sql "
+              "as $$ insert into qb_t_saves values (n) $$");
+    cn().call("qb_t_writer", {1});
+    db().exec("drop function qb_t_writer(integer)");
+    db().exec("create function qb_t_writer(n integer, out return_value integer, out rs refcursor) "
+              "language plpgsql as $$ begin insert into qb_t_saves values (n); "
+              "open rs for select n; return_value := 0; end $$");
+    const auto e = failure([&] { cn().call("qb_t_writer", {2}); });
+    EXPECT_EQ(e.number(), err::ErrorsInCommand);
+    EXPECT_EQ(e.description(),
+              "Procedure qb_t_writer was done, but the result sets it returns now could not be "
+              "read");
+    EXPECT_EQ(saved(), 2); // done once
+    EXPECT_EQ(cn().call("qb_t_writer", {3}).recordCount(), 1);
+}
+
+// Outputs the procedure does not have are refused after it ran: its work is
+// undone, whether it was called before or not.
+TEST_F(Flushing, ARefusedResultUndoesTheProcedure) {
+    db().exec("create function qb_t_noout(n integer, out return_value integer) language plpgsql "
+              "as $$ begin insert into qb_t_saves values (n); return_value := 0; end $$");
+    for (int run = 0; run < 2; ++run) {
+        Command cmd(cn());
+        cmd.setCommandText("qb_t_noout");
+        cmd.setCommandType(adCmdStoredProc);
+        cmd.addParameter("@n", adInteger, adParamInput, 0, run);
+        cmd.addParameter("@Missing", adInteger, adParamOutput);
+        const auto e = failure([&] { cmd.execute(nullptr, adExecuteNoRecords); });
+        EXPECT_TRUE(e.description().contains("has no output parameter")) << run;
+    }
+    EXPECT_EQ(saved(), 0);
+    cn().call("qb_t_noout", {7});
+    EXPECT_EQ(saved(), 1);
+}

@@ -1,0 +1,57 @@
+#include "qb/WebOperations.h"
+
+#include "qb/DbCalls.h"
+#include "qb/WebCalls.h"
+
+namespace qb {
+
+Outcome<WebPermissionsRead> ReadWebPermissions(const Access& access) {
+    WebPermissionsRead read;
+    ado::Connection cn;
+    try {
+        cn = access.open(Db::Web);
+    } catch (const std::exception& error) {
+        read.openFailure = DbFailure::Of(error);
+    }
+    // Unopened, LoadAll runs each load on the closed connection: each fails.
+    read.loadFailures = read.model.LoadAll(cn);
+    try {
+        read.tree = BuildIndexedWebTree(read.model);
+    } catch (const std::exception& error) {
+        read.treeFailure = DbFailure::Of(error);
+    }
+    return Outcome<WebPermissionsRead>::Done(std::move(read));
+}
+
+Outcome<Nothing> SaveWebUsers(const Access& access, const WebUsersSave& save) {
+    return OnDatabase(access, Db::Web, [&](ado::Connection& cn) {
+        Transaction transaction(cn);
+        for (const QString& id : save.deleted)
+            CallDeleteUser(cn, id);
+        for (const WebUser& record : save.created)
+            CallCreateUser(cn, record);
+        for (const auto& [id, groups] : save.groups)
+            for (const QString& group : groups)
+                CallCreateMapUserGroup(cn, id, group);
+        transaction.commit();
+    });
+}
+
+Outcome<Nothing> CreateWebGroup(const Access& access, const QString& name,
+                                const QString& description, const QString& parent) {
+    return OnDatabase(access, Db::Web,
+                      [&](ado::Connection& cn) { CallCreateGroup(cn, name, description, parent); });
+}
+
+Outcome<Nothing> UpdateWebGroup(const Access& access, const QString& name, const QString& newName,
+                                const QString& description, const QString& parent) {
+    return OnDatabase(access, Db::Web, [&](ado::Connection& cn) {
+        CallUpdateGroup(cn, name, newName, description, parent);
+    });
+}
+
+Outcome<Nothing> DeleteWebGroup(const Access& access, const QString& name) {
+    return OnDatabase(access, Db::Web, [&](ado::Connection& cn) { CallDeleteGroup(cn, name); });
+}
+
+} // namespace qb

@@ -1,0 +1,45 @@
+#pragma once
+// The web permission screens' work, each an operation on a connection of its
+// own to the web permissions database: the manager's load of the model and
+// its tree, and the editor's writes.
+#include "qb/Access.h"
+#include "qb/Outcome.h"
+#include "qb/WebPermissionModel.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qb {
+
+// The manager's load: the dictionaries read afresh and the tree built from
+// them, with every failure in the order its box comes.
+struct WebPermissionsRead {
+    WebPermissionModel model;
+    std::optional<DbFailure> openFailure; // the web database could not be opened
+    QList<DbFailure> loadFailures;        // each ended one load ("Wrong")
+    IndexedWebTree tree;
+    std::optional<DbFailure> treeFailure; // no tree ("Wrong"), "ROOT" missing included
+};
+Outcome<WebPermissionsRead> ReadWebPermissions(const Access& access);
+
+// A save of web users in one transaction: the users deleted first (an
+// update's delete), then each record created and each user's groups mapped.
+struct WebUsersSave {
+    QStringList deleted;
+    QList<WebUser> created;
+    QList<QPair<QString, QStringList>> groups; // user id, its groups in order
+};
+Outcome<Nothing> SaveWebUsers(const Access& access, const WebUsersSave& save);
+
+// The group calls, one each.
+Outcome<Nothing> CreateWebGroup(const Access& access, const QString& name,
+                                const QString& description, const QString& parent);
+// newName null: the group keeps its name.
+Outcome<Nothing> UpdateWebGroup(const Access& access, const QString& name, const QString& newName,
+                                const QString& description, const QString& parent);
+Outcome<Nothing> DeleteWebGroup(const Access& access, const QString& name);
+
+} // namespace qb
