@@ -97,11 +97,16 @@ template <typename F> double timed(F&& f) {
     return clock.nsecsElapsed() / 1e6;
 }
 
+// Sleeps between two looks, as the console's own event loop does: a wait that
+// spins takes the processor from the load it waits for. (processEvents with a
+// time limit drops WaitForMoreEvents and spins.)
 void waitFor(const std::function<bool()>& condition) {
+    QTimer look;
+    look.start(5);
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (clock.elapsed() > 120000) {
             std::fprintf(stderr, "timed out\n");
             std::exit(1);
@@ -179,7 +184,8 @@ int main(int argc, char** argv) {
             return main && main->isVisible() && qb::async::Idle() && !qb::TraderListLoading();
         });
     });
-    std::printf("%ld traders, %ld of them matching the prefix\n", traders, matching);
+    std::printf("%ld traders, %ld of them matching the prefix; load average %s\n", traders,
+                matching, bench::loadAverage().c_str());
     report(QStringLiteral("login with %1 traders until the console takes input with the list in "
                           "place")
                .arg(traders),

@@ -10,7 +10,17 @@
 //     work plus one per target round trip;
 //   - the time the GUI thread waited (its stalls, less its own processor
 //     time in them), against the target round trips' time, and its longest
-//     stall.
+//     stall;
+//   - the round trips and the time until the database went quiet as ratios
+//     to a baseline measured right after in the same process: the action's
+//     work statements replayed one by one through libpq with their values
+//     (in a transaction rolled back, so nothing is written twice).
+//
+// The actions run twice, each pass in a process of its own (the console logs
+// in once per process): "before" with the data layer sending every statement
+// in a flush of its own and a batch's calls one after another
+// (ado::SetEachStatementAlone), "after" as the console runs; the last lines
+// set the two side by side.
 //
 // Run through bench/run.sh, or by hand against a cluster loaded with
 // scripts/db.sh templates:
@@ -39,6 +49,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +57,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 namespace {
@@ -254,8 +266,17 @@ struct Measured {
     bench::LatencyProxy::Counts counts;
     long work = 0;
     double waitedMs = 0, longestMs = 0, ms = 0;
+    double busyMs = 0; // from the user's act to the last traffic
     bool finished = false;
-    std::vector<std::string> texts;
+    std::vector<bench::LatencyProxy::Sent> sent;
+};
+
+// The baseline: the action's work statements (not its wrapping), each sent
+// alone through libpq as a plain client sends them, with the same values,
+// in one transaction rolled back at the end so that nothing is written twice.
+struct Raw {
+    long roundTrips = 0;
+    double ms = 0;
 };
 
 bool isWrapping(const std::string& text) {
@@ -264,6 +285,69 @@ bool isWrapping(const std::string& text) {
         if (t.startsWith(QLatin1String(word)))
             return true;
     return t.isEmpty();
+}
+
+void rawExec(PGconn* pg, const char* sql) {
+    PQclear(PQexec(pg, sql));
+}
+
+// Plain libpq connections through the proxy, one per database, each in a
+// transaction that the end of the replay rolls back.
+class RawClients {
+public:
+    ~RawClients() {
+        for (auto& [name, pg] : clients_)
+            PQfinish(pg);
+    }
+    PGconn* of(const std::string& database) {
+        PGconn*& pg = clients_[database];
+        if (!pg)
+            pg = bench::connect(QString::fromStdString(database));
+        return pg;
+    }
+    void begin() {
+        for (auto& [name, pg] : clients_)
+            rawExec(pg, "BEGIN");
+    }
+    void rollBack() {
+        for (auto& [name, pg] : clients_)
+            rawExec(pg, "ROLLBACK");
+    }
+
+private:
+    std::map<std::string, PGconn*> clients_;
+};
+
+Raw replay(bench::LatencyProxy& proxy, RawClients& clients,
+           const std::vector<bench::LatencyProxy::Sent>& sent) {
+    for (const auto& s : sent) // connected before the clock runs
+        if (!isWrapping(s.text))
+            clients.of(s.database);
+    clients.begin();
+    Raw raw;
+    for (const auto& s : sent) {
+        if (isWrapping(s.text))
+            continue;
+        PGconn* pg = clients.of(s.database);
+        std::vector<const char*> values;
+        for (const auto& v : s.values)
+            values.push_back(v ? v->c_str() : nullptr);
+        const long before = proxy.counts().roundTrips;
+        QElapsedTimer clock;
+        clock.start();
+        PGresult* r = PQexecParams(pg, s.text.c_str(), int(values.size()), nullptr, values.data(),
+                                   nullptr, nullptr, 0);
+        raw.ms += clock.nsecsElapsed() / 1e6;
+        raw.roundTrips += proxy.counts().roundTrips - before;
+        const ExecStatusType status = PQresultStatus(r);
+        PQclear(r);
+        if (status == PGRES_FATAL_ERROR) { // a cursor of the console's own, say: go on
+            rawExec(pg, "ROLLBACK");
+            rawExec(pg, "BEGIN");
+        }
+    }
+    clients.rollBack();
+    return raw;
 }
 
 // Runs the event loop until `done` holds and the proxy has been quiet a while.
@@ -284,7 +368,7 @@ Measured measure(bench::LatencyProxy& proxy, const Action& action) {
     settle(proxy, {});
     Measured m;
     const bench::LatencyProxy::Counts before = proxy.counts();
-    proxy.takeTexts();
+    proxy.takeSent();
     StallMeter meter;
     meter.start();
     const qint64 cpuBefore = bench::threadCpuNs();
@@ -303,10 +387,11 @@ Measured measure(bench::LatencyProxy& proxy, const Action& action) {
         }
         return doneMs >= 0;
     });
+    m.busyMs = std::max(0.0, double(clock.elapsed() - proxy.quietFor().count()));
     m.counts = proxy.counts() - before;
-    m.texts = proxy.takeTexts();
-    for (const std::string& t : m.texts)
-        m.work += isWrapping(t) ? 0 : 1;
+    m.sent = proxy.takeSent();
+    for (const auto& s : m.sent)
+        m.work += isWrapping(s.text) ? 0 : 1;
     m.waitedMs = std::max(0.0, meter.totalMs() - cpuMs);
     m.longestMs = meter.longestMs();
     m.ms = doneMs;
@@ -317,13 +402,15 @@ const char* verdict(double value, double target) {
     return value <= target ? "ok" : "slow";
 }
 
-} // namespace
+double ratio(double ours, double base) {
+    return base > 0 ? ours / base : 0;
+}
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    const bool texts = argc > 1 && QByteArray(argv[1]) == "--texts";
-    std::printf("load: %s\n", bench::loadAverage().c_str());
+// One pass over the actions in this process, the data layer sending its
+// statements as `pass` says. Prints each action's figures and one "FIGURES"
+// line for the run that compares the passes.
+int runPass(const QString& pass, bool texts) {
+    std::printf("%s pass, load: %s\n", qPrintable(pass), bench::loadAverage().c_str());
 
     // Every connection of the console, the test databases' set-up included,
     // goes through the proxy; the delay starts with the first action.
@@ -335,12 +422,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the demo console could not start\n");
         return 1;
     }
+    RawClients raw;
     SavingDialogs dialogs;
+    ado::SetEachStatementAlone(pass == QLatin1String("before"));
     proxy.setDelay(kOneWayMs);
 
     int failed = 0;
     for (const Action& action : actions()) {
         const Measured m = measure(proxy, action);
+        const Raw base = replay(proxy, raw, m.sent);
         const long rt = m.counts.roundTrips;
         const long statementTarget = m.work + action.targetRoundTrips;
         const double waitTarget = double(action.targetRoundTrips) * kRoundTripMs;
@@ -348,19 +438,108 @@ int main(int argc, char** argv) {
                     m.finished ? "done" : "NOT DONE within two minutes", m.ms,
                     m.counts.connections);
         if (texts)
-            for (const std::string& t : m.texts)
-                std::printf("    | %s\n",
-                            QString::fromStdString(t).simplified().left(150).toUtf8().constData());
-        std::printf("RESULT wan %s: %ld round trips (target %d) %s, %ld statements (%ld work, "
-                    "target %ld) %s, GUI waited %.0f ms (target %.0f) %s, longest stall %.0f ms\n",
-                    action.name, rt, action.targetRoundTrips, verdict(rt, action.targetRoundTrips),
+            for (const auto& s : m.sent)
+                std::printf(
+                    "    | c%d/%ld %s\n", s.connection, s.turn,
+                    QString::fromStdString(s.text).simplified().left(150).toUtf8().constData());
+        std::printf("RESULT wan %s %s: %ld round trips (target %d) %s, %.2fx raw; %ld statements "
+                    "(%ld work, target %ld) %s; GUI waited %.0f ms (target %.0f) %s, longest stall "
+                    "%.0f ms; database busy %.0f ms, %.2fx raw (raw: the %ld work statements alone "
+                    "through libpq, %ld round trips, %.0f ms)\n",
+                    qPrintable(pass), action.name, rt, action.targetRoundTrips,
+                    verdict(rt, action.targetRoundTrips), ratio(rt, base.roundTrips),
                     m.counts.statements, m.work, statementTarget,
                     verdict(m.counts.statements, statementTarget), m.waitedMs, waitTarget,
-                    verdict(m.waitedMs, waitTarget), m.longestMs);
+                    verdict(m.waitedMs, waitTarget), m.longestMs, m.busyMs,
+                    ratio(m.busyMs, base.ms), m.work, base.roundTrips, base.ms);
+        std::printf("FIGURES|%s|%ld|%d|%.0f|%.0f|%ld|%.0f\n", action.name, rt,
+                    action.targetRoundTrips, m.waitedMs, m.busyMs, base.roundTrips, base.ms);
         std::fflush(stdout);
         failed += m.finished ? 0 : 1;
     }
     proxy.setDelay(0);
-    std::printf("load: %s\n", bench::loadAverage().c_str());
+    ado::SetEachStatementAlone(false);
+    std::printf("%s pass, load: %s\n", qPrintable(pass), bench::loadAverage().c_str());
     return failed ? 1 : 0;
+}
+
+struct PassFigures {
+    long roundTrips = 0, rawRoundTrips = 0;
+    int target = 0;
+    double waitedMs = 0, busyMs = 0, rawMs = 0;
+};
+
+// Runs one pass in a process of its own (the console logs in once per
+// process), echoing its output; returns its figures by action, in order.
+std::vector<std::pair<QString, PassFigures>> runChild(const QString& pass,
+                                                      const QStringList& args) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList(args)
+                                                             << QStringLiteral("--pass") << pass);
+    std::vector<std::pair<QString, PassFigures>> figures;
+    QByteArray pending;
+    auto take = [&] {
+        pending += child.readAllStandardOutput();
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
+            const QByteArray line = pending.left(end);
+            if (!line.startsWith("FIGURES|")) {
+                std::printf("%s\n", line.constData());
+                continue;
+            }
+            const QList<QByteArray> f = line.split('|');
+            if (f.size() < 8)
+                continue;
+            figures.push_back({QString::fromUtf8(f[1]),
+                               {f[2].toLong(), f[6].toLong(), f[3].toInt(), f[4].toDouble(),
+                                f[5].toDouble(), f[7].toDouble()}});
+        }
+        std::fflush(stdout);
+    };
+    while (!child.waitForFinished(200))
+        take();
+    take();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        std::printf("RESULT wan %s pass: failed (exit %d)\n", qPrintable(pass), child.exitCode());
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList args;
+    QString pass;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--pass" && i + 1 < argc)
+            pass = QString::fromLatin1(argv[++i]);
+        else
+            args << QString::fromLocal8Bit(argv[i]);
+    }
+    if (!pass.isEmpty()) {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        return runPass(pass, args.contains(QStringLiteral("--texts")));
+    }
+
+    // Before: the data layer sends each statement in a flush of its own and
+    // a batch's calls one after another. After: as the console runs.
+    QCoreApplication app(argc, argv);
+    const auto before = runChild(QStringLiteral("before"), args);
+    const auto after = runChild(QStringLiteral("after"), args);
+    std::printf("load: %s\n", bench::loadAverage().c_str());
+    for (const auto& [name, a] : after) {
+        PassFigures b;
+        for (const auto& [beforeName, figures] : before)
+            if (beforeName == name)
+                b = figures;
+        std::printf("RESULT wan %s, before -> after: %ld -> %ld round trips (target %d) %s, "
+                    "%.2fx -> %.2fx raw; GUI waited %.0f -> %.0f ms; database busy %.0f -> %.0f "
+                    "ms, %.2fx -> %.2fx raw\n",
+                    qPrintable(name), b.roundTrips, a.roundTrips, a.target,
+                    verdict(a.roundTrips, a.target), ratio(b.roundTrips, b.rawRoundTrips),
+                    ratio(a.roundTrips, a.rawRoundTrips), b.waitedMs, a.waitedMs, b.busyMs,
+                    a.busyMs, ratio(b.busyMs, b.rawMs), ratio(a.busyMs, a.rawMs));
+    }
+    std::fflush(stdout);
+    return before.empty() || after.size() != before.size() ? 1 : 0;
 }

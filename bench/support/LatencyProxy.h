@@ -4,7 +4,7 @@
 // through it: round trips (the turns in which a client sent and then waited
 // for the server's answer, per connection, plus one for each new connection's
 // handshake, which it also delays), statements (the protocol's Query and
-// Execute messages) and the texts sent. Benchmarks point the console's
+// Execute messages) and the statements sent with their values. Benchmarks point the console's
 // connection strings at port().
 #include <arpa/inet.h>
 #include <atomic>
@@ -17,6 +17,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -76,11 +77,20 @@ public:
         return std::chrono::duration_cast<std::chrono::milliseconds>(
             Clock::now().time_since_epoch() - std::chrono::nanoseconds(lastTraffic_.load()));
     }
-    // The texts sent since the last call (simple queries and parsed statements).
-    std::vector<std::string> takeTexts() {
+    // A statement as it went: on which connection, in which of its round
+    // trips, its text and its bound values.
+    struct Sent {
+        int connection = 0;
+        long turn = 0;
+        std::string database; // as the connection's startup named it
+        std::string text;
+        std::vector<std::optional<std::string>> values;
+    };
+    // The statements sent since the last call (simple queries and executed ones).
+    std::vector<Sent> takeSent() {
         std::lock_guard guard(lock_);
-        std::vector<std::string> out;
-        out.swap(texts_);
+        std::vector<Sent> out;
+        out.swap(sent_);
         return out;
     }
 
@@ -114,6 +124,7 @@ private:
     struct Parser {
         std::string buffer;
         bool started = false;
+        std::string database;
         template <typename OnMessage> void feed(const std::string& bytes, OnMessage&& on) {
             buffer += bytes;
             for (;;) {
@@ -124,6 +135,16 @@ private:
                     const uint32_t code = be32(buffer.data() + 4);
                     if (buffer.size() < len)
                         return;
+                    // The startup's parameters: name, value, ..., then an empty name.
+                    for (size_t at = 8; code != 80877103 && at < len;) {
+                        const std::string name = buffer.c_str() + at;
+                        if (name.empty())
+                            break;
+                        at += name.size() + 1;
+                        if (name == "database")
+                            database = buffer.c_str() + at;
+                        at += std::strlen(buffer.c_str() + at) + 1;
+                    }
                     buffer.erase(0, len);
                     started = code != 80877103; // an SSL request comes before the startup
                     continue;
@@ -148,7 +169,11 @@ private:
         LatencyProxy* owner = nullptr;
         Pipe up, down;        // client to server, server to client
         bool waiting = false; // the client spoke and has no answer yet
+        int id = 0;
+        long turns = 0; // this connection's round trips so far
         Parser parser;
+        std::string parsed;                            // the text being bound
+        std::vector<std::optional<std::string>> bound; // and its values
         void stop() {
             for (Pipe* p : {&up, &down}) {
                 ::shutdown(p->from, SHUT_RDWR);
@@ -199,6 +224,7 @@ private:
                 std::lock_guard guard(lock_);
                 ++counts_.connections;
                 ++counts_.roundTrips;
+                link->id = int(counts_.connections);
                 links_.push_back(link);
             }
             start(*link, link->up, true);
@@ -265,20 +291,53 @@ private:
     void noteTraffic(Link& link, const std::string& bytes, bool fromClient) {
         std::lock_guard guard(lock_);
         if (!fromClient) {
-            if (link.waiting)
+            if (link.waiting) {
                 ++counts_.roundTrips;
+                ++link.turns;
+            }
             link.waiting = false;
             return;
         }
         link.waiting = true;
-        link.parser.feed(bytes, [this](char type, const std::string& body) {
+        link.parser.feed(bytes, [this, &link](char type, const std::string& body) {
             if (type == 'Q' || type == 'E')
                 ++counts_.statements;
             if (type == 'Q')
-                texts_.push_back(body.c_str());
+                sent_.push_back({link.id, link.turns + 1, link.parser.database, body.c_str(), {}});
             else if (type == 'P') // name, then the text
-                texts_.push_back(body.c_str() + std::strlen(body.c_str()) + 1);
+                link.parsed = body.c_str() + std::strlen(body.c_str()) + 1;
+            else if (type == 'B')
+                link.bound = boundValues(body);
+            else if (type == 'E')
+                sent_.push_back(
+                    {link.id, link.turns + 1, link.parser.database, link.parsed, link.bound});
         });
+    }
+
+    // A Bind message's parameter values (text format; null as nullopt).
+    static std::vector<std::optional<std::string>> boundValues(const std::string& body) {
+        std::vector<std::optional<std::string>> values;
+        size_t at = std::strlen(body.c_str()) + 1; // the portal
+        at += std::strlen(body.c_str() + at) + 1;  // the statement
+        auto i16 = [&] {
+            uint16_t v;
+            std::memcpy(&v, body.data() + at, 2);
+            at += 2;
+            return int(ntohs(v));
+        };
+        at += 2 * size_t(i16()); // format codes
+        const int count = i16();
+        for (int i = 0; i < count && at + 4 <= body.size(); ++i) {
+            const int32_t len = int32_t(Parser::be32(body.data() + at));
+            at += 4;
+            if (len < 0) {
+                values.emplace_back(std::nullopt);
+                continue;
+            }
+            values.emplace_back(body.substr(at, size_t(len)));
+            at += size_t(len);
+        }
+        return values;
     }
 
     int upstreamPort_;
@@ -290,7 +349,7 @@ private:
     std::thread acceptor_;
     mutable std::mutex lock_;
     Counts counts_;
-    std::vector<std::string> texts_;
+    std::vector<Sent> sent_;
     std::vector<std::shared_ptr<Link>> links_;
 };
 

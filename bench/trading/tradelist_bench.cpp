@@ -7,7 +7,8 @@
 //       build/bin/bench_tradelist [rows]
 //
 // Targets: a full load within 1.5x the fetch's time and 2x its memory; the
-// first rows shown within 200 ms of the fetch's first rows; a column sort
+// first rows shown within 200 ms of the fetch's first rows, counted from the
+// F1 that asks for the list (the window's making included); a column sort
 // within 1 s; no event-loop stall over 100 ms during a load; Cancel ending a
 // load within 0.5 s; 2 s after the list is closed (or cancelled) the resident
 // size within 100 MB of what it was before. The heap is kept as the console
@@ -23,9 +24,12 @@
 #include "qb/frmPleaseWait.h"
 #include "qb/frmTradeList.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -35,12 +39,23 @@ constexpr bool kTrimHeap = false;
 
 const char* const kTraders[] = {"ALICE", "BOB", "CAROL", "DAVE", "ERIN", "FRANK", "GRACE", "HEIDI"};
 
-// The Reports window as the list reads it: every trade of today.
+// The Reports window as the list reads it: every trade of today. Its F1
+// runs `asked` as the Reports window's F1 opens the list.
 class Criteria : public QWidget {
     Q_OBJECT
     Q_PROPERTY(qb::ReportCriteria Criteria READ criteria)
 public:
-    Criteria() { setObjectName(QStringLiteral("frmTrade")); }
+    Criteria() {
+        setObjectName(QStringLiteral("frmTrade"));
+        auto* list = new QAction(this);
+        list->setShortcut(Qt::Key_F1);
+        addAction(list);
+        connect(list, &QAction::triggered, this, [this] {
+            if (asked)
+                asked();
+        });
+    }
+    std::function<void()> asked;
     qb::ReportCriteria criteria() const {
         qb::ReportCriteria c;
         c.startDate = c.endDate = QDate::currentDate();
@@ -129,22 +144,32 @@ struct ListRun {
     double firstMs = 0;
     double stallMs = 0;
     long stallRows = 0;   // shown when it ended
-    double stallAtMs = 0; // since show
-    double buildMs = 0;   // the window made, its rights read
+    double stallAtMs = 0; // since the key
+    double buildMs = 0;   // since the key: the window made, its rights asked for
     long rows = 0;
 };
 
-ListRun loadList(const qb::ReportMode& mode, std::unique_ptr<qb::frmTradeList>& list) {
+// The list asked for by F1 in the Reports window, from the key on.
+ListRun loadList(Criteria& reports, const qb::ReportMode& mode,
+                 std::unique_ptr<qb::frmTradeList>& list) {
     ListRun run;
     run.figure = bench::measure(
         [&] {
             QElapsedTimer clock, tick;
+            reports.asked = [&] {
+                qb::CurrentReportMode() = mode;
+                list = std::make_unique<qb::frmTradeList>(qb::forms::WindowSession());
+                run.buildMs = clock.nsecsElapsed() / 1e6;
+                list->show();
+            };
+            // The Reports window has the keys again, as when the administrator
+            // goes back to it.
+            reports.activateWindow();
+            if (!QTest::qWaitForWindowActive(&reports)) {
+                std::fprintf(stderr, "the Reports window did not come back\n");
+                std::exit(1);
+            }
             clock.start();
-            qb::CurrentReportMode() = mode;
-            list = std::make_unique<qb::frmTradeList>(
-                qb::forms::WindowSession()); // its rights are read here
-            run.buildMs = clock.nsecsElapsed() / 1e6;
-            clock.restart();
             tick.start();
             QTimer beat;
             beat.setInterval(10);
@@ -159,14 +184,19 @@ ListRun loadList(const qb::ReportMode& mode, std::unique_ptr<qb::frmTradeList>& 
             });
             beat.start();
             bool first = true;
-            QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&] {
+            const auto firstRows = [&] {
                 if (!first)
                     return;
                 first = false;
                 QCoreApplication::processEvents(); // painted
                 run.firstMs = clock.nsecsElapsed() / 1e6;
-            });
-            list->show();
+            };
+            QTest::keyClick(&reports, Qt::Key_F1);
+            if (!list) {
+                std::fprintf(stderr, "F1 opened no trade list\n");
+                std::exit(1);
+            }
+            QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, firstRows);
             while (!list->isLoaded())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             run.rows = list->model()->rowCount();
@@ -187,11 +217,11 @@ double keptAfterClose(long beforeKb) {
 
 // `startKb`: the resident size before any list was loaded; what the heap keeps
 // of any earlier phase counts against the list closed.
-void measureMode(PGconn* pg, const qb::ReportMode& mode, const char* what, const char* call,
-                 long rows, long startKb) {
+void measureMode(PGconn* pg, Criteria& reports, const qb::ReportMode& mode, const char* what,
+                 const char* call, long rows, long startKb) {
     const RawFetch raw = rawFetch(pg, call);
     std::unique_ptr<qb::frmTradeList> list;
-    const ListRun run = loadList(mode, list);
+    const ListRun run = loadList(reports, mode, list);
     if (run.rows != rows) {
         std::fprintf(stderr, "%s: %ld rows shown of %ld\n", what, run.rows, rows);
         std::exit(1);
@@ -199,11 +229,11 @@ void measureMode(PGconn* pg, const qb::ReportMode& mode, const char* what, const
     char title[160];
     std::snprintf(title, sizeof title, "%ld %s loaded into the trade list", rows, what);
     bench::report(title, run.figure, raw.figure, 1.5, 2.0);
-    std::printf("  window made in %.0f ms; then first rows shown after %.0f ms, raw first rows "
-                "after %.0f ms (target +200 ms)\n",
+    std::printf("  from F1: window made after %.0f ms, first rows shown after %.0f ms; raw "
+                "first rows after %.0f ms (target +200 ms)\n",
                 run.buildMs, run.firstMs, raw.firstMs);
     std::printf("  longest event-loop stall %.0f ms (target 100 ms); it ended %.0f ms after "
-                "show, %ld rows shown\n",
+                "the key, %ld rows shown\n",
                 run.stallMs, run.stallAtMs, run.stallRows);
     QElapsedTimer clock;
     clock.start();
@@ -243,8 +273,8 @@ void measureMode(PGconn* pg, const qb::ReportMode& mode, const char* what, const
     };
     verdict("full load time", run.figure.ms / raw.figure.ms, 1.5);
     verdict("full load memory", raw.figure.mb > 0 ? run.figure.mb / raw.figure.mb : 0, 2.0);
-    verdict("first rows, against the raw first rows + 200 ms", run.firstMs / (raw.firstMs + 200),
-            1.0);
+    verdict("first rows from F1, against the raw first rows + 200 ms",
+            run.firstMs / (raw.firstMs + 200), 1.0);
     verdict("longest stall, against 100 ms", run.stallMs / 100, 1.0);
     verdict("sort by symbol, against 1000 ms", sortMs / 1000, 1.0);
     verdict("memory 2 s after closing, against 100 MB", keptMb / 100, 1.0);
@@ -284,8 +314,15 @@ int main(int argc, char** argv) {
                                "null, null, null, null, null, null, null, 0, 'All', null, null, "
                                "null, null)";
     const long startKb = bench::statusKb("VmRSS");
-    measureMode(pg, ReportMode::Trades(), "executions", trades.constData(), rows, startKb);
-    measureMode(pg, ReportMode::Tickets(), "tickets", tickets.constData(), rows, startKb);
+    auto& reports = static_cast<Criteria&>(forms::Load(QStringLiteral("frmTrade")));
+    reports.show();
+    reports.activateWindow();
+    if (!QTest::qWaitForWindowActive(&reports)) {
+        std::fprintf(stderr, "the Reports window did not come up\n");
+        return 1;
+    }
+    measureMode(pg, reports, ReportMode::Trades(), "executions", trades.constData(), rows, startKb);
+    measureMode(pg, reports, ReportMode::Tickets(), "tickets", tickets.constData(), rows, startKb);
     PQfinish(pg);
     session.cnCurrent.close();
     session.cnBackup.close();

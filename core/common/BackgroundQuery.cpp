@@ -13,6 +13,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -22,9 +23,16 @@ namespace qb {
 
 namespace {
 
-// The worker runs below the window's thread: when both want the processor
-// (a busy machine, or one core), the window's events come first.
+// Where the worker and the window's thread can only take turns on one
+// processor, the worker runs below the window so that its events come first.
+// Where the process may run on more than one, the two run side by side; a
+// lower priority there would only make the load wait behind every other
+// program of a busy machine.
 void yieldToTheWindow() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1)
+        return;
     const pid_t thread = pid_t(syscall(SYS_gettid));
     const int nice = getpriority(PRIO_PROCESS, id_t(thread));
     setpriority(PRIO_PROCESS, id_t(thread), std::min(19, nice + 5));

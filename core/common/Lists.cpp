@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,17 +66,22 @@ void showListReports(const std::vector<ListReport>& reports) {
 
 } // namespace
 
-OfficeListRead ReadOfficeList(ado::Connection& cn, const QString& admin) {
+namespace {
+
+const QString kOfficeListSql =
+    QStringLiteral("select o.AccountCode, o.Name, o.BrSeq from tblOffices o "
+                   "where exists (select 1 from tblOfficePrivilege p "
+                   "where p.AccountCode = o.AccountCode and p.adminUser = ?) "
+                   "order by o.Name");
+
+// `rows` gives the list's rows, from a call alone or from its batch.
+OfficeListRead officeListFrom(const std::function<ado::Recordset()>& rows,
+                              const ado::Connection& cn) {
     OfficeListRead read;
     int ln = 0;
     try {
-        const QString sql =
-            QStringLiteral("select o.AccountCode, o.Name, o.BrSeq from tblOffices o "
-                           "where exists (select 1 from tblOfficePrivilege p "
-                           "where p.AccountCode = o.AccountCode and p.adminUser = ?) "
-                           "order by o.Name");
         ln = 1;
-        ado::Recordset rs = cn.execute(sql, {admin});
+        ado::Recordset rs = rows();
         ln = 2;
         if (!rs.eof()) {
             ln = 3;
@@ -108,6 +114,19 @@ OfficeListRead ReadOfficeList(ado::Connection& cn, const QString& admin) {
     return read;
 }
 
+} // namespace
+
+OfficeListRead ReadOfficeList(ado::Connection& cn, const QString& admin) {
+    return officeListFrom([&] { return cn.execute(kOfficeListSql, {admin}); }, cn);
+}
+
+ado::Deferred<OfficeListRead> ReadOfficeList(ado::Batch& batch, const ado::Connection& cn,
+                                             const QString& admin) {
+    const ado::Queued call = batch.execute(kOfficeListSql, {admin});
+    return ado::Deferred<OfficeListRead>(
+        [call, cn] { return officeListFrom([&] { return call.recordset(); }, cn); });
+}
+
 void PutInPlace(Session& session, const OfficeListRead& read) {
     if (read.offices)
         session.aOffices = *read.offices;
@@ -122,10 +141,12 @@ void LoadOfficeList(Session& session) {
     PutInPlace(session, ReadOfficeList(session.cnCurrent, session.sAdminUser));
 }
 
-FirmListRead ReadFirmList(ado::Connection& cn) {
+namespace {
+
+FirmListRead firmListFrom(const std::function<ado::Recordset()>& rows, const ado::Connection& cn) {
     FirmListRead read;
     try {
-        ado::Recordset rs = cn.execute(QStringLiteral("UAd_LoadFirmsfromOffices"));
+        ado::Recordset rs = rows();
         if (!rs.eof()) {
             read.firms = QStringList{QStringLiteral("All Firms"), QString()};
             fillList(*read.firms, 1, rs, "Firm");
@@ -135,6 +156,18 @@ FirmListRead ReadFirmList(ado::Connection& cn) {
         read.reports.push_back({DbFailure::Of(error, cn), QStringLiteral(" in firm list ln=0")});
     }
     return read;
+}
+
+} // namespace
+
+FirmListRead ReadFirmList(ado::Connection& cn) {
+    return firmListFrom([&] { return cn.execute(QStringLiteral("UAd_LoadFirmsfromOffices")); }, cn);
+}
+
+ado::Deferred<FirmListRead> ReadFirmList(ado::Batch& batch, const ado::Connection& cn) {
+    const ado::Queued call = batch.execute(QStringLiteral("UAd_LoadFirmsfromOffices"));
+    return ado::Deferred<FirmListRead>(
+        [call, cn] { return firmListFrom([&] { return call.recordset(); }, cn); });
 }
 
 void PutInPlace(Session& session, const FirmListRead& read) {
@@ -208,6 +241,7 @@ struct TraderListRead {
     // Ids that differ from an earlier one only in letter case, left out.
     std::vector<std::pair<std::exception_ptr, QString>> skipped;
     std::exception_ptr failure; // the load stopped at step ln
+    bool withAdministrators = true;
     std::optional<QStringList> administrators;
     std::exception_ptr administratorsFailure;
 
@@ -258,14 +292,19 @@ void TraderListRead::addRows(const ado::Rows& rows) {
     }
 }
 
-void readAdministratorsInto(ado::Connection& connection, std::optional<QStringList>& list) {
-    ado::Recordset rs = connection.execute(
-        QStringLiteral("SELECT adminUser FROM tblAdministrator ORDER BY adminUser "));
+const QString kAdministratorsSql =
+    QStringLiteral("SELECT adminUser FROM tblAdministrator ORDER BY adminUser ");
+
+void administratorsFrom(ado::Recordset rs, std::optional<QStringList>& list) {
     if (!rs.eof()) {
         list = QStringList(1);
         fillList(*list, 0, rs, "adminUser");
     }
     rs.close();
+}
+
+void readAdministratorsInto(ado::Connection& connection, std::optional<QStringList>& list) {
+    administratorsFrom(connection.execute(kAdministratorsSql), list);
 }
 
 void TraderListRead::readAdministrators() {
@@ -276,11 +315,15 @@ void TraderListRead::readAdministrators() {
     }
 }
 
-void reportAdministratorsFailure(const std::exception& error, const ado::Connection& failing) {
-    TrapError(error, failing);
+void showAdministratorsFailure() {
     MsgBox(QStringLiteral("Wrong\r\n") + QString::number(currentError().number()) +
                QStringLiteral("\r\n") + currentError().description(),
            vbOKOnly + vbCritical);
+}
+
+void reportAdministratorsFailure(const std::exception& error, const ado::Connection& failing) {
+    TrapError(error, failing);
+    showAdministratorsFailure();
 }
 
 void TraderListRead::putInPlace() {
@@ -383,9 +426,11 @@ void LoadTraderList(Session& session) {
     read.putInPlace();
 }
 
-void StartLoadingTraderList(Session& session, const ado::Connection& connection) {
+void StartLoadingTraderList(Session& session, const ado::Connection& connection,
+                            Administrators administrators) {
     StopLoadingTraderList();
     auto read = std::make_shared<TraderListRead>();
+    read->withAdministrators = administrators == Administrators::Read;
     read->session = &session;
     read->connection = connection;
     read->admin = session.sAdminUser;
@@ -414,7 +459,8 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection)
                 });
                 read->ln = 10;
                 read->ended = read->started;
-                read->readAdministrators();
+                if (read->withAdministrators)
+                    read->readAdministrators();
             } catch (const std::exception&) {
                 read->failure = std::current_exception();
             }
@@ -424,8 +470,8 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection)
     pendingTraderList() = {std::move(query), std::move(read)};
 }
 
-void StartLoadingTraderList(Session& session) {
-    StartLoadingTraderList(session, session.cnCurrent.twin());
+void StartLoadingTraderList(Session& session, Administrators administrators) {
+    StartLoadingTraderList(session, session.cnCurrent.twin(), administrators);
 }
 
 bool TraderListLoading() {
@@ -475,17 +521,23 @@ void LoadAdminList(Session& session) {
         session.aAdministrators = std::move(*read);
 }
 
-MPIDListRead ReadMPIDList(ado::Connection& cn) {
+namespace {
+
+ado::Command mpidListCommand(const ado::Connection& cn) {
+    ado::Command command(cn);
+    command.setCommandText(QStringLiteral("UA_GetValidMPIDList"));
+    command.setCommandType(ado::adCmdStoredProc);
+    command.setCommandTimeout(500);
+    return command;
+}
+
+MPIDListRead mpidListFrom(const std::function<ado::Recordset()>& rows, const ado::Connection& cn) {
     MPIDListRead read;
     auto& colours = read.colours;
     auto& firmCodes = read.firmCodes;
     auto& codeFirms = read.codeFirms;
     try {
-        ado::Command command(cn);
-        command.setCommandText(QStringLiteral("UA_GetValidMPIDList"));
-        command.setCommandType(ado::adCmdStoredProc);
-        command.setCommandTimeout(500);
-        ado::Recordset rs = command.execute();
+        ado::Recordset rs = rows();
         if (!rs.eof()) {
             read.mpids = QStringList(1);
             QStringList& mpids = *read.mpids;
@@ -521,6 +573,40 @@ MPIDListRead ReadMPIDList(ado::Connection& cn) {
         read.reports.push_back({DbFailure::Of(error, cn), QStringLiteral(" in firmlist ln=0")});
     }
     return read;
+}
+
+} // namespace
+
+ado::Deferred<AdminListRead> ReadAdminList(ado::Batch& batch, const ado::Connection& cn) {
+    const ado::Queued call = batch.execute(kAdministratorsSql);
+    return ado::Deferred<AdminListRead>([call, cn] {
+        AdminListRead read;
+        try {
+            administratorsFrom(call.recordset(), read.administrators);
+        } catch (const std::exception& error) {
+            read.failure = DbFailure::Of(error, cn);
+        }
+        return read;
+    });
+}
+
+void PutInPlace(Session& session, const AdminListRead& read) {
+    if (read.administrators)
+        session.aAdministrators = *read.administrators;
+    if (read.failure) {
+        TrapError(read.failure->error(), read.failure->errors);
+        showAdministratorsFailure();
+    }
+}
+
+MPIDListRead ReadMPIDList(ado::Connection& cn) {
+    return mpidListFrom([&] { return mpidListCommand(cn).execute(); }, cn);
+}
+
+ado::Deferred<MPIDListRead> ReadMPIDList(ado::Batch& batch, const ado::Connection& cn) {
+    const ado::Queued call = batch.execute(mpidListCommand(cn));
+    return ado::Deferred<MPIDListRead>(
+        [call, cn] { return mpidListFrom([&] { return call.recordset(); }, cn); });
 }
 
 void PutInPlace(Session& session, const MPIDListRead& read) {

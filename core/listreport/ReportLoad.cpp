@@ -14,6 +14,11 @@ ReportLoad::ReportLoad(QObject* parent) : QObject(parent) {
     query_.setKeepConnection(true);
 }
 
+ReportLoad::~ReportLoad() {
+    if (running_ && hourglass_ && MousePointer() == vbHourglass)
+        SetMousePointer(vbDefault);
+}
+
 void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) {
     QObject::disconnect(&query_, &BackgroundQuery::finished, this, nullptr);
     if (running_)

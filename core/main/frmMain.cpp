@@ -320,7 +320,7 @@ bool frmMain::Form_Load() {
     // The trader list, which may hold a hundred thousand ids, loads beside
     // the rest from the start: the windows that need it wait for it.
     try {
-        StartLoadingTraderList(session_);
+        StartLoadingTraderList(session_, Administrators::Skip); // read with the load
     } catch (const std::exception& error) {
         ShowDBError(error);
     }
@@ -346,6 +346,7 @@ void frmMain::TakeLoad(const MainWindowLoad& load) {
     try {
         // Each list reports its own failure; loading goes on.
         PutInPlace(session_, load.offices);
+        PutInPlace(session_, load.administrators);
         PutInPlace(session_, load.firms);
         PutInPlace(session_, load.mpids);
 

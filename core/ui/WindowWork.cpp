@@ -91,8 +91,16 @@ bool WindowWork::end(int ticket, const QString& name) {
     return current;
 }
 
+// Where the keys go: while a box that just closed has not yet given the
+// activation back, the window's own focus.
+QWidget* WindowWork::focused() const {
+    if (QWidget* app = QApplication::focusWidget())
+        return app;
+    return window_ ? window_->focusWidget() : nullptr;
+}
+
 void WindowWork::hold(const QList<QWidget*>& controls, int ticket) {
-    QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = this->focused();
     for (QWidget* control : controls) {
         if (!control)
             continue;
@@ -110,7 +118,7 @@ void WindowWork::hold(const QList<QWidget*>& controls, int ticket) {
         control->setEnabled(false);
     }
     if (focusBack_ == focused && focused)
-        focusMovedTo_ = QApplication::focusWidget();
+        focusMovedTo_ = this->focused();
 }
 
 void WindowWork::release(int ticket) {
@@ -124,7 +132,7 @@ void WindowWork::release(int ticket) {
             control->setEnabled(true);
         at = held_.erase(at);
     }
-    if (focusBack_ && focusBack_->isEnabled() && QApplication::focusWidget() == focusMovedTo_) {
+    if (focusBack_ && focusBack_->isEnabled() && focused() == focusMovedTo_) {
         focusBack_->setFocus();
         focusBack_ = nullptr;
     } else if (!focusBack_ || held_.isEmpty()) {

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
+#include <atomic>
 #include <climits>
 #include <mutex>
 
@@ -268,6 +269,8 @@ void learnCatalogue(const QByteArray& database, const PGresult* r) {
             s.known.insert(it.key(), it.value());
 }
 
+std::atomic<bool> eachStatementAlone{false};
+
 bool isBarrier(const Operation::Step& step) {
     return step.kind == Operation::Fetch && !step.cursor.isEmpty();
 }
@@ -461,8 +464,10 @@ bool ConnectionImpl::sendBatch(Operation& o) {
         o.steps.pop_front();
         ok = sendStep(o, step);
         open = open || ok;
-        if (ok && step.syncAfter)
+        if (ok && (step.syncAfter || eachStatementAlone))
             ok = sync();
+        if (eachStatementAlone)
+            break;
     }
     if (open && PQstatus(pg) == CONNECTION_OK)
         ok = sync() && ok;
@@ -531,6 +536,8 @@ bool ConnectionImpl::readSent(Operation& o, bool wait) {
 // What an operation does once the results of a flush are in: its next flush
 // (the rows of its cursors, the end of its transaction), or the end.
 void ConnectionImpl::afterBatch(Operation& o) {
+    if (eachStatementAlone && !o.steps.empty() && !o.failure && !o.canceled)
+        return; // its planned statements are not all sent yet
     if (o.cursorsMissed && !o.failure && !o.canceled) {
         // The call's transaction ended with it, and its cursors with it: it
         // runs again, read-only, keeping its transaction open for them.
@@ -984,6 +991,7 @@ void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& 
                 bool held = false;
                 for (size_t i : going)
                     held = held || holdsTransactionOpen(*ops[i]) || goesAlone(*ops[i]);
+                held = held || (eachStatementAlone && !going.empty());
                 if (held || (goesAlone(*ops[next]) && !going.empty()))
                     break;
                 going.push_back(next);
@@ -1177,6 +1185,10 @@ namespace ado {
 
 QList<Error> LastFailureErrors() {
     return detail::lastFailureErrors();
+}
+
+void SetEachStatementAlone(bool alone) {
+    detail::eachStatementAlone = alone;
 }
 
 } // namespace ado

@@ -92,9 +92,14 @@ Outcome<FutProductLists> ReadFutProductLists(const Access& access) {
     FutProductLists lists;
     lists.rights = ReadRightsOf(access, QStringLiteral("frmFutProducts"));
     ado::Connection cn = access.open(Db::Backup);
-    lists.products = RowsRead<FutProductRow>::Of(FutProducts(cn), cn);
+    // Both in one batch; the types are shown only beside a complete product list.
+    ado::Batch batch(cn);
+    const auto products = FutProducts(batch, cn);
+    const auto types = FutTypes(batch, cn);
+    batch.run();
+    lists.products = RowsRead<FutProductRow>::Of(products.get(), cn);
     if (!lists.products.failure)
-        lists.types = RowsRead<QString>::Of(FutTypes(cn), cn);
+        lists.types = RowsRead<QString>::Of(types.get(), cn);
     return Outcome<FutProductLists>::Done(std::move(lists));
 }
 

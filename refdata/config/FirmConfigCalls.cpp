@@ -150,19 +150,40 @@ void DeleteContact(ado::Connection& cn, const QString& id) {
 
 // ---------------------------------------------------------------- futures products
 
-RowsSoFar<FutProductRow> FutProducts(ado::Connection& cn) {
-    return ReadRowsSoFar<FutProductRow>([&cn](QList<FutProductRow>& products) {
-        ado::Command read = StoredProcedure(cn, QStringLiteral("UAD_GetFutRequirement"));
-        for (ado::Recordset rs = read.execute(); !rs.eof(); rs.moveNext())
+namespace {
+
+RowsSoFar<FutProductRow> futProductsFrom(const std::function<ado::Recordset()>& execute) {
+    return ReadRowsSoFar<FutProductRow>([&execute](QList<FutProductRow>& products) {
+        for (ado::Recordset rs = execute(); !rs.eof(); rs.moveNext())
             products.append({TrimmedColumn(rs, "FutSymbol"), TrimmedColumn(rs, "FutType"),
                              TrimmedColumn(rs, "FutSymbolName")});
     });
+}
+
+} // namespace
+
+RowsSoFar<FutProductRow> FutProducts(ado::Connection& cn) {
+    return futProductsFrom(
+        [&cn] { return StoredProcedure(cn, QStringLiteral("UAD_GetFutRequirement")).execute(); });
+}
+
+ado::Deferred<RowsSoFar<FutProductRow>> FutProducts(ado::Batch& batch, const ado::Connection& cn) {
+    const ado::Queued call =
+        batch.execute(StoredProcedure(cn, QStringLiteral("UAD_GetFutRequirement")));
+    return ado::Deferred<RowsSoFar<FutProductRow>>(
+        [call] { return futProductsFrom([&call] { return call.recordset(); }); });
 }
 
 RowsSoFar<QString> FutTypes(ado::Connection& cn) {
     return ColumnOfEach(
         [&cn] { return StoredProcedure(cn, QStringLiteral("UAD_GetFutTypes")).execute(); },
         "FutType", true);
+}
+
+ado::Deferred<RowsSoFar<QString>> FutTypes(ado::Batch& batch, const ado::Connection& cn) {
+    const ado::Queued call = batch.execute(StoredProcedure(cn, QStringLiteral("UAD_GetFutTypes")));
+    return ado::Deferred<RowsSoFar<QString>>(
+        [call] { return ColumnOfEach([&call] { return call.recordset(); }, "FutType", true); });
 }
 
 std::optional<FutProductValues> FutProductDetail(ado::Connection& cn, const QString& symbol,

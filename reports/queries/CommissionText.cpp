@@ -130,4 +130,9 @@ ado::Rows CommissionRows(const CommissionQuery& query, ado::Connection& cn) {
     return rows;
 }
 
+Outcome<ado::Rows> ReadCommissionRows(const Access& access, const CommissionQuery& query) {
+    return OnDatabase(access, Db::Current,
+                      [&query](ado::Connection& cn) { return CommissionRows(query, cn); });
+}
+
 } // namespace qb

@@ -3,6 +3,7 @@
 #include "qb/DbCalls.h"
 #include "qb/ReportQueries.h"
 #include "qb/Session.h"
+#include "qb/WindowWork.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@ frmCommissionECNCharges::frmCommissionECNCharges(Session& session, const Commiss
                                                  QWidget* parent)
     : ListReportWindow(
           session, {"frmCommissionECNCharges", QStringLiteral("Commissions"), {960, 420}}, parent),
-      rows_(rows) {
+      rows_(rows), work_(new WindowWork(this)) {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     cmbTrader = new QComboBox(this);
@@ -46,20 +47,33 @@ void frmCommissionECNCharges::LoadCharges(int16_t filter) {
     Q_UNUSED(filter); // only the full load is offered
     lstCommission->clearRows();
     cmbTrader->clear();
-    try {
-        lstCommission->appendResult(CommissionRows(rows_, session_.cnCurrent));
-        QStringList traders;
-        for (int r = 0; r < lstCommission->rowCount(); ++r)
-            if (!traders.contains(lstCommission->text(r, 0)))
-                traders.append(lstCommission->text(r, 0));
-        std::sort(traders.begin(), traders.end(), [](const QString& a, const QString& b) {
-            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    work_->start(
+        {cmbTrader},
+        [access = Access::Of(session_), rows = rows_] { return ReadCommissionRows(access, rows); },
+        [this](const Outcome<ado::Rows>& read) {
+            if (read.isFailed()) {
+                ShowDBError(read.failure());
+                return;
+            }
+            try {
+                ShowCharges(read.value());
+            } catch (const std::exception& error) {
+                ShowDBError(error);
+            }
         });
-        cmbTrader->addItem(QString());
-        cmbTrader->addItems(traders);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-    }
+}
+
+void frmCommissionECNCharges::ShowCharges(const ado::Rows& rows) {
+    lstCommission->appendResult(rows);
+    QStringList traders;
+    for (int r = 0; r < lstCommission->rowCount(); ++r)
+        if (!traders.contains(lstCommission->text(r, 0)))
+            traders.append(lstCommission->text(r, 0));
+    std::sort(traders.begin(), traders.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    cmbTrader->addItem(QString());
+    cmbTrader->addItems(traders);
 }
 
 } // namespace qb

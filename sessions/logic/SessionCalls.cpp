@@ -62,10 +62,11 @@ void UpdateTraderSetting(ado::Connection& cn, const QString& trader, const QStri
     cmd.execute(nullptr, ado::adExecuteNoRecords);
 }
 
-QList<WhoIsOnSession> WhoIsOnSessions(ado::Connection& cn) {
-    ado::Command cmd = StoredProcedure(cn, QStringLiteral("usp_GetWhoIsOn"));
+namespace {
+
+QList<WhoIsOnSession> whoIsOnFrom(ado::Recordset& rs) {
     QList<WhoIsOnSession> sessions;
-    for (ado::Recordset rs = cmd.execute(); !rs.eof(); rs.moveNext()) {
+    for (; !rs.eof(); rs.moveNext()) {
         const ado::Field loggedIn = rs.field(QStringLiteral("LoggedIn"));
         const ado::Field version = rs.field(QStringLiteral("TovrentaVersion"));
         sessions.append({rs.field(QStringLiteral("TraderId")).text(),
@@ -75,6 +76,39 @@ QList<WhoIsOnSession> WhoIsOnSessions(ado::Connection& cn) {
     return sessions;
 }
 
+ado::Command traderGroupsCommand(const ado::Connection& cn, const QString& adminUser) {
+    ado::Command cmd = StoredProcedure(cn, QStringLiteral("UAd_LoadAllGroups"));
+    cmd.addParameter(QStringLiteral("@adminUser"), ado::adVarChar, ado::adParamInput, 15,
+                     adminUser);
+    return cmd;
+}
+
+void traderGroupsFrom(ado::Recordset& rs,
+                      const std::function<void(const QString&, const QString&)>& each) {
+    for (; !rs.eof(); rs.moveNext())
+        each(rs.field(QStringLiteral("trader")).text(),
+             rs.field(QStringLiteral("GroupBelongsTo")).text());
+}
+
+QList<MessageCategory> categoriesFrom(ado::Recordset& rs) {
+    QList<MessageCategory> categories;
+    for (; !rs.eof(); rs.moveNext())
+        categories.append(
+            {rs.field(QStringLiteral("Name")).text(), rs.field(QStringLiteral("ID")).toInt()});
+    return categories;
+}
+
+} // namespace
+
+QList<WhoIsOnSession> WhoIsOnSessions(ado::Connection& cn) {
+    ado::Recordset rs = StoredProcedure(cn, QStringLiteral("usp_GetWhoIsOn")).execute();
+    return whoIsOnFrom(rs);
+}
+
+ado::Deferred<QList<WhoIsOnSession>> WhoIsOnSessions(ado::Batch& batch, const ado::Connection& cn) {
+    return {batch.execute(StoredProcedure(cn, QStringLiteral("usp_GetWhoIsOn"))), whoIsOnFrom};
+}
+
 bool StreamWhoIsOn(ado::Connection& cn, const std::function<bool(const ado::Rows&)>& onBatch) {
     return cn.stream(QStringLiteral("usp_GetWhoIsOn"), {}, onBatch);
 }
@@ -82,21 +116,24 @@ bool StreamWhoIsOn(ado::Connection& cn, const std::function<bool(const ado::Rows
 void ReadTraderGroups(
     ado::Connection& cn, const QString& adminUser,
     const std::function<void(const QString& trader, const QString& group)>& each) {
-    ado::Command cmd = StoredProcedure(cn, QStringLiteral("UAd_LoadAllGroups"));
-    cmd.addParameter(QStringLiteral("@adminUser"), ado::adVarChar, ado::adParamInput, 15,
-                     adminUser);
-    for (ado::Recordset rs = cmd.execute(); !rs.eof(); rs.moveNext())
-        each(rs.field(QStringLiteral("trader")).text(),
-             rs.field(QStringLiteral("GroupBelongsTo")).text());
+    ado::Recordset rs = traderGroupsCommand(cn, adminUser).execute();
+    traderGroupsFrom(rs, each);
+}
+
+ado::Deferred<void>
+ReadTraderGroups(ado::Batch& batch, const ado::Connection& cn, const QString& adminUser,
+                 std::function<void(const QString& trader, const QString& group)> each) {
+    return {batch.execute(traderGroupsCommand(cn, adminUser)),
+            [each = std::move(each)](ado::Recordset& rs) { traderGroupsFrom(rs, each); }};
 }
 
 QList<MessageCategory> AdminMessageCategories(ado::Connection& cn) {
-    QList<MessageCategory> categories;
-    for (ado::Recordset rs = cn.call(QStringLiteral("UAD_GetAdminMessageCategories")); !rs.eof();
-         rs.moveNext())
-        categories.append(
-            {rs.field(QStringLiteral("Name")).text(), rs.field(QStringLiteral("ID")).toInt()});
-    return categories;
+    ado::Recordset rs = cn.call(QStringLiteral("UAD_GetAdminMessageCategories"));
+    return categoriesFrom(rs);
+}
+
+ado::Deferred<QList<MessageCategory>> AdminMessageCategories(ado::Batch& batch) {
+    return {batch.call(QStringLiteral("UAD_GetAdminMessageCategories")), categoriesFrom};
 }
 
 QStringList CategoryRecipients(ado::Connection& cn, int category, const QString& adminUser,

@@ -5,6 +5,7 @@
 #include "qb/VbRuntime.h"
 
 #include <functional>
+#include <optional>
 
 namespace qb {
 
@@ -227,28 +228,35 @@ Outcome<MessageWindowLoad> ReadMessageWindow(const Access& access) {
         load.rightsFailure = rights.failure();
     ado::Connection cn;
     auto failure = [&cn](const std::exception& error) { return DbFailure::Of(error, cn); };
+    // The three reads in one batch; without the categories the rest is not used.
+    std::optional<ado::Deferred<void>> groups;
+    std::optional<ado::Deferred<QList<WhoIsOnSession>>> sessions;
     try {
         cn = access.open(Db::Backup);
-        load.categories = AdminMessageCategories(cn);
+        ado::Batch batch(cn);
+        const auto categories = AdminMessageCategories(batch);
+        groups = ReadTraderGroups(
+            batch, cn, access.adminUser, [&load](const QString& trader, const QString& group) {
+                if (load.groups.contains(trader))
+                    throw RuntimeError(vbErrDuplicateKey,
+                                       QStringLiteral("This key is already associated "
+                                                      "with an element of this collection"));
+                load.groups.insert(trader, group);
+            });
+        sessions = WhoIsOnSessions(batch, cn);
+        batch.run();
+        load.categories = categories.get();
     } catch (const std::exception& error) {
         load.categoriesFailure = failure(error);
         return Outcome<MessageWindowLoad>::Done(load);
     }
     try {
-        ReadTraderGroups(
-            cn, access.adminUser, [&load](const QString& trader, const QString& group) {
-                if (load.groups.contains(trader))
-                    throw RuntimeError(
-                        vbErrDuplicateKey,
-                        QStringLiteral("This key is already associated with an element "
-                                       "of this collection"));
-                load.groups.insert(trader, group);
-            });
+        groups->get();
     } catch (const std::exception& error) {
         load.groupsFailure = failure(error);
     }
     try {
-        load.versions = FrontEndVersions(WhoIsOnSessions(cn), load.groups);
+        load.versions = FrontEndVersions(sessions->get(), load.groups);
     } catch (const std::exception& error) {
         load.versionsFailure = failure(error);
     }

@@ -8,6 +8,7 @@
 #include "qb/ReportList.h"
 #include "qb/frmCommission.h"
 #include "qb/frmCommissionECNCharges.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -57,6 +58,8 @@ protected:
     void SetUp() override {
         QB_REQUIRE_DATABASE();
         CoreDbTest::SetUp();
+        // The ECN charges list reads on a connection of its own.
+        qbtest::TestSession().sProductionDB = db().connectionString();
         db().exec(R"(
             insert into tblOffices (AccountCode, Name, BrSeq) values ('NYC01', 'New York', '001');
             insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), ('BOB', 'NYC01');
@@ -76,6 +79,7 @@ protected:
         windows.clear();
         qbtest::ReleaseLoadedWindows();
         CommissionQueries() = {};
+        qbtest::TestSession().sProductionDB.clear();
         CoreDbTest::TearDown();
     }
     frmCommission& open() {
@@ -181,6 +185,7 @@ TEST_F(CommissionTest, EachWindowRunsItsOwnTradersQueries) {
     // The ECN charges list of either path: one item per row of its owner.
     for (frmCommission* w : {&alice, &bob}) {
         QTest::mouseClick(w->cmdCommissions2, Qt::LeftButton);
+        ASSERT_TRUE(qbtest::WaitForOperations());
         QPointer<frmCommissionECNCharges> list = w->charges();
         ASSERT_TRUE(list);
         EXPECT_EQ(list->parentWidget(), w);

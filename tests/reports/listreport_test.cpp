@@ -2,6 +2,7 @@
 // sets, a NULL, a failure; Copy, Print, in-place edit, check boxes, Close.
 #include "CoreDbFixture.h"
 #include "qb/Currency.h"
+#include "qb/Dialogs.h"
 #include "qb/ListReportWindow.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
@@ -43,6 +44,10 @@ public:
                   {{"qb_test_ListRows", {{"Kind", ado::adInteger, 0, kind}}, lvRows}}, true);
         WaitForLoad();
     }
+    void StartLoad(int kind) {
+        LoadLists(session_.cnBackup,
+                  {{"qb_test_ListRows", {{"Kind", ado::adInteger, 0, kind}}, lvRows}}, true);
+    }
     ReportList* lvRows;
     QPushButton* cmdCopy;
     QPushButton* cmdPrint;
@@ -50,7 +55,8 @@ public:
     int prints = 0;
 };
 
-// Kind 1: two result sets; 2: a NULL note in the second; 3: the procedure fails.
+// Kind 1: two result sets; 2: a NULL note in the second; 3: the procedure fails;
+// 4: it takes its time.
 const char* kProcedure = R"(
 create function qb_test_ListRows(Kind integer, out return_value integer,
                                  out rs1 refcursor, out rs2 refcursor)
@@ -58,6 +64,9 @@ language plpgsql as $$
 begin
     if Kind = 3 then
         raise exception 'no rows today';
+    end if;
+    if Kind = 4 then
+        perform pg_sleep(30);
     end if;
     return_value := 0;
     open rs1 for select * from (values ('  ALICE ', 'IBM ', 1234.5::float8, ' x'),
@@ -226,6 +235,15 @@ TEST_F(ListReportTest, CloseUnloadsTheWindow) {
     QTest::mouseClick(window->cmdClose, Qt::LeftButton);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(ListReportTest, ClosingWhileTheLoadRunsGivesThePointerBack) {
+    window->StartLoad(4);
+    ASSERT_EQ(MousePointer(), vbHourglass);
+    QTest::mouseClick(window->cmdClose, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(MousePointer(), vbDefault);
 }
 
 // A number column rounds the half of its last digit up, from an amount, a

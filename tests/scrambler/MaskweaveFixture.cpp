@@ -1,5 +1,7 @@
 #include "MaskweaveFixture.h"
 
+#include "qbtest/ProgramFolder.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -18,12 +20,20 @@ template <class F> F Export(void* library, const char* name) {
 } // namespace
 
 std::string MaskweaveLibraryPath() {
-    return MASKWEAVE_LIBRARY;
+    return qbtest::NextToProgram(MASKWEAVE_LIBRARY).toStdString();
+}
+
+std::string MaskweaveClientPath() {
+    return qbtest::NextToProgram(MASKWEAVE_CLIENT).toStdString();
+}
+
+std::string RegistrationToolPath() {
+    return qbtest::NextToProgram(REGSVR_TOOL).toStdString();
 }
 
 const MaskweaveExports& Maskweave() {
     static const MaskweaveExports exports = [] {
-        void* library = dlopen(MASKWEAVE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        void* library = dlopen(MaskweaveLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr)
             throw std::runtime_error(dlerror());
         MaskweaveExports e;

@@ -22,7 +22,10 @@ inline const std::string kClassKey = kClasses + "CLSID\\" + qb::com::guidToStrin
 
 // The library stays loaded for the whole test program.
 const MaskweaveExports& Maskweave();
+// The library and the programs the build puts beside the test program.
 std::string MaskweaveLibraryPath();
+std::string MaskweaveClientPath();
+std::string RegistrationToolPath();
 
 class MaskweaveTest : public ::testing::Test {
 protected:

@@ -33,15 +33,16 @@ int Run(const std::string& command, std::string* output = nullptr) {
 
 int RegistrationTool(const std::string& options) {
     std::string output;
-    const int rc =
-        Run(Quoted(REGSVR_TOOL) + " /s " + options + " " + Quoted(MaskweaveLibraryPath()), &output);
+    const int rc = Run(Quoted(RegistrationToolPath()) + " /s " + options + " " +
+                           Quoted(MaskweaveLibraryPath()),
+                       &output);
     EXPECT_TRUE(rc == 0 || !output.empty());
     return rc;
 }
 
 std::string Client(const std::string& arguments, int* rc = nullptr) {
     std::string output;
-    const int code = Run(Quoted(MASKWEAVE_CLIENT) + " " + arguments, &output);
+    const int code = Run(Quoted(MaskweaveClientPath()) + " " + arguments, &output);
     if (rc)
         *rc = code;
     else

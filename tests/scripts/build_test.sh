@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # How the scripts prepare a build folder, on small trees of the test's own.
-#   build_test.sh configure | lock
+#   build_test.sh configure | lock | shared BUILD_DIR
 # configure: scripts/configure.sh runs CMake only when something changed, and
 #   a batch that CMake writes again unchanged keeps its time, so ninja has no
 #   compile to do.
 # lock: a second build of a folder waits for the first (scripts/build-lock.sh).
+# shared: no compile of the project's build names the clone's folder in a
+#   definition (ccache makes only paths in options relative), so a clone at
+#   another path takes every object from the cache.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 case_name=${1:?case}
@@ -100,9 +103,17 @@ lock_case() {
     fail "after the first: $(cat "$scratch/second")"
 }
 
+shared_case() {
+  local build=${1:?build folder}
+  local named
+  named=$(grep -F -e "$root" -e "$build" "$build/build.ninja" | grep -E '^\s+DEFINES = ' || true)
+  [[ -z "$named" ]] || fail "compiles that name the clone's folder (qb_define_path_from_programs): $named"
+}
+
 case "$case_name" in
   configure) configure_case ;;
   lock) lock_case ;;
+  shared) shared_case "${2:-}" ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "passed: $case_name"

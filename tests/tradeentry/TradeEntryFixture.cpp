@@ -1,5 +1,7 @@
 #include "TradeEntryFixture.h"
 
+#include "qbtest/Operations.h"
+
 #include "qb/ExecutorLink.h"
 #include "qb/ServerMessaging.h"
 #include "qb/SharedLists.h"
@@ -106,6 +108,7 @@ QStringList TradeEntryTest::executions(const qbtest::TestDatabase& database) {
 void TradeEntryTest::focus(QWidget* control) {
     control->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
+    EXPECT_TRUE(qbtest::WaitForOperations()); // what leaving the last box started
 }
 
 void TradeEntryTest::typeInto(QWidget* box, const QString& text, QWidget* next) {

@@ -5,6 +5,7 @@
 // channel and one configuration server there too.
 #include "CoreDbFixture.h"
 #include "qb/NetListeners.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -39,9 +40,14 @@ protected:
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(qbtest::WaitForOperations()); // the rights
         return window;
     }
-    static void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Clicks and waits for what the click started.
+    static void click(QWidget* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(qbtest::WaitForOperations());
+    }
     // Clicks an option or check box on its indicator (its middle may lie
     // beyond its caption, where a click does nothing).
     static void clickOption(QWidget* option) {

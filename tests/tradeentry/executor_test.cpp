@@ -8,17 +8,31 @@ namespace {
 const QString kLine = "E|0|0|T1|ABC|100|B|12.5|NONE|XYZ|A|300|Y|x|M|77|@\r\n";
 }
 
-using ExecutorTest = TradeEntryTest;
+class ExecutorTest : public TradeEntryTest {
+protected:
+    // The trader's executor looked up, then the send started; false without an address.
+    static bool send(const QString& trader, const QString& line) {
+        const Access access = Access::Of(qbtest::TestSession());
+        const Outcome<std::optional<QString>> found = FindTradeExecutor(access, trader);
+        EXPECT_TRUE(found.isDone());
+        if (!found.isDone() || !found.value())
+            return false;
+        StartExecutorSend(access, *found.value(), line);
+        return true;
+    }
+};
 
-TEST_F(ExecutorTest, NoAddressShowsItsBoxAndSendsNothing) {
-    dialogs.expect("Unable to retrieve executor ip for NOEXEC");
-    EXPECT_FALSE(SendTradeToExecutor(qbtest::TestSession(), " NOEXEC ", kLine));
-    EXPECT_EQ(PendingExecutorSends(), 0);
+TEST_F(ExecutorTest, ATraderWithoutAnExecutorHasNoAddress) {
+    const Outcome<std::optional<QString>> found =
+        FindTradeExecutor(Access::Of(qbtest::TestSession()), " NOEXEC ");
+    ASSERT_TRUE(found.isDone());
+    EXPECT_FALSE(found.value().has_value());
+    EXPECT_EQ(NoExecutorAddressText(" NOEXEC "), "Unable to retrieve executor ip for NOEXEC");
     EXPECT_TRUE(auditTrail().isEmpty());
 }
 
 TEST_F(ExecutorTest, TheLineArrivesAndIsAuditedOnce) {
-    ASSERT_TRUE(SendTradeToExecutor(qbtest::TestSession(), "T1", kLine));
+    ASSERT_TRUE(send("T1", kLine));
     ASSERT_TRUE(executor->waitForReceived(0, kLine.toLatin1()));
     ASSERT_TRUE(sendsEnded());
     EXPECT_EQ(auditTrail(),
@@ -30,15 +44,15 @@ TEST_F(ExecutorTest, ARefusedConnectionGivesOneRecordAndItsBox) {
     executor->stopListening();
     const QString details = "Unable to add trade " + kLine + " to executor " + address;
     dialogs.expect(details);
-    ASSERT_TRUE(SendTradeToExecutor(qbtest::TestSession(), "T1", kLine));
+    ASSERT_TRUE(send("T1", kLine));
     ASSERT_TRUE(sendsEnded());
     EXPECT_EQ(auditTrail(), (QStringList{"4 " + details}));
 }
 
 TEST_F(ExecutorTest, TwoQuickSendsEachArriveAndEachAreAudited) {
     const QString second = QString(kLine).replace("|77|", "|78|");
-    ASSERT_TRUE(SendTradeToExecutor(qbtest::TestSession(), "T1", kLine));
-    ASSERT_TRUE(SendTradeToExecutor(qbtest::TestSession(), "T1", second));
+    ASSERT_TRUE(send("T1", kLine));
+    ASSERT_TRUE(send("T1", second));
     ASSERT_TRUE(executor->waitForConnections(2));
     ASSERT_TRUE(sendsEnded());
     QStringList trail = auditTrail();

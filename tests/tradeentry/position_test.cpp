@@ -7,6 +7,7 @@
 #include "qb/SimpleCombo.h"
 #include "qb/frmPosition.h"
 #include "qbtest/EditorStandIn.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -43,8 +44,9 @@ protected:
                 ('ZED', 'MSFT', null, 900, 411.9),
                 ('ZED', 'MSFT260116C400', 'MSFT', 20, 1);
         )");
-        qbtest::TestSession().sProductionDB =
-            db().connectionString(); // the rights are read on a connection of their own
+        // The rights, the listings and the moves run on connections of their own.
+        qbtest::TestSession().sProductionDB = qbtest::TestSession().sReplicationDB =
+            db().connectionString();
         grant({});
         LoadOfficeList(qbtest::TestSession());
         LoadTraderList(qbtest::TestSession());
@@ -54,6 +56,7 @@ protected:
         delete window.data();
         qbtest::ReleaseLoadedWindows();
         qbtest::TestSession().sProductionDB.clear();
+        qbtest::TestSession().sReplicationDB.clear();
         CoreDbTest::TearDown();
     }
     // Every right of the window but the ones named.
@@ -67,6 +70,7 @@ protected:
     frmPosition& open() {
         window = new frmPosition(qbtest::TestSession());
         window->show();
+        EXPECT_TRUE(qbtest::WaitForOperations()); // the rights
         return *window;
     }
     void clickTrader(const QString& id) {
@@ -120,6 +124,7 @@ protected:
     }
     void go() {
         QTest::mouseClick(window->cmdGO, Qt::LeftButton);
+        EXPECT_TRUE(qbtest::WaitForOperations()); // the moves, then the listing again
         window->WaitForListing();
     }
 

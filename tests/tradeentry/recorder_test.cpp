@@ -26,12 +26,12 @@ TEST_F(RecorderTest, EachDatabaseTypeWritesToItsOwnCatalogue) {
     qbtest::TestDatabase historic("backoffice");
     qbtest::TestSession().sHistoricDB = historic.connectionString();
 
-    TradeRecorder current(qbtest::TestSession());
+    TradeRecorder current(Access::Of(qbtest::TestSession()));
     current.Init(TradeRecorder::kCurrentDatabase);
     // A fresh database's first report id is 0, a valid id.
     EXPECT_EQ(recordManual(current), 0);
     EXPECT_EQ(recordManual(current), 1);
-    TradeRecorder backOffice(qbtest::TestSession());
+    TradeRecorder backOffice(Access::Of(qbtest::TestSession()));
     backOffice.Init(TradeRecorder::kHistoricDatabase);
     EXPECT_EQ(backOffice.AddTrade(-111, 2, 300, Currency::parse("9.75"), "GSCO", "T1", "XYZ", "B",
                                   "AWAY", "R", true, 5, Currency::parse("4.995"), 42),
@@ -51,7 +51,7 @@ TEST_F(RecorderTest, EachDatabaseTypeWritesToItsOwnCatalogue) {
 TEST_F(RecorderTest, PriceAndCommissionAreStoredToTheTenThousandth) {
     // As binary fractions they were stored as 1234567890123.4568 and
     // 12345678901234.564.
-    TradeRecorder recorder(qbtest::TestSession());
+    TradeRecorder recorder(Access::Of(qbtest::TestSession()));
     recorder.Init(TradeRecorder::kCurrentDatabase);
     EXPECT_EQ(recorder.AddTrade(-111, 2, 300, Currency::parse("1234567890123.4567"), "GSCO", "T1",
                                 "XYZ", "B", "AWAY", "R", true, 5,
@@ -61,52 +61,49 @@ TEST_F(RecorderTest, PriceAndCommissionAreStoredToTheTenThousandth) {
                                          "12345678901234.565|42|t"}));
 }
 
-TEST_F(RecorderTest, AnUnreachableDatabaseCostsOneBoxAndEveryRecordFails) {
+TEST_F(RecorderTest, AnUnreachableDatabaseIsNotReadyAndEveryRecordFailsSilently) {
     // A port where nothing listens; the connection string is never shown.
     for (int16_t type : {TradeRecorder::kCurrentDatabase, int16_t(7)}) {
         qbtest::TestSession().sProductionDB =
             "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;User Id=u;"
             "Password=secret;";
-        dialogs.clearRecords();
-        TradeRecorder recorder(qbtest::TestSession());
-        dialogs.expect("Can not open DB connection to add trades");
+        TradeRecorder recorder(Access::Of(qbtest::TestSession()));
         recorder.Init(type);
         EXPECT_FALSE(recorder.ready());
+        EXPECT_EQ(TradeRecorder::ConnectFailedText(), "Can not open DB connection to add trades");
         EXPECT_EQ(recordManual(recorder), -1);
         EXPECT_EQ(recorder.AddTrade(-111, 2, 1, Currency::parse("1"), "B", "T1", "S", "B", "AWAY",
                                     "R", true, 0, Currency(), 0),
                   -1);
-        ASSERT_EQ(dialogs.boxes().size(), 1u) << type;
-        EXPECT_EQ(dialogs.boxes()[0].title, QString::fromLatin1(kAppTitle));
+        EXPECT_EQ(recorder.failureText(), "") << type;
     }
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
-TEST_F(RecorderTest, FailuresGiveTheTwoLineBoxAndNothingRecorded) {
-    TradeRecorder recorder(qbtest::TestSession());
+TEST_F(RecorderTest, FailuresGiveTheTwoLineTextAndNothingRecorded) {
+    TradeRecorder recorder(Access::Of(qbtest::TestSession()));
     recorder.Init(TradeRecorder::kCurrentDatabase);
 
     // An id wider than the trader boxes is refused whole, never cut.
-    dialogs.answer();
     EXPECT_EQ(recordManual(recorder, "T1234567X"), -1);
-    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("can not add new trade\r\n"));
+    EXPECT_TRUE(recorder.failureText().startsWith("can not add new trade\r\n"));
     // So is an over-wide market maker id.
-    dialogs.answer();
     EXPECT_EQ(recorder.AddNewTrade(1, Currency::parse("1"), "TOOLONG", "T1", "ABC", "B", "NONE",
                                    "A", false),
               -1);
     EXPECT_TRUE(executions().isEmpty());
 
     replaceProcedure("raise exception 'executions are closed';");
-    dialogs.answer();
     EXPECT_EQ(recordManual(recorder), -1);
-    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("can not add new trade\r\n"));
-    EXPECT_TRUE(dialogs.boxes().back().text.contains("executions are closed"));
+    EXPECT_TRUE(recorder.failureText().startsWith("can not add new trade\r\n"));
+    EXPECT_TRUE(recorder.failureText().contains("executions are closed"));
 
     // A report id left null fails the call; 0 is a valid one.
     replaceProcedure("return_value := 0; rptid := null;");
-    dialogs.expect("can not add new trade\r\nInvalid use of Null");
     EXPECT_EQ(recordManual(recorder), -1);
+    EXPECT_EQ(recorder.failureText(), "can not add new trade\r\nInvalid use of Null");
     replaceProcedure("return_value := 5; rptid := 0;");
     EXPECT_EQ(recordManual(recorder), 0);
-    EXPECT_EQ(dialogs.boxes().size(), 4u);
+    EXPECT_EQ(recorder.failureText(), "");
+    EXPECT_TRUE(dialogs.boxes().empty());
 }

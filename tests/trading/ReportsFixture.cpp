@@ -4,6 +4,7 @@
 #include "qb/Forms.h"
 #include "qb/SharedLists.h"
 #include "qb/cRegistry.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -172,6 +173,7 @@ frmTrade& ReportsTest::open() {
     window_ = static_cast<frmTrade*>(
         forms::Open(QStringLiteral("frmTrade"), forms::Mode::SingleRestored));
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_.data()));
+    EXPECT_TRUE(qbtest::WaitForOperations());
     return *window_;
 }
 
@@ -181,6 +183,7 @@ void ReportsTest::activateAgain() {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&other_));
     window_->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_.data()));
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 QAction* ReportsTest::item(const char* name) {
@@ -190,9 +193,10 @@ QAction* ReportsTest::item(const char* name) {
 void ReportsTest::launch(const char* name) {
     if (QAction* menuItem = item(name)) {
         menuItem->trigger();
-        return;
+    } else {
+        QPushButton* button = window_->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
     }
-    QPushButton* button = window_->findChild<QPushButton*>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }

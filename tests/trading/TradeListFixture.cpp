@@ -4,6 +4,7 @@
 #include "qb/Forms.h"
 #include "qb/RowsModel.h"
 #include "qb/SharedLists.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -70,6 +71,7 @@ frmTradeList& TradeListTest::openList(const ReportMode& mode) {
     list_ = static_cast<frmTradeList*>(
         forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !list_ || list_->isLoaded(); }, 20000));
+    EXPECT_TRUE(qbtest::WaitForOperations());
     return *list_;
 }
 
@@ -109,4 +111,5 @@ void TradeListTest::checkWithSpace(frmTradeList& list, int shownRow) {
 
 void TradeListTest::press(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }

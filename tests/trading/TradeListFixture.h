@@ -22,6 +22,24 @@ public:
     qb::ReportCriteria Criteria() const { return current(); }
 };
 
+// The Reports window while its own load still runs: a reader waits for its end.
+class LoadingCriteriaStandIn : public CriteriaStandIn {
+    Q_OBJECT
+    Q_PROPERTY(bool Loading READ loading)
+public:
+    bool loading() const { return loading_; }
+    void endLoad() {
+        loading_ = false;
+        emit loadEnded();
+    }
+
+signals:
+    void loadEnded();
+
+private:
+    bool loading_ = true;
+};
+
 class TradeListTest : public CoreDbTest {
 protected:
     static const QDate kToday;
@@ -47,6 +65,7 @@ protected:
 
     // Checks (or unchecks) the shown row with the space bar, as a user does.
     static void checkWithSpace(qb::frmTradeList& list, int shownRow);
+    // Clicks and waits for what the click started.
     static void press(QPushButton* button);
 
     // The texts of a row as the list shows it, in read order.

@@ -5,6 +5,7 @@
 #include "qb/frmTrade.h"
 #include "qb/frmTradeList.h"
 #include "qbtest/DemoConsole.h"
+#include "qbtest/Operations.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -27,13 +28,18 @@ int listed(frmTrade& reports, int startBack, int endBack, Qt::Key report) {
     reports.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&reports));
     QTest::keyClick(&reports, report);
+    // The key's launch may wait for the trader list first.
     frmTradeList* list = nullptr;
-    for (QWidget* window : forms::Loaded())
-        if (auto* opened = qobject_cast<frmTradeList*>(window); opened && !before.contains(opened))
-            list = opened;
-    if (!list) {
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : forms::Loaded())
+                if (auto* one = qobject_cast<frmTradeList*>(window); one && !before.contains(one))
+                    list = one;
+            return list != nullptr;
+        },
+        20000);
+    if (!opened)
         return -1;
-    }
     EXPECT_TRUE(QTest::qWaitFor([list] { return list->isLoaded(); }, 20000));
     const int rows = list->model()->rowCount();
     list->close();
@@ -48,6 +54,7 @@ TEST(DemoTradeDays, EveryRangeListsTheRowsOfEachOfItsDays) {
     QTest::mouseClick(console.mainWindow()->findChild<QPushButton*>("cmdTrade"), Qt::LeftButton);
     auto* reports = forms::Find<frmTrade>();
     ASSERT_NE(reports, nullptr);
+    ASSERT_TRUE(qbtest::WaitForOperations()); // the boxes take typing once the rights are in
     QTest::keyClicks(reports->txtTrader, "ALICE");
     QTest::keyClicks(reports->txtSymbol, "MSFT");
 

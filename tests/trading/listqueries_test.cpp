@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ListQueryTest, TradeCriteriaReachTheProcedureAsTypedValuesAndNulls) {
     replace("UA_TradesQuery_V13", kTradeParams);
-    GetTrades query(qbtest::TestSession());
+    GetTrades query(Access::Of(qbtest::TestSession()));
     query.Init(3);
     ASSERT_TRUE(query.ready());
     TradeQueryArgs a;
@@ -95,7 +95,7 @@ TEST_F(ListQueryTest, TicketPendingAndTimeInForce) {
         {false, 99996, ",,,,,,,,,,0,,,,,99996)"}};
     for (const auto& [pending, tif, tail] : cases) {
         db().exec("delete from captured");
-        GetTickets query(qbtest::TestSession());
+        GetTickets query(Access::Of(qbtest::TestSession()));
         ASSERT_TRUE(query.Init(3));
         TicketQueryArgs a;
         a.startDate = a.endDate = QDate(2026, 3, 11);
@@ -107,21 +107,23 @@ TEST_F(ListQueryTest, TicketPendingAndTimeInForce) {
     }
 }
 
-TEST_F(ListQueryTest, AnUnknownDatabaseTypeGivesTwoBoxes) {
-    dialogs.expect("Can not open DB connection to get trades ")
+TEST_F(ListQueryTest, AnUnknownDatabaseTypeIsNotReadyAndItsRunGivesTheClassBox) {
+    dialogs
         .expect("GetTrades class\r\nError : 10024\r\nDescr : command object for Query Trades was "
                 "not initialized")
-        .expect("Can not open DB connection to get tickets ")
         .expect("GetTickets class\r\nError : 10024\r\nDescr : command object for Query Tickets "
                 "was not initialized");
     {
-        GetTrades trades(qbtest::TestSession());
+        GetTrades trades(Access::Of(qbtest::TestSession()));
         trades.Init(2);
+        EXPECT_FALSE(trades.ready());
+        EXPECT_EQ(trades.ConnectFailedText(), "Can not open DB connection to get trades ");
         frmPleaseWait wait;
         EXPECT_FALSE(trades.ExecuteQuery({}, wait, counter()));
     }
-    GetTickets tickets(qbtest::TestSession());
+    GetTickets tickets(Access::Of(qbtest::TestSession()));
     EXPECT_FALSE(tickets.Init(4));
+    EXPECT_EQ(tickets.ConnectFailedText(), "Can not open DB connection to get tickets ");
     frmPleaseWait wait;
     EXPECT_FALSE(tickets.ExecuteQuery({}, wait, counter()));
     EXPECT_EQ(dialogs.pendingAnswers(), 0u);
@@ -130,7 +132,7 @@ TEST_F(ListQueryTest, AnUnknownDatabaseTypeGivesTwoBoxes) {
 TEST_F(ListQueryTest, ErrorBoxesOfTheClassesAndOfTheRun) {
     // An error inside ExecuteQuery: a ticket id that is no number.
     dialogs.expect("GetTrades class\r\nError : 13\r\nDescr : Type mismatch");
-    GetTrades trades(qbtest::TestSession());
+    GetTrades trades(Access::Of(qbtest::TestSession()));
     trades.Init(3);
     TradeQueryArgs a;
     a.startDate = a.endDate = kToday;
@@ -140,7 +142,7 @@ TEST_F(ListQueryTest, ErrorBoxesOfTheClassesAndOfTheRun) {
 
     // A failure of the run itself: the wait window's box.
     replace("UA_TicketsQuery_V14", kTicketParams, "raise exception 'no tickets today';");
-    GetTickets tickets(qbtest::TestSession());
+    GetTickets tickets(Access::Of(qbtest::TestSession()));
     ASSERT_TRUE(tickets.Init(3));
     TicketQueryArgs t;
     t.startDate = t.endDate = kToday;
@@ -152,7 +154,7 @@ TEST_F(ListQueryTest, ErrorBoxesOfTheClassesAndOfTheRun) {
 
 TEST_F(ListQueryTest, CancelStopsASlowQuery) {
     replace("UA_TradesQuery_V13", kTradeParams, "perform pg_sleep(60);");
-    GetTrades query(qbtest::TestSession());
+    GetTrades query(Access::Of(qbtest::TestSession()));
     query.Init(3);
     TradeQueryArgs a;
     a.startDate = a.endDate = kToday;
@@ -182,7 +184,7 @@ TEST_F(ListQueryTest, TheHistoricDatabaseAnswersBothSearches) {
                   {at(kToday.addDays(-10), 9)});
     ado::Rows trades, tickets;
     {
-        GetTrades query(qbtest::TestSession());
+        GetTrades query(Access::Of(qbtest::TestSession()));
         query.Init(5);
         TradeQueryArgs a;
         a.startDate = kToday.addDays(-12);
@@ -191,7 +193,7 @@ TEST_F(ListQueryTest, TheHistoricDatabaseAnswersBothSearches) {
         frmPleaseWait wait;
         EXPECT_TRUE(query.ExecuteQuery(a, wait, [&](const ado::Rows& b) { trades.append(b); }));
     }
-    GetTickets query(qbtest::TestSession());
+    GetTickets query(Access::Of(qbtest::TestSession()));
     ASSERT_TRUE(query.Init(5));
     TicketQueryArgs t;
     t.startDate = kToday.addDays(-12);

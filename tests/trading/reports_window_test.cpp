@@ -5,6 +5,7 @@
 #include "qb/Forms.h"
 #include "qb/SimpleCombo.h"
 #include "qb/cRegistry.h"
+#include "qbtest/Operations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -411,7 +412,9 @@ TEST_F(ReportsTest, AReaderOfTheClosedWindowSeesTheDefaultsAndTheFlagsAndSlotsOu
     grantAll();
     // Read while not loaded: the window loads hidden.
     ASSERT_EQ(forms::Find("frmTrade"), nullptr);
-    ReportCriteria criteria = ReadReportCriteria();
+    ReportCriteria criteria;
+    WhenReportCriteria(&other_, [&criteria](const ReportCriteria& read) { criteria = read; });
+    ASSERT_TRUE(qbtest::WaitForOperations());
     auto* hidden = qobject_cast<frmTrade*>(forms::Find("frmTrade"));
     ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(hidden->isVisible());

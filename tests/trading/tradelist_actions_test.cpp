@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -14,7 +15,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace qb;
 
@@ -36,6 +41,45 @@ QString pdfText(const QString& pdf) {
     EXPECT_TRUE(process.waitForFinished(60000)) << "pdftotext did not finish";
     return QString::fromUtf8(process.readAllStandardOutput());
 }
+
+// Once a server process of the database waits on a lock (the break's, on
+// its connection of its own), stops the database from a thread of its own:
+// no new connection is let in, none is kept, and that process ends.
+class DatabaseStopper {
+public:
+    DatabaseStopper(const qbtest::Cluster& cluster, const QString& database)
+        : thread_([this, cluster, database] {
+              ado::Connection admin = cluster.adminConnect();
+              QElapsedTimer clock;
+              clock.start();
+              while (clock.elapsed() < 60000) {
+                  ado::Recordset waiter = admin.execute(
+                      "select l.pid from pg_locks l join pg_stat_activity a on a.pid = l.pid "
+                      "where not l.granted and a.datname = ? limit 1",
+                      {database});
+                  if (!waiter.eof()) {
+                      const int pid = waiter.field(0).toInt();
+                      admin.execute(QStringLiteral("alter database %1 with allow_connections false")
+                                        .arg(database));
+                      ado::ClosePooledSessions();
+                      ado::Recordset rs = admin.execute("select pg_terminate_backend(?)", {pid});
+                      ended_ = !rs.eof() && rs.field(0).toBool();
+                      return;
+                  }
+                  QThread::msleep(20);
+              }
+          }) {}
+    ~DatabaseStopper() { wait(); }
+    void wait() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    bool ended() const { return ended_; }
+
+private:
+    std::atomic<bool> ended_{false};
+    std::thread thread_;
+};
 
 // The list as the screen shows it: its shown columns in their order, and the
 // texts of the shown rows.
@@ -168,15 +212,11 @@ TEST_F(TradeListTest, ADatabaseThatStopsMidwayGivesOneBoxOfTheTradesNotBroken) {
         if (row >= 14)
             notBroken += execLine(list, row);
     }
-    const int pid = scalar("select pg_backend_pid()").toInt(); // the current connection's
     ado::Connection locker = db().connect();
     locker.beginTrans();
     locker.execute("select 1 from tblExecutions where ExecutionID = ? for update",
                    {list.model()->key(14).toInt()});
-    db().cluster().adminExec(
-        QStringLiteral("alter database %1 with allow_connections false").arg(db().name()));
-    ado::ClosePooledSessions(); // a stopped database keeps none
-    qbtest::BackendEnder ender(db().cluster(), pid);
+    DatabaseStopper ender(db().cluster(), db().name());
 
     QString failures;
     dialogs.onBox = [&](const test::RecordedBox& box) {

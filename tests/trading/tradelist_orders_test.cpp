@@ -48,7 +48,9 @@ TEST_F(OrderLinkTest, CancelAndKillOfOneOrderArriveAsExactTextsOnOneConnection) 
     dialogs.expect("Order to Cancel - " + first + " for user - ALICE\r\non Executor " +
                    ex.address());
     // Another action asked for while this one runs is refused.
-    dialogs.onBox = [&](const qb::test::RecordedBox&) { press(list.cmdKillOrder); };
+    dialogs.onBox = [&](const qb::test::RecordedBox&) {
+        QTest::mouseClick(list.cmdKillOrder, Qt::LeftButton);
+    };
     press(list.cmdCancelOrder);
     dialogs.onBox = nullptr;
     ASSERT_TRUE(ex.waitForReceived(0, "C|" + first.toLatin1() + "@"));

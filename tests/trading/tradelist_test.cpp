@@ -1,9 +1,11 @@
 // The trade and order list window: its layout per mode and rights, sorting,
 // checks and selection, resizing, and the trade and ticket loading.
 #include "TradeListFixture.h"
+#include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/RowsModel.h"
 #include "qb/frmPleaseWait.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -340,5 +342,22 @@ TEST_F(TradeListTest, PriceFilterAndCopiedAmountsKeepEveryTenThousandth) {
         EXPECT_EQ(fields[c.priceField + 1], "12,345,678,901,234.57");
         list.close();
     }
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(TradeListTest, ClosingWhileTheCriteriaStillLoadClosesAtOnceAndEndsTheLoad) {
+    trade("ALICE", at(kToday, 9));
+    forms::Register(QStringLiteral("frmTrade"), [] { return new LoadingCriteriaStandIn; });
+    CurrentReportMode() = ReportMode::Trades();
+    QPointer<QWidget> list = forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless);
+    ASSERT_TRUE(QTest::qWaitFor([] { return MousePointer() == vbHourglass; }, 5000));
+    auto* reports = qobject_cast<LoadingCriteriaStandIn*>(forms::Find(QStringLiteral("frmTrade")));
+    ASSERT_NE(reports, nullptr);
+
+    EXPECT_TRUE(list->close());
+    EXPECT_TRUE(QTest::qWaitFor([&list] { return list.isNull(); }, 5000));
+    EXPECT_EQ(MousePointer(), vbDefault);
+    reports->endLoad();
+    EXPECT_TRUE(qbtest::WaitForOperations());
     EXPECT_TRUE(dialogs.boxes().empty());
 }

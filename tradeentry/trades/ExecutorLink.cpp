@@ -1,12 +1,10 @@
 #include "qb/ExecutorLink.h"
 
-#include "qb/Audit.h"
+#include "qb/Async.h"
 #include "qb/AuditCode.h"
-#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/ProcedureCall.h"
-#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 #include <QCoreApplication>
@@ -22,8 +20,8 @@ int pendingSends = 0;
 // One message to one executor: connect, send, one audit record, gone.
 class ExecutorSend : public QObject {
 public:
-    ExecutorSend(Session& session, QString host, quint16 port, QString message)
-        : QObject(QCoreApplication::instance()), session_(session), host_(std::move(host)),
+    ExecutorSend(const Access& access, QString host, quint16 port, QString message)
+        : QObject(QCoreApplication::instance()), access_(access), host_(std::move(host)),
           message_(std::move(message)) {
         ++pendingSends;
         connect(&socket_, &QTcpSocket::connected, this,
@@ -49,14 +47,22 @@ private:
                                       : QStringLiteral("Unable to add trade ")) +
                                 message_ + QStringLiteral(" to executor ") + host_;
         socket_.abort();
-        --pendingSends;
-        deleteLater();
-        WriteAudit(session_, AuditTradeAdd, details);
-        if (!sent)
-            MsgBox(details);
+        async::Run(
+            this,
+            [access = access_, details] {
+                return WriteAuditRecord(access, AuditTradeAdd, details);
+            },
+            [this, sent, details](const Outcome<Nothing>& written) {
+                if (written.isFailed())
+                    ShowDBError(written.failure());
+                if (!sent)
+                    MsgBox(details);
+                --pendingSends;
+                deleteLater();
+            });
     }
 
-    Session& session_; // the program's, which outlives every send
+    Access access_;
     QTcpSocket socket_;
     QTimer timer_;
     QString host_;
@@ -66,26 +72,24 @@ private:
 
 } // namespace
 
-bool SendTradeToExecutor(Session& session, const QString& traderId, const QString& message,
-                         quint16 port) {
-    const QString trader = Trim(traderId);
-    QString host;
-    try {
-        ado::Command cmd =
-            StoredProcedure(session.cnCurrent, QStringLiteral("UA_GetIPAddressForSSL"));
+Outcome<std::optional<QString>> FindTradeExecutor(const Access& access, const QString& traderId) {
+    return OnDatabase(access, Db::Current, [trader = Trim(traderId)](ado::Connection& cn) {
+        ado::Command cmd = StoredProcedure(cn, QStringLiteral("UA_GetIPAddressForSSL"));
         cmd.addParameter(QStringLiteral("@TraderID"), ado::adVarChar, ado::adParamInput, 8, trader);
         ado::Recordset rows = cmd.execute();
-        if (rows.eof() || rows.field(QStringLiteral("ExecutorIP")).isNull()) {
-            MsgBox(QStringLiteral("Unable to retrieve executor ip for ") + trader);
-            return false;
-        }
-        host = Trim(rows.field(QStringLiteral("ExecutorIP")).text());
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-        return false;
-    }
-    new ExecutorSend(session, host, port, message);
-    return true;
+        if (rows.eof() || rows.field(QStringLiteral("ExecutorIP")).isNull())
+            return std::optional<QString>();
+        return std::optional<QString>(Trim(rows.field(QStringLiteral("ExecutorIP")).text()));
+    });
+}
+
+QString NoExecutorAddressText(const QString& traderId) {
+    return QStringLiteral("Unable to retrieve executor ip for ") + Trim(traderId);
+}
+
+void StartExecutorSend(const Access& access, const QString& host, const QString& message,
+                       quint16 port) {
+    new ExecutorSend(access, host, port, message);
 }
 
 int PendingExecutorSends() {

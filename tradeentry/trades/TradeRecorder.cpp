@@ -1,19 +1,18 @@
 #include "qb/TradeRecorder.h"
 
-#include "qb/Dialogs.h"
+#include "qb/CurrentError.h"
 #include "qb/ProcedureCall.h"
-#include "qb/Session.h"
 
 namespace qb {
 
 namespace {
 
-QString connectionStringOf(const Session& session, int16_t type) {
+QString connectionStringOf(const Access& access, int16_t type) {
     switch (type) {
     case TradeRecorder::kCurrentDatabase:
-        return session.sProductionDB;
+        return access.connectionString(Db::Current);
     case TradeRecorder::kHistoricDatabase:
-        return session.sHistoricDB;
+        return access.connectionString(Db::Historic);
     default:
         return {};
     }
@@ -38,15 +37,17 @@ void TradeRecorder::ConnectDatabase() {
     try {
         if (cnData.isOpen())
             cnData.close();
-        cnData.setConnectionString(connectionStringOf(session_, DatabaseType));
+        cnData.setConnectionString(connectionStringOf(access_, DatabaseType));
         cnData.setConnectionTimeout(kConnectTimeout);
         cnData.open(QString(), QString(), QString());
         bReady = cnData.isOpen();
     } catch (...) {
         bReady = false;
     }
-    if (!bReady)
-        MsgBox(QStringLiteral("Can not open DB connection to add trades"));
+}
+
+QString TradeRecorder::ConnectFailedText() {
+    return QStringLiteral("Can not open DB connection to add trades");
 }
 
 void TradeRecorder::PrepareCommand() {
@@ -103,6 +104,7 @@ int32_t TradeRecorder::AddTrade(int32_t executorid, int32_t orderid, int32_t sha
 }
 
 int32_t TradeRecorder::Record(const Values& v) {
+    failure_.clear();
     if (!bReady)
         return -1;
     try {
@@ -116,8 +118,7 @@ int32_t TradeRecorder::Record(const Values& v) {
         cmdData.execute();
         return WholeNumberOf(cmdData.parameter(QStringLiteral("rptid")).value());
     } catch (const std::exception& error) {
-        setCurrentErrorFrom(error);
-        MsgBox(QStringLiteral("can not add new trade\r\n") + currentError().description());
+        failure_ = QStringLiteral("can not add new trade\r\n") + ErrorDescription(error);
         return -1;
     }
 }

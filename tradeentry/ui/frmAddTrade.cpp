@@ -1,11 +1,10 @@
 #include "qb/frmAddTrade.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/ExecutorLink.h"
+#include "qb/FormRights.h"
 #include "qb/KeyTyping.h"
 #include "qb/NumberEntry.h"
 #include "qb/NumberText.h"
@@ -15,11 +14,13 @@
 #include "qb/SimpleCombo.h"
 #include "qb/TradeEntryWidgets.h"
 #include "qb/TradeMessages.h"
-#include "qb/TradeRecorder.h"
+#include "qb/TradeRecording.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
+#include "qb/WindowWork.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -56,7 +57,7 @@ frmAddTrade::frmAddTrade(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      ExecutorPort(kExecutorPort), session_(session) {
+      ExecutorPort(kExecutorPort), session_(session), work_(new WindowWork(this)) {
     setObjectName(kFormName);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Add Trade"));
@@ -219,10 +220,17 @@ void frmAddTrade::Form_Load() {
     mPerms = std::make_unique<UAPerms>(session_);
     for (const char* name : kAlwaysAllowed)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
-    mPerms->RetrieveFormObjects(kFormName);
+    // What a right governs waits for the rights.
+    ReadFormRights(*work_, session_, *mPerms, kFormName, [this] {
+        ApplyRights();
+        EnableActionOptions();
+        // The trader box takes the focus it could not take at activation.
+        if (isActiveWindow() && txtTrader->isEnabled() &&
+            !qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            txtTrader->setFocus();
+    });
     try {
-        for (QWidget* control : std::as_const(controls_))
-            control->setEnabled(mPerms->isAllowed(control->objectName()));
+        ApplyRights();
         Reset();
         for (const char* market : kMarkets)
             cboMarkets->addItem(QString::fromLatin1(market));
@@ -238,12 +246,22 @@ void frmAddTrade::Reset() {
     cboMarkets->setText(QStringLiteral("NONE"));
     optRemove->setChecked(true);
     EnableActionOptions();
+    ApplyDateRights();
+    dtDate->setDate(QDate::currentDate());
+    dtTime->setTime(QTime::currentTime());
+}
+
+void frmAddTrade::ApplyRights() {
+    for (QWidget* control : std::as_const(controls_))
+        control->setEnabled(mPerms->isAllowed(control->objectName()));
+    ApplyDateRights();
+}
+
+void frmAddTrade::ApplyDateRights() {
     for (QWidget* control : {static_cast<QWidget*>(dtDate), static_cast<QWidget*>(dtTime),
                              static_cast<QWidget*>(chkCustom), static_cast<QWidget*>(optCurrentDB),
                              static_cast<QWidget*>(optBackupDB)})
         control->setEnabled(mPerms->isAllowed(control->objectName()));
-    dtDate->setDate(QDate::currentDate());
-    dtTime->setTime(QTime::currentTime());
 }
 
 void frmAddTrade::EnableActionOptions() {
@@ -319,11 +337,14 @@ bool frmAddTrade::IsUppercase(const QString& text) {
 // ---------------------------------------------------------------- recording
 
 void frmAddTrade::cmdAdd_Click() {
-    try {
-        RecordTrade();
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    // The trader is checked against the administrator's traders, once they are in.
+    work_->afterTraderList({cmdAdd}, [this] {
+        try {
+            RecordTrade();
+        } catch (const std::exception& error) {
+            ShowDBError(error);
+        }
+    });
 }
 
 void frmAddTrade::RecordTrade() {
@@ -359,31 +380,45 @@ void frmAddTrade::RecordTrade() {
                               : optAdd->isChecked()  ? QStringLiteral("A")
                                                      : QStringLiteral("R");
 
-    TradeRecorder recorder(session_);
-    recorder.Init(TradeRecorder::kCurrentDatabase);
-    const int32_t shares = CLng(quantity);
-    const Currency value = CCur(price);
-    if (!ConfirmAddTrade(shares, value, mmid, trader, symbol, code, market, liquidity))
-        return;
-    const int32_t rptid = recorder.AddNewTrade(shares, value, mmid, trader, symbol, code, market,
-                                               liquidity, frontEnd);
-    if (rptid < 0) {
-        MsgBox(QStringLiteral("Trade was not added"), vbOKOnly, kTradeTitle);
-        return;
-    }
-
-    TradeReport report{trader, symbol, quantity,  QString::fromLatin1(action.side), price,
-                       market, mmid,   liquidity, QString::fromLatin1(action.kind), rptid};
-    sExecutorMessage = ManualExecutionReport(report);
-    WriteAudit(session_, AuditTradeAdd,
-               QStringList{QStringLiteral("Added trade: ") + trader, symbol, code,
-                           txtQuantity->text(), txtPrice->text(), market, mmid, txtReason->text()}
-                   .join(QStringLiteral(", ")));
-    if (frontEnd)
-        SendTradeToExecutor(session_, trader, sExecutorMessage, static_cast<quint16>(ExecutorPort));
-    if (!symbol.contains(QStringLiteral("TEST"), Qt::CaseSensitive))
-        SendAddTradeNotice(AddTradeNotice(report));
-    MsgBox(QStringLiteral("Trade Added"), vbOKOnly, kTradeTitle);
+    TradeEntryRun run;
+    run.hold = {cmdAdd};
+    run.notAddedTitle = kTradeTitle;
+    run.prepare = [=, this]() -> std::optional<TradeToRecord> {
+        const int32_t shares = CLng(quantity);
+        const Currency value = CCur(price);
+        if (!ConfirmAddTrade(shares, value, mmid, trader, symbol, code, market, liquidity))
+            return std::nullopt;
+        TradeToRecord trade;
+        trade.values = {-999, 0,      shares,    value,    mmid, trader, symbol,
+                        code, market, liquidity, frontEnd, 0,    {},     0};
+        trade.auditDetails = QStringList{QStringLiteral("Added trade: ") + trader,
+                                         symbol,
+                                         code,
+                                         txtQuantity->text(),
+                                         txtPrice->text(),
+                                         market,
+                                         mmid,
+                                         txtReason->text()}
+                                 .join(QStringLiteral(", "));
+        return trade;
+    };
+    run.recorded = [=, this](int32_t rptid) {
+        const TradeReport report{
+            trader, symbol, quantity,  QString::fromLatin1(action.side), price,
+            market, mmid,   liquidity, QString::fromLatin1(action.kind), rptid};
+        sExecutorMessage = ManualExecutionReport(report);
+        const auto told = [this, report, symbol] {
+            if (!symbol.contains(QStringLiteral("TEST"), Qt::CaseSensitive))
+                SendAddTradeNotice(AddTradeNotice(report));
+            MsgBox(QStringLiteral("Trade Added"), vbOKOnly, kTradeTitle);
+        };
+        if (frontEnd)
+            SendTradeToExecutor(*work_, session_, trader, sExecutorMessage,
+                                static_cast<quint16>(ExecutorPort), told);
+        else
+            told();
+    };
+    RecordEnteredTrade(*work_, session_, std::move(run));
 }
 
 void frmAddTrade::SendAddTradeNotice(const QString& notice) {

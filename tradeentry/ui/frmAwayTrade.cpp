@@ -1,7 +1,5 @@
 #include "qb/frmAwayTrade.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
@@ -10,11 +8,12 @@
 #include "qb/NumberText.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
-#include "qb/TradeEntryCalls.h"
+#include "qb/TradeEntryOperations.h"
 #include "qb/TradeMessages.h"
-#include "qb/TradeRecorder.h"
+#include "qb/TradeRecording.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
+#include "qb/WindowWork.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -63,7 +62,7 @@ frmAwayTrade::frmAwayTrade(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      ExecutorPort(kExecutorPort), session_(session) {
+      ExecutorPort(kExecutorPort), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmAwayTrade"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Away Trade Entry"));
@@ -191,7 +190,7 @@ bool frmAwayTrade::eventFilter(QObject* watched, QEvent* e) {
             txtAwayFlatCommission_LostFocus();
     } else if (e->type() == QEvent::FocusIn && IsControlFocusChange(e)) {
         if (watched == cmbAwayExecBroker) {
-            cmbAwayExecBroker_GotFocus();
+            AfterBrokers([this] { cmbAwayExecBroker_GotFocus(); });
         } else if (commissionBox) {
             const QString quantity = Trim(txtAwayQuantity->text());
             if (quantity.isEmpty() || (IsNumeric(quantity) && CDbl(quantity) == 0))
@@ -204,22 +203,46 @@ bool frmAwayTrade::eventFilter(QObject* watched, QEvent* e) {
 
 // ---------------------------------------------------------------- brokers
 
-// A broker chosen before stays chosen while the trader still has it.
+// A broker chosen before stays chosen while the trader still has it. The
+// brokers are read off the GUI thread; what needs them waits for them.
 void frmAwayTrade::LoadTraderBrokers() {
     const QString chosen = cmbAwayExecBroker->currentText();
     cmbAwayExecBroker->clear();
+    const int asked = ++brokersAsked_;
     const QString trader = Trim(txtAwayTrader->text());
-    if (trader.isEmpty())
+    if (trader.isEmpty()) {
+        BrokersIn();
         return;
-    try {
-        cmbAwayExecBroker->addItems(TraderBrokers(session_.cnCurrent, trader));
-    } catch (const std::exception& error) {
-        ShowDBError(error);
     }
-    cmbAwayExecBroker->setCurrentIndex(
-        chosen.isEmpty()
-            ? -1
-            : cmbAwayExecBroker->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    brokersLoading_ = true;
+    work_->start(
+        {}, [access = Access::Of(session_), trader] { return ReadTraderBrokers(access, trader); },
+        [this, chosen, asked](const Outcome<QStringList>& brokers) {
+            if (asked != brokersAsked_)
+                return; // the trader changed meanwhile
+            if (brokers.isFailed())
+                ShowDBError(brokers.failure());
+            else
+                cmbAwayExecBroker->addItems(brokers.value());
+            cmbAwayExecBroker->setCurrentIndex(
+                chosen.isEmpty() ? -1
+                                 : cmbAwayExecBroker->findText(chosen, Qt::MatchExactly |
+                                                                           Qt::MatchCaseSensitive));
+            BrokersIn();
+        });
+}
+
+void frmAwayTrade::BrokersIn() {
+    brokersLoading_ = false;
+    for (const std::function<void()>& waiting : std::exchange(afterBrokers_, {}))
+        waiting();
+}
+
+void frmAwayTrade::AfterBrokers(std::function<void()> then) {
+    if (brokersLoading_)
+        afterBrokers_.push_back(std::move(then));
+    else
+        then();
 }
 
 void frmAwayTrade::cmbAwayExecBroker_GotFocus() {
@@ -270,11 +293,16 @@ void frmAwayTrade::txtAwayFlatCommission_LostFocus() {
 // ---------------------------------------------------------------- add
 
 void frmAwayTrade::cmdAwayAdd_Click() {
-    try {
-        RecordTrade();
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    // The broker box and the administrator's traders must be in first.
+    AfterBrokers([this] {
+        work_->afterTraderList({cmdAwayAdd}, [this] {
+            try {
+                RecordTrade();
+            } catch (const std::exception& error) {
+                ShowDBError(error);
+            }
+        });
+    });
 }
 
 void frmAwayTrade::RecordTrade() {
@@ -325,32 +353,36 @@ void frmAwayTrade::RecordTrade() {
     const QString letter = QString::fromLatin1(chosen->letter);
     const QString liquidity = QStringLiteral("R");
 
-    TradeRecorder recorder(session_);
-    recorder.Init(TradeRecorder::kCurrentDatabase);
-    const int32_t shares = CLng(quantity);
-    const Currency value = CCur(price);
-    const Currency commission = CCur(txtAwayFlatCommission->text());
     const int32_t executorId = -111;
     const int32_t orderId = 2;
-    if (!ConfirmAddTrade(executorId, orderId, shares, value, broker, trader, symbol, letter, market,
-                         liquidity, true, chosen->accountType, commission, 0))
-        return;
-    const int32_t rptid =
-        recorder.AddTrade(executorId, orderId, shares, value, broker, trader, symbol, letter,
-                          market, liquidity, true, chosen->accountType, commission, 0);
-    if (rptid < 0) {
-        MsgBox(QStringLiteral("Trade was not added"), vbOKOnly, kAwayTitle);
-        return;
-    }
-    sExecutorMessage = AwayExecutionReport(
-        {trader, symbol, quantity, letter, price, market, broker, liquidity, QString(), rptid});
-    WriteAudit(
-        session_, AuditTradeAdd,
-        QStringLiteral("Added Away Trade: ") +
+    const int32_t accountType = chosen->accountType;
+    TradeEntryRun run;
+    run.hold = {cmdAwayAdd};
+    run.notAddedTitle = kAwayTitle;
+    run.prepare = [=, this]() -> std::optional<TradeToRecord> {
+        const int32_t shares = CLng(quantity);
+        const Currency value = CCur(price);
+        const Currency commission = CCur(txtAwayFlatCommission->text());
+        if (!ConfirmAddTrade(executorId, orderId, shares, value, broker, trader, symbol, letter,
+                             market, liquidity, true, accountType, commission, 0))
+            return std::nullopt;
+        TradeToRecord trade;
+        trade.values = {executorId, orderId, shares,    value, broker,      trader,     symbol,
+                        letter,     market,  liquidity, true,  accountType, commission, 0};
+        trade.auditDetails =
+            QStringLiteral("Added Away Trade: ") +
             QStringList{trader, symbol, letter, quantity, price, broker, market, QString()}.join(
-                QStringLiteral(", ")));
-    SendTradeToExecutor(session_, trader, sExecutorMessage, static_cast<quint16>(ExecutorPort));
-    MsgBox(QStringLiteral("Trade Added"), vbOKOnly, QStringLiteral("Add Trade"));
+                QStringLiteral(", "));
+        return trade;
+    };
+    run.recorded = [=, this](int32_t rptid) {
+        sExecutorMessage = AwayExecutionReport(
+            {trader, symbol, quantity, letter, price, market, broker, liquidity, QString(), rptid});
+        SendTradeToExecutor(
+            *work_, session_, trader, sExecutorMessage, static_cast<quint16>(ExecutorPort),
+            [] { MsgBox(QStringLiteral("Trade Added"), vbOKOnly, QStringLiteral("Add Trade")); });
+    };
+    RecordEnteredTrade(*work_, session_, std::move(run));
 }
 
 bool frmAwayTrade::ConfirmAddTrade(int32_t, int32_t, int32_t shares, Currency price,

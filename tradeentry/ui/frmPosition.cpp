@@ -1,7 +1,9 @@
 #include "qb/frmPosition.h"
 
+#include "qb/Access.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
+#include "qb/FormRights.h"
 #include "qb/Forms.h"
 #include "qb/KeyTyping.h"
 #include "qb/ReportList.h"
@@ -9,10 +11,11 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/SimpleCombo.h"
-#include "qb/TradeEntryCalls.h"
+#include "qb/TradeEntryOperations.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
+#include "qb/WindowWork.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -71,7 +74,7 @@ QString WithoutGrouping(QString text) {
 } // namespace
 
 frmPosition::frmPosition(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), listing_(this), session_(session) {
+    : QWidget(parent, Qt::Window), listing_(this), session_(session), work_(new WindowWork(this)) {
     setObjectName(kPositionsForm);
     setWindowTitle(QStringLiteral("Positions"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -214,10 +217,15 @@ void frmPosition::Form_Load() {
             lstUsers->addItem(id);
     cmdCopy->setEnabled(false);
     mPerms = std::make_unique<UAPerms>(session_);
-    mPerms->RetrieveFormObjects(kPositionsForm);
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             cmdGO, Label3, Label4, Label5, Label6, Label7, txtID, txtStock, txtSize, txtReason})
-        control->setEnabled(mPerms->isAllowed(control->objectName()));
+    const QList<QWidget*> governed{cmdGO,  Label3, Label4,   Label5,  Label6,
+                                   Label7, txtID,  txtStock, txtSize, txtReason};
+    // What a right governs waits for the rights.
+    for (QWidget* control : governed)
+        control->setEnabled(false);
+    ReadFormRights(*work_, session_, *mPerms, kPositionsForm, [this, governed] {
+        for (QWidget* control : governed)
+            control->setEnabled(mPerms->isAllowed(control->objectName()));
+    });
     for (const OfficeRecord& office : session_.aOffices)
         if (!office.Name.isEmpty())
             lstOffices->addItem(office.Name);
@@ -301,7 +309,8 @@ void frmPosition::List(const QString& procedure, const QList<ReportParameter>& p
     lastProcedure_ = procedure;
     lastParameters_ = parameters;
     listing_.setHourglass(true);
-    listing_.start(session_.cnBackup, {{procedure, parameters, lstPositions, true}});
+    listing_.start(Access::Of(session_).like(Db::Backup),
+                   {{procedure, parameters, lstPositions, true}});
 }
 
 void frmPosition::FillPositions(bool) {
@@ -332,6 +341,11 @@ void frmPosition::RowDoubleClicked() {
 }
 
 void frmPosition::Move() {
+    // The destination is checked against the administrator's traders, once they are in.
+    work_->afterTraderList({cmdGO}, [this] { MoveChecked(); });
+}
+
+void frmPosition::MoveChecked() {
     const QString destination = Trim(txtID->text());
     if (destination.isEmpty() || !IsAllowedTrader(session_, destination)) {
         MsgBox(QStringLiteral("enter valid destination ID."), vbExclamation);
@@ -352,39 +366,57 @@ void frmPosition::Move() {
     }
     const QString reason = txtReason->toPlainText();
     const QList<int> rows = lstPositions->selectedRows();
-    bool moved = false;
-    try {
-        for (int row : rows) {
-            const QString source = Trim(lstPositions->text(row, 0));
-            const QString symbol = lstPositions->text(row, 1);
-            // One row: the quantity typed; several: each row's whole quantity.
-            const int32_t shares = rows.size() == 1
-                                       ? *typedShares
-                                       : WholeShares(lstPositions->text(row, 2)).value_or(0);
-            if (MsgBox(QStringLiteral("Move position ") + symbol + QStringLiteral(" (") +
-                           QString::number(shares) + QStringLiteral(") to ") + destination +
-                           QStringLiteral(" trader?"),
-                       vbOKCancel | vbInformation) != vbOK)
-                continue;
-            moved = true;
-            if (!MoveOne(shares, source, destination, symbol, reason)) {
-                MsgBox(QStringLiteral("Position ") + symbol + QStringLiteral(" was not moved to ") +
-                           destination + QStringLiteral("."),
-                       vbExclamation);
-                break;
-            }
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
+    auto run = std::make_shared<MoveRun>();
+    for (int row : rows) {
+        PositionMove move;
+        move.source = Trim(lstPositions->text(row, 0));
+        move.symbol = lstPositions->text(row, 1);
+        // One row: the quantity typed; several: each row's whole quantity.
+        move.shares =
+            rows.size() == 1 ? *typedShares : WholeShares(lstPositions->text(row, 2)).value_or(0);
+        move.destination = destination;
+        move.reason = reason;
+        run->moves.push_back(move);
     }
-    if (moved && !lastProcedure_.isEmpty())
-        List(QString(lastProcedure_), QList<ReportParameter>(lastParameters_));
+    MoveNext(run);
 }
 
-bool frmPosition::MoveOne(int32_t shares, const QString& source, const QString& destination,
-                          const QString& symbol, const QString& reason) {
-    return MovePosition(session_.cnCurrent, {shares, source, destination, symbol,
-                                             session_.sAdminUser, session_.sLocalIP, reason});
+// Each move is asked for, then made off the GUI thread; a refused or failed
+// move ends the run.
+void frmPosition::MoveNext(const std::shared_ptr<MoveRun>& run) {
+    while (run->next < run->moves.size()) {
+        const PositionMove move = run->moves[run->next++];
+        if (MsgBox(QStringLiteral("Move position ") + move.symbol + QStringLiteral(" (") +
+                       QString::number(move.shares) + QStringLiteral(") to ") + move.destination +
+                       QStringLiteral(" trader?"),
+                   vbOKCancel | vbInformation) != vbOK)
+            continue;
+        run->moved = true;
+        work_->start(
+            {cmdGO, lstPositions},
+            [access = Access::Of(session_), move] { return MoveOnePosition(access, move); },
+            [this, run, move](const Outcome<bool>& moved) {
+                if (moved.isFailed()) {
+                    ShowDBError(moved.failure());
+                } else if (!moved.value()) {
+                    MsgBox(QStringLiteral("Position ") + move.symbol +
+                               QStringLiteral(" was not moved to ") + move.destination +
+                               QStringLiteral("."),
+                           vbExclamation);
+                } else {
+                    MoveNext(run);
+                    return;
+                }
+                EndMove(*run);
+            });
+        return;
+    }
+    EndMove(*run);
+}
+
+void frmPosition::EndMove(const MoveRun& run) {
+    if (run.moved && !lastProcedure_.isEmpty())
+        List(QString(lastProcedure_), QList<ReportParameter>(lastParameters_));
 }
 
 } // namespace qb

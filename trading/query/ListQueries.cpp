@@ -1,7 +1,7 @@
 #include "qb/ListQueries.h"
 
+#include "qb/Async.h"
 #include "qb/Dialogs.h"
-#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmPleaseWait.h"
 
@@ -91,13 +91,21 @@ std::vector<ListQuery::Declared> ListQuery::Parameters(std::initializer_list<Dec
     return all;
 }
 
-ListQuery::ListQuery(const Session& session, const char* procedure, const char* what,
+ListQuery::ListQuery(const Access& access, const char* procedure, const char* what,
                      std::vector<Declared> parameters)
-    : session_(session), procedure_(procedure), what_(what), declared_(std::move(parameters)) {}
+    : access_(access), procedure_(procedure), what_(what), declared_(std::move(parameters)) {}
 
 ListQuery::~ListQuery() {
+    Release();
+}
+
+void ListQuery::Release() {
     if (cnData.isOpen())
         cnData.close();
+}
+
+QString ListQuery::ConnectFailedText() const {
+    return QStringLiteral("Can not open DB connection to get %1 ").arg(QLatin1String(what_));
 }
 
 void ListQuery::InitQuery(int16_t TypeValue) {
@@ -113,27 +121,24 @@ void ListQuery::ConnectDatabase() {
             cnData.close();
         switch (iDatabaseType) {
         case 1:
-            cnData.setConnectionString(session_.sProductionDB);
+            cnData.setConnectionString(access_.connectionString(Db::Current));
             break;
         case 3:
-            cnData.setConnectionString(session_.sReplicationDB);
+            cnData.setConnectionString(access_.connectionString(Db::Backup));
             break;
         case 5:
-            cnData.setConnectionString(session_.sHistoricDB);
+            cnData.setConnectionString(access_.connectionString(Db::Historic));
             break;
         default:
             break;
         }
         cnData.setConnectionTimeout(kConnectTimeout);
-        // Off this thread: a busy server holds the window's events no longer.
-        RunAside([this] { cnData.open(); });
+        cnData.open();
+        async::Track(cnData);
         bReady = cnData.isOpen();
     } catch (const RuntimeError&) {
         bReady = false;
     }
-    if (!bReady)
-        MsgBox(QStringLiteral("Can not open DB connection to get %1 ").arg(QLatin1String(what_)),
-               vbOKOnly);
 }
 
 void ListQuery::PrepareCommand() {
@@ -195,8 +200,8 @@ bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait
 
 // ---------------------------------------------------------------- GetTrades
 
-GetTrades::GetTrades(const Session& session)
-    : ListQuery(session, "UA_TradesQuery_V13", "trades",
+GetTrades::GetTrades(const Access& access)
+    : ListQuery(access, "UA_TradesQuery_V13", "trades",
                 Parameters({{"@MMID", ado::adVarChar, 6},
                             {"@execQuantity", ado::adInteger, 0},
                             {"@execPrice", ado::adCurrency, 0},
@@ -227,8 +232,8 @@ QString GetTrades::ErrorText(const RuntimeError& error) const {
 
 // ---------------------------------------------------------------- GetTickets
 
-GetTickets::GetTickets(const Session& session)
-    : ListQuery(session, "UA_TicketsQuery_V14", "tickets",
+GetTickets::GetTickets(const Access& access)
+    : ListQuery(access, "UA_TicketsQuery_V14", "tickets",
                 Parameters({{"@tkPref", ado::adVarChar, 6},
                             {"@tkQuantity", ado::adInteger, 0},
                             {"@tkPrice", ado::adCurrency, 0},

@@ -1,5 +1,6 @@
 // The trade list's actions on its checked trades (break, move) and on the
 // whole list (copy, print).
+#include "qb/Async.h"
 #include "qb/CurrentError.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -8,8 +9,8 @@
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
-#include "qb/TradeChanges.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmPrompt.h"
 #include "qb/frmTradeList.h"
 
@@ -86,43 +87,67 @@ int frmTradeList::legIdColumn() const {
     return -1;
 }
 
-std::vector<frmTradeList::CheckedTrade>
-frmTradeList::RunTradeAction(const std::vector<CheckedTrade>& trades, const TradeAction& action) {
+bool frmTradeList::ActionRunning() const {
+    return changing_ || ordersRunning_;
+}
+
+void frmTradeList::RunTradeAction(const std::vector<CheckedTrade>& trades,
+                                  const TradeAction& action) {
     if (MsgBox(action.question + kCrLf + TradeLines(trades), vbOKCancel, action.questionTitle) !=
         vbOK)
-        return {};
+        return;
     const QString reason = InputBox(action.reasonPrompt, action.reasonTitle);
     if (reason.isEmpty())
-        return {};
-    std::vector<CheckedTrade> done, failed;
-    QStringList reasons;
-    SetMousePointer(vbHourglass);
-    for (const CheckedTrade& trade : trades) {
-        try {
-            action.change(trade, action.auditText(trade) + QStringLiteral(" : ") + reason);
-            done.push_back(trade);
-        } catch (const std::exception& error) {
-            failed.push_back(trade);
-            const QString why = ErrorDescription(error);
-            if (!reasons.contains(why))
-                reasons << why;
-        }
-    }
-    SetMousePointer(vbDefault);
-    // Only the trades whose call succeeded are reported done.
-    if (!done.empty())
-        MsgBox(QStringLiteral("Trade(s)") + kCrLf + TradeLines(done) + action.doneEnd, vbOKOnly,
-               action.reportTitle);
-    if (!failed.empty())
-        MsgBox(action.failedHead + kCrLf + TradeLines(failed) + kCrLf + reasons.join(kCrLf),
-               vbExclamation, action.reportTitle);
-    return done;
+        return;
+    std::vector<TradeToChange> changes;
+    for (const CheckedTrade& trade : trades)
+        changes.push_back(
+            {trade.execId.toInt(), action.auditText(trade) + QStringLiteral(" : ") + reason});
+    changing_ = true;
+    // Each trade's row greys as its change is done.
+    const auto told =
+        async::Reporter<TradeChangeStep>(this, [this, trades](const TradeChangeStep& step) {
+            if (step.changed)
+                model_->setGhosted(trades[step.index].row, true);
+        });
+    work_->start(
+        {cmdBreak, cmdMove, cmdClose},
+        [access = Access::Of(session_), change = action.change, target = action.target, changes,
+         told] { return ChangeTrades(access, change, target, changes, told); },
+        [this, trades, action](const Outcome<std::vector<TradeChangeStep>>& run) {
+            changing_ = false;
+            if (run.isFailed()) {
+                ShowDBError(run.failure());
+                return;
+            }
+            std::vector<CheckedTrade> done, failed;
+            QStringList reasons;
+            for (const TradeChangeStep& step : run.value()) {
+                const CheckedTrade& trade = trades[step.index];
+                if (step.changed) {
+                    done.push_back(trade);
+                } else {
+                    failed.push_back(trade);
+                    if (!reasons.contains(step.why))
+                        reasons << step.why;
+                }
+            }
+            // Only the trades whose call succeeded are reported done.
+            if (!done.empty())
+                MsgBox(QStringLiteral("Trade(s)") + kCrLf + TradeLines(done) + action.doneEnd,
+                       vbOKOnly, action.reportTitle);
+            if (!failed.empty())
+                MsgBox(action.failedHead + kCrLf + TradeLines(failed) + kCrLf + reasons.join(kCrLf),
+                       vbExclamation, action.reportTitle);
+            action.finish(done);
+            if (closeRequested_)
+                close();
+        });
 }
 
 void frmTradeList::cmdBreak_Click() {
-    if (actionRunning_ || !loaded_)
+    if (ActionRunning() || !loaded_)
         return;
-    ActionScope scope(this);
     try {
         const std::vector<CheckedTrade> trades = CheckedTrades();
         if (trades.empty()) {
@@ -130,34 +155,32 @@ void frmTradeList::cmdBreak_Click() {
             return;
         }
         TradeAction action;
+        action.change = TradeChange::Break;
         action.question = QStringLiteral("Brake the following trade(s):");
         action.questionTitle = QStringLiteral("Break Trades");
         action.reasonPrompt = QStringLiteral("Enter reson for breaking the trade(s)");
         action.reasonTitle = QStringLiteral("Reason for breaking trade(s)");
-        action.change = [&session = session_](const CheckedTrade& trade,
-                                              const QString& auditDetails) {
-            BreakTrade(session, trade.execId.toInt(), auditDetails);
-        };
         action.auditText = [](const CheckedTrade& trade) {
             return QStringLiteral("Broke trade ") + trade.execId;
         };
         action.doneEnd = QStringLiteral(" broken!");
         action.failedHead = QStringLiteral("The following trade(s) were not broken:");
         action.reportTitle = QStringLiteral("Trades Broken");
-        const std::vector<CheckedTrade> broken = RunTradeAction(trades, action);
-        for (auto it = broken.rbegin(); it != broken.rend(); ++it) {
-            SetCheckQuietly(it->row, false);
-            model_->setGhosted(it->row, true);
-        }
+        action.finish = [this](const std::vector<CheckedTrade>& broken) {
+            for (auto it = broken.rbegin(); it != broken.rend(); ++it) {
+                SetCheckQuietly(it->row, false);
+                model_->setGhosted(it->row, true);
+            }
+        };
+        RunTradeAction(trades, action);
     } catch (const std::exception& error) {
         ShowDBError(error);
     }
 }
 
 void frmTradeList::cmdMove_Click() {
-    if (actionRunning_ || !loaded_)
+    if (ActionRunning() || !loaded_)
         return;
-    ActionScope scope(this);
     try {
         const int legColumn = legIdColumn();
         const std::vector<CheckedTrade> trades = CheckedTrades();
@@ -180,35 +203,43 @@ void frmTradeList::cmdMove_Click() {
                             QStringLiteral("Move Trades"), target))
             return;
         target = target.toUpper();
-        if (!IsAllowedTrader(session_, target)) {
-            MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly,
-                   QStringLiteral("No deal"));
-            return;
-        }
-        TradeAction action;
-        action.question =
-            QStringLiteral("Move the following trade(s) to ") + target + QStringLiteral("?");
-        action.questionTitle = QStringLiteral("Move Trades");
-        action.reasonPrompt = QStringLiteral("Enter reson for moving the trade(s)");
-        action.reasonTitle = QStringLiteral("Reason for moving trade(s)");
-        action.change = [&session = session_, &target](const CheckedTrade& trade,
-                                                       const QString& auditDetails) {
-            MoveTrade(session, trade.execId.toInt(), target, auditDetails);
-        };
-        action.auditText = [&target](const CheckedTrade& trade) {
-            return QStringLiteral("Moved trade ") + trade.execId + QStringLiteral(" from ") +
-                   trade.trader + QStringLiteral(" to ") + target;
-        };
-        action.doneEnd = QStringLiteral(" moved to ") + target + QStringLiteral("!");
-        action.failedHead = QStringLiteral("The following trade(s) were not moved:");
-        action.reportTitle = QStringLiteral("Trades Moved");
-        // Last first, so the rows still to be taken keep their places.
-        std::vector<int> rows;
-        for (const CheckedTrade& trade : RunTradeAction(trades, action))
-            rows.push_back(trade.row);
-        std::sort(rows.rbegin(), rows.rend());
-        for (int row : rows)
-            model_->takeRow(row);
+        // The target is checked against the administrator's traders, once they are in.
+        work_->afterTraderList({cmdBreak, cmdMove}, [this, trades, target] {
+            if (!IsAllowedTrader(session_, target)) {
+                MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly,
+                       QStringLiteral("No deal"));
+                return;
+            }
+            TradeAction action;
+            action.change = TradeChange::Move;
+            action.target = target;
+            action.question =
+                QStringLiteral("Move the following trade(s) to ") + target + QStringLiteral("?");
+            action.questionTitle = QStringLiteral("Move Trades");
+            action.reasonPrompt = QStringLiteral("Enter reson for moving the trade(s)");
+            action.reasonTitle = QStringLiteral("Reason for moving trade(s)");
+            action.auditText = [target](const CheckedTrade& trade) {
+                return QStringLiteral("Moved trade ") + trade.execId + QStringLiteral(" from ") +
+                       trade.trader + QStringLiteral(" to ") + target;
+            };
+            action.doneEnd = QStringLiteral(" moved to ") + target + QStringLiteral("!");
+            action.failedHead = QStringLiteral("The following trade(s) were not moved:");
+            action.reportTitle = QStringLiteral("Trades Moved");
+            action.finish = [this](const std::vector<CheckedTrade>& moved) {
+                // Last first, so the rows still to be taken keep their places.
+                std::vector<int> rows;
+                for (const CheckedTrade& trade : moved)
+                    rows.push_back(trade.row);
+                std::sort(rows.rbegin(), rows.rend());
+                for (int row : rows)
+                    model_->takeRow(row);
+            };
+            try {
+                RunTradeAction(trades, action);
+            } catch (const std::exception& error) {
+                ShowDBError(error);
+            }
+        });
     } catch (const std::exception& error) {
         ShowDBError(error);
     }

@@ -7,12 +7,13 @@
 #include "qb/KeyTyping.h"
 #include "qb/ReportLaunchers.h"
 #include "qb/Session.h"
+#include "qb/SharedLists.h"
 #include "qb/SimpleCombo.h"
 #include "qb/TextFit.h"
-#include "qb/TradingCalls.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
+#include "qb/WindowWork.h"
 #include "qb/cRegistry.h"
 
 #include <QAction>
@@ -151,7 +152,7 @@ QString checkedName(const QList<QRadioButton*>& options) {
 } // namespace
 
 frmTrade::frmTrade(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session) {
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
     setObjectName(kFormName);
     setWindowTitle(QStringLiteral("Reports"));
     QFont formFont(QStringLiteral("MS Sans Serif"));
@@ -161,13 +162,7 @@ frmTrade::frmTrade(Session& session, QWidget* parent)
     BuildControls();
     Form_Load();
     FitToContents();
-    OnWindowActivation(this, [this] {
-        try {
-            Form_Activate();
-        } catch (const std::exception& error) {
-            ShowDBError(error);
-        }
-    });
+    OnWindowActivation(this, [this] { Form_Activate(); });
 }
 
 frmTrade::~frmTrade() = default;
@@ -491,12 +486,6 @@ QStringList frmTrade::BuiltInFirmCodes() {
 // ---------------------------------------------------------------- load
 
 void frmTrade::Form_Load() {
-    mPerms = std::make_unique<UAPerms>(session_);
-    for (const char* name : kAllowedAtLoad)
-        mPerms->AddStaticPermission(QString::fromLatin1(name), true);
-    mPerms->RetrieveFormObjects(kFormName);
-    permsFromLoad_ = true;
-
     for (QComboBox* box : {cmbStartTime, cmbEndTime})
         for (const char* time : kTimes)
             box->addItem(QString::fromLatin1(time));
@@ -509,27 +498,52 @@ void frmTrade::Form_Load() {
 
     cmbBuySell->setCurrentText(QStringLiteral("All"));
 
-    // A firm list that cannot be read is reported; the firm box keeps its
-    // built-in codes and the rest of the window loads all the same.
-    try {
-        const QStringList firms = ValidFirms(session_.cnBackup);
-        if (!firms.isEmpty()) {
-            cmbFirm->clear();
-            cmbFirm->addItems(firms);
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-    }
-    cmbFirm->setCurrentIndex(-1);
-    cmbFirm->setEditText(QString());
-
     for (const char* market : kMarkets)
         cboMarkets->addItem(QString::fromLatin1(market));
     cboMarkets->setText(cboMarkets->itemText(0));
 
     SetDefaultChoices();
+    // What a right governs waits for the rights.
+    for (QObject* control : std::as_const(controls_))
+        if (auto* menu = qobject_cast<QMenu*>(control))
+            menu->menuAction()->setEnabled(false);
+        else if (auto* item = qobject_cast<QAction*>(control))
+            item->setEnabled(false);
+        else if (auto* widget = qobject_cast<QWidget*>(control))
+            widget->setEnabled(false);
+    loading_ = true;
+    work_->start(
+        {}, [access = Access::Of(session_)] { return ReadReportsWindowLoad(access); },
+        [this](const Outcome<ReportsWindowLoad>& load) { TakeLoad(load.value()); });
+}
+
+void frmTrade::TakeLoad(const ReportsWindowLoad& load) {
+    mPerms = std::make_unique<UAPerms>(session_);
+    for (const char* name : kAllowedAtLoad)
+        mPerms->AddStaticPermission(QString::fromLatin1(name), true);
+    if (load.rights.failure)
+        ShowDBError(*load.rights.failure);
+    else
+        CallShowingError([&] { mPerms->TakeFormObjects(load.rights.rights); });
+
+    // A firm list that cannot be read is reported; the firm box keeps its
+    // built-in codes and the rest of the window loads all the same.
+    if (load.firmsFailure) {
+        ShowDBError(*load.firmsFailure);
+    } else if (!load.firms.isEmpty()) {
+        cmbFirm->clear();
+        cmbFirm->addItems(load.firms);
+    }
+    cmbFirm->setCurrentIndex(-1);
+    cmbFirm->setEditText(QString());
+
     ShowDates(mPerms->isAllowed(QStringLiteral("startDate")),
               mPerms->isAllowed(QStringLiteral("endDate")));
+    loading_ = false;
+    loadRights_ = load.rights;
+    emit loadEnded();
+    if (std::exchange(activationWaits_, false))
+        Form_Activate();
 }
 
 void frmTrade::ShowDates(bool start, bool end) {
@@ -546,13 +560,29 @@ void frmTrade::ShowDates(bool start, bool end) {
 // ---------------------------------------------------------------- activation
 
 void frmTrade::Form_Activate() {
-    // The activation that shows the window uses the rights its load has just
-    // read (the load's fixed answers are among the activation's); later
-    // activations read them again.
-    if (!std::exchange(permsFromLoad_, false)) {
-        mPerms = std::make_unique<UAPerms>(session_);
-        mPerms->RetrieveFormObjects(kFormName);
+    if (loading_) {
+        activationWaits_ = true;
+        return;
     }
+    if (loadRights_) {
+        const RightsRead read = *std::exchange(loadRights_, std::nullopt);
+        ApplyActivation(read);
+        return;
+    }
+    work_->startNamed(
+        QStringLiteral("rights"), {},
+        [access = Access::Of(session_)] {
+            return Outcome<RightsRead>::Done(ReadRights(access, kFormName));
+        },
+        [this](const Outcome<RightsRead>& read) { ApplyActivation(read.value()); });
+}
+
+void frmTrade::ApplyActivation(const RightsRead& read) {
+    mPerms = std::make_unique<UAPerms>(session_);
+    if (read.failure)
+        ShowDBError(*read.failure);
+    else
+        CallShowingError([&] { mPerms->TakeFormObjects(read.rights); });
     for (const char* name : kAllowedAtActivation)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
     ApplyPermissions();
@@ -616,6 +646,7 @@ void frmTrade::SetDefaultChoices() {
 
 void frmTrade::closeEvent(QCloseEvent* e) {
     mPerms.reset();
+    loadRights_.reset();
     QWidget::closeEvent(e);
 }
 
@@ -655,7 +686,13 @@ ReportCriteria frmTrade::Criteria() const {
 
 // ---------------------------------------------------------------- launchers
 
+// A launcher checks traders against the administrator's list: while it
+// loads, the launch waits for it.
 void frmTrade::Launch(const ReportLauncher& launcher) {
+    work_->afterTraderList({}, [this, &launcher] { LaunchNow(launcher); });
+}
+
+void frmTrade::LaunchNow(const ReportLauncher& launcher) {
     try {
         if (launcher.mode != LaunchMode::None)
             CurrentReportMode() = ModeFlags(launcher.mode);

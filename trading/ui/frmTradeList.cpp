@@ -1,14 +1,17 @@
 #include "qb/frmTradeList.h"
 
+#include "qb/Async.h"
 #include "qb/CriteriaReader.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
+#include "qb/FormRights.h"
 #include "qb/ListCriteria.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/TextFit.h"
 #include "qb/UAPerms.h"
+#include "qb/WindowWork.h"
 #include "qb/frmPleaseWait.h"
 
 #include <QApplication>
@@ -123,7 +126,7 @@ void TradeListView::mouseReleaseEvent(QMouseEvent* event) {
 // ---------------------------------------------------------------- window
 
 frmTradeList::frmTradeList(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session) {
+    : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmTradeList"));
     setWindowTitle(QStringLiteral("Trade List"));
     resize(pixels(17025), pixels(7965));
@@ -165,15 +168,15 @@ frmTradeList::frmTradeList(Session& session, QWidget* parent)
 
     iFormHeight = height();
     iFormWidth = width();
-    try {
-        mTradeListPerms = std::make_unique<UAPerms>(session_);
-        mTradeListPerms->RetrieveFormObjects(QStringLiteral("frmTradeList"));
-    } catch (const RuntimeError&) {
-    }
-    try {
-        PrepareLayout();
-    } catch (const RuntimeError&) {
-    }
+    mTradeListPerms = std::make_unique<UAPerms>(session_);
+    PrepareLayout();
+    // Once the window is up (a box of the load shows over it).
+    loadStarted_ = true;
+    QTimer::singleShot(0, this, &frmTradeList::RunLoad);
+    ReadFormRights(*work_, session_, *mTradeListPerms, QStringLiteral("frmTradeList"), [this] {
+        rightsIn_ = true;
+        ApplyRights();
+    });
 }
 
 frmTradeList::~frmTradeList() {
@@ -200,9 +203,6 @@ void frmTradeList::PrepareLayout() {
         sorted_->sort(sortKey_, sortOrder_);
         lvTrades->header()->setSortIndicator(sortKey_, sortOrder_);
     }
-    const auto allowed = [this](const char* right) {
-        return mTradeListPerms && mTradeListPerms->isAllowed(QLatin1String(right));
-    };
     if (mode_.bTrade) {
         setWindowTitle(mode_.bAwayTrade ? QStringLiteral("Away Trades Report")
                                         : QStringLiteral("Trades Report"));
@@ -230,7 +230,6 @@ void frmTradeList::PrepareLayout() {
             cmdCancelDisplayedOrders->move(cmdMove->pos());
             cmdCancelDisplayedOrders->setVisible(true);
             cmdClose->move(cmdClose->x() + cmdCopy->x() - cmdPrint->x(), cmdClose->y());
-            cmdKillDisplayedOrders->setEnabled(allowed("cmdKillOrder"));
             cmdKillDisplayedOrders->setVisible(true);
         } else {
             cmdCancelDisplayedOrders->setVisible(false);
@@ -239,27 +238,29 @@ void frmTradeList::PrepareLayout() {
             cmdKillOrder->move(cmdMove->pos());
         }
     }
+    // What a right governs waits for the rights.
+    ApplyRights();
+}
+
+void frmTradeList::ApplyRights() {
+    const auto allowed = [this](const char* right) {
+        return rightsIn_ && mTradeListPerms->isAllowed(QLatin1String(right));
+    };
+    if (!mode_.bTrade && mode_.bPending)
+        cmdKillDisplayedOrders->setEnabled(allowed("cmdKillOrder"));
     cmdBreak->setEnabled(allowed("cmdBreak"));
     cmdMove->setEnabled(allowed("cmdMove"));
     cmdKillOrder->setEnabled(allowed("cmdKillOrder"));
 }
 
-void frmTradeList::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!loadStarted_) {
-        loadStarted_ = true;
-        QTimer::singleShot(0, this, &frmTradeList::RunLoad);
-    }
+void frmTradeList::RunLoad() {
+    if (mode_.bTrade)
+        LoadTrades();
+    else
+        LoadTickets();
 }
 
-void frmTradeList::RunLoad() {
-    try {
-        if (mode_.bTrade)
-            LoadTrades();
-        else
-            LoadTickets();
-    } catch (const RuntimeError&) {
-    }
+void frmTradeList::FinishLoad() {
     AutoSizeColumns();
     FitToColumns();
     loaded_ = true;
@@ -269,7 +270,11 @@ void frmTradeList::RunLoad() {
 }
 
 void frmTradeList::closeEvent(QCloseEvent* event) {
-    if (loadStarted_ && !loaded_) {
+    // A break or move runs to its end and tells it, and a query behind the
+    // wait window is cancelled first: the window closes when either has
+    // ended. A load that only waits (for the criteria, for its connection)
+    // is dropped with the window.
+    if (changing_ || currentWait_) {
         closeRequested_ = true;
         if (currentWait_)
             currentWait_->btnCancel->click();
@@ -277,6 +282,8 @@ void frmTradeList::closeEvent(QCloseEvent* event) {
         return;
     }
     ActionsClosing();
+    if (loadStarted_ && !loaded_)
+        SetMousePointer(vbDefault);
     QWidget::closeEvent(event);
 }
 
@@ -438,8 +445,8 @@ void frmTradeList::ShowPendingRows() {
     shownClock_.start();
 }
 
-bool frmTradeList::RunQuery(ListKind kind, RangePart part, const ListQueryBounds& bounds,
-                            const ReportCriteria& criteria, bool* initFailed) {
+bool frmTradeList::RunQuery(ListQuery& query, ListKind kind, RangePart part,
+                            const ListQueryBounds& bounds, const ReportCriteria& criteria) {
     frmPleaseWait wait(this);
     wait.setAttribute(Qt::WA_DeleteOnClose, false);
     wait.lblWait->setText(QStringLiteral("Running query..."));
@@ -458,22 +465,12 @@ bool frmTradeList::RunQuery(ListKind kind, RangePart part, const ListQueryBounds
         }
         AcceptBatch(source, batch, first, wait);
     };
-    const int16_t type = int16_t(bounds.database);
-    if (kind == ListKind::Trades) {
-        GetTrades query(session_);
-        query.Init(type);
-        const TradeQueryArgs args = TradeArgs(criteria, mode_.bAwayTrade, bounds);
-        query.ExecuteQuery(args, wait, receiver);
-    } else {
-        GetTickets query(session_);
-        const bool ready = query.Init(type);
-        if (!ready && initFailed)
-            *initFailed = true;
-        if (ready || !initFailed) {
-            const TicketQueryArgs args = TicketArgs(criteria, mode_.bPending, bounds);
-            query.ExecuteQuery(args, wait, receiver);
-        }
-    }
+    if (kind == ListKind::Trades)
+        static_cast<GetTrades&>(query).ExecuteQuery(TradeArgs(criteria, mode_.bAwayTrade, bounds),
+                                                    wait, receiver);
+    else
+        static_cast<GetTickets&>(query).ExecuteQuery(TicketArgs(criteria, mode_.bPending, bounds),
+                                                     wait, receiver);
     ShowPendingRows();
     wait.hide();
     currentWait_ = nullptr;
@@ -482,6 +479,58 @@ bool frmTradeList::RunQuery(ListKind kind, RangePart part, const ListQueryBounds
         return false;
     }
     return true;
+}
+
+void frmTradeList::ReleaseQuery(std::shared_ptr<ListQuery> query) {
+    async::Run(
+        this,
+        [query = std::move(query)] {
+            query->Release();
+            return Outcome<Nothing>::Done();
+        },
+        [](const Outcome<Nothing>&) {});
+}
+
+void frmTradeList::RunPart(ListKind kind, RangePart part, const ListQueryBounds& bounds,
+                           const ReportCriteria& criteria, bool initFailureStops,
+                           std::function<void()> next) {
+    work_->start(
+        {},
+        [made = MakeListQuery(Access::Of(session_), kind), type = int16_t(bounds.database)] {
+            return InitListQuery(made, type);
+        },
+        [this, kind, part, bounds, criteria, initFailureStops,
+         next = std::move(next)](const Outcome<std::shared_ptr<ListQuery>>& opened) {
+            const std::shared_ptr<ListQuery> query = opened.isDone() ? opened.value() : nullptr;
+            if (closed_) {
+                if (query)
+                    ReleaseQuery(query);
+                return;
+            }
+            if (!query || closeRequested_) {
+                if (opened.isFailed())
+                    ShowDBError(opened.failure());
+                if (query)
+                    ReleaseQuery(query);
+                FinishLoad();
+                return;
+            }
+            if (!query->ready()) {
+                MsgBox(query->ConnectFailedText(), vbOKOnly);
+                // A ticket list whose connection failed loads nothing and shows no totals.
+                if (initFailureStops) {
+                    SetMousePointer(vbDefault);
+                    FinishLoad();
+                    return;
+                }
+            }
+            const bool goesOn = RunQuery(*query, kind, part, bounds, criteria);
+            ReleaseQuery(query);
+            if (goesOn)
+                next();
+            else
+                FinishLoad();
+        });
 }
 
 void frmTradeList::LoadTrades() {
@@ -501,43 +550,59 @@ void frmTradeList::LoadList(ListKind kind) {
     counters_ = {};
     pendingRows_.clear();
     shownClock_.invalidate();
+    try {
+        WhenReportCriteria(
+            this, [this, kind](const ReportCriteria& criteria) { LoadWith(kind, criteria); });
+    } catch (const RuntimeError& error) {
+        ShowDBError(error);
+        FinishLoad();
+    }
+}
+
+void frmTradeList::LoadWith(ListKind kind, const ReportCriteria& criteria) {
+    if (closed_)
+        return;
     const bool tickets = kind == ListKind::Tickets;
     try {
-        ReportCriteria criteria = ReadReportCriteria();
         if (tickets)
             TimeInForceCode(criteria.txtTIF); // a bad TIF stops the load before any query
         const DateRangeOutcome outcome = ListDateRangeRule(
             criteria.startDate, criteria.endDate, tickets && mode_.bPending, ReportToday());
+        const auto end = [this, tickets] {
+            EndLoad(tickets);
+            FinishLoad();
+        };
         if (outcome != DateRangeOutcome::SplitAtToday) {
-            // A ticket list whose connection failed loads nothing and shows no totals.
-            bool initFailed = false;
-            if (!RunQuery(kind, RangePart::Only, OnlyBounds(criteria, outcome), criteria,
-                          tickets ? &initFailed : nullptr))
-                return;
-            if (initFailed) {
-                SetMousePointer(vbDefault);
-                return;
-            }
-        } else {
-            // Each half reads the criteria and the clock when it is prepared.
-            if (!RunQuery(kind, RangePart::HistoricHalf,
-                          HistoricHalfBounds(criteria.startDate,
-                                             ListTimeCriterion(criteria.cmbStartTime),
-                                             ReportToday()),
-                          criteria))
-                return;
-            criteria = ReadReportCriteria();
-            if (!RunQuery(kind, RangePart::RecentHalf,
-                          RecentHalfBounds(criteria.endDate, ListTimeCriterion(criteria.cmbEndTime),
-                                           ReportToday()),
-                          criteria))
-                return;
+            RunPart(kind, RangePart::Only, OnlyBounds(criteria, outcome), criteria, tickets, end);
+            return;
         }
+        // Each half reads the criteria and the clock when it is prepared.
+        RunPart(kind, RangePart::HistoricHalf,
+                HistoricHalfBounds(criteria.startDate, ListTimeCriterion(criteria.cmbStartTime),
+                                   ReportToday()),
+                criteria, false, [this, kind, end] {
+                    try {
+                        WhenReportCriteria(this, [this, kind, end](const ReportCriteria& later) {
+                            try {
+                                RunPart(kind, RangePart::RecentHalf,
+                                        RecentHalfBounds(later.endDate,
+                                                         ListTimeCriterion(later.cmbEndTime),
+                                                         ReportToday()),
+                                        later, false, end);
+                            } catch (const RuntimeError& error) {
+                                ShowDBError(error);
+                                FinishLoad();
+                            }
+                        });
+                    } catch (const RuntimeError& error) {
+                        ShowDBError(error);
+                        FinishLoad();
+                    }
+                });
     } catch (const RuntimeError& error) {
         ShowDBError(error);
-        return;
+        FinishLoad();
     }
-    EndLoad(tickets);
 }
 
 void frmTradeList::EndLoad(bool tickets) {

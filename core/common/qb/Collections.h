@@ -11,11 +11,20 @@
 namespace qb {
 
 // Makes room for `extra` more elements, at least doubling the room when it
-// grows: rows that arrive in batches are then copied a few times, not once a batch.
+// grows: rows that arrive in batches are then moved a few times, not once a
+// batch. The room is made by growing the size, which moves the block whole;
+// reserve() on a list that holds elements would copy each one.
 template <typename List> void ReserveMore(List& list, qsizetype extra) {
-    const qsizetype needed = list.size() + extra;
-    if (needed > list.capacity())
-        list.reserve(std::max(needed, 2 * list.capacity()));
+    const qsizetype size = list.size();
+    const qsizetype needed = size + extra;
+    if (needed <= list.capacity())
+        return;
+    if (size == 0) {
+        list.reserve(needed);
+        return;
+    }
+    list.resize(std::max(needed, 2 * list.capacity()));
+    list.resize(size);
 }
 
 // A dictionary that enumerates its keys in the order they were added; keys
@@ -115,10 +124,10 @@ public:
     bool Contains(const QString& key) const { return keys_.contains(CaseFoldedKey{key}); }
     // Makes room for `extra` more keys.
     void ReserveMore(qsizetype extra) {
-        if (items_.size() + extra <= items_.capacity())
-            return;
+        const qsizetype needed = items_.size() + extra;
         qb::ReserveMore(items_, extra);
-        keys_.reserve(items_.capacity());
+        if (needed > keys_.capacity())
+            keys_.reserve(std::max(needed, 2 * keys_.capacity()));
     }
     int Count() const { return static_cast<int>(items_.size()); }
     const QStringList& items() const { return items_; }

@@ -47,9 +47,21 @@ struct MPIDListRead {
 OfficeListRead ReadOfficeList(ado::Connection& current, const QString& admin);
 FirmListRead ReadFirmList(ado::Connection& backup);
 MPIDListRead ReadMPIDList(ado::Connection& backup);
+// The same reads queued on a batch of that connection.
+ado::Deferred<OfficeListRead> ReadOfficeList(ado::Batch& batch, const ado::Connection& current,
+                                             const QString& admin);
+ado::Deferred<FirmListRead> ReadFirmList(ado::Batch& batch, const ado::Connection& backup);
+ado::Deferred<MPIDListRead> ReadMPIDList(ado::Batch& batch, const ado::Connection& backup);
 void PutInPlace(Session& session, const OfficeListRead& read);
 void PutInPlace(Session& session, const FirmListRead& read);
 void PutInPlace(Session& session, const MPIDListRead& read);
+// The administrators (LoadAdminList's read) queued on a batch.
+struct AdminListRead {
+    std::optional<QStringList> administrators;
+    std::optional<DbFailure> failure;
+};
+ado::Deferred<AdminListRead> ReadAdminList(ado::Batch& batch, const ado::Connection& current);
+void PutInPlace(Session& session, const AdminListRead& read);
 
 void LoadOfficeList(Session& session);
 void LoadFirmList(Session& session);
@@ -60,9 +72,13 @@ void LoadAdminList(Session& session);
 // ended. Until then IsAllowedTrader and TraderInList wait for it; a window
 // that needs the list asks WhenTraderListLoaded instead and shows meanwhile
 // that it waits. A new load, or LoadTraderList, stops one still running.
-void StartLoadingTraderList(Session& session, const ado::Connection& connection);
+// Administrators::Skip leaves the administrators to a caller that reads them
+// with its own reads (ReadAdminList).
+enum class Administrators { Read, Skip };
+void StartLoadingTraderList(Session& session, const ado::Connection& connection,
+                            Administrators administrators = Administrators::Read);
 // The same on a new connection made like the session's current one.
-void StartLoadingTraderList(Session& session);
+void StartLoadingTraderList(Session& session, Administrators administrators = Administrators::Read);
 bool TraderListLoading();
 // Runs `then` once no trader list is loading: at once when none is, else
 // when the list is in place or its load stopped, while `guard` exists.

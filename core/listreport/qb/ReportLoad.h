@@ -38,6 +38,8 @@ class ReportLoad : public QObject {
     Q_OBJECT
 public:
     explicit ReportLoad(QObject* parent = nullptr);
+    // A load dropped with its window gives the pointer back.
+    ~ReportLoad() override;
 
     // Shows the hourglass while the load runs (else the arrow with it).
     void setHourglass(bool hourglass) { hourglass_ = hourglass; }

@@ -1,25 +1,40 @@
 #include "qb/MainWindowLoad.h"
 
 #include "qb/Audit.h"
+#include "qb/PermsCalls.h"
 
 namespace qb {
 
+// One round trip per database: the lists of each, and the rights with the
+// current one's. The trader list loads beside it, without the administrators.
 Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access) {
     MainWindowLoad load;
     {
         ado::Connection current = access.open(Db::Current);
-        load.offices = ReadOfficeList(current, access.adminUser);
+        ado::Batch batch(current);
+        const auto offices = ReadOfficeList(batch, current, access.adminUser);
+        const auto administrators = ReadAdminList(batch, current);
+        current.setCommandTimeout(UAPerms::kCommandTimeout);
+        const auto rights = perms::ObjectRights(batch, access.adminUser, QStringLiteral("frmMain"),
+                                                QString::fromLatin1(UAPerms::kApplication));
+        batch.run();
+        load.offices = offices.get();
+        load.administrators = administrators.get();
+        try {
+            load.rights = rights.get();
+        } catch (const std::exception& error) {
+            load.rightsFailure = DbFailure::Of(error, current);
+        }
     }
     {
         ado::Connection backup = access.open(Db::Backup);
-        load.firms = ReadFirmList(backup);
-        load.mpids = ReadMPIDList(backup);
+        ado::Batch batch(backup);
+        const auto firms = ReadFirmList(batch, backup);
+        const auto mpids = ReadMPIDList(batch, backup);
+        batch.run();
+        load.firms = firms.get();
+        load.mpids = mpids.get();
     }
-    const Outcome<ObjectRights> rights = ReadFormObjects(access, QStringLiteral("frmMain"));
-    if (rights.isDone())
-        load.rights = rights.value();
-    else
-        load.rightsFailure = rights.failure();
     return Outcome<MainWindowLoad>::Done(std::move(load));
 }
 

@@ -61,6 +61,7 @@ private:
     bool end(int ticket, const QString& name);
     void hold(const QList<QWidget*>& controls, int ticket);
     void release(int ticket);
+    QWidget* focused() const;
 
     QPointer<QWidget> window_;
     QTimer busySign_;

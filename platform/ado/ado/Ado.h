@@ -522,6 +522,12 @@ private:
     std::function<T()> read_;
 };
 
+// For measurements only: every statement in a flush of its own and the
+// calls of a batch one after another, as a layer without pipelining sends
+// them, so that a benchmark shows both ways in one process. Off by default;
+// set it only while no connection is busy.
+void SetEachStatementAlone(bool alone);
+
 // Runs what `queue` queues on a batch of its own and returns its value:
 // RunAlone(cn, [&](Batch& b) { return Offices(b); }).
 template <typename F> auto RunAlone(const Connection& connection, F&& queue) {

@@ -55,6 +55,9 @@ struct FutProductRow {
 RowsSoFar<FutProductRow> FutProducts(ado::Connection& cn);
 // UAD_GetFutTypes: the types, trimmed.
 RowsSoFar<QString> FutTypes(ado::Connection& cn);
+// Both queued on a batch of that connection, for a window's load.
+ado::Deferred<RowsSoFar<FutProductRow>> FutProducts(ado::Batch& batch, const ado::Connection& cn);
+ado::Deferred<RowsSoFar<QString>> FutTypes(ado::Batch& batch, const ado::Connection& cn);
 struct FutProductValues {
     QString contractValue; // all four trimmed, as stored
     QString maintenance;

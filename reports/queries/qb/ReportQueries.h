@@ -4,6 +4,7 @@
 // failure; they touch nothing but their arguments, so they may run off the
 // GUI thread on a connection of their own.
 #include "ado/Ado.h"
+#include "qb/Access.h"
 #include "qb/Currency.h"
 #include "qb/DateRangeRule.h"
 #include "qb/ReportCriteria.h"
@@ -70,6 +71,8 @@ void ComposeCommissions(const CommissionReportQueries& queries, ado::Connection&
 void ComposeECNFees(const CommissionReportQueries& queries, ado::Connection& cn, QString& text);
 // The rows of one commission query.
 ado::Rows CommissionRows(const CommissionQuery& query, ado::Connection& cn);
+// The same as an operation, on the current database.
+Outcome<ado::Rows> ReadCommissionRows(const Access& access, const CommissionQuery& query);
 
 // Deletes an open rebate (UAD_DelDIVORebateUpload); true when the procedure
 // answers 1. The amount goes as the list read it, numeric(15,5).

@@ -8,6 +8,8 @@ class QComboBox;
 
 namespace qb {
 
+class WindowWork;
+
 class frmCommissionECNCharges : public ListReportWindow {
     Q_OBJECT
 public:
@@ -25,7 +27,9 @@ public:
     void LoadCharges(int16_t filter);
 
 private:
+    void ShowCharges(const ado::Rows& rows);
     CommissionQuery rows_;
+    WindowWork* work_;
 };
 
 } // namespace qb

@@ -1,6 +1,7 @@
 #pragma once
 // The sessions windows' database calls, each on the connection it is given.
-// Every call throws on a failure.
+// Every call throws on a failure. The reads a window's load runs together
+// also queue on a batch (their value, or failure, read after its run).
 #include "ado/Ado.h"
 #include "qb/RowsSoFar.h"
 
@@ -37,12 +38,17 @@ struct WhoIsOnSession {
     std::optional<QString> version;
 };
 QList<WhoIsOnSession> WhoIsOnSessions(ado::Connection& cn);
+ado::Deferred<QList<WhoIsOnSession>> WhoIsOnSessions(ado::Batch& batch, const ado::Connection& cn);
 // The same logins in batches as they arrive, for the who-is-on list.
 bool StreamWhoIsOn(ado::Connection& cn, const std::function<bool(const ado::Rows&)>& onBatch);
 // The traders of an administrator's offices with their group
 // (UAd_LoadAllGroups), each row in turn as returned.
 void ReadTraderGroups(ado::Connection& cn, const QString& adminUser,
                       const std::function<void(const QString& trader, const QString& group)>& each);
+// `each` runs when the batch's value is read (get()).
+ado::Deferred<void>
+ReadTraderGroups(ado::Batch& batch, const ado::Connection& cn, const QString& adminUser,
+                 std::function<void(const QString& trader, const QString& group)> each);
 
 // The categories of admin messages (UAD_GetAdminMessageCategories).
 struct MessageCategory {
@@ -50,6 +56,7 @@ struct MessageCategory {
     int id = 0;
 };
 QList<MessageCategory> AdminMessageCategories(ado::Connection& cn);
+ado::Deferred<QList<MessageCategory>> AdminMessageCategories(ado::Batch& batch);
 // The trimmed, non-empty trader ids of a category (UAD_GetAdminMessageUsers_V2).
 QStringList CategoryRecipients(ado::Connection& cn, int category, const QString& adminUser,
                                int timeoutSeconds);

@@ -513,24 +513,25 @@ TEST_F(KillSwitchTest, AServerThatResetsIsNamedInEachRecordAndTheClosingBox) {
 // A configuration server that accepts every connection and resets it at
 // once gets no text: both traders of the firm are named in the closing box
 // and audited as not sent, also the first, whose text went out on a
-// connection that the server had not yet reset when it was written.
+// connection that the server reset only in the pass of events right after
+// the write, before the link had seen it.
 TEST_F(KillSwitchTest, AServerThatResetsEveryConnectionIsNamedForEveryTrader) {
     TcpListener resetting;
     resetting.resetEachConnection();
     resetting.pauseAccepting();
     const QString reset = resetting.address(), up = upServer->address();
-    Messaging().ConnectConfigServers(reset + "|" + up, ConsoleLinkWiring(qbtest::TestSession()));
+    Messaging().ConnectConfigServers(up + "|" + reset, ConsoleLinkWiring(qbtest::TestSession()));
     ASSERT_TRUE(test::WaitUntil([] {
         return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState &&
                Messaging().configLinks().state(1) == QAbstractSocket::ConnectedState;
     }));
-    // From the question on, the server takes the connection that waits for it.
+    // The connection waits for the server until the first text has reached
+    // the other one: it is taken and reset in the very pass after its write.
     dialogs.onBox = [&](const test::RecordedBox& box) {
         if (box.text == kQuestion)
-            resetting.resumeAccepting();
+            upServer->whenReceived([&] { resetting.resumeAccepting(); });
     };
-    // The link is retried while the kill runs: whether it is down at each
-    // send, and so how often this box comes, hangs on timing.
+    // Whether the link is up again at the second trader hangs on timing.
     dialogs.allow("Unable to send message to config server at " + reset);
     dialogs.expect(kQuestion, vbYes)
         .expect("Buying power is zero and trading stopped for all User IDs within firm = KSTR, "
@@ -544,6 +545,7 @@ TEST_F(KillSwitchTest, AServerThatResetsEveryConnectionIsNamedForEveryTrader) {
                                         "T4" + notSent}));
     EXPECT_TRUE(upServer->waitForReceived(1, "T2|%BP|0|T2@T4|%BP|0|T4@"));
     EXPECT_EQ(resetting.received(), QByteArray());
+    upServer->whenReceived({});
 }
 
 TEST_F(KillSwitchTest, NoRefusalAndNoTraders) {

@@ -1,9 +1,15 @@
 #include "CoreDbFixture.h"
+#include "qb/BackgroundQuery.h"
 #include "qbtest/TestSession.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using qbtest::TestSession;
 
@@ -158,6 +164,69 @@ TEST_F(ListsTest, AStoppedTraderListLeavesTheListsAsTheyWere) {
     EXPECT_EQ(TestSession().aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
     EXPECT_TRUE(IsAllowedTrader(TestSession(), "DEF"));
     EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(ListsTest, TraderListLoadedAsideInManyBatchesKeepsEveryTraderInOrder) {
+    // Enough traders for the rows to arrive in several batches of growing size.
+    const int added = 12000;
+    db().exec(QStringLiteral("insert into tblUser (TraderID, AccountCode, Firm) select "
+                             "'T' || lpad(n::text, 5, '0'), case when n % 2 = 0 then 'NYC01' "
+                             "else 'CHI01' end, case when n % 3 = 0 then 'F' || n % 7 end "
+                             "from generate_series(1, %1) n")
+                  .arg(added));
+    StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin());
+    WaitForTraderList();
+    const QStringList& ids = TestSession().aTraderIDs;
+    ASSERT_EQ(ids.size(), added + 3 + 1);
+    EXPECT_EQ(ids.mid(0, 4), QStringList({"ABC", "DEF", "GHI", "T00001"}));
+    EXPECT_EQ(ids[added + 2], "T12000");
+    EXPECT_TRUE(ids.last().isEmpty());
+    for (const int n : {1, 2, 3, 499, 500, 501, 2500, 2501, 10501, added}) {
+        const qsizetype at = n + 2;
+        EXPECT_EQ(ids[at], QStringLiteral("T%1").arg(n, 5, 10, QLatin1Char('0')));
+        EXPECT_EQ(TestSession().aTraderAccounts[at], n % 2 == 0 ? "NYC01" : "CHI01") << n;
+        EXPECT_EQ(TestSession().aTraderFirms[at],
+                  n % 3 == 0 ? QStringLiteral("F%1").arg(n % 7) : QString())
+            << n;
+    }
+    EXPECT_EQ(TestSession().colTraders->Count(), added + 3);
+    EXPECT_EQ(TestSession().colTraders->items(), ids.mid(0, added + 3));
+    EXPECT_TRUE(IsAllowedTrader(TestSession(), "t11999"));
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(ListsTest, ALoadRunsBelowTheWindowOnlyWhereBothShareOneProcessor) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2)
+        GTEST_SKIP() << "this machine has one processor";
+    const auto niceOf = [] { return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid))); };
+    const int own = niceOf();
+    // The nice value of a load's worker started from this thread, whose
+    // processors the worker takes.
+    const auto workerNice = [&] {
+        BackgroundQuery query;
+        int nice = own;
+        query.startOn(
+            cn(),
+            [&](ado::Connection&, const std::function<bool(const ado::Rows&)>&) {
+                nice = niceOf();
+                return true;
+            },
+            [](const ado::Rows&) {});
+        EXPECT_EQ(query.wait(), BackgroundQuery::Complete);
+        return nice;
+    };
+    EXPECT_EQ(workerNice(), own);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; CPU_COUNT(&one) == 0; ++cpu)
+        if (CPU_ISSET(cpu, &all))
+            CPU_SET(cpu, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int pinned = workerNice();
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(pinned, std::min(19, own + 5));
 }
 
 TEST_F(ListsTest, TraderIdDifferingOnlyInLetterCaseIsSkippedWithOneReport) {

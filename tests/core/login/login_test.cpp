@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using qbtest::TestSession;
 
 using namespace qb;
@@ -137,9 +139,18 @@ TEST_F(LoginWindowTest, ResultZeroOpensTheMainWindow) {
 }
 
 // The server restarted while the window waited: every session of the
-// console ended. The password check, a write, goes through at the first try.
+// console ended, those kept for reuse too. The password check, a write, goes
+// through at the first try.
 TEST_F(LoginWindowTest, LoginAfterTheServerEndedEverySessionGoesThroughAtTheFirstTry) {
     db().exec("update UA_AdminPassword set FailedLogins = 1 where adminUser = 'ADM1'");
+    {
+        // Left for reuse, as reads that ran together leave them.
+        std::vector<ado::Connection> reads;
+        for (int i = 0; i < 3; ++i)
+            reads.push_back(db().connect());
+        for (ado::Connection& read : reads)
+            read.execute("select 1");
+    }
     open();
     db().cluster().adminExec("select pg_terminate_backend(pid, 10000) from pg_stat_activity "
                              "where datname = ? and usename = ?",

@@ -513,11 +513,14 @@ TEST_F(MainWindowTest, ShowsWhileTheTraderListLoadsWhichThenTakesItsPlace) {
     db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'OFF1')");
     db().exec("insert into tblUser (TraderID, AccountCode) values ('T1', 'OFF1')");
     TraderListHold hold(db());
+    TestSession().aAdministrators.clear();
     frmMain& window = load();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(TraderListLoading());
     EXPECT_TRUE(TestSession().aTraderIDs.isEmpty());
     EXPECT_EQ(TestSession().aOffices.size(), 2);
+    // The administrators come with the window's own reads, not after the traders.
+    EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", ""}));
     EXPECT_TRUE(IsAllowedTrader(TestSession(), "t1"));
     EXPECT_TRUE(hold.releasedForAWait());
     EXPECT_EQ(TestSession().aTraderIDs, QStringList({"T1", ""}));

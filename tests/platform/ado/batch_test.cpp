@@ -21,6 +21,7 @@ protected:
     long saved() {
         return db().connect().execute("select count(*) from qb_t_saves").field(0).toInt();
     }
+    void expectCallsInOrderEachFailingAlone();
     static QStringList keys(Recordset& rs) {
         QStringList values;
         for (; !rs.eof(); rs.moveNext())
@@ -42,7 +43,15 @@ Deferred<QStringList> valuesOf(Batch& batch, const QString& like) {
 
 } // namespace
 
-TEST_F(Flushing, CallsComeBackInOrderAndAFailureEndsOnlyItsOwn) {
+namespace {
+// The benchmarks' way of sending (each statement alone), while it lives.
+struct EachStatementAlone {
+    EachStatementAlone() { SetEachStatementAlone(true); }
+    ~EachStatementAlone() { SetEachStatementAlone(false); }
+};
+} // namespace
+
+void Flushing::expectCallsInOrderEachFailingAlone() {
     Command convention(cn());
     convention.setCommandText("qb_test_Convention");
     convention.setCommandType(adCmdStoredProc);
@@ -95,6 +104,31 @@ TEST_F(Flushing, CallsComeBackInOrderAndAFailureEndsOnlyItsOwn) {
     EXPECT_EQ(RunAlone(cn(), [](Batch& b) { return valuesOf(b, "K2"); }), QStringList{"v2"});
     Batch none(cn());
     none.run(); // nothing queued: nothing sent
+}
+
+TEST_F(Flushing, CallsComeBackInOrderAndAFailureEndsOnlyItsOwn) {
+    expectCallsInOrderEachFailingAlone();
+}
+
+// Sent one statement at a time, everything comes out the same: a batch,
+// a stream, and a transaction of the caller's.
+TEST_F(Flushing, EachStatementAloneGivesTheSameResults) {
+    EachStatementAlone alone;
+    expectCallsInOrderEachFailingAlone();
+
+    long rows = 0;
+    EXPECT_TRUE(cn().stream("select n from generate_series(1, 1200) n", {}, [&](const Rows& batch) {
+        rows += batch.rowCount();
+        return true;
+    }));
+    EXPECT_EQ(rows, 1200);
+
+    cn().beginTrans();
+    cn().execute("insert into qb_t_saves values (3)");
+    Recordset inside = cn().call("qb_test_Convention", {QString("K1"), 1, 0});
+    EXPECT_EQ(inside["UserValue"].text(), "v1");
+    cn().rollbackTrans();
+    EXPECT_EQ(saved(), 2);
 }
 
 TEST_F(Flushing, InTheConnectionsTransactionAFailureEndsTheCallsAfterIt) {

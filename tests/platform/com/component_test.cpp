@@ -1,6 +1,7 @@
 #include "TempRegistry.h"
 #include "qb/Com.h"
 #include "qb/Registry.h"
+#include "qbtest/ProgramFolder.h"
 #include "test_component.h"
 
 #include <QProcess>
@@ -16,21 +17,26 @@ struct Outcome {
     std::string err;
 };
 
-Outcome run(const char* program, const QStringList& args) {
+// The tools and libraries the build puts beside this program.
+const QString kRegsvr = qbtest::NextToProgram(QB_REGSVR);
+const QString kClient = qbtest::NextToProgram(QB_COM_CLIENT);
+const QString kComponent = qbtest::NextToProgram(QB_TEST_COMPONENT);
+const QString kRegistryLibrary = qbtest::NextToProgram(QB_REGISTRY_LIBRARY);
+
+Outcome run(const QString& program, const QStringList& args) {
     QProcess p;
-    p.start(QString::fromUtf8(program), args); // inherits QUELLBORNE_REGISTRY
-    EXPECT_TRUE(p.waitForFinished(60000)) << program;
+    p.start(program, args); // inherits QUELLBORNE_REGISTRY
+    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     return Outcome{p.exitCode(), p.readAllStandardOutput().toStdString(),
                    p.readAllStandardError().toStdString()};
 }
 
 std::string componentPath() {
+    const std::string path = kComponent.toStdString();
     char resolved[PATH_MAX];
-    return realpath(QB_TEST_COMPONENT, resolved) ? resolved : QB_TEST_COMPONENT;
+    return realpath(path.c_str(), resolved) ? resolved : path;
 }
-
-const QString kComponent = QStringLiteral(QB_TEST_COMPONENT);
 
 std::string classesText(HKEY root, const std::string& path, const char* name = nullptr) {
     HKEY key = nullptr;
@@ -73,7 +79,7 @@ using Component = TempRegistry;
 // Registration with the tool, creation and calls by position from a separate
 // C program, unregistration.
 TEST_F(Component, RegisteredLibraryIsCreatedByAnotherProgramAndUnregistered) {
-    const Outcome reg = run(QB_REGSVR, {kComponent});
+    const Outcome reg = run(kRegsvr, {kComponent});
     ASSERT_EQ(reg.exitCode, 0) << reg.err;
     EXPECT_EQ(reg.out, "DllRegisterServer in " + componentPath() + " succeeded.\n");
     EXPECT_EQ(
@@ -92,41 +98,41 @@ TEST_F(Component, RegisteredLibraryIsCreatedByAnotherProgramAndUnregistered) {
                                  "Release 0\n";
     for (const char* name :
          {"QbTest.Thing.1", "QbTest.Thing", "{8f3c2a10-5b7e-4c1d-9a2b-3e4f5a6b7c8d}"}) {
-        const Outcome client = run(QB_COM_CLIENT, {QString::fromUtf8(name)});
+        const Outcome client = run(kClient, {QString::fromUtf8(name)});
         EXPECT_EQ(client.exitCode, 0) << name << "\n" << client.out << client.err;
         EXPECT_EQ(client.out, expected) << name;
     }
 
-    const Outcome unreg = run(QB_REGSVR, {"/u", kComponent});
+    const Outcome unreg = run(kRegsvr, {"/u", kComponent});
     ASSERT_EQ(unreg.exitCode, 0) << unreg.err;
     EXPECT_EQ(unreg.out, "DllUnregisterServer in " + componentPath() + " succeeded.\n");
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, kClassKey));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, "QbTest.Thing.1"));
     EXPECT_TRUE(keyExists(HKEY_CLASSES_ROOT, "CLSID"));
 
-    Outcome client = run(QB_COM_CLIENT, {"{8F3C2A10-5B7E-4C1D-9A2B-3E4F5A6B7C8D}"});
+    Outcome client = run(kClient, {"{8F3C2A10-5B7E-4C1D-9A2B-3E4F5A6B7C8D}"});
     EXPECT_EQ(client.exitCode, 2);
     EXPECT_EQ(client.out, "CoCreateInstance 0x80040154\n"); // REGDB_E_CLASSNOTREG
-    client = run(QB_COM_CLIENT, {"QbTest.Thing"});
+    client = run(kClient, {"QbTest.Thing"});
     EXPECT_EQ(client.out, "CLSIDFromString 0x800401F3\n"); // CO_E_CLASSSTRING
 }
 
 TEST_F(Component, InstallForTheUserOnly) {
-    const Outcome reg = run(QB_REGSVR, {"/n", "/i:USER", kComponent});
+    const Outcome reg = run(kRegsvr, {"/n", "/i:USER", kComponent});
     ASSERT_EQ(reg.exitCode, 0) << reg.err;
     EXPECT_EQ(reg.out, "DllInstall in " + componentPath() + " succeeded.\n");
     EXPECT_EQ(
         classesText(HKEY_CURRENT_USER, "Software\\Classes\\" + kClassKey + "\\InprocServer32"),
         componentPath());
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, "Software\\Classes\\" + kClassKey));
-    EXPECT_EQ(run(QB_COM_CLIENT, {"QbTest.Thing"}).exitCode, 0);
+    EXPECT_EQ(run(kClient, {"QbTest.Thing"}).exitCode, 0);
 
-    const Outcome unreg = run(QB_REGSVR, {"/u", "/n", "/i:user", kComponent});
+    const Outcome unreg = run(kRegsvr, {"/u", "/n", "/i:user", kComponent});
     ASSERT_EQ(unreg.exitCode, 0) << unreg.err;
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, kClassKey));
 
     // /i without /n registers for the machine and then installs.
-    const Outcome both = run(QB_REGSVR, {"/s", "/i", kComponent});
+    const Outcome both = run(kRegsvr, {"/s", "/i", kComponent});
     EXPECT_EQ(both.exitCode, 0) << both.err;
     EXPECT_EQ(both.out, "");
     EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, "Software\\Classes\\" + kClassKey));
@@ -143,14 +149,14 @@ TEST_F(Component, RegistrationToolReportsEachFailure) {
         {{"/n", kComponent}, 1, "/n needs /i"},
         {{"/x", kComponent}, 1, "unknown option /x"},
         {{"/tmp/no-such-library.so"}, 3, "The module \"/tmp/no-such-library.so\" failed to load."},
-        {{QB_REGISTRY_LIBRARY}, 4, "entry point DllRegisterServer was not found"},
+        {{kRegistryLibrary}, 4, "entry point DllRegisterServer was not found"},
         {{"/n", "/i:fail", kComponent},
          5,
          "DllInstall in " + componentPath() +
              " failed.\nReturn code was: 0x80040201 (SELFREG_E_CLASS)"},
     };
     for (const Case& c : cases) {
-        const Outcome r = run(QB_REGSVR, c.args);
+        const Outcome r = run(kRegsvr, c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
@@ -169,7 +175,7 @@ TEST_F(Component, CreationFailuresAreTold) {
 
     // The library is there but does not serve this class.
     const GUID other = qb::com::guid("{00000000-1111-2222-3333-444444444444}");
-    registerClass(other, QB_TEST_COMPONENT);
+    registerClass(other, kComponent.toStdString());
     EXPECT_EQ(CoCreateInstance(other, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                reinterpret_cast<void**>(&thing)),
               CLASS_E_CLASSNOTAVAILABLE);
@@ -183,13 +189,13 @@ TEST_F(Component, CreationFailuresAreTold) {
         << QbComLastError();
 
     const GUID notComponent = qb::com::guid("{00000000-1111-2222-3333-666666666666}");
-    registerClass(notComponent, QB_REGISTRY_LIBRARY);
+    registerClass(notComponent, kRegistryLibrary.toStdString());
     EXPECT_EQ(CoCreateInstance(notComponent, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                reinterpret_cast<void**>(&thing)),
               CO_E_ERRORINDLL);
 
     // Registered, but asked for the wrong things.
-    registerClass(CLSID_TestThing, QB_TEST_COMPONENT);
+    registerClass(CLSID_TestThing, kComponent.toStdString());
     EXPECT_EQ(CoCreateInstance(CLSID_TestThing, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
                                reinterpret_cast<void**>(&thing)),
               REGDB_E_CLASSNOTREG);

@@ -82,6 +82,8 @@ TcpListener::TcpListener(quint16 port, QString address)
                 it->bytes += socket->readAll();
                 if (dropAfterFirst_)
                     socket->disconnectFromHost();
+                if (whenReceived_)
+                    whenReceived_();
             });
         }
     });

@@ -1,16 +1,16 @@
 #pragma once
 // The trade recorder (AddTrade): writes one execution entered by hand through
 // sp_report_execution_UA on a connection of its own to one of the session's
-// databases and answers the report id.
+// databases and answers the report id. It shows nothing: the window tells
+// its failures with the texts it gives.
 #include "ado/Ado.h"
+#include "qb/Access.h"
 #include "qb/Currency.h"
 
 #include <QString>
 #include <cstdint>
 
 namespace qb {
-
-class Session;
 
 class TradeRecorder {
 public:
@@ -20,31 +20,19 @@ public:
     static constexpr int kConnectTimeout = 260;
     static constexpr int kCommandTimeout = 500;
 
-    explicit TradeRecorder(const Session& session) : session_(session) {}
+    explicit TradeRecorder(const Access& access) : access_(access) {}
     ~TradeRecorder();
     TradeRecorder(const TradeRecorder&) = delete;
     TradeRecorder& operator=(const TradeRecorder&) = delete;
 
-    // Opens the recorder's connection and prepares its command; a connection
-    // that cannot be opened costs one box "Can not open DB connection to add
-    // trades" (the connection string is never shown).
+    // Opens the recorder's connection and prepares its command; when the
+    // connection cannot be opened, the recorder is not ready and the window
+    // tells ConnectFailedText() (the connection string is never shown).
     void Init(int16_t DatabaseType);
     bool ready() const { return bReady; }
+    static QString ConnectFailedText();
 
-    // A manual trade: executor -999, order, commit and trade id 0, account
-    // type 0, commission 0. Both record calls answer the report id, or -1
-    // when the recorder is not ready (silently) or the call failed (after the
-    // box "can not add new trade" with the error's description).
-    int32_t AddNewTrade(int32_t Size, Currency price, const QString& mmid, const QString& trader,
-                        const QString& symbol, const QString& action, const QString& Market,
-                        const QString& Liq, bool FrontEnd);
-    // An away trade: every value passed through.
-    int32_t AddTrade(int32_t executorid, int32_t orderid, int32_t shares, Currency price,
-                     const QString& mmid, const QString& trader, const QString& symbol,
-                     const QString& action, const QString& Market, const QString& Liq,
-                     bool FrontEnd, int32_t acctype, Currency Commission, int32_t tradeid);
-
-private:
+    // One execution's values, every one passed to the procedure.
     struct Values {
         int32_t executor;
         int32_t orderid;
@@ -61,11 +49,30 @@ private:
         Currency commission;
         int32_t tradeid;
     };
+    // The report id, or -1 when the recorder is not ready (failureText()
+    // empty) or the call failed.
+    int32_t Record(const Values& values);
+    // "can not add new trade" and the error's description after a failed
+    // call, else empty.
+    const QString& failureText() const { return failure_; }
+
+    // A manual trade: executor -999, order, commit and trade id 0, account
+    // type 0, commission 0. Both answer as Record.
+    int32_t AddNewTrade(int32_t Size, Currency price, const QString& mmid, const QString& trader,
+                        const QString& symbol, const QString& action, const QString& Market,
+                        const QString& Liq, bool FrontEnd);
+    // An away trade: every value passed through.
+    int32_t AddTrade(int32_t executorid, int32_t orderid, int32_t shares, Currency price,
+                     const QString& mmid, const QString& trader, const QString& symbol,
+                     const QString& action, const QString& Market, const QString& Liq,
+                     bool FrontEnd, int32_t acctype, Currency Commission, int32_t tradeid);
+
+private:
     void ConnectDatabase();
     void PrepareCommand();
-    int32_t Record(const Values& values);
 
-    const Session& session_;
+    Access access_;
+    QString failure_;
     ado::Connection cnData;
     ado::Command cmdData;
     int16_t DatabaseType = 0;

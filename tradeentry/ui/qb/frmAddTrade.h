@@ -20,6 +20,7 @@ namespace qb {
 class Session;
 class SimpleCombo;
 class UAPerms;
+class WindowWork;
 
 // Manual trade entry: one execution entered by hand for one of the
 // administrator's traders, recorded, audited, sent to the trader's executor
@@ -88,6 +89,8 @@ private:
     void BuildControls();
     void Form_Load();
     void Reset();
+    void ApplyRights();
+    void ApplyDateRights();
     void EnableActionOptions();
     void txtSymbol_LostFocus();
     bool txtPrice_KeyRefused(const QString& typed) const;
@@ -100,6 +103,7 @@ private:
     QList<QWidget*> controls_; // every control whose rights decide its state
     QList<QRadioButton*> actions_;
     Session& session_;
+    WindowWork* work_;
 };
 
 } // namespace qb

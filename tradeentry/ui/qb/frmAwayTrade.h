@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -15,6 +17,7 @@ class QRadioButton;
 namespace qb {
 
 class Session;
+class WindowWork;
 
 // Away trade entry: a trade on the market "AWAY" through one of the trader's
 // executing brokers, recorded, audited and always sent to the trader's
@@ -63,6 +66,9 @@ protected:
 private:
     void BuildControls();
     void LoadTraderBrokers();
+    void BrokersIn();
+    // Runs `then` once the trader's brokers are in (at once when no look-up runs).
+    void AfterBrokers(std::function<void()> then);
     void cmbAwayExecBroker_GotFocus();
     void txtAwayQuantity_LostFocus();
     void txtAwayPerShareCommission_LostFocus();
@@ -71,6 +77,10 @@ private:
     void RecordTrade();
     void Reset();
     Session& session_;
+    WindowWork* work_;
+    int brokersAsked_ = 0;
+    bool brokersLoading_ = false;
+    std::vector<std::function<void()>> afterBrokers_;
 };
 
 } // namespace qb

@@ -5,10 +5,12 @@
 // window shows one shared window; the account editor opens a new one for
 // its trader at every press. Close only hides the window.
 #include "qb/ReportLoad.h"
+#include "qb/TradeEntryCalls.h"
 
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -24,6 +26,7 @@ class Session;
 class ReportList;
 class SimpleCombo;
 class UAPerms;
+class WindowWork;
 
 class frmPosition : public QWidget {
     Q_OBJECT
@@ -91,9 +94,15 @@ private:
     void RowClicked(int row);
     void RowDoubleClicked();
     void Move();
-    // One move through the procedure; false when the procedure refused it.
-    bool MoveOne(int32_t shares, const QString& source, const QString& destination,
-                 const QString& symbol, const QString& reason);
+    void MoveChecked();
+    // The moves of the selected rows, one after another.
+    struct MoveRun {
+        std::vector<PositionMove> moves;
+        size_t next = 0;
+        bool moved = false; // one was asked for and started
+    };
+    void MoveNext(const std::shared_ptr<MoveRun>& run);
+    void EndMove(const MoveRun& run);
 
     std::unique_ptr<UAPerms> mPerms;
     ReportLoad listing_;
@@ -101,6 +110,7 @@ private:
     QString lastProcedure_;
     QList<ReportParameter> lastParameters_;
     Session& session_;
+    WindowWork* work_;
 };
 
 } // namespace qb

@@ -1,10 +1,13 @@
 #pragma once
 // The trade and ticket query classes: each object opens a connection of its
-// own to one of the session's databases, prepares its search procedure once and runs it behind
-// a wait window. The rows stream in off the GUI thread and reach the
-// caller's receiver in batches on this thread, so the list fills while the
-// result arrives; the wait window's Cancel stops the query and the transfer.
+// own to one of the session's databases and prepares its search procedure
+// once (Init, which waits for the database: an operation runs it off the GUI
+// thread), then runs it behind a wait window. The rows stream in off the GUI
+// thread and reach the caller's receiver in batches on this thread, so the
+// list fills while the result arrives; the wait window's Cancel stops the
+// query and the transfer.
 #include "ado/Ado.h"
+#include "qb/Access.h"
 #include "qb/BackgroundQuery.h"
 #include "qb/Currency.h"
 
@@ -16,7 +19,6 @@
 
 namespace qb {
 
-class Session;
 class frmPleaseWait;
 
 // GetTrades.ExecuteQuery's arguments, in the order of its parameters.
@@ -82,8 +84,15 @@ public:
     ListQuery& operator=(const ListQuery&) = delete;
     virtual ~ListQuery();
 
+    // Opens and prepares; shows nothing (ConnectFailedText when not ready).
+    void InitQuery(int16_t TypeValue);
     bool ready() const { return bReady; }
     int16_t databaseType() const { return iDatabaseType; }
+    // The box of a connection Init could not open ("trades" or "tickets").
+    QString ConnectFailedText() const;
+    // Closes the object's connection (its session goes back to the pool, a
+    // round trip): off the GUI thread, before the object goes.
+    void Release();
     // The prepared command (its parameters hold the last run's values).
     const ado::Command& command() const { return cmdQuery; }
 
@@ -97,9 +106,8 @@ protected:
     // symbol; the ticket id to the underlyer) around the procedure's own.
     static std::vector<Declared> Parameters(std::initializer_list<Declared> own,
                                             std::initializer_list<Declared> last);
-    ListQuery(const Session& session, const char* procedure, const char* what,
+    ListQuery(const Access& access, const char* procedure, const char* what,
               std::vector<Declared> parameters);
-    void InitQuery(int16_t TypeValue);
     // Sets the values `valuesOf` makes by position and runs the command
     // behind the wait window; false when the query was not started (the
     // class's box was shown, also for a value that could not be made).
@@ -112,7 +120,7 @@ private:
     void ConnectDatabase();
     void PrepareCommand();
 
-    const Session& session_; // whose connection strings the queries open
+    Access access_; // whose connection strings the queries open
     const char* procedure_;
     const char* what_; // "trades" or "tickets"
     std::vector<Declared> declared_;
@@ -126,7 +134,7 @@ private:
 // UA_TradesQuery_V13: executed trades and away trades.
 class GetTrades : public ListQuery {
 public:
-    explicit GetTrades(const Session& session);
+    explicit GetTrades(const Access& access);
     void Init(int16_t TypeValue);
     bool ExecuteQuery(const TradeQueryArgs& args, frmPleaseWait& wait, const Receiver& receiver);
 
@@ -137,7 +145,7 @@ protected:
 // UA_TicketsQuery_V14: tickets (orders) and pending orders.
 class GetTickets : public ListQuery {
 public:
-    explicit GetTickets(const Session& session);
+    explicit GetTickets(const Access& access);
     bool Init(int16_t TypeValue);
     bool ExecuteQuery(const TicketQueryArgs& args, frmPleaseWait& wait, const Receiver& receiver);
 

@@ -4,13 +4,18 @@
 // for the run; the windows it opens read its criteria through
 // ReadReportCriteria() (qb/CriteriaReader.h), the trade list's mode through
 // CurrentReportMode() and the commission queries through CommissionQueries()
-// (qb/ReportCriteria.h).
+// (qb/ReportCriteria.h). Its load reads the administrator's rights (which
+// decide the calendars' first days) and the firm list off the GUI thread:
+// until it has ended, Loading is true and a reader waits for loadEnded()
+// (WhenReportCriteria).
 #include "qb/ReportCriteria.h"
+#include "qb/TradingOperations.h"
 
 #include <QList>
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCalendarWidget;
@@ -28,12 +33,14 @@ namespace qb {
 class Session;
 class SimpleCombo;
 class UAPerms;
+class WindowWork;
 struct ReportLauncher;
 struct Refusal;
 
 class frmTrade : public QWidget {
     Q_OBJECT
     Q_PROPERTY(qb::ReportCriteria Criteria READ Criteria)
+    Q_PROPERTY(bool Loading READ Loading)
 public:
     // Builds the window and runs its load; it stays hidden until shown.
     explicit frmTrade(Session& session, QWidget* parent = nullptr);
@@ -41,6 +48,7 @@ public:
 
     // The criteria controls as they stand.
     ReportCriteria Criteria() const;
+    bool Loading() const { return loading_; }
 
     // The last window of a kind that a launch opened as a new window; null
     // when there was none or it is closed. Kept for the run.
@@ -139,6 +147,9 @@ public:
     QPushButton* cmdOvernight;
     QPushButton* cmdHalted;
 
+signals:
+    void loadEnded();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -150,13 +161,17 @@ private:
     void BuildHiddenControls();
     void FitToContents();
     void Form_Load();
+    void TakeLoad(const ReportsWindowLoad& load);
     void Form_Activate();
+    // The rights of one activation, with the controls that follow them.
+    void ApplyActivation(const RightsRead& read);
     void ApplyPermissions();
     void Reset();
     // All actions, all markets and the default times.
     void SetDefaultChoices();
     void ShowDates(bool start, bool end);
     void Launch(const ReportLauncher& launcher);
+    void LaunchNow(const ReportLauncher& launcher);
     void Refuse(const Refusal& refusal);
     void OpenReport(const ReportLauncher& launcher);
 
@@ -164,8 +179,12 @@ private:
     QList<QObject*> controls_;
     QList<QPushButton*> hiddenButtons_; // the report buttons below the bottom edge
     bool resetPressed_ = false;
-    bool permsFromLoad_ = false; // mPerms was read by the load and no activation yet
+    bool loading_ = false;
+    // The load's rights serve the first activation after it; later ones read again.
+    std::optional<RightsRead> loadRights_;
+    bool activationWaits_ = false; // activated while loading
     Session& session_;
+    WindowWork* work_;
 };
 
 } // namespace qb

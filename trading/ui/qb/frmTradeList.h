@@ -1,13 +1,17 @@
 #pragma once
 // The trade and order list: trades, away trades, tickets or pending orders
 // for the Reports window's criteria, in the mode the Reports window set when
-// the list was opened. The rows stream into a model as the query's result
-// arrives; the list view shows them sorted by the text of a column.
+// the list was opened. Its load starts when it is made: the query's
+// connection opens off the GUI thread, then the rows stream into a model as
+// the query's result arrives behind the wait window; the list view shows
+// them sorted by the text of a column. Its rights, the executor look-ups,
+// the audit records and the breaks and moves run off the GUI thread too.
 #include "qb/CurrentError.h"
 #include "qb/DateRangeRule.h"
 #include "qb/ListActions.h"
 #include "qb/ReportCriteria.h"
 #include "qb/TradeRows.h"
+#include "qb/TradingOperations.h"
 
 #include <QAbstractSocket>
 #include <QElapsedTimer>
@@ -28,6 +32,7 @@ namespace qb {
 class Session;
 class RowsSortProxy;
 class UAPerms;
+class WindowWork;
 class frmPleaseWait;
 
 // The list view: rows with check boxes, several selectable together; tells
@@ -90,25 +95,19 @@ public:
     Qt::SortOrder sortOrder() const { return sortOrder_; }
     int iLastItemIndex = 0; // from 1; 0 until a row was clicked or checked
 
-    // The loaders (run once, when the window is first shown).
+    // The loaders (run once, when the window is made).
     void LoadTrades();
     void LoadTickets();
 
-    // The address of the executor that holds the order, "" when none (a
-    // failure is shown).
-    QString QueryExecutorForOrder(const QString& orderid);
-    // Points the link at the address: closes it, connects, and waits up to
-    // 4 s for the connection (processing events).
-    void ConnectToExecutor(const QString& IP);
-
 signals:
-    void loaded(); // the load and the layout after it have ended
+    void loaded();        // the load and the layout after it have ended
+    void linkBoxClosed(); // the box of a link error
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Closing during a load stops its query first; the window closes when
-    // the load has ended.
+    // Closing while a query runs behind the wait window stops it first; the
+    // window closes when the load has ended. A load still waiting for the
+    // criteria or its connection ends with the window.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -119,16 +118,26 @@ private:
         qint64 cancelled = 0;
     };
     void PrepareLayout();
+    void ApplyRights();
     void RunLoad();
+    // The end of every load: columns fitted, loaded() told.
+    void FinishLoad();
     void AutoSizeColumns();
     void FitToColumns();
+    // One part of the load: its query object initialised off the GUI
+    // thread, then run; `next` follows when the load goes on.
+    void RunPart(ListKind kind, RangePart part, const ListQueryBounds& bounds,
+                 const ReportCriteria& criteria, bool initFailureStops, std::function<void()> next);
     // One query: its rows are added as they arrive. False when the load must
     // stop (an error was shown).
-    bool RunQuery(ListKind kind, RangePart part, const ListQueryBounds& bounds,
-                  const ReportCriteria& criteria, bool* initFailed = nullptr);
+    bool RunQuery(ListQuery& query, ListKind kind, RangePart part, const ListQueryBounds& bounds,
+                  const ReportCriteria& criteria);
+    // The query's connection goes back off the GUI thread.
+    void ReleaseQuery(std::shared_ptr<ListQuery> query);
     void AcceptBatch(int source, const ado::Rows& batch, long first, frmPleaseWait& wait);
     void ShowPendingRows(); // the accepted rows not shown yet
     void LoadList(ListKind kind);
+    void LoadWith(ListKind kind, const ReportCriteria& criteria);
     void EndLoad(bool tickets);
     void lvTrades_ColumnClick(int column);
     void lvTrades_ItemCheck(int row);
@@ -137,60 +146,75 @@ private:
     void placeButtons();
 
     // ---- actions on the rows
-    enum class OrderResult { Sent, NotSent, Skipped, NoAddress, Closed };
     struct CheckedTrade {
         int row; // of the model
         QString execId;
         QString trader;
     };
-    // Marks the window busy while an action runs: another action, or the
-    // same one again, is refused until it has ended.
-    class ActionScope {
-    public:
-        explicit ActionScope(frmTradeList* window) : window_(window) {
-            window->actionRunning_ = true;
-        }
-        ~ActionScope() {
-            if (window_)
-                window_->actionRunning_ = false;
-        }
-        ActionScope(const ActionScope&) = delete;
-        ActionScope& operator=(const ActionScope&) = delete;
-
-    private:
-        QPointer<frmTradeList> window_;
+    // An executor action over rows, one order after another: the look-up of
+    // each order's executor runs off the GUI thread, the link's waits on it.
+    struct OrderRun {
+        OrderAction action = OrderAction::Cancel;
+        bool confirm = false;
+        bool all = false;
+        std::vector<int> rows; // of the model, in the order they are taken
+        size_t next = 0;
+        QString skipped; // orders without an executor address (all)
     };
+    enum class OrderResult { Sent, NotSent, Skipped, NoAddress, Closed };
     void ConnectActions();
     void ActionsClosing();
     static bool Gone(const QPointer<frmTradeList>& self);
-    // Processes events until `done` holds, the window goes or `timeoutMs`
-    // (when not negative) has passed.
-    void WaitForLink(const std::function<bool()>& done, int timeoutMs);
-    // Display index from 1.
-    OrderResult CancelOrderAt(int index, bool confirm);
-    OrderResult KillOrderAt(int index, bool confirm);
-    OrderResult OrderAt(int row, OrderAction action, bool confirm);
+    // Runs `then` once `done` holds or `timeoutMs` (when not negative) has
+    // passed, unless the window has closed meanwhile; the window goes on
+    // meanwhile.
+    void WhenLink(std::function<bool()> done, int timeoutMs, std::function<void()> then);
+    // Points the link at the address: closes it, connects, and gives the
+    // connection up to 4 s before `then`.
+    void ConnectToExecutor(const QString& IP, std::function<void()> then);
+    bool ActionRunning() const;
     void OneOrder(OrderAction action);
     void AllOrders(OrderAction action);
+    // The run's next order: its executor looked up, then sent; the end of
+    // the run after the last.
+    void NextOrder(std::shared_ptr<OrderRun> run);
+    // The order at `row` once its executor's address is known; `done` gets
+    // how it ended.
+    void SendOrder(int row, OrderAction action, bool confirm, const QString& address,
+                   std::function<void(OrderResult)> done);
+    struct OrderSend {
+        int row;
+        OrderAction action;
+        bool confirm;
+        QString address;
+        QString orderId;
+    };
+    // The question and the send once the link is up (or could not come up).
+    void SendOnLink(const OrderSend& send, const std::function<void(OrderResult)>& done);
+    void AuditOrder(const std::shared_ptr<OrderRun>& run, int row, const QString& id);
+    // On to the run's next order; `taken`: the row of this one is gone.
+    void AfterOrder(const std::shared_ptr<OrderRun>& run, int row, bool taken);
+    void EndOrders(const std::shared_ptr<OrderRun>& run);
     void wsCancelOrder_Error(QAbstractSocket::SocketError error);
     void wsCancelOrder_SendComplete(qint64 bytes);
     std::vector<CheckedTrade> CheckedTrades() const;
     static QString TradeLines(const std::vector<CheckedTrade>& trades);
-    // A break or a move: its question, reason, change with its audit per
-    // trade, and its closing boxes.
+    // A break or a move: its question, reason, changes with their audit,
+    // and its closing boxes.
     struct TradeAction {
+        TradeChange change = TradeChange::Break;
+        QString target; // of a move
         QString question, questionTitle;
         QString reasonPrompt, reasonTitle;
-        // Changes one trade with its audit record; a failure is thrown.
-        std::function<void(const CheckedTrade&, const QString& auditDetails)> change;
         std::function<QString(const CheckedTrade&)> auditText; // the reason follows
         QString doneEnd, failedHead, reportTitle;
+        // The rows changed, once the boxes have told the end.
+        std::function<void(const std::vector<CheckedTrade>&)> finish;
     };
-    // Confirms, asks the reason, changes and audits each trade; gives back
-    // the trades changed (none when it stopped). The trades that failed are
-    // named, with why, in one box at the end.
-    std::vector<CheckedTrade> RunTradeAction(const std::vector<CheckedTrade>& trades,
-                                             const TradeAction& action);
+    // Confirms, asks the reason, then changes and audits each trade off the
+    // GUI thread, each row greyed as its trade is done; the trades changed
+    // and those that failed, with why, are told in boxes at the end.
+    void RunTradeAction(const std::vector<CheckedTrade>& trades, const TradeAction& action);
     int legIdColumn() const;
     void cmdBreak_Click();
     void cmdMove_Click();
@@ -216,11 +240,15 @@ private:
     int pendingSource_ = -1;
     QElapsedTimer shownClock_; // since rows were last shown
     std::optional<RuntimeError> loadError_;
-    bool actionRunning_ = false;
+    bool rightsIn_ = false;
+    bool changing_ = false;      // a break or move runs
+    bool ordersRunning_ = false; // an executor action runs
     bool closed_ = false;
     bool quietChecks_ = false;
     qint64 unsentBytes_ = 0;
+    bool linkBoxOpen_ = false;
     Session& session_;
+    WindowWork* work_;
 };
 
 } // namespace qb

@@ -1,7 +1,7 @@
 #pragma once
-// The main window's load as one operation: the administrator's office, firm
-// and MPID lists and his rights on the window, each read with its own
-// failure, in the order the window always took them.
+// The main window's load as one operation: the administrator's office,
+// administrator, firm and MPID lists and his rights on the window, each read with its own
+// failure, in one round trip to each database.
 #include "qb/Access.h"
 #include "qb/SharedLists.h"
 #include "qb/UAPerms.h"
@@ -12,6 +12,7 @@ namespace qb {
 
 struct MainWindowLoad {
     OfficeListRead offices;
+    AdminListRead administrators;
     FirmListRead firms;
     MPIDListRead mpids;
     ObjectRights rights;

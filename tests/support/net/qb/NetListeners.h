@@ -64,6 +64,8 @@ public:
     void resumeAccepting() { server_.resumeAccepting(); }
     // Accepts the waiting ones now, without running events; false when none waits.
     bool acceptWaitingNow();
+    // Runs `hook` each time bytes have arrived, in the pass of events that read them.
+    void whenReceived(std::function<void()> hook) { whenReceived_ = std::move(hook); }
 
     bool isListening() const { return server_.isListening(); }
     int connectionCount() const { return static_cast<int>(connections_.size()); }
@@ -95,6 +97,7 @@ private:
     std::vector<Connection> connections_;
     bool dropAfterFirst_ = false;
     bool resetEach_ = false;
+    std::function<void()> whenReceived_;
 };
 
 // A UDP peer on a loopback address and a fixed port: keeps every datagram

@@ -1,0 +1,38 @@
+#pragma once
+// The operations of the trade entry windows: each runs off the GUI thread on
+// connections of its own and gives back what the window shows.
+#include "qb/Access.h"
+#include "qb/Outcome.h"
+#include "qb/TradeEntryCalls.h"
+#include "qb/TradeRecorder.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace qb {
+
+// One position moved in the acting administrator's name: true when the
+// procedure moved it, false when it refused.
+Outcome<bool> MoveOnePosition(const Access& access, PositionMove move);
+
+// The executing brokers of a trader.
+Outcome<QStringList> ReadTraderBrokers(const Access& access, const QString& trader);
+
+// The recorder of a trade, on the current database: ready or not.
+Outcome<std::shared_ptr<TradeRecorder>> OpenTradeRecorder(const Access& access);
+// A recorded trade's report id (-1: not recorded, with the recorder's
+// failure text when its call failed), and the failure of its audit record,
+// written once the trade is recorded.
+struct TradeRecorded {
+    int32_t rptid = -1;
+    QString failureText;
+    std::optional<DbFailure> auditFailure;
+};
+Outcome<TradeRecorded> RecordTradeAudited(const Access& access,
+                                          const std::shared_ptr<TradeRecorder>& recorder,
+                                          const TradeRecorder::Values& values,
+                                          const QString& auditDetails);
+
+} // namespace qb

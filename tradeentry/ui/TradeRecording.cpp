@@ -1,0 +1,84 @@
+#include "qb/TradeRecording.h"
+
+#include "qb/Dialogs.h"
+#include "qb/ExecutorLink.h"
+#include "qb/Outcome.h"
+#include "qb/TradeEntryOperations.h"
+#include "qb/WindowWork.h"
+
+#include <memory>
+
+namespace qb {
+
+namespace {
+
+void Record(WindowWork& work, const Access& access, const std::shared_ptr<TradeEntryRun>& run,
+            const std::shared_ptr<TradeRecorder>& recorder, const TradeToRecord& trade) {
+    work.start(
+        run->hold,
+        [access, recorder, trade] {
+            return RecordTradeAudited(access, recorder, trade.values, trade.auditDetails);
+        },
+        [run](const Outcome<TradeRecorded>& done) {
+            if (done.isFailed()) {
+                ShowDBError(done.failure());
+                return;
+            }
+            const TradeRecorded& recorded = done.value();
+            if (recorded.rptid < 0) {
+                if (!recorded.failureText.isEmpty())
+                    MsgBox(recorded.failureText);
+                MsgBox(QStringLiteral("Trade was not added"), vbOKOnly, run->notAddedTitle);
+                return;
+            }
+            if (recorded.auditFailure)
+                ShowDBError(*recorded.auditFailure);
+            run->recorded(recorded.rptid);
+        });
+}
+
+} // namespace
+
+void RecordEnteredTrade(WindowWork& work, const Session& session, TradeEntryRun entry) {
+    const auto run = std::make_shared<TradeEntryRun>(std::move(entry));
+    const Access access = Access::Of(session);
+    work.start(
+        run->hold, [access] { return OpenTradeRecorder(access); },
+        [&work, access, run](const Outcome<std::shared_ptr<TradeRecorder>>& opened) {
+            if (opened.isFailed()) {
+                ShowDBError(opened.failure());
+                return;
+            }
+            const std::shared_ptr<TradeRecorder>& recorder = opened.value();
+            if (!recorder->ready())
+                MsgBox(TradeRecorder::ConnectFailedText());
+            std::optional<TradeToRecord> trade;
+            try {
+                trade = run->prepare();
+            } catch (const std::exception& error) {
+                ShowDBError(error);
+                return;
+            }
+            if (trade)
+                Record(work, access, run, recorder, *trade);
+        });
+}
+
+void SendTradeToExecutor(WindowWork& work, const Session& session, const QString& traderId,
+                         const QString& message, quint16 port, std::function<void()> then) {
+    const Access access = Access::Of(session);
+    work.start(
+        {}, [access, traderId] { return FindTradeExecutor(access, traderId); },
+        [access, traderId, message, port,
+         then = std::move(then)](const Outcome<std::optional<QString>>& found) {
+            if (found.isFailed())
+                ShowDBError(found.failure());
+            else if (!found.value())
+                MsgBox(NoExecutorAddressText(traderId));
+            else
+                StartExecutorSend(access, *found.value(), message, port);
+            then();
+        });
+}
+
+} // namespace qb

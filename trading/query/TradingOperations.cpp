@@ -1,0 +1,86 @@
+#include "qb/TradingOperations.h"
+
+#include "qb/CurrentError.h"
+#include "qb/TradeChanges.h"
+#include "qb/TradingCalls.h"
+#include "qb/VbRuntime.h"
+
+namespace qb {
+
+RightsRead ReadRights(const Access& access, const QString& form) {
+    const Outcome<ObjectRights> read = Attempt([&] { return ReadFormObjects(access, form); });
+    if (read.isFailed())
+        return {{}, read.failure()};
+    return {read.value(), std::nullopt};
+}
+
+Outcome<ReportsWindowLoad> ReadReportsWindowLoad(const Access& access) {
+    ReportsWindowLoad load;
+    load.rights = ReadRights(access, QStringLiteral("frmTrade"));
+    const Outcome<QStringList> firms = Attempt([&] {
+        return OnDatabase(access, Db::Backup, [](ado::Connection& cn) { return ValidFirms(cn); });
+    });
+    if (firms.isFailed())
+        load.firmsFailure = firms.failure();
+    else
+        load.firms = firms.value();
+    return Outcome<ReportsWindowLoad>::Done(std::move(load));
+}
+
+std::shared_ptr<ListQuery> MakeListQuery(const Access& access, ListKind kind) {
+    if (kind == ListKind::Trades)
+        return std::make_shared<GetTrades>(access);
+    return std::make_shared<GetTickets>(access);
+}
+
+Outcome<std::shared_ptr<ListQuery>> InitListQuery(std::shared_ptr<ListQuery> query,
+                                                  int16_t databaseType) {
+    query->InitQuery(databaseType);
+    return Outcome<std::shared_ptr<ListQuery>>::Done(std::move(query));
+}
+
+Outcome<std::vector<TradeChangeStep>>
+ChangeTrades(const Access& access, TradeChange change, const QString& target,
+             const std::vector<TradeToChange>& trades,
+             const std::function<void(const TradeChangeStep&)>& told) {
+    std::vector<TradeChangeStep> steps;
+    ado::Connection cn;
+    QString unreachable; // why no trade can be changed
+    try {
+        cn = access.open(Db::Current);
+    } catch (const std::exception& error) {
+        unreachable = ErrorDescription(error);
+    }
+    for (size_t i = 0; i < trades.size(); ++i) {
+        TradeChangeStep step{i, false, unreachable};
+        if (unreachable.isEmpty()) {
+            try {
+                if (change == TradeChange::Break)
+                    BreakTrade(cn, access, trades[i].execId, trades[i].auditDetails);
+                else
+                    MoveTrade(cn, access, trades[i].execId, target, trades[i].auditDetails);
+                step.changed = true;
+            } catch (const std::exception& error) {
+                step.why = ErrorDescription(error);
+            }
+        }
+        steps.push_back(step);
+        if (told)
+            told(step);
+    }
+    return Outcome<std::vector<TradeChangeStep>>::Done(std::move(steps));
+}
+
+Outcome<QString> FindExecutorOfOrder(const Access& access, const QString& rowId) {
+    const std::optional<QString> id = ExecutorOrderId(rowId);
+    if (!id)
+        return Outcome<QString>::Failed(DbFailure::Of(VbRuntimeError(vbErrTypeMismatch)));
+    bool number = false;
+    const int32_t tkid = id->toInt(&number);
+    if (!number)
+        return Outcome<QString>::Failed(DbFailure::Of(VbRuntimeError(vbErrOverflow)));
+    return OnDatabase(access, Db::Current,
+                      [tkid](ado::Connection& cn) { return ExecutorAddressOfOrder(cn, tkid); });
+}
+
+} // namespace qb
