@@ -47,7 +47,11 @@ protected:
                       "Form1toScheduleA, Active) from tblDoneTradeAcctInfo where RowId = ?",
                       {rowId});
     }
-    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A click that starts a write returns once its outcome was taken.
+    void click(QPushButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(qbtest::WaitForOperations());
+    }
     // The dialog of the next Add or Edit, run by `act`.
     void withDialog(ModalScript& script, std::function<void(dlgPrimeBrokerEntries&)> act) {
         script.then("dlgPrimeBrokerEntries",
@@ -117,7 +121,7 @@ TEST_F(DoneTradesTest, AnEmptyListRefusesEditDeleteAndCopyAndAddWritesTheNewAcco
     const int id = count("select RowId from tblDoneTradeAcctInfo where TraderId = 'BOB'");
     EXPECT_EQ(storedRow(id), "BOB|Harbor|BBXY|0158|BBXY|1234567890|" + QString(50, 'c') +
                                  "|desk@harbor.example.com||Sent|Y");
-    EXPECT_EQ(rows(), QStringList{"BBXY|1234567890|Y"});
+    ASSERT_EQ(rows(), QStringList{"BBXY|1234567890|Y"});
     EXPECT_EQ(fraDoneTrades::RecordOf(list()->topLevelItem(0)).RowId, id);
     EXPECT_TRUE(list()->selectedItems().isEmpty());
     EXPECT_TRUE(audits(10).isEmpty() && audits(16).isEmpty());
