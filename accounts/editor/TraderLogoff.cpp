@@ -1,6 +1,7 @@
 #include "qb/TraderLogoff.h"
 
 #include "qb/Access.h"
+#include "qb/Async.h"
 #include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -14,7 +15,9 @@
 #include "qb/frmUserMgmt.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 
 namespace qb {
@@ -55,27 +58,31 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
                vbYesNo, QStringLiteral("Logoff confirmation")) != vbYes)
         return;
     const QString trader = editor.msUser;
+    const Access access = Access::Of(editor.session());
+    const QPointer<frmUserMgmt> window(&editor);
     try {
         const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(trader);
         Messaging().TellServers(texts.update, texts.admin);
-        DoEvents();
     } catch (const std::exception& error) {
         ShowDBError(error);
         return;
     }
+    // The trader is logged off now: the audit record is written even if the
+    // editor was closed while the servers were told (that runs events).
+    auto write = [access, trader] {
+        return WriteAuditRecord(access, AuditLogoff, QStringLiteral("Logged off user ") + trader);
+    };
     // The audit record's failure is shown before the closing message.
-    editor.work().start(
-        {editor.cmdLogoff},
-        [access = Access::Of(editor.session()), trader] {
-            return WriteAuditRecord(access, AuditLogoff,
-                                    QStringLiteral("Logged off user ") + trader);
-        },
-        [title, trader](const Outcome<Nothing>& written) {
-            if (written.isFailed())
-                ShowDBError(written.failure());
-            MsgBox(QStringLiteral("User ") + trader + QStringLiteral(" has been logged off."),
-                   vbOKOnly, title);
-        });
+    auto written = [title, trader](const Outcome<Nothing>& done) {
+        if (done.isFailed())
+            ShowDBError(done.failure());
+        MsgBox(QStringLiteral("User ") + trader + QStringLiteral(" has been logged off."), vbOKOnly,
+               title);
+    };
+    if (window)
+        window->work().start({window->cmdLogoff}, std::move(write), std::move(written));
+    else
+        async::Run(QCoreApplication::instance(), std::move(write), std::move(written));
 }
 
 void cmdDisableID_Click(frmUserMgmt& editor) {

@@ -2,6 +2,7 @@
 // servers, and disabling of its id.
 #include "SectionsFixture.h"
 
+#include "qb/Forms.h"
 #include "qb/ModalWatch.h"
 #include "qb/ServerMessaging.h"
 #include "qb/frmChangeTraderPassword.h"
@@ -52,6 +53,29 @@ TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
     qbtest::WaitForOperations();
     ASSERT_TRUE(updateChannel->waitForDatagrams(1));
     ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+    EXPECT_EQ(audits(AuditLogoff), (QStringList{"Logged off user ALICE"}));
+}
+
+// The box about the unreached server runs events; the editor closed then
+// still leaves the trader's log-off audited and announced.
+TEST_F(LogoffTest, EditorClosedWhileTheServersAreToldStillAuditsTheLogoff) {
+    configServer.reset();
+    openMessaging();
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return Messaging().configLinks().refusalReported(address); }));
+    loadTrader("ALICE");
+    const QString unreached = "Unable to send message to config server at " + address;
+    dialogs.expect(kLogoffQuestion, vbYes)
+        .expect(unreached)
+        .expect("User ALICE has been logged off.");
+    dialogs.onBox = [&](const test::RecordedBox& box) {
+        if (box.text == unreached)
+            forms::Unload(QStringLiteral("frmUserMgmt"));
+    };
+    QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    dialogs.onBox = nullptr;
+    EXPECT_EQ(forms::Find(QStringLiteral("frmUserMgmt")), nullptr);
     EXPECT_EQ(audits(AuditLogoff), (QStringList{"Logged off user ALICE"}));
 }
 
