@@ -462,6 +462,13 @@ bool ConnectionImpl::sendBatch(Operation& o) {
     while (ok && !o.steps.empty() && !isBarrier(o.steps.front())) {
         Operation::Step step = o.steps.front();
         o.steps.pop_front();
+        // A commit in a group of its own ends the transaction even when a read
+        // before it failed (the server rolls back): calls sent after it in the
+        // same flush do not run inside an aborted transaction.
+        if (step.kind == Operation::Commit && open)
+            ok = sync();
+        if (!ok)
+            break;
         ok = sendStep(o, step);
         open = open || ok;
         if (ok && (step.syncAfter || eachStatementAlone))
@@ -805,7 +812,9 @@ void ConnectionImpl::abortOperation(Operation& o) {
     o.steps.clear();
     if (PQstatus(pg) != CONNECTION_OK)
         return;
-    if (o.ownTransaction && PQtransactionStatus(pg) != PQTRANS_IDLE)
+    // A commit sent has ended the transaction whatever came before it; the
+    // status may already be that of a call sent after it.
+    if (o.ownTransaction && !o.transactionEnded && PQtransactionStatus(pg) != PQTRANS_IDLE)
         o.steps.push_back({Operation::Rollback, "ROLLBACK"});
     else if (o.call.stream && !o.call.procedure && PQtransactionStatus(pg) == PQTRANS_INTRANS)
         o.steps.push_back({Operation::Rollback, QByteArray("CLOSE ") + kStreamCursor});

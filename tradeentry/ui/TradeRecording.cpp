@@ -1,5 +1,6 @@
 #include "qb/TradeRecording.h"
 
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/ExecutorLink.h"
 #include "qb/Outcome.h"

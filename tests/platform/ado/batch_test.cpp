@@ -208,3 +208,29 @@ TEST_F(Flushing, ARefusedResultUndoesTheProcedure) {
     cn().call("qb_t_noout", {7});
     EXPECT_EQ(saved(), 1);
 }
+
+// A cursor that fails when read ends its own call: its transaction does not
+// stay open, aborted, under the calls sent after it in the same flush.
+TEST_F(Flushing, ACursorThatFailsWhenReadEndsOnlyItsOwnCall) {
+    db().exec("create function qb_t_badcursor(out return_value integer, out rs refcursor) "
+              "language plpgsql as $$ begin "
+              "open rs for select 1 / (g - 2) from generate_series(1, 3) g; "
+              "return_value := 0; end $$");
+    Batch batch(cn());
+    Queued failed = batch.call("qb_t_badcursor");
+    Queued after = batch.call("qb_test_Convention", {QString("K2"), 1, 0});
+    Queued written = batch.execute("insert into qb_t_saves values (1)");
+    batch.run();
+
+    const auto e = failure([&] { failed.recordset(); });
+    EXPECT_TRUE(e.description().contains("division by zero")) << e.description().toStdString();
+    EXPECT_FALSE(after.failure());
+    EXPECT_EQ(after.recordset()["UserValue"].text(), "v2");
+    EXPECT_FALSE(written.failure());
+    EXPECT_EQ(saved(), 1); // done, outside any transaction left behind
+
+    // The session goes on outside a transaction.
+    cn().execute("insert into qb_t_saves values (2)");
+    EXPECT_EQ(saved(), 2);
+    EXPECT_EQ(cn().call("qb_test_Convention", {QString("K1"), 1, 0})["UserValue"].text(), "v1");
+}
