@@ -1,8 +1,8 @@
 #include "qb/RateList.h"
 
 #include "qb/Access.h"
-#include "qb/ChargeOperations.h"
 #include "qb/ChargeFields.h"
+#include "qb/ChargeOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -227,14 +227,12 @@ void RateList::Load(bool keepFilters) {
     QList<QWidget*> hold{list, reset};
     for (QComboBox* combo : filters)
         hold << combo;
-    editor_.work().startNamed(QStringLiteral("rates ") + text(kind_.listName), hold,
-                              [access = Access::Of(editor_.session()), kind = kind_.calls,
-                               trader = editor_.msUser] {
-                                  return charges::ReadRates(access, kind, trader);
-                              },
-                              [this, keepFilters](const Outcome<QList<QStringList>>& rows) {
-                                  Show(rows, keepFilters);
-                              });
+    editor_.work().startNamed(
+        QStringLiteral("rates ") + text(kind_.listName), hold,
+        [access = Access::Of(editor_.session()), kind = kind_.calls, trader = editor_.msUser] {
+            return charges::ReadRates(access, kind, trader);
+        },
+        [this, keepFilters](const Outcome<QList<QStringList>>& rows) { Show(rows, keepFilters); });
 }
 
 void RateList::Show(const Outcome<QList<QStringList>>& rows, bool keepFilters) {
@@ -374,21 +372,23 @@ void RateList::Save(const SaveStep& step) {
         ShowDBError(error);
         return step.goOn();
     }
-    const QString details = lines.isEmpty() ? QString()
-                                            : text(kind_.auditHeading) + user +
-                                                  QStringLiteral(" have been changed:") + kCrLf +
-                                                  lines;
+    const QString details = lines.isEmpty()
+                                ? QString()
+                                : text(kind_.auditHeading) + user +
+                                      QStringLiteral(" have been changed:") + kCrLf + lines;
     // The rows and their audit record are written together or not at all.
-    editor_.work().start({list},
-                         [access = Access::Of(editor_.session()), kind = kind_.calls, user, rows,
-                          details] { return charges::SaveRates(access, kind, user, rows, details); },
-                         [this, step](const Outcome<Nothing>& saved) {
-                             if (saved.isFailed())
-                                 ShowDBError(saved.failure()); // the marks stay
-                             else
-                                 editor_.ClearSavedMarks(list);
-                             step.goOn();
-                         });
+    editor_.work().start(
+        {list},
+        [access = Access::Of(editor_.session()), kind = kind_.calls, user, rows, details] {
+            return charges::SaveRates(access, kind, user, rows, details);
+        },
+        [this, step](const Outcome<Nothing>& saved) {
+            if (saved.isFailed())
+                ShowDBError(saved.failure()); // the marks stay
+            else
+                editor_.ClearSavedMarks(list);
+            step.goOn();
+        });
 }
 
 // ---------------------------------------------------------------- copying

@@ -42,16 +42,14 @@ void fraRates::RunLoaders() {
     // together, shown in that order.
     charges_->Clear(false);
     rebates_->Clear(false);
-    startLoad(
-        [access = access(), trader = editor().msUser] {
-            return charges::ReadAllRates(access, trader);
-        },
-        [this](const Outcome<charges::RatesRead>& read) {
-            if (read.isFailed())
-                return ShowDBError(read.failure());
-            charges_->Show(read.value().charges, false);
-            rebates_->Show(read.value().rebates, false);
-        });
+    startLoad([access = access(),
+               trader = editor().msUser] { return charges::ReadAllRates(access, trader); },
+              [this](const Outcome<charges::RatesRead>& read) {
+                  if (read.isFailed())
+                      return ShowDBError(read.failure());
+                  charges_->Show(read.value().charges, false);
+                  rebates_->Show(read.value().rebates, false);
+              });
 }
 
 const QList<int>& fraRates::chargeFilterSelection() const {

@@ -141,28 +141,30 @@ void fraDoneTrades::AddRow(const DoneTradeRecord& record) {
 
 void fraDoneTrades::LoadDoneTradeRecord(const QString& traderId) {
     lvDoneTrades->clear();
-    startLoad([access = access(), trader = Trim(traderId)] {
-        return connectivity::ReadDoneTradeRecords(access, trader);
-    },
-              [this](const Outcome<QList<DoneTradeRecord>>& records) {
-                  if (records.isFailed())
-                      return ShowDBError(records.failure());
-                  for (const DoneTradeRecord& record : records.value())
-                      AddRow(record);
-              });
+    startLoad(
+        [access = access(), trader = Trim(traderId)] {
+            return connectivity::ReadDoneTradeRecords(access, trader);
+        },
+        [this](const Outcome<QList<DoneTradeRecord>>& records) {
+            if (records.isFailed())
+                return ShowDBError(records.failure());
+            for (const DoneTradeRecord& record : records.value())
+                AddRow(record);
+        });
 }
 
 void fraDoneTrades::MaintainDoneTradeRecord(const DoneTradeRecord& record, const QString& action,
                                             std::function<void()> written) {
-    start({lvDoneTrades, cmdDoneTradeAdd, cmdDoneTradeEdit, cmdDoneTradeDelete},
-          [access = access(), record, action] {
-              return connectivity::WriteDoneTradeRecord(access, record, action);
-          },
-          [written = std::move(written)](const Outcome<Nothing>& done) {
-              if (done.isFailed())
-                  return ShowDBError(done.failure());
-              written();
-          });
+    start(
+        {lvDoneTrades, cmdDoneTradeAdd, cmdDoneTradeEdit, cmdDoneTradeDelete},
+        [access = access(), record, action] {
+            return connectivity::WriteDoneTradeRecord(access, record, action);
+        },
+        [written = std::move(written)](const Outcome<Nothing>& done) {
+            if (done.isFailed())
+                return ShowDBError(done.failure());
+            written();
+        });
 }
 
 // ---------------------------------------------------------------- buttons

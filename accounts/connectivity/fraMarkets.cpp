@@ -203,19 +203,19 @@ QString fraMarkets::MarketPermValue() const {
 void fraMarkets::SaveMarkets(const SaveStep& step) {
     const QString user = editor().msUser;
     const QString value = MarketPermValue();
-    start({this},
-          [access = access(), user, value,
-           details = user + QStringLiteral(", Markets Changed From ") + msMarketsBefore +
-                     QStringLiteral(" To ") + value] {
-              return connectivity::SaveMarketPerm(access, user, value, details);
-          },
-          [this, step](const Outcome<Nothing>& saved) {
-              if (saved.isFailed())
-                  ShowDBError(saved.failure());
-              else
-                  editor().ClearSavedMarks(lvMarkets);
-              step.goOn();
-          });
+    start(
+        {this},
+        [access = access(), user, value,
+         details = user + QStringLiteral(", Markets Changed From ") + msMarketsBefore +
+                   QStringLiteral(" To ") +
+                   value] { return connectivity::SaveMarketPerm(access, user, value, details); },
+        [this, step](const Outcome<Nothing>& saved) {
+            if (saved.isFailed())
+                ShowDBError(saved.failure());
+            else
+                editor().ClearSavedMarks(lvMarkets);
+            step.goOn();
+        });
 }
 
 void fraMarkets::SaveTraderClassification(const SaveStep& step) {
@@ -235,23 +235,24 @@ void fraMarkets::SaveTraderClassification(const SaveStep& step) {
         editor().ClearSavedMarks(lvClass);
         return step.goOn();
     }
-    start({this},
-          [access = access(), user = editor().msUser, newClass] {
-              return connectivity::SaveMarketClass(access, user, newClass);
-          },
-          [this, step, newClass](const Outcome<int32_t>& saved) {
-              if (saved.isFailed()) {
-                  ShowDBError(saved.failure());
-              } else if (saved.value() != 0) {
-                  MsgBox(newClass.isEmpty()
-                             ? QStringLiteral("Unable to remove trader classification")
-                             : QStringLiteral("Unable to set trader classification to ") + newClass,
-                         vbOKOnly);
-              } else {
-                  editor().ClearSavedMarks(lvClass);
-              }
-              step.goOn();
-          });
+    start(
+        {this},
+        [access = access(), user = editor().msUser, newClass] {
+            return connectivity::SaveMarketClass(access, user, newClass);
+        },
+        [this, step, newClass](const Outcome<int32_t>& saved) {
+            if (saved.isFailed()) {
+                ShowDBError(saved.failure());
+            } else if (saved.value() != 0) {
+                MsgBox(newClass.isEmpty()
+                           ? QStringLiteral("Unable to remove trader classification")
+                           : QStringLiteral("Unable to set trader classification to ") + newClass,
+                       vbOKOnly);
+            } else {
+                editor().ClearSavedMarks(lvClass);
+            }
+            step.goOn();
+        });
 }
 
 } // namespace qb

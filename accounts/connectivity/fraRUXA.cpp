@@ -110,20 +110,21 @@ void fraRUXA::LoadRUXAConfigurations(const QString&) {
 void fraRUXA::LoadRUXAUserConfig() {
     const QString trader = Trim(editor().msUser);
     txtRUXA_BrokerID->setText(trader);
-    startLoad([access = access(), trader] { return connectivity::ReadRuxaSettings(access, trader); },
-              [this](const Outcome<std::optional<RuxaSettings>>& read) {
-                  if (read.isFailed())
-                      return ShowDBError(read.failure());
-                  if (!read.value())
-                      return;
-                  const RuxaSettings& stored = *read.value();
-                  stored_ = stored;
-                  txtRUXA_Executor->setText(ParseSocketAddress(stored.executor));
-                  txtRUXA_QuoteServer->setText(ParseSocketAddress(stored.quoteServer));
-                  txtRUXA_MaxShares->setText(stored.maxShares);
-                  txtRUXA_ExemptShortSale->setText(stored.exempt);
-                  txtRUXA_BpOverride->setText(stored.bpOverride);
-              });
+    startLoad(
+        [access = access(), trader] { return connectivity::ReadRuxaSettings(access, trader); },
+        [this](const Outcome<std::optional<RuxaSettings>>& read) {
+            if (read.isFailed())
+                return ShowDBError(read.failure());
+            if (!read.value())
+                return;
+            const RuxaSettings& stored = *read.value();
+            stored_ = stored;
+            txtRUXA_Executor->setText(ParseSocketAddress(stored.executor));
+            txtRUXA_QuoteServer->setText(ParseSocketAddress(stored.quoteServer));
+            txtRUXA_MaxShares->setText(stored.maxShares);
+            txtRUXA_ExemptShortSale->setText(stored.exempt);
+            txtRUXA_BpOverride->setText(stored.bpOverride);
+        });
 }
 
 // ---------------------------------------------------------------- saving
@@ -141,20 +142,21 @@ void fraRUXA::SaveRUXAConfigurations(const SaveStep& step) {
     values.maxShares = Trim(txtRUXA_MaxShares->text());
     values.exempt = Trim(txtRUXA_ExemptShortSale->text());
     values.bpOverride = Trim(txtRUXA_BpOverride->text());
-    start({this},
-          [access = access(), broker = Trim(editor().msUser), values] {
-              return connectivity::WriteRuxaSettings(access, broker, values);
-          },
-          [this, step, values](const Outcome<Nothing>& written) {
-              if (written.isFailed()) {
-                  ShowRUXASaveError(written.failure());
-                  MsgBox(QStringLiteral("Error saving RUXA data"), vbOKOnly);
-                  return step.goOn();
-              }
-              stored_ = values;
-              editor().ClearSavedMarks(this);
-              step.goOn();
-          });
+    start(
+        {this},
+        [access = access(), broker = Trim(editor().msUser), values] {
+            return connectivity::WriteRuxaSettings(access, broker, values);
+        },
+        [this, step, values](const Outcome<Nothing>& written) {
+            if (written.isFailed()) {
+                ShowRUXASaveError(written.failure());
+                MsgBox(QStringLiteral("Error saving RUXA data"), vbOKOnly);
+                return step.goOn();
+            }
+            stored_ = values;
+            editor().ClearSavedMarks(this);
+            step.goOn();
+        });
 }
 
 } // namespace qb

@@ -153,15 +153,13 @@ void fraServers::LoadQuellborneConfig() {
         dictServerRows.RemoveAll();
         return editor().SectionLoadEnded(this); // nothing to read
     }
-    startLoad([access = access(), trader = editor().msUser] {
-        return connectivity::ReadServerConfig(access, trader);
-    },
+    startLoad([access = access(),
+               trader = editor().msUser] { return connectivity::ReadServerConfig(access, trader); },
               [this](const Outcome<QList<connectivity::ServerConfigValue>>& read) {
                   if (read.isFailed())
                       return ShowDBError(read.failure());
-                  CallShowingError([&] {
-                      ShowServerSettings(read.value(), lvServerSettings, dictServerRows);
-                  });
+                  CallShowingError(
+                      [&] { ShowServerSettings(read.value(), lvServerSettings, dictServerRows); });
               });
 }
 
@@ -380,37 +378,37 @@ void fraServers::SaveQuellborneConfigurations(const SaveStep& step) {
         QTreeWidgetItem* row = lvServerSettings->topLevelItem(i);
         if (marks::RowTag(row) != 1)
             continue;
-        const QString details = user + QStringLiteral(" has the following settings for ") +
-                                row->text(kName) + kCrLf + QStringLiteral("IP Address: ") +
-                                row->text(kIp) + kCrLf + QStringLiteral("Port: ") +
-                                row->text(kPort) + kCrLf + QStringLiteral("SSL Setting: ") +
-                                row->text(kSsl);
+        const QString details =
+            user + QStringLiteral(" has the following settings for ") + row->text(kName) + kCrLf +
+            QStringLiteral("IP Address: ") + row->text(kIp) + kCrLf + QStringLiteral("Port: ") +
+            row->text(kPort) + kCrLf + QStringLiteral("SSL Setting: ") + row->text(kSsl);
         const QString ssl = Trim(row->text(kSsl)) == QLatin1String("Yes") ? QStringLiteral("1")
                                                                           : QStringLiteral("0");
         settings.append({RowKey(row), row->text(kIp), row->text(kPort), ssl, details});
         rows.append(QPersistentModelIndex(lvServerSettings->indexFromItem(row)));
     }
-    start({this},
-          [access = access(), user, settings] {
-              return connectivity::SaveServerSettings(access, user, settings);
-          },
-          [this, step, rows](const Outcome<connectivity::ServerSave>& saved) {
-              // The settings written before a failure lose their marks.
-              const int written = saved.isDone() ? saved.value().saved : 0;
-              for (int i = 0; i < written; ++i)
-                  if (QTreeWidgetItem* row = lvServerSettings->itemFromIndex(rows[i]))
-                      marks::SetRowTag(row, 0);
-              const std::optional<DbFailure> failure =
-                  saved.isFailed() ? saved.failure() : saved.value().failure;
-              if (failure) {
-                  MsgBox(failure->description, vbOKOnly,
-                         QStringLiteral("SaveQuellborneConfigurations"));
-                  return step.goOn();
-              }
-              lblSaveChanges->hide();
-              editor().ClearSavedMarks(this);
-              step.goOn();
-          });
+    start(
+        {this},
+        [access = access(), user, settings] {
+            return connectivity::SaveServerSettings(access, user, settings);
+        },
+        [this, step, rows](const Outcome<connectivity::ServerSave>& saved) {
+            // The settings written before a failure lose their marks.
+            const int written = saved.isDone() ? saved.value().saved : 0;
+            for (int i = 0; i < written; ++i)
+                if (QTreeWidgetItem* row = lvServerSettings->itemFromIndex(rows[i]))
+                    marks::SetRowTag(row, 0);
+            const std::optional<DbFailure> failure =
+                saved.isFailed() ? saved.failure() : saved.value().failure;
+            if (failure) {
+                MsgBox(failure->description, vbOKOnly,
+                       QStringLiteral("SaveQuellborneConfigurations"));
+                return step.goOn();
+            }
+            lblSaveChanges->hide();
+            editor().ClearSavedMarks(this);
+            step.goOn();
+        });
 }
 
 } // namespace qb

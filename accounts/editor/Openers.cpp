@@ -61,7 +61,10 @@ void frmUserMgmt::OnPositions() {
 void frmUserMgmt::OnWebPermissionManager() {
     // The same right as the main window's button for it.
     work_->start(
-        {}, [access = Access::Of(session_)] { return ReadFormObjects(access, QStringLiteral("frmMain")); },
+        {},
+        [access = Access::Of(session_)] {
+            return ReadFormObjects(access, QStringLiteral("frmMain"));
+        },
         [this](const Outcome<ObjectRights>& read) {
             if (read.isFailed())
                 return ShowDBError(read.failure());

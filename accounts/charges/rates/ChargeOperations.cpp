@@ -53,8 +53,8 @@ Outcome<CommissionSaveRun> SaveCommissions(const Access& access, const Commissio
     });
 }
 
-Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets,
-                                     int32_t schedule, const QString& type, const QString& flat) {
+Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets, int32_t schedule,
+                                     const QString& type, const QString& flat) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         return CopyCommissions(cn, targets, schedule, type, flat);
     });
@@ -65,8 +65,9 @@ Outcome<AdjustFeesRead> ReadAdjustFees(const Access& access, const QString& trad
     read.fees = OnDatabase(access, Db::Backup,
                            [&](ado::Connection& cn) { return LoadAdjustFees(cn, trader); });
     if (read.fees.isDone())
-        read.comment = OnDatabase(access, Db::Current,
-                                  [&](ado::Connection& cn) { return AdjustFeesComment(cn, trader); });
+        read.comment = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+            return AdjustFeesComment(cn, trader);
+        });
     return Outcome<AdjustFeesRead>::Done(std::move(read));
 }
 
@@ -105,10 +106,10 @@ Outcome<QList<QStringList>> ReadRates(const Access& access, RateKind kind, const
 Outcome<RatesRead> ReadAllRates(const Access& access, const QString& trader) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         RatesRead read;
-        read.charges =
-            ReadOn(cn, [&](ado::Connection& on) { return LoadRates(on, RateKind::Charges, trader); });
-        read.rebates =
-            ReadOn(cn, [&](ado::Connection& on) { return LoadRates(on, RateKind::Rebates, trader); });
+        read.charges = ReadOn(
+            cn, [&](ado::Connection& on) { return LoadRates(on, RateKind::Charges, trader); });
+        read.rebates = ReadOn(
+            cn, [&](ado::Connection& on) { return LoadRates(on, RateKind::Rebates, trader); });
         return read;
     });
 }

@@ -2,8 +2,8 @@
 
 #include "qb/AccountRules.h"
 #include "qb/AuditCode.h"
-#include "qb/Dialogs.h"
 #include "qb/DbCalls.h"
+#include "qb/Dialogs.h"
 #include "qb/SectionReads.h"
 
 #include <memory>
@@ -21,7 +21,8 @@ Outcome<AccountRead> ReadAccount(const Access& access, const QString& trader, bo
     if (!read.lastLogin->isDone())
         return Outcome<AccountRead>::Done(std::move(read));
     const Outcome<Nothing> current = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        read.floating = ReadOn(cn, [&](ado::Connection& on) { return LoadFloatingMultiple(on, trader); });
+        read.floating =
+            ReadOn(cn, [&](ado::Connection& on) { return LoadFloatingMultiple(on, trader); });
         read.platforms =
             ReadOn(cn, [&](ado::Connection& on) { return ReadAllowedPlatforms(on, trader); });
     });
@@ -30,8 +31,9 @@ Outcome<AccountRead> ReadAccount(const Access& access, const QString& trader, bo
         read.platforms = Outcome<QVariant>::Failed(current.failure());
     }
     if (withFormula)
-        read.formula = OnDatabase(access, Db::Backup,
-                                  [&](ado::Connection& cn) { return ReadAccountFormula(cn, trader); });
+        read.formula = OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
+            return ReadAccountFormula(cn, trader);
+        });
     return Outcome<AccountRead>::Done(std::move(read));
 }
 
@@ -48,8 +50,8 @@ SaveChecks CheckAccountSave(const Access& access, const SaveChecksInput& in) {
         return BeginningBalance(cn, Trim(in.trader));
     });
     if (in.buyingPower) {
-        const Currency stored = checks.storedBalance.isDone() ? checks.storedBalance.value()
-                                                                : Currency();
+        const Currency stored =
+            checks.storedBalance.isDone() ? checks.storedBalance.value() : Currency();
         if (in.mayRaise || *in.buyingPower < stored)
             checks.buyingPowerThreshold = threshold(*in.buyingPower, "R");
     }

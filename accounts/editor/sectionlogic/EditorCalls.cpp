@@ -17,10 +17,10 @@ bool StreamTraderLookup(ado::Connection& cn, const QString& typed, const QString
 }
 
 StreamJob TraderLookupJob(const QString& typed, const QString& admin) {
-    return [typed, admin](ado::Connection& cn,
-                          const std::function<bool(const ado::Rows&)>& onBatch) {
-        return StreamTraderLookup(cn, typed, admin, onBatch);
-    };
+    return
+        [typed, admin](ado::Connection& cn, const std::function<bool(const ado::Rows&)>& onBatch) {
+            return StreamTraderLookup(cn, typed, admin, onBatch);
+        };
 }
 
 std::optional<AccountStatusRow> LoadAccountStatus(ado::Connection& cn, const QString& trader) {

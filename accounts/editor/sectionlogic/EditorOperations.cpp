@@ -34,7 +34,8 @@ Outcome<DisableRun> DisableTraderId(const Access& access, const QString& trader)
         if (run.result < 0)
             return Outcome<DisableRun>::Done(run);
         const Outcome<Nothing> audit = ReadOn(cn, [&](ado::Connection& on) {
-            InsertAudit(on, access, AuditTraderChange, trader + QStringLiteral(" has been disabled"));
+            InsertAudit(on, access, AuditTraderChange,
+                        trader + QStringLiteral(" has been disabled"));
         });
         if (audit.isFailed())
             run.auditFailure = audit.failure();

@@ -32,8 +32,8 @@ Outcome<FuturesRead> ReadFutures(const Access& access, const QString& trader) {
     });
     if (account.isFailed())
         read.failure = account.failure();
-    read.balances = OnDatabase(access, Db::Current,
-                               [&](ado::Connection& cn) { return ReadFuturesBalances(cn, trader); });
+    read.balances = OnDatabase(
+        access, Db::Current, [&](ado::Connection& cn) { return ReadFuturesBalances(cn, trader); });
     return Outcome<FuturesRead>::Done(std::move(read));
 }
 
@@ -84,8 +84,8 @@ Outcome<AuditedWrite> SaveFuturesAccount(const Access& access, const QString& tr
         AuditedWrite write;
         write.written = UpdateFuturesAccount(cn, trader, account, loaded);
         if (write.written)
-            write.auditFailure =
-                AuditFailure(cn, access, trader + QStringLiteral(", New Futures Account = ") + account);
+            write.auditFailure = AuditFailure(
+                cn, access, trader + QStringLiteral(", New Futures Account = ") + account);
         return write;
     });
 }
@@ -106,7 +106,8 @@ Outcome<FuturesWrite> WriteFuturesBuyingPower(const Access& access, const QStrin
             return written;
         }
         InsertAudit(cn, access, AuditTraderChange,
-                    trader + QStringLiteral(", New Futures Buying Power = ") + amount.toShortText());
+                    trader + QStringLiteral(", New Futures Buying Power = ") +
+                        amount.toShortText());
         transaction.commit();
         return written;
     });
@@ -122,7 +123,8 @@ Outcome<FormulaRun> SaveFuturesFormula(const Access& access, const FormulaValues
             return changed.contains(name) && !run.conflicts.contains(name);
         };
         const QString details = FormulaAuditDetails(
-            values.trader, written(kDeltaField) ? std::optional<Currency>(values.delta) : std::nullopt,
+            values.trader,
+            written(kDeltaField) ? std::optional<Currency>(values.delta) : std::nullopt,
             written(kMultipleField) ? std::optional<double>(values.multiple) : std::nullopt);
         if (!details.isEmpty())
             run.auditFailure = AuditFailure(cn, access, details);

@@ -10,7 +10,8 @@ Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, 
         OverviewRead read;
         read.row = LoadTraderOverview(cn, trader);
         if (read.row && withLogins)
-            read.logins = ReadOn(cn, [&](ado::Connection& on) { return LoggedInFrontEnds(on, trader); });
+            read.logins =
+                ReadOn(cn, [&](ado::Connection& on) { return LoggedInFrontEnds(on, trader); });
         return read;
     });
 }
@@ -31,19 +32,22 @@ Outcome<MarginCalls> ReadMarginCalls(const Access& access, const QString& trader
 } // namespace margin
 
 namespace links {
-qb::Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access, const QString& trader) {
-    return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) { return ReadLinks(cn, trader); });
+qb::Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access,
+                                                           const QString& trader) {
+    return OnDatabase(access, Db::Backup,
+                      [&](ado::Connection& cn) { return ReadLinks(cn, trader); });
 }
 
 qb::Outcome<int32_t> AddLink(const Access& access, const QString& source, const QString& account,
-                         const QString& description) {
+                             const QString& description) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         return CreateLink(cn, source, account, description);
     });
 }
 
 qb::Outcome<bool> RemoveLink(const Access& access, int32_t linkId) {
-    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) { return DeleteLink(cn, linkId); });
+    return OnDatabase(access, Db::Current,
+                      [&](ado::Connection& cn) { return DeleteLink(cn, linkId); });
 }
 } // namespace links
 

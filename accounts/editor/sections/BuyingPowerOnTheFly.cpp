@@ -45,20 +45,22 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
     // it never stored, they would lose it at their next load.
     const Access access = Access::Of(editor.session());
     WindowWork& work = editor.work();
-    work.start({}, [access, trader, value] {
-        return futures::WriteFuturesBuyingPower(access, trader, *value);
-    },
-               [&work, access, trader, amount](const Outcome<futures::FuturesWrite>& written) {
-                   if (written.isFailed())
-                       return ShowDBError(written.failure());
-                   if (written.value() == futures::FuturesWrite::NotPermissioned) {
-                       MsgBox(QStringLiteral("Trader '") + trader +
-                              QStringLiteral("' has not been permissioned for Futures trading"));
-                       return;
-                   }
-                   if (written.value() == futures::FuturesWrite::Written)
-                       ModifyFuturesBuyingPowerOnTheFly(work, access, trader, amount);
-               });
+    work.start(
+        {},
+        [access, trader, value] {
+            return futures::WriteFuturesBuyingPower(access, trader, *value);
+        },
+        [&work, access, trader, amount](const Outcome<futures::FuturesWrite>& written) {
+            if (written.isFailed())
+                return ShowDBError(written.failure());
+            if (written.value() == futures::FuturesWrite::NotPermissioned) {
+                MsgBox(QStringLiteral("Trader '") + trader +
+                       QStringLiteral("' has not been permissioned for Futures trading"));
+                return;
+            }
+            if (written.value() == futures::FuturesWrite::Written)
+                ModifyFuturesBuyingPowerOnTheFly(work, access, trader, amount);
+        });
 }
 } // namespace
 
@@ -68,25 +70,25 @@ ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message) {
     return delivery;
 }
 
-void ModifyFuturesBuyingPowerOnTheFly(WindowWork& work, const Access& access,
-                                      const QString& trader, const QString& amount,
-                                      std::function<void()> then) {
+void ModifyFuturesBuyingPowerOnTheFly(WindowWork& work, const Access& access, const QString& trader,
+                                      const QString& amount, std::function<void()> then) {
     const account::FuturesBuyingPowerMessage message =
         account::MakeFuturesBuyingPowerMessage(trader, amount);
     const ConfigDelivery delivery = Messaging().SendToConfig(message.configText);
     DoEvents();
-    const QString details = delivery.delivered()
-                                ? message.auditDetails
-                                : account::FuturesNotSentAuditDetails(trader, amount, delivery.failed);
-    work.start({}, [access, details] { return WriteAuditRecord(access, AuditTraderChange, details); },
-               [confirmation = message.confirmation, then = std::move(then)](
-                   const Outcome<Nothing>& written) {
-                   if (written.isFailed())
-                       ShowDBError(written.failure());
-                   MsgBox(confirmation, vbOKOnly, kTradingTitle);
-                   if (then)
-                       then();
-               });
+    const QString details =
+        delivery.delivered() ? message.auditDetails
+                             : account::FuturesNotSentAuditDetails(trader, amount, delivery.failed);
+    work.start(
+        {}, [access, details] { return WriteAuditRecord(access, AuditTraderChange, details); },
+        [confirmation = message.confirmation,
+         then = std::move(then)](const Outcome<Nothing>& written) {
+            if (written.isFailed())
+                ShowDBError(written.failure());
+            MsgBox(confirmation, vbOKOnly, kTradingTitle);
+            if (then)
+                then();
+        });
 }
 
 void cmdFBPOnFly_Click(frmUserMgmt& editor) {
@@ -100,16 +102,16 @@ void cmdFBPOnFly_Click(frmUserMgmt& editor) {
             MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, kTradingTitle);
             return;
         }
-        work.start({},
-                   [access = Access::Of(editor.session()), trader = Trim(trader)] {
-                       return futures::ReadFuturesBuyingPower(access, trader);
-                   },
-                   [&editor, trader](const Outcome<Currency>& current) {
-                       if (current.isFailed())
-                           ShowDBError(current.failure());
-                       AskFuturesAmount(editor, trader,
-                                        current.isDone() ? current.value() : Currency());
-                   });
+        work.start(
+            {},
+            [access = Access::Of(editor.session()), trader = Trim(trader)] {
+                return futures::ReadFuturesBuyingPower(access, trader);
+            },
+            [&editor, trader](const Outcome<Currency>& current) {
+                if (current.isFailed())
+                    ShowDBError(current.failure());
+                AskFuturesAmount(editor, trader, current.isDone() ? current.value() : Currency());
+            });
     });
 }
 
@@ -150,7 +152,8 @@ void lblMassBPUpdate_Click(frmUserMgmt& editor) {
         ShowDBError(error);
     }
     editor.work().start(
-        {}, [access = Access::Of(session), details] {
+        {},
+        [access = Access::Of(session), details] {
             return WriteAuditRecords(access, AuditTraderChange, details);
         },
         [notSent](const Outcome<QList<DbFailure>>& written) {

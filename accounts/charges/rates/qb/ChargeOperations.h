@@ -32,8 +32,8 @@ struct CommissionSaveRun {
     std::optional<DbFailure> failure;       // the write that failed: the save ends
 };
 Outcome<CommissionSaveRun> SaveCommissions(const Access& access, const CommissionSave& save);
-Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets,
-                                     int32_t schedule, const QString& type, const QString& flat);
+Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets, int32_t schedule,
+                                     const QString& type, const QString& flat);
 
 struct AdjustFeesRead {
     Outcome<std::optional<AdjustFeeRow>> fees = Outcome<std::optional<AdjustFeeRow>>::Done();
@@ -65,7 +65,7 @@ struct RateCopy {
     QString details; // its record
 };
 struct RateCopyRun {
-    int copied = 0; // rows copied, in order, before the first that was not
+    int copied = 0;       // rows copied, in order, before the first that was not
     bool refused = false; // that row's procedure refused it (else it failed)
     std::optional<DbFailure> failure;
 };

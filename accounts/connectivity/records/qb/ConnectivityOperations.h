@@ -31,7 +31,7 @@ Outcome<ConfigurationRead> ReadConfiguration(const Access& access, const QString
 
 struct ConfigurationSave {
     QString trader;
-    std::optional<bool> allowRemote; // when its row is marked
+    std::optional<bool> allowRemote;       // when its row is marked
     QList<QPair<QString, QString>> values; // the marked keys with their values, in order
     QString changes;                       // the keys' audit lines; empty: none
 };
@@ -84,7 +84,8 @@ Outcome<int32_t> SaveMarketClass(const Access& access, const QString& trader,
 Outcome<QList<DoneTradeRecord>> ReadDoneTradeRecords(const Access& access, const QString& trader);
 Outcome<Nothing> WriteDoneTradeRecord(const Access& access, const DoneTradeRecord& record,
                                       const QString& action);
-Outcome<std::optional<RuxaSettings>> ReadRuxaSettings(const Access& access, const QString& brokerId);
+Outcome<std::optional<RuxaSettings>> ReadRuxaSettings(const Access& access,
+                                                      const QString& brokerId);
 Outcome<Nothing> WriteRuxaSettings(const Access& access, const QString& brokerId,
                                    const RuxaSettings& values);
 

@@ -23,7 +23,7 @@ struct FuturesRead {
 Outcome<FuturesRead> ReadFutures(const Access& access, const QString& trader);
 
 struct AccountCreation {
-    std::optional<int32_t> created; // none: the procedure failed
+    std::optional<int32_t> created;      // none: the procedure failed
     std::optional<LoadedFutures> stored; // read again when the account was created now
 };
 Outcome<AccountCreation> CreateFuturesAccount(const Access& access, const QString& trader,

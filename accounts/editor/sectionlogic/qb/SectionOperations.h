@@ -27,10 +27,11 @@ Outcome<MarginCalls> ReadMarginCalls(const Access& access, const QString& trader
 
 namespace links {
 // None when the procedure refuses.
-qb::Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access, const QString& trader);
+qb::Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access,
+                                                           const QString& trader);
 // usp_MultiAccountCreate_V2's return value.
 qb::Outcome<int32_t> AddLink(const Access& access, const QString& source, const QString& account,
-                         const QString& description);
+                             const QString& description);
 // True when the link was deleted.
 qb::Outcome<bool> RemoveLink(const Access& access, int32_t linkId);
 } // namespace links

@@ -24,9 +24,8 @@ ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message);
 // (saying which servers it missed, if any) and its box "Updated futures
 // buying power for ..."; `then` after the box. Runs once the database holds
 // the amount.
-void ModifyFuturesBuyingPowerOnTheFly(WindowWork& work, const Access& access,
-                                      const QString& trader, const QString& amount,
-                                      std::function<void()> then = {});
+void ModifyFuturesBuyingPowerOnTheFly(WindowWork& work, const Access& access, const QString& trader,
+                                      const QString& amount, std::function<void()> then = {});
 
 // "Modify FBP On The Fly": asks for a trader and an amount, writes it and
 // pushes it.

@@ -4,8 +4,8 @@
 #include "qb/FuturesRules.h"
 
 #include <QList>
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -82,7 +82,7 @@ private:
     // writes only what changed since and compares with these.
     futures::LoadedFutures loaded_;
     QList<bool> loadedChecks_;
-    QStringList changedElsewhere_; // captions of what a save found changed by someone else
+    QStringList changedElsewhere_;   // captions of what a save found changed by someone else
     std::function<void()> stopSave_; // ends the running save early
 };
 
