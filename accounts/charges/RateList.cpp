@@ -1,9 +1,8 @@
 #include "qb/RateList.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
-#include "qb/ChargeCalls.h"
+#include "qb/Access.h"
 #include "qb/ChargeFields.h"
+#include "qb/ChargeOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -12,6 +11,7 @@
 #include "qb/Session.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmPrompt.h"
 #include "qb/frmUserMgmt.h"
 
@@ -213,34 +213,48 @@ bool RateList::eventFilter(QObject* watched, QEvent* e) {
 
 // ---------------------------------------------------------------- loading
 
-void RateList::Load(bool keepFilters) {
+void RateList::Clear(bool keepFilters) {
     list->clear();
     if (!keepFilters) {
         for (QComboBox* combo : filters)
             combo->clear();
         filterSelection.fill(0);
     }
+}
+
+void RateList::Load(bool keepFilters) {
+    Clear(keepFilters);
+    QList<QWidget*> hold{list, reset};
+    for (QComboBox* combo : filters)
+        hold << combo;
+    editor_.work().startNamed(
+        QStringLiteral("rates ") + text(kind_.listName), hold,
+        [access = Access::Of(editor_.session()), kind = kind_.calls, trader = editor_.msUser] {
+            return charges::ReadRates(access, kind, trader);
+        },
+        [this, keepFilters](const Outcome<QList<QStringList>>& rows) { Show(rows, keepFilters); });
+}
+
+void RateList::Show(const Outcome<QList<QStringList>>& rows, bool keepFilters) {
+    if (rows.isFailed()) {
+        ApplySort();
+        ShowDBError(rows.failure());
+        return;
+    }
     const int columns = int(kind_.columns.size());
     QList<QStringList> distinct(columns);
-    try {
-        QList<QSet<QString>> seen(columns);
-        for (const QStringList& cells :
-             charges::LoadRates(editor_.session().cnCurrent, kind_.calls, editor_.msUser)) {
-            if (keepFilters && !MatchesFilters(cells))
-                continue;
-            AddRow(cells);
-            if (keepFilters)
-                continue;
-            for (int c = 0; c < columns; ++c)
-                if (!seen[c].contains(cells[c])) {
-                    seen[c].insert(cells[c]);
-                    distinct[c] << cells[c];
-                }
-        }
-    } catch (const std::exception& error) {
-        ApplySort();
-        ShowDBError(error, editor_.session().cnCurrent);
-        return;
+    QList<QSet<QString>> seen(columns);
+    for (const QStringList& cells : rows.value()) {
+        if (keepFilters && !MatchesFilters(cells))
+            continue;
+        AddRow(cells);
+        if (keepFilters)
+            continue;
+        for (int c = 0; c < columns; ++c)
+            if (!seen[c].contains(cells[c])) {
+                seen[c].insert(cells[c]);
+                distinct[c] << cells[c];
+            }
     }
     if (!keepFilters)
         FillFilters(distinct);
@@ -335,38 +349,46 @@ void RateList::Edit() {
     editor_.MarkRow(row);
 }
 
-void RateList::Save() {
+void RateList::Save(const SaveStep& step) {
     const QString user = editor_.msUser;
+    QList<charges::RateValues> rows;
+    QString lines;
     try {
-        // The rows and their audit record are written together or not at all.
-        Transaction transaction(editor_.session().cnCurrent);
-        QString lines;
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* row = list->topLevelItem(i);
             if (marks::RowTag(row) <= 0)
                 continue;
-            charges::UpdateRate(editor_.session().cnCurrent, kind_.calls, user,
-                                {row->text(0),
-                                 rates::LiquidityCode(row->text(1)),
-                                 row->text(2),
-                                 row->text(3),
-                                 RateNumberOrRaise(row->text(kRateColumn)),
-                                 {row->text(5)}});
+            rows.append({row->text(0),
+                         rates::LiquidityCode(row->text(1)),
+                         row->text(2),
+                         row->text(3),
+                         RateNumberOrRaise(row->text(kRateColumn)),
+                         {row->text(5)}});
             lines += text(kind_.auditLine) + row->text(0) + QLatin1Char('/') + row->text(1) +
                      QStringLiteral(" set to ") + row->text(kRateColumn) + kCrLf;
         }
-        if (!lines.isEmpty())
-            InsertAudit(editor_.session(), AuditTraderChange,
-                        text(kind_.auditHeading) + user + QStringLiteral(" have been changed:") +
-                            kCrLf + lines);
-        transaction.commit();
     } catch (const std::exception& error) {
-        ShowDBError(
-            error,
-            editor_.session().cnCurrent); // the marks stay: Update tries every marked row again
-        return;
+        // The marks stay: Update tries every marked row again.
+        ShowDBError(error);
+        return step.goOn();
     }
-    editor_.ClearSavedMarks(list);
+    const QString details = lines.isEmpty()
+                                ? QString()
+                                : text(kind_.auditHeading) + user +
+                                      QStringLiteral(" have been changed:") + kCrLf + lines;
+    // The rows and their audit record are written together or not at all.
+    editor_.work().start(
+        {list},
+        [access = Access::Of(editor_.session()), kind = kind_.calls, user, rows, details] {
+            return charges::SaveRates(access, kind, user, rows, details);
+        },
+        [this, step](const Outcome<Nothing>& saved) {
+            if (saved.isFailed())
+                ShowDBError(saved.failure()); // the marks stay
+            else
+                editor_.ClearSavedMarks(list);
+            step.goOn();
+        });
 }
 
 // ---------------------------------------------------------------- copying
@@ -385,33 +407,6 @@ QStringList RateList::CopyValues(const QTreeWidgetItem* row) const {
     return values;
 }
 
-bool RateList::CopyRow(const QString& targets, const QStringList& values) {
-    try {
-        const charges::RateValues row{values.value(0),
-                                      values.value(1),
-                                      values.value(2),
-                                      values.value(3),
-                                      RateNumberOrRaise(values.value(kRateColumn)),
-                                      values.mid(kRateColumn + 1)};
-        // The copy and its audit record are written together or not at all.
-        Transaction transaction(editor_.session().cnCurrent);
-        if (charges::CopyRate(editor_.session().cnCurrent, kind_.calls, targets, row) != 0) {
-            transaction.rollback();
-            MsgBox(text(kind_.copyFailure), vbCritical, QStringLiteral("Save Failed"));
-            return false;
-        }
-        QString details = text(kind_.copyAudit) + targets;
-        for (const QString& value : values)
-            details += kCrLf + value;
-        InsertAudit(editor_.session(), AuditChargesChange, details);
-        transaction.commit();
-        return true;
-    } catch (const std::exception& error) {
-        ShowDBError(error, editor_.session().cnCurrent);
-        return false;
-    }
-}
-
 void RateList::Replicate() {
     QList<const QTreeWidgetItem*> chosen;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -422,10 +417,11 @@ void RateList::Replicate() {
                QStringLiteral("Error"));
         return;
     }
+    QString targets;
+    bool proceed = false;
     try {
         std::unique_ptr<QWidget> pick = forms::Create(QStringLiteral("frmAvailableUserList"));
         forms::ShowModal(*pick, &editor_);
-        QString targets;
         if (forms::Property(*pick, "iResult").toInt() == 1)
             targets = forms::Property(*pick, "Value").toString();
         if (!targets.isEmpty()) {
@@ -434,24 +430,65 @@ void RateList::Replicate() {
             forms::SetProperty(*confirm, "ref_Users", targets);
             forms::Invoke(*confirm, "Init");
             forms::ShowModal(*confirm, &editor_);
-            const bool proceed = forms::Property(*confirm, "iResult").toInt() == 1;
-            confirm.reset();
-            if (proceed) {
-                for (const QTreeWidgetItem* row : chosen)
-                    if (!CopyRow(targets, CopyValues(row))) {
-                        // The rows before stay copied; the selection stays for another try.
-                        MsgBox(text(kind_.copyError), vbCritical + vbOKCancel);
-                        return;
-                    }
-                MsgBox(text(kind_.copySuccess) + editor_.msUser + kCrLf + QStringLiteral("to: ") +
-                           targets + kCrLf + QStringLiteral("successfully!"),
-                       vbInformation + vbOKCancel);
-            }
+            proceed = forms::Property(*confirm, "iResult").toInt() == 1;
         }
     } catch (const std::exception& error) {
-        ShowDBError(error, editor_.session().cnCurrent);
+        ShowDBError(error);
     }
-    list->clearSelection();
+    if (!proceed) {
+        list->clearSelection();
+        return;
+    }
+    // The rows before one that cannot be sent are copied; that one ends the copy.
+    QList<charges::RateCopy> copies;
+    std::optional<DbFailure> unsendable;
+    for (const QTreeWidgetItem* row : chosen) {
+        const QStringList values = CopyValues(row);
+        try {
+            const charges::RateValues copy{values.value(0),
+                                           values.value(1),
+                                           values.value(2),
+                                           values.value(3),
+                                           RateNumberOrRaise(values.value(kRateColumn)),
+                                           values.mid(kRateColumn + 1)};
+            QString details = text(kind_.copyAudit) + targets;
+            for (const QString& value : values)
+                details += kCrLf + value;
+            copies.append({copy, details});
+        } catch (const std::exception& error) {
+            unsendable = DbFailure::Of(error);
+            break;
+        }
+    }
+    CopyRows(targets, copies, unsendable);
+}
+
+void RateList::CopyRows(const QString& targets, const QList<charges::RateCopy>& copies,
+                        const std::optional<DbFailure>& unsendable) {
+    editor_.work().start(
+        {list, copyButton},
+        [access = Access::Of(editor_.session()), kind = kind_.calls, targets, copies] {
+            return charges::CopyRates(access, kind, targets, copies);
+        },
+        [this, targets, unsendable](const Outcome<charges::RateCopyRun>& run) {
+            std::optional<DbFailure> failure = run.isFailed() ? run.failure() : unsendable;
+            const bool refused = run.isDone() && run.value().refused;
+            if (run.isDone() && run.value().failure)
+                failure = run.value().failure;
+            if (refused)
+                MsgBox(text(kind_.copyFailure), vbCritical, QStringLiteral("Save Failed"));
+            else if (failure)
+                ShowDBError(*failure);
+            if (refused || failure) {
+                // The rows before stay copied; the selection stays for another try.
+                MsgBox(text(kind_.copyError), vbCritical + vbOKCancel);
+                return;
+            }
+            MsgBox(text(kind_.copySuccess) + editor_.msUser + kCrLf + QStringLiteral("to: ") +
+                       targets + kCrLf + QStringLiteral("successfully!"),
+                   vbInformation + vbOKCancel);
+            list->clearSelection();
+        });
 }
 
 } // namespace qb

@@ -1,9 +1,7 @@
 #include "qb/fraAdjustFees.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
-#include "qb/ChargeCalls.h"
 #include "qb/ChargeFields.h"
+#include "qb/ChargeOperations.h"
 #include "qb/Currency.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -126,30 +124,35 @@ void fraAdjustFees::RunLoaders() {
 // ---------------------------------------------------------------- loading
 
 void fraAdjustFees::LoadAdjustFee() {
-    const QString user = editor().msUser;
-    const ado::Connection* reading = &session().cnBackup; // whose errors a failure shows
-    try {
-        Frame4->setEnabled(true);
-        ClearAdjustment();
-        cmdAdjInsert->setEnabled(false);
+    Frame4->setEnabled(true);
+    ClearAdjustment();
+    cmdAdjInsert->setEnabled(false);
+    startLoad([access = access(),
+               user = editor().msUser] { return charges::ReadAdjustFees(access, user); },
+              [this](const Outcome<charges::AdjustFeesRead>& read) {
+                  if (read.isFailed())
+                      ShowDBError(read.failure());
+                  else
+                      ShowAdjustFees(read.value());
+                  Select(cmbMarket, kNone);
+                  MarketClick();
+                  Select(cmbTraderType, QStringLiteral("Pro"));
+                  TraderTypeClick();
+              });
+}
 
-        if (const std::optional<charges::AdjustFeeRow> fees =
-                charges::LoadAdjustFees(session().cnBackup, user)) {
-            txtAdjDate->setText(fees->date);
-            txtAdjAmount->setText(fees->amount.toShortText());
-            cboAdjType->setEditText(fees->type);
-            txtAdjTotal->setText(fees->total.toShortText());
-        }
-
-        reading = &session().cnCurrent;
-        lblReason->setText(charges::AdjustFeesComment(session().cnCurrent, user));
-    } catch (const std::exception& error) {
-        ShowDBError(error, *reading);
+void fraAdjustFees::ShowAdjustFees(const charges::AdjustFeesRead& read) {
+    if (read.fees.isFailed())
+        return ShowDBError(read.fees.failure());
+    if (const std::optional<charges::AdjustFeeRow>& fees = read.fees.value()) {
+        txtAdjDate->setText(fees->date);
+        txtAdjAmount->setText(fees->amount.toShortText());
+        cboAdjType->setEditText(fees->type);
+        txtAdjTotal->setText(fees->total.toShortText());
     }
-    Select(cmbMarket, kNone);
-    MarketClick();
-    Select(cmbTraderType, QStringLiteral("Pro"));
-    TraderTypeClick();
+    if (read.comment->isFailed())
+        return ShowDBError(read.comment->failure());
+    lblReason->setText(read.comment->value());
 }
 
 // ---------------------------------------------------------------- profit-centre adjustment
@@ -183,23 +186,29 @@ void fraAdjustFees::AdjInsertClick() {
         return;
     }
     const QString user = editor().msUser;
+    QString amount;
     try {
-        const QString amount = RateNumberOrRaise(txtAdjAmount->text());
-        // The amount as the database keeps it (four decimals), every digit.
-        const QString amountText = rates::ExactNumberText(amount, Currency::kDecimals);
-        // The adjustment and its audit record are written together or not at all.
-        Transaction transaction(session().cnCurrent);
-        charges::InsertAdjustAmount(session().cnCurrent, user, amount, type,
-                                    QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
-                                    reason);
-        cmdAdjInsert->setEnabled(false);
-        InsertAudit(session(), AuditTraderChange,
-                    user + QStringLiteral(", ") + QStringLiteral("Adjust fees inserted: ") +
-                        amountText + QStringLiteral(",") + type + QStringLiteral(",") + reason);
-        transaction.commit();
+        amount = RateNumberOrRaise(txtAdjAmount->text());
     } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
+        ShowDBError(error);
+        return;
     }
+    // The amount as the database keeps it (four decimals), every digit.
+    const QString amountText = rates::ExactNumberText(amount, Currency::kDecimals);
+    // The adjustment and its audit record are written together or not at all.
+    start(
+        {Frame4},
+        [access = access(), user, amount, type,
+         date = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")), reason,
+         details = user + QStringLiteral(", ") + QStringLiteral("Adjust fees inserted: ") +
+                   amountText + QStringLiteral(",") + type + QStringLiteral(",") + reason] {
+            return charges::InsertAdjustment(access, user, amount, type, date, reason, details);
+        },
+        [this](const Outcome<Nothing>& inserted) {
+            if (inserted.isFailed())
+                return ShowDBError(inserted.failure());
+            cmdAdjInsert->setEnabled(false);
+        });
 }
 
 // ---------------------------------------------------------------- firm adjustment
@@ -345,22 +354,22 @@ void fraAdjustFees::InsertRebateClick() {
         details += QStringLiteral("Market Data Fee for ") + MarketSent() +
                    QStringLiteral(", Trader Type:") + cmbTraderType->currentText();
     }
-    try {
-        // The adjustment and its audit record are written together or not at all.
-        Transaction transaction(session().cnCurrent);
-        if (charges::InsertFirmAdjustment(session().cnCurrent, adjustment) != 0) {
-            transaction.rollback();
-            MsgBox(QStringLiteral("Unable to insert firm adjustment"), vbCritical,
-                   QStringLiteral("Save failed"));
-            return;
-        }
-        InsertAudit(session(), AuditChargesChange, details);
-        transaction.commit();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return;
-    }
-    cmdInsertRebate->setEnabled(false);
+    // The adjustment and its audit record are written together or not at all.
+    start(
+        {frmRebates},
+        [access = access(), adjustment, details] {
+            return charges::InsertFirmAdjustmentWithRecord(access, adjustment, details);
+        },
+        [this](const Outcome<int32_t>& inserted) {
+            if (inserted.isFailed())
+                return ShowDBError(inserted.failure());
+            if (inserted.value() != 0) {
+                MsgBox(QStringLiteral("Unable to insert firm adjustment"), vbCritical,
+                       QStringLiteral("Save failed"));
+                return;
+            }
+            cmdInsertRebate->setEnabled(false);
+        });
 }
 
 void fraAdjustFees::OpenRebatesClick() {
@@ -368,7 +377,7 @@ void fraAdjustFees::OpenRebatesClick() {
         std::unique_ptr<QWidget> window = forms::Create(QStringLiteral("frmAdjustments"));
         forms::ShowModal(*window);
     } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
+        ShowDBError(error);
     }
 }
 

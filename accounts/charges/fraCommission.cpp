@@ -1,9 +1,7 @@
 #include "qb/fraCommission.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
-#include "qb/ChargeCalls.h"
 #include "qb/ChargeFields.h"
+#include "qb/ChargeOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -58,7 +56,8 @@ fraCommission::fraCommission(frmUserMgmt& editor) : EditorSection(editor, 2) {
                 markEdited(list);
         });
     connect(cmdCommission_CopyTo, &QPushButton::clicked, this, [this] { CopyTo(); });
-    editor.RegisterSaver(QStringLiteral("fraCommission"), [this] { return SaveCommissions(); });
+    editor.RegisterSaver(QStringLiteral("fraCommission"),
+                         [this](const SaveStep& step) { SaveCommissions(step); });
 }
 
 void fraCommission::BuildLayout() {
@@ -106,8 +105,7 @@ void fraCommission::BuildLayout() {
 }
 
 void fraCommission::RunLoaders() {
-    const bool loaded = LoadCommissions(editor().msUser);
-    cmdCommission_CopyTo->setEnabled(loaded && isAllowed(QStringLiteral("cmdCommission_CopyTo")));
+    LoadCommissions(editor().msUser);
 }
 
 // ---------------------------------------------------------------- loading
@@ -115,18 +113,24 @@ void fraCommission::RunLoaders() {
 void fraCommission::LoadCommTypes() {
     editor().blLoading = true;
     cmbCommType->clear();
-    try {
-        cmbCommType->addItems(charges::LoadCommTypes(session().cnBackup));
-    } catch (const std::exception& error) {
-        // The window's load goes on, as it does after its other lists.
-        ShowDBError(error, session().cnBackup);
-    }
-    if (cmbCommType->count() > 0)
-        cmbCommType->setCurrentIndex(0);
     editor().blLoading = false;
+    // The window's load goes on meanwhile, as it does after its other lists.
+    work().startNamed(
+        QStringLiteral("commission types"), {cmbCommType},
+        [access = access()] { return charges::ReadCommTypes(access); },
+        [this](const Outcome<QStringList>& types) {
+            editor().blLoading = true;
+            if (types.isFailed())
+                ShowDBError(types.failure());
+            else
+                cmbCommType->addItems(types.value());
+            if (cmbCommType->count() > 0)
+                cmbCommType->setCurrentIndex(0);
+            editor().blLoading = false;
+        });
 }
 
-bool fraCommission::LoadCommissions(const QString& traderId) {
+void fraCommission::LoadCommissions(const QString& traderId) {
     frmUserMgmt& ed = editor();
     ed.blLoading = true;
     ed.blCommissionExists = false;
@@ -137,37 +141,41 @@ bool fraCommission::LoadCommissions(const QString& traderId) {
     ed.blLoading = false;
     txtOfficeCode->clear();
     txtFundingAccount->clear();
-    try {
-        const std::optional<charges::CommissionRow> row =
-            charges::LoadCommissions(session().cnBackup, Trim(traderId));
-        if (!row)
-            return false;
-        ed.blCommissionExists = true;
-        txtAccount->setText(row->account);
-        txtSchedule->setText(row->schedule);
-        txtFlat->setText(row->flat);
-        txtFdid->setText(row->fdid);
-        txtFundingAccount->setText(row->fundingAccount);
-        ed.blLoading = true;
-        // A type the list lacks leaves the list unselected.
-        cmbCommType->setCurrentIndex(
-            cmbCommType->findText(row->type, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-        if (session().dictClearingCodeFirm.Exists(row->clearingCode))
-            cboClearFirm->setCurrentIndex(
-                cboClearFirm->findText(session().dictClearingCodeFirm.Item(row->clearingCode)));
-        ed.blLoading = false;
-        txtDiscount->setText(row->discount.value_or(QString()));
-        dtpDiscount->setDate(row->discountEnds.value_or(QDate::currentDate()));
-        txtOfficeCode->setText(row->oldBranch);
-        txtOldRep->setText(row->oldRep);
-        txtMinEquity->setText(row->minEquity.value_or(QStringLiteral("1")));
-        txtMinOption->setText(row->minOption.value_or(QStringLiteral("1")));
-        return true;
-    } catch (const std::exception& error) {
-        ed.blLoading = false;
-        ShowDBError(error, session().cnBackup);
-        return false;
-    }
+    cmdCommission_CopyTo->setEnabled(false);
+    startLoad([access = access(),
+               trader = Trim(traderId)] { return charges::ReadCommissions(access, trader); },
+              [this](const Outcome<std::optional<charges::CommissionRow>>& row) {
+                  if (row.isFailed())
+                      ShowDBError(row.failure());
+                  const bool loaded = row.isDone() && row.value() && ShowCommissions(*row.value());
+                  cmdCommission_CopyTo->setEnabled(
+                      loaded && isAllowed(QStringLiteral("cmdCommission_CopyTo")));
+              });
+}
+
+bool fraCommission::ShowCommissions(const charges::CommissionRow& row) {
+    frmUserMgmt& ed = editor();
+    ed.blCommissionExists = true;
+    txtAccount->setText(row.account);
+    txtSchedule->setText(row.schedule);
+    txtFlat->setText(row.flat);
+    txtFdid->setText(row.fdid);
+    txtFundingAccount->setText(row.fundingAccount);
+    ed.blLoading = true;
+    // A type the list lacks leaves the list unselected.
+    cmbCommType->setCurrentIndex(
+        cmbCommType->findText(row.type, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    if (session().dictClearingCodeFirm.Exists(row.clearingCode))
+        cboClearFirm->setCurrentIndex(
+            cboClearFirm->findText(session().dictClearingCodeFirm.Item(row.clearingCode)));
+    ed.blLoading = false;
+    txtDiscount->setText(row.discount.value_or(QString()));
+    dtpDiscount->setDate(row.discountEnds.value_or(QDate::currentDate()));
+    txtOfficeCode->setText(row.oldBranch);
+    txtOldRep->setText(row.oldRep);
+    txtMinEquity->setText(row.minEquity.value_or(QStringLiteral("1")));
+    txtMinOption->setText(row.minOption.value_or(QStringLiteral("1")));
+    return true;
 }
 
 // ---------------------------------------------------------------- keys
@@ -203,13 +211,13 @@ bool fraCommission::KeyPress(QLineEdit* box, QChar typed) {
 
 // ---------------------------------------------------------------- saving
 
-bool fraCommission::SaveCommissions() {
+void fraCommission::SaveCommissions(const SaveStep& step) {
     frmUserMgmt& ed = editor();
     const QString user = ed.msUser;
     if (cboClearFirm->currentText() == QLatin1String("Training"))
-        return true;
+        return step.goOn();
     if (!marks::IsMarked(this))
-        return true;
+        return step.goOn();
     const QString firm =
         cboClearFirm->currentIndex() >= 0 ? cboClearFirm->currentText() : QString();
     const QString clearingCode = !firm.isEmpty() && session().dictClearingFirmCode.Exists(firm)
@@ -224,7 +232,7 @@ bool fraCommission::SaveCommissions() {
         if (!complete) {
             MsgBox(QStringLiteral("You need to fill in all commission fields"), vbOKOnly,
                    QStringLiteral("Quellborne Trading"));
-            return false;
+            return step.stop();
         }
     }
 
@@ -232,7 +240,7 @@ bool fraCommission::SaveCommissions() {
     if (marked(txtAccount)) {
         if (Trim(txtAccount->text()).contains(u'@')) {
             MsgBox(QStringLiteral("@ sign cannot be used for Account"), vbExclamation);
-            return false;
+            return step.stop();
         }
         changes += QStringLiteral("Account = ") + txtAccount->text() + kCrLf;
     }
@@ -249,98 +257,98 @@ bool fraCommission::SaveCommissions() {
     if (marked(txtMinOption))
         changes += QStringLiteral("Min option = ") + txtMinOption->text() + kCrLf;
 
-    const bool discountMarked = marked(txtDiscount);
-    const bool fdidMarked = marked(txtFdid);
     // Every check that can refuse comes before the first write, so a refusal
     // writes nothing.
-    if (fdidMarked && txtFdid->text().size() > 25) {
+    if (marked(txtFdid) && txtFdid->text().size() > 25) {
         MsgBox(QStringLiteral("Maximum FDID length is 25 characters"), vbCritical,
                QStringLiteral("Save failed"));
-        return false;
+        return step.stop();
     }
-    int32_t schedule = 0;
-    QString flat, minEquity, minOption, discount;
-    if (!changes.isEmpty()) {
-        schedule = CLng(txtSchedule->text());
-        flat = RateNumberOrRaise(txtFlat->text());
-        minEquity = RateNumberOrRaise(txtMinEquity->text());
-        minOption = RateNumberOrRaise(txtMinOption->text());
-    }
-    if (discountMarked)
-        discount = RateNumberOrRaise(txtDiscount->text());
-
-    if (!changes.isEmpty()) {
-        Transaction transaction(session().cnCurrent);
-        const charges::CommissionValues values{
-            user, txtAccount->text(), schedule,  cmbCommType->currentText(),
-            flat, clearingCode,       minEquity, minOption};
-        if (charges::UpdateCommissions(session().cnCurrent, values) != 0) {
-            transaction.rollback();
-            MsgBox(QStringLiteral("Unable to save updated commissions information"), vbCritical,
-                   QStringLiteral("Save Failed"));
-            return false;
+    charges::CommissionSave save;
+    save.trader = user;
+    try {
+        if (!changes.isEmpty()) {
+            save.commissions = charges::CommissionValues{user,
+                                                         txtAccount->text(),
+                                                         CLng(txtSchedule->text()),
+                                                         cmbCommType->currentText(),
+                                                         RateNumberOrRaise(txtFlat->text()),
+                                                         clearingCode,
+                                                         RateNumberOrRaise(txtMinEquity->text()),
+                                                         RateNumberOrRaise(txtMinOption->text())};
+            save.commissionDetails =
+                QStringLiteral("Commissions were modified for ") + user + kCrLf + changes;
         }
-        InsertAudit(session(), AuditChargesChange,
-                    QStringLiteral("Commissions were modified for ") + user + kCrLf + changes);
-        transaction.commit();
+        if (marked(txtDiscount)) {
+            save.discount = RateNumberOrRaise(txtDiscount->text());
+            save.discountEnds = dtpDiscount->date();
+            save.discountDetails =
+                QStringLiteral("New commission discount has been saved for ") + user + kCrLf +
+                QStringLiteral("Commission discount: ") + txtDiscount->text() + kCrLf +
+                QStringLiteral("Discount end date: ") + ShortDate(dtpDiscount->date()) + kCrLf +
+                QStringLiteral("Reason: ") + txtReason->text();
+        }
+    } catch (const std::exception& error) {
+        // A value that cannot be sent ends the ordered save.
+        ShowDBError(DbFailure::Of(error));
+        return step.stop();
+    }
+    if (marked(txtFdid)) {
+        save.fdid = txtFdid->text();
+        save.fdidDetails = QStringLiteral("New FDID has been saved for ") + user + kCrLf +
+                           QStringLiteral("FDID: ") + txtFdid->text() + kCrLf;
+    }
+    start(
+        {this}, [access = access(), save] { return charges::SaveCommissions(access, save); },
+        [this, step, user](const Outcome<charges::CommissionSaveRun>& run) {
+            if (run.isFailed()) {
+                ShowDBError(run.failure());
+                return step.stop();
+            }
+            TakeCommissionSave(run.value(), user) ? step.goOn() : step.stop();
+        });
+}
+
+bool fraCommission::TakeCommissionSave(const charges::CommissionSaveRun& run, const QString& user) {
+    using charges::CommissionWrite;
+    if (run.written.contains(CommissionWrite::Commissions)) {
         // The record exists now: later edits are saved field by field.
-        ed.blCommissionExists = true;
+        editor().blCommissionExists = true;
         for (QObject* control :
              std::initializer_list<QObject*>{txtAccount, cboClearFirm, txtSchedule, cmbCommType,
                                              txtFlat, txtMinEquity, txtMinOption})
             marks::SetTag(control, QStringLiteral("0"));
-        ed.LoadUserStatus(user); // the account status follows the account written
+        editor().LoadUserStatus(user); // the account status follows the account written
     }
-
-    if (discountMarked) {
-        Transaction transaction(session().cnCurrent);
-        if (charges::InsertCommissionDiscount(session().cnCurrent, user, discount,
-                                              dtpDiscount->date()) != 0) {
-            transaction.rollback();
+    if (run.written.contains(CommissionWrite::Discount))
+        marks::SetTag(txtDiscount, QStringLiteral("0"));
+    if (run.refused) {
+        switch (*run.refused) {
+        case CommissionWrite::Commissions:
+            MsgBox(QStringLiteral("Unable to save updated commissions information"), vbCritical,
+                   QStringLiteral("Save Failed"));
+            break;
+        case CommissionWrite::Discount:
             MsgBox(QStringLiteral("Unable to save trader's commission discount"), vbCritical,
                    QStringLiteral("Save failed"));
-            return false;
-        }
-        InsertAudit(session(), AuditTraderChange,
-                    QStringLiteral("New commission discount has been saved for ") + user + kCrLf +
-                        QStringLiteral("Commission discount: ") + txtDiscount->text() + kCrLf +
-                        QStringLiteral("Discount end date: ") + ShortDate(dtpDiscount->date()) +
-                        kCrLf + QStringLiteral("Reason: ") + txtReason->text());
-        transaction.commit();
-        marks::SetTag(txtDiscount, QStringLiteral("0"));
-    }
-
-    if (fdidMarked) {
-        Transaction transaction(session().cnCurrent);
-        if (charges::UpdateFdid(session().cnCurrent, user, txtFdid->text()) != 0) {
-            transaction.rollback();
+            break;
+        case CommissionWrite::Fdid:
             MsgBox(QStringLiteral("Unable to save FDID"), vbCritical,
                    QStringLiteral("Save failed"));
-            return false;
+            break;
         }
-        InsertAudit(session(), AuditTraderChange,
-                    QStringLiteral("New FDID has been saved for ") + user + kCrLf +
-                        QStringLiteral("FDID: ") + txtFdid->text() + kCrLf);
-        transaction.commit();
+        return false;
+    }
+    if (run.failure) {
+        ShowDBError(*run.failure);
+        return false;
     }
     // Saved: a later Update does not write and audit the same edits again.
-    ed.ClearSavedMarks(this);
+    editor().ClearSavedMarks(this);
     return true;
 }
 
 // ---------------------------------------------------------------- copying
-
-bool fraCommission::CopyCommisionSettingsToUsers(const QString& targets, const QString& schedule,
-                                                 const QString& type, const QString& flat) {
-    try {
-        const int32_t scheduleNumber = CLng(schedule);
-        return charges::CopyCommissions(session().cnCurrent, targets, scheduleNumber, type,
-                                        RateNumberOrRaise(flat));
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return false;
-    }
-}
 
 void fraCommission::CopyTo() {
     QString targets;
@@ -350,7 +358,7 @@ void fraCommission::CopyTo() {
         if (forms::Property(*pick, "iResult").toInt() == 1)
             targets = forms::Property(*pick, "Value").toString();
     } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
+        ShowDBError(error);
         return;
     }
     if (targets.isEmpty())
@@ -367,9 +375,28 @@ void fraCommission::CopyTo() {
         QStringLiteral("To:") + kCrLf + targets;
     if (MsgBox(question, vbYesNo + vbInformation, QStringLiteral("Copy Commission")) != vbYes)
         return;
-    if (CopyCommisionSettingsToUsers(targets, schedule, type, flat))
-        MsgBox(QStringLiteral("Commission Copied from: ") + editor().msUser + kCrLf +
-               QStringLiteral("to: ") + targets + kCrLf + QStringLiteral("Successfully!"));
+    int32_t scheduleNumber = 0;
+    QString flatNumber;
+    try {
+        scheduleNumber = CLng(schedule);
+        flatNumber = RateNumberOrRaise(flat);
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+        return;
+    }
+    start(
+        {cmdCommission_CopyTo},
+        [access = access(), targets, scheduleNumber, type, flatNumber] {
+            return charges::CopyCommissionSettings(access, targets, scheduleNumber, type,
+                                                   flatNumber);
+        },
+        [this, targets](const Outcome<bool>& copied) {
+            if (copied.isFailed())
+                return ShowDBError(copied.failure());
+            if (copied.value())
+                MsgBox(QStringLiteral("Commission Copied from: ") + editor().msUser + kCrLf +
+                       QStringLiteral("to: ") + targets + kCrLf + QStringLiteral("Successfully!"));
+        });
 }
 
 } // namespace qb

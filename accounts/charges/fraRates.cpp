@@ -1,5 +1,7 @@
 #include "qb/fraRates.h"
 
+#include "qb/ChargeOperations.h"
+#include "qb/DbCalls.h"
 #include "qb/RateList.h"
 #include "qb/frmUserMgmt.h"
 
@@ -27,51 +29,27 @@ fraRates::fraRates(frmUserMgmt& editor)
     UpdateCommRates = charges_->rightLabel;
     UpdateAdminRebates = rebates_->rightLabel;
 
-    editor.RegisterSaver(QStringLiteral("lstCommRate"), [this] {
-        SaveCommRates();
-        return true;
-    });
-    editor.RegisterSaver(QStringLiteral("lstAdminRebates"), [this] {
-        SaveAdminRebates();
-        return true;
-    });
+    editor.RegisterSaver(QStringLiteral("lstCommRate"),
+                         [this](const SaveStep& step) { charges_->Save(step); });
+    editor.RegisterSaver(QStringLiteral("lstAdminRebates"),
+                         [this](const SaveStep& step) { rebates_->Save(step); });
 }
 
 fraRates::~fraRates() = default;
 
 void fraRates::RunLoaders() {
-    LoadCommRates(false);
-    LoadAdminRebates(false);
-}
-
-void fraRates::LoadCommRates(bool keepFilters) {
-    charges_->Load(keepFilters);
-}
-
-void fraRates::LoadAdminRebates(bool keepFilters) {
-    rebates_->Load(keepFilters);
-}
-
-void fraRates::SaveCommRates() {
-    charges_->Save();
-}
-
-void fraRates::SaveAdminRebates() {
-    rebates_->Save();
-}
-
-bool fraRates::CopyCommRatesToUser(const QString& targets, const QString& market,
-                                   const QString& liquidity, const QString& listing,
-                                   const QString& etf, const QString& charge, const QString& type,
-                                   const QString& sliding) {
-    return charges_->CopyRow(targets, {market, liquidity, listing, etf, charge, type, sliding});
-}
-
-bool fraRates::CopyAdminRebatesToUser(const QString& targets, const QString& market,
-                                      const QString& liquidity, const QString& listing,
-                                      const QString& etf, const QString& rebate,
-                                      const QString& schedule) {
-    return rebates_->CopyRow(targets, {market, liquidity, listing, etf, rebate, schedule});
+    // The charges, then the rebates, both with their filters rebuilt: read
+    // together, shown in that order.
+    charges_->Clear(false);
+    rebates_->Clear(false);
+    startLoad([access = access(),
+               trader = editor().msUser] { return charges::ReadAllRates(access, trader); },
+              [this](const Outcome<charges::RatesRead>& read) {
+                  if (read.isFailed())
+                      return ShowDBError(read.failure());
+                  charges_->Show(read.value().charges, false);
+                  rebates_->Show(read.value().rebates, false);
+              });
 }
 
 const QList<int>& fraRates::chargeFilterSelection() const {

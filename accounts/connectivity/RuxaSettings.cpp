@@ -51,11 +51,10 @@ bool ValidateRUXABoxes(const QList<QLineEdit*>& boxes) {
     return true;
 }
 
-void ShowRUXASaveError(const std::exception& error) {
-    setCurrentErrorFrom(error);
-    const RuntimeError& failure = currentError();
-    MsgBox(QStringLiteral("SaveRUXAUserConfig:\r\nError : ") + QString::number(failure.number()) +
-               QStringLiteral("\r\nDescr : ") + failure.description(),
+void ShowRUXASaveError(const DbFailure& failure) {
+    setCurrentError(failure.error());
+    MsgBox(QStringLiteral("SaveRUXAUserConfig:\r\nError : ") + QString::number(failure.number) +
+               QStringLiteral("\r\nDescr : ") + failure.description,
            vbOKOnly);
 }
 

@@ -1,6 +1,7 @@
 #include "qb/diaServers.h"
 
-#include "qb/ConnectivityCalls.h"
+#include "qb/Access.h"
+#include "qb/ConnectivityOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/ServerTypeKeys.h"
@@ -8,6 +9,7 @@
 #include "qb/Session.h"
 #include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -87,7 +89,8 @@ QString diaServers::DefaultSSL(const QString& key) {
     return entry ? QString::fromLatin1(entry->ssl) : QString();
 }
 
-diaServers::diaServers(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+diaServers::diaServers(Session& session, QWidget* parent)
+    : QDialog(parent), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("diaServers"));
     setWindowTitle(QStringLiteral("Server Address Change"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -170,19 +173,25 @@ void diaServers::ServerNameClick(int index) {
         return;
     lastIndex_ = index;
     const QString key = TranslateServerType(cboServerName->itemText(index));
-    txtIPAddr->setText(GetCommonServerAddress(key));
+    txtIPAddr->clear();
     txtPort->setText(dictDefaultPorts.value(key));
     chkSSL->setCheckState(dictDefaultSSL.value(key) == QLatin1String("1") ? Qt::Checked
                                                                           : Qt::Unchecked);
+    GetCommonServerAddress(key);
 }
 
-QString diaServers::GetCommonServerAddress(const QString& key) {
-    try {
-        return connectivity::CommonServerAddress(session_.cnBackup, key);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnBackup);
-        return QString();
-    }
+void diaServers::GetCommonServerAddress(const QString& key) {
+    // The address comes while the dialog stays open; a later choice replaces it.
+    work_->startNamed(
+        QStringLiteral("common address"), {txtIPAddr, OKButton},
+        [access = Access::Of(session_), key] {
+            return connectivity::ReadCommonServerAddress(access, key);
+        },
+        [this](const Outcome<QString>& address) {
+            if (address.isFailed())
+                return ShowDBError(address.failure());
+            txtIPAddr->setText(address.value());
+        });
 }
 
 void diaServers::OKClick() {

@@ -1,9 +1,7 @@
 #include "qb/fraConfiguration.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
 #include "qb/CheckLists.h"
-#include "qb/ConnectivityCalls.h"
+#include "qb/ConnectivityOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Marks.h"
@@ -18,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTreeWidget>
@@ -94,10 +93,8 @@ fraConfiguration::fraConfiguration(frmUserMgmt& editor) : EditorSection(editor, 
     connect(cmdDeleteConfigKeys, &QPushButton::clicked, this, [this] { DeleteKey(); });
     lstOtherKeys->viewport()->installEventFilter(this);
 
-    editor.RegisterSaver(QStringLiteral("fraConfiguration"), [this] {
-        SaveConfigurations();
-        return true;
-    });
+    editor.RegisterSaver(QStringLiteral("fraConfiguration"),
+                         [this](const SaveStep& step) { SaveConfigurations(step); });
 }
 
 void fraConfiguration::RunLoaders() {
@@ -114,11 +111,44 @@ bool fraConfiguration::eventFilter(QObject* watched, QEvent* e) {
 
 // ---------------------------------------------------------------- loading
 
-bool fraConfiguration::LoadConfigurations(const QString& traderId) {
-    LoadConfigKeyList();
-    LoadTraderConfigKeys(traderId);
-    LoadCustomKeys();
-    return true;
+void fraConfiguration::LoadConfigurations(const QString& traderId) {
+    lstConfigKeys->clear();
+    AddKeyRow(kAllowRemote, false, -1);
+    const bool misc = isAllowed(QStringLiteral("lstMiscKeys"));
+    if (misc)
+        lstMiscKeys->clear();
+    lstOtherKeys->clear();
+    // Readable and scrollable for everyone; the double-click refuses changes.
+    if (!isAllowed(QStringLiteral("lstOtherKeys")))
+        lstOtherKeys->setEnabled(true);
+    // The loaded trader's keys, never those of the text in the search box.
+    startLoad(
+        [access = access(), traderId, miscKeys = misc ? kMiscKeys : QString(),
+         otherKeys = editor().msOtherKeyList] {
+            return connectivity::ReadConfiguration(access, traderId, miscKeys, otherKeys);
+        },
+        [this, misc](const Outcome<connectivity::ConfigurationRead>& read) {
+            if (read.isFailed())
+                return ShowDBError(read.failure());
+            ShowConfiguration(read.value(), misc);
+        });
+}
+
+void fraConfiguration::ShowConfiguration(const connectivity::ConfigurationRead& read, bool misc) {
+    if (read.catalogue.isFailed())
+        ShowDBError(read.catalogue.failure());
+    else
+        for (const connectivity::ConfigKeyDefault& key : read.catalogue.value())
+            AddKeyRow(key.key, key.onByDefault, -1);
+    if (read.trader.isFailed())
+        ShowDBError(read.trader.failure());
+    else
+        CallShowingError([&] { ShowTraderConfigKeys(read.trader.value()); });
+    if (read.custom.isFailed())
+        return ShowDBError(read.custom.failure());
+    if (misc)
+        FillCustomKeys(lstMiscKeys, read.custom.value().misc, false);
+    FillCustomKeys(lstOtherKeys, read.custom.value().other, true);
 }
 
 void fraConfiguration::SetCheck(QTreeWidgetItem* row, bool checked) {
@@ -135,73 +165,36 @@ QTreeWidgetItem* fraConfiguration::AddKeyRow(const QString& key, bool checked, i
     return row;
 }
 
-void fraConfiguration::LoadConfigKeyList() {
-    lstConfigKeys->clear();
-    AddKeyRow(kAllowRemote, false, -1);
-    try {
-        for (const connectivity::ConfigKeyDefault& key :
-             connectivity::LoadConfigKeys(session().cnBackup))
-            AddKeyRow(key.key, key.onByDefault, -1);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnBackup);
+void fraConfiguration::ShowTraderConfigKeys(const connectivity::TraderKeys& keys) {
+    SetCheck(lstConfigKeys->topLevelItem(0), keys.allowRemote);
+    for (const connectivity::ConfigValue& stored : keys.stored) {
+        const QString& key = stored.key;
+        QTreeWidgetItem* row = nullptr;
+        for (int i = 0; i < lstConfigKeys->topLevelItemCount() && !row; ++i)
+            if (lstConfigKeys->topLevelItem(i)->text(0) == key)
+                row = lstConfigKeys->topLevelItem(i);
+        if (!row)
+            throw RuntimeError(kElementNotFound, QStringLiteral("Element not found"));
+        if (!stored.value || Trim(*stored.value).isEmpty()) {
+            SetCheck(row, false);
+            continue;
+        }
+        if (!IsNumeric(*stored.value))
+            Raise(vbErrTypeMismatch);
+        const double number = Trim(*stored.value).toDouble();
+        if (number == 0 || number == 1)
+            SetCheck(row, number == 1);
     }
 }
 
-void fraConfiguration::LoadTraderConfigKeys(const QString& traderId) {
-    try {
-        SetCheck(lstConfigKeys->topLevelItem(0),
-                 connectivity::AllowsRemote(session().cnBackup, traderId));
-
-        for (const connectivity::ConfigValue& stored :
-             connectivity::LoadTraderConfigKeys(session().cnBackup, traderId)) {
-            const QString& key = stored.key;
-            QTreeWidgetItem* row = nullptr;
-            for (int i = 0; i < lstConfigKeys->topLevelItemCount() && !row; ++i)
-                if (lstConfigKeys->topLevelItem(i)->text(0) == key)
-                    row = lstConfigKeys->topLevelItem(i);
-            if (!row)
-                throw RuntimeError(kElementNotFound, QStringLiteral("Element not found"));
-            if (!stored.value || Trim(*stored.value).isEmpty()) {
-                SetCheck(row, false);
-                continue;
-            }
-            if (!IsNumeric(*stored.value))
-                Raise(vbErrTypeMismatch);
-            const double number = Trim(*stored.value).toDouble();
-            if (number == 0 || number == 1)
-                SetCheck(row, number == 1);
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnBackup);
-    }
-}
-
-// Both lists of custom keys come from one read: the miscellaneous keys (when
-// their list is allowed) and the other keys, told apart by name.
-void fraConfiguration::LoadCustomKeys() {
-    const bool misc = isAllowed(QStringLiteral("lstMiscKeys"));
-    if (misc)
-        lstMiscKeys->clear();
-    lstOtherKeys->clear();
-    // Readable and scrollable for everyone; the double-click refuses changes.
-    if (!isAllowed(QStringLiteral("lstOtherKeys")))
-        lstOtherKeys->setEnabled(true);
-    const QStringList miscKeys = kMiscKeys.split(QLatin1Char(','));
-    try {
-        // The loaded trader's keys, never those of the text in the search box.
-        for (const connectivity::ConfigValue& stored : connectivity::LoadCustomKeys(
-                 session().cnBackup, Trim(editor().msUser),
-                 misc ? kMiscKeys + QLatin1Char(',') + editor().msOtherKeyList
-                      : editor().msOtherKeyList)) {
-            const bool isMisc = misc && miscKeys.contains(stored.key, Qt::CaseInsensitive);
-            auto* row =
-                new QTreeWidgetItem(isMisc ? lstMiscKeys : lstOtherKeys,
-                                    {stored.key, stored.value.value_or(QStringLiteral("N/A"))});
-            if (!isMisc)
-                marks::SetRowTag(row, -1);
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnBackup);
+void fraConfiguration::FillCustomKeys(QTreeWidget* list,
+                                      const QList<connectivity::ConfigValue>& keys,
+                                      bool withMarks) {
+    for (const connectivity::ConfigValue& stored : keys) {
+        auto* row =
+            new QTreeWidgetItem(list, {stored.key, stored.value.value_or(QStringLiteral("N/A"))});
+        if (withMarks)
+            marks::SetRowTag(row, -1);
     }
 }
 
@@ -244,17 +237,18 @@ void fraConfiguration::SetAllChecks(bool checked) {
 }
 
 void fraConfiguration::MirrorKey(const QString& key, bool checked) {
-    editor().EnsureSectionLoaded(frameId());
-    QScopedValueRollback<bool> guard(settingChecks_, true);
-    for (int i = 0; i < lstConfigKeys->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
-        if (row->text(0) != key)
-            continue;
-        SetCheck(row, checked);
-        marks::SetRowTag(row, 1);
-        marks::SetTag(this, QStringLiteral("1"));
-        return;
-    }
+    editor().EnsureSectionLoaded(frameId(), [this, key, checked] {
+        QScopedValueRollback<bool> guard(settingChecks_, true);
+        for (int i = 0; i < lstConfigKeys->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
+            if (row->text(0) != key)
+                continue;
+            SetCheck(row, checked);
+            marks::SetRowTag(row, 1);
+            marks::SetTag(this, QStringLiteral("1"));
+            return;
+        }
+    });
 }
 
 void fraConfiguration::ChangeOtherKey() {
@@ -290,19 +284,15 @@ void fraConfiguration::AddKey() {
     if (MsgBox(QStringLiteral("Are you sure you want to add '") + key + QStringLiteral("'?"),
                vbYesNo, title) != vbYes)
         return;
-    try {
-        // The catalogue change and its audit record are written together or not at all.
-        Transaction transaction(session().cnCurrent);
-        connectivity::AddConfigKey(session().cnCurrent, key, session().sAdminUser);
-        InsertAudit(session(), AuditTraderConfig,
-                    QStringLiteral("The following config key was added: ") + key);
-        transaction.commit();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return;
-    }
-    AddKeyRow(key, false, 0);
-    MsgBox(QStringLiteral("'") + key + QStringLiteral("' was successfully added"), vbOKOnly);
+    start(
+        {Frame5}, [access = access(), key] { return connectivity::AddCatalogueKey(access, key); },
+        [this, key](const Outcome<Nothing>& added) {
+            if (added.isFailed())
+                return ShowDBError(added.failure());
+            AddKeyRow(key, false, 0);
+            MsgBox(QStringLiteral("'") + key + QStringLiteral("' was successfully added"),
+                   vbOKOnly);
+        });
 }
 
 void fraConfiguration::DeleteKey() {
@@ -318,77 +308,54 @@ void fraConfiguration::DeleteKey() {
     if (MsgBox(QStringLiteral("Are you sure you want to delete '") + key + QStringLiteral("'?"),
                vbYesNo) != vbYes)
         return;
-    try {
-        Transaction transaction(session().cnCurrent);
-        connectivity::DeleteConfigKey(session().cnCurrent, key);
-        InsertAudit(session(), AuditTraderConfig,
-                    QStringLiteral("The following config key was deleted: ") + key);
-        transaction.commit();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return;
-    }
-    delete row;
-    MsgBox(QStringLiteral("'") + key + QStringLiteral("' was successfully deleted"), vbOKOnly);
+    start(
+        {Frame5, lstConfigKeys},
+        [access = access(), key] { return connectivity::DeleteCatalogueKey(access, key); },
+        [this, key, row = QPersistentModelIndex(lstConfigKeys->indexFromItem(row))](
+            const Outcome<Nothing>& deleted) {
+            if (deleted.isFailed())
+                return ShowDBError(deleted.failure());
+            if (row.isValid())
+                delete lstConfigKeys->itemFromIndex(row);
+            MsgBox(QStringLiteral("'") + key + QStringLiteral("' was successfully deleted"),
+                   vbOKOnly);
+        });
 }
 
 // ---------------------------------------------------------------- saving
 
-void fraConfiguration::SaveConfigurations() {
-    if (SaveConfigKeys(editor().msUser))
-        editor().ClearSavedMarks(this);
-}
-
-bool fraConfiguration::SaveConfigKeys(const QString& traderId) {
-    try {
-        QTreeWidgetItem* remote = lstConfigKeys->topLevelItem(0);
-        if (remote && marks::RowTag(remote) > 0) {
-            const bool on = RowChecked(remote);
-            Transaction transaction(session().cnCurrent);
-            connectivity::UpdateAllowRemote(session().cnCurrent, traderId, on);
-            InsertAudit(session(), AuditTraderConfig,
-                        traderId +
-                            QStringLiteral(" had the following configuration change made: ") +
-                            kCrLf +
-                            (on ? QStringLiteral("Allow Remote is On")
-                                : QStringLiteral("Allow Remote is Off")) +
-                            kCrLf);
-            transaction.commit();
-        }
-
-        // The keys and their one audit record are written together or not at all.
-        Transaction transaction(session().cnCurrent);
-        QString changes;
-        auto write = [&](const QString& key, const QString& value) {
-            connectivity::UpdateConfigValue(session().cnCurrent, traderId, key, value);
-        };
-        for (int i = 1; i < lstConfigKeys->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
-            if (marks::RowTag(row) <= 0)
-                continue;
-            const bool on = RowChecked(row);
-            write(row->text(0), on ? QStringLiteral("1") : QStringLiteral("0"));
-            changes += row->text(0) + QStringLiteral(" is ") +
-                       (on ? QStringLiteral("On") : QStringLiteral("Off")) + kCrLf;
-        }
-        for (int i = 0; i < lstOtherKeys->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = lstOtherKeys->topLevelItem(i);
-            if (marks::RowTag(row) <= 0)
-                continue;
-            write(row->text(0), row->text(1));
-            changes += row->text(0) + QStringLiteral(" is ") + row->text(1) + kCrLf;
-        }
-        if (!changes.isEmpty())
-            InsertAudit(session(), AuditTraderChange,
-                        traderId +
-                            QStringLiteral(" had the following configuration changes made : ") +
-                            changes.chopped(kCrLf.size()));
-        transaction.commit();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return false;
+void fraConfiguration::SaveConfigurations(const SaveStep& step) {
+    connectivity::ConfigurationSave save;
+    save.trader = editor().msUser;
+    QTreeWidgetItem* remote = lstConfigKeys->topLevelItem(0);
+    if (remote && marks::RowTag(remote) > 0)
+        save.allowRemote = RowChecked(remote);
+    for (int i = 1; i < lstConfigKeys->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
+        if (marks::RowTag(row) <= 0)
+            continue;
+        const bool on = RowChecked(row);
+        save.values.append({row->text(0), on ? QStringLiteral("1") : QStringLiteral("0")});
+        save.changes += row->text(0) + QStringLiteral(" is ") +
+                        (on ? QStringLiteral("On") : QStringLiteral("Off")) + kCrLf;
     }
-    return true;
+    for (int i = 0; i < lstOtherKeys->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lstOtherKeys->topLevelItem(i);
+        if (marks::RowTag(row) <= 0)
+            continue;
+        save.values.append({row->text(0), row->text(1)});
+        save.changes += row->text(0) + QStringLiteral(" is ") + row->text(1) + kCrLf;
+    }
+    save.changes.chop(kCrLf.size());
+    start(
+        {this}, [access = access(), save] { return connectivity::SaveConfiguration(access, save); },
+        [this, step](const Outcome<Nothing>& saved) {
+            if (saved.isFailed())
+                ShowDBError(saved.failure());
+            else
+                editor().ClearSavedMarks(this);
+            step.goOn();
+        });
 }
 
 } // namespace qb

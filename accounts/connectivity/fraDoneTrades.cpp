@@ -1,6 +1,6 @@
 #include "qb/fraDoneTrades.h"
 
-#include "qb/ConnectivityCalls.h"
+#include "qb/ConnectivityOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -100,9 +101,9 @@ fraDoneTrades::fraDoneTrades(frmUserMgmt& editor) : EditorSection(editor, 12) {
     connect(cmdDoneTradeCopy, &QPushButton::clicked, this, [this] { CopyAllClick(); });
     connect(cmdMappingTable, &QPushButton::clicked, this, [this] { MappingTableClick(); });
 
-    editor.RegisterSaver(QStringLiteral("fraDoneTrades"), [this] {
+    editor.RegisterSaver(QStringLiteral("fraDoneTrades"), [this](const SaveStep& step) {
         SaveDoneTrades();
-        return true;
+        step.goOn();
     });
 }
 
@@ -140,23 +141,30 @@ void fraDoneTrades::AddRow(const DoneTradeRecord& record) {
 
 void fraDoneTrades::LoadDoneTradeRecord(const QString& traderId) {
     lvDoneTrades->clear();
-    try {
-        for (const DoneTradeRecord& record :
-             connectivity::LoadDoneTradeRecords(session().cnCurrent, Trim(traderId)))
-            AddRow(record);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-    }
+    startLoad(
+        [access = access(), trader = Trim(traderId)] {
+            return connectivity::ReadDoneTradeRecords(access, trader);
+        },
+        [this](const Outcome<QList<DoneTradeRecord>>& records) {
+            if (records.isFailed())
+                return ShowDBError(records.failure());
+            for (const DoneTradeRecord& record : records.value())
+                AddRow(record);
+        });
 }
 
-bool fraDoneTrades::MaintainDoneTradeRecord(const DoneTradeRecord& record, const QString& action) {
-    try {
-        connectivity::MaintainDoneTradeRecord(session().cnCurrent, record, action);
-        return true;
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return false;
-    }
+void fraDoneTrades::MaintainDoneTradeRecord(const DoneTradeRecord& record, const QString& action,
+                                            std::function<void()> written) {
+    start(
+        {lvDoneTrades, cmdDoneTradeAdd, cmdDoneTradeEdit, cmdDoneTradeDelete},
+        [access = access(), record, action] {
+            return connectivity::WriteDoneTradeRecord(access, record, action);
+        },
+        [written = std::move(written)](const Outcome<Nothing>& done) {
+            if (done.isFailed())
+                return ShowDBError(done.failure());
+            written();
+        });
 }
 
 // ---------------------------------------------------------------- buttons
@@ -195,11 +203,11 @@ void fraDoneTrades::AddClick() {
         if (dialog.Result == 1) {
             record.CopyFrom(dialog.aRecord);
             record.ValidateFields();
-            if (MaintainDoneTradeRecord(record, QStringLiteral("A"))) {
+            MaintainDoneTradeRecord(record, QStringLiteral("A"), [this, record] {
                 LoadDoneTradeRecord(record.TraderId);
                 MsgBox(QStringLiteral("Done Trade Record is added successfully!"),
                        vbOKOnly + vbInformation);
-            }
+            });
         }
     }
     lvDoneTrades->clearSelection();
@@ -220,12 +228,11 @@ void fraDoneTrades::EditClick() {
             DoneTradeRecord changed = RecordOf(row);
             changed.CopyFrom(dialog.aRecord);
             changed.ValidateFields();
-            if (MaintainDoneTradeRecord(changed, QStringLiteral("U"))) {
-                RecordOf(row) = changed;
+            MaintainDoneTradeRecord(changed, QStringLiteral("U"), [this, changed] {
                 LoadDoneTradeRecord(changed.TraderId);
                 MsgBox(QStringLiteral("Done Trade Record is updated successfully!"),
                        vbOKOnly + vbInformation);
-            }
+            });
         }
     }
     lvDoneTrades->setFocus();
@@ -240,12 +247,16 @@ void fraDoneTrades::DeleteClick() {
                          QStringLiteral("Broker Account = ") + record.BrokerAccount + kCrLf +
                          QStringLiteral("from 'Done Trade' database?");
     if (MsgBox(text, vbYesNo + vbQuestion, QStringLiteral("Remove Record: ") + record.TraderId) ==
-            vbYes &&
-        MaintainDoneTradeRecord(record, QStringLiteral("D"))) {
-        delete row;
-        MsgBox(QStringLiteral("Done Trade Record is removed successfully!"),
-               vbOKOnly + vbInformation);
-    }
+        vbYes)
+        MaintainDoneTradeRecord(
+            record, QStringLiteral("D"),
+            [this, removed = QPersistentModelIndex(lvDoneTrades->indexFromItem(row))] {
+                if (removed.isValid())
+                    delete lvDoneTrades->itemFromIndex(removed);
+                MsgBox(QStringLiteral("Done Trade Record is removed successfully!"),
+                       vbOKOnly + vbInformation);
+                lvDoneTrades->setFocus();
+            });
     lvDoneTrades->setFocus();
 }
 

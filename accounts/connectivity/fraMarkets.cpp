@@ -1,9 +1,7 @@
 #include "qb/fraMarkets.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
 #include "qb/CheckLists.h"
-#include "qb/ConnectivityCalls.h"
+#include "qb/ConnectivityOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Marks.h"
@@ -53,21 +51,14 @@ fraMarkets::fraMarkets(frmUserMgmt& editor) : EditorSection(editor, 8) {
     connect(lvMarkets, &QTreeWidget::itemChanged, this, &fraMarkets::OnMarketChanged);
     connect(lvClass, &QTreeWidget::itemChanged, this, &fraMarkets::OnClassChanged);
 
-    editor.RegisterSaver(QStringLiteral("lvMarkets"), [this] {
-        if (SaveMarkets())
-            this->editor().ClearSavedMarks(lvMarkets);
-        return true;
-    });
-    editor.RegisterSaver(QStringLiteral("lvClass"), [this] {
-        if (SaveTraderClassification())
-            this->editor().ClearSavedMarks(lvClass);
-        return true;
-    });
+    editor.RegisterSaver(QStringLiteral("lvMarkets"),
+                         [this](const SaveStep& step) { SaveMarkets(step); });
+    editor.RegisterSaver(QStringLiteral("lvClass"),
+                         [this](const SaveStep& step) { SaveTraderClassification(step); });
 }
 
 void fraMarkets::RunLoaders() {
     LoadMarkets(editor().msUser);
-    LoadTraderClassification();
 }
 
 void fraMarkets::SetCheck(QTreeWidgetItem* row, bool checked) {
@@ -88,48 +79,51 @@ QTreeWidgetItem* fraMarkets::AddRow(QTreeWidget* list, const QString& text, cons
 // ---------------------------------------------------------------- loading
 
 void fraMarkets::LoadMarkets(const QString& traderId) {
+    // The markets with the trader's permissions, then his classification:
+    // read together, shown in that order.
     lvMarkets->clear();
-    try {
-        for (const connectivity::MarketRow& market :
-             connectivity::LoadMarketList(session().cnCurrent))
-            AddRow(lvMarkets, market.description, market.market);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-    }
     msMarketsBefore.clear();
-    try {
-        const std::optional<QString> stored =
-            connectivity::LoadMarketPerm(session().cnBackup, Trim(traderId)); // null raises
-        if (!stored)
-            return;
-        msMarketsBefore = *stored;
-        const QStringList parts = msMarketsBefore.split(QLatin1Char('/'));
-        for (int i = 0; i < lvMarkets->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
-            if (parts.contains(row->data(0, kCodeRole).toString()))
-                SetCheck(row, true);
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnBackup);
-    }
-}
-
-void fraMarkets::LoadTraderClassification() {
     lvClass->clear();
     for (const char* name : {"Pro Internal", "Pro External", "Non Pro"})
         AddRow(lvClass, QString::fromLatin1(name), QString());
-    try {
-        const std::optional<QString> stored =
-            connectivity::LoadMarketClass(session().cnCurrent, Trim(editor().msUser));
-        if (!stored)
-            return;
-        for (int i = 0; i < lvClass->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = lvClass->topLevelItem(i);
-            if (stored->contains(row->text(0), Qt::CaseInsensitive))
-                SetCheck(row, true);
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
+    startLoad([access = access(),
+               trader = Trim(traderId)] { return connectivity::ReadMarkets(access, trader); },
+              [this](const Outcome<connectivity::MarketsRead>& read) {
+                  if (read.isFailed())
+                      return ShowDBError(read.failure());
+                  ShowMarkets(read.value());
+                  ShowTraderClassification(read.value().classType);
+              });
+}
+
+void fraMarkets::ShowMarkets(const connectivity::MarketsRead& read) {
+    if (read.markets.isFailed())
+        ShowDBError(read.markets.failure());
+    else
+        for (const connectivity::MarketRow& market : read.markets.value())
+            AddRow(lvMarkets, market.description, market.market);
+    if (read.perm.isFailed())
+        return ShowDBError(read.perm.failure()); // a Null value raises
+    if (!read.perm.value())
+        return;
+    msMarketsBefore = *read.perm.value();
+    const QStringList parts = msMarketsBefore.split(QLatin1Char('/'));
+    for (int i = 0; i < lvMarkets->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
+        if (parts.contains(row->data(0, kCodeRole).toString()))
+            SetCheck(row, true);
+    }
+}
+
+void fraMarkets::ShowTraderClassification(const Outcome<std::optional<QString>>& stored) {
+    if (stored.isFailed())
+        return ShowDBError(stored.failure());
+    if (!stored.value())
+        return;
+    for (int i = 0; i < lvClass->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvClass->topLevelItem(i);
+        if (stored.value()->contains(row->text(0), Qt::CaseInsensitive))
+            SetCheck(row, true);
     }
 }
 
@@ -163,15 +157,16 @@ void fraMarkets::SyncMarketConfigKeys(const QString& marketText, bool checked) {
 }
 
 void fraMarkets::SetMarketCheck(const QString& marketCode, bool checked) {
-    editor().EnsureSectionLoaded(frameId());
-    for (int i = 0; i < lvMarkets->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
-        if (row->data(0, kCodeRole).toString() != marketCode)
-            continue;
-        SetCheck(row, checked);
-        marks::SetTag(lvMarkets, QStringLiteral("1"));
-        return;
-    }
+    editor().EnsureSectionLoaded(frameId(), [this, marketCode, checked] {
+        for (int i = 0; i < lvMarkets->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
+            if (row->data(0, kCodeRole).toString() != marketCode)
+                continue;
+            SetCheck(row, checked);
+            marks::SetTag(lvMarkets, QStringLiteral("1"));
+            return;
+        }
+    });
 }
 
 void fraMarkets::OnClassChanged(QTreeWidgetItem* row, int column) {
@@ -205,26 +200,25 @@ QString fraMarkets::MarketPermValue() const {
     return value;
 }
 
-bool fraMarkets::SaveMarkets() {
+void fraMarkets::SaveMarkets(const SaveStep& step) {
     const QString user = editor().msUser;
     const QString value = MarketPermValue();
-    try {
-        // The value and its audit record are written together or not at all.
-        Transaction transaction(session().cnCurrent);
-        connectivity::SetConfigValue(session().cnCurrent, user, QStringLiteral("MarketPerm"),
-                                     value);
-        InsertAudit(session(), AuditTraderChange,
-                    user + QStringLiteral(", Markets Changed From ") + msMarketsBefore +
-                        QStringLiteral(" To ") + value);
-        transaction.commit();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return false;
-    }
-    return true;
+    start(
+        {this},
+        [access = access(), user, value,
+         details = user + QStringLiteral(", Markets Changed From ") + msMarketsBefore +
+                   QStringLiteral(" To ") +
+                   value] { return connectivity::SaveMarketPerm(access, user, value, details); },
+        [this, step](const Outcome<Nothing>& saved) {
+            if (saved.isFailed())
+                ShowDBError(saved.failure());
+            else
+                editor().ClearSavedMarks(lvMarkets);
+            step.goOn();
+        });
 }
 
-bool fraMarkets::SaveTraderClassification() {
+void fraMarkets::SaveTraderClassification(const SaveStep& step) {
     QString newClass;
     bool removed = false;
     for (int i = 0; i < lvClass->topLevelItemCount(); ++i) {
@@ -237,29 +231,28 @@ bool fraMarkets::SaveTraderClassification() {
         }
         removed = true;
     }
-    if (newClass.isEmpty() && !removed)
-        return true;
-    const QString user = editor().msUser;
-    try {
-        Transaction transaction(session().cnCurrent);
-        if (connectivity::InsertTraderMarketClass(session().cnCurrent, user, newClass) != 0) {
-            transaction.rollback();
-            MsgBox(newClass.isEmpty()
-                       ? QStringLiteral("Unable to remove trader classification")
-                       : QStringLiteral("Unable to set trader classification to ") + newClass,
-                   vbOKOnly);
-            return false;
-        }
-        InsertAudit(session(), AuditTraderConfig,
-                    newClass.isEmpty()
-                        ? user + QStringLiteral(" had all trader classification removed")
-                        : user + QStringLiteral(" had classification set to ") + newClass);
-        transaction.commit();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return false;
+    if (newClass.isEmpty() && !removed) {
+        editor().ClearSavedMarks(lvClass);
+        return step.goOn();
     }
-    return true;
+    start(
+        {this},
+        [access = access(), user = editor().msUser, newClass] {
+            return connectivity::SaveMarketClass(access, user, newClass);
+        },
+        [this, step, newClass](const Outcome<int32_t>& saved) {
+            if (saved.isFailed()) {
+                ShowDBError(saved.failure());
+            } else if (saved.value() != 0) {
+                MsgBox(newClass.isEmpty()
+                           ? QStringLiteral("Unable to remove trader classification")
+                           : QStringLiteral("Unable to set trader classification to ") + newClass,
+                       vbOKOnly);
+            } else {
+                editor().ClearSavedMarks(lvClass);
+            }
+            step.goOn();
+        });
 }
 
 } // namespace qb

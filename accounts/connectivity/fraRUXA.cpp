@@ -1,6 +1,6 @@
 #include "qb/fraRUXA.h"
 
-#include "qb/ConnectivityCalls.h"
+#include "qb/ConnectivityOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Marks.h"
@@ -68,10 +68,8 @@ fraRUXA::fraRUXA(frmUserMgmt& editor) : EditorSection(editor, 13) {
     rows->addWidget(box);
     rows->addStretch();
 
-    editor.RegisterSaver(QStringLiteral("fraRUXA"), [this] {
-        SaveRUXAConfigurations();
-        return true;
-    });
+    editor.RegisterSaver(QStringLiteral("fraRUXA"),
+                         [this](const SaveStep& step) { SaveRUXAConfigurations(step); });
 }
 
 void fraRUXA::RunLoaders() {
@@ -110,22 +108,23 @@ void fraRUXA::LoadRUXAConfigurations(const QString&) {
 }
 
 void fraRUXA::LoadRUXAUserConfig() {
-    try {
-        const QString trader = Trim(editor().msUser);
-        txtRUXA_BrokerID->setText(trader);
-        const std::optional<RuxaSettings> stored =
-            connectivity::ReadRUXAUserConfig(session().cnCurrent, trader);
-        if (!stored)
-            return;
-        stored_ = *stored;
-        txtRUXA_Executor->setText(ParseSocketAddress(stored->executor));
-        txtRUXA_QuoteServer->setText(ParseSocketAddress(stored->quoteServer));
-        txtRUXA_MaxShares->setText(stored->maxShares);
-        txtRUXA_ExemptShortSale->setText(stored->exempt);
-        txtRUXA_BpOverride->setText(stored->bpOverride);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-    }
+    const QString trader = Trim(editor().msUser);
+    txtRUXA_BrokerID->setText(trader);
+    startLoad(
+        [access = access(), trader] { return connectivity::ReadRuxaSettings(access, trader); },
+        [this](const Outcome<std::optional<RuxaSettings>>& read) {
+            if (read.isFailed())
+                return ShowDBError(read.failure());
+            if (!read.value())
+                return;
+            const RuxaSettings& stored = *read.value();
+            stored_ = stored;
+            txtRUXA_Executor->setText(ParseSocketAddress(stored.executor));
+            txtRUXA_QuoteServer->setText(ParseSocketAddress(stored.quoteServer));
+            txtRUXA_MaxShares->setText(stored.maxShares);
+            txtRUXA_ExemptShortSale->setText(stored.exempt);
+            txtRUXA_BpOverride->setText(stored.bpOverride);
+        });
 }
 
 // ---------------------------------------------------------------- saving
@@ -134,31 +133,30 @@ bool fraRUXA::ValidateRUXAFields() {
     return ValidateRUXABoxes(boxes());
 }
 
-bool fraRUXA::SaveRUXAUserConfig() {
+void fraRUXA::SaveRUXAConfigurations(const SaveStep& step) {
+    if (!ValidateRUXAFields())
+        return step.goOn();
     RuxaSettings values;
     values.executor = WithStoredPort(Trim(txtRUXA_Executor->text()), stored_.executor);
     values.quoteServer = WithStoredPort(Trim(txtRUXA_QuoteServer->text()), stored_.quoteServer);
     values.maxShares = Trim(txtRUXA_MaxShares->text());
     values.exempt = Trim(txtRUXA_ExemptShortSale->text());
     values.bpOverride = Trim(txtRUXA_BpOverride->text());
-    try {
-        connectivity::WriteRUXAUserConfig(session().cnCurrent, Trim(editor().msUser), values);
-    } catch (const std::exception& error) {
-        ShowRUXASaveError(error);
-        return false;
-    }
-    stored_ = values;
-    return true;
-}
-
-void fraRUXA::SaveRUXAConfigurations() {
-    if (!ValidateRUXAFields())
-        return;
-    if (!SaveRUXAUserConfig()) {
-        MsgBox(QStringLiteral("Error saving RUXA data"), vbOKOnly);
-        return;
-    }
-    editor().ClearSavedMarks(this);
+    start(
+        {this},
+        [access = access(), broker = Trim(editor().msUser), values] {
+            return connectivity::WriteRuxaSettings(access, broker, values);
+        },
+        [this, step, values](const Outcome<Nothing>& written) {
+            if (written.isFailed()) {
+                ShowRUXASaveError(written.failure());
+                MsgBox(QStringLiteral("Error saving RUXA data"), vbOKOnly);
+                return step.goOn();
+            }
+            stored_ = values;
+            editor().ClearSavedMarks(this);
+            step.goOn();
+        });
 }
 
 } // namespace qb

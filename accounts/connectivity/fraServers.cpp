@@ -1,8 +1,6 @@
 #include "qb/fraServers.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
-#include "qb/ConnectivityCalls.h"
+#include "qb/ConnectivityOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -24,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -124,10 +123,8 @@ fraServers::fraServers(frmUserMgmt& editor) : EditorSection(editor, 4) {
     lvServerSettings->viewport()->installEventFilter(this);
     txtTargetQBId->installEventFilter(this);
 
-    editor.RegisterSaver(QStringLiteral("fraServers"), [this] {
-        SaveQuellborneConfigurations();
-        return true;
-    });
+    editor.RegisterSaver(QStringLiteral("fraServers"),
+                         [this](const SaveStep& step) { SaveQuellborneConfigurations(step); });
 }
 
 void fraServers::RunLoaders() {
@@ -148,19 +145,22 @@ bool fraServers::IsGuarded(const QString& serverName) const {
 
 void fraServers::LoadQuellborneConfig() {
     lblSaveChanges->hide();
-    if (isAllowed(QStringLiteral("lvServerSettings"))) {
-        try {
-            LoadServerSettings(editor().msUser, lvServerSettings, dictServerRows);
-        } catch (const std::exception& error) {
-            ShowDBError(error, session().cnBackup);
-        }
-    } else {
-        lvServerSettings->clear();
-        dictServerRows.RemoveAll();
-    }
     selectedServerItem = nullptr;
     if (lvFriendServers->topLevelItemCount() == 0)
         cmdCopyServer->setEnabled(false);
+    if (!isAllowed(QStringLiteral("lvServerSettings"))) {
+        lvServerSettings->clear();
+        dictServerRows.RemoveAll();
+        return editor().SectionLoadEnded(this); // nothing to read
+    }
+    startLoad([access = access(),
+               trader = editor().msUser] { return connectivity::ReadServerConfig(access, trader); },
+              [this](const Outcome<QList<connectivity::ServerConfigValue>>& read) {
+                  if (read.isFailed())
+                      return ShowDBError(read.failure());
+                  CallShowingError(
+                      [&] { ShowServerSettings(read.value(), lvServerSettings, dictServerRows); });
+              });
 }
 
 QString fraServers::GetSslKeyPart(const QStringList& parts) {
@@ -192,8 +192,8 @@ void fraServers::SetRowValues(QTreeWidgetItem* row, const ServerRow& values) {
     row->setText(kSsl, values.ssl);
 }
 
-void fraServers::LoadServerSettings(const QString& traderId, QTreeWidget* list,
-                                    Dictionary<QTreeWidgetItem*>& index) {
+void fraServers::ShowServerSettings(const QList<connectivity::ServerConfigValue>& settings,
+                                    QTreeWidget* list, Dictionary<QTreeWidgetItem*>& index) {
     list->clear();
     if (list == lvServerSettings)
         selectedServerItem = nullptr;
@@ -203,8 +203,7 @@ void fraServers::LoadServerSettings(const QString& traderId, QTreeWidget* list,
     cmdAddServer->setEnabled(isAllowed(QStringLiteral("cmdAddServer")));
 
     index.RemoveAll();
-    for (const connectivity::ServerConfigValue& stored :
-         connectivity::LoadUserServerConfig(session().cnBackup, traderId)) {
+    for (const connectivity::ServerConfigValue& stored : settings) {
         const QStringList parts = Split(stored.key, QStringLiteral("_"));
         if (parts.size() < 2)
             Raise(vbErrSubscript); // a key without "_"
@@ -310,20 +309,30 @@ bool fraServers::eventFilter(QObject* watched, QEvent* e) {
 
 void fraServers::LoadFriendServers() {
     const QString id = Trim(txtTargetQBId->text());
-    if (!IsAllowedTrader(session(), id)) {
-        MsgBox(QStringLiteral("Unabled to find specified trader id"), vbOKOnly);
-        lvFriendServers->clear();
-        cmdCopyServer->setEnabled(false);
-        return;
-    }
-    if (!isAllowed(QStringLiteral("lvFriendServers")))
-        return;
-    Dictionary<QTreeWidgetItem*> throwaway;
-    try {
-        LoadServerSettings(id, lvFriendServers, throwaway);
-    } catch (const std::exception&) {
-        // The rows read so far stay; the other trader's list is only a source.
-    }
+    work().afterTraderList({txtTargetQBId}, [this, id] {
+        if (!IsAllowedTrader(session(), id)) {
+            MsgBox(QStringLiteral("Unabled to find specified trader id"), vbOKOnly);
+            lvFriendServers->clear();
+            cmdCopyServer->setEnabled(false);
+            return;
+        }
+        if (!isAllowed(QStringLiteral("lvFriendServers")))
+            return;
+        work().startNamed(
+            QStringLiteral("other trader's servers"), {lvFriendServers, cmdCopyServer},
+            [access = access(), id] { return connectivity::ReadServerConfig(access, id); },
+            [this](const Outcome<QList<connectivity::ServerConfigValue>>& read) {
+                // The other trader's list is only a source: a failure shows nothing.
+                if (read.isFailed())
+                    return;
+                Dictionary<QTreeWidgetItem*> throwaway;
+                try {
+                    ShowServerSettings(read.value(), lvFriendServers, throwaway);
+                } catch (const std::exception&) {
+                    // The rows read so far stay.
+                }
+            });
+    });
 }
 
 void fraServers::FriendServerClick(QTreeWidgetItem* row) {
@@ -361,43 +370,45 @@ void fraServers::CopyServerClick() {
 
 // ---------------------------------------------------------------- saving
 
-void fraServers::SaveServerRow(const QTreeWidgetItem* row) {
+void fraServers::SaveQuellborneConfigurations(const SaveStep& step) {
     const QString user = editor().msUser;
-    const QString key = RowKey(row);
-    const QString details = user + QStringLiteral(" has the following settings for ") +
-                            row->text(kName) + kCrLf + QStringLiteral("IP Address: ") +
-                            row->text(kIp) + kCrLf + QStringLiteral("Port: ") + row->text(kPort) +
-                            kCrLf + QStringLiteral("SSL Setting: ") + row->text(kSsl);
-    const QString ssl =
-        Trim(row->text(kSsl)) == QLatin1String("Yes") ? QStringLiteral("1") : QStringLiteral("0");
-    // The three keys and their audit record are written together or not at all.
-    Transaction transaction(session().cnCurrent);
-    connectivity::SetConfigValue(session().cnCurrent, user, QStringLiteral("SRV_Ip_") + key,
-                                 row->text(kIp));
-    connectivity::SetConfigValue(session().cnCurrent, user, QStringLiteral("SRV_Port_") + key,
-                                 row->text(kPort));
-    connectivity::SetConfigValue(session().cnCurrent, user, QStringLiteral("SRV_SSL_") + key, ssl);
-    InsertAudit(session(), AuditServerSettings, details);
-    transaction.commit();
-}
-
-void fraServers::SaveQuellborneConfigurations() {
+    QList<connectivity::ServerSetting> settings;
+    QList<QPersistentModelIndex> rows;
     for (int i = 0; i < lvServerSettings->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvServerSettings->topLevelItem(i);
         if (marks::RowTag(row) != 1)
             continue;
-        try {
-            SaveServerRow(row);
-        } catch (const std::exception& error) {
-            TrapError(error, session().cnCurrent);
-            MsgBox(currentError().description(), vbOKOnly,
-                   QStringLiteral("SaveQuellborneConfigurations"));
-            return;
-        }
-        marks::SetRowTag(row, 0);
+        const QString details =
+            user + QStringLiteral(" has the following settings for ") + row->text(kName) + kCrLf +
+            QStringLiteral("IP Address: ") + row->text(kIp) + kCrLf + QStringLiteral("Port: ") +
+            row->text(kPort) + kCrLf + QStringLiteral("SSL Setting: ") + row->text(kSsl);
+        const QString ssl = Trim(row->text(kSsl)) == QLatin1String("Yes") ? QStringLiteral("1")
+                                                                          : QStringLiteral("0");
+        settings.append({RowKey(row), row->text(kIp), row->text(kPort), ssl, details});
+        rows.append(QPersistentModelIndex(lvServerSettings->indexFromItem(row)));
     }
-    lblSaveChanges->hide();
-    editor().ClearSavedMarks(this);
+    start(
+        {this},
+        [access = access(), user, settings] {
+            return connectivity::SaveServerSettings(access, user, settings);
+        },
+        [this, step, rows](const Outcome<connectivity::ServerSave>& saved) {
+            // The settings written before a failure lose their marks.
+            const int written = saved.isDone() ? saved.value().saved : 0;
+            for (int i = 0; i < written; ++i)
+                if (QTreeWidgetItem* row = lvServerSettings->itemFromIndex(rows[i]))
+                    marks::SetRowTag(row, 0);
+            const std::optional<DbFailure> failure =
+                saved.isFailed() ? saved.failure() : saved.value().failure;
+            if (failure) {
+                MsgBox(failure->description, vbOKOnly,
+                       QStringLiteral("SaveQuellborneConfigurations"));
+                return step.goOn();
+            }
+            lblSaveChanges->hide();
+            editor().ClearSavedMarks(this);
+            step.goOn();
+        });
 }
 
 } // namespace qb

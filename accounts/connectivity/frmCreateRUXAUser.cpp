@@ -1,10 +1,12 @@
 #include "qb/frmCreateRUXAUser.h"
 
-#include "qb/ConnectivityCalls.h"
+#include "qb/Access.h"
+#include "qb/ConnectivityOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -17,7 +19,7 @@
 namespace qb {
 
 frmCreateRUXAUser::frmCreateRUXAUser(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session) {
+    : QDialog(parent), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmCreateRUXAUser"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -91,25 +93,32 @@ void frmCreateRUXAUser::showEvent(QShowEvent* e) {
 
 void frmCreateRUXAUser::Form_Load() {
     setWindowTitle(QStringLiteral("RUXA Configuration: ") + sUser);
-    try {
-        if (const std::optional<RuxaSettings> stored =
-                connectivity::ReadRUXAUserConfig(session_.cnCurrent, Trim(sUser))) {
-            stored_ = *stored;
-            sExecutor = ParseSocketAddress(stored->executor);
-            sQuoteServer = ParseSocketAddress(stored->quoteServer);
-            sMaxShares = stored->maxShares;
-            sExempt = stored->exempt;
-            sBuyingPowerOverride = stored->bpOverride;
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-    }
     txtCreateRUXAUser_BrokerID->setText(sUser);
-    txtCreateRUXAUser_Executor->setText(sExecutor);
-    txtCreateRUXAUser_QuoteServer->setText(sQuoteServer);
-    txtCreateRUXAUser_MaxShares->setText(sMaxShares);
-    txtCreateRUXAUser_ExemptShortSale->setText(sExempt);
-    txtCreateRUXAUser_BpOverride->setText(sBuyingPowerOverride);
+    const QList<QLineEdit*> shown = boxes();
+    QList<QWidget*> hold(shown.begin(), shown.end());
+    hold << btnCreateRUXAUser_Save;
+    work_->start(
+        hold,
+        [access = Access::Of(session_), broker = Trim(sUser)] {
+            return connectivity::ReadRuxaSettings(access, broker);
+        },
+        [this](const Outcome<std::optional<RuxaSettings>>& read) {
+            if (read.isFailed())
+                ShowDBError(read.failure());
+            else if (const std::optional<RuxaSettings>& stored = read.value()) {
+                stored_ = *stored;
+                sExecutor = ParseSocketAddress(stored->executor);
+                sQuoteServer = ParseSocketAddress(stored->quoteServer);
+                sMaxShares = stored->maxShares;
+                sExempt = stored->exempt;
+                sBuyingPowerOverride = stored->bpOverride;
+            }
+            txtCreateRUXAUser_Executor->setText(sExecutor);
+            txtCreateRUXAUser_QuoteServer->setText(sQuoteServer);
+            txtCreateRUXAUser_MaxShares->setText(sMaxShares);
+            txtCreateRUXAUser_ExemptShortSale->setText(sExempt);
+            txtCreateRUXAUser_BpOverride->setText(sBuyingPowerOverride);
+        });
 }
 
 void frmCreateRUXAUser::Save_Click() {
@@ -122,16 +131,21 @@ void frmCreateRUXAUser::Save_Click() {
     sExempt = Trim(txtCreateRUXAUser_ExemptShortSale->text());
     sBuyingPowerOverride = Trim(txtCreateRUXAUser_BpOverride->text());
     iUserRight = chkUserRights->isChecked();
-    try {
-        connectivity::WriteRUXAUserConfig(session_.cnCurrent, sBrokerID,
-                                          {WithStoredPort(sExecutor, stored_.executor),
-                                           WithStoredPort(sQuoteServer, stored_.quoteServer),
-                                           sMaxShares, sExempt, sBuyingPowerOverride});
-        MsgBox(QStringLiteral("User Is Updated Successfully."), vbOKOnly);
-    } catch (const std::exception& error) {
-        ShowRUXASaveError(error);
-    }
-    accept();
+    const RuxaSettings values{WithStoredPort(sExecutor, stored_.executor),
+                              WithStoredPort(sQuoteServer, stored_.quoteServer), sMaxShares,
+                              sExempt, sBuyingPowerOverride};
+    work_->start(
+        {btnCreateRUXAUser_Save, btnCreateRUXAUser_Cancel},
+        [access = Access::Of(session_), broker = sBrokerID, values] {
+            return connectivity::WriteRuxaSettings(access, broker, values);
+        },
+        [this](const Outcome<Nothing>& written) {
+            if (written.isFailed())
+                ShowRUXASaveError(written.failure());
+            else
+                MsgBox(QStringLiteral("User Is Updated Successfully."), vbOKOnly);
+            accept();
+        });
 }
 
 } // namespace qb

@@ -1,12 +1,13 @@
 // The account status label and the values other sections take from it.
-#include "qb/EditorCalls.h"
+#include "qb/Access.h"
+#include "qb/EditorOperations.h"
 #include "qb/Session.h"
-#include "qb/VbRuntime.h"
-#include "qb/fraOverview.h"
+#include "qb/WindowWork.h"
 #include "qb/frmUserMgmt.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 
 namespace qb {
 
@@ -23,43 +24,45 @@ void paint(QLabel* label, const QString& caption, const QColor& colour) {
 
 } // namespace
 
-void frmUserMgmt::LoadUserStatus(const QString& sUser) {
+void frmUserMgmt::LoadUserStatus(const QString& sUser, std::function<void()> then,
+                                 const QList<QWidget*>& hold) {
     auto* source = control<QLabel>(QStringLiteral("lblSourceTraderId"));
     lblAccStatus->clear();
     if (source)
         source->clear();
-    const auto unavailable = [this] {
+    work_->startNamed(
+        QStringLiteral("status"), hold,
+        [access = Access::Of(session_), sUser] { return ReadAccountStatus(access, sUser); },
+        [this, source = QPointer<QLabel>(source), sUser,
+         then = std::move(then)](const Outcome<std::optional<AccountStatusRow>>& read) {
+            ShowUserStatus(read.isDone() ? read.value() : std::nullopt, read.isDone(), sUser,
+                           source);
+            if (then)
+                then();
+        });
+}
+
+void frmUserMgmt::ShowUserStatus(const std::optional<AccountStatusRow>& status, bool known,
+                                 const QString& sUser, QLabel* source) {
+    // A failure shows no message: the status simply is not known.
+    if (!known || !status) {
         msTraderAccount.clear();
         msSubCategory.clear();
         msSubAccount.clear();
         paint(lblAccStatus, QStringLiteral("Unavailable"), QColor(0, 0, 255));
-    };
-    try {
-        const std::optional<AccountStatusRow> status = LoadAccountStatus(session_.cnBackup, sUser);
-        if (!status) {
-            unavailable();
-            return;
-        }
-        msTraderAccount = status->traderAccount;
-        msSubCategory = status->subCategory;
-        msSubAccount = status->subAccount;
-        const QString state = status->closed;
-        if (state == QLatin1String("T")) {
-            paint(lblAccStatus, QStringLiteral("Closed"), QColor(255, 0, 0));
-            paint(source, sUser, QColor(255, 0, 0));
-        } else if (state == QLatin1String("F")) {
-            paint(lblAccStatus, QStringLiteral("Active"), QColor(0, 128, 0));
-            paint(source, sUser, QApplication::palette().color(QPalette::ButtonText));
-        }
-    } catch (const std::exception&) {
-        // No message: the status simply is not known.
-        unavailable();
+        return;
     }
-}
-
-bool frmUserMgmt::LoadUserOverview(const QString& sUser) {
-    auto* overview = sectionOf<fraOverview>();
-    return overview && overview->LoadUserOverview(sUser);
+    msTraderAccount = status->traderAccount;
+    msSubCategory = status->subCategory;
+    msSubAccount = status->subAccount;
+    const QString state = status->closed;
+    if (state == QLatin1String("T")) {
+        paint(lblAccStatus, QStringLiteral("Closed"), QColor(255, 0, 0));
+        paint(source, sUser, QColor(255, 0, 0));
+    } else if (state == QLatin1String("F")) {
+        paint(lblAccStatus, QStringLiteral("Active"), QColor(0, 128, 0));
+        paint(source, sUser, QApplication::palette().color(QPalette::ButtonText));
+    }
 }
 
 } // namespace qb

@@ -62,6 +62,26 @@ Session& EditorSection::session() const {
     return editor_.session();
 }
 
+WindowWork& EditorSection::work() const {
+    return editor_.work();
+}
+
+Access EditorSection::access() const {
+    return Access::Of(editor_.session());
+}
+
+int EditorSection::traderGeneration() const {
+    return editor_.traderGeneration();
+}
+
+void EditorSection::loadEnded() {
+    editor_.SectionLoadEnded(this);
+}
+
+void EditorSection::loadDropped() {
+    editor_.SectionLoadDropped(this);
+}
+
 bool EditorSection::isAllowed(const QString& name) const {
     return editor_.isAllowed(name);
 }

@@ -1,4 +1,5 @@
 // Trader lookup and loading of the account editor.
+#include "qb/Access.h"
 #include "qb/BackgroundQuery.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -9,6 +10,7 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/diaUsers.h"
 #include "qb/frmUserMgmt.h"
 
@@ -16,8 +18,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -59,77 +61,107 @@ bool frmUserMgmt::TxtUserEvent(QEvent* e) {
 }
 
 void frmUserMgmt::OnUserKey(const QString&) {
-    WaitForTraderList(); // a lookup needs the traders it may show
-    if (Trim(txtUser->text()).isEmpty()) {
+    // The value as typed, before the key reaches the box; the look-up needs
+    // the traders it may load, and the window waits for them in its busy state.
+    const QString typed = txtUser->text();
+    work_->afterTraderList({txtUser}, [this, typed] { LookUp(typed); });
+}
+
+void frmUserMgmt::LookUp(const QString& typed) {
+    if (Trim(typed).isEmpty()) {
         MsgBox(QStringLiteral("Lookup value cannot be blank"), vbOKOnly + vbExclamation,
                QStringLiteral("Invalid lookup value"));
         return;
     }
-    if (ConfirmSaveChanges() == 2) {
-        txtUser->setText(msUser);
-        return;
-    }
-    if (LookupTrader().isEmpty())
-        return;
-    UpdateUser();
+    ConfirmSaveChanges([this, typed](int answer) {
+        if (answer == 2) {
+            txtUser->setText(msUser);
+            return;
+        }
+        LookupTrader(typed, [this](const QString& chosen) {
+            if (!chosen.isEmpty())
+                UpdateUser();
+        });
+    });
 }
 
-int frmUserMgmt::ConfirmSaveChanges() {
+void frmUserMgmt::ConfirmSaveChanges(std::function<void(int)> then) {
+    // While a save runs nothing else goes on; its end decides for the edits.
+    if (saving_)
+        return then(2);
     if (!cmdUpdate->isEnabled())
-        return 1;
+        return then(1);
     const int answer = MsgBox(QStringLiteral("Save changes?"), vbYesNoCancel,
                               QStringLiteral("Halcyrune Administrator"));
     if (answer == vbNo) {
         cmdUpdate->setEnabled(false);
-        return 1;
+        return then(1);
     }
     if (answer != vbYes)
-        return 2;
-    SaveAll();
+        return then(2);
     // A save that stopped or failed keeps Update enabled: the edits stay and
     // the caller does not go on.
-    return cmdUpdate->isEnabled() ? 2 : 3;
+    SaveAll([this, then = std::move(then)] { then(cmdUpdate->isEnabled() ? 2 : 3); });
 }
 
-QString frmUserMgmt::LookupTrader() {
-    if (lookingUp_)
-        return QString(); // a key typed while the last lookup still runs
-    lookingUp_ = true;
-    const auto done = qScopeGuard([this] { lookingUp_ = false; });
+void frmUserMgmt::LookupTrader(const QString& typed, std::function<void(const QString&)> then) {
     // The rows arrive off the interface's thread; the picker shows the first
-    // of them while the rest still come.
-    RowsModel traders({{QStringLiteral("TraderId"), QStringLiteral("Trader ID"), 15, {}, true},
-                       {QStringLiteral("TraderName"), QString(), 30, {}, true}});
+    // of them while the rest still come. A new look-up replaces one still
+    // running: the rows and the end of the older go nowhere.
+    auto traders = std::make_shared<RowsModel>(
+        QList<ListColumn>{{QStringLiteral("TraderId"), QStringLiteral("Trader ID"), 15, {}, true},
+                          {QStringLiteral("TraderName"), QString(), 30, {}, true}});
     if (!lookup_) {
         lookup_ = std::make_unique<BackgroundQuery>();
         lookup_->setKeepConnection(true);
     }
     BackgroundQuery& lookup = *lookup_;
-    const QString typed = txtUser->text();
-    const QString admin = session_.sAdminUser;
-    lookup.start(
-        session_.cnCurrent,
-        [typed, admin](ado::Connection& twin,
-                       const std::function<bool(const ado::Rows&)>& onBatch) {
-            return StreamTraderLookup(twin, typed, admin, onBatch);
-        },
-        [&traders](const ado::Rows& batch) { traders.append(batch); });
-    // Enough to tell no match, one match and several apart.
-    const BackgroundQuery::Outcome outcome = lookup.wait(2);
-    if (outcome == BackgroundQuery::Failed || outcome == BackgroundQuery::Canceled)
-        return QString(); // the failure has been reported
-    const long count = lookup.rowsReceived();
-    if (count == 0) {
-        userToLoad = QStringLiteral(" ");
-    } else if (count == 1 && !lookup.isRunning()) {
-        userToLoad = traders.text(0, 0);
-    } else {
-        diaUsers picker(*this, this);
-        picker.setTraders(&traders);
-        picker.exec();
-        lookup.cancel(); // rows still arriving are no longer wanted
-    }
-    return userToLoad;
+    disconnect(&lookup, nullptr, this, nullptr);
+    const int run = ++lookupRun_;
+    // Enough to tell no match, one match and several apart; decided once.
+    auto decide = [this, run, traders, then = std::move(then),
+                   busy = work_->wait({txtUser})](bool ended) mutable {
+        if (run != lookupRun_ || !busy)
+            return;
+        const BackgroundQuery::Outcome outcome = lookup_->outcome();
+        const long count = lookup_->rowsReceived();
+        if (!ended && count < 2)
+            return;
+        busy.reset();
+        ++lookupRun_;
+        if (ended && (outcome == BackgroundQuery::Failed || outcome == BackgroundQuery::Canceled))
+            return then(QString()); // the failure has been reported
+        if (count == 0) {
+            userToLoad = QStringLiteral(" ");
+            return then(userToLoad);
+        }
+        if (count == 1 && ended) {
+            userToLoad = traders->text(0, 0);
+            return then(userToLoad);
+        }
+        PickTrader(traders, std::move(then));
+    };
+    auto decideShared = std::make_shared<decltype(decide)>(std::move(decide));
+    connect(&lookup, &BackgroundQuery::progress, this, [decideShared] { (*decideShared)(false); });
+    connect(&lookup, &BackgroundQuery::finished, this, [decideShared] { (*decideShared)(true); });
+    lookup.start(Access::Of(session_).like(Db::Current),
+                 TraderLookupJob(typed, session_.sAdminUser),
+                 [traders](const ado::Rows& batch) { traders->append(batch); });
+}
+
+void frmUserMgmt::PickTrader(const std::shared_ptr<RowsModel>& traders,
+                             std::function<void(const QString&)> then) {
+    // Modal, as the picker has always been; its end continues the look-up.
+    auto* picker = new diaUsers(*this, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->setWindowModality(Qt::ApplicationModal);
+    picker->setTraders(traders.get());
+    connect(picker, &QDialog::finished, this, [this, traders, then = std::move(then)] {
+        if (lookup_)
+            lookup_->cancel(); // rows still arriving are no longer wanted
+        then(userToLoad);
+    });
+    picker->show();
 }
 
 void frmUserMgmt::UpdateUser() {
@@ -153,6 +185,9 @@ void frmUserMgmt::UpdateUser() {
 }
 
 void frmUserMgmt::LoadUser(const QString&) {
+    // What was read for the trader before is no longer shown when it comes.
+    ++traderGeneration_;
+    const int generation = traderGeneration_;
     try {
         clearText(control(QStringLiteral("txtOldRep")));
         clearText(control(QStringLiteral("txtOfficeCode")));
@@ -165,32 +200,40 @@ void frmUserMgmt::LoadUser(const QString&) {
         for (const char* name : {"fraLinks", "fraFutures", "fraDoneTrades", "fraRUXA"})
             marks::SetTag(findChild<QObject*>(QString::fromLatin1(name)), QStringLiteral("0"));
         ShowLoadedTrader();
-        LoadUserStatus(Trim(msUser));
         if (!dictLoadedSections)
             dictLoadedSections.emplace();
         dictLoadedSections->RemoveAll();
-        if (currentFrame == 0) {
-            // No section was shown with a trader yet: the one asked for
-            // before (else the first of the tree) shows now, loaded, rather
-            // than an empty frame.
-            int frameId = requestedFrame_;
-            makeFrameVisible(frameId);
-        } else if (EditorSection* frame = section(currentFrame)) {
-            frame->show();
-            frame->raise();
-            RunSectionLoaders(frame);
-        }
-        if (isVisible() && treeUserSettings->isEnabled())
-            treeUserSettings->setFocus();
     } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
+        ShowDBError(error);
+        return;
     }
+    // The section on screen loads once the status is in: its loaders use it.
+    LoadUserStatus(Trim(msUser),
+                   [this, generation] {
+                       if (generation != traderGeneration_)
+                           return;
+                       if (currentFrame == 0) {
+                           // No section was shown with a trader yet: the one asked for
+                           // before (else the first of the tree) shows now, loaded,
+                           // rather than an empty frame.
+                           int frameId = requestedFrame_;
+                           makeFrameVisible(frameId);
+                       } else if (EditorSection* frame = section(currentFrame)) {
+                           frame->show();
+                           frame->raise();
+                           RunSectionLoaders(frame);
+                       }
+                       if (isVisible() && treeUserSettings->isEnabled())
+                           treeUserSettings->setFocus();
+                   },
+                   {treeUserSettings, cmdRefresh, sectionArea_});
 }
 
 void frmUserMgmt::Refresh() {
-    if (ConfirmSaveChanges() == 2)
-        return;
-    LoadUser(msUser);
+    ConfirmSaveChanges([this](int answer) {
+        if (answer != 2)
+            LoadUser(msUser);
+    });
 }
 
 void OpenTraderInEditor(const QString& id) {
@@ -198,21 +241,32 @@ void OpenTraderInEditor(const QString& id) {
     frmUserMgmt& editor = UserMgmt();
     if (!editor.isFormLoaded())
         editor.Form_Load();
-    if (!IsAllowedTrader(editor.session(), trader)) {
-        refuseUnknownUser();
-        return;
-    }
-    if (editor.ConfirmSaveChanges() != 2) {
-        editor.txtUser->setText(trader);
-        editor.msUser = trader;
-        editor.LoadUser(trader);
-    }
-    // Shown also when the administrator kept his edits: they are in the editor.
-    if (editor.isMinimized())
-        editor.showNormal();
-    editor.show();
-    editor.raise();
-    editor.activateWindow();
+    QPointer<frmUserMgmt> shown(&editor);
+    editor.work().afterTraderList({editor.txtUser}, [shown, trader] {
+        if (!shown)
+            return;
+        frmUserMgmt& ed = *shown;
+        if (!IsAllowedTrader(ed.session(), trader)) {
+            refuseUnknownUser();
+            return;
+        }
+        ed.ConfirmSaveChanges([shown, trader](int answer) {
+            if (!shown)
+                return;
+            frmUserMgmt& e = *shown;
+            if (answer != 2) {
+                e.txtUser->setText(trader);
+                e.msUser = trader;
+                e.LoadUser(trader);
+            }
+            // Shown also when the administrator kept his edits: they are in the editor.
+            if (e.isMinimized())
+                e.showNormal();
+            e.show();
+            e.raise();
+            e.activateWindow();
+        });
+    });
 }
 
 void frmUserMgmt::OpenTrader(const QString& id) {

@@ -1,8 +1,11 @@
 // The editor's buttons and keys that open other subsystems' windows, by name.
+#include "qb/Access.h"
+#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmUserMgmt.h"
 
 #include <memory>
@@ -57,11 +60,21 @@ void frmUserMgmt::OnPositions() {
 
 void frmUserMgmt::OnWebPermissionManager() {
     // The same right as the main window's button for it.
-    UAPerms mainRights(session_);
-    mainRights.RetrieveFormObjects(QStringLiteral("frmMain"));
-    if (!mainRights.isAllowed(QStringLiteral("cmdWebPermissionManager")))
-        return;
-    forms::ShowModal(forms::Load(QStringLiteral("frmWebPermissionManager")), this, Qt::WindowModal);
+    work_->start(
+        {},
+        [access = Access::Of(session_)] {
+            return ReadFormObjects(access, QStringLiteral("frmMain"));
+        },
+        [this](const Outcome<ObjectRights>& read) {
+            if (read.isFailed())
+                return ShowDBError(read.failure());
+            UAPerms mainRights(session_);
+            CallShowingError([&] { mainRights.TakeFormObjects(read.value()); });
+            if (!mainRights.isAllowed(QStringLiteral("cmdWebPermissionManager")))
+                return;
+            forms::ShowModal(forms::Load(QStringLiteral("frmWebPermissionManager")), this,
+                             Qt::WindowModal);
+        });
 }
 
 } // namespace qb

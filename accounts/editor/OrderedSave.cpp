@@ -1,16 +1,18 @@
 // The ordered save: every marked section handed to its saver, always in the
-// same order.
+// same order, one after the other.
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorText.h"
 #include "qb/Marks.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmUserMgmt.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace qb {
 
@@ -26,7 +28,7 @@ const QStringList& frmUserMgmt::SaveOrder() {
     return order;
 }
 
-void frmUserMgmt::RegisterSaver(const QString& markHolder, std::function<bool()> saver) {
+void frmUserMgmt::RegisterSaver(const QString& markHolder, Saver saver) {
     Q_ASSERT(SaveOrder().contains(markHolder));
     for (auto& entry : savers_)
         if (entry.first == markHolder) {
@@ -36,54 +38,92 @@ void frmUserMgmt::RegisterSaver(const QString& markHolder, std::function<bool()>
     savers_.append({markHolder, std::move(saver)});
 }
 
-void frmUserMgmt::SaveAll() {
-    try {
-        // Nothing is loaded, so nothing can be saved for anyone.
-        if (Trim(msUser).isEmpty()) {
-            cmdUpdate->setEnabled(false);
-            return;
-        }
-        // The Commission boxes belong to the trader only once that section
-        // was loaded for him; before, they show someone else's values.
-        if (dictLoadedSections && dictLoadedSections->Exists(QStringLiteral("LoadCommissions"))) {
-            auto* firm = control<QComboBox>(QStringLiteral("cboClearFirm"));
-            auto* account = control<QLineEdit>(QStringLiteral("txtAccount"));
-            if (firm && account && ClearingAccountRefused(firm->currentText(), account->text())) {
-                MsgBox(QStringLiteral("This is not valid account for Vevir Ozur firm,\r\n"
-                                      "contact tech support for further information."),
-                       vbOKOnly + vbInformation);
-                return;
-            }
-        }
-        if (MsgBox(QStringLiteral("Are you sure you want to save all the changes for ") + msUser +
-                       QStringLiteral("?"),
-                   vbYesNo, QStringLiteral("Save Confirmation")) != vbYes) {
-            cmdUpdate->setEnabled(false);
-            return;
-        }
-        for (const QString& step : SaveOrder()) {
-            if (!marks::IsMarked(findChild<QObject*>(step)))
-                continue;
-            for (const auto& [holder, saver] : savers_) {
-                if (holder != step || !saver)
-                    continue;
-                const bool goOn = saver();
-                if (!goOn && step == QLatin1String("fraCommission"))
-                    return;
-            }
-        }
-        // Savers clear their own marks once saved; a section still marked was
-        // not saved and keeps Update enabled.
-        if (!HasUnsavedMarks())
-            cmdUpdate->setEnabled(false);
-    } catch (const std::exception& error) {
-        // A saver whose failure came from another connection has trapped it
-        // with that connection's errors already.
-        setCurrentErrorFrom(error);
-        if (CurrentProviderErrors().isEmpty())
-            TrapError(error, session_.cnCurrent);
-        ShowDBError();
+void frmUserMgmt::SaveAll(std::function<void()> finished) {
+    if (saving_)
+        return; // a second Update while the first saves does nothing
+    const auto end = [&finished] {
+        if (finished)
+            finished();
+    };
+    // Nothing is loaded, so nothing can be saved for anyone.
+    if (Trim(msUser).isEmpty()) {
+        cmdUpdate->setEnabled(false);
+        return end();
     }
+    // The Commission boxes belong to the trader only once that section
+    // was loaded for him; before, they show someone else's values.
+    if (dictLoadedSections && dictLoadedSections->Exists(QStringLiteral("LoadCommissions"))) {
+        auto* firm = control<QComboBox>(QStringLiteral("cboClearFirm"));
+        auto* account = control<QLineEdit>(QStringLiteral("txtAccount"));
+        if (firm && account && ClearingAccountRefused(firm->currentText(), account->text())) {
+            MsgBox(QStringLiteral("This is not valid account for Vevir Ozur firm,\r\n"
+                                  "contact tech support for further information."),
+                   vbOKOnly + vbInformation);
+            return end();
+        }
+    }
+    if (MsgBox(QStringLiteral("Are you sure you want to save all the changes for ") + msUser +
+                   QStringLiteral("?"),
+               vbYesNo, QStringLiteral("Save Confirmation")) != vbYes) {
+        cmdUpdate->setEnabled(false);
+        return end();
+    }
+    // Nothing that would race the savers runs meanwhile; each saver holds
+    // its own section while its operation runs.
+    saving_ = true;
+    saveHold_ = work_->wait({cmdUpdate, txtUser, cmdRefresh, cmdExit, treeUserSettings});
+    RunSaveStep(0, std::move(finished));
+}
+
+void frmUserMgmt::RunSaveStep(int step, std::function<void()> finished) {
+    const QStringList& order = SaveOrder();
+    for (; step < order.size(); ++step) {
+        const QString& holder = order[step];
+        if (!marks::IsMarked(findChild<QObject*>(holder)))
+            continue;
+        for (const auto& [name, saver] : savers_) {
+            if (name != holder || !saver)
+                continue;
+            const SaveStep answer([this, step, finished](bool goOn) mutable {
+                if (goOn)
+                    return RunSaveStep(step + 1, std::move(finished));
+                EndSave(false, std::move(finished));
+            });
+            try {
+                saver(answer);
+            } catch (const std::exception& error) {
+                // An error the saver left to the save ends it with the error box.
+                ShowDBError(error);
+                answer.stop();
+            }
+            return;
+        }
+    }
+    EndSave(true, std::move(finished));
+}
+
+void frmUserMgmt::EndSave(bool completed, std::function<void()> finished) {
+    saving_ = false;
+    // What the save held is back before its end is told (the answers of the
+    // savers may outlive it).
+    saveHold_.reset();
+    if (QWidget* refused = refusedBox_.data(); refused && refused->isEnabled())
+        refused->setFocus();
+    refusedBox_ = nullptr;
+    // Savers clear their own marks once saved; a section still marked was
+    // not saved and keeps Update enabled. A save that stopped keeps it too.
+    if (completed && !HasUnsavedMarks())
+        cmdUpdate->setEnabled(false);
+    if (finished)
+        finished();
+}
+
+void frmUserMgmt::FocusRefused(QWidget* box) {
+    if (!box || !box->isEnabled())
+        return;
+    box->setFocus();
+    if (saving_)
+        refusedBox_ = box;
 }
 
 } // namespace qb

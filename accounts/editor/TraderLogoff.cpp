@@ -1,17 +1,23 @@
 #include "qb/TraderLogoff.h"
 
-#include "qb/Audit.h"
+#include "qb/Access.h"
+#include "qb/Async.h"
+#include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/EditorCalls.h"
+#include "qb/EditorOperations.h"
 #include "qb/LogoffMessages.h"
+#include "qb/SectionReads.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmUserMgmt.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 
 namespace qb {
@@ -51,17 +57,32 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
     if (MsgBox(editor.AboutTrader(QStringLiteral("Are you sure you want to log this trader off?")),
                vbYesNo, QStringLiteral("Logoff confirmation")) != vbYes)
         return;
+    const QString trader = editor.msUser;
+    const Access access = Access::Of(editor.session());
+    const QPointer<frmUserMgmt> window(&editor);
     try {
-        const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(editor.msUser);
+        const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(trader);
         Messaging().TellServers(texts.update, texts.admin);
-        DoEvents();
     } catch (const std::exception& error) {
-        ShowDBError(error, editor.session().cnCurrent);
+        ShowDBError(error);
         return;
     }
-    WriteAudit(editor.session(), AuditLogoff, QStringLiteral("Logged off user ") + editor.msUser);
-    MsgBox(QStringLiteral("User ") + editor.msUser + QStringLiteral(" has been logged off."),
-           vbOKOnly, title);
+    // The trader is logged off now: the audit record is written even if the
+    // editor was closed while the servers were told (that runs events).
+    auto write = [access, trader] {
+        return WriteAuditRecord(access, AuditLogoff, QStringLiteral("Logged off user ") + trader);
+    };
+    // The audit record's failure is shown before the closing message.
+    auto written = [title, trader](const Outcome<Nothing>& done) {
+        if (done.isFailed())
+            ShowDBError(done.failure());
+        MsgBox(QStringLiteral("User ") + trader + QStringLiteral(" has been logged off."), vbOKOnly,
+               title);
+    };
+    if (window)
+        window->work().start({window->cmdLogoff}, std::move(write), std::move(written));
+    else
+        async::Run(QCoreApplication::instance(), std::move(write), std::move(written));
 }
 
 void cmdDisableID_Click(frmUserMgmt& editor) {
@@ -71,20 +92,23 @@ void cmdDisableID_Click(frmUserMgmt& editor) {
     if (MsgBox(QStringLiteral("Are you sure you want to disable ") + trader + QStringLiteral("?"),
                vbYesNo, QStringLiteral("Confirmation")) != vbYes)
         return;
-    int32_t result = -1;
-    try {
-        result = DisableTrader(editor.session().cnCurrent, trader);
-    } catch (const std::exception& error) {
-        ShowDBError(error, editor.session().cnCurrent);
-        return;
-    }
-    if (result < 0) {
-        MsgBox(QStringLiteral("Unable to disable ") + trader, vbOKOnly + vbExclamation);
-        return;
-    }
-    MsgBox(trader + QStringLiteral(" has been disabled"), vbOKOnly + vbInformation);
-    editor.cmdDisableID->setEnabled(false);
-    WriteAudit(editor.session(), AuditTraderChange, trader + QStringLiteral(" has been disabled"));
+    // The audit record is written with the change; its failure shows after
+    // the closing message, as it always came.
+    editor.work().start(
+        {editor.cmdDisableID},
+        [access = Access::Of(editor.session()), trader] { return DisableTraderId(access, trader); },
+        [&editor, trader](const Outcome<DisableRun>& run) {
+            if (run.isFailed())
+                return ShowDBError(run.failure());
+            if (run.value().result < 0) {
+                MsgBox(QStringLiteral("Unable to disable ") + trader, vbOKOnly + vbExclamation);
+                return;
+            }
+            MsgBox(trader + QStringLiteral(" has been disabled"), vbOKOnly + vbInformation);
+            editor.cmdDisableID->setEnabled(false);
+            if (run.value().auditFailure)
+                ShowDBError(*run.value().auditFailure);
+        });
 }
 
 } // namespace qb

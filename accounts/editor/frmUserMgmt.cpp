@@ -1,7 +1,9 @@
 #include "qb/frmUserMgmt.h"
 
+#include "qb/Access.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
+#include "qb/EditorOperations.h"
 #include "qb/EditorSection.h"
 #include "qb/Forms.h"
 #include "qb/KeyTyping.h"
@@ -13,6 +15,7 @@
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
+#include "qb/WindowWork.h"
 #include "qb/frmChangeTraderPassword.h"
 
 #include <QAbstractItemView>
@@ -62,7 +65,7 @@ frmUserMgmt::frmUserMgmt(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      session_(session) {
+      session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmUserMgmt"));
     setWindowTitle(QStringLiteral("User Management"));
     BuildLayout();
@@ -217,10 +220,6 @@ QTreeWidgetItem* frmUserMgmt::rootNode() const {
 
 void frmUserMgmt::Form_Load() {
     formLoaded_ = true;
-    // The web permissions connection is opened once and kept for every load.
-    if (!session_.cnDBWeb.isOpen())
-        OpenConnection(session_.cnDBWeb);
-
     QStringList offices;
     const QList<OfficeRecord>& officeList = session_.aOffices;
     for (qsizetype i = 0; i + 1 < officeList.size(); ++i) // the trailing empty element stays out
@@ -232,7 +231,59 @@ void frmUserMgmt::Form_Load() {
     fillCombo(control<QComboBox>(QStringLiteral("txtFirm")), session_.dictMPIDColor.Keys());
 
     UAPermissions = std::make_unique<UAPerms>(session_);
-    UAPermissions->RetrieveFormObjects(QStringLiteral("frmUserMgmt"));
+    SectionsFormLoad();
+    fillCombo(control<QComboBox>(QStringLiteral("cboClearFirm")),
+              session_.dictClearingFirmCode.Keys());
+    fillCombo(control<QComboBox>(QStringLiteral("cboAdjType")),
+              {QStringLiteral("R"), QStringLiteral("C")});
+    fillCombo(control<QComboBox>(QStringLiteral("cmbMarket")),
+              {QStringLiteral("<None>"), QStringLiteral("AMEX"), QStringLiteral("ARCA"),
+               QStringLiteral("DATA BUNDLE"), QStringLiteral("DJ INDICES"),
+               QStringLiteral("FUTINDEX"), QStringLiteral("NASDAQ"), QStringLiteral("NEWS"),
+               QStringLiteral("NYSE"), QStringLiteral("NYSE OB"), QStringLiteral("OPTIONS"),
+               QStringLiteral("LIQ FEE")});
+    fillCombo(control<QComboBox>(QStringLiteral("cmbTraderType")),
+              {QStringLiteral("Pro"), QStringLiteral("NonPro")});
+
+    blCommissionExists = false;
+    blLoading = false;
+    if (auto* discount = control<QDateEdit>(QStringLiteral("dtpDiscount"))) {
+        discount->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+        discount->setDate(QDate::currentDate());
+    }
+    if (EditorSection* account = section(1))
+        colorAccountFrame = account->palette().color(QPalette::Window);
+    msOtherKeyList = QStringLiteral("MaxLimitLevel2s,AlertsLimit,ListOrderLimit,MaxLimitAlerts,"
+                                    "MaxLimitWatchlistRows,") +
+                     QStringLiteral("MaxLimitOptionChains,MaxLimitBooks,MaxLimitRandFs,"
+                                    "GrayBoxL1LimitAbs,GrayBoxL2LimitAbs");
+
+    // The rights (and, until it has answered once, the web permissions
+    // database) are read off the GUI thread; the controls they govern wait.
+    work_->startNamed(
+        QStringLiteral("window load"), RightsControls(),
+        [access = Access::Of(session_), reachWeb = !webReached_] {
+            return ReadEditorLoad(access, reachWeb);
+        },
+        [this](const Outcome<EditorLoad>& load) {
+            if (load.isFailed())
+                ShowDBError(load.failure());
+            TakeEditorLoad(load.isDone() ? load.value() : EditorLoad());
+        });
+}
+
+void frmUserMgmt::TakeEditorLoad(const EditorLoad& load) {
+    if (load.webFailure)
+        MsgBox(QStringLiteral("Connection error to web database.") + kCrLf +
+                   QString::number(load.webFailure->number) + kCrLf + load.webFailure->description,
+               vbOKOnly + vbCritical);
+    webReached_ = webReached_ || load.webReached;
+    if (!UAPermissions)
+        return; // unloaded meanwhile
+    if (load.rights.isFailed())
+        ShowDBError(load.rights.failure());
+    else
+        CallShowingError([&] { UAPermissions->TakeFormObjects(load.rights.value()); });
     const bool ruxa = UAPermissions->isAllowed(QStringLiteral("fraRUXA"));
     const bool account = UAPermissions->isAllowed(QStringLiteral("fraAccount"));
     const bool name = UAPermissions->isAllowed(QStringLiteral("txtName"));
@@ -269,40 +320,12 @@ void frmUserMgmt::Form_Load() {
     for (const auto& [control, flag] : fixed)
         UAPermissions->AddStaticPermission(QString::fromLatin1(control), flag);
 
-    SectionsFormLoad();
-    fillCombo(control<QComboBox>(QStringLiteral("cboClearFirm")),
-              session_.dictClearingFirmCode.Keys());
-    fillCombo(control<QComboBox>(QStringLiteral("cboAdjType")),
-              {QStringLiteral("R"), QStringLiteral("C")});
-    fillCombo(control<QComboBox>(QStringLiteral("cmbMarket")),
-              {QStringLiteral("<None>"), QStringLiteral("AMEX"), QStringLiteral("ARCA"),
-               QStringLiteral("DATA BUNDLE"), QStringLiteral("DJ INDICES"),
-               QStringLiteral("FUTINDEX"), QStringLiteral("NASDAQ"), QStringLiteral("NEWS"),
-               QStringLiteral("NYSE"), QStringLiteral("NYSE OB"), QStringLiteral("OPTIONS"),
-               QStringLiteral("LIQ FEE")});
-    fillCombo(control<QComboBox>(QStringLiteral("cmbTraderType")),
-              {QStringLiteral("Pro"), QStringLiteral("NonPro")});
-
-    blCommissionExists = false;
-    blLoading = false;
     ApplyControlPermissions();
     BuildSettingsTree();
-
     for (const char* name : {"cmdAdjInsert", "cmdInsertRebate"})
         if (QWidget* w = control(QString::fromLatin1(name)))
             w->setEnabled(false);
     cmdUpdate->setEnabled(false);
-
-    if (auto* discount = control<QDateEdit>(QStringLiteral("dtpDiscount"))) {
-        discount->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-        discount->setDate(QDate::currentDate());
-    }
-    if (EditorSection* account = section(1))
-        colorAccountFrame = account->palette().color(QPalette::Window);
-    msOtherKeyList = QStringLiteral("MaxLimitLevel2s,AlertsLimit,ListOrderLimit,MaxLimitAlerts,"
-                                    "MaxLimitWatchlistRows,") +
-                     QStringLiteral("MaxLimitOptionChains,MaxLimitBooks,MaxLimitRandFs,"
-                                    "GrayBoxL1LimitAbs,GrayBoxL2LimitAbs");
     // A load after an unload finds the trader of before still loaded.
     traderShown_ = false;
     ShowLoadedTrader();
@@ -333,8 +356,10 @@ void frmUserMgmt::ShowLoadedTrader() {
     traderShown_ = loaded;
 }
 
-void frmUserMgmt::OpenConnection(ado::Connection& cn) {
-    OpenWebDB(session_, cn);
+QList<QWidget*> frmUserMgmt::RightsControls() const {
+    return {txtUser,          cmdCopySettings, cmdPositions, cmdLogoff,  cmdDisableID,
+            treeUserSettings, sectionArea_,    txtPassword,  cmdNewUser, cmdNewUserWizard,
+            cmdReportHeader,  cmdNewRUXAUser,  cmdRefresh,   cmdUpdate,  cmdExit};
 }
 
 void frmUserMgmt::ApplyControlPermissions() {
@@ -418,39 +443,51 @@ void frmUserMgmt::makeFrameVisible(int& iFrameID) {
         dictLoadedSections.emplace();
     if (dictLoadedSections->Exists(frame->sectionKey()))
         return;
-    RunSectionLoaders(frame);
-    if (iFrameID == 6) {
-        // The first visit of Rates opens its filters whatever the rights say.
-        for (const char* name :
-             {"cmbMarketFilterRates", "cmbLiquidityFilterRates", "cmbListingFilterRates",
-              "cmbETFFilterRates", "cmbChargeFilterRates", "cmbChargeTypeFilterRates",
-              "cmbSlidingFilterRates", "chargesReset", "cmbMarketFilterRebates",
-              "cmbLiquidityFilterRebates", "cmbListingFilterRebates", "cmbETFFilterRebates",
-              "cmbRebateFilterRebates", "cmbScheduleFilterRebates", "rebatesReset"})
-            if (QWidget* w = control(QString::fromLatin1(name)))
-                w->setEnabled(true);
-        if (QWidget* w = control(QStringLiteral("cmdReplicateCharges")))
-            w->setEnabled(isAllowed(QStringLiteral("UpdateCommRates")));
-        if (QWidget* w = control(QStringLiteral("cmdReplicateRebates")))
-            w->setEnabled(isAllowed(QStringLiteral("UpdateAdminRebates")));
-    }
+    // The first visit of Rates opens its filters whatever the rights say.
+    RunSectionLoaders(frame,
+                      iFrameID == 6 ? [this] { EnableRatesFilters(); } : std::function<void()>());
 }
 
-void frmUserMgmt::RunSectionLoaders(EditorSection* frame) {
+void frmUserMgmt::EnableRatesFilters() {
+    for (const char* name :
+         {"cmbMarketFilterRates", "cmbLiquidityFilterRates", "cmbListingFilterRates",
+          "cmbETFFilterRates", "cmbChargeFilterRates", "cmbChargeTypeFilterRates",
+          "cmbSlidingFilterRates", "chargesReset", "cmbMarketFilterRebates",
+          "cmbLiquidityFilterRebates", "cmbListingFilterRebates", "cmbETFFilterRebates",
+          "cmbRebateFilterRebates", "cmbScheduleFilterRebates", "rebatesReset"})
+        if (QWidget* w = control(QString::fromLatin1(name)))
+            w->setEnabled(true);
+    if (QWidget* w = control(QStringLiteral("cmdReplicateCharges")))
+        w->setEnabled(isAllowed(QStringLiteral("UpdateCommRates")));
+    if (QWidget* w = control(QStringLiteral("cmdReplicateRebates")))
+        w->setEnabled(isAllowed(QStringLiteral("UpdateAdminRebates")));
+}
+
+void frmUserMgmt::RunSectionLoaders(EditorSection* frame, std::function<void()> afterwards) {
     ResetFrameTags(frame);
-    SetMousePointer(vbHourglass);
-    try {
-        frame->RunLoaders();
-        FitListColumns(frame);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-    }
-    SetMousePointer(vbDefault);
-    // Recorded whatever the loaders did: the section reloads with the next trader.
+    // Recorded whatever the loaders will do, and at once: the section is read
+    // once per trader, also when it is shown again while its load runs.
     if (!dictLoadedSections)
         dictLoadedSections.emplace();
     if (!dictLoadedSections->Exists(frame->sectionKey()))
         dictLoadedSections->Add(frame->sectionKey(), 1);
+    // What waited for a load that this one replaces waits for this one.
+    QList<std::function<void()>>& after = afterLoad_[frame];
+    if (afterwards)
+        after.append(std::move(afterwards));
+    try {
+        frame->RunLoaders();
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+        SectionLoadEnded(frame);
+    }
+}
+
+void frmUserMgmt::SectionLoadEnded(EditorSection* frame) {
+    FitListColumns(frame);
+    const QList<std::function<void()>> after = afterLoad_.take(frame);
+    for (const std::function<void()>& step : after)
+        step();
 }
 
 void frmUserMgmt::FitListColumns(EditorSection* frame) {
@@ -458,13 +495,21 @@ void frmUserMgmt::FitListColumns(EditorSection* frame) {
         FitColumnsToContents(list);
 }
 
-void frmUserMgmt::EnsureSectionLoaded(int frameId) {
+void frmUserMgmt::SectionLoadDropped(EditorSection* frame) {
+    afterLoad_.remove(frame);
+}
+
+void frmUserMgmt::EnsureSectionLoaded(int frameId, std::function<void()> then) {
     EditorSection* frame = section(frameId);
     if (!frame || Trim(msUser).isEmpty())
+        return then();
+    if (afterLoad_.contains(frame)) {
+        afterLoad_[frame].append(std::move(then)); // its load runs: after it
         return;
+    }
     if (dictLoadedSections && dictLoadedSections->Exists(frame->sectionKey()))
-        return;
-    RunSectionLoaders(frame);
+        return then();
+    RunSectionLoaders(frame, std::move(then));
 }
 
 void frmUserMgmt::ResetFrameTags(QWidget* frame) {
@@ -544,20 +589,45 @@ void frmUserMgmt::closeEvent(QCloseEvent* e) {
 }
 
 bool frmUserMgmt::Unload() {
-    if (formLoaded_ && ConfirmSaveChanges() == 2)
+    if (!formLoaded_) {
+        FinishUnload();
+        return true;
+    }
+    // The answer comes at once, unless the edits are saved first: then the
+    // window unloads at the end of a save that went through.
+    auto answered = std::make_shared<int>(0);
+    ConfirmSaveChanges([this, answered](int answer) {
+        if (*answered == -1) {
+            if (answer != 2)
+                FinishUnload();
+            return;
+        }
+        *answered = answer;
+    });
+    if (*answered == 0) {
+        *answered = -1;
         return false;
+    }
+    if (*answered == 2)
+        return false;
+    FinishUnload();
+    return true;
+}
+
+void frmUserMgmt::FinishUnload() {
     if (formLoaded_)
         makeFrameVisible(10);
     UAPermissions.reset();
     dictLoadedSections.reset();
     formLoaded_ = false;
     hide();
-    return true;
 }
 
 void frmUserMgmt::OnExit() {
-    if (ConfirmSaveChanges() != 2)
-        hide();
+    ConfirmSaveChanges([this](int answer) {
+        if (answer != 2)
+            hide();
+    });
 }
 
 void frmUserMgmt::OnChangePassword() {
@@ -565,8 +635,10 @@ void frmUserMgmt::OnChangePassword() {
     // an id typed there and never looked up.
     if (!Trim(msUser).isEmpty())
         txtUser->setText(Trim(msUser));
-    if (IsAllowedTrader(session_, txtUser->text()))
-        ChangeTraderPasswordWindow().ShowModal(this);
+    work_->afterTraderList({txtPassword}, [this] {
+        if (IsAllowedTrader(session_, txtUser->text()))
+            ChangeTraderPasswordWindow().ShowModal(this);
+    });
 }
 
 // ---------------------------------------------------------------- the one editor

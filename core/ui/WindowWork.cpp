@@ -49,6 +49,18 @@ void WindowWork::afterTraderList(const QList<QWidget*>& controls, std::function<
                          });
 }
 
+std::shared_ptr<void> WindowWork::wait(const QList<QWidget*>& controls) {
+    const int ticket = begin(QString(), controls);
+    // Not null, so that a holder can tell a ticket still kept from a dropped one.
+    return std::shared_ptr<int>(new int(ticket), [work = QPointer<WindowWork>(this),
+                                                  awaiting = async::Awaiting()](int* kept) {
+        const int ticket = *kept;
+        delete kept;
+        if (work)
+            work->end(ticket, QString());
+    });
+}
+
 int WindowWork::begin(const QString& name, const QList<QWidget*>& controls) {
     const int ticket = ++nextTicket_;
     if (!name.isEmpty()) {

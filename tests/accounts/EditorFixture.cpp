@@ -4,6 +4,7 @@
 #include "qb/Forms.h"
 #include "qb/Marks.h"
 #include "qb/Windows.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QAbstractItemView>
@@ -18,8 +19,12 @@ using namespace qb;
 void EditorTest::SetUp() {
     CoreDbTest::SetUp();
     RegisterWindows(); // the editor, its sections and the windows it opens, as the program has them
-    qbtest::TestSession().sProductionDB = db().connectionString();
-    qbtest::TestSession().cnDBWeb = cn();
+    // The editor's operations open their own connections from these; the
+    // web database is the trading one unless a test says otherwise.
+    for (QString* connection :
+         {&qbtest::TestSession().sProductionDB, &qbtest::TestSession().sReplicationDB,
+          &qbtest::TestSession().sHistoricDB, &qbtest::TestSession().sWebDB})
+        *connection = db().connectionString();
     seedTwoAdministrators();
     db().exec(R"(
         insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance, Name) values
@@ -43,8 +48,12 @@ void EditorTest::SetUp() {
 void EditorTest::TearDown() {
     if (frmUserMgmt* window = forms::Find<frmUserMgmt>())
         delete window;
-    qbtest::TestSession().cnDBWeb = ado::Connection();
-    qbtest::TestSession().sProductionDB.clear();
+    // What the test left running ends before its database goes.
+    qbtest::WaitForOperations();
+    for (QString* connection :
+         {&qbtest::TestSession().sProductionDB, &qbtest::TestSession().sReplicationDB,
+          &qbtest::TestSession().sHistoricDB, &qbtest::TestSession().sWebDB})
+        connection->clear();
     CoreDbTest::TearDown();
 }
 
@@ -62,7 +71,13 @@ void EditorTest::grant(const QString& form, const QString& objectName) {
 }
 
 frmUserMgmt& EditorTest::editor() {
-    return UserMgmt();
+    const bool loading = !UserMgmtExists();
+    frmUserMgmt& window = UserMgmt();
+    // Its rights come off the GUI thread: the test starts once they are in.
+    if (loading) {
+        EXPECT_TRUE(qbtest::WaitForOperations());
+    }
+    return window;
 }
 
 void EditorTest::typeLookup(const QString& typed, int key) {
@@ -70,16 +85,23 @@ void EditorTest::typeLookup(const QString& typed, int key) {
     box->clear();
     QTest::keyClicks(box, typed);
     QTest::keyClick(box, static_cast<Qt::Key>(key));
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 void EditorTest::loadTrader(const QString& id) {
     editor().userToLoad = id;
     editor().UpdateUser();
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 void EditorTest::update() {
     dialogs.answer(vbYes);
-    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    click(editor().cmdUpdate);
+}
+
+void EditorTest::click(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 void EditorTest::clickNode(int frameId) {
@@ -94,6 +116,7 @@ void EditorTest::clickNode(int frameId) {
         editor().show();
     const QRect place = tree->visualItemRect(node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 void EditorTest::pick(QComboBox* combo, const QString& entry) {
@@ -103,6 +126,7 @@ void EditorTest::pick(QComboBox* combo, const QString& entry) {
     QAbstractItemView* view = combo->view();
     view->setCurrentIndex(view->model()->index(index, 0));
     QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(qbtest::WaitForOperations()); // a list the choice reads again
 }
 
 QWidget* EditorTest::widget(const QString& name) {

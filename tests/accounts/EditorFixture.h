@@ -22,7 +22,8 @@ protected:
     // Grants ADMIN a right on an object of another window.
     void grant(const QString& form, const QString& objectName);
 
-    // The editor of the run, loaded (hidden) at the first call.
+    // The editor of the run, loaded (hidden) at the first call. The helpers
+    // below wait for the operations their clicks and keys start.
     qb::frmUserMgmt& editor();
     // Types into the trader box and presses a key there (Enter by default).
     void typeLookup(const QString& typed, int key = 0x01000004 /* Qt::Key_Return */);
@@ -30,6 +31,8 @@ protected:
     void loadTrader(const QString& id);
     // Clicks Update and answers the save question with Yes.
     void update();
+    // Clicks a button and waits for what the click started.
+    void click(QWidget* button);
     // Clicks the tree node of a section (0: the root).
     void clickNode(int frameId);
     QWidget* widget(const QString& name);

@@ -4,7 +4,9 @@
 #include "qb/Forms.h"
 
 #include "qb/Marks.h"
+#include "qb/SharedLists.h"
 #include "qb/diaUsers.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -75,11 +77,18 @@ TEST_F(LookupTest, ALookupTypedWhileTheTraderListLoadsWaitsForTheList) {
     qbtest::TestSession().colTraders.reset();
     TraderListHold hold(db());
     StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
-    typeLookup("alice");
+    QTest::keyClicks(e.txtUser, "alice");
+    QTest::keyClick(e.txtUser, Qt::Key_Return);
+    // The window waits in its own busy state, the box held.
+    EXPECT_FALSE(e.txtUser->isEnabled());
+    EXPECT_EQ(e.msUser, "");
+    WaitForTraderList();
     EXPECT_TRUE(hold.releasedForAWait());
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(e.msUser, "ALICE");
     EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
     EXPECT_EQ(e.txtUser->text().trimmed(), "ALICE");
+    EXPECT_TRUE(e.txtUser->isEnabled());
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
@@ -120,6 +129,7 @@ TEST_F(LookupTest, ValueReachesTheProcedureAsTyped) {
     frmUserMgmt& e = editor();
     e.txtUser->setText(" ali ");
     QTest::keyClick(e.txtUser, Qt::Key_Return);
+    ASSERT_TRUE(qbtest::WaitForOperations());
     ado::Recordset calls = cn().execute("select v, t, a from lookup_calls");
     ASSERT_FALSE(calls.eof());
     EXPECT_EQ(calls["v"].text(), " ali ");
@@ -135,6 +145,7 @@ TEST_F(LookupTest, TheTraderBoxHoldsTheFifteenCharactersOfTheLookupValue) {
     EXPECT_EQ(e.txtUser->text(), "ABCDEFGHIJKLMNO");
     dialogs.expect("Unknown or unpermissioned user");
     QTest::keyClick(e.txtUser, Qt::Key_Return);
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(dialogs.boxes().size(), 1u); // and no box of the database
 
     e.txtUser->selectAll();
@@ -147,6 +158,7 @@ TEST_F(LookupTest, TheTraderBoxHoldsTheFifteenCharactersOfTheLookupValue) {
     QTest::keyClick(e.txtUser, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(e.txtUser->text(), "ALICE");
     QTest::keyClick(e.txtUser, Qt::Key_Return);
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(e.msUser, "ALICE");
 }
 
@@ -240,12 +252,12 @@ TEST_F(LookupTest, RefreshAsksFirstAndReloads) {
     e.MarkEdited(widget("cmbOffice"));
     db().exec("update tblBrokerageAccount set Closed = 'T' where TraderID = 'ALICE'");
     dialogs.expect("Save changes?", vbCancel);
-    QTest::mouseClick(e.cmdRefresh, Qt::LeftButton);
+    click(e.cmdRefresh);
     EXPECT_EQ(e.lblAccStatus->text(), "Active");
     EXPECT_EQ(tag("fraAccount"), "1");
 
     dialogs.expect("Save changes?", vbNo);
-    QTest::mouseClick(e.cmdRefresh, Qt::LeftButton);
+    click(e.cmdRefresh);
     EXPECT_EQ(e.lblAccStatus->text(), "Closed");
     EXPECT_EQ(tag("fraAccount"), "0");
 }

@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 
 #include "qb/Marks.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QComboBox>
@@ -24,16 +25,17 @@ protected:
     // refuse (and keep their marks), the others save and clear their marks.
     void installSavers(const QStringList& refuse = {}) {
         for (const QString& step : frmUserMgmt::SaveOrder())
-            editor().RegisterSaver(step, [this, step, refuse] {
+            editor().RegisterSaver(step, [this, step, refuse](const SaveStep& saved) {
                 ran << step;
+                // A refusal keeps the marks; the commission's ends the save.
                 if (refuse.contains(step))
-                    return false;
+                    return step == "fraCommission" ? saved.stop() : saved.goOn();
                 editor().ClearSavedMarks(editor().findChild<QObject*>(step));
-                return true;
+                saved.goOn();
             });
     }
     void mark(const QString& holder) { editor().MarkEdited(editor().findChild<QObject*>(holder)); }
-    void pressUpdate() { QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton); }
+    void pressUpdate() { click(editor().cmdUpdate); }
 
     QStringList ran;
 };
@@ -159,10 +161,10 @@ TEST_F(SaveTest, SaveChangesYesWithAFailedSaveKeepsTheEdits) {
 TEST_F(SaveTest, ASaverErrorEndsTheSaveWithTheErrorBox) {
     loadTrader("BOB");
     installSavers();
-    editor().RegisterSaver("fraConfiguration", [this]() -> bool {
+    editor().RegisterSaver("fraConfiguration", [this](const SaveStep& saved) {
         ran << "fraConfiguration";
         qbtest::TestSession().cnCurrent.execute("select no_such_column from tblUser");
-        return true;
+        saved.goOn();
     });
     mark("fraConfiguration");
     mark("fraRUXA");

@@ -13,6 +13,7 @@
 #include "qb/frmNewUser.h"
 #include "qb/frmPosition.h"
 #include "qb/frmWebPermissionManager.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -249,23 +250,32 @@ TEST_F(ShellTest, CtrlShiftWNeedsTheMainWindowsRight) {
     e.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(qbtest::WaitForOperations()); // the right is read first
     EXPECT_EQ(forms::Find<frmWebPermissionManager>(), nullptr);
 
     grant("frmMain", "cmdWebPermissionManager");
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier);
     QTest::keyClick(&e, Qt::Key_W, Qt::ShiftModifier);
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(forms::Find<frmWebPermissionManager>(), nullptr);
 
+    // The manager opens modal once the right is in: closed as it shows.
     bool shownModal = false;
-    QTimer::singleShot(0, [&] {
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* manager = forms::Find<frmWebPermissionManager>();
-        ASSERT_NE(manager, nullptr);
-        shownModal = manager->isVisible() && manager->isModal() && manager->parentWidget() == &e;
+        if (!manager || !manager->isVisible())
+            return;
+        shownModal = manager->isModal() && manager->parentWidget() == &e;
         manager->close();
     });
+    poll.start();
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(shownModal);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownModal; }));
+    poll.stop();
+    ASSERT_TRUE(qbtest::WaitForOperations());
     qbtest::TestSession().sWebDB.clear();
 }
 
@@ -479,6 +489,7 @@ TEST_F(ShellTest, ClosingThroughTheFrameLoadsTheOverviewAndKeepsTheTrader) {
 
     // Shown again: loaded anew, with the trader of before everywhere alike.
     e.show();
+    ASSERT_TRUE(qbtest::WaitForOperations()); // its rights
     EXPECT_TRUE(e.isFormLoaded());
     EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
     EXPECT_EQ(e.treeUserSettings->currentItem()->text(0), "Overview");
@@ -486,9 +497,9 @@ TEST_F(ShellTest, ClosingThroughTheFrameLoadsTheOverviewAndKeepsTheTrader) {
     EXPECT_EQ(e.txtUser->text(), "ALICE");
     EXPECT_EQ(e.msUser, "ALICE");
     dialogs.expect("Are you sure you want to log this trader off?\r\n\r\nTrader: ALICE", vbNo);
-    QTest::mouseClick(e.cmdLogoff, Qt::LeftButton);
+    click(e.cmdLogoff);
     dialogs.expect("Are you sure you want to disable ALICE?", vbNo);
-    QTest::mouseClick(e.cmdDisableID, Qt::LeftButton);
+    click(e.cmdDisableID);
     clickNode(1);
     EXPECT_TRUE(e.dictLoadedSections->Exists("LoadUserInfo"));
 }

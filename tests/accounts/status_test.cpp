@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 
 #include "qb/fraOverview.h"
+#include "qbtest/Operations.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,7 +27,19 @@ QStringList pairs(QTreeWidget* list) {
 
 } // namespace
 
-using StatusTest = EditorTest;
+class StatusTest : public EditorTest {
+protected:
+    void loadStatus(const QString& trader) {
+        editor().LoadUserStatus(trader);
+        ASSERT_TRUE(qbtest::WaitForOperations());
+    }
+    // Loads the Overview of a trader; true when it shows rows.
+    bool loadOverview(const QString& trader) {
+        editor().sectionOf<fraOverview>()->LoadUserOverview(trader);
+        EXPECT_TRUE(qbtest::WaitForOperations());
+        return editor().sectionOf<fraOverview>()->lvOverview->topLevelItemCount() > 0;
+    }
+};
 
 TEST_F(StatusTest, StatusByTheClosedColumn) {
     const QColor red(255, 0, 0), green(0, 128, 0), blue(0, 0, 255);
@@ -55,7 +68,7 @@ TEST_F(StatusTest, StatusByTheClosedColumn) {
         QPalette reset = e.lblAccStatus->palette();
         reset.setColor(QPalette::WindowText, green);
         e.lblAccStatus->setPalette(reset);
-        e.LoadUserStatus("CAROL");
+        loadStatus("CAROL");
         SCOPED_TRACE(c.closed ? c.closed : "(null)");
         EXPECT_EQ(e.lblAccStatus->text(), c.status);
         if (!QString(c.status).isEmpty()) {
@@ -76,7 +89,7 @@ TEST_F(StatusTest, FailedStatusReadIsUnavailableWithoutMessage) {
     db().exec("alter table tblBrokerageAccount alter column subacct drop not null");
     db().exec("update tblBrokerageAccount set subacct = null where TraderID = 'ALICE'");
     frmUserMgmt& e = editor();
-    e.LoadUserStatus("ALICE");
+    loadStatus("ALICE");
     EXPECT_EQ(e.lblAccStatus->text(), "Unavailable");
     EXPECT_EQ(e.msTraderAccount, "");
     EXPECT_TRUE(dialogs.boxes().empty());
@@ -93,7 +106,7 @@ TEST_F(StatusTest, OverviewRowsFrontEndsAndBalances) {
             ('BOB', 'W 2.1', 'web', 1, 1, '2026-03-02 10:00', 'qs2', 'ex2'))");
     frmUserMgmt& e = editor();
     auto* overview = e.sectionOf<fraOverview>();
-    ASSERT_TRUE(e.LoadUserOverview("BOB"));
+    ASSERT_TRUE(loadOverview("BOB"));
     EXPECT_EQ(pairs(overview->lvOverview),
               (QStringList{"Trader Name=Bob Smith", "Account #=", "SubAccount?=", "Old Branch=",
                            "Old Rep=", "Primary Email=bob@x.example",
@@ -109,7 +122,7 @@ TEST_F(StatusTest, OverviewRowsFrontEndsAndBalances) {
     EXPECT_EQ(login->text(3), "qs1"); // the servers of the overview row
     EXPECT_EQ(login->text(4), "ex1");
 
-    EXPECT_FALSE(e.LoadUserOverview("NOBODY"));
+    EXPECT_FALSE(loadOverview("NOBODY"));
     EXPECT_EQ(overview->lvOverview->topLevelItemCount(), 0);
 }
 
@@ -118,7 +131,7 @@ TEST_F(StatusTest, OverviewFollowsTheRights) {
     revoke("lvLogIns");
     revoke("txtTraderBP");
     frmUserMgmt& e = editor();
-    ASSERT_TRUE(e.LoadUserOverview("ALICE"));
+    ASSERT_TRUE(loadOverview("ALICE"));
     QStringList keys;
     for (const QString& pair : pairs(e.sectionOf<fraOverview>()->lvOverview))
         keys << pair.section('=', 0, 0);
@@ -132,14 +145,14 @@ TEST_F(StatusTest, NoFrontEndLoggedIn) {
     db().exec("insert into tblFrontEndSessions (TraderID, TovrentaVersion, LoggedIn, LoggedOut) "
               "values ('ALICE', 'QB', 1, 1)");
     frmUserMgmt& e = editor();
-    ASSERT_TRUE(e.LoadUserOverview("ALICE"));
+    ASSERT_TRUE(loadOverview("ALICE"));
     EXPECT_TRUE(pairs(e.sectionOf<fraOverview>()->lvOverview).contains("Logged In?=No"));
     EXPECT_EQ(e.sectionOf<fraOverview>()->lvLogIns->topLevelItemCount(), 0);
 }
 
 TEST_F(StatusTest, CtrlCCopiesTheValueOfTheSelectedRow) {
     frmUserMgmt& e = editor();
-    ASSERT_TRUE(e.LoadUserOverview("ALICE"));
+    ASSERT_TRUE(loadOverview("ALICE"));
     QTreeWidget* list = e.sectionOf<fraOverview>()->lvOverview;
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->setText("before");

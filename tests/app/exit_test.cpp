@@ -34,6 +34,7 @@ TEST(ConsoleExit, ExitUnloadsEveryWindowLeftOpenOrClosed) {
         *console.mainWindow(),
         [&seen](const WalkedWindow& shown) { seen.append(shown.path.join('>')); }, options);
     EXPECT_TRUE(walked.unreached.isEmpty()) << walked.unreached.join(", ").toStdString();
+    EXPECT_TRUE(walked.unsettled.isEmpty()) << walked.unsettled.join("\n").toStdString();
     EXPECT_TRUE(seen.contains("frmMain>cmdUser>frmUserMgmt>txtPassword>frmChangeTraderPassword"))
         << seen.join("\n").toStdString();
     EXPECT_TRUE(console.ends().empty());

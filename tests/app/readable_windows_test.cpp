@@ -108,6 +108,7 @@ TEST(ReadableWindows, EveryWindowReadsWholeAtItsDefaultSizeOnTheConsolesScreen) 
     for (const char* name :
          {"frmTrade", "frmTradeList", "frmUserMgmt", "frmCommonData", "frmPosition"})
         EXPECT_TRUE(walked.visited.contains(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(walked.unsettled.isEmpty()) << walked.unsettled.join('\n').toStdString();
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
                                     << problems.join(QLatin1Char('\n')).toStdString();
 

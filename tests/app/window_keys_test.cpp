@@ -1,5 +1,6 @@
 // Enter over the demo console: it presses a dialog's main button.
 #include "qbtest/DemoConsole.h"
+#include "qbtest/Operations.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,6 +18,7 @@ TEST(ConsoleKeys, EnterKeepsTheDemoExecutorAddressInServerAddressChange) {
     DemoConsole console;
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     QTest::mouseClick(console.mainWindow()->findChild<QPushButton*>("cmdUser"), Qt::LeftButton);
+    ASSERT_TRUE(WaitForOperations());
     QWidget* editor = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == "frmUserMgmt" && window->isVisible())
@@ -30,6 +32,7 @@ TEST(ConsoleKeys, EnterKeepsTheDemoExecutorAddressInServerAddressChange) {
             servers = tree->topLevelItem(0)->child(i);
     ASSERT_NE(servers, nullptr);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(servers).center());
+    ASSERT_TRUE(WaitForOperations());
 
     auto* list = editor->findChild<QTreeWidget*>("lvServerSettings");
     QTreeWidgetItem* executor = nullptr;

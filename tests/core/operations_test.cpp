@@ -186,4 +186,21 @@ TEST(OperationsTest, ANamedOperationReplacesTheOneStillRunning) {
     EXPECT_EQ(shown, QStringList{"BOB"});
 }
 
+// A wait of the window's own holds its controls while its ticket is kept; a
+// holder tells a kept ticket from a dropped one by testing it.
+TEST(OperationsTest, AKeptWaitTicketHoldsUntilItIsDropped) {
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    WindowWork work(&window);
+    std::shared_ptr<void> ticket = work.wait({box});
+    EXPECT_TRUE(ticket);
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_TRUE(work.busy());
+    EXPECT_FALSE(async::Idle());
+    ticket.reset();
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_FALSE(work.busy());
+    EXPECT_TRUE(qbtest::WaitForOperations());
+}
+
 } // namespace

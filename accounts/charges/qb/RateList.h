@@ -2,11 +2,14 @@
 // One list of the Rates section (the charges or the rebates) with its filter
 // combos, reset button, header sort, edits, saver and copy button. The two
 // lists differ only in what RateListKind says.
-#include "qb/ChargeCalls.h"
+#include "qb/ChargeOperations.h"
+#include "qb/SaveStep.h"
 
 #include <QList>
 #include <QObject>
 #include <QStringList>
+
+#include <optional>
 
 class QBoxLayout;
 class QComboBox;
@@ -73,23 +76,24 @@ public:
     QList<int> filterSelection;
     int lastSortColumn = 0;
 
-    // Fills the list for the loaded trader: keepFilters false rebuilds the
-    // combos from the rows read and shows every row; true shows the rows that
-    // match the combos' current entries.
+    // Empties the list (keepFilters false: and the combos) before a load.
+    void Clear(bool keepFilters);
+    // Reads the list for the loaded trader and shows it (Show).
     void Load(bool keepFilters);
+    // The rows read: keepFilters false rebuilds the combos from them and
+    // shows every row; true shows the rows that match the combos' entries.
+    void Show(const Outcome<QList<QStringList>>& rows, bool keepFilters);
     void FilterClick(int filter);
     void ResetFilters();
     void ColumnClick(int column);
     // The double-click edit of the current row's rate.
     void Edit();
     // Sends every marked row to the update procedure with one audit record;
-    // the list's marks are cleared once it saved.
-    void Save();
-    // The copy button: pick list, confirmation, one copy per selected row.
+    // the list's marks are cleared once it saved; then the step goes on.
+    void Save(const SaveStep& step);
+    // The copy button: pick list, confirmation, one copy per selected row
+    // (market, liquidity code, listing, ETF letter, rate and the further columns).
     void Replicate();
-    // Copies one row (market, liquidity code, listing, ETF letter, rate and
-    // the further columns) to the targets. False when it was not copied.
-    bool CopyRow(const QString& targets, const QStringList& values);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -103,6 +107,8 @@ private:
     void FitColumnsAndFilters();
     void ApplySort();
     QStringList CopyValues(const QTreeWidgetItem* row) const;
+    void CopyRows(const QString& targets, const QList<charges::RateCopy>& copies,
+                  const std::optional<DbFailure>& unsendable);
 
     frmUserMgmt& editor_;
     const RateListKind& kind_;

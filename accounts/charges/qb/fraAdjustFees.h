@@ -1,4 +1,5 @@
 #pragma once
+#include "qb/ChargeOperations.h"
 #include "qb/EditorSection.h"
 
 class QComboBox;
@@ -51,6 +52,7 @@ protected:
 
 private:
     void BuildLayout();
+    void ShowAdjustFees(const charges::AdjustFeesRead& read);
     void AdjReasonChange();
     void ClearAdjustment();
     void AdjInsertClick();

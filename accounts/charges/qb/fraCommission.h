@@ -1,4 +1,5 @@
 #pragma once
+#include "qb/ChargeOperations.h"
 #include "qb/EditorSection.h"
 
 class QComboBox;
@@ -34,14 +35,11 @@ public:
 
     // The commission types into cmbCommType; run once by the editor's load.
     void LoadCommTypes();
-    // The section's loader: true when a commission record was found and shown.
-    bool LoadCommissions(const QString& traderId);
-    // The section's saver: false stops the ordered save.
-    bool SaveCommissions();
-    // Schedule, type and flat commission to every target (ids joined by ",")
-    // in one call; true when the procedure answered 0.
-    bool CopyCommisionSettingsToUsers(const QString& targets, const QString& schedule,
-                                      const QString& type, const QString& flat);
+    // The section's loader; Copy To is enabled when a commission record was
+    // found and shown.
+    void LoadCommissions(const QString& traderId);
+    // The section's saver: a refused field or write stops the ordered save.
+    void SaveCommissions(const SaveStep& step);
 
     void RunLoaders() override;
     void OnFormLoad() override { LoadCommTypes(); }
@@ -51,6 +49,9 @@ protected:
 
 private:
     void BuildLayout();
+    bool ShowCommissions(const charges::CommissionRow& row);
+    // What the save's writes did: false when it stops the ordered save.
+    bool TakeCommissionSave(const charges::CommissionSaveRun& run, const QString& user);
     void CopyTo();
     bool KeyPress(QLineEdit* box, QChar typed);
 };

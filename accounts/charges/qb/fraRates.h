@@ -29,21 +29,6 @@ public:
     QLabel* UpdateCommRates;    // hidden; names the right of charge edits and copies
     QLabel* UpdateAdminRebates; // hidden; the same for rebates
 
-    // The charge list of msUser; keepFilters false rebuilds the charge
-    // filters, true shows only the rows that match them.
-    void LoadCommRates(bool keepFilters);
-    // The same for the rebate list.
-    void LoadAdminRebates(bool keepFilters);
-    void SaveCommRates();
-    void SaveAdminRebates();
-    // One row copied to the targets (ids joined by ","); false when not copied.
-    bool CopyCommRatesToUser(const QString& targets, const QString& market,
-                             const QString& liquidity, const QString& listing, const QString& etf,
-                             const QString& charge, const QString& type, const QString& sliding);
-    bool CopyAdminRebatesToUser(const QString& targets, const QString& market,
-                                const QString& liquidity, const QString& listing,
-                                const QString& etf, const QString& rebate, const QString& schedule);
-
     // The last index chosen in each filter combo, in the combos' order.
     const QList<int>& chargeFilterSelection() const;
     const QList<int>& rebateFilterSelection() const;

@@ -2,6 +2,7 @@
 // The RUXA order-entry settings of one broker id (a trader id), shared by the
 // editor's RUXA section and the dialog frmCreateRUXAUser.
 #include "qb/ConnectivityCalls.h"
+#include "qb/Outcome.h"
 
 #include <QList>
 #include <QString>
@@ -29,6 +30,6 @@ void SetRUXABoxRules(const QList<QLineEdit*>& boxes);
 bool ValidateRUXABoxes(const QList<QLineEdit*>& boxes);
 
 // The failure box of a save.
-void ShowRUXASaveError(const std::exception& error);
+void ShowRUXASaveError(const DbFailure& failure);
 
 } // namespace qb

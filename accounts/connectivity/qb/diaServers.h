@@ -14,6 +14,7 @@ class QPushButton;
 namespace qb {
 
 class Session;
+class WindowWork;
 
 // One server row as the Servers section lists it.
 struct ServerRow {
@@ -61,10 +62,12 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void ServerNameClick(int index);
     void OKClick();
-    // The firm-wide address of a server type; empty when there is none.
-    QString GetCommonServerAddress(const QString& key);
+    // Reads the firm-wide address of a server type into the address box
+    // (empty when there is none).
+    void GetCommonServerAddress(const QString& key);
 
     QHash<QString, QString> dictDefaultPorts;
     QHash<QString, QString> dictDefaultSSL;

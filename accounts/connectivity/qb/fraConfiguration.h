@@ -1,4 +1,5 @@
 #pragma once
+#include "qb/ConnectivityOperations.h"
 #include "qb/EditorSection.h"
 
 class QGroupBox;
@@ -25,14 +26,11 @@ public:
     QTreeWidget* lstMiscKeys;
     QTreeWidget* lstOtherKeys;
 
-    // The section's loader; always true. Each step reports its own failure.
-    bool LoadConfigurations(const QString& traderId);
-    void LoadConfigKeyList();
-    void LoadTraderConfigKeys(const QString& traderId);
-    void LoadCustomKeys();
-    void SaveConfigurations();
-    // True when everything marked was written.
-    bool SaveConfigKeys(const QString& traderId);
+    // The section's loader: the key catalogue, the trader's keys and his
+    // misc and other keys, each reporting its own failure.
+    void LoadConfigurations(const QString& traderId);
+    // The saver: the marked keys, then the step goes on whatever happened.
+    void SaveConfigurations(const SaveStep& step);
 
     // A key's row checked or unchecked from the Markets section: the row and
     // the section are marked. Loads the section for the trader first when it
@@ -52,6 +50,10 @@ private:
     void DeleteKey();
     void SetCheck(QTreeWidgetItem* row, bool checked);
     QTreeWidgetItem* AddKeyRow(const QString& key, bool checked, int mark);
+    void ShowConfiguration(const connectivity::ConfigurationRead& read, bool misc);
+    void ShowTraderConfigKeys(const connectivity::TraderKeys& keys);
+    void FillCustomKeys(QTreeWidget* list, const QList<connectivity::ConfigValue>& keys,
+                        bool withMarks);
 
     bool settingChecks_ = false; // a check changed by the program runs no handler
 };

@@ -2,6 +2,8 @@
 #include "qb/DoneTradeRecord.h"
 #include "qb/EditorSection.h"
 
+#include <functional>
+
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,9 +28,10 @@ public:
     // The section's button rights, on every visit.
     void ApplyDoneTradePermissions();
     void LoadDoneTradeRecord(const QString& traderId);
-    // Runs the maintenance procedure with "A", "U" or "D"; false after the
-    // error box.
-    bool MaintainDoneTradeRecord(const DoneTradeRecord& record, const QString& action);
+    // Runs the maintenance procedure with "A", "U" or "D"; `written` runs
+    // once it went through (a failure shows the error box).
+    void MaintainDoneTradeRecord(const DoneTradeRecord& record, const QString& action,
+                                 std::function<void()> written);
     // Records are written at once by the section's buttons: nothing to save.
     void SaveDoneTrades();
     // The record a row of the list holds.

@@ -1,4 +1,5 @@
 #pragma once
+#include "qb/ConnectivityOperations.h"
 #include "qb/EditorSection.h"
 
 class QTreeWidget;
@@ -18,11 +19,12 @@ public:
     // The trader's MarketPerm as loaded; the old value of the save's audit.
     QString msMarketsBefore;
 
+    // The markets, the trader's permissions and his classification, read
+    // together and shown in that order.
     void LoadMarkets(const QString& traderId);
-    void LoadTraderClassification();
-    // True when written.
-    bool SaveMarkets();
-    bool SaveTraderClassification();
+    // The savers: their marks go once written; the step goes on either way.
+    void SaveMarkets(const SaveStep& step);
+    void SaveTraderClassification(const SaveStep& step);
 
     // The market whose code this is gets the check and the list its mark
     // (loading the section for the trader first when it is not).
@@ -39,6 +41,8 @@ private:
     void OnClassChanged(QTreeWidgetItem* row, int column);
     void SetCheck(QTreeWidgetItem* row, bool checked);
     QTreeWidgetItem* AddRow(QTreeWidget* list, const QString& text, const QString& code);
+    void ShowMarkets(const connectivity::MarketsRead& read);
+    void ShowTraderClassification(const Outcome<std::optional<QString>>& stored);
 
     bool settingChecks_ = false; // a check changed by the program runs no handler
 };

@@ -27,8 +27,9 @@ public:
     void LoadRUXAConfigurations(const QString& traderId);
     void LoadRUXAUserConfig();
     bool ValidateRUXAFields();
-    bool SaveRUXAUserConfig();
-    void SaveRUXAConfigurations();
+    // The saver: checks the boxes, writes the settings; the step goes on
+    // whatever happened.
+    void SaveRUXAConfigurations(const SaveStep& step);
 
     void RunLoaders() override;
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "qb/Collections.h"
+#include "qb/ConnectivityOperations.h"
 #include "qb/EditorSection.h"
 
 #include <QStringList>
@@ -40,10 +41,13 @@ public:
     QTreeWidgetItem* selectedServerItem = nullptr;
 
     void LoadQuellborneConfig();
-    void SaveQuellborneConfigurations();
-    // Fills one of the two lists with a trader's servers; raises on a failure.
-    void LoadServerSettings(const QString& traderId, QTreeWidget* list,
-                            Dictionary<QTreeWidgetItem*>& index);
+    // The saver: the marked rows, each with its record; the step goes on
+    // whatever happened.
+    void SaveQuellborneConfigurations(const SaveStep& step);
+    // Fills one of the two lists with a trader's servers as read; raises on
+    // a key it cannot take (the rows before it stay).
+    void ShowServerSettings(const QList<connectivity::ServerConfigValue>& settings,
+                            QTreeWidget* list, Dictionary<QTreeWidgetItem*>& index);
     // "SSL" for a key of the form prefix, "SSL", "IP", server key (letter case
     // ignored), else empty.
     static QString GetSslKeyPart(const QStringList& parts);
@@ -70,8 +74,6 @@ private:
     static void SetRowValues(QTreeWidgetItem* row, const ServerRow& values);
     // The row marked changed, the section marked and the hint shown.
     void MarkServerRow(QTreeWidgetItem* row);
-    // Writes one row's three keys and its audit record together.
-    void SaveServerRow(const QTreeWidgetItem* row);
 };
 
 } // namespace qb

@@ -10,6 +10,7 @@ class QPushButton;
 namespace qb {
 
 class Session;
+class WindowWork;
 
 // One trader's RUXA settings in a dialog of their own, opened from the
 // editor's "RUXA Configurations". The Broker ID box shows sUser and is not
@@ -43,6 +44,7 @@ protected:
 
 private:
     Session& session_;
+    WindowWork* work_;
     void Form_Load();
     void Save_Click();
     QList<QLineEdit*> boxes() const;

@@ -9,11 +9,20 @@
 // call editor().RegisterSaver("<mark holder>", ...) in the constructor, and
 // register the class (RegisterSection<T>() in RegisterAccountsWindows). The
 // editor creates every registered section once, in the order of the frame ids.
+//
+// A section never waits for the database: RunLoaders starts one operation
+// with startLoad, its buttons start theirs with start, and a saver answers
+// its SaveStep once its operations have ended.
+#include "qb/Access.h"
+#include "qb/SaveStep.h"
+#include "qb/WindowWork.h"
+
 #include <QGroupBox>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace qb {
 
@@ -47,20 +56,43 @@ public:
     int frameId() const { return info_.frameId; }
     QString sectionKey() const { return QString::fromLatin1(info_.sectionKey); }
 
-    // The section's loaders for editor().msUser, in their fixed order. The
-    // editor has reset the frame's marks and shows the hourglass; the section
-    // key is recorded afterwards whatever the loaders did. Loaders report
-    // their own failures; an exception that leaves here goes to the error box.
+    // Starts the section's loaders for editor().msUser as one operation
+    // (startLoad), whose outcome shows what they read in their fixed order.
+    // The editor has reset the frame's marks and recorded the section key.
+    // Loaders report their own failures; an exception that leaves here goes
+    // to the error box.
     virtual void RunLoaders() {}
     // Every time a tree click shows the section, before the loaded check.
     virtual void OnVisit() {}
-    // After the loaders of a first load started by a tree click.
-    virtual void AfterFirstLoad() {}
     // Once in each load of the window, before its rights are applied (the
     // editor is loading meanwhile).
     virtual void OnFormLoad() {}
 
+    // The editor's operations.
+    WindowWork& work() const;
+    // How the section's operations reach the databases, as the session says now.
+    Access access() const;
+
 protected:
+    // Starts the section's load: the frame is held while it runs, a newer
+    // load of the section replaces it, and `ready` runs only while the
+    // trader it was read for is still the one loaded.
+    template <class Work, class Ready> void startLoad(Work work, Ready ready) {
+        const int generation = traderGeneration();
+        this->work().startNamed(QStringLiteral("load ") + sectionKey(), {this}, std::move(work),
+                                [this, generation, ready = std::move(ready)](auto outcome) mutable {
+                                    if (generation != traderGeneration())
+                                        return loadDropped();
+                                    ready(std::move(outcome));
+                                    loadEnded();
+                                });
+    }
+    // An operation of the section (a button's action, a saver's writes):
+    // `hold` is held while it runs.
+    template <class Work, class Ready>
+    void start(const QList<QWidget*>& hold, Work work, Ready ready) {
+        this->work().start(hold, std::move(work), std::move(ready));
+    }
     // A new control of the section (or of a frame inside it) with its name.
     template <typename T> T* named(const char* name, QWidget* parent = nullptr) {
         auto* control = new T(parent ? parent : this);
@@ -73,6 +105,10 @@ protected:
     void markEdited(QObject* control) const;
 
 private:
+    int traderGeneration() const;
+    void loadEnded();
+    void loadDropped();
+
     frmUserMgmt& editor_;
     SectionInfo info_;
 };

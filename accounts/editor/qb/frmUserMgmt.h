@@ -2,17 +2,20 @@
 // The trader account editor "User Management": one trader at a time, its
 // sections in a tree, each loaded once per trader, edits kept on screen with
 // dirty marks until the ordered save. One instance for the run (UserMgmt()).
-#include "ado/Ado.h"
 #include "qb/BackgroundQuery.h"
 #include "qb/Collections.h"
+#include "qb/SaveStep.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -24,8 +27,12 @@ class QShortcut;
 namespace qb {
 
 class EditorSection;
+class RowsModel;
+struct AccountStatusRow;
 class Session;
 class UAPerms;
+class WindowWork;
+struct EditorLoad;
 
 // The root of the settings tree while no trader is loaded.
 inline const QString kNoOne = QStringLiteral("(no one)");
@@ -41,6 +48,10 @@ public:
 
     // The session the editor and its sections work for.
     Session& session() const { return session_; }
+    // The operations of the editor and its sections.
+    WindowWork& work() const { return *work_; }
+    // Counts the traders loaded: an outcome read for an earlier one is dropped.
+    int traderGeneration() const { return traderGeneration_; }
 
     // ------------------------------------------------------------ state
     // The administrator's rights on this window; null while unloaded.
@@ -103,11 +114,16 @@ public:
     void makeFrameVisible(int& iFrameID);
     void makeFrameVisible(int&& iFrameID) { makeFrameVisible(iFrameID); }
     // Loads a section for msUser (without showing it) unless it is loaded
-    // already: a section that writes into another one's lists first makes
-    // them the current trader's.
-    void EnsureSectionLoaded(int frameId);
-    // Opens a connection on the web permissions database (setting WebDB).
-    void OpenConnection(ado::Connection& cn);
+    // already, then runs `then`: a section that writes into another one's
+    // lists first makes them the current trader's.
+    void EnsureSectionLoaded(int frameId, std::function<void()> then);
+    // A section's load has shown its outcome.
+    void SectionLoadEnded(EditorSection* frame);
+    // A section's load read for a trader no longer loaded: nothing of it shows.
+    void SectionLoadDropped(EditorSection* frame);
+    // The web permissions database answered when the window loaded; the
+    // account save writes the e-mail there.
+    bool webDatabaseReached() const { return webReached_; }
     // Clears the marks of one frame and of its direct controls.
     void ResetFrameTags(QWidget* frame);
 
@@ -127,35 +143,51 @@ public:
     // After a successful save: the holder (frame or list) and everything in
     // it carry no mark.
     void ClearSavedMarks(QObject* holder);
+    // A box a saver refused: it has the focus, and keeps it once the save
+    // gives back what it held.
+    void FocusRefused(QWidget* box);
 
     // ------------------------------------------------------------ save
     // The mark holders the ordered save tests, in its order.
     static const QStringList& SaveOrder();
     // The saver run when the named mark holder is marked. A saver clears its
-    // own marks once its save went through. Its result matters only for
-    // "fraCommission": false stops the save there.
-    void RegisterSaver(const QString& markHolder, std::function<bool()> saver);
-    void SaveAll();
+    // own marks once its save went through, and answers its step when its
+    // work has ended; stopping matters for "fraCommission" and for errors.
+    void RegisterSaver(const QString& markHolder, Saver saver);
+    // Runs the savers of the marked sections one after another; `finished`
+    // runs at the end (also after a refusal or an answer No), not when the
+    // save was never started.
+    void SaveAll(std::function<void()> finished = {});
+    // The ordered save is running.
+    bool saving() const { return saving_; }
 
     // ------------------------------------------------------------ lookup and loading
-    // 1 go on, 2 the caller stops (Cancel, or a save that did not go through),
-    // 3 the edits were saved.
-    int ConfirmSaveChanges();
-    QString LookupTrader();
+    // `then` gets 1 go on, 2 the caller stops (Cancel, or a save that did not
+    // go through), 3 the edits were saved.
+    void ConfirmSaveChanges(std::function<void(int)> then);
+    // The look-up of `typed`: `then` gets userToLoad, or empty after a failure
+    // or a cancelled picker.
+    void LookupTrader(const QString& typed, std::function<void(const QString&)> then);
     void UpdateUser();
     void LoadUser(const QString& sUser);
     void Refresh();
 
-    // ------------------------------------------------------------ status and overview
-    void LoadUserStatus(const QString& sUser);
-    bool LoadUserOverview(const QString& sUser);
+    // ------------------------------------------------------------ status
+    // Reads the account status, `hold` held meanwhile; `then` runs once it is shown.
+    void LoadUserStatus(const QString& sUser, std::function<void()> then = {},
+                        const QList<QWidget*>& hold = {});
+    // The status read (known false: the read failed); `source` is the
+    // settings copy's label of the source trader, when loaded.
+    void ShowUserStatus(const std::optional<AccountStatusRow>& status, bool known,
+                        const QString& sUser, QLabel* source);
 
     // ------------------------------------------------------------ life
     // The window's load: lists, rights, tree. Runs at construction and again
     // when the window is shown after an unload.
     void Form_Load();
-    // Closing through the frame (or at exit): false when the administrator
-    // cancelled. Hides the window and releases the rights and the loaded set.
+    // Closing through the frame (or at exit): false when the window stays
+    // (Cancel, or a save that runs first and unloads the window at its end).
+    // Hides the window and releases the rights and the loaded set.
     bool Unload();
     bool isFormLoaded() const { return formLoaded_; }
 
@@ -179,18 +211,34 @@ protected:
 
 private:
     Session& session_;
-    bool lookingUp_ = false; // a lookup runs (its rows arrive while events run)
+    WindowWork* work_;
     // The lookups' query, whose connection stays open from one to the next.
     std::unique_ptr<BackgroundQuery> lookup_;
+    int lookupRun_ = 0; // the look-up whose rows count
     void BuildLayout();
     void CreateSections();
     void SectionsFormLoad(); // each section's part of the load (Commission: LoadCommTypes)
+    void TakeEditorLoad(const EditorLoad& load);
     void BuildSettingsTree();
     void ApplyControlPermissions();
     // The loaded trader (msUser) shown alike everywhere, and the buttons
     // that act on a trader enabled only while one is loaded.
     void ShowLoadedTrader();
-    void RunSectionLoaders(EditorSection* frame);
+    // The controls of the window that its rights govern, held while they are read.
+    QList<QWidget*> RightsControls() const;
+    // Starts the section's loaders; `afterwards` runs once they have shown
+    // their outcome.
+    void RunSectionLoaders(EditorSection* frame, std::function<void()> afterwards = {});
+    void EnableRatesFilters();
+    void LookUp(const QString& typed);
+    // The picker for several matches; `then` gets userToLoad when it closes.
+    void PickTrader(const std::shared_ptr<RowsModel>& traders,
+                    std::function<void(const QString&)> then);
+    // The ordered save from the step at `step` on.
+    void RunSaveStep(int step, std::function<void()> finished);
+    void EndSave(bool completed, std::function<void()> finished);
+    // The unload's steps after the "Save changes?" prompt.
+    void FinishUnload();
     // The section's list columns as wide as their captions and texts.
     static void FitListColumns(EditorSection* frame);
     void OnNodeClicked(QTreeWidgetItem* node);
@@ -211,11 +259,18 @@ private:
     QTreeWidgetItem* rootNode() const;
 
     QList<EditorSection*> sections_;
-    QList<QPair<QString, std::function<bool()>>> savers_;
+    QList<QPair<QString, Saver>> savers_;
+    // What waits for the load of a section that is running.
+    QHash<EditorSection*, QList<std::function<void()>>> afterLoad_;
     QWidget* sectionArea_ = nullptr;
     QShortcut* webShortcut_ = nullptr;
     int requestedFrame_ = 0; // the section clicked before any trader was loaded
     bool formLoaded_ = false;
+    bool webReached_ = false;
+    bool saving_ = false;
+    std::shared_ptr<void> saveHold_; // the controls a running save holds
+    QPointer<QWidget> refusedBox_;   // focused when the save ends
+    int traderGeneration_ = 0;
     bool traderShown_ = false; // ShowLoadedTrader found a trader loaded
     bool selectingNode_ = false;
     bool treeMouseDown_ = false;

@@ -16,6 +16,13 @@ bool StreamTraderLookup(ado::Connection& cn, const QString& typed, const QString
     return command.stream(onBatch);
 }
 
+StreamJob TraderLookupJob(const QString& typed, const QString& admin) {
+    return
+        [typed, admin](ado::Connection& cn, const std::function<bool(const ado::Rows&)>& onBatch) {
+            return StreamTraderLookup(cn, typed, admin, onBatch);
+        };
+}
+
 std::optional<AccountStatusRow> LoadAccountStatus(ado::Connection& cn, const QString& trader) {
     ado::Recordset rs = cn.call(QStringLiteral("UAD_LoadAccountStatus"), {trader});
     if (rs.eof())

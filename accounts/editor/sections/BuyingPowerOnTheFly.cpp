@@ -1,20 +1,22 @@
 #include "qb/BuyingPowerOnTheFly.h"
 
-#include "qb/AccountCalls.h"
 #include "qb/AccountRules.h"
-#include "qb/Audit.h"
+#include "qb/AuditCode.h"
 #include "qb/BuyingPowerTexts.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/FuturesCalls.h"
-#include "qb/FuturesRules.h"
+#include "qb/FuturesOperations.h"
+#include "qb/SectionReads.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/frmPrompt.h"
 #include "qb/frmUserMgmt.h"
+
+#include <QPushButton>
 
 #include <memory>
 
@@ -22,75 +24,10 @@ namespace qb {
 
 namespace {
 const QString kTradingTitle = QStringLiteral("Quellborne Trading");
-} // namespace
 
-ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message) {
-    const ConfigDelivery delivery = Messaging().TellServers(message.updateText, message.adminText);
-    DoEvents();
-    return delivery;
-}
-
-void ModifyFuturesBuyingPowerOnTheFly(Session& session, const QString& trader,
-                                      const QString& amount) {
-    const account::FuturesBuyingPowerMessage message =
-        account::MakeFuturesBuyingPowerMessage(trader, amount);
-    const ConfigDelivery delivery = Messaging().SendToConfig(message.configText);
-    DoEvents();
-    WriteAudit(session, AuditTraderChange,
-               delivery.delivered()
-                   ? message.auditDetails
-                   : account::FuturesNotSentAuditDetails(trader, amount, delivery.failed));
-    MsgBox(message.confirmation, vbOKOnly, kTradingTitle);
-}
-
-futures::FuturesWrite WriteFuturesBuyingPower(Session& session, const QString& trader,
-                                              Currency amount,
-                                              const std::optional<QVariant>& loaded) {
-    Transaction transaction(session.cnCurrent);
-    const futures::FuturesWrite written =
-        futures::SetFuturesBuyingPower(session.cnCurrent, trader, amount, loaded);
-    if (written != futures::FuturesWrite::Written) {
-        transaction.rollback();
-        if (written == futures::FuturesWrite::NotPermissioned)
-            MsgBox(QStringLiteral("Trader '") + trader +
-                   QStringLiteral("' has not been permissioned for Futures trading"));
-        return written;
-    }
-    InsertAudit(session, AuditTraderChange,
-                trader + QStringLiteral(", New Futures Buying Power = ") + amount.toShortText());
-    transaction.commit();
-    return written;
-}
-
-Currency GetBeginningBalance(ado::Connection& cn, const QString& trader) {
-    try {
-        return account::BeginningBalance(cn, Trim(trader));
-    } catch (const std::exception& error) {
-        ShowDBError(error, cn);
-        return Currency();
-    }
-}
-
-Currency GetFuturesBuyingPower(ado::Connection& cn, const QString& trader) {
-    try {
-        return futures::FuturesBuyingPower(cn, Trim(trader));
-    } catch (const std::exception& error) {
-        ShowDBError(error, cn);
-        return Currency();
-    }
-}
-
-void cmdFBPOnFly_Click(frmUserMgmt& editor) {
-    Session& session = editor.session();
-    QString trader;
-    if (!PromptForValue(QStringLiteral("Enter trader id:"), QStringLiteral("Futures Buying Power"),
-                        trader))
-        return;
-    if (!IsAllowedTrader(session, trader)) {
-        MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, kTradingTitle);
-        return;
-    }
-    const Currency current = GetFuturesBuyingPower(session.cnCurrent, trader);
+// The amount asked for once the trader's futures buying power is known (0
+// when it could not be read: the failure has been shown).
+void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency current) {
     QString amount;
     if (!PromptForValue(QStringLiteral("Enter new buying power:"), QStringLiteral("Buying Power"),
                         amount))
@@ -106,12 +43,76 @@ void cmdFBPOnFly_Click(frmUserMgmt& editor) {
     }
     // The servers hear the amount once the database holds it: told a value
     // it never stored, they would lose it at their next load.
-    try {
-        if (WriteFuturesBuyingPower(session, trader, *value) == futures::FuturesWrite::Written)
-            ModifyFuturesBuyingPowerOnTheFly(session, trader, amount);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session.cnCurrent);
-    }
+    const Access access = Access::Of(editor.session());
+    WindowWork& work = editor.work();
+    work.start(
+        {},
+        [access, trader, value] {
+            return futures::WriteFuturesBuyingPower(access, trader, *value);
+        },
+        [&work, access, trader, amount](const Outcome<futures::FuturesWrite>& written) {
+            if (written.isFailed())
+                return ShowDBError(written.failure());
+            if (written.value() == futures::FuturesWrite::NotPermissioned) {
+                MsgBox(QStringLiteral("Trader '") + trader +
+                       QStringLiteral("' has not been permissioned for Futures trading"));
+                return;
+            }
+            if (written.value() == futures::FuturesWrite::Written)
+                ModifyFuturesBuyingPowerOnTheFly(work, access, trader, amount);
+        });
+}
+} // namespace
+
+ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message) {
+    const ConfigDelivery delivery = Messaging().TellServers(message.updateText, message.adminText);
+    DoEvents();
+    return delivery;
+}
+
+void ModifyFuturesBuyingPowerOnTheFly(WindowWork& work, const Access& access, const QString& trader,
+                                      const QString& amount, std::function<void()> then) {
+    const account::FuturesBuyingPowerMessage message =
+        account::MakeFuturesBuyingPowerMessage(trader, amount);
+    const ConfigDelivery delivery = Messaging().SendToConfig(message.configText);
+    DoEvents();
+    const QString details =
+        delivery.delivered() ? message.auditDetails
+                             : account::FuturesNotSentAuditDetails(trader, amount, delivery.failed);
+    work.start(
+        {}, [access, details] { return WriteAuditRecord(access, AuditTraderChange, details); },
+        [confirmation = message.confirmation,
+         then = std::move(then)](const Outcome<Nothing>& written) {
+            if (written.isFailed())
+                ShowDBError(written.failure());
+            MsgBox(confirmation, vbOKOnly, kTradingTitle);
+            if (then)
+                then();
+        });
+}
+
+void cmdFBPOnFly_Click(frmUserMgmt& editor) {
+    QString trader;
+    if (!PromptForValue(QStringLiteral("Enter trader id:"), QStringLiteral("Futures Buying Power"),
+                        trader))
+        return;
+    WindowWork& work = editor.work();
+    work.afterTraderList({}, [&editor, &work, trader] {
+        if (!IsAllowedTrader(editor.session(), trader)) {
+            MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, kTradingTitle);
+            return;
+        }
+        work.start(
+            {},
+            [access = Access::Of(editor.session()), trader = Trim(trader)] {
+                return futures::ReadFuturesBuyingPower(access, trader);
+            },
+            [&editor, trader](const Outcome<Currency>& current) {
+                if (current.isFailed())
+                    ShowDBError(current.failure());
+                AskFuturesAmount(editor, trader, current.isDone() ? current.value() : Currency());
+            });
+    });
 }
 
 void lblMassBPUpdate_Click(frmUserMgmt& editor) {
@@ -132,6 +133,7 @@ void lblMassBPUpdate_Click(frmUserMgmt& editor) {
     const QStringList data = forms::Property(*dialog, "Data").toStringList();
     // Each trader's record follows its messages and says whether they all
     // went out; those that did not are named in one box at the end.
+    QStringList details;
     QStringList notSent;
     try {
         for (const account::MassUpdateLine& line : account::MassUpdateLines(data)) {
@@ -140,18 +142,29 @@ void lblMassBPUpdate_Click(frmUserMgmt& editor) {
                 account::MakeBuyingPowerMessage(trader, line.amount);
             const ConfigDelivery delivery = PushBuyingPower(message);
             if (delivery.delivered()) {
-                WriteAudit(session, AuditTraderChange, message.auditDetails);
+                details << message.auditDetails;
             } else {
-                WriteAudit(session, AuditTraderChange,
-                           account::NotSentAuditDetails(trader, line.amount, delivery.failed));
+                details << account::NotSentAuditDetails(trader, line.amount, delivery.failed);
                 notSent << trader;
             }
         }
     } catch (const std::exception& error) {
         ShowDBError(error);
     }
-    if (!notSent.isEmpty())
-        MsgBox(account::NotSentText(notSent), vbExclamation, kTradingTitle);
+    editor.work().start(
+        {},
+        [access = Access::Of(session), details] {
+            return WriteAuditRecords(access, AuditTraderChange, details);
+        },
+        [notSent](const Outcome<QList<DbFailure>>& written) {
+            if (written.isFailed())
+                ShowDBError(written.failure());
+            else
+                for (const DbFailure& failure : written.value())
+                    ShowDBError(failure);
+            if (!notSent.isEmpty())
+                MsgBox(account::NotSentText(notSent), vbExclamation, kTradingTitle);
+        });
 }
 
 } // namespace qb

@@ -1,7 +1,8 @@
 #include "qb/fraAccount.h"
 
+#include "qb/AccountOperations.h"
 #include "qb/AccountRules.h"
-#include "qb/Audit.h"
+#include "qb/AuditCode.h"
 #include "qb/BuyingPowerOnTheFly.h"
 #include "qb/BuyingPowerTexts.h"
 #include "qb/DbCalls.h"
@@ -10,6 +11,7 @@
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/ReportText.h"
+#include "qb/SectionReads.h"
 #include "qb/Session.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
@@ -119,10 +121,8 @@ fraAccount::fraAccount(frmUserMgmt& editor) : EditorSection(editor, 1) {
         connect(box, &QCheckBox::clicked, this, [this, box] { OnPlatformClick(box); });
     connect(chkPlatformAll, &QCheckBox::clicked, this, [this] { OnPlatformAllClick(); });
 
-    editor.RegisterSaver(QStringLiteral("fraAccount"), [this] {
-        SaveAccountSettings();
-        return true;
-    });
+    editor.RegisterSaver(QStringLiteral("fraAccount"),
+                         [this](const SaveStep& step) { SaveAccountSettings(step); });
 }
 
 void fraAccount::BuildLayout() {
@@ -268,74 +268,92 @@ void fraAccount::EmptyForNewTrader(bool everything) {
     ed.blLoading = false;
 }
 
-bool fraAccount::LoadUserInfo(const QString& traderId) {
-    frmUserMgmt& ed = editor();
+void fraAccount::LoadUserInfo(const QString& traderId, std::function<void()> then) {
     EmptyForNewTrader(false);
     loaded_.clear();
-    ado::Connection failing = session().cnBackup;
-    try {
-        const std::optional<TraderInfoRow> info =
-            LoadTraderInfo(session().cnBackup, Trim(traderId));
-        if (!info) {
-            EmptyForNewTrader(true);
-            RememberShownValues();
-            return false;
-        }
-        loaded_ = info->loaded;
-        msLoadedAccountType = info->accountType;
-        txtUserType->setCurrentIndex(txtUserType->findText(msLoadedAccountType));
-        txtUserType->setEditText(msLoadedAccountType);
-        txtNyseVan->setText(info->nyseVan);
-        txtShortRequestInputLimit->setText(info->shortRequestRateLimit);
-        txtPrimaryEmail->setText(info->email);
-        txtName->setText(Trim(info->name));
-        txtOptLevelApproval->setText(Trim(info->optApprLevel));
-        txtQBTOptLevel->setText(Trim(info->qbtOptionsLevel));
-        txtShares->setText(WholeText(info->defaultShares));
-        txtBuyingPower->setText(WholeText(info->beginningBalance));
-        txtManualShares->setText(WholeText(info->secondaryMaxShareQuantity));
-        txtMaxContracts->setText(WholeText(info->maxContracts));
-        txtRule80->setText(info->orderCapacity);
-        ed.blLoading = true;
-        txtFirm->setCurrentIndex(txtFirm->findText(info->firm, Qt::MatchExactly));
-        PaintFirmColour();
-        ed.blLoading = false;
-        if (ed.cmdDisableID)
-            ed.cmdDisableID->setEnabled(isAllowed(QStringLiteral("cmdDisableID")));
-        txtEquity->setText(WholeText(info->equity, QStringLiteral("0")));
-        txtRequir->setText(WholeText(info->requirement, QStringLiteral("0")));
-        txtTraderNotes->setPlainText(NotesFromStored(info->notes));
-        txtMaxFloatBP->setText(WholeText(info->secondaryMaxFloatingBP));
-        ed.blLoading = true;
-        cmbOffice->setCurrentIndex(cmbOffice->findText(Trim(info->officeName), Qt::MatchExactly));
-        ed.blLoading = false;
-
-        if (const std::optional<QDateTime> login = LastLoginTime(session().cnBackup, traderId))
-            lblLastLogin->setText(LastLoginText(*login));
-
-        ed.blLoading = true;
-        LoadFloatingBPMultiple();
-        LoadAccountFormula(traderId);
-        failing = session().cnCurrent;
-        LoadAllowedPlatforms(traderId);
-        ed.blLoading = false;
-    } catch (const std::exception& error) {
-        ed.blLoading = false;
-        ShowDBError(error, failing);
-    }
-    RememberShownValues();
-    return true;
+    txtFloatBP->clear();
+    txtBPDelta->clear();
+    txtBPMultiple->clear();
+    const bool inv = editor().msSubCategory.toLower() == QLatin1String("inv");
+    startLoad([access = access(), trader = Trim(traderId),
+               inv] { return ReadAccount(access, trader, !inv); },
+              [this, inv, then = std::move(then)](const Outcome<AccountRead>& read) {
+                  if (read.isFailed())
+                      ShowDBError(read.failure());
+                  else
+                      ShowUserInfo(read.value(), inv);
+                  if (then)
+                      then();
+              });
 }
 
-void fraAccount::LoadAllowedPlatforms(const QString& traderId) {
+void fraAccount::ShowUserInfo(const AccountRead& read, bool inv) {
+    frmUserMgmt& ed = editor();
+    if (read.info.isFailed()) {
+        ShowDBError(read.info.failure());
+        return RememberShownValues();
+    }
+    if (!read.info.value()) {
+        EmptyForNewTrader(true);
+        return RememberShownValues();
+    }
+    const TraderInfoRow& info = *read.info.value();
+    loaded_ = info.loaded;
+    msLoadedAccountType = info.accountType;
+    txtUserType->setCurrentIndex(txtUserType->findText(msLoadedAccountType));
+    txtUserType->setEditText(msLoadedAccountType);
+    txtNyseVan->setText(info.nyseVan);
+    txtShortRequestInputLimit->setText(info.shortRequestRateLimit);
+    txtPrimaryEmail->setText(info.email);
+    txtName->setText(Trim(info.name));
+    txtOptLevelApproval->setText(Trim(info.optApprLevel));
+    txtQBTOptLevel->setText(Trim(info.qbtOptionsLevel));
+    txtShares->setText(WholeText(info.defaultShares));
+    txtBuyingPower->setText(WholeText(info.beginningBalance));
+    txtManualShares->setText(WholeText(info.secondaryMaxShareQuantity));
+    txtMaxContracts->setText(WholeText(info.maxContracts));
+    txtRule80->setText(info.orderCapacity);
+    ed.blLoading = true;
+    txtFirm->setCurrentIndex(txtFirm->findText(info.firm, Qt::MatchExactly));
+    PaintFirmColour();
+    ed.blLoading = false;
+    if (ed.cmdDisableID)
+        ed.cmdDisableID->setEnabled(isAllowed(QStringLiteral("cmdDisableID")));
+    txtEquity->setText(WholeText(info.equity, QStringLiteral("0")));
+    txtRequir->setText(WholeText(info.requirement, QStringLiteral("0")));
+    txtTraderNotes->setPlainText(NotesFromStored(info.notes));
+    txtMaxFloatBP->setText(WholeText(info.secondaryMaxFloatingBP));
+    ed.blLoading = true;
+    cmbOffice->setCurrentIndex(cmbOffice->findText(Trim(info.officeName), Qt::MatchExactly));
+    ed.blLoading = false;
+
+    if (read.lastLogin->isFailed()) {
+        ShowDBError(read.lastLogin->failure());
+        return RememberShownValues();
+    }
+    if (const std::optional<QDateTime>& login = read.lastLogin->value())
+        lblLastLogin->setText(LastLoginText(*login));
+
+    ed.blLoading = true;
+    ShowFloatingBPMultiple(*read.floating);
+    ShowAccountFormula(read.formula, inv);
+    if (read.platforms->isFailed())
+        ShowDBError(read.platforms->failure());
+    else
+        ShowAllowedPlatforms(read.platforms->value());
+    ed.blLoading = false;
+    RememberShownValues();
+}
+
+void fraAccount::ShowAllowedPlatforms(const QVariant& stored) {
     for (QCheckBox* box : {chkPlatformQB, chkPlatformW, chkPlatformM, chkPlatformAll})
         box->setChecked(false);
     for (QCheckBox* box : {chkPlatformQB, chkPlatformW, chkPlatformM})
         box->setEnabled(true);
 
-    loaded_[AccountField::Platforms] = ReadAllowedPlatforms(session().cnCurrent, traderId);
-    if (loaded_[AccountField::Platforms].isValid()) {
-        const Platforms platforms = ParsePlatforms(loaded_[AccountField::Platforms].toString());
+    loaded_[AccountField::Platforms] = stored;
+    if (stored.isValid()) {
+        const Platforms platforms = ParsePlatforms(stored.toString());
         chkPlatformQB->setChecked(platforms.qb);
         chkPlatformW->setChecked(platforms.w);
         chkPlatformM->setChecked(platforms.m);
@@ -363,50 +381,41 @@ QString fraAccount::GetAllowedPlatformList() const {
         {chkPlatformQB->isChecked(), chkPlatformW->isChecked(), chkPlatformM->isChecked()});
 }
 
-void fraAccount::LoadAccountFormula(const QString& traderId) {
-    txtBPDelta->clear();
-    txtBPMultiple->clear();
+void fraAccount::ShowAccountFormula(
+    const std::optional<Outcome<std::optional<AccountFormulaRow>>>& read, bool inv) {
     for (AccountField field :
          {AccountField::Formula, AccountField::Delta, AccountField::SubAccount})
         loaded_[field] = QVariant();
-    if (editor().msSubCategory.toLower() == QLatin1String("inv")) {
+    if (inv) {
         txtBPDelta->setEnabled(false);
         txtBPMultiple->setEnabled(false);
         return;
     }
-    try {
-        const std::optional<AccountFormulaRow> formula =
-            ReadAccountFormula(session().cnBackup, traderId);
-        if (!formula) {
-            chkSubAccount->setChecked(false);
-        } else {
-            loaded_[AccountField::Formula] = formula->formula;
-            loaded_[AccountField::Delta] = formula->delta;
-            loaded_[AccountField::SubAccount] = formula->subAccount;
-            txtBPDelta->setText(FormatNumber(formula->deltaValue, 0));
-            txtBPMultiple->setText(formula->formulaText);
-            chkSubAccount->setChecked(formula->subAccount.toString() == QLatin1String("Y"));
-        }
-        txtBPDelta->setEnabled(isAllowed(QStringLiteral("txtBPDelta")));
-        txtBPMultiple->setEnabled(isAllowed(QStringLiteral("txtBPMultiple")));
-        chkSubAccount->setEnabled(isAllowed(QStringLiteral("chkSubAccount")));
-        txtTraderNotes->setEnabled(true);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnBackup);
+    if (read->isFailed())
+        return ShowDBError(read->failure());
+    if (const std::optional<AccountFormulaRow>& formula = read->value()) {
+        loaded_[AccountField::Formula] = formula->formula;
+        loaded_[AccountField::Delta] = formula->delta;
+        loaded_[AccountField::SubAccount] = formula->subAccount;
+        txtBPDelta->setText(FormatNumber(formula->deltaValue, 0));
+        txtBPMultiple->setText(formula->formulaText);
+        chkSubAccount->setChecked(formula->subAccount.toString() == QLatin1String("Y"));
+    } else {
+        chkSubAccount->setChecked(false);
     }
+    txtBPDelta->setEnabled(isAllowed(QStringLiteral("txtBPDelta")));
+    txtBPMultiple->setEnabled(isAllowed(QStringLiteral("txtBPMultiple")));
+    chkSubAccount->setEnabled(isAllowed(QStringLiteral("chkSubAccount")));
+    txtTraderNotes->setEnabled(true);
 }
 
-void fraAccount::LoadFloatingBPMultiple() {
-    txtFloatBP->clear();
+void fraAccount::ShowFloatingBPMultiple(const Outcome<QVariant>& read) {
     loaded_[AccountField::FloatingMultiple] = QVariant();
-    try {
-        const QVariant stored = LoadFloatingMultiple(session().cnCurrent, editor().msUser);
-        if (stored.isValid()) {
-            loaded_[AccountField::FloatingMultiple] = stored;
-            txtFloatBP->setText(stored.toString());
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
+    if (read.isFailed())
+        return ShowDBError(read.failure());
+    if (read.value().isValid()) {
+        loaded_[AccountField::FloatingMultiple] = read.value();
+        txtFloatBP->setText(read.value().toString());
     }
 }
 
@@ -528,52 +537,51 @@ bool fraAccount::PasteInto(QWidget* box) {
 
 void fraAccount::RefuseField(const QString& box, const QString& text) {
     MsgBox(text, vbCritical, QStringLiteral("Invalid value"));
-    if (QWidget* control = findChild<QWidget*>(box))
-        if (control->isEnabled())
-            control->setFocus();
+    editor().FocusRefused(findChild<QWidget*>(box));
 }
 
-void fraAccount::ReloadStoredValues() {
-    LoadUserInfo(editor().msUser);
+void fraAccount::ReloadStoredValues(const SaveStep& step) {
     // The boxes show what is stored again: no edit of theirs is left to save,
     // so a later save cannot push or write a refused value.
-    editor().ClearSavedMarks(this);
-    editor().DisableUpdateUnlessMarked();
+    LoadUserInfo(editor().msUser, [this, step] {
+        editor().ClearSavedMarks(this);
+        editor().DisableUpdateUnlessMarked();
+        step.goOn();
+    });
 }
 
-bool fraAccount::CheckMaxBPThreshold(Currency amount, const QString& bpType) {
-    try {
-        if (MaxBPThresholdAccepts(session().cnBackup, Trim(txtFirm->currentText()), editor().msUser,
-                                  bpType, amount))
-            return true;
-        MsgBox(QStringLiteral("The amount entered exceeds the firm max buying power."), vbCritical,
-               QStringLiteral("Max Buying Power Exceeded"));
-        return false;
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnBackup);
+bool fraAccount::ThresholdAccepts(const Outcome<bool>& accepts) {
+    if (accepts.isFailed()) {
+        ShowDBError(accepts.failure());
         return false;
     }
+    if (accepts.value())
+        return true;
+    MsgBox(QStringLiteral("The amount entered exceeds the firm max buying power."), vbCritical,
+           QStringLiteral("Max Buying Power Exceeded"));
+    return false;
 }
 
-bool fraAccount::CheckAccountFormula() {
+bool fraAccount::FormulaAccepted(const std::optional<Outcome<bool>>& threshold,
+                                 const std::optional<DbFailure>& deltaFailure) {
     if (editor().msSubCategory.toLower() == QLatin1String("inv")) {
         MsgBox(
             QStringLiteral("You cannot set buying power for accounts with subcategory type 'inv'"));
         return false;
     }
-    try {
-        const QString deltaText = WithoutSeparators(txtBPDelta->text());
-        if (!IsNumeric(deltaText))
-            return true;
-        if (!CheckMaxBPThreshold(CCur(deltaText), QStringLiteral("S")))
-            return false;
-        if (!ToInt32(deltaText))
-            Raise(vbErrOverflow);
-        return true;
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
+    if (deltaFailure) {
+        ShowDBError(*deltaFailure);
         return false;
     }
+    if (!threshold)
+        return true; // no static buying power to check
+    if (!ThresholdAccepts(*threshold))
+        return false;
+    if (!ToInt32(WithoutSeparators(txtBPDelta->text()))) {
+        ShowDBError(DbFailure::Of(VbRuntimeError(vbErrOverflow)));
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- what changed
@@ -665,42 +673,6 @@ AccountFields fraAccount::ChangedFields() const {
 
 // ---------------------------------------------------------------- writes
 
-AccountFields fraAccount::SaveAccountFormula(const AccountFields& changes) {
-    FormulaValues values;
-    values.trader = editor().msUser;
-    values.formula = FormulaValue(WithoutSeparators(txtBPMultiple->text()));
-    const QString deltaText = WithoutSeparators(txtBPDelta->text());
-    values.delta = IsNumeric(deltaText) ? ToInt32(deltaText).value_or(0) : 0;
-    values.subacct = chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    values.notes = NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText())));
-
-    const AccountFields conflicts =
-        UpdateAccountFormula(session().cnCurrent, values, changes, loaded_);
-    auto written = [&](AccountField field) {
-        return changes.contains(field) && !conflicts.contains(field);
-    };
-    // The record names only what was written: notes alone are the account
-    // record's line.
-    const QString details = FormulaAuditDetails(
-        values.trader,
-        written(AccountField::SubAccount) ? std::optional<QString>(values.subacct) : std::nullopt,
-        written(AccountField::Delta) ? std::optional<int32_t>(values.delta) : std::nullopt,
-        written(AccountField::Formula) ? std::optional<double>(values.formula) : std::nullopt);
-    if (!details.isEmpty())
-        InsertAudit(session(), AuditTraderChange, details);
-    return conflicts;
-}
-
-AccountFields fraAccount::SaveFloatingBPMultiple() {
-    const QString user = editor().msUser;
-    const QString value = txtFloatBP->text();
-    if (!UpdateFloatingMultiple(session().cnCurrent, user, value,
-                                loaded_[AccountField::FloatingMultiple]))
-        return {AccountField::FloatingMultiple};
-    InsertAudit(session(), AuditTraderChange, FloatingMultipleAuditDetails(user, value));
-    return {};
-}
-
 TraderInfoValues fraAccount::TraderInfoFromBoxes() const {
     const int office = cmbOffice->currentIndex();
     const bool hasOffice = office >= 0 && office + 1 < session().aOffices.size();
@@ -738,24 +710,61 @@ TraderInfoValues fraAccount::TraderInfoFromBoxes() const {
 
 // ---------------------------------------------------------------- the save
 
-void fraAccount::SaveAccountSettings() {
-    frmUserMgmt& ed = editor();
-    const QString user = ed.msUser;
-    AccountFields changes = ChangedFields();
-
-    // Everything is checked before anything is written.
+void fraAccount::SaveAccountSettings(const SaveStep& step) {
+    const AccountFields changes = ChangedFields();
     AccountFields formulaChanges;
     for (AccountField field : {AccountField::SubAccount, AccountField::Notes, AccountField::Delta,
                                AccountField::Formula})
         if (changes.contains(field))
             formulaChanges.insert(field);
-    if (!formulaChanges.isEmpty() && !CheckAccountFormula()) {
-        ReloadStoredValues();
-        return;
-    }
 
-    const Currency storedBalance = GetBeginningBalance(session().cnCurrent, user);
-    const QString platformList = GetAllowedPlatformList();
+    // The reads every check needs come first, in one operation; the checks
+    // follow in their order, and everything is checked before anything is
+    // written.
+    SaveChecksInput in;
+    in.firm = Trim(txtFirm->currentText());
+    in.trader = editor().msUser;
+    in.mayRaise = isAllowed(QStringLiteral("phRaiseBP"));
+    const QString deltaText = WithoutSeparators(txtBPDelta->text());
+    std::optional<DbFailure> deltaFailure;
+    try {
+        if (!formulaChanges.isEmpty() && editor().msSubCategory.toLower() != QLatin1String("inv") &&
+            IsNumeric(deltaText))
+            in.formulaDelta = CCur(deltaText);
+    } catch (const std::exception& error) {
+        deltaFailure = DbFailure::Of(error);
+    }
+    if (changes.contains(AccountField::BuyingPower))
+        in.buyingPower = BuyingPowerValue();
+    start(
+        {this},
+        [access = access(), in] { return Outcome<SaveChecks>::Done(CheckAccountSave(access, in)); },
+        [this, step, changes, formulaChanges, deltaFailure](const Outcome<SaveChecks>& checks) {
+            if (checks.isFailed()) {
+                ShowDBError(checks.failure());
+                return step.stop();
+            }
+            if (!formulaChanges.isEmpty() &&
+                !FormulaAccepted(checks.value().formulaThreshold, deltaFailure))
+                return ReloadStoredValues(step);
+            CheckAccountSettings(step, checks.value(), changes, formulaChanges);
+        });
+}
+
+std::optional<Currency> fraAccount::BuyingPowerValue() const {
+    try {
+        return CCur(WithoutSeparators(txtBuyingPower->text()));
+    } catch (const std::exception&) {
+        return std::nullopt; // not numeric: the checks refuse it
+    }
+}
+
+void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& checks,
+                                      AccountFields changes, const AccountFields& formulaChanges) {
+    if (checks.storedBalance.isFailed())
+        ShowDBError(checks.storedBalance.failure());
+    const Currency storedBalance =
+        checks.storedBalance.isDone() ? checks.storedBalance.value() : Currency();
 
     AccountNumbers numbers;
     numbers.shares = txtShares->text();
@@ -774,7 +783,7 @@ void fraAccount::SaveAccountSettings() {
                                txtUserType->currentText(), changes.contains(AccountField::Email)});
     if (refusal) {
         RefuseField(refusal->box, refusal->text);
-        return;
+        return step.goOn();
     }
 
     if (const auto bounded = BoundedMaxQuantity(txtShares->text(), txtManualShares->text())) {
@@ -786,22 +795,25 @@ void fraAccount::SaveAccountSettings() {
 
     if (Marked(txtName) && Trim(txtName->text()).contains(QLatin1Char('@'))) {
         MsgBox(QStringLiteral("@ sign cannot be used for Name"), vbExclamation);
-        txtName->setFocus();
-        return;
+        editor().FocusRefused(txtName);
+        return step.goOn();
     }
     if (Marked(txtNyseVan) && Trim(txtNyseVan->text()).contains(QLatin1Char('@'))) {
         MsgBox(QStringLiteral("@ sign cannot be used for NYSE VAN"), vbExclamation);
-        txtNyseVan->setFocus();
-        return;
+        editor().FocusRefused(txtNyseVan);
+        return step.goOn();
     }
 
     if (changes.contains(AccountField::BuyingPower)) {
-        const Currency value = CCur(WithoutSeparators(txtBuyingPower->text()));
-        if (isAllowed(QStringLiteral("phRaiseBP")) || value < storedBalance) {
-            if (!CheckMaxBPThreshold(value, QStringLiteral("R"))) {
-                ReloadStoredValues();
-                return;
-            }
+        const std::optional<Currency> value = BuyingPowerValue();
+        if (!value) {
+            ShowDBError(DbFailure::Of(VbRuntimeError(vbErrOverflow)));
+            return step.stop();
+        }
+        // Raising takes the right; an equal amount counts as raising.
+        if (isAllowed(QStringLiteral("phRaiseBP")) || *value < storedBalance) {
+            if (!checks.buyingPowerThreshold || !ThresholdAccepts(*checks.buyingPowerThreshold))
+                return ReloadStoredValues(step);
         } else {
             MsgBox(QStringLiteral("You don't have the right to raise trader's buying power"));
             txtBuyingPower->setText(FormatNumber(storedBalance, 0));
@@ -811,125 +823,79 @@ void fraAccount::SaveAccountSettings() {
     // The servers hear of a new buying power only once the database holds
     // it; a text they could not take stops the save before any write.
     std::optional<BuyingPowerMessage> push;
-    if (changes.contains(AccountField::BuyingPower))
-        push = MakeBuyingPowerMessage(user, txtBuyingPower->text());
+    try {
+        if (changes.contains(AccountField::BuyingPower))
+            push = MakeBuyingPowerMessage(editor().msUser, txtBuyingPower->text());
+    } catch (const std::exception& error) {
+        ShowDBError(DbFailure::Of(error));
+        return step.stop();
+    }
     if (changes.contains(AccountField::FloatingMultiple)) {
         const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
         const QString floatBP = WithoutSeparators(txtFloatBP->text());
         if (IsNumeric(maxFloat) && IsNumeric(floatBP) && *ToInt16(floatBP) > *ToInt16(maxFloat))
             txtFloatBP->setText(txtMaxFloatBP->text());
     }
+    WriteAccountSettings(step, changes, formulaChanges, push);
+}
 
-    // The writes and their record are one transaction; the web database's
-    // e-mail is written in its own, committed right after. A refused write
-    // ends the save with nothing of the section written and every edit kept.
-    AccountFields conflicts;
-    AccountFields written = changes;
-    QString emailFailure;
-    LoadedAccount stored;
-    {
-        Transaction trading(session().cnCurrent);
-        std::unique_ptr<Transaction> web;
-        auto stop = [&](const QString& text, int style, const QString& title = {}) {
-            trading.rollback();
-            MsgBox(text, style, title);
-        };
-        if (!formulaChanges.isEmpty())
-            conflicts.unite(SaveAccountFormula(formulaChanges));
-        if (changes.contains(AccountField::FloatingMultiple))
-            conflicts.unite(SaveFloatingBPMultiple());
-        if (changes.contains(AccountField::Email)) {
-            try {
-                web = std::make_unique<Transaction>(session().cnDBWeb);
-                if (UpdatePrimaryEmail(session().cnDBWeb, user, txtPrimaryEmail->text()) == 0)
-                    emailFailure = QStringLiteral(".");
-            } catch (const std::exception& error) {
-                setCurrentErrorFrom(error);
-                emailFailure = QStringLiteral(": ") + currentError().description();
-            }
-            if (!emailFailure.isEmpty()) {
-                web.reset();
-                written.remove(AccountField::Email);
-            }
-        }
-        if (changes.contains(AccountField::AccountType)) {
-            const int32_t rc =
-                UpdateAccountType(session().cnCurrent, user, txtUserType->currentText(),
-                                  loaded_[AccountField::AccountType]);
-            if (rc == kChangedSinceLoaded)
-                conflicts.insert(AccountField::AccountType);
-            else if (rc != 0)
-                return stop(QStringLiteral("Account Type update Failed: ") + QString::number(rc),
-                            vbExclamation);
-        }
-        if (changes.contains(AccountField::Platforms)) {
-            const int32_t rc = SetAllowedPlatforms(session().cnCurrent, user, platformList,
-                                                   loaded_[AccountField::Platforms]);
-            if (rc == kChangedSinceLoaded)
-                conflicts.insert(AccountField::Platforms);
-            else if (rc != 0)
-                return stop(QStringLiteral("Allowed platform update Failed: ") +
-                                QString::number(rc),
-                            vbExclamation);
-        }
-        const AccountWrite info =
-            UpdateTraderInfo(session().cnCurrent, TraderInfoFromBoxes(), written, loaded_);
-        if (info.returnValue != 0)
-            return stop(QStringLiteral("Unable to save new account information"), vbCritical,
-                        QStringLiteral("Update Failed"));
-        conflicts.unite(info.conflicts);
-        written.subtract(conflicts);
-        // The web database took an e-mail that someone else had changed here.
-        if (conflicts.contains(AccountField::Email))
-            web.reset();
-
-        auto line = [&](AccountField field, const QString& value) {
-            return Edited{written.contains(field), value};
-        };
-        AccountEdits edits;
-        edits.name = line(AccountField::Name, txtName->text());
-        edits.shares = line(AccountField::DefaultShares, txtShares->text());
-        edits.qbtOptLevel = line(AccountField::QBTOptionsLevel, txtQBTOptLevel->text());
-        edits.firm = line(AccountField::Firm, txtFirm->currentText());
-        edits.userType = line(AccountField::AccountType, txtUserType->currentText());
-        edits.rule80 = line(AccountField::OrderCapacity, txtRule80->text());
-        edits.office = line(AccountField::Office, cmbOffice->currentText());
-        edits.notes = line(AccountField::Notes, NotesWithCrLf(txtTraderNotes->toPlainText()));
-        edits.nyseVan = line(AccountField::NyseVan, txtNyseVan->text());
-        edits.platforms = line(AccountField::Platforms, platformList);
-        edits.shortLimit = line(AccountField::ShortLimit, txtShortRequestInputLimit->text());
-        edits.email = line(AccountField::Email, txtPrimaryEmail->text());
-        edits.buyingPower = line(AccountField::BuyingPower, txtBuyingPower->text());
-        edits.maxFloatBP = line(AccountField::MaxFloatBP, txtMaxFloatBP->text());
-        edits.manualShares = line(AccountField::ManualShares, txtManualShares->text());
-        edits.maxContracts = line(AccountField::MaxContracts, txtMaxContracts->text());
-        if (const QString changeList = BuildChangeList(edits); !changeList.isEmpty())
-            InsertAudit(session(), AuditTraderChange, AccountAuditDetails(user, changeList));
-
-        // What this save wrote is what the window has loaded from now on.
-        stored = ReadStoredAccount(session().cnCurrent, user);
-        trading.commit();
-        try {
-            if (web)
-                web->commit();
-        } catch (const std::exception& error) {
-            // The trader's contact holds the e-mail now; the web database
-            // has yet to take it.
-            setCurrentErrorFrom(error);
-            emailFailure = QStringLiteral(": ") + currentError().description();
-        }
+void fraAccount::WriteAccountSettings(const SaveStep& step, const AccountFields& changes,
+                                      const AccountFields& formulaChanges,
+                                      const std::optional<BuyingPowerMessage>& push) {
+    AccountSaveInput in;
+    in.user = editor().msUser;
+    in.changes = changes;
+    in.formulaChanges = formulaChanges;
+    try {
+        in.formula.trader = in.user;
+        in.formula.formula = FormulaValue(WithoutSeparators(txtBPMultiple->text()));
+        const QString deltaText = WithoutSeparators(txtBPDelta->text());
+        in.formula.delta = IsNumeric(deltaText) ? ToInt32(deltaText).value_or(0) : 0;
+        in.formula.subacct = chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+        in.formula.notes = NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText())));
+        in.info = TraderInfoFromBoxes();
+    } catch (const std::exception& error) {
+        // A value that does not fit its type ends the save before any write.
+        ShowDBError(DbFailure::Of(error));
+        return step.stop();
     }
+    in.floatingValue = txtFloatBP->text();
+    in.email = txtPrimaryEmail->text();
+    in.accountType = txtUserType->currentText();
+    in.platformList = GetAllowedPlatformList();
+    for (int i = 0; i < kAccountFieldCount; ++i)
+        in.texts[i] = ShownText(static_cast<AccountField>(i));
+    in.texts[static_cast<int>(AccountField::Notes)] = NotesWithCrLf(txtTraderNotes->toPlainText());
+    in.loaded = loaded_;
+    start(
+        {this}, [access = access(), in] { return SaveAccount(access, in); },
+        [this, step, push](const Outcome<AccountSaveRun>& run) {
+            if (run.isFailed()) {
+                // Nothing of the section stays written; the save ends here.
+                ShowDBError(run.failure());
+                return step.stop();
+            }
+            if (const std::optional<StopBox>& stop = run.value().stop) {
+                MsgBox(stop->text, stop->style, stop->title);
+                return step.goOn();
+            }
+            TakeAccountSave(step, run.value(), push);
+        });
+}
 
-    loaded_.take(stored, written);
-    for (AccountField field : written.list())
-        if (field != AccountField::Email || emailFailure.isEmpty())
+void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run,
+                                 const std::optional<BuyingPowerMessage>& push) {
+    const QString user = editor().msUser;
+    loaded_.take(run.stored, run.written);
+    for (AccountField field : run.written.list())
+        if (field != AccountField::Email || run.emailFailure.isEmpty())
             shownAtLoad_[static_cast<int>(field)] = ShownText(field);
-    if (written.contains(AccountField::AccountType))
+    if (run.written.contains(AccountField::AccountType))
         msLoadedAccountType = txtUserType->currentText();
     // What was not written stays marked, to be saved again; an e-mail the
     // web database did not take was named in its box and is left there, not
     // tried again by every later save.
-    const AccountFields unsaved = conflicts;
+    const AccountFields unsaved = run.conflicts;
     marks::SetTag(this, QStringLiteral("0"));
     for (int i = 0; i < kAccountFieldCount; ++i) {
         const auto field = static_cast<AccountField>(i);
@@ -941,22 +907,35 @@ void fraAccount::SaveAccountSettings() {
         }
     }
 
-    if (push && written.contains(AccountField::BuyingPower)) {
-        const ConfigDelivery delivery = PushBuyingPower(*push);
-        WriteAudit(session(), AuditTraderChange,
-                   delivery.delivered() ? push->auditDetails
-                                        : NotSentAuditDetails(user, push->amount, delivery.failed));
-    }
-    if (!emailFailure.isEmpty())
-        MsgBox(QStringLiteral("Primary Email update Failed") + emailFailure +
-                   QStringLiteral("\r\nEverything else was saved for ") + user +
-                   QStringLiteral("; the primary email ") + txtPrimaryEmail->text() +
-                   QStringLiteral(" was not."),
-               vbExclamation);
-    if (push && written.contains(AccountField::BuyingPower))
-        MsgBox(push->confirmation, vbOKOnly, QStringLiteral("Quellborne Trading"));
-    if (!conflicts.isEmpty())
-        MsgBox(ChangedElsewhereText(user, conflicts), vbExclamation);
+    const QString email = txtPrimaryEmail->text();
+    auto boxes = [user, email, run, push, step](const std::optional<DbFailure>& auditFailure) {
+        if (auditFailure)
+            ShowDBError(*auditFailure);
+        if (!run.emailFailure.isEmpty())
+            MsgBox(QStringLiteral("Primary Email update Failed") + run.emailFailure +
+                       QStringLiteral("\r\nEverything else was saved for ") + user +
+                       QStringLiteral("; the primary email ") + email + QStringLiteral(" was not."),
+                   vbExclamation);
+        if (push && run.written.contains(AccountField::BuyingPower))
+            MsgBox(push->confirmation, vbOKOnly, QStringLiteral("Quellborne Trading"));
+        if (!run.conflicts.isEmpty())
+            MsgBox(ChangedElsewhereText(user, run.conflicts), vbExclamation);
+        step.goOn();
+    };
+    if (!push || !run.written.contains(AccountField::BuyingPower))
+        return boxes(std::nullopt);
+    const ConfigDelivery delivery = PushBuyingPower(*push);
+    const QString details = delivery.delivered()
+                                ? push->auditDetails
+                                : NotSentAuditDetails(user, push->amount, delivery.failed);
+    start(
+        {},
+        [access = access(), details] {
+            return WriteAuditRecord(access, AuditTraderChange, details);
+        },
+        [boxes](const Outcome<Nothing>& written) {
+            boxes(written.isFailed() ? std::optional<DbFailure>(written.failure()) : std::nullopt);
+        });
 }
 
 } // namespace qb

@@ -1,15 +1,14 @@
 #include "qb/fraFutures.h"
 
-#include "qb/AccountCalls.h"
 #include "qb/AccountRules.h"
-#include "qb/Audit.h"
 #include "qb/BuyingPowerOnTheFly.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/FuturesCalls.h"
+#include "qb/FuturesOperations.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
 #include "qb/Session.h"
+#include "qb/Steps.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -134,19 +133,16 @@ fraFutures::fraFutures(frmUserMgmt& editor) : EditorSection(editor, 9) {
         try {
             cmdFBPOnFly_Click(this->editor());
         } catch (const std::exception& error) {
-            ShowDBError(error, session().cnCurrent);
+            ShowDBError(error);
         }
     });
 
-    editor.RegisterSaver(QStringLiteral("fraFutures"), [this] {
-        SaveFutures();
-        return true;
-    });
+    editor.RegisterSaver(QStringLiteral("fraFutures"),
+                         [this](const SaveStep& step) { SaveFutures(step); });
 }
 
 void fraFutures::RunLoaders() {
     LoadUserFutures(editor().msUser);
-    LoadFuturesBalances();
 }
 
 // ---------------------------------------------------------------- loading
@@ -158,79 +154,76 @@ void fraFutures::ClearProducts() {
 }
 
 void fraFutures::LoadUserFutures(const QString& traderId) {
-    try {
-        for (QLineEdit* edit : {txtFuturesAccount, txtFuturesBuyingPower, txtFuturesEquity,
-                                txtFuturesReq, txtFBPDelta, txtFBPMultiple})
-            edit->clear();
-        cmbMember->setEditText(QString());
-        loaded_ = {};
-        loadedChecks_.clear();
-
-        if (const std::optional<futures::FuturesInfo> info =
-                futures::ReadFuturesInfo(session().cnBackup, traderId)) {
-            txtFuturesAccount->setText(info->account);
-            cmbMember->setEditText(info->member);
-            txtFuturesBuyingPower->setText(info->buyingPower.toShortText());
-            txtFuturesEquity->setText(info->equity.toShortText());
-            txtFuturesReq->setText(info->requirement.toShortText());
-            txtFBPDelta->setText(futures::ShortestDecimal(info->delta));
-            txtFBPMultiple->setText(futures::ShortestDecimal(info->multiple));
-            loaded_.account = info->account;
-            loaded_.multiple = info->storedMultiple;
-            loaded_.delta = info->storedDelta;
-        }
-
-        ClearProducts();
-        // The products read before a bad row stay listed, unchecked.
-        const RowsSoFar<futures::ListedProduct> products =
-            futures::ProductsOfType(session().cnBackup, cmbMember->currentText());
-        QList<futures::Product> listed;
-        settingChecks_ = true;
-        for (const futures::ListedProduct& row : products.rows) {
-            auto* item =
-                new QTreeWidgetItem(lvProducts, {row.product.symbol, row.product.type, row.name});
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(0, Qt::Unchecked);
-            listed.append(row.product);
-        }
-        settingChecks_ = false;
-        if (products.error)
-            throw *products.error;
-
-        const QList<futures::Product> held = futures::TraderProducts(session().cnBackup, traderId);
-        const QList<bool> checks = futures::StoredChecks(listed, held);
-        settingChecks_ = true;
-        for (int i = 0; i < checks.size(); ++i)
-            lvProducts->topLevelItem(i)->setCheckState(0, checks[i] ? Qt::Checked : Qt::Unchecked);
-        settingChecks_ = false;
-        loadedChecks_ = CurrentChecks();
-    } catch (const std::exception& error) {
-        settingChecks_ = false;
-        loadedChecks_ = CurrentChecks();
-        ShowDBError(error, session().cnBackup);
-    }
+    for (QLineEdit* edit : {txtFuturesAccount, txtFuturesBuyingPower, txtFuturesEquity,
+                            txtFuturesReq, txtFBPDelta, txtFBPMultiple})
+        edit->clear();
+    cmbMember->setEditText(QString());
+    ClearProducts();
+    loaded_ = {};
+    loadedChecks_.clear();
+    // The account with its products, then the balances: read together,
+    // shown in that order, each with its own failure.
+    startLoad([access = access(), traderId] { return futures::ReadFutures(access, traderId); },
+              [this](const Outcome<futures::FuturesRead>& read) {
+                  if (read.isFailed())
+                      return ShowDBError(read.failure());
+                  ShowFutures(read.value());
+                  ShowFuturesBalances(read.value().balances);
+              });
 }
 
-void fraFutures::LoadFuturesBalances() {
-    try {
-        txtFuturesBuyingPower->clear();
-        txtFuturesReq->clear();
-        txtFuturesEquity->clear();
-        loaded_.buyingPower = QVariant();
-        if (const std::optional<futures::FuturesBalances> balances =
-                futures::ReadFuturesBalances(session().cnCurrent, editor().msUser)) {
-            loaded_.buyingPower = balances->buyingPower;
-            const QList<QPair<std::optional<QString>, QLineEdit*>> columns = {
-                {balances->buyingPowerText, txtFuturesBuyingPower},
-                {balances->requirement, txtFuturesReq},
-                {balances->equity, txtFuturesEquity}};
-            for (const auto& [amount, edit] : columns)
-                if (amount)
-                    edit->setText(*amount);
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
+void fraFutures::ShowFutures(const futures::FuturesRead& read) {
+    if (const std::optional<futures::FuturesInfo>& info = read.info) {
+        txtFuturesAccount->setText(info->account);
+        cmbMember->setEditText(info->member);
+        txtFuturesBuyingPower->setText(info->buyingPower.toShortText());
+        txtFuturesEquity->setText(info->equity.toShortText());
+        txtFuturesReq->setText(info->requirement.toShortText());
+        txtFBPDelta->setText(futures::ShortestDecimal(info->delta));
+        txtFBPMultiple->setText(futures::ShortestDecimal(info->multiple));
+        loaded_.account = info->account;
+        loaded_.multiple = info->storedMultiple;
+        loaded_.delta = info->storedDelta;
     }
+    // The products read before a bad row stay listed, unchecked.
+    QList<futures::Product> listed;
+    settingChecks_ = true;
+    for (const futures::ListedProduct& row : read.products) {
+        auto* item =
+            new QTreeWidgetItem(lvProducts, {row.product.symbol, row.product.type, row.name});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        listed.append(row.product);
+    }
+    if (read.held) {
+        const QList<bool> checks = futures::StoredChecks(listed, *read.held);
+        for (int i = 0; i < checks.size(); ++i)
+            lvProducts->topLevelItem(i)->setCheckState(0, checks[i] ? Qt::Checked : Qt::Unchecked);
+    }
+    settingChecks_ = false;
+    loadedChecks_ = CurrentChecks();
+    if (read.failure)
+        ShowDBError(*read.failure);
+}
+
+void fraFutures::ShowFuturesBalances(
+    const Outcome<std::optional<futures::FuturesBalances>>& balances) {
+    txtFuturesBuyingPower->clear();
+    txtFuturesReq->clear();
+    txtFuturesEquity->clear();
+    loaded_.buyingPower = QVariant();
+    if (balances.isFailed())
+        return ShowDBError(balances.failure());
+    if (!balances.value())
+        return;
+    loaded_.buyingPower = balances.value()->buyingPower;
+    const QList<QPair<std::optional<QString>, QLineEdit*>> columns = {
+        {balances.value()->buyingPowerText, txtFuturesBuyingPower},
+        {balances.value()->requirement, txtFuturesReq},
+        {balances.value()->equity, txtFuturesEquity}};
+    for (const auto& [amount, edit] : columns)
+        if (amount)
+            edit->setText(*amount);
 }
 
 QList<bool> fraFutures::CurrentChecks() const {
@@ -363,190 +356,261 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- saving
 
-void fraFutures::SaveFutures() {
+void fraFutures::SaveFutures(const SaveStep& step) {
     const QString trader = editor().msUser;
-    try {
-        if (Trim(txtFuturesAccount->text()).isEmpty()) {
-            MsgBox(QStringLiteral("Unable to save trader with no futures account #"),
-                   vbOKOnly + vbExclamation, QStringLiteral("Futures Account required"));
-            return;
-        }
-
-        // The box stands for what the connection reported.
-        const std::optional<int32_t> created = futures::CreateFuturesTrader(
-            session().cnCurrent, Trim(trader), Trim(txtFuturesAccount->text()));
-        if (!created) {
-            MsgBox(QStringLiteral("Unable to save futures account information"),
-                   vbOKOnly + vbCritical, QStringLiteral("Database Error"));
-            return;
-        }
-        if (*created != 0 && *created != 1) {
-            MsgBox(QStringLiteral("Unable to save futures account information"),
-                   vbOKOnly + vbCritical, QStringLiteral("Save failed"));
-            return;
-        }
-        // A futures account this save created is what its writes change.
-        if (*created == 0)
-            loaded_ = futures::ReadStoredFutures(session().cnCurrent, Trim(trader));
-        changedElsewhere_.clear();
-
-        bool allSaved = true;
-        auto part = [&](QObject* holder, bool marked, const std::function<bool()>& save) {
-            if (!marked)
-                return;
-            if (save())
+    if (Trim(txtFuturesAccount->text()).isEmpty()) {
+        MsgBox(QStringLiteral("Unable to save trader with no futures account #"),
+               vbOKOnly + vbExclamation, QStringLiteral("Futures Account required"));
+        return step.goOn();
+    }
+    // Each part that went through loses its marks; the frame's go once
+    // every part went through. Whatever happens, the ordered save goes on.
+    changedElsewhere_.clear();
+    auto allSaved = std::make_shared<bool>(true);
+    auto part = [this, allSaved](QObject* holder) {
+        return [this, holder, allSaved](bool saved) {
+            if (saved)
                 marks::ClearSavedMarks(holder);
             else
-                allSaved = false;
+                *allSaved = false;
         };
-        part(lvProducts, marks::IsMarked(lvProducts), [&] { return SaveFuturesProducts(trader); });
-        part(txtFuturesAccount, marks::IsMarked(txtFuturesAccount),
-             [&] { return SaveFuturesAccount(); });
-        part(txtFuturesBuyingPower, marks::IsMarked(txtFuturesBuyingPower),
-             [&] { return SaveFuturesBuyingPower(); });
-        if (marks::IsMarked(txtFBPDelta) || marks::IsMarked(txtFBPMultiple))
-            allSaved = SaveFuturesBPFormula() && allSaved;
-        if (allSaved)
+    };
+    Steps save;
+    save.then([this, trader](const Steps::Next& next) { CreateAccount(trader, next); });
+    if (marks::IsMarked(lvProducts))
+        save.then([this, trader, done = part(lvProducts)](const Steps::Next& next) {
+            SaveFuturesProducts(trader, [done, next](bool saved) {
+                done(saved);
+                next();
+            });
+        });
+    if (marks::IsMarked(txtFuturesAccount))
+        save.then([this, done = part(txtFuturesAccount)](const Steps::Next& next) {
+            SaveFuturesAccount([done, next](bool saved) {
+                done(saved);
+                next();
+            });
+        });
+    if (marks::IsMarked(txtFuturesBuyingPower))
+        save.then([this, done = part(txtFuturesBuyingPower)](const Steps::Next& next) {
+            SaveFuturesBuyingPower([done, next](bool saved) {
+                done(saved);
+                next();
+            });
+        });
+    if (marks::IsMarked(txtFBPDelta) || marks::IsMarked(txtFBPMultiple))
+        save.then([this, allSaved](const Steps::Next& next) {
+            SaveFuturesBPFormula([allSaved, next](bool saved) {
+                *allSaved = saved && *allSaved;
+                next();
+            });
+        });
+    // The steps that end the save early (the account refused, an error) go
+    // on with the ordered save themselves.
+    stopSave_ = [step] { step.goOn(); };
+    save.run([this, trader, step, allSaved] {
+        stopSave_ = {};
+        if (*allSaved)
             editor().ClearSavedMarks(this);
         if (!changedElsewhere_.isEmpty())
             MsgBox(account::ChangedElsewhereText(trader, changedElsewhere_), vbExclamation);
-    } catch (const std::exception& error) {
-        setCurrentErrorFrom(error);
-        MsgBox(QStringLiteral("Error ") + QString::number(currentError().number()) +
-               QStringLiteral(" (") + currentError().description() +
-               QStringLiteral(") in procedure SaveFutures of Form frmUser"));
-    }
-}
-
-bool fraFutures::SaveFuturesProducts(const QString& traderId) {
-    QList<futures::Product> stored;
-    try {
-        stored = futures::TraderProducts(session().cnCurrent, traderId);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return false;
-    }
-    const futures::ProductChanges changes =
-        futures::DiffProducts(futures::ChangedRows(ProductRows(), loadedChecks_), stored);
-    bool ok = true;
-    for (const futures::Product& p : changes.inserts)
-        ok = InsertTraderProduct(traderId, p.symbol, p.type) == 1 && ok;
-    for (const futures::Product& p : changes.deletes)
-        ok = DeleteTraderProduct(traderId, p.symbol, p.type) == 1 && ok;
-    if (ok)
-        loadedChecks_ = CurrentChecks();
-    return ok;
-}
-
-int fraFutures::InsertTraderProduct(const QString& traderId, const QString& symbol,
-                                    const QString& type) {
-    const bool written = CallShowingError([&] {
-        futures::InsertTraderProduct(session().cnCurrent, traderId, {symbol, type});
+        step.goOn();
     });
-    return written ? 1 : -1;
 }
 
-int fraFutures::DeleteTraderProduct(const QString& traderId, const QString& symbol,
-                                    const QString& type) {
-    const bool written = CallShowingError([&] {
-        futures::DeleteTraderProduct(session().cnCurrent, traderId, {symbol, type});
-    });
-    return written ? 1 : -1;
+void fraFutures::ShowSaveError(const DbFailure& failure) {
+    setCurrentError(failure.error());
+    MsgBox(QStringLiteral("Error ") + QString::number(failure.number) + QStringLiteral(" (") +
+           failure.description + QStringLiteral(") in procedure SaveFutures of Form frmUser"));
+    EndSaveEarly();
 }
 
-bool fraFutures::SaveFuturesAccount() {
-    const QString trader = editor().msUser;
+void fraFutures::EndSaveEarly() {
+    if (const std::function<void()> stop = std::exchange(stopSave_, {}))
+        stop();
+}
+
+void fraFutures::CreateAccount(const QString& trader, const Steps::Next& next) {
+    start(
+        {this},
+        [access = access(), trader = Trim(trader), account = Trim(txtFuturesAccount->text())] {
+            return futures::CreateFuturesAccount(access, trader, account);
+        },
+        [this, next](const Outcome<futures::AccountCreation>& creation) {
+            if (creation.isFailed())
+                return ShowSaveError(creation.failure());
+            // The box stands for what the connection reported.
+            const std::optional<int32_t> created = creation.value().created;
+            if (!created) {
+                MsgBox(QStringLiteral("Unable to save futures account information"),
+                       vbOKOnly + vbCritical, QStringLiteral("Database Error"));
+                return EndSaveEarly();
+            }
+            if (*created != 0 && *created != 1) {
+                MsgBox(QStringLiteral("Unable to save futures account information"),
+                       vbOKOnly + vbCritical, QStringLiteral("Save failed"));
+                return EndSaveEarly();
+            }
+            if (creation.value().stored)
+                loaded_ = *creation.value().stored;
+            next();
+        });
+}
+
+void fraFutures::SaveFuturesProducts(const QString& traderId, std::function<void(bool)> done) {
+    start(
+        {this},
+        [access = access(), traderId,
+         changed = futures::ChangedRows(ProductRows(), loadedChecks_)] {
+            return futures::SaveProducts(access, traderId, changed);
+        },
+        [this, done = std::move(done)](const Outcome<futures::ProductsRun>& run) {
+            if (run.isFailed()) {
+                ShowDBError(run.failure());
+                return done(false);
+            }
+            if (run.value().readFailure) {
+                ShowDBError(*run.value().readFailure);
+                return done(false);
+            }
+            for (const DbFailure& failure : run.value().writeFailures)
+                ShowDBError(failure);
+            const bool ok = run.value().writeFailures.isEmpty();
+            if (ok)
+                loadedChecks_ = CurrentChecks();
+            done(ok);
+        });
+}
+
+void fraFutures::SaveFuturesAccount(std::function<void(bool)> done) {
     const QString account = txtFuturesAccount->text();
-    try {
-        if (!futures::UpdateFuturesAccount(session().cnCurrent, trader, account, loaded_.account)) {
-            changedElsewhere_ << QStringLiteral("Account #");
-            return false;
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return false;
-    }
-    loaded_.account = Trim(account);
-    WriteAudit(session(), AuditTraderChange,
-               trader + QStringLiteral(", New Futures Account = ") + account);
-    return true;
+    start(
+        {this},
+        [access = access(), trader = editor().msUser, account, loaded = loaded_.account] {
+            return futures::SaveFuturesAccount(access, trader, account, loaded);
+        },
+        [this, account, done = std::move(done)](const Outcome<futures::AuditedWrite>& write) {
+            if (write.isFailed()) {
+                ShowDBError(write.failure());
+                return done(false);
+            }
+            if (!write.value().written) {
+                changedElsewhere_ << QStringLiteral("Account #");
+                return done(false);
+            }
+            loaded_.account = Trim(account);
+            if (write.value().auditFailure)
+                ShowDBError(*write.value().auditFailure);
+            done(true);
+        });
 }
 
-bool fraFutures::SaveFuturesBuyingPower() {
+void fraFutures::SaveFuturesBuyingPower(std::function<void(bool)> done) {
     const QString trader = editor().msUser;
-    const Currency amount =
-        BoxAmountOf(txtFuturesBuyingPower->text()); // a bad text reaches SaveFutures
+    Currency amount;
     try {
-        const Currency current = GetFuturesBuyingPower(session().cnCurrent, trader);
-        if (!isAllowed(QStringLiteral("phRaiseBP")) && amount > current) {
-            MsgBox(kNotAllowedToRaise);
-            txtFuturesBuyingPower->setText(current.toShortText());
-            return true;
-        }
-        // The servers hear the amount only once the database holds it.
-        switch (WriteFuturesBuyingPower(session(), trader, amount, loaded_.buyingPower)) {
-        case futures::FuturesWrite::NotPermissioned:
-            txtFuturesBuyingPower->clear();
-            return true;
-        case futures::FuturesWrite::ChangedSinceLoaded:
-            changedElsewhere_ << QStringLiteral("Futures BP");
-            return false;
-        case futures::FuturesWrite::Written:
-            break;
-        }
-        loaded_.buyingPower = QVariant::fromValue(amount);
-        ModifyFuturesBuyingPowerOnTheFly(session(), trader, amount.toShortText());
-        return true;
+        amount = BoxAmountOf(txtFuturesBuyingPower->text());
     } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return false;
+        return ShowSaveError(DbFailure::Of(error)); // a bad text ends the save
     }
+    start(
+        {this},
+        [access = access(), trader = Trim(trader)] {
+            return futures::ReadFuturesBuyingPower(access, trader);
+        },
+        [this, trader, amount, done = std::move(done)](const Outcome<Currency>& read) {
+            if (read.isFailed())
+                ShowDBError(read.failure());
+            const Currency current = read.isDone() ? read.value() : Currency();
+            if (!isAllowed(QStringLiteral("phRaiseBP")) && amount > current) {
+                MsgBox(kNotAllowedToRaise);
+                txtFuturesBuyingPower->setText(current.toShortText());
+                return done(true);
+            }
+            WriteFuturesBuyingPower(trader, amount, done);
+        });
 }
 
-bool fraFutures::SaveFuturesBPFormula() {
+void fraFutures::WriteFuturesBuyingPower(const QString& trader, Currency amount,
+                                         std::function<void(bool)> done) {
+    // The servers hear the amount only once the database holds it.
+    start(
+        {this},
+        [access = access(), trader, amount, loaded = loaded_.buyingPower] {
+            return futures::WriteFuturesBuyingPower(access, trader, amount, loaded);
+        },
+        [this, trader, amount,
+         done = std::move(done)](const Outcome<futures::FuturesWrite>& written) {
+            if (written.isFailed()) {
+                ShowDBError(written.failure());
+                return done(false);
+            }
+            switch (written.value()) {
+            case futures::FuturesWrite::NotPermissioned:
+                MsgBox(QStringLiteral("Trader '") + trader +
+                       QStringLiteral("' has not been permissioned for Futures trading"));
+                txtFuturesBuyingPower->clear();
+                return done(true);
+            case futures::FuturesWrite::ChangedSinceLoaded:
+                changedElsewhere_ << QStringLiteral("Futures BP");
+                return done(false);
+            case futures::FuturesWrite::Written:
+                break;
+            }
+            loaded_.buyingPower = QVariant::fromValue(amount);
+            ModifyFuturesBuyingPowerOnTheFly(work(), access(), trader, amount.toShortText(),
+                                             [done] { done(true); });
+        });
+}
+
+void fraFutures::SaveFuturesBPFormula(std::function<void(bool)> done) {
     futures::FormulaValues values;
     values.trader = editor().msUser;
     values.account = txtFuturesAccount->text();
-    values.multiple = TwoPlaces(txtFBPMultiple).toDouble();
-    values.delta = TwoPlaces(txtFBPDelta);
-    const struct {
-        QLineEdit* box;
-        const char* field;
-        QString caption;
-    } parts[] = {{txtFBPMultiple, futures::kMultipleField, QStringLiteral("Multiple")},
-                 {txtFBPDelta, futures::kDeltaField, QStringLiteral("Delta")}};
+    try {
+        values.multiple = TwoPlaces(txtFBPMultiple).toDouble();
+        values.delta = TwoPlaces(txtFBPDelta);
+    } catch (const std::exception& error) {
+        return ShowSaveError(DbFailure::Of(error)); // a bad text ends the save
+    }
     QStringList changed;
-    for (const auto& part : parts)
+    for (const auto& part : FormulaParts())
         if (marks::IsMarked(part.box))
             changed << QString::fromLatin1(part.field);
-    QStringList conflicts;
-    try {
-        conflicts = futures::UpdateFuturesFormula(session().cnCurrent, values, changed, loaded_);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return false;
-    }
-    auto written = [&](const char* field) {
-        const QString name = QString::fromLatin1(field);
-        return changed.contains(name) && !conflicts.contains(name);
-    };
-    for (const auto& part : parts) {
-        if (written(part.field))
-            marks::ClearSavedMarks(part.box);
-        else if (changed.contains(QString::fromLatin1(part.field)))
-            changedElsewhere_ << part.caption;
-    }
-    if (written(futures::kMultipleField))
-        loaded_.multiple = values.multiple;
-    if (written(futures::kDeltaField))
-        loaded_.delta = QVariant::fromValue(values.delta);
-    const QString details = futures::FormulaAuditDetails(
-        values.trader,
-        written(futures::kDeltaField) ? std::optional<Currency>(values.delta) : std::nullopt,
-        written(futures::kMultipleField) ? std::optional<double>(values.multiple) : std::nullopt);
-    if (!details.isEmpty())
-        WriteAudit(session(), AuditTraderChange, details);
-    return conflicts.isEmpty();
+    start(
+        {this},
+        [access = access(), values, changed, loaded = loaded_] {
+            return futures::SaveFuturesFormula(access, values, changed, loaded);
+        },
+        [this, values, changed, done = std::move(done)](const Outcome<futures::FormulaRun>& run) {
+            if (run.isFailed()) {
+                ShowDBError(run.failure());
+                return done(false);
+            }
+            const QStringList& conflicts = run.value().conflicts;
+            auto written = [&](const char* field) {
+                const QString name = QString::fromLatin1(field);
+                return changed.contains(name) && !conflicts.contains(name);
+            };
+            for (const auto& part : FormulaParts()) {
+                if (written(part.field))
+                    marks::ClearSavedMarks(part.box);
+                else if (changed.contains(QString::fromLatin1(part.field)))
+                    changedElsewhere_ << part.caption;
+            }
+            if (written(futures::kMultipleField))
+                loaded_.multiple = values.multiple;
+            if (written(futures::kDeltaField))
+                loaded_.delta = QVariant::fromValue(values.delta);
+            if (run.value().auditFailure)
+                ShowDBError(*run.value().auditFailure);
+            done(conflicts.isEmpty());
+        });
+}
+
+QList<fraFutures::FormulaPart> fraFutures::FormulaParts() const {
+    return {{txtFBPMultiple, futures::kMultipleField, QStringLiteral("Multiple")},
+            {txtFBPDelta, futures::kDeltaField, QStringLiteral("Delta")}};
 }
 
 } // namespace qb

@@ -4,7 +4,7 @@
 #include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
 #include "qb/LinkRules.h"
-#include "qb/SectionCalls.h"
+#include "qb/SectionOperations.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
@@ -82,24 +82,22 @@ void fraLinks::RunLoaders() {
     LoadUserLinks(editor().msUser);
 }
 
-bool fraLinks::LoadUserLinks(const QString& sUser) {
-    try {
-        lvLinks->clear();
-        txtAddNewLink->clear();
-        txtLinkDescr->clear();
-        const std::optional<QList<links::LinkRow>> rows =
-            links::ReadLinks(session().cnBackup, sUser);
-        if (!rows)
-            return false;
-        for (const links::LinkRow& link : *rows)
-            new QTreeWidgetItem(
-                lvLinks, {link.linkId, link.sourceTraderId, link.traderId, link.description});
-        return true;
-    } catch (const std::exception& error) {
-        lvLinks->clear();
-        ShowDBError(error, session().cnBackup);
-        return false;
-    }
+void fraLinks::LoadUserLinks(const QString& sUser) {
+    lvLinks->clear();
+    txtAddNewLink->clear();
+    txtLinkDescr->clear();
+    startLoad([access = access(), sUser] { return links::ReadTraderLinks(access, sUser); },
+              [this](const Outcome<std::optional<QList<links::LinkRow>>>& rows) {
+                  if (rows.isFailed()) {
+                      lvLinks->clear();
+                      return ShowDBError(rows.failure());
+                  }
+                  if (!rows.value())
+                      return;
+                  for (const links::LinkRow& link : *rows.value())
+                      new QTreeWidgetItem(lvLinks, {link.linkId, link.sourceTraderId, link.traderId,
+                                                    link.description});
+              });
 }
 
 void fraLinks::cmdAddNewLink_Click() {
@@ -119,18 +117,22 @@ void fraLinks::cmdAddNewLink_Click() {
     if (MsgBox(links::AddLinkQuestion(source, account, description), vbYesNoCancel,
                QStringLiteral("Add New Link")) != vbYes)
         return;
-    try {
-        const links::Outcome outcome = links::AddLinkOutcome(
-            links::CreateLink(session().cnCurrent, source, account, description), source, account);
-        MsgBox(outcome.text, outcome.style);
-        if (outcome.done) {
-            txtAddNewLink->clear();
-            txtLinkDescr->clear();
-            LoadUserLinks(editor().msUser);
-        }
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-    }
+    start(
+        {cmdAddNewLink, cmdDeleteLink},
+        [access = access(), source, account, description] {
+            return links::AddLink(access, source, account, description);
+        },
+        [this, source, account](const Outcome<int32_t>& created) {
+            if (created.isFailed())
+                return ShowDBError(created.failure());
+            const links::Outcome outcome = links::AddLinkOutcome(created.value(), source, account);
+            MsgBox(outcome.text, outcome.style);
+            if (outcome.done) {
+                txtAddNewLink->clear();
+                txtLinkDescr->clear();
+                LoadUserLinks(editor().msUser);
+            }
+        });
 }
 
 void fraLinks::cmdDeleteLink_Click() {
@@ -147,16 +149,19 @@ void fraLinks::cmdDeleteLink_Click() {
                                     QString::number(linkId) + QStringLiteral(" ?")),
                vbYesNo) != vbYes)
         return;
-    try {
-        if (!links::DeleteLink(session().cnCurrent, linkId)) {
-            MsgBox(QStringLiteral("Deletion failed."), vbExclamation);
-            return;
-        }
-        MsgBox(QStringLiteral("Deletion succeeded."), vbInformation);
-        LoadUserLinks(editor().msUser);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-    }
+    start(
+        {cmdAddNewLink, cmdDeleteLink},
+        [access = access(), linkId] { return links::RemoveLink(access, linkId); },
+        [this](const Outcome<bool>& deleted) {
+            if (deleted.isFailed())
+                return ShowDBError(deleted.failure());
+            if (!deleted.value()) {
+                MsgBox(QStringLiteral("Deletion failed."), vbExclamation);
+                return;
+            }
+            MsgBox(QStringLiteral("Deletion succeeded."), vbInformation);
+            LoadUserLinks(editor().msUser);
+        });
 }
 
 } // namespace qb

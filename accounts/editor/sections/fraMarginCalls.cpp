@@ -2,7 +2,7 @@
 
 #include "qb/DbCalls.h"
 #include "qb/MarginCallText.h"
-#include "qb/SectionCalls.h"
+#include "qb/SectionOperations.h"
 #include "qb/Session.h"
 #include "qb/frmUserMgmt.h"
 
@@ -40,20 +40,25 @@ void fraMarginCalls::RunLoaders() {
 }
 
 void fraMarginCalls::MarginCallToday() {
-    const QString trader = editor().msUser;
-    try {
-        txtMargin->clear();
-        txtFutureMargins->clear();
-        if (isAllowed(QStringLiteral("txtMargin")))
-            txtMargin->setPlainText(
-                margin::EquityCallsText(margin::LoadEquityCalls(session().cnBackup, trader)));
-        if (isAllowed(QStringLiteral("txtFutureMargins")))
-            txtFutureMargins->setPlainText(
-                margin::FuturesCallsText(margin::LoadFuturesCalls(session().cnBackup, trader)));
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnBackup);
-        txtMargin->clear();
-    }
+    txtMargin->clear();
+    txtFutureMargins->clear();
+    startLoad(
+        [access = access(), trader = editor().msUser,
+         equity = isAllowed(QStringLiteral("txtMargin")),
+         futures = isAllowed(QStringLiteral("txtFutureMargins"))] {
+            return margin::ReadMarginCalls(access, trader, equity, futures);
+        },
+        [this](const Outcome<margin::MarginCalls>& calls) {
+            if (calls.isFailed()) {
+                ShowDBError(calls.failure());
+                txtMargin->clear();
+                return;
+            }
+            if (calls.value().equity)
+                txtMargin->setPlainText(margin::EquityCallsText(*calls.value().equity));
+            if (calls.value().futures)
+                txtFutureMargins->setPlainText(margin::FuturesCallsText(*calls.value().futures));
+        });
 }
 
 } // namespace qb

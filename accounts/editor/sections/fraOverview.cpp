@@ -3,7 +3,7 @@
 #include "qb/DbCalls.h"
 #include "qb/EditorText.h"
 #include "qb/ReportText.h"
-#include "qb/SectionCalls.h"
+#include "qb/SectionOperations.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -85,43 +86,54 @@ void fraOverview::RunLoaders() {
     LoadUserOverview(editor().msUser);
 }
 
-bool fraOverview::LoadUserOverview(const QString& sUser) {
+void fraOverview::LoadUserOverview(const QString& sUser) {
     lvOverview->clear();
+    // The rights are taken now: the window may unload before the rows come.
+    QSet<QString> allowed;
+    for (const OverviewRow& identity : kIdentityRows)
+        if (identity.right && isAllowed(QString::fromLatin1(identity.right)))
+            allowed.insert(QString::fromLatin1(identity.right));
+    for (const BalanceRow& balance : kBalanceRows)
+        if (isAllowed(QString::fromLatin1(balance.right)))
+            allowed.insert(QString::fromLatin1(balance.right));
+    const bool withLogins = isAllowed(QStringLiteral("lvLogIns"));
+    startLoad([access = access(), sUser,
+               withLogins] { return overview::ReadOverview(access, sUser, withLogins); },
+              [this, allowed](const Outcome<overview::OverviewRead>& read) {
+                  if (read.isFailed())
+                      return ShowDBError(read.failure());
+                  ShowOverview(read.value(), allowed);
+              });
+}
+
+void fraOverview::ShowOverview(const overview::OverviewRead& read, const QSet<QString>& allowed) {
+    if (!read.row)
+        return;
+    const TraderOverview& row = *read.row;
     const auto addRow = [this](const QString& key, const QString& value) {
         new QTreeWidgetItem(lvOverview, {key, value});
     };
-    try {
-        const std::optional<TraderOverview> row =
-            overview::LoadTraderOverview(session().cnBackup, sUser);
-        if (!row)
-            return false;
-        for (const OverviewRow& identity : kIdentityRows)
-            if (!identity.right || isAllowed(QString::fromLatin1(identity.right)))
-                addRow(QString::fromUtf8(identity.key), (*row).*identity.value);
+    for (const OverviewRow& identity : kIdentityRows)
+        if (!identity.right || allowed.contains(QString::fromLatin1(identity.right)))
+            addRow(QString::fromUtf8(identity.key), row.*identity.value);
 
-        if (isAllowed(QStringLiteral("lvLogIns"))) {
-            const QList<overview::FrontEndLogin> logins =
-                overview::LoggedInFrontEnds(session().cnBackup, sUser);
-            lvLogIns->clear();
-            for (const overview::FrontEndLogin& login : logins)
-                new QTreeWidgetItem(lvLogIns, {login.version, login.host, login.lastActionTime,
-                                               row->currentQuoteServer, row->currentExecutor});
-            lvLogIns->setEnabled(true);
-            addRow(QStringLiteral("Logged In?"), lvLogIns->topLevelItemCount() == 0
-                                                     ? QStringLiteral("No")
-                                                     : QStringLiteral("Yes"));
-        }
+    if (read.logins) {
+        if (read.logins->isFailed())
+            return ShowDBError(read.logins->failure());
+        lvLogIns->clear();
+        for (const overview::FrontEndLogin& login : read.logins->value())
+            new QTreeWidgetItem(lvLogIns, {login.version, login.host, login.lastActionTime,
+                                           row.currentQuoteServer, row.currentExecutor});
+        lvLogIns->setEnabled(true);
+        addRow(QStringLiteral("Logged In?"),
+               lvLogIns->topLevelItemCount() == 0 ? QStringLiteral("No") : QStringLiteral("Yes"));
+    }
 
-        for (const BalanceRow& balance : kBalanceRows) {
-            if (!isAllowed(QString::fromLatin1(balance.right)))
-                continue;
-            const std::optional<Currency>& value = (*row).*balance.value;
-            addRow(QString::fromUtf8(balance.key), value ? FormatNumber(*value, 0) : QString());
-        }
-        return true;
-    } catch (const std::exception& error) {
-        ShowDBError(error, session().cnCurrent);
-        return false;
+    for (const BalanceRow& balance : kBalanceRows) {
+        if (!allowed.contains(QString::fromLatin1(balance.right)))
+            continue;
+        const std::optional<Currency>& value = row.*balance.value;
+        addRow(QString::fromUtf8(balance.key), value ? FormatNumber(*value, 0) : QString());
     }
 }
 

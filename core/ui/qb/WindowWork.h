@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace qb {
@@ -41,6 +42,11 @@ public:
     // Runs `then` once the trader list is in place (at once when it is):
     // meanwhile the window waits as for an operation, `hold` with it.
     void afterTraderList(const QList<QWidget*>& hold, std::function<void()> then);
+
+    // A wait of the window's own that is no single operation (a query that
+    // streams its rows, a chain of operations): `hold` is held and the window
+    // counts as busy until the returned ticket (never null) is dropped.
+    std::shared_ptr<void> wait(const QList<QWidget*>& hold);
 
     bool busy() const { return running_ > 0; }
     // Shows the busy sign at once (for a wait the window itself decides on).

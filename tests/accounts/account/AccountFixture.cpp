@@ -1,6 +1,7 @@
 #include "AccountFixture.h"
 
 #include "qb/frmUserMgmt.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QPushButton>
@@ -13,6 +14,7 @@ void AccountTest::SetUp() {
     SectionsTest::SetUp();
     web = std::make_unique<qbtest::TestDatabase>("webperms");
     qbtest::TestSession().cnDBWeb = web->connect();
+    qbtest::TestSession().sWebDB = web->connectionString();
     db().exec(R"(
         update tblUser set DefaultShares = 1000, SecondaryMaxShareQuantity = 0, MaxContracts = 10,
                            SecondaryMaxFloatingBP = 4, ShortRequestRateLimit = 500, QBTOptionsLevel = 2,
@@ -39,7 +41,9 @@ void AccountTest::retype(QLineEdit* box, const QString& text) {
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
+    qbtest::WaitForOperations();
     QTest::keyClicks(box, text);
+    qbtest::WaitForOperations();
 }
 
 void AccountTest::save(const QStringList& boxes) {
@@ -48,6 +52,7 @@ void AccountTest::save(const QStringList& boxes) {
     for (const QString& box : boxes)
         dialogs.expect(box);
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
 }
 
 QStringList AccountTest::updateTexts() const {

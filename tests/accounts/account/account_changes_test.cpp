@@ -7,6 +7,7 @@
 #include "qb/AuditCode.h"
 #include "qb/Marks.h"
 #include "qb/Session.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QCheckBox>
@@ -147,6 +148,7 @@ TEST_F(AccountTest, AFieldChangedElsewhereIsNotOverwritten) {
          [&](fraAccount& a) {
              a.txtTraderNotes->moveCursor(QTextCursor::End);
              QTest::keyClicks(a.txtTraderNotes, " soon");
+             qbtest::WaitForOperations();
          },
          "update tblUser set Notes = 'theirs' where TraderID = 'ALICE'",
          "select Notes from tblUser where TraderID = 'ALICE'", "txtTraderNotes"},
@@ -260,11 +262,11 @@ TEST_F(AccountTest, TheComparisonWaitsForASaveInProgress) {
     other.beginTrans();
     other.execute("update tblUser set Name = 'Theirs' where TraderID = 'ALICE'");
     {
-        qbtest::OnLockWait commit(db().cluster(),
-                                  qbtest::TestSession().cnCurrent.backendProcessId(), [&] {
-                                      other.commitTrans();
-                                      return true;
-                                  });
+        // Whichever connection of the save waits for the row.
+        qbtest::OnLockWait commit(db(), [&] {
+            other.commitTrans();
+            return true;
+        });
         save({changedElsewhere("Name")});
         commit.wait();
         ASSERT_TRUE(commit.acted());

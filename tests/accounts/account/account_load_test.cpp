@@ -2,6 +2,7 @@
 #include "AccountFixture.h"
 
 #include "qb/Marks.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QCheckBox>
@@ -96,13 +97,16 @@ TEST_F(AccountTest, AllBoxChecksAndFreesTheOthers) {
     showAccount("ALICE");
     fraAccount& a = account();
     QTest::mouseClick(a.chkPlatformW, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(tag("chkPlatformW"), "1");
     EXPECT_EQ(tag("fraAccount"), "1");
     EXPECT_TRUE(editor().cmdUpdate->isEnabled());
     QTest::mouseClick(a.chkPlatformAll, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(checks(a), (QList<bool>{true, true, true, true}));
     EXPECT_EQ(enabled(a), (QList<bool>{false, false, false}));
     QTest::mouseClick(a.chkPlatformAll, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(checks(a), (QList<bool>{true, true, true, false}));
     EXPECT_EQ(enabled(a), (QList<bool>{true, true, true}));
     EXPECT_EQ(a.GetAllowedPlatformList(), "QB|W|M");
@@ -114,6 +118,7 @@ TEST_F(AccountTest, KeysOfTheBoxes) {
 
     // A refused key in Buying Power beeps, changes nothing, and still marks.
     QTest::keyClicks(a.txtBuyingPower, "x");
+    qbtest::WaitForOperations();
     EXPECT_EQ(a.txtBuyingPower->text(), "250,000");
     EXPECT_EQ(dialogs.beeps(), 1);
     EXPECT_EQ(tag("txtBuyingPower"), "1");
@@ -121,19 +126,23 @@ TEST_F(AccountTest, KeysOfTheBoxes) {
 
     loadTrader("ALICE");
     QTest::keyClicks(a.txtBPMultiple, "a");
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.beeps(), 2);
     EXPECT_EQ(tag("txtBPMultiple"), "0");
     EXPECT_EQ(tag("fraAccount"), "0");
     QTest::keyClicks(a.txtBPDelta, "-1..2");
+    qbtest::WaitForOperations();
     EXPECT_EQ(a.txtBPDelta->text(), "25,000-1..2");
     a.txtFloatBP->clear();
     QTest::keyClicks(a.txtFloatBP, "0.5-");
+    qbtest::WaitForOperations();
     EXPECT_EQ(a.txtFloatBP->text(), "0.5");
     EXPECT_EQ(dialogs.beeps(), 3);
 
     // Alt with a letter is an access key, no character: no beep, no mark.
     loadTrader("ALICE");
     QTest::keyClick(a.txtShares, Qt::Key_Q, Qt::AltModifier);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.beeps(), 3);
     EXPECT_EQ(tag("txtShares"), "0");
     EXPECT_EQ(a.txtShares->text(), "1,000");
@@ -141,15 +150,18 @@ TEST_F(AccountTest, KeysOfTheBoxes) {
     // A letter in Capacity shows its capital.
     a.txtRule80->clear();
     QTest::keyClicks(a.txtRule80, "p");
+    qbtest::WaitForOperations();
     EXPECT_EQ(a.txtRule80->text(), "P");
 
     // A paste holding a character the box refuses is refused whole, with a beep.
     QGuiApplication::clipboard()->setText("12x");
     QTest::keyClick(a.txtShares, Qt::Key_V, Qt::ControlModifier);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.beeps(), 4);
     EXPECT_EQ(a.txtShares->text(), "1,000");
     loadTrader("ALICE");
     QTest::keyClick(a.txtName, Qt::Key_C, Qt::ControlModifier);
+    qbtest::WaitForOperations();
     EXPECT_EQ(a.txtName->text(), "Alice Smith");
     EXPECT_EQ(tag("txtName"), "1");
     EXPECT_EQ(tag("fraAccount"), "1");
@@ -159,25 +171,31 @@ TEST_F(AccountTest, KeysOfTheBoxes) {
     a.txtMaxContracts->setFocus();
     a.txtMaxContracts->end(false);
     QTest::keyClick(a.txtMaxContracts, Qt::Key_Left);
+    qbtest::WaitForOperations();
     QTest::keyClick(a.txtMaxContracts, Qt::Key_Delete);
+    qbtest::WaitForOperations();
     EXPECT_EQ(a.txtMaxContracts->text(), "1");
     EXPECT_EQ(tag("txtMaxContracts"), "0");
     QTest::keyClick(a.txtMaxContracts, Qt::Key_Backspace);
+    qbtest::WaitForOperations();
     EXPECT_EQ(a.txtMaxContracts->text(), "");
     EXPECT_EQ(tag("txtMaxContracts"), "1");
 
     // The box limits: 50 characters of name, 255 of notes.
     a.txtName->clear();
     QTest::keyClicks(a.txtName, QString(51, 'n'));
+    qbtest::WaitForOperations();
     EXPECT_EQ(a.txtName->text().size(), 50);
     a.txtTraderNotes->clear();
     QTest::keyClicks(a.txtTraderNotes, QString(260, 'w'));
+    qbtest::WaitForOperations();
     EXPECT_EQ(a.txtTraderNotes->toPlainText().size(), 255);
     EXPECT_EQ(tag("txtTraderNotes"), "1");
     // A line break takes two of the 255 characters.
     a.txtTraderNotes->setPlainText(QString(254, 'w'));
     a.txtTraderNotes->moveCursor(QTextCursor::End);
     QTest::keyClick(a.txtTraderNotes, Qt::Key_Return);
+    qbtest::WaitForOperations();
     EXPECT_EQ(a.txtTraderNotes->toPlainText(), QString(254, 'w'));
 }
 
@@ -236,6 +254,7 @@ TEST_F(AccountTest, FirmAndComboClicks) {
     a.txtFirm->setFocus();
     QTest::keyClick(a.txtFirm, Qt::Key_Down); // QBTR -> VOZR
     EXPECT_EQ(a.txtFirm->currentText(), "VOZR");
+    qbtest::WaitForOperations();
     EXPECT_EQ(a.palette().color(QPalette::Window), QColor(0, 128, 0));
     EXPECT_EQ(tag("txtFirm"), "1");
     EXPECT_EQ(tag("fraAccount"), "1");
@@ -249,6 +268,7 @@ TEST_F(AccountTest, FirmAndComboClicks) {
     EXPECT_EQ(a.cmbOffice->currentText(), "Chicago");
     a.cmbOffice->setFocus();
     QTest::keyClick(a.cmbOffice, Qt::Key_Down);
+    qbtest::WaitForOperations();
     EXPECT_EQ(a.cmbOffice->currentText(), "New York");
     EXPECT_EQ(tag("cmbOffice"), "1");
 }
@@ -262,6 +282,7 @@ TEST_F(AccountTest, InvAccountsHaveNoFormula) {
 
     // The notes travel with the formula, so they cannot be saved either.
     QTest::keyClicks(a.txtTraderNotes, "x");
+    qbtest::WaitForOperations();
     save({"You cannot set buying power for accounts with subcategory type 'inv'"});
     EXPECT_EQ(scalar("select count(*) from tblAllTraders where TraderID = 'BOB'"), "0");
     EXPECT_EQ(a.txtTraderNotes->toPlainText(), ""); // shown again as stored

@@ -5,6 +5,7 @@
 #include "qb/AuditCode.h"
 #include "qb/Marks.h"
 #include "qb/Session.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QCheckBox>
@@ -33,6 +34,7 @@ TEST_F(AccountTest, NameAndLimitsSaveWithTheirAuditRecord) {
     retype(a.txtManualShares, "500"); // Max Order Size bounds Max Quantity (1,000)
     a.txtTraderNotes->moveCursor(QTextCursor::End);
     QTest::keyClicks(a.txtTraderNotes, " soon");
+    qbtest::WaitForOperations();
     save();
     EXPECT_EQ(dialogs.pendingAnswers(), 0u);
     EXPECT_EQ(storedText("Name"), "Alice Jones");
@@ -180,9 +182,11 @@ TEST_F(AccountTest, AccountTypePlatformsAndEmail) {
     showAccount("ALICE");
     fraAccount& a = account();
     QTest::mouseClick(a.chkPlatformW, Qt::LeftButton);
+    qbtest::WaitForOperations();
     a.txtUserType->setFocus();
     QTest::keyClick(a.txtUserType, Qt::Key_Up); // "mgn" -> "csh"
     retype(a.txtPrimaryEmail, "alice.new@example.com");
+    qbtest::WaitForOperations();
     save();
     EXPECT_EQ(scalar("select AllowedPlatform from tblAllowedPlatform where TraderID = 'ALICE'"),
               "|W");
@@ -225,9 +229,13 @@ TEST_F(AccountTest, FormulaRoundTrip) {
     retype(a.txtBPMultiple, "3");
     a.txtTraderNotes->clear();
     QTest::keyClicks(a.txtTraderNotes, "call  me");
+    qbtest::WaitForOperations();
     QTest::keyClick(a.txtTraderNotes, Qt::Key_Return);
+    qbtest::WaitForOperations();
     QTest::keyClicks(a.txtTraderNotes, "later");
+    qbtest::WaitForOperations();
     QTest::mouseClick(a.chkSubAccount, Qt::LeftButton);
+    qbtest::WaitForOperations();
     save();
     // A line break is kept as CR LF, as the trader's record holds it.
     EXPECT_EQ(
@@ -256,6 +264,7 @@ TEST_F(AccountTest, WebDatabaseFailuresComeAfterTheRestIsSaved) {
     retype(account().txtPrimaryEmail, "alice.new@example.com");
     dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes).answer();
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
     ASSERT_EQ(dialogs.boxes().size(), 2u);
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("Primary Email update Failed: "));
     EXPECT_TRUE(dialogs.boxes().back().text.endsWith(
@@ -282,6 +291,7 @@ TEST_F(AccountTest, WebDatabaseFailuresComeAfterTheRestIsSaved) {
     retype(account().txtName, "Saved Third");
     dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes).answer();
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("Primary Email update Failed: "));
     EXPECT_EQ(storedText("Name"), "Saved Third");
     EXPECT_EQ(tag("txtPrimaryEmail"), "0");
@@ -298,15 +308,18 @@ TEST_F(AccountTest, ASaveCutOffMidwayWritesNothingAndTheRepeatWritesEachChangeOn
     retype(a.txtName, "Alice Jones");
     retype(a.txtPrimaryEmail, "alice.jones@example.com");
     QTest::mouseClick(a.chkPlatformW, Qt::LeftButton);
+    qbtest::WaitForOperations();
 
     ado::Connection holder = db().connect();
     holder.beginTrans();
     holder.execute("select 1 from tblUser where TraderID = 'ALICE' for update");
     {
-        qbtest::BackendEnder ender(db().cluster(), session().cnCurrent.backendProcessId());
+        // The save's own connection, the one that waits for the lock.
+        qbtest::BackendEnder ender(db());
         dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
         dialogs.answer(); // the error box
         QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+        qbtest::WaitForOperations();
         ender.wait();
         ASSERT_TRUE(ender.ended());
     }
@@ -354,8 +367,10 @@ TEST_F(AccountTest, TheAccountUpdateWritesEveryColumn) {
     a.txtFirm->setFocus();
     QTest::keyClick(a.txtFirm, Qt::Key_Down); // VOZR
     a.cmbOffice->setFocus();
+    qbtest::WaitForOperations();
     QTest::keyClick(a.cmbOffice, Qt::Key_Up); // Chicago
     save();
+    qbtest::WaitForOperations();
     const QList<std::pair<QString, QString>> stored = {
         {"DefaultShares", "2000"},
         {"SecondaryMaxShareQuantity", "0"},

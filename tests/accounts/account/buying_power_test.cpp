@@ -7,6 +7,7 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/frmBeginningBalances.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -42,7 +43,9 @@ protected:
             QGuiApplication::clipboard()->setText(paste_);
             dialog->txtBeginningBalances->setFocus();
             QTest::keyClick(dialog->txtBeginningBalances, Qt::Key_V, Qt::ControlModifier);
+            qbtest::WaitForOperations();
             QTest::mouseClick(dialog->cmdUpdate, Qt::LeftButton);
+            qbtest::WaitForOperations();
         });
         poll_.start();
     }
@@ -123,6 +126,7 @@ TEST_F(BuyingPowerTest, MassUpdatePushesEveryPastedLine) {
     dialogs.expect("Buying Power Updated!");
     pasteIntoMassUpdate("abc123\t 2,500 \r\nALI\t300\r\nALICE\t1,000\r\n");
     QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.boxes().at(0).icon(), vbInformation);
 
     ASSERT_TRUE(updateChannel->waitForDatagrams(3));
@@ -147,6 +151,7 @@ TEST_F(BuyingPowerTest, MassUpdateNeedsItsRightAndACompletedDialog) {
     showAccount("ALICE");
     dialogs.expect("Admin user, ADMIN, has no permission");
     QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
@@ -159,6 +164,7 @@ TEST_F(BuyingPowerTest, MassUpdateRefusedInTheDialogSendsNothing) {
     dialogs.expect("Trader Not Found!\r\nLine: 2\r\nData: IVAN");
     pasteIntoMassUpdate("ALICE\t5\r\nivan\t6\r\n");
     QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
     awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
@@ -198,6 +204,7 @@ TEST_F(BuyingPowerTest, MassUpdateNamesTheTradersWhoseMessagesWereLost) {
                    "ALI, ALICE.\r\nThe servers hold the old amount until it is sent again.");
     pasteIntoMassUpdate("abc123\t2,500\r\nALI\t300\r\nALICE\t1,000\r\n");
     QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.pendingAnswers(), 0u);
     EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
     EXPECT_EQ(configServer->received(), QByteArray("ABC123|%BP|2500|ABC123@"));

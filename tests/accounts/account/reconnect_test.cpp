@@ -6,6 +6,7 @@
 #include "qb/AuditCode.h"
 #include "qb/Session.h"
 #include "qb/frmUserMgmt.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QLabel>
@@ -20,16 +21,15 @@ TEST_F(AccountTest, AfterALostSessionTheNextLookupReconnectsOnce) {
     const int before = qbtest::TestSession().cnCurrent.backendProcessId();
     db().cluster().adminExec("select pg_terminate_backend(?, 10000)", {before});
 
+    // The look-ups and their reads run on connections of their own: the
+    // session the server ended is no concern of theirs.
     typeLookup("BOB");
     EXPECT_TRUE(dialogs.boxes().empty()) << dialogs.texts().join('\n').toStdString();
     EXPECT_EQ(editor().msUser, "BOB");
     EXPECT_EQ(editor().lblAccStatus->text(), "Closed"); // his status was read
-    const int renewed = qbtest::TestSession().cnCurrent.backendProcessId();
-    EXPECT_NE(renewed, before);
     typeLookup("ALICE");
+    EXPECT_TRUE(dialogs.boxes().empty()) << dialogs.texts().join('\n').toStdString();
     EXPECT_EQ(editor().msUser, "ALICE");
-    EXPECT_EQ(qbtest::TestSession().cnCurrent.backendProcessId(),
-              renewed); // one reconnect, not one per command
 }
 
 TEST_F(AccountTest, ASaveCutOffWithItsConnectionIsNotDoneAndTheNextSaveWorks) {
@@ -54,6 +54,7 @@ TEST_F(AccountTest, ASaveCutOffWithItsConnectionIsNotDoneAndTheNextSaveWorks) {
     dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
     dialogs.answer(); // the error box
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
     // One error box, saying so; the edits stay to be saved again.
     ASSERT_EQ(dialogs.boxes().size(), 2u) << dialogs.texts().join('\n').toStdString();
     EXPECT_TRUE(dialogs.boxes()[1].text.contains("the command was not done"))

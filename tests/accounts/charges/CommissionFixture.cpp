@@ -1,6 +1,7 @@
 #include "CommissionFixture.h"
 
 #include "qb/Dialogs.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QLineEdit>
@@ -41,9 +42,11 @@ void CommissionTest::showSection(const QString& trader, int frameId) {
 void CommissionTest::retype(QLineEdit* box, const QString& typed) {
     box->clear();
     QTest::keyClicks(box, typed);
+    qbtest::WaitForOperations();
 }
 
 void CommissionTest::updateRefused(const QString& text) {
     dialogs.answer(qb::vbYes).expect(text);
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
 }

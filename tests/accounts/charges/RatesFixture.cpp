@@ -4,6 +4,7 @@
 #include "qb/dlgCopyConfirmation.h"
 #include "qb/frmAvailableUserList.h"
 #include "qb/frmPrompt.h"
+#include "qbtest/Operations.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -92,17 +93,21 @@ void RatesTest::clickHeader(QTreeWidget* list, int c) {
     const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
                     header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    qbtest::WaitForOperations();
 }
 
 void RatesTest::clickRow(QTreeWidget* list, int row, Qt::KeyboardModifiers keys) {
     const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, at);
+    qbtest::WaitForOperations();
 }
 
 void RatesTest::doubleClickRow(QTreeWidget* list, int row) {
     const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    qbtest::WaitForOperations();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    qbtest::WaitForOperations();
 }
 
 void RatesTest::edit(QTreeWidget* list, int row, const QString& typed) {
@@ -110,7 +115,9 @@ void RatesTest::edit(QTreeWidget* list, int row, const QString& typed) {
     script.then("frmPrompt", [typed](QWidget& w) {
         auto& prompt = static_cast<frmPrompt&>(w);
         QTest::keyClicks(prompt.txtValue, typed);
+        qbtest::WaitForOperations();
         QTest::mouseClick(prompt.cmdOK, Qt::LeftButton);
+        qbtest::WaitForOperations();
     });
     doubleClickRow(list, row);
 }
@@ -124,8 +131,10 @@ void RatesTest::choose(ModalScript& script, const QStringList& ids) {
             const QModelIndex index = pickList.lstUserList->model()->index(int(all.indexOf(id)), 0);
             QTest::mouseClick(pickList.lstUserList->viewport(), Qt::LeftButton, Qt::NoModifier,
                               pickList.lstUserList->visualRect(index).center());
+            qbtest::WaitForOperations();
         }
         QTest::mouseClick(pickList.cmdOK, Qt::LeftButton);
+        qbtest::WaitForOperations();
     });
 }
 
@@ -135,6 +144,7 @@ void RatesTest::proceed(ModalScript& script, QStringList* shown) {
         if (shown)
             *shown = rows(confirm.lvParams);
         QTest::mouseClick(confirm.OKButton, Qt::LeftButton);
+        qbtest::WaitForOperations();
     });
 }
 

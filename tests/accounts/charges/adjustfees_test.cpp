@@ -7,6 +7,7 @@
 #include "qb/Forms.h"
 #include "qb/ReportList.h"
 #include "qb/frmAdjustments.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QComboBox>
@@ -46,7 +47,10 @@ protected:
             out << rs.field(0).text();
         return out;
     }
-    void insertRebate() { QTest::mouseClick(fees().cmdInsertRebate, Qt::LeftButton); }
+    void insertRebate() {
+        QTest::mouseClick(fees().cmdInsertRebate, Qt::LeftButton);
+        qbtest::WaitForOperations();
+    }
 };
 
 TEST_F(AdjustFeesTest, LoadShowsTheCurrentAdjustment) {
@@ -66,19 +70,15 @@ TEST_F(AdjustFeesTest, LoadShowsTheCurrentAdjustment) {
 }
 
 TEST_F(AdjustFeesTest, AFailingCommentReadShowsTheErrorsOfItsOwnConnection) {
-    // The adjustment is read from the backup database, the comment from the current one.
-    qbtest::TestSession().cnBackup = db().connect();
+    // The adjustment is read from the backup database, the comment from the
+    // current one; the box names the failed call's own errors.
     db().exec("drop function usp_AdjustFeesSelect");
-    QList<ado::Error> errors;
-    dialogs.onBox = [&](const test::RecordedBox&) {
-        errors = qbtest::TestSession().cnCurrent.errors();
-    };
     dialogs.answer();
     show("ALICE");
     ASSERT_EQ(dialogs.boxes().size(), 1u);
-    ASSERT_FALSE(errors.isEmpty());
-    EXPECT_EQ(lastBox().text,
-              errorBoxText(errors.last().number, errors.last().description, errors));
+    EXPECT_TRUE(lastBox().text.startsWith("The following Error occurred:"));
+    EXPECT_TRUE(lastBox().text.contains("usp_adjustfeesselect", Qt::CaseInsensitive))
+        << lastBox().text.toStdString();
     EXPECT_EQ(fees().txtAdjAmount->text(), "40");
     EXPECT_EQ(fees().cmbTraderType->currentText(), "Pro");
 }
@@ -179,6 +179,7 @@ TEST_F(AdjustFeesTest, RefusalsInOrder) {
     retype(f.txtRebateReason, "r");
     ASSERT_TRUE(f.cmdInsertRebate->isEnabled());
     f.cboChargeType->setCurrentIndex(-1);
+    qbtest::WaitForOperations();
     const char* amountRefusal =
         "Invalid or missing charge amount. Please correct it and try again.";
     f.txtRebateCharge->setText("");
@@ -238,15 +239,18 @@ TEST_F(AdjustFeesTest, ProfitCentreAdjustment) {
     f.txtAdjReason->setText(" ");
     dialogs.expect("Please provide the reason");
     QTest::mouseClick(f.cmdAdjInsert, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(lastBox().icon(), vbInformation);
     f.txtAdjReason->setText("Refund");
     f.txtAdjAmount->setText("");
     dialogs.expect("Please fill up fields");
     QTest::mouseClick(f.cmdAdjInsert, Qt::LeftButton);
+    qbtest::WaitForOperations();
 
     f.txtAdjAmount->setText("12.50");
     f.cboAdjType->setEditText("R");
     QTest::mouseClick(f.cmdAdjInsert, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_FALSE(f.cmdAdjInsert->isEnabled());
     EXPECT_EQ(scalar("select AdjustDate || ' ' || trim_scale(AdjustAmount) || ' ' || AdjustType "
                      "|| ' ' || comment from tblAdjustFees order by AdjustID desc limit 1"),
@@ -257,6 +261,7 @@ TEST_F(AdjustFeesTest, ProfitCentreAdjustment) {
     f.txtAdjReason->setText("Large");
     f.txtAdjAmount->setText("+0123456789012345.67895");
     QTest::mouseClick(f.cmdAdjInsert, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(scalar("select AdjustAmount::text from tblAdjustFees order by AdjustID desc limit 1"),
               "123456789012345.6790");
     EXPECT_EQ(audits(AuditTraderChange).last(),
@@ -267,6 +272,7 @@ TEST_F(AdjustFeesTest, ProfitCentreAdjustment) {
     f.cboAdjType->setEditText("X");
     dialogs.answer();
     QTest::mouseClick(f.cmdAdjInsert, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_TRUE(lastBox().text.startsWith("The following Error occurred:"));
     EXPECT_EQ(audits(AuditTraderChange).size(), 2);
 }
@@ -277,6 +283,7 @@ TEST_F(AdjustFeesTest, WithoutTheAdjustRightTypingEmptiesTheFields) {
     fraAdjustFees& f = fees();
     ASSERT_EQ(f.txtAdjAmount->text(), "40");
     QTest::keyClick(f.txtAdjReason, Qt::Key_A);
+    qbtest::WaitForOperations();
     EXPECT_EQ(f.txtAdjReason->text(), "");
     EXPECT_EQ(f.txtAdjDate->text(), "");
     EXPECT_EQ(f.txtAdjAmount->text(), "");
@@ -289,8 +296,11 @@ TEST_F(AdjustFeesTest, WithoutTheAdjustRightTypingEmptiesTheFields) {
 
 TEST_F(AdjustFeesTest, ViewOpenRebatesListsTheLoadedTrader) {
     show("ALICE");
+    // The look-up gave the box its focus back, its text selected: typed after it.
+    editor().txtUser->end(false);
     QTest::keyClicks(editor().txtUser, "BOB"); // typed, not looked up
     ASSERT_EQ(editor().txtUser->text(), "ALICEBOB");
+    qbtest::WaitForOperations();
     QStringList shown;
     {
         ModalScript script;
@@ -299,6 +309,7 @@ TEST_F(AdjustFeesTest, ViewOpenRebatesListsTheLoadedTrader) {
             EXPECT_EQ(window.windowTitle(), "Firm Adjustments");
             EXPECT_FALSE(window.cmdCopy->isEnabled());
             QTest::mouseClick(window.cmdGO, Qt::LeftButton);
+            qbtest::WaitForOperations();
             window.WaitForLoad();
             for (int r = 0; r < window.lvRebates->rowCount(); ++r)
                 shown << QStringList{window.lvRebates->text(r, 0), window.lvRebates->text(r, 1),
@@ -306,8 +317,10 @@ TEST_F(AdjustFeesTest, ViewOpenRebatesListsTheLoadedTrader) {
                              .join('|');
             EXPECT_TRUE(window.cmdCopy->isEnabled());
             QTest::mouseClick(window.cmdClose, Qt::LeftButton);
+            qbtest::WaitForOperations();
         });
         QTest::mouseClick(fees().cmdOpenRebates, Qt::LeftButton);
+        qbtest::WaitForOperations();
     }
     EXPECT_EQ(shown, QStringList{"150.00000|Dividend rebate May|OPEN"});
 }

@@ -6,6 +6,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Marks.h"
 #include "qb/WorkstationLocale.h"
+#include "qbtest/Operations.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -128,6 +129,7 @@ TEST_F(CommissionSectionTest, KeyRules) {
         QApplication::clipboard()->setText("old");
         const int beeps = dialogs.beeps();
         QTest::keyClick(box, c.key, c.mods);
+        qbtest::WaitForOperations();
         EXPECT_EQ(box->text(), c.after);
         EXPECT_EQ(dialogs.beeps() - beeps, c.beep ? 1 : 0);
         EXPECT_EQ(marks::IsMarked(box), c.marked);
@@ -147,7 +149,9 @@ TEST_F(CommissionSectionTest, ASecondDecimalPointIsRefusedAsTypedOrPasted) {
     retype(c.txtFlat, "4.951");
     dialogs.expect(flatRule);
     QTest::keyClick(c.txtFlat, Qt::Key_Period);
+    qbtest::WaitForOperations();
     QTest::keyClick(c.txtFlat, Qt::Key_2);
+    qbtest::WaitForOperations();
     EXPECT_EQ(c.txtFlat->text(), "4.9512");
     ASSERT_FALSE(dialogs.boxes().empty());
     EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
@@ -156,17 +160,21 @@ TEST_F(CommissionSectionTest, ASecondDecimalPointIsRefusedAsTypedOrPasted) {
     QApplication::clipboard()->setText(".5");
     dialogs.expect(flatRule);
     QTest::keyClick(c.txtFlat, Qt::Key_V, Qt::ControlModifier);
+    qbtest::WaitForOperations();
     QApplication::clipboard()->setText("1a");
     const int beeps = dialogs.beeps();
     QTest::keyClick(c.txtFlat, Qt::Key_V, Qt::ControlModifier);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.beeps(), beeps + 1);
     EXPECT_EQ(c.txtFlat->text(), "4.9512");
     c.txtMinEquity->selectAll();
     QApplication::clipboard()->setText("2.5.1");
     dialogs.expect("Min Equity Comm takes a number with at most one decimal point.");
     QTest::keyClick(c.txtMinEquity, Qt::Key_V, Qt::ControlModifier);
+    qbtest::WaitForOperations();
     QApplication::clipboard()->setText("2.75");
     QTest::keyClick(c.txtMinEquity, Qt::Key_V, Qt::ControlModifier);
+    qbtest::WaitForOperations();
     EXPECT_EQ(c.txtMinEquity->text(), "2.75");
     EXPECT_EQ(tag("txtMinEquity"), "1");
 
@@ -240,6 +248,7 @@ TEST_F(CommissionSectionTest, RefusalsWriteNothing) {
     retype(c.txtFlat, ".");
     dialogs.answer(vbYes).answer();
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
     ASSERT_EQ(dialogs.boxes().size(), 2u);
     EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("The following Error occurred:"));
     EXPECT_EQ(writes(), 0);
@@ -342,6 +351,7 @@ TEST_F(CommissionCopyTest, CopiesTheShownValuesInOneCall) {
         dialogs.answer(vbYes).expect(
             "Commission Copied from: ALICE\r\nto: BOB,CAROL\r\nSuccessfully!");
         QTest::mouseClick(commission().cmdCommission_CopyTo, Qt::LeftButton);
+        qbtest::WaitForOperations();
     }
     ASSERT_EQ(dialogs.boxes().size(), 2u);
     EXPECT_EQ(dialogs.boxes()[0].text,
@@ -365,18 +375,22 @@ TEST_F(CommissionCopyTest, NoCancelOrAnEmptyPickWriteNothing) {
         choose(script, {"BOB"});
         dialogs.answer(vbNo);
         QTest::mouseClick(commission().cmdCommission_CopyTo, Qt::LeftButton);
+        qbtest::WaitForOperations();
     }
     {
         ModalScript script;
         choose(script, {}); // OK with nothing chosen
         QTest::mouseClick(commission().cmdCommission_CopyTo, Qt::LeftButton);
+        qbtest::WaitForOperations();
     }
     {
         ModalScript script;
         script.then("frmAvailableUserList", [](QWidget& w) {
             QTest::mouseClick(w.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+            qbtest::WaitForOperations();
         });
         QTest::mouseClick(commission().cmdCommission_CopyTo, Qt::LeftButton);
+        qbtest::WaitForOperations();
     }
     EXPECT_EQ(dialogs.boxes().size(), 1u); // the question answered No
     EXPECT_TRUE(calls().isEmpty());

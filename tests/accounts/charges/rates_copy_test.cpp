@@ -3,6 +3,7 @@
 
 #include "qb/dlgCopyConfirmation.h"
 #include "qb/frmAvailableUserList.h"
+#include "qbtest/Operations.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -18,6 +19,7 @@ void clickButton(QWidget& window, const char* name) {
     auto* button = window.findChild<QPushButton*>(name);
     ASSERT_NE(button, nullptr) << name;
     QTest::mouseClick(button, Qt::LeftButton);
+    qbtest::WaitForOperations();
 }
 
 } // namespace
@@ -44,11 +46,13 @@ TEST_F(RatesCopyTest, NoSelectedRowShowsAMessageAndOpensNothing) {
     ModalScript nothingOpens;
     dialogs.expect("No item selected for copying!");
     QTest::mouseClick(rates().cmdReplicateCharges, Qt::LeftButton);
+    qbtest::WaitForOperations();
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].title, "Error");
     EXPECT_EQ(dialogs.boxes()[0].icon(), vbCritical);
     dialogs.expect("No item selected for copying!");
     QTest::mouseClick(rates().cmdReplicateRebates, Qt::LeftButton);
+    qbtest::WaitForOperations();
 }
 
 TEST_F(RatesCopyTest, SelectedRowsGoToEveryTargetOneCallAndOneRecordEach) {
@@ -65,6 +69,7 @@ TEST_F(RatesCopyTest, SelectedRowsGoToEveryTargetOneCallAndOneRecordEach) {
         proceed(script, &confirmed);
         dialogs.expect("Charges copied from: ALICE\r\nto: BOB,CAROL\r\nsuccessfully!");
         QTest::mouseClick(rates().cmdReplicateCharges, Qt::LeftButton);
+        qbtest::WaitForOperations();
     }
     EXPECT_EQ(confirmed, (QStringList{"EDGX|Non-Billable|ALL|N|9|PerTrade|N",
                                       "EDGX|Billable|ALL|N|0.00005|PerShare|Y",
@@ -103,6 +108,7 @@ TEST_F(RatesCopyTest, TheSourceIsTheLoadedTraderAndRebatesCopyTheirCodes) {
         proceed(script);
         dialogs.expect("Rebates copied from: ALICE\r\nto: BOB\r\nsuccessfully!");
         QTest::mouseClick(rates().cmdReplicateRebates, Qt::LeftButton);
+        qbtest::WaitForOperations();
     }
     EXPECT_EQ(scalar("select EcnLiquidity || ' ' || trim_scale(Rebate)::text || ' ' || Schedule "
                      "from upload.tblAdminRebates where TraderID = 'BOB'"),
@@ -124,6 +130,7 @@ TEST_F(RatesCopyTest, AFailedRowStopsTheCopyAndKeepsTheSelection) {
         dialogs.answer(); // the error box
         dialogs.expect("Copy Charges Error!");
         QTest::mouseClick(rates().cmdReplicateCharges, Qt::LeftButton);
+        qbtest::WaitForOperations();
     }
     ASSERT_EQ(dialogs.boxes().size(), 2u) << dialogs.texts().join(" / ").toStdString();
     EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
@@ -148,6 +155,7 @@ TEST_F(RatesCopyTest, AFailedRowStopsTheCopyAndKeepsTheSelection) {
         dialogs.expect("Unable to copy Comm Rates");
         dialogs.expect("Copy Charges Error!");
         QTest::mouseClick(rates().cmdReplicateCharges, Qt::LeftButton);
+        qbtest::WaitForOperations();
     }
     EXPECT_EQ(dialogs.boxes()[0].title, "Save Failed");
     EXPECT_EQ(dialogs.boxes()[0].icon(), vbCritical);
@@ -170,6 +178,7 @@ TEST_F(RatesCopyTest, EveryWayOutOfTheDialogsCopiesNothing) {
                      pickList.lstUserList->viewport(), Qt::LeftButton, Qt::NoModifier,
                      pickList.lstUserList->visualRect(pickList.lstUserList->model()->index(2, 0))
                          .center());
+                 qbtest::WaitForOperations();
                  clickButton(w, "cmdCancel");
              });
          }},
@@ -194,6 +203,7 @@ TEST_F(RatesCopyTest, EveryWayOutOfTheDialogsCopiesNothing) {
             ModalScript script;
             c.script(script);
             QTest::mouseClick(rates().cmdReplicateCharges, Qt::LeftButton);
+            qbtest::WaitForOperations();
         }
         EXPECT_TRUE(dialogs.boxes().empty()) << c.what;
         EXPECT_TRUE(selectedRows(charges()).isEmpty()) << c.what;

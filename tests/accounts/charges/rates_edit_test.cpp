@@ -3,6 +3,7 @@
 
 #include "qb/Marks.h"
 #include "qb/frmPrompt.h"
+#include "qbtest/Operations.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +29,10 @@ TEST_F(RatesTest, AnEditNeedsTheRightAndACurrentRow) {
         ModalScript nothingOpens;
         QTest::mouseDClick(rebates()->viewport(), Qt::LeftButton, Qt::NoModifier,
                            QPoint(5, rebates()->viewport()->height() - 3));
+        qbtest::WaitForOperations();
         loadTrader("CAROL");
         QTest::mouseDClick(rebates()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        qbtest::WaitForOperations();
     }
     EXPECT_TRUE(dialogs.boxes().empty());
 }
@@ -44,7 +47,9 @@ TEST_F(RatesTest, AValueThatIsNoNumberIsRefusedAndTheCellStays) {
             caption = dialog.windowTitle();
             prompt = dialog.lblPrompt->text();
             QTest::keyClicks(dialog.txtValue, typed);
+            qbtest::WaitForOperations();
             QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+            qbtest::WaitForOperations();
         });
         dialogs.expect("Comm rate value has to be numeric");
         doubleClickRow(charges(), 2);
@@ -64,7 +69,9 @@ TEST_F(RatesTest, AValueThatIsNoNumberIsRefusedAndTheCellStays) {
         caption = dialog.windowTitle();
         prompt = dialog.lblPrompt->text();
         QTest::keyClicks(dialog.txtValue, "x");
+        qbtest::WaitForOperations();
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        qbtest::WaitForOperations();
     });
     dialogs.expect("Admin rebate value has to be numeric");
     doubleClickRow(rebates(), 4);
@@ -84,6 +91,7 @@ TEST_F(RatesTest, AnEditMarksTheRowAndCancelKeepsEarlierMarks) {
         ModalScript script;
         script.then("frmPrompt", [](QWidget& w) {
             QTest::mouseClick(static_cast<frmPrompt&>(w).cmdCancel, Qt::LeftButton);
+            qbtest::WaitForOperations();
         });
         doubleClickRow(charges(), 1);
     }
@@ -171,6 +179,7 @@ TEST_F(RatesTest, AFailedSaveWritesNothingOfThatListAndKeepsItsMarks) {
     dialogs.answer(vbYes);
     dialogs.answer(); // the error box
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
     ASSERT_EQ(dialogs.boxes().size(), 2u);
     EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("The following Error occurred:"))
         << dialogs.boxes()[1].text.toStdString();
@@ -204,6 +213,7 @@ TEST_F(RatesTest, ALiquidityTextOutsideTheTableGoesAsItIs) {
         dialogs.answer(vbYes);
         dialogs.answer();
         QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+        qbtest::WaitForOperations();
         ASSERT_EQ(dialogs.boxes().size(), 2u);
         EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("The following Error occurred:"));
         EXPECT_TRUE(dialogs.boxes()[1].text.contains(c.error))

@@ -2,6 +2,7 @@
 #include "RatesFixture.h"
 
 #include "qb/Marks.h"
+#include "qbtest/Operations.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -111,6 +112,7 @@ TEST_F(RatesTest, ResetShowsEveryRowAndLeavesEveryComboOnItsEmptyEntry) {
     ASSERT_EQ(rows(charges()).size(), 1);
     pick(combo("cmbScheduleFilterRebates"), "D");
     QTest::mouseClick(rates().chargesReset, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(rows(charges()), kAliceCharges);
     for (const char* name : {"cmbMarketFilterRates", "cmbSlidingFilterRates", "cmbETFFilterRates"})
         EXPECT_EQ(combo(name)->currentIndex(), 0) << name;
@@ -118,6 +120,7 @@ TEST_F(RatesTest, ResetShowsEveryRowAndLeavesEveryComboOnItsEmptyEntry) {
     // The rebates' filter is not the charges' reset's business.
     EXPECT_EQ(rows(rebates()).size(), 2);
     QTest::mouseClick(rates().rebatesReset, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(rows(rebates()), kAliceRebates);
 }
 

@@ -1,6 +1,7 @@
 #include "ConnectivityFixture.h"
 
 #include "qb/ServerTypes.h"
+#include "qbtest/Operations.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -77,6 +78,7 @@ void ConnectivityTest::clickCheck(QTreeWidget* list, const QString& text) {
     const int indent = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 4;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(rect.left() + indent, rect.center().y()));
+    qbtest::WaitForOperations();
 }
 
 void ConnectivityTest::clickRow(QTreeWidget* list, const QString& text) {
@@ -85,6 +87,7 @@ void ConnectivityTest::clickRow(QTreeWidget* list, const QString& text) {
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualItemRect(item).center());
+    qbtest::WaitForOperations();
 }
 
 void ConnectivityTest::doubleClickRow(QTreeWidget* list, const QString& text) {
@@ -92,17 +95,22 @@ void ConnectivityTest::doubleClickRow(QTreeWidget* list, const QString& text) {
     ASSERT_NE(item, nullptr);
     const QPoint at = list->visualItemRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    qbtest::WaitForOperations();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    qbtest::WaitForOperations();
 }
 
 void ConnectivityTest::retype(QLineEdit* box, const QString& text) {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
+    qbtest::WaitForOperations();
     QTest::keyClicks(box, text);
+    qbtest::WaitForOperations();
 }
 
 void ConnectivityTest::tick(QCheckBox* box) {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    qbtest::WaitForOperations();
 }
 
 QString ConnectivityTest::stored(const QString& trader, const QString& key) {
@@ -123,4 +131,5 @@ void ConnectivityTest::updateThen(const QStringList& texts) {
         else
             dialogs.expect(text);
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
 }

@@ -3,6 +3,7 @@
 #include "ConnectivityFixture.h"
 
 #include "qb/Marks.h"
+#include "qbtest/Operations.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,9 +147,11 @@ TEST_F(ConfigurationTest, InetAndArcaMirrorToTheirMarketsAndProgramChangesRunNoH
     // Check All and Uncheck All mark every row and mirror nothing.
     show("BOB", 3);
     QTest::mouseClick(config().cmdConfigKeyDefault, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(checked(keys()).size(), 9);
     EXPECT_FALSE(loaded("LoadMarkets"));
     QTest::mouseClick(config().cmdAllConfigKeysDefault, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_TRUE(checked(keys()).isEmpty());
     EXPECT_EQ(rowMarks(keys()), QList<int>(9, 1));
     EXPECT_FALSE(loaded("LoadMarkets"));
@@ -157,6 +160,7 @@ TEST_F(ConfigurationTest, InetAndArcaMirrorToTheirMarketsAndProgramChangesRunNoH
 TEST_F(ConfigurationTest, SaveAfterCheckAllWritesTheFlagAndEveryKeyWithTheirTwoRecords) {
     show("BOB", 3);
     QTest::mouseClick(config().cmdConfigKeyDefault, Qt::LeftButton);
+    qbtest::WaitForOperations();
     update();
     EXPECT_EQ(scalar("select AllowRemote from tblAllowRemote where TraderID = 'BOB'"), "0");
     QString lines;
@@ -246,15 +250,18 @@ TEST_F(ConfigurationTest, AddKeyAndDeleteKeyChangeTheCatalogueAtOnce) {
     // Blanks or Cancel: nothing happens.
     dialogs.expectInput("Enter the name of configuration key", "Add Configuration Key", "", "  ");
     QTest::mouseClick(config().cmdAddConfigKeys, Qt::LeftButton);
+    qbtest::WaitForOperations();
     dialogs.answerInput("UserRightsNews")
         .expect("Are you sure you want to add 'UserRightsNews'?", vbNo);
     QTest::mouseClick(config().cmdAddConfigKeys, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(keys()->topLevelItemCount(), 9);
 
     dialogs.answerInput("UserRightsNews")
         .expect("Are you sure you want to add 'UserRightsNews'?", vbYes)
         .expect("'UserRightsNews' was successfully added");
     QTest::mouseClick(config().cmdAddConfigKeys, Qt::LeftButton);
+    qbtest::WaitForOperations();
     ASSERT_EQ(dialogs.boxes().size(), 3u);
     EXPECT_EQ(dialogs.boxes()[1].title, "Add Configuration Key");
     EXPECT_EQ(dialogs.boxes()[2].title, "QuellborneAdmin");
@@ -268,15 +275,18 @@ TEST_F(ConfigurationTest, AddKeyAndDeleteKeyChangeTheCatalogueAtOnce) {
 
     // Deleting: nothing without a selection; the flag's row is refused.
     QTest::mouseClick(config().cmdDeleteConfigKeys, Qt::LeftButton);
+    qbtest::WaitForOperations();
     clickRow(keys(), "Allow Remote");
     dialogs.expect("Allow Remote is not a configuration key");
     QTest::mouseClick(config().cmdDeleteConfigKeys, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(keys()->topLevelItem(0)->text(0), "Allow Remote");
 
     clickRow(keys(), "UserRightsCharts");
     dialogs.expect("Are you sure you want to delete 'UserRightsCharts'?", vbYes)
         .expect("'UserRightsCharts' was successfully deleted");
     QTest::mouseClick(config().cmdDeleteConfigKeys, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(keys()->topLevelItemCount(), 9);
     EXPECT_EQ(count("select count(*) from tblConfigKeys where UserKey = 'UserRightsCharts'"), 0);
     EXPECT_EQ(stored("ALICE", "UserRightsCharts"), "2"); // the trader's value stays

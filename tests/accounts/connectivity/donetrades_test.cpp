@@ -3,6 +3,7 @@
 
 #include "qb/dlgPrimeBrokerEntries.h"
 #include "qb/fraDoneTrades.h"
+#include "qbtest/Operations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,7 +47,11 @@ protected:
                       "Form1toScheduleA, Active) from tblDoneTradeAcctInfo where RowId = ?",
                       {rowId});
     }
-    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A click that starts a write returns once its outcome was taken.
+    void click(QPushButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(qbtest::WaitForOperations());
+    }
     // The dialog of the next Add or Edit, run by `act`.
     void withDialog(ModalScript& script, std::function<void(dlgPrimeBrokerEntries&)> act) {
         script.then("dlgPrimeBrokerEntries",
@@ -86,10 +91,15 @@ TEST_F(DoneTradesTest, AnEmptyListRefusesEditDeleteAndCopyAndAddWritesTheNewAcco
         EXPECT_EQ(d.cmb_DoneTrade_Form150->currentText(), " ");
         QTest::keyClicks(d.txt_DoneTrade_Acronym, "bbxyz"); // capitals, at most 4
         QTest::keyClicks(d.txt_DoneTrade_BrokerAccount, "123456789012");
+        qbtest::WaitForOperations();
         QTest::keyClicks(d.txt_DoneTrade_ExecutingBroker, "Harbor");
+        qbtest::WaitForOperations();
         QTest::keyClicks(d.txt_DoneTrade_DTC, "0158");
+        qbtest::WaitForOperations();
         QTest::keyClicks(d.txt_DoneTrade_BrokerContact, QString(55, 'c'));
+        qbtest::WaitForOperations();
         QTest::keyClicks(d.txt_DoneTrade_BrokerEmail, "desk@harbor.example.com");
+        qbtest::WaitForOperations();
         EXPECT_EQ(d.txt_DoneTrade_Acronym->text(), "BBXY");
         EXPECT_EQ(d.txt_DoneTrade_BrokerAccount->text(), "1234567890");
         tick(d.chkActive); // passes; the clearing acronym takes the acronym
@@ -111,7 +121,7 @@ TEST_F(DoneTradesTest, AnEmptyListRefusesEditDeleteAndCopyAndAddWritesTheNewAcco
     const int id = count("select RowId from tblDoneTradeAcctInfo where TraderId = 'BOB'");
     EXPECT_EQ(storedRow(id), "BOB|Harbor|BBXY|0158|BBXY|1234567890|" + QString(50, 'c') +
                                  "|desk@harbor.example.com||Sent|Y");
-    EXPECT_EQ(rows(), QStringList{"BBXY|1234567890|Y"});
+    ASSERT_EQ(rows(), QStringList{"BBXY|1234567890|Y"});
     EXPECT_EQ(fraDoneTrades::RecordOf(list()->topLevelItem(0)).RowId, id);
     EXPECT_TRUE(list()->selectedItems().isEmpty());
     EXPECT_TRUE(audits(10).isEmpty() && audits(16).isEmpty());
@@ -128,6 +138,7 @@ TEST_F(DoneTradesTest, AddCancelledOrAnsweredNoWritesNothing) {
 
     withDialog(script, [&](dlgPrimeBrokerEntries& d) {
         QTest::keyClicks(d.txt_DoneTrade_Acronym, "NEW");
+        qbtest::WaitForOperations();
         dialogs.expect("Are You Sure You Want To Add Record\r\nBroker Account = \r\n"
                        "Clearing Acronym = \r\nTo 'Done Trade' Database?",
                        vbNo);
@@ -162,6 +173,7 @@ TEST_F(DoneTradesTest, EditKeepsItsOwnAcronymRefusesAnotherRowsAndWritesTheChang
         expectRefusal("Acronym field must be valid to save!");
         click(d.OKButton);
         QTest::keyClicks(d.txt_DoneTrade_Acronym, "lkvw");
+        qbtest::WaitForOperations();
         retype(d.txt_DoneTrade_BrokerContact, QString(12, 'm'));
         pick(d.cmb_DoneTrade_Form150, " ");
         dialogs.expect("Are You Sure You Want To Update Record\r\nBroker Account = 55012\r\n"
@@ -332,15 +344,23 @@ TEST_F(DoneTradesTest, TheDtcBoxRefusesOnlyATypedNonDigitAndTheAcronymBoxFourCha
 
     QLineEdit* dtc = d.txt_DoneTrade_DTC;
     QTest::keyClicks(dtc, "123");
+    qbtest::WaitForOperations();
     QTest::keyClick(dtc, Qt::Key_4, Qt::KeypadModifier);
+    qbtest::WaitForOperations();
     QTest::keyClick(dtc, '5');
+    qbtest::WaitForOperations();
     EXPECT_EQ(dtc->text(), "12345");
     // Moving and editing keys move and edit, and ask nothing.
     QTest::keyClick(dtc, Qt::Key_Home);
+    qbtest::WaitForOperations();
     QTest::keyClick(dtc, Qt::Key_Delete);
+    qbtest::WaitForOperations();
     QTest::keyClick(dtc, Qt::Key_End);
+    qbtest::WaitForOperations();
     QTest::keyClick(dtc, Qt::Key_Left);
+    qbtest::WaitForOperations();
     QTest::keyClick(dtc, Qt::Key_Backspace);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dtc->text(), "235");
     EXPECT_EQ(dtc->cursorPosition(), 2);
     EXPECT_TRUE(dialogs.boxes().size() == 1u);
@@ -349,14 +369,17 @@ TEST_F(DoneTradesTest, TheDtcBoxRefusesOnlyATypedNonDigitAndTheAcronymBoxFourCha
     for (char typed : {'x', '!', ' '}) {
         expectRefusal("'DTC' must be numeric value!");
         QTest::keyClick(dtc, typed);
+        qbtest::WaitForOperations();
     }
     QApplication::clipboard()->setText("1a");
     expectRefusal("'DTC' must be numeric value!");
     QTest::keyClick(dtc, Qt::Key_V, Qt::ControlModifier);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dtc->text(), "235");
     EXPECT_EQ(dtc->cursorPosition(), 2);
     QApplication::clipboard()->setText("9");
     QTest::keyClick(dtc, Qt::Key_V, Qt::ControlModifier);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dtc->text(), "2395");
     checkRefusals();
     EXPECT_EQ(dialogs.boxes().size(), 5u);
@@ -379,6 +402,7 @@ TEST_F(DoneTradesTest, MovingThroughTheDtcBoxAndSavingWithEnterKeepsEveryDigit) 
                        vbYes);
         dialogs.expect("Done Trade Record is updated successfully!");
         QTest::keyClick(dtc, Qt::Key_Return);
+        qbtest::WaitForOperations();
     });
     click(brokers().cmdDoneTradeEdit);
     EXPECT_EQ(dialogs.boxes().size(), 2u);

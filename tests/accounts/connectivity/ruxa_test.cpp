@@ -2,6 +2,7 @@
 #include "ConnectivityFixture.h"
 
 #include "qb/frmCreateRUXAUser.h"
+#include "qbtest/Operations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,14 +100,17 @@ TEST_F(RuxaTest, NumbersAndFlagsAreRefusedAsTypedOrPastedAndEachBoxHoldsItsWidth
     retype(r.txtRUXA_MaxShares, "12");
     dialogs.expect(shares).expect(shares);
     QTest::keyClicks(r.txtRUXA_MaxShares, "ab");
+    qbtest::WaitForOperations();
     r.txtRUXA_MaxShares->selectAll();
     QApplication::clipboard()->setText("12ab");
     dialogs.expect(shares);
     QTest::keyClick(r.txtRUXA_MaxShares, Qt::Key_V, Qt::ControlModifier);
+    qbtest::WaitForOperations();
     QApplication::clipboard()->setText("12345678901");
     dialogs.expect("Max. Shares can hold at most 10 characters; with the pasted text it would "
                    "hold 11.");
     QTest::keyClick(r.txtRUXA_MaxShares, Qt::Key_V, Qt::ControlModifier);
+    qbtest::WaitForOperations();
     EXPECT_EQ(r.txtRUXA_MaxShares->text(), "12");
     for (const auto& box : dialogs.boxes())
         EXPECT_EQ(box.icon(), vbExclamation) << box.text.toStdString();
@@ -114,6 +118,7 @@ TEST_F(RuxaTest, NumbersAndFlagsAreRefusedAsTypedOrPastedAndEachBoxHoldsItsWidth
     r.txtRUXA_ExemptShortSale->selectAll();
     dialogs.expect(exempt);
     QTest::keyClick(r.txtRUXA_ExemptShortSale, Qt::Key_7);
+    qbtest::WaitForOperations();
     EXPECT_EQ(r.txtRUXA_ExemptShortSale->text(), "0");
     retype(r.txtRUXA_ExemptShortSale, "1");
     retype(r.txtRUXA_Executor, QString(30, 'e'));
@@ -127,6 +132,7 @@ TEST_F(RuxaTest, TheDialogFromTheEditorSavesTheLoadedTrader) {
     EXPECT_EQ(editor().cmdNewRUXAUser->text(), "RUXA Confi&gurations");
     dialogs.expect("Invalid User ID!");
     QTest::mouseClick(editor().cmdNewRUXAUser, Qt::LeftButton);
+    qbtest::WaitForOperations();
 
     loadTrader("ALICE");
     QString title;
@@ -135,6 +141,7 @@ TEST_F(RuxaTest, TheDialogFromTheEditorSavesTheLoadedTrader) {
     ModalScript script;
     script.then("frmCreateRUXAUser", [&](QWidget& w) {
         auto& dialog = static_cast<frmCreateRUXAUser&>(w);
+        qbtest::WaitForOperations(); // its load
         title = dialog.windowTitle();
         shown = {dialog.txtCreateRUXAUser_BrokerID->text(),
                  dialog.txtCreateRUXAUser_Executor->text(),
@@ -145,13 +152,16 @@ TEST_F(RuxaTest, TheDialogFromTheEditorSavesTheLoadedTrader) {
         dialog.txtCreateRUXAUser_BpOverride->clear();
         dialogs.expect("Invalid BP Override.");
         QTest::mouseClick(dialog.btnCreateRUXAUser_Save, Qt::LeftButton);
+        qbtest::WaitForOperations();
         stayedOpen = dialog.isVisible();
         dialog.txtCreateRUXAUser_BpOverride->setText("0");
         dialog.txtCreateRUXAUser_QuoteServer->setText("quotes2");
         dialogs.expect("User Is Updated Successfully.");
         QTest::mouseClick(dialog.btnCreateRUXAUser_Save, Qt::LeftButton);
+        qbtest::WaitForOperations();
     });
     QTest::mouseClick(editor().cmdNewRUXAUser, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(title, "RUXA Configuration: ALICE");
     EXPECT_EQ(shown, (QStringList{"ALICE", "127.0.0.1", "quotes"}));
     EXPECT_TRUE(stayedOpen);
@@ -166,11 +176,15 @@ TEST_F(RuxaTest, TheDialogClosesAfterAFailedSave) {
     ModalScript script;
     script.then("frmCreateRUXAUser", [&](QWidget& w) {
         auto& dialog = static_cast<frmCreateRUXAUser&>(w);
+        qbtest::WaitForOperations(); // its load
         dialog.txtCreateRUXAUser_ExemptShortSale->setText("1");
         dialogs.answer(vbOK);
         QTest::mouseClick(dialog.btnCreateRUXAUser_Save, Qt::LeftButton);
+        qbtest::WaitForOperations();
+        qbtest::WaitForOperations();
     });
     QTest::mouseClick(editor().cmdNewRUXAUser, Qt::LeftButton);
+    qbtest::WaitForOperations();
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("SaveRUXAUserConfig:"));
     EXPECT_EQ(storedRow("ALICE"), "127.0.0.1:11150|quotes:7000:x|5000|0|1|3");

@@ -4,6 +4,7 @@
 #include "qb/Marks.h"
 #include "qb/diaServers.h"
 #include "qb/fraServers.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QCheckBox>
@@ -53,7 +54,9 @@ protected:
         QLineEdit* box = servers().txtTargetQBId;
         box->clear();
         QTest::keyClicks(box, typed);
+        qbtest::WaitForOperations();
         QTest::keyClick(box, key);
+        qbtest::WaitForOperations();
     }
     static void ok(diaServers& d) { QTest::mouseClick(d.OKButton, Qt::LeftButton); }
 };
@@ -131,6 +134,7 @@ TEST_F(ServersTest, AddServerOffersTheFreeTypesAndFillsTheirDefaults) {
         ok(d);
     });
     QTest::mouseClick(servers().cmdAddServer, Qt::LeftButton);
+    qbtest::WaitForOperations();
     QStringList expected = {"Executor",      "News Server",
                             "Ticker Alert",  "RandF",
                             "History Chart", "Market",
@@ -161,14 +165,17 @@ TEST_F(ServersTest, AddServerOffersTheFreeTypesAndFillsTheirDefaults) {
         EXPECT_EQ(entries(d.cboServerName), expected);
         pick(d.cboServerName, "Market");
         QTest::mouseClick(d.CancelButton, Qt::LeftButton);
+        qbtest::WaitForOperations();
     });
     QTest::mouseClick(servers().cmdAddServer, Qt::LeftButton);
+    qbtest::WaitForOperations();
     script.then("diaServers", [&](QWidget& w) {
         auto& d = static_cast<diaServers&>(w);
         pick(d.cboServerName, "Market");
         d.close();
     });
     QTest::mouseClick(servers().cmdAddServer, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(servers().lvServerSettings->topLevelItemCount(), 2);
 }
 
@@ -238,6 +245,7 @@ TEST_F(ServersTest, EditingARowWithoutAddressOpensGreyAndKeepsItsType) {
         pick(d.cboServerName, "Quote Server"); // nothing in edit mode
         EXPECT_EQ(dialogState(d), "Quote Server||11122|grey");
         QTest::keyClicks(d.txtIPAddr, "127.0.0.5");
+        qbtest::WaitForOperations();
         ok(d);
     });
     doubleClickRow(servers().lvServerSettings, "Quote Server");
@@ -252,6 +260,7 @@ TEST_F(ServersTest, EditingARowWithoutAddressOpensGreyAndKeepsItsType) {
         EXPECT_EQ(dialogState(d), "News Server|127.0.0.3||unchecked");
         retype(d.txtPort, "1");
         QTest::keyClick(&d, Qt::Key_Escape);
+        qbtest::WaitForOperations();
     });
     doubleClickRow(servers().lvServerSettings, "News Server");
     EXPECT_EQ(rows(servers().lvServerSettings).first(), "News Server|127.0.0.3||");
@@ -298,13 +307,16 @@ TEST_F(ServersTest, CopyingReplacesPresentRowsBlanksIncludedAndAddsMissingOnes) 
     clickRow(friends, "Quote Server");
     QTest::mouseClick(friends->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       friends->visualItemRect(row(friends, "News Server")).center());
+    qbtest::WaitForOperations();
 
     dialogs.expect("Are you sure you want to copy selected server values?", vbNo);
     QTest::mouseClick(servers().cmdCopyServer, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(rows(servers().lvServerSettings), QStringList{"Quote Server|127.0.0.2|11122|"});
 
     dialogs.expect("Are you sure you want to copy selected server values?", vbYes);
     QTest::mouseClick(servers().cmdCopyServer, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(rows(servers().lvServerSettings),
               (QStringList{"Quote Server|127.0.0.11||Yes", "News Server|127.0.0.13|6010|No"}));
     EXPECT_EQ(rowTag("Quote Server"), 1);
@@ -340,10 +352,12 @@ TEST_F(ServersTest, WithoutTheExecutorRightItsRowsAndTheSslExecutorAreGuarded) {
             auto& d = static_cast<diaServers&>(w);
             pick(d.cboServerName, guarded);
             QTest::keyClicks(d.txtIPAddr, "127.0.0.9");
+            qbtest::WaitForOperations();
             ok(d);
         });
         dialogs.expect("You do not have permission to modify Executor settings for this user");
         QTest::mouseClick(servers().cmdAddServer, Qt::LeftButton);
+        qbtest::WaitForOperations();
         EXPECT_EQ(list->topLevelItemCount(), 0) << guarded;
     }
 
@@ -356,6 +370,7 @@ TEST_F(ServersTest, WithoutTheExecutorRightItsRowsAndTheSslExecutorAreGuarded) {
     friends->selectAll();
     dialogs.expect("Are you sure you want to copy selected server values?", vbYes);
     QTest::mouseClick(servers().cmdCopyServer, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(rows(list), QStringList{"Quote Server|127.0.0.14||"});
     EXPECT_TRUE(row(friends, "Executor")->isSelected());
     EXPECT_TRUE(row(friends, "Order|SSL")->isSelected());
@@ -372,6 +387,7 @@ TEST_F(ServersTest, SaveWritesThreeKeysAndOneAuditPerMarkedRowThenClearsTheMarks
     script.then("diaServers", [&](QWidget& w) {
         auto& d = static_cast<diaServers&>(w);
         QTest::keyClicks(d.txtIPAddr, "127.0.0.6");
+        qbtest::WaitForOperations();
         ok(d); // SSL left grey: blank
     });
     doubleClickRow(servers().lvServerSettings, "News Server");
@@ -411,10 +427,12 @@ TEST_F(ServersTest, AFailingRowWritesNoneOfItsKeysAndEndsTheSave) {
     servers().lvFriendServers->selectAll();
     dialogs.expect("Are you sure you want to copy selected server values?", vbYes);
     QTest::mouseClick(servers().cmdCopyServer, Qt::LeftButton);
+    qbtest::WaitForOperations();
     ASSERT_EQ(rows(servers().lvServerSettings).size(), 3);
 
     dialogs.answer(vbYes).answer();
     QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
     const auto& box = dialogs.boxes().back();
     EXPECT_EQ(box.title, "SaveQuellborneConfigurations");
     EXPECT_TRUE(box.text.contains("no port for News")) << box.text.toStdString();

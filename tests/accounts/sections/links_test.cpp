@@ -2,6 +2,7 @@
 #include "SectionsFixture.h"
 
 #include "qb/fraLinks.h"
+#include "qbtest/Operations.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +37,7 @@ protected:
         links().txtAddNewLink->setText(account);
         links().txtLinkDescr->setText(description);
         QTest::mouseClick(links().cmdAddNewLink, Qt::LeftButton);
+        qbtest::WaitForOperations();
     }
 };
 
@@ -118,14 +120,17 @@ TEST_F(LinksTest, TypedLettersBecomeCapitalsAndRowClickFillsBoxes) {
     showSection("ALICE", 15);
     links().txtAddNewLink->clear();
     QTest::keyClicks(links().txtAddNewLink, "ab-1z");
+    qbtest::WaitForOperations();
     EXPECT_EQ(links().txtAddNewLink->text(), "AB-1Z");
     links().txtAddNewLink->clear();
     QTest::keyClicks(links().txtAddNewLink, QString::fromUtf8("\u00dfa\u00b5"));
+    qbtest::WaitForOperations();
     EXPECT_EQ(links().txtAddNewLink->text(), QString::fromUtf8("\u00dfA\u00b5"));
 
     QTreeWidgetItem* first = links().lvLinks->topLevelItem(0);
     QTest::mouseClick(links().lvLinks->viewport(), Qt::LeftButton, Qt::NoModifier,
                       links().lvLinks->visualItemRect(first).center());
+    qbtest::WaitForOperations();
     EXPECT_EQ(links().txtAddNewLink->text(), "ALI");
     EXPECT_EQ(links().txtLinkDescr->text(), "Household");
 }
@@ -134,23 +139,28 @@ TEST_F(LinksTest, DeleteAsksAndReloads) {
     showSection("ALICE", 15);
     QTreeWidget* list = links().lvLinks;
     list->setCurrentItem(list->topLevelItem(0));
+    qbtest::WaitForOperations();
     const QString id = list->topLevelItem(0)->text(0);
     dialogs.expect("Are you sure you want to delete link id: " + id + " ?\r\n\r\nTrader: ALICE",
                    vbNo);
     QTest::mouseClick(links().cmdDeleteLink, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(count("select count(*) from tblMultiAccount"), 3);
 
     dialogs
         .expect("Are you sure you want to delete link id: " + id + " ?\r\n\r\nTrader: ALICE", vbYes)
         .expect("Deletion succeeded.");
     QTest::mouseClick(links().cmdDeleteLink, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.boxes().back().icon(), vbInformation);
     EXPECT_EQ(shown(), (QStringList{"CAROL>ALICE:"}));
 
     // Deleted meanwhile by someone else.
     list->setCurrentItem(list->topLevelItem(0));
+    qbtest::WaitForOperations();
     db().exec("delete from tblMultiAccount");
     dialogs.answer(vbYes).expect("Deletion failed.");
     QTest::mouseClick(links().cmdDeleteLink, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
 }

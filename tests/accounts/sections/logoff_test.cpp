@@ -2,9 +2,11 @@
 // servers, and disabling of its id.
 #include "SectionsFixture.h"
 
+#include "qb/Forms.h"
 #include "qb/ModalWatch.h"
 #include "qb/ServerMessaging.h"
 #include "qb/frmChangeTraderPassword.h"
+#include "qbtest/Operations.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +25,7 @@ TEST_F(LogoffTest, LogoffSendsOnBothChannelsAndToTheConfigurationServers) {
     loadTrader("ALICE");
     dialogs.expect(kLogoffQuestion, vbYes).expect("User ALICE has been logged off.");
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.boxes().front().title, "Logoff confirmation");
     EXPECT_EQ(dialogs.boxes().back().title, "User Logoff");
     ASSERT_TRUE(updateChannel->waitForDatagrams(1));
@@ -47,8 +50,32 @@ TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
         .expect("Unable to send message to config server at " + address)
         .expect("User ALICE has been logged off.");
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    qbtest::WaitForOperations();
     ASSERT_TRUE(updateChannel->waitForDatagrams(1));
     ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+    EXPECT_EQ(audits(AuditLogoff), (QStringList{"Logged off user ALICE"}));
+}
+
+// The box about the unreached server runs events; the editor closed then
+// still leaves the trader's log-off audited and announced.
+TEST_F(LogoffTest, EditorClosedWhileTheServersAreToldStillAuditsTheLogoff) {
+    configServer.reset();
+    openMessaging();
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return Messaging().configLinks().refusalReported(address); }));
+    loadTrader("ALICE");
+    const QString unreached = "Unable to send message to config server at " + address;
+    dialogs.expect(kLogoffQuestion, vbYes)
+        .expect(unreached)
+        .expect("User ALICE has been logged off.");
+    dialogs.onBox = [&](const test::RecordedBox& box) {
+        if (box.text == unreached)
+            forms::Unload(QStringLiteral("frmUserMgmt"));
+    };
+    QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    dialogs.onBox = nullptr;
+    EXPECT_EQ(forms::Find(QStringLiteral("frmUserMgmt")), nullptr);
     EXPECT_EQ(audits(AuditLogoff), (QStringList{"Logged off user ALICE"}));
 }
 
@@ -57,6 +84,7 @@ TEST_F(LogoffTest, NoSendsNothing) {
     loadTrader("ALICE");
     dialogs.expect(kLogoffQuestion, vbNo);
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    qbtest::WaitForOperations();
     awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(adminChannel->datagrams().isEmpty());
@@ -70,7 +98,9 @@ TEST_F(LogoffTest, NoTraderLoadedNoLogoff) {
     EXPECT_FALSE(editor().cmdLogoff->isEnabled());
     EXPECT_FALSE(editor().cmdDisableID->isEnabled());
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
+    qbtest::WaitForOperations();
     QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
+    qbtest::WaitForOperations();
     awaitTraffic();
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(configServer->received().isEmpty());
@@ -82,11 +112,13 @@ TEST_F(LogoffTest, DisableID) {
     editor().cmdDisableID->setEnabled(true);
     dialogs.expect("Are you sure you want to disable ALICE?", vbNo);
     QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(count("select count(*) from tblUser where IDDisabled"), 0);
 
     dialogs.expect("Are you sure you want to disable ALICE?", vbYes)
         .expect("ALICE has been disabled");
     QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.boxes().front().title, "Confirmation");
     EXPECT_EQ(dialogs.boxes().back().icon(), vbInformation);
     EXPECT_FALSE(editor().cmdDisableID->isEnabled());
@@ -99,6 +131,7 @@ TEST_F(LogoffTest, DisableID) {
     dialogs.expect("Are you sure you want to disable ALICE?", vbYes)
         .expect("Unable to disable ALICE");
     QTest::mouseClick(editor().cmdDisableID, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
     EXPECT_TRUE(editor().cmdDisableID->isEnabled());
     EXPECT_EQ(audits(AuditTraderChange).size(), 1);
@@ -110,5 +143,6 @@ TEST_F(LogoffTest, ChangePasswordOpensTheTraderReset) {
         [] { return &ChangeTraderPasswordWindow(); },
         [](QWidget* w) { return static_cast<frmChangeTraderPassword*>(w)->cmdExit; });
     QTest::mouseClick(editor().txtPassword, Qt::LeftButton);
+    qbtest::WaitForOperations();
     EXPECT_TRUE(watch.shownModal());
 }

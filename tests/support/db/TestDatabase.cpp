@@ -239,40 +239,54 @@ QStringList TestDatabase::calls(const QString& procedure) const {
 
 OnLockWait::OnLockWait(const Cluster& cluster, int pid, std::function<bool()> action,
                        int deadlineMs) {
+    start(cluster, pid, QString(), std::move(action), deadlineMs);
+}
+
+OnLockWait::OnLockWait(const TestDatabase& db, std::function<bool()> action, int deadlineMs) {
+    start(db.cluster(), 0, db.name(), std::move(action), deadlineMs);
+}
+
+void OnLockWait::start(const Cluster& cluster, int pid, const QString& database,
+                       std::function<bool()> action, int deadlineMs) {
     const QString server = cluster.host.isEmpty() ? cluster.socket : cluster.host;
     const QByteArray conninfo = QStringLiteral("host='%1' port=%2 user='%3' dbname=postgres")
                                     .arg(server)
                                     .arg(cluster.port)
                                     .arg(cluster.user)
                                     .toUtf8();
-    thread_ = std::thread([this, conninfo, pid, deadlineMs, action = std::move(action)] {
-        PGconn* pg = PQconnectdb(conninfo.constData());
-        const QByteArray id = QByteArray::number(pid);
-        const char* values[] = {id.constData()};
-        auto waiting = [&] {
-            PGresult* r = PQexecParams(
-                pg, "select exists (select 1 from pg_locks where pid = $1::int and not granted)", 1,
-                nullptr, values, nullptr, nullptr, 0);
-            const bool yes = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
-                             QByteArray(PQgetvalue(r, 0, 0)) == "t";
-            PQclear(r);
-            return yes;
-        };
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
-        while (PQstatus(pg) == CONNECTION_OK && std::chrono::steady_clock::now() < deadline) {
-            if (waiting()) {
-                try {
-                    acted_ = action();
-                } catch (const std::exception&) {
-                    acted_ = false;
+    thread_ = std::thread(
+        [this, conninfo, pid, name = database.toUtf8(), deadlineMs, action = std::move(action)] {
+            PGconn* pg = PQconnectdb(conninfo.constData());
+            const QByteArray id = QByteArray::number(pid);
+            const char* values[] = {id.constData(), name.constData()};
+            auto waiting = [&] {
+                PGresult* r = PQexecParams(
+                    pg,
+                    "select l.pid from pg_locks l join pg_stat_activity a on a.pid = l.pid "
+                    "where not l.granted and ($1::int = 0 or l.pid = $1::int) "
+                    "and ($2::text = '' or a.datname = $2::text) limit 1",
+                    2, nullptr, values, nullptr, nullptr, 0);
+                const bool yes = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+                if (yes)
+                    waiter_ = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+                PQclear(r);
+                return yes;
+            };
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+            while (PQstatus(pg) == CONNECTION_OK && std::chrono::steady_clock::now() < deadline) {
+                if (waiting()) {
+                    try {
+                        acted_ = action();
+                    } catch (const std::exception&) {
+                        acted_ = false;
+                    }
+                    break;
                 }
-                break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        PQfinish(pg);
-    });
+            PQfinish(pg);
+        });
 }
 
 OnLockWait::~OnLockWait() {
@@ -284,16 +298,24 @@ void OnLockWait::wait() {
         thread_.join();
 }
 
+namespace {
+
+bool Terminate(const Cluster& cluster, int pid) {
+    ado::Connection admin = cluster.adminConnect();
+    ado::Recordset rs = admin.execute(QStringLiteral("select pg_terminate_backend(?)"), {pid});
+    return !rs.eof() && rs.field(0).toBool();
+}
+
+} // namespace
+
 BackendEnder::BackendEnder(const Cluster& cluster, int pid, int deadlineMs)
     : OnLockWait(
-          cluster, pid,
-          [cluster, pid] {
-              ado::Connection admin = cluster.adminConnect();
-              ado::Recordset rs =
-                  admin.execute(QStringLiteral("select pg_terminate_backend(?)"), {pid});
-              return !rs.eof() && rs.field(0).toBool();
-          },
-          deadlineMs) {}
+          cluster, pid, [this, cluster] { return Terminate(cluster, waiter()); }, deadlineMs) {}
+
+BackendEnder::BackendEnder(const TestDatabase& db, int deadlineMs)
+    : OnLockWait(
+          db, [this, cluster = db.cluster()] { return Terminate(cluster, waiter()); }, deadlineMs) {
+}
 
 void DatabaseTest::SetUp() {
     QB_REQUIRE_DATABASE();

@@ -51,6 +51,7 @@ bool LookUpAliceInEditor(QWidget& window, int view) {
     box->clear();
     QTest::keyClicks(box, QStringLiteral("ALICE"));
     QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(WaitForOperations()) << "The look-up of ALICE did not end";
     return true;
 }
 

@@ -1,13 +1,16 @@
 #include "qbtest/WindowWalk.h"
 
+#include "qb/Async.h"
 #include "qb/Forms.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +19,8 @@
 namespace qbtest {
 
 namespace {
+
+constexpr int kSettleMs = 30000;
 
 // Menus, drop-down lists and tool tips are windows too, but no dialog.
 bool isDialogWindow(const QWidget* widget) {
@@ -88,7 +93,13 @@ protected:
             // Visited once its own loop runs, so the press that opened it can return.
             const Context context = contexts_.empty() ? Context{} : contexts_.back();
             QPointer<QWidget> guard(widget);
-            QTimer::singleShot(0, this, [this, guard, context] { takeModal(guard, context); });
+            // An outcome that opened it stays undelivered until it closes.
+            const bool openedByOutcome = !qb::async::Idle();
+            QTimer::singleShot(0, this, [this, guard, context, openedByOutcome] {
+                outcomeModals_ += openedByOutcome ? 1 : 0;
+                takeModal(guard, context);
+                outcomeModals_ -= openedByOutcome ? 1 : 0;
+            });
         }
         return false;
     }
@@ -107,6 +118,7 @@ private:
         } catch (const std::exception&) {
             // A window that cannot open alone stays unreached.
         }
+        settle();
         contexts_.pop_back();
         takeModeless(mark, {{}, 0});
     }
@@ -116,6 +128,7 @@ private:
         const size_t mark = shown_.size();
         contexts_.push_back(context);
         QTest::mouseClick(button, Qt::LeftButton);
+        settle();
         contexts_.pop_back();
         takeModeless(mark, context);
     }
@@ -153,6 +166,7 @@ private:
             if (view > 0 &&
                 (!revive(guard, modal) || !options_.nextView || !options_.nextView(*guard, view)))
                 break;
+            settle();
             if (!revive(guard, modal))
                 break;
             shown.view = view;
@@ -178,6 +192,23 @@ private:
                 continue;
             press(button, path, level);
         }
+    }
+
+    // Waits for the operations a press or a view started, as a user waits
+    // for the window to answer; under a dialog an outcome opened, that outcome
+    // counts as running until the dialog closes, so the wait is left out there.
+    void settle() {
+        if (outcomeModals_ > 0)
+            return;
+        QDeadlineTimer deadline(kSettleMs);
+        while (!qb::async::Idle() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        if (!qb::async::Idle())
+            result_.unsettled.append(contexts_.empty() ? QString()
+                                                       : contexts_.back().path.join('>'));
+        QCoreApplication::processEvents();
     }
 
     // A button may have closed the window: a modal dialog has ended, a window opens again.
@@ -221,6 +252,7 @@ private:
     std::vector<QPointer<QWidget>> shown_;
     QList<QPointer<QWidget>> walked_;
     std::vector<Context> contexts_;
+    int outcomeModals_ = 0; // open dialogs that an outcome opened
 };
 
 } // namespace

@@ -16,6 +16,10 @@ namespace qb {
 // TraderId and TraderName); false when stopped (as Command::stream).
 bool StreamTraderLookup(ado::Connection& cn, const QString& typed, const QString& admin,
                         const std::function<bool(const ado::Rows&)>& onBatch);
+// The same as a job for a query that runs off the GUI thread on a connection of its own.
+using StreamJob =
+    std::function<bool(ado::Connection& cn, const std::function<bool(const ado::Rows&)>& onBatch)>;
+StreamJob TraderLookupJob(const QString& typed, const QString& admin);
 
 // UAD_LoadAccountStatus's row, its texts trimmed.
 struct AccountStatusRow {

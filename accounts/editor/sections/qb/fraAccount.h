@@ -1,5 +1,6 @@
 #pragma once
-#include "qb/AccountCalls.h"
+#include "qb/AccountOperations.h"
+#include "qb/BuyingPowerTexts.h"
 #include "qb/Currency.h"
 #include "qb/EditorSection.h"
 
@@ -8,6 +9,8 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -61,26 +64,14 @@ public:
     void RunLoaders() override;
 
     // ---- loading
-    // False when the trader has no account row.
-    bool LoadUserInfo(const QString& traderId);
-    void LoadAllowedPlatforms(const QString& traderId);
+    // Reads the trader's account, his last login, formula, floating multiple
+    // and platforms, and shows them in that order; `then` once shown.
+    void LoadUserInfo(const QString& traderId, std::function<void()> then = {});
     // The checked platform boxes: QB|W|M, QB|M, |W, ...
     QString GetAllowedPlatformList() const;
-    void LoadAccountFormula(const QString& traderId);
-    void LoadFloatingBPMultiple();
 
     // ---- saving (the ordered save runs SaveAccountSettings when the section is marked)
-    void SaveAccountSettings();
-    // The formula's checks (subcategory, the firm's maximum for the static
-    // buying power); shows its own box when it refuses.
-    bool CheckAccountFormula();
-    // The writes of one save, inside its transaction; failures are thrown.
-    // Each answers the fields someone else changed since the load (not written).
-    account::AccountFields SaveAccountFormula(const account::AccountFields& changes);
-    account::AccountFields SaveFloatingBPMultiple();
-    // The firm's maximum for an amount of type "R" (the account) or "S" (the
-    // formula's static buying power); shows its own box when it refuses.
-    bool CheckMaxBPThreshold(Currency amount, const QString& bpType);
+    void SaveAccountSettings(const SaveStep& step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,6 +79,11 @@ protected:
 private:
     void BuildLayout();
     void EmptyForNewTrader(bool everything);
+    void ShowUserInfo(const account::AccountRead& read, bool inv);
+    void ShowAllowedPlatforms(const QVariant& stored);
+    void ShowAccountFormula(
+        const std::optional<Outcome<std::optional<account::AccountFormulaRow>>>& read, bool inv);
+    void ShowFloatingBPMultiple(const Outcome<QVariant>& read);
     void PaintFirmColour();
     void OnPlatformClick(QCheckBox* box);
     void OnPlatformAllClick();
@@ -96,6 +92,24 @@ private:
     bool PasteInto(QWidget* box);
     // Stops the save with the "Invalid value" box on a control.
     void RefuseField(const QString& box, const QString& text);
+    // The save's steps after its reads: the checks in their order, the
+    // writes, then the push and the boxes; each ends by answering `step`.
+    void CheckAccountSettings(const SaveStep& step, const account::SaveChecks& checks,
+                              account::AccountFields changes,
+                              const account::AccountFields& formulaChanges);
+    void WriteAccountSettings(const SaveStep& step, const account::AccountFields& changes,
+                              const account::AccountFields& formulaChanges,
+                              const std::optional<account::BuyingPowerMessage>& push);
+    void TakeAccountSave(const SaveStep& step, const account::AccountSaveRun& run,
+                         const std::optional<account::BuyingPowerMessage>& push);
+    // The formula's checks (subcategory, the firm's maximum for the static
+    // buying power); shows its own box when it refuses.
+    bool FormulaAccepted(const std::optional<Outcome<bool>>& threshold,
+                         const std::optional<DbFailure>& deltaFailure);
+    // The firm's answer for an amount; its box when it refuses.
+    static bool ThresholdAccepts(const Outcome<bool>& accepts);
+    // The buying power box as an amount; none when it is no number.
+    std::optional<Currency> BuyingPowerValue() const;
     // The fields the administrator changed: marked, and shown otherwise than loaded.
     account::AccountFields ChangedFields() const;
     QString ShownText(account::AccountField field) const;
@@ -103,8 +117,9 @@ private:
     // After a load: what the section shows is what it loaded.
     void RememberShownValues();
     account::TraderInfoValues TraderInfoFromBoxes() const;
-    // After a refusal: the section shows the stored values again, unmarked.
-    void ReloadStoredValues();
+    // After a refusal: the section shows the stored values again, unmarked;
+    // then the step goes on.
+    void ReloadStoredValues(const SaveStep& step);
 
     // The stored values as loaded, and the texts the section showed for them.
     account::LoadedAccount loaded_;

@@ -1,10 +1,11 @@
 #pragma once
 #include "qb/EditorSection.h"
-#include "qb/FuturesCalls.h"
+#include "qb/FuturesOperations.h"
 #include "qb/FuturesRules.h"
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -33,17 +34,14 @@ public:
     QLineEdit* txtFBPMultiple;
     QLineEdit* txtFBPDelta;
 
-    void RunLoaders() override; // LoadUserFutures(msUser), then LoadFuturesBalances
+    void RunLoaders() override; // LoadUserFutures(msUser)
 
+    // The account with its products, then the balances.
     void LoadUserFutures(const QString& traderId);
-    void LoadFuturesBalances();
     // The saver of the ordered save. Each part that went through loses its
-    // mark; the frame's mark goes once every part went through.
-    void SaveFutures();
-
-    // One product row each: 1 written, -1 failed (shown).
-    int InsertTraderProduct(const QString& traderId, const QString& symbol, const QString& type);
-    int DeleteTraderProduct(const QString& traderId, const QString& symbol, const QString& type);
+    // mark; the frame's mark goes once every part went through. The step
+    // goes on whatever happened.
+    void SaveFutures(const SaveStep& step);
 
     // The list as shown.
     QList<futures::ProductRow> ProductRows() const;
@@ -52,10 +50,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool SaveFuturesProducts(const QString& traderId);
-    bool SaveFuturesAccount();
-    bool SaveFuturesBuyingPower();
-    bool SaveFuturesBPFormula();
+    struct FormulaPart {
+        QLineEdit* box;
+        const char* field;
+        QString caption;
+    };
+    void ShowFutures(const futures::FuturesRead& read);
+    void ShowFuturesBalances(const Outcome<std::optional<futures::FuturesBalances>>& balances);
+    // The steps of a save; each tells `done` whether its part went through.
+    void CreateAccount(const QString& trader, const std::function<void()>& next);
+    void SaveFuturesProducts(const QString& traderId, std::function<void(bool)> done);
+    void SaveFuturesAccount(std::function<void(bool)> done);
+    void SaveFuturesBuyingPower(std::function<void(bool)> done);
+    void WriteFuturesBuyingPower(const QString& trader, Currency amount,
+                                 std::function<void(bool)> done);
+    void SaveFuturesBPFormula(std::function<void(bool)> done);
+    QList<FormulaPart> FormulaParts() const;
+    // An error the save does not handle: its box, and the save ends.
+    void ShowSaveError(const DbFailure& failure);
+    void EndSaveEarly();
     void OnItemChanged(QTreeWidgetItem* item, int column);
     void SelectAll();
     void SetAllChecks(bool checked);
@@ -69,7 +82,8 @@ private:
     // writes only what changed since and compares with these.
     futures::LoadedFutures loaded_;
     QList<bool> loadedChecks_;
-    QStringList changedElsewhere_; // captions of what a save found changed by someone else
+    QStringList changedElsewhere_;   // captions of what a save found changed by someone else
+    std::function<void()> stopSave_; // ends the running save early
 };
 
 } // namespace qb

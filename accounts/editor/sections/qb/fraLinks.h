@@ -23,7 +23,7 @@ public:
     QPushButton* cmdDeleteLink;
 
     void RunLoaders() override; // LoadUserLinks(msUser)
-    bool LoadUserLinks(const QString& sUser);
+    void LoadUserLinks(const QString& sUser);
 
 private:
     void cmdAddNewLink_Click();

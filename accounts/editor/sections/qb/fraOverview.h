@@ -1,5 +1,8 @@
 #pragma once
 #include "qb/EditorSection.h"
+#include "qb/SectionOperations.h"
+
+#include <QSet>
 
 class QTreeWidget;
 
@@ -16,12 +19,16 @@ public:
     QTreeWidget* lvLogIns;   // "FrontEnd", "Host", "Login Time", "Quote Server", "Executor"
     bool blCtrlDown = false;
 
-    // True when the trader's overview row was found and shown.
-    bool LoadUserOverview(const QString& sUser);
+    // Reads the trader's overview and shows it once read.
+    void LoadUserOverview(const QString& sUser);
     void RunLoaders() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // `allowed`: the rights the rows ask for, as they were when the read started.
+    void ShowOverview(const overview::OverviewRead& read, const QSet<QString>& allowed);
 };
 
 } // namespace qb

@@ -103,29 +103,37 @@ private:
 };
 
 // Runs an action as soon as one server process of the cluster waits on a
-// lock, from a thread of its own while the test's thread is blocked in the
-// statement that waits (ending that process, or committing the transaction
-// that holds the lock). wait() joins; acted() tells whether the action ran
-// before the deadline and answered true.
+// lock (process `pid`, or any process of database `db`: an operation's own
+// connection), from a thread of its own while the statement waits (ending
+// that process, or committing the transaction that holds the lock). wait()
+// joins; acted() tells whether the action ran before the deadline and
+// answered true; waiter() names the process that waited.
 class OnLockWait {
 public:
     OnLockWait(const Cluster& cluster, int pid, std::function<bool()> action,
                int deadlineMs = 60000);
+    OnLockWait(const TestDatabase& db, std::function<bool()> action, int deadlineMs = 60000);
     ~OnLockWait();
     OnLockWait(const OnLockWait&) = delete;
     OnLockWait& operator=(const OnLockWait&) = delete;
     void wait();
     bool acted() const { return acted_; }
+    int waiter() const { return waiter_; }
 
 private:
+    void start(const Cluster& cluster, int pid, const QString& database,
+               std::function<bool()> action, int deadlineMs);
     std::thread thread_;
     std::atomic<bool> acted_{false};
+    std::atomic<int> waiter_{0};
 };
 
-// Ends the process (pg_terminate_backend) as soon as it waits on a lock.
+// Ends the process (pg_terminate_backend) as soon as it waits on a lock
+// (or the first process of database `db` that does).
 class BackendEnder : public OnLockWait {
 public:
     BackendEnder(const Cluster& cluster, int pid, int deadlineMs = 60000);
+    explicit BackendEnder(const TestDatabase& db, int deadlineMs = 60000);
     bool ended() const { return acted(); }
 };
 

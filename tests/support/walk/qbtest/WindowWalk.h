@@ -11,8 +11,10 @@
 // The walk presses each enabled, visible push button of the main window
 // (Exit aside), then of each window that opened, then of each dialog that
 // opened from those, down to `depth`. A modal dialog is visited inside its own
-// loop, walked, then closed so the press returns. Registered windows that no
-// button reached are opened by name afterwards and walked the same way.
+// loop, walked, then closed so the press returns. After each press and each
+// next view the walk waits for the operations it started to end. Registered
+// windows that no button reached are opened by name afterwards and walked the
+// same way.
 // Message boxes are the console's dialog service: install one that answers
 // them (DemoConsole does).
 #include <QString>
@@ -63,6 +65,8 @@ struct WalkResult {
     // Dialogs that Escape left open, as their paths ("frmMain>cmdX>frmX"); the
     // walk closes them all the same.
     QStringList escapeKeptOpen;
+    // Presses (as paths) whose operations had not ended after half a minute.
+    QStringList unsettled;
 };
 
 using WindowVisitor = std::function<void(const WalkedWindow&)>;

@@ -1,0 +1,192 @@
+#include "qb/AccountOperations.h"
+
+#include "qb/AccountRules.h"
+#include "qb/AuditCode.h"
+#include "qb/DbCalls.h"
+#include "qb/Dialogs.h"
+#include "qb/SectionReads.h"
+
+#include <memory>
+
+namespace qb::account {
+
+Outcome<AccountRead> ReadAccount(const Access& access, const QString& trader, bool withFormula) {
+    AccountRead read;
+    read.info = OnDatabase(access, Db::Backup,
+                           [&](ado::Connection& cn) { return LoadTraderInfo(cn, trader); });
+    if (!read.info.isDone() || !read.info.value())
+        return Outcome<AccountRead>::Done(std::move(read));
+    read.lastLogin = OnDatabase(access, Db::Backup,
+                                [&](ado::Connection& cn) { return LastLoginTime(cn, trader); });
+    if (!read.lastLogin->isDone())
+        return Outcome<AccountRead>::Done(std::move(read));
+    const Outcome<Nothing> current = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        read.floating =
+            ReadOn(cn, [&](ado::Connection& on) { return LoadFloatingMultiple(on, trader); });
+        read.platforms =
+            ReadOn(cn, [&](ado::Connection& on) { return ReadAllowedPlatforms(on, trader); });
+    });
+    if (current.isFailed()) {
+        read.floating = Outcome<QVariant>::Failed(current.failure());
+        read.platforms = Outcome<QVariant>::Failed(current.failure());
+    }
+    if (withFormula)
+        read.formula = OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
+            return ReadAccountFormula(cn, trader);
+        });
+    return Outcome<AccountRead>::Done(std::move(read));
+}
+
+SaveChecks CheckAccountSave(const Access& access, const SaveChecksInput& in) {
+    SaveChecks checks;
+    auto threshold = [&](Currency amount, const char* type) {
+        return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
+            return MaxBPThresholdAccepts(cn, in.firm, in.trader, QString::fromLatin1(type), amount);
+        });
+    };
+    if (in.formulaDelta)
+        checks.formulaThreshold = threshold(*in.formulaDelta, "S");
+    checks.storedBalance = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        return BeginningBalance(cn, Trim(in.trader));
+    });
+    if (in.buyingPower) {
+        const Currency stored =
+            checks.storedBalance.isDone() ? checks.storedBalance.value() : Currency();
+        if (in.mayRaise || *in.buyingPower < stored)
+            checks.buyingPowerThreshold = threshold(*in.buyingPower, "R");
+    }
+    return checks;
+}
+
+namespace {
+
+AccountFields SaveFormula(ado::Connection& cn, const Access& access, const AccountSaveInput& in) {
+    const FormulaValues& values = in.formula;
+    const AccountFields conflicts = UpdateAccountFormula(cn, values, in.formulaChanges, in.loaded);
+    auto written = [&](AccountField field) {
+        return in.formulaChanges.contains(field) && !conflicts.contains(field);
+    };
+    // The record names only what was written: notes alone are the account
+    // record's line.
+    const QString details = FormulaAuditDetails(
+        values.trader,
+        written(AccountField::SubAccount) ? std::optional<QString>(values.subacct) : std::nullopt,
+        written(AccountField::Delta) ? std::optional<int32_t>(values.delta) : std::nullopt,
+        written(AccountField::Formula) ? std::optional<double>(values.formula) : std::nullopt);
+    if (!details.isEmpty())
+        InsertAudit(cn, access, AuditTraderChange, details);
+    return conflicts;
+}
+
+AccountFields SaveFloatingMultiple(ado::Connection& cn, const Access& access,
+                                   const AccountSaveInput& in) {
+    if (!UpdateFloatingMultiple(cn, in.user, in.floatingValue,
+                                in.loaded[AccountField::FloatingMultiple]))
+        return {AccountField::FloatingMultiple};
+    InsertAudit(cn, access, AuditTraderChange,
+                FloatingMultipleAuditDetails(in.user, in.floatingValue));
+    return {};
+}
+
+QString Why(const std::exception& error) {
+    return QStringLiteral(": ") + AsRuntimeError(error).description();
+}
+
+} // namespace
+
+Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput& in) {
+    ado::Connection cn = access.open(Db::Current);
+    AccountSaveRun run;
+    run.written = in.changes;
+    Transaction trading(cn);
+    ado::Connection webCn;
+    std::unique_ptr<Transaction> web;
+    auto stop = [&](const QString& text, int style, const QString& title = {}) {
+        trading.rollback();
+        run.stop = StopBox{text, style, title};
+        return Outcome<AccountSaveRun>::Done(run);
+    };
+    if (!in.formulaChanges.isEmpty())
+        run.conflicts.unite(SaveFormula(cn, access, in));
+    if (in.changes.contains(AccountField::FloatingMultiple))
+        run.conflicts.unite(SaveFloatingMultiple(cn, access, in));
+    if (in.changes.contains(AccountField::Email)) {
+        try {
+            webCn = access.open(Db::Web);
+            web = std::make_unique<Transaction>(webCn);
+            if (UpdatePrimaryEmail(webCn, in.user, in.email) == 0)
+                run.emailFailure = QStringLiteral(".");
+        } catch (const std::exception& error) {
+            run.emailFailure = Why(error);
+        }
+        if (!run.emailFailure.isEmpty()) {
+            web.reset();
+            run.written.remove(AccountField::Email);
+        }
+    }
+    if (in.changes.contains(AccountField::AccountType)) {
+        const int32_t rc =
+            UpdateAccountType(cn, in.user, in.accountType, in.loaded[AccountField::AccountType]);
+        if (rc == kChangedSinceLoaded)
+            run.conflicts.insert(AccountField::AccountType);
+        else if (rc != 0)
+            return stop(QStringLiteral("Account Type update Failed: ") + QString::number(rc),
+                        vbExclamation);
+    }
+    if (in.changes.contains(AccountField::Platforms)) {
+        const int32_t rc =
+            SetAllowedPlatforms(cn, in.user, in.platformList, in.loaded[AccountField::Platforms]);
+        if (rc == kChangedSinceLoaded)
+            run.conflicts.insert(AccountField::Platforms);
+        else if (rc != 0)
+            return stop(QStringLiteral("Allowed platform update Failed: ") + QString::number(rc),
+                        vbExclamation);
+    }
+    const AccountWrite info = UpdateTraderInfo(cn, in.info, run.written, in.loaded);
+    if (info.returnValue != 0)
+        return stop(QStringLiteral("Unable to save new account information"), vbCritical,
+                    QStringLiteral("Update Failed"));
+    run.conflicts.unite(info.conflicts);
+    run.written.subtract(run.conflicts);
+    // The web database took an e-mail that someone else had changed here.
+    if (run.conflicts.contains(AccountField::Email))
+        web.reset();
+
+    auto line = [&](AccountField field) {
+        return Edited{run.written.contains(field), in.texts[static_cast<int>(field)]};
+    };
+    AccountEdits edits;
+    edits.name = line(AccountField::Name);
+    edits.shares = line(AccountField::DefaultShares);
+    edits.qbtOptLevel = line(AccountField::QBTOptionsLevel);
+    edits.firm = line(AccountField::Firm);
+    edits.userType = line(AccountField::AccountType);
+    edits.rule80 = line(AccountField::OrderCapacity);
+    edits.office = line(AccountField::Office);
+    edits.notes = line(AccountField::Notes);
+    edits.nyseVan = line(AccountField::NyseVan);
+    edits.platforms = line(AccountField::Platforms);
+    edits.shortLimit = line(AccountField::ShortLimit);
+    edits.email = line(AccountField::Email);
+    edits.buyingPower = line(AccountField::BuyingPower);
+    edits.maxFloatBP = line(AccountField::MaxFloatBP);
+    edits.manualShares = line(AccountField::ManualShares);
+    edits.maxContracts = line(AccountField::MaxContracts);
+    if (const QString changeList = BuildChangeList(edits); !changeList.isEmpty())
+        InsertAudit(cn, access, AuditTraderChange, AccountAuditDetails(in.user, changeList));
+
+    // What this save wrote is what the window has loaded from now on.
+    run.stored = ReadStoredAccount(cn, in.user);
+    trading.commit();
+    try {
+        if (web)
+            web->commit();
+    } catch (const std::exception& error) {
+        // The trader's contact holds the e-mail now; the web database has
+        // yet to take it.
+        run.emailFailure = Why(error);
+    }
+    return Outcome<AccountSaveRun>::Done(std::move(run));
+}
+
+} // namespace qb::account

@@ -1,0 +1,54 @@
+#include "qb/SectionOperations.h"
+
+#include "qb/SectionReads.h"
+
+namespace qb {
+
+namespace overview {
+Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, bool withLogins) {
+    return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
+        OverviewRead read;
+        read.row = LoadTraderOverview(cn, trader);
+        if (read.row && withLogins)
+            read.logins =
+                ReadOn(cn, [&](ado::Connection& on) { return LoggedInFrontEnds(on, trader); });
+        return read;
+    });
+}
+} // namespace overview
+
+namespace margin {
+Outcome<MarginCalls> ReadMarginCalls(const Access& access, const QString& trader, bool equity,
+                                     bool futures) {
+    return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
+        MarginCalls calls;
+        if (equity)
+            calls.equity = LoadEquityCalls(cn, trader);
+        if (futures)
+            calls.futures = LoadFuturesCalls(cn, trader);
+        return calls;
+    });
+}
+} // namespace margin
+
+namespace links {
+qb::Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access,
+                                                           const QString& trader) {
+    return OnDatabase(access, Db::Backup,
+                      [&](ado::Connection& cn) { return ReadLinks(cn, trader); });
+}
+
+qb::Outcome<int32_t> AddLink(const Access& access, const QString& source, const QString& account,
+                             const QString& description) {
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        return CreateLink(cn, source, account, description);
+    });
+}
+
+qb::Outcome<bool> RemoveLink(const Access& access, int32_t linkId) {
+    return OnDatabase(access, Db::Current,
+                      [&](ado::Connection& cn) { return DeleteLink(cn, linkId); });
+}
+} // namespace links
+
+} // namespace qb

@@ -1,0 +1,36 @@
+#pragma once
+// The account editor's own operations: its load, the account status and
+// Disable ID. The look-up's rows stream through the window's query
+// (StreamTraderLookup).
+#include "qb/Access.h"
+#include "qb/EditorCalls.h"
+#include "qb/UAPerms.h"
+
+#include <optional>
+
+namespace qb {
+
+struct EditorLoad {
+    Outcome<ObjectRights> rights = Outcome<ObjectRights>::Done();
+    // The web database was tried and answered.
+    bool webReached = false;
+    // The web database was tried and could not be reached.
+    std::optional<DbFailure> webFailure;
+};
+// The administrator's rights on the editor and, when `reachWeb`, whether the
+// web database (which the account save writes the e-mail to) can be reached.
+Outcome<EditorLoad> ReadEditorLoad(const Access& access, bool reachWeb);
+
+// The trader's account status on the backup database; none for a trader
+// without one. A failure means the status is not known.
+Outcome<std::optional<AccountStatusRow>> ReadAccountStatus(const Access& access,
+                                                           const QString& trader);
+
+struct DisableRun {
+    int32_t result = -1; // below 0: the trader was not disabled
+    std::optional<DbFailure> auditFailure;
+};
+// Disables the trader's id and, once disabled, writes its audit record.
+Outcome<DisableRun> DisableTraderId(const Access& access, const QString& trader);
+
+} // namespace qb

@@ -1,0 +1,39 @@
+#pragma once
+// The operations of the Overview, Margin Calls and Links sections.
+#include "qb/Access.h"
+#include "qb/SectionCalls.h"
+
+#include <optional>
+
+namespace qb {
+
+namespace overview {
+struct OverviewRead {
+    std::optional<TraderOverview> row; // none: the trader has no overview
+    // Read only when asked for and the row was found.
+    std::optional<Outcome<QList<FrontEndLogin>>> logins;
+};
+Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, bool withLogins);
+} // namespace overview
+
+namespace margin {
+struct MarginCalls {
+    std::optional<QList<EquityCall>> equity;   // read when asked for
+    std::optional<QList<FuturesCall>> futures; // read when asked for
+};
+Outcome<MarginCalls> ReadMarginCalls(const Access& access, const QString& trader, bool equity,
+                                     bool futures);
+} // namespace margin
+
+namespace links {
+// None when the procedure refuses.
+qb::Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access,
+                                                           const QString& trader);
+// usp_MultiAccountCreate_V2's return value.
+qb::Outcome<int32_t> AddLink(const Access& access, const QString& source, const QString& account,
+                             const QString& description);
+// True when the link was deleted.
+qb::Outcome<bool> RemoveLink(const Access& access, int32_t linkId);
+} // namespace links
+
+} // namespace qb
