@@ -1,5 +1,6 @@
 #include "qb/fraFutures.h"
 
+#include "qb/AccountCalls.h"
 #include "qb/AccountRules.h"
 #include "qb/BuyingPowerOnTheFly.h"
 #include "qb/DbCalls.h"
