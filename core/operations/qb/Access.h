@@ -42,31 +42,37 @@ struct Access {
 
 namespace qb {
 
+// Calls on a connection the operation already holds: their value (or nothing)
+// as done, what they throw as the failure with that connection's provider errors.
+template <class Calls> auto ReadOn(ado::Connection& cn, Calls&& calls) {
+    using R = std::invoke_result_t<Calls&, ado::Connection&>;
+    using Result = Outcome<std::conditional_t<std::is_void_v<R>, Nothing, R>>;
+    try {
+        if constexpr (std::is_void_v<R>) {
+            calls(cn);
+            return Result::Done();
+        } else {
+            return Result::Done(calls(cn));
+        }
+    } catch (const std::exception& error) {
+        return Result::Failed(DbFailure::Of(error, cn));
+    }
+}
+
 // An operation's calls on one database: `calls` gets a connection of its own
 // and returns a value (or nothing, or an Outcome); what it throws is the
 // failure, with that connection's provider errors.
 template <class Calls> auto OnDatabase(const Access& access, Db which, Calls&& calls) {
     using R = std::invoke_result_t<Calls&, ado::Connection&>;
+    ado::Connection cn = access.open(which);
     if constexpr (IsOutcome<R>::value) {
-        ado::Connection cn = access.open(which);
         try {
             return calls(cn);
         } catch (const std::exception& error) {
             return R::Failed(DbFailure::Of(error, cn));
         }
     } else {
-        using Result = Outcome<std::conditional_t<std::is_void_v<R>, Nothing, R>>;
-        ado::Connection cn = access.open(which);
-        try {
-            if constexpr (std::is_void_v<R>) {
-                calls(cn);
-                return Result::Done();
-            } else {
-                return Result::Done(calls(cn));
-            }
-        } catch (const std::exception& error) {
-            return Result::Failed(DbFailure::Of(error, cn));
-        }
+        return ReadOn(cn, calls);
     }
 }
 
