@@ -1,15 +1,22 @@
 #include "qb/ListReportWindow.h"
 
+#include "qb/Dialogs.h"
+#include "qb/Forms.h"
+#include "qb/SharedLists.h"
 #include "qb/TextFit.h"
+#include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qb {
 
 ListReportWindow::ListReportWindow(Session& session, const Look& look, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), load_(this) {
+    : QWidget(parent, Qt::Window), session_(session), load_(this), work_(new WindowWork(this)) {
     setObjectName(QString::fromLatin1(look.form));
     setWindowTitle(look.caption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -20,7 +27,7 @@ ListReportWindow::ListReportWindow(Session& session, const Look& look, QWidget* 
     rows->addLayout(body_, 1);
     rows->addLayout(buttons_);
     resize(SizeOnScreen(this, look.size));
-    connect(&load_, &ReportLoad::finished, this, &ListReportWindow::loaded);
+    connect(&load_, &ReportLoad::finished, this, &ListReportWindow::endLoad);
 }
 
 ReportList* ListReportWindow::AddList(const char* name, QList<ReportColumn> columns,
@@ -70,10 +77,49 @@ QPushButton* ListReportWindow::AddCloseButton(const char* name, const QString& c
     return button;
 }
 
-void ListReportWindow::LoadLists(const ado::Connection& like, QList<ReportQuery> queries,
-                                 bool hourglass) {
-    load_.setHourglass(hourglass);
-    load_.start(like, std::move(queries));
+void ListReportWindow::LoadLists(Db database, QList<ReportQuery> queries, bool hourglass) {
+    loading_ = work_->wait({});
+    const int load = ++loads_;
+    const bool admitsTraders =
+        std::any_of(queries.begin(), queries.end(),
+                    [](const ReportQuery& q) { return !q.list->traderField.isEmpty(); });
+    auto start = [this, load, database, queries = std::move(queries), hourglass]() mutable {
+        if (load != loads_)
+            return; // a newer load replaced it while it waited
+        load_.setHourglass(hourglass);
+        load_.start(Access::Of(session_).like(database), std::move(queries));
+    };
+    if (admitsTraders)
+        work_->afterTraderList({}, std::move(start));
+    else
+        start();
+}
+
+void ListReportWindow::endLoad(bool complete) {
+    complete_ = complete;
+    loading_.reset();
+    emit loaded(complete);
+}
+
+bool ListReportWindow::WaitForLoad() {
+    if (loading_) {
+        QEventLoop loop;
+        connect(this, &ListReportWindow::loaded, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return complete_;
+}
+
+void ListReportWindow::OpenRowTrader(ReportList* list, int row, int traderColumn) {
+    const QString trader = Trim(list->text(row, traderColumn));
+    work_->afterTraderList({list}, [this, trader] {
+        if (!IsAllowedTrader(session_, trader)) {
+            MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly,
+                   QStringLiteral("Quellborne Trading"));
+            return;
+        }
+        forms::Invoke(forms::Load(QStringLiteral("frmUserMgmt")), "OpenTrader", trader);
+    });
 }
 
 } // namespace qb

@@ -4,6 +4,7 @@
 #include "qb/CriteriaReader.h"
 #include "qb/DbCalls.h"
 #include "qb/Session.h"
+#include "qb/WindowWork.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -56,7 +57,13 @@ OvernightWindow::OvernightWindow(Session& session, const char* form, const QStri
             [this](int row) { SelectMatchingItems(lvCSSData, row, lvOurData); });
 }
 
+// The trader criterion is checked against the trader list: a press while it
+// loads waits for it with the button held.
 void OvernightWindow::Refresh() {
+    work().afterTraderList({cmdRefresh}, [this] { RefreshNow(); });
+}
+
+void OvernightWindow::RefreshNow() {
     try {
         const ReportCriteria criteria = ReadReportCriteria();
         if (!Accepts(criteria))
@@ -66,7 +73,7 @@ void OvernightWindow::Refresh() {
         const QList<ReportParameter> parameters{
             Criterion(criteria),
             {QStringLiteral("userid"), ado::adVarChar, 15, session_.sAdminUser}};
-        LoadLists(session_.cnBackup,
+        LoadLists(Db::Backup,
                   {{QString::fromLatin1(queries_.own), parameters, lvOurData},
                    {QString::fromLatin1(queries_.clearing), parameters, lvCSSData}},
                   true);

@@ -115,11 +115,11 @@ frmClearing::frmClearing(Session& session, QWidget* parent)
     for (QPushButton* button : {cmdPrint, cmdCopy, cmdClose})
         button->setFixedWidth(113);
     try {
-        LoadLists(session_.cnHistoric,
+        LoadLists(Db::Historic,
                   {{QStringLiteral("Clearing.dbo.UAD_GetADPTradeActivity"),
                     activityParameters(ReadReportCriteria()), lvClearing, false, 0, 300}});
     } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnHistoric);
+        ShowDBError(error);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "qb/frmCommission.h"
 
 #include "qb/DbCalls.h"
-#include "qb/ReportQueries.h"
+#include "qb/ReportTexts.h"
 #include "qb/Session.h"
 #include "qb/TextFit.h"
 #include "qb/frmCommissionECNCharges.h"
@@ -35,13 +35,7 @@ void frmCommission::RunReport(bool ecnFees) {
 }
 
 QList<TextReportWindow::TextQuery> frmCommission::Queries(const ReportCriteria&) {
-    return {{session_.cnCurrent,
-             [ecnFees = ecnFees_, queries = queries_](ado::Connection& cn, QString& text) {
-                 if (ecnFees)
-                     ComposeECNFees(queries, cn, text);
-                 else
-                     ComposeCommissions(queries, cn, text);
-             }}};
+    return {{Access::Of(session_).like(Db::Current), CommissionText(queries_, ecnFees_)}};
 }
 
 // The list runs this window's own row query, whichever way the window opened.

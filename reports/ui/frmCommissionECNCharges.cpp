@@ -14,7 +14,7 @@ frmCommissionECNCharges::frmCommissionECNCharges(Session& session, const Commiss
                                                  QWidget* parent)
     : ListReportWindow(
           session, {"frmCommissionECNCharges", QStringLiteral("Commissions"), {960, 420}}, parent),
-      rows_(rows), work_(new WindowWork(this)) {
+      rows_(rows) {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     cmbTrader = new QComboBox(this);
@@ -47,7 +47,7 @@ void frmCommissionECNCharges::LoadCharges(int16_t filter) {
     Q_UNUSED(filter); // only the full load is offered
     lstCommission->clearRows();
     cmbTrader->clear();
-    work_->start(
+    work().start(
         {cmbTrader},
         [access = Access::Of(session_), rows = rows_] { return ReadCommissionRows(access, rows); },
         [this](const Outcome<ado::Rows>& read) {

@@ -30,7 +30,7 @@ frmECNVolume::frmECNVolume(Session& session, QWidget* parent)
         const QDateTime first = CriteriaMoment(criteria.startDate, criteria.cmbStartTime);
         const QDateTime last = CriteriaMoment(criteria.endDate, criteria.cmbEndTime);
         LoadLists(
-            session_.cnBackup,
+            Db::Backup,
             {{QStringLiteral("usp_KRAdmin_ECN_Volume_Trader"),
               {{QStringLiteral("RETURN_VALUE"), ado::adInteger, 0, {}, ado::adParamReturnValue},
                {QStringLiteral("Traderid"), ado::adVarChar, 8, Trim(criteria.txtTrader)},

@@ -27,11 +27,11 @@ frmErrViolationPositions::frmErrViolationPositions(Session& session, QWidget* pa
                           {.fontFamily = "Tahoma", .pointSize = 9.75, .keepSelection = false});
     cmdCopy = AddCopyButton("cmdCopy", QStringLiteral("Copy"), lvPositions);
     SetDesignFont({cmdCopy}, "Tahoma", 9.75);
-    LoadLists(session_.cnBackup, {{QStringLiteral("UAD_ErrorViolationOpenPositions_V2"),
-                                   {},
-                                   lvPositions,
-                                   false,
-                                   kResultSets}});
+    LoadLists(Db::Backup, {{QStringLiteral("UAD_ErrorViolationOpenPositions_V2"),
+                            {},
+                            lvPositions,
+                            false,
+                            kResultSets}});
 }
 
 } // namespace qb

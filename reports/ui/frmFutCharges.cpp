@@ -49,7 +49,7 @@ frmFutCharges::frmFutCharges(Session& session, QWidget* parent)
         const ReportCriteria criteria = ReadReportCriteria();
         // The whole id: the criteria box takes eight characters.
         LoadLists(
-            session_.cnHistoric,
+            Db::Historic,
             {{QStringLiteral("usp_GetFutCommissions"),
               {{QStringLiteral("RETURN_VALUE"), ado::adInteger, 0, {}, ado::adParamReturnValue},
                {QStringLiteral("TraderID"), ado::adVarChar, 8, criteria.txtTrader},

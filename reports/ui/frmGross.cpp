@@ -1,6 +1,6 @@
 #include "qb/frmGross.h"
 
-#include "qb/ReportQueries.h"
+#include "qb/ReportTexts.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
@@ -19,9 +19,7 @@ QList<TextReportWindow::TextQuery> frmGross::Queries(const ReportCriteria& crite
     const QString trader = Trim(criteria.txtTrader);
     const QDate start = criteria.startDate;
     const QDate end = criteria.endDate;
-    return {{session_.cnBackup, [trader, start, end](ado::Connection& cn, QString& text) {
-                 ComposeGross(cn, trader, start, end, text);
-             }}};
+    return {{Access::Of(session_).like(Db::Backup), GrossText(trader, start, end)}};
 }
 
 } // namespace qb

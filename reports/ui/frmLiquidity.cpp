@@ -1,8 +1,8 @@
 #include "qb/frmLiquidity.h"
 
-#include "ReportParts.h"
 #include "qb/ReportCriteria.h"
-#include "qb/ReportQueries.h"
+#include "qb/ReportTexts.h"
+#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {
@@ -19,12 +19,11 @@ QList<TextReportWindow::TextQuery> frmLiquidity::Queries(const ReportCriteria& c
     const QString trader = Trim(criteria.txtTrader);
     const ReportDateRule rule =
         DateRangeDatabaseRule(criteria.startDate, criteria.endDate, ReportToday());
+    const Access access = Access::Of(session_);
     QList<TextQuery> queries;
     for (const ReportDatePart& part : rule.parts)
-        queries.append({PartConnection(session_, part), [part, trader, admin = session_.sAdminUser](
-                                                            ado::Connection& cn, QString& text) {
-                            ComposeLiquidity(cn, part, trader, admin, text);
-                        }});
+        queries.append(
+            {access.like(PartDatabase(part)), LiquidityText(part, trader, session_.sAdminUser)});
     return queries;
 }
 

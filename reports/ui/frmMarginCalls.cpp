@@ -1,6 +1,7 @@
 #include "qb/frmMarginCalls.h"
 
 #include "ListReportParts.h"
+#include "qb/Session.h"
 #include "qb/WorkstationLocale.h"
 
 #include <QComboBox>
@@ -95,10 +96,10 @@ frmMarginCalls::frmMarginCalls(Session& session, QWidget* parent)
     connect(cboDate, &QComboBox::activated, this,
             [this](int index) { ComboClicked(cboDate, lastDateIndex, index); });
     connect(lvCalls, &ReportList::rowDoubleClicked, this,
-            [this](int row) { OpenRowTrader(session_, lvCalls, row, kTrader); });
+            [this](int row) { OpenRowTrader(lvCalls, row, kTrader); });
     connect(this, &ListReportWindow::loaded, this, &frmMarginCalls::LoadMarginCalls);
 
-    LoadLists(session_.cnBackup,
+    LoadLists(Db::Backup,
               {{QStringLiteral("UAD_GetTodaysMarginCalls"),
                 {{QStringLiteral("AdminUser"), ado::adVarChar, 20, session_.sAdminUser}},
                 lvCalls}});

@@ -56,8 +56,8 @@ frmOneShare::frmOneShare(Session& session, QWidget* parent)
                               [] { return QStringLiteral("One Share Violations"); });
     cmdClose = AddCloseButton();
     connect(lvOneShare, &ReportList::rowDoubleClicked, this,
-            [this](int row) { OpenRowTrader(session_, lvOneShare, row, 0); });
-    LoadLists(session_.cnBackup, {{QStringLiteral("USP_One_Shares_V2"), {}, lvOneShare}});
+            [this](int row) { OpenRowTrader(lvOneShare, row, 0); });
+    LoadLists(Db::Backup, {{QStringLiteral("USP_One_Shares_V2"), {}, lvOneShare}});
 }
 
 } // namespace qb

@@ -28,8 +28,8 @@ frmOvernightShort::frmOvernightShort(Session& session, QWidget* parent)
 }
 
 void frmOvernightShort::LoadOvernightShorts() {
-    LoadLists(session_.cnBackup,
-              {{QStringLiteral("USP_CheckOvernightShort_V2"), {}, lvOvernightShorts}}, true);
+    LoadLists(Db::Backup, {{QStringLiteral("USP_CheckOvernightShort_V2"), {}, lvOvernightShorts}},
+              true);
 }
 
 } // namespace qb

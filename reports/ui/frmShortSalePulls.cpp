@@ -1,8 +1,8 @@
 #include "qb/frmShortSalePulls.h"
 
-#include "ReportParts.h"
 #include "qb/ReportCriteria.h"
-#include "qb/ReportQueries.h"
+#include "qb/ReportTexts.h"
+#include "qb/Session.h"
 
 #include <memory>
 
@@ -23,17 +23,13 @@ QList<TextReportWindow::TextQuery> frmShortSalePulls::Queries(const ReportCriter
         DateRangeDatabaseRule(criteria.startDate, criteria.endDate, ReportToday());
     auto pulls = std::make_shared<PullsTotals>();
     const bool totalsWithoutRows = rule.outcome != DateRangeOutcome::RecentOnly;
+    const Access access = Access::Of(session_);
     QList<TextQuery> queries;
     for (qsizetype i = 0; i < rule.parts.size(); ++i) {
         const ReportDatePart& part = rule.parts[i];
         const bool last = i + 1 == rule.parts.size();
-        queries.append({PartConnection(session_, part),
-                        [part, trader = criteria.txtTrader, pulls, last,
-                         totalsWithoutRows](ado::Connection& cn, QString& text) {
-                            ComposePulls(cn, part, trader, *pulls, text);
-                            if (last && (pulls->headed || totalsWithoutRows))
-                                AppendPullsTotals(*pulls, text);
-                        }});
+        queries.append({access.like(PartDatabase(part)),
+                        PullsText(part, criteria.txtTrader, pulls, last, totalsWithoutRows)});
     }
     return queries;
 }

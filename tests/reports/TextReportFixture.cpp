@@ -18,7 +18,10 @@ void TextReportTest::SetUp() {
     CoreDbTest::SetUp();
     usePrivateRegistry();
     historic_ = std::make_unique<qbtest::TestDatabase>("backoffice");
-    qbtest::TestSession().cnHistoric = historic_->connect();
+    Session& session = qbtest::TestSession();
+    session.cnHistoric = historic_->connect();
+    session.sProductionDB = session.sReplicationDB = db().connectionString();
+    session.sHistoricDB = historic_->connectionString();
     seedOffices();
     db().exec("insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), "
               "('BOB', 'CHI01'), ('ZED', 'MIA01')");
@@ -32,7 +35,11 @@ void TextReportTest::SetUp() {
 void TextReportTest::TearDown() {
     qbtest::ReleaseLoadedWindows();
     SetReportClock({});
-    qbtest::TestSession().cnHistoric = ado::Connection();
+    Session& session = qbtest::TestSession();
+    session.cnHistoric = ado::Connection();
+    session.sProductionDB.clear();
+    session.sReplicationDB.clear();
+    session.sHistoricDB.clear();
     historic_.reset();
     CoreDbTest::TearDown();
 }

@@ -40,13 +40,13 @@ public:
         cmdClose = AddCloseButton();
     }
     void Load(int kind) {
-        LoadLists(session_.cnBackup,
-                  {{"qb_test_ListRows", {{"Kind", ado::adInteger, 0, kind}}, lvRows}}, true);
+        LoadLists(Db::Backup, {{"qb_test_ListRows", {{"Kind", ado::adInteger, 0, kind}}, lvRows}},
+                  true);
         WaitForLoad();
     }
     void StartLoad(int kind) {
-        LoadLists(session_.cnBackup,
-                  {{"qb_test_ListRows", {{"Kind", ado::adInteger, 0, kind}}, lvRows}}, true);
+        LoadLists(Db::Backup, {{"qb_test_ListRows", {{"Kind", ado::adInteger, 0, kind}}, lvRows}},
+                  true);
     }
     ReportList* lvRows;
     QPushButton* cmdCopy;
@@ -98,6 +98,7 @@ protected:
         db().exec("insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), "
                   "('BOB', 'NYC01'), ('LONGTRAD', 'NYC01'), ('ZED', 'MIA01')");
         db().exec(kProcedure);
+        qbtest::TestSession().sReplicationDB = db().connectionString();
         LoadOfficeList(qbtest::TestSession());
         LoadTraderList(qbtest::TestSession());
         window = new frmListTest(qbtest::TestSession());
@@ -106,6 +107,7 @@ protected:
     void TearDown() override {
         delete window.data();
         SetPrintToFile({});
+        qbtest::TestSession().sReplicationDB.clear();
         CoreDbTest::TearDown();
     }
     QString copied() {

@@ -9,6 +9,7 @@
 #include "qb/frmMarginCalls.h"
 #include "qb/frmOneShare.h"
 #include "qbtest/EditorStandIn.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -61,6 +62,7 @@ protected:
             insert into tblUser (TraderID, AccountCode) values
                 ('ALICE', 'NYC01'), ('BOB', 'NYC01'), ('CAROL', 'CHI01'), ('ZED', 'MIA01');
         )");
+        qbtest::TestSession().sReplicationDB = db().connectionString();
         LoadOfficeList(qbtest::TestSession());
         LoadTraderList(qbtest::TestSession());
         EditorStandIn::Register();
@@ -68,6 +70,7 @@ protected:
     void TearDown() override {
         qbtest::ReleaseLoadedWindows();
         SetPrintToFile({});
+        qbtest::TestSession().sReplicationDB.clear();
         CoreDbTest::TearDown();
     }
     template <class T> T& open() {
@@ -161,6 +164,34 @@ TEST_F(OneShareTest, DoubleClickOpensOnlyAnAllowedTrader) {
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].title, "Quellborne Trading");
     EXPECT_EQ(EditorStandIn::opened, QStringList{"BOB"});
+}
+
+// As just after the login, the main window loads the trader list aside: the
+// window waits for it in its own busy state, never in a wait of the list's.
+TEST_F(OneShareTest, WhileTheTraderListLoadsTheLoadAndTheDoubleClickWaitForIt) {
+    executions("(1, 1, 187.25, 'NSDQ', 'ALICE', 'AAPL', 'B', 'ISLD', current_date + time '09:31'),"
+               "(1, 1, 52.4, 'NSDQ', 'ZED', 'INTC', 'S', 'ISLD', current_date + time '10:00'),"
+               "(1, 1, 9, 'NSDQ', 'BOB', 'GE', 'S', 'ISLD', current_date + time '10:30')");
+    frmOneShare& loaded = open<frmOneShare>();
+    {
+        TraderListHold hold(db());
+        StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
+        auto* opening = new frmOneShare(qbtest::TestSession());
+        windows.append(opening);
+        opening->show();
+        doubleClickRow(loaded.lvOneShare, 1);
+        EXPECT_FALSE(loaded.lvOneShare->isEnabled());
+        EXPECT_TRUE(EditorStandIn::opened.isEmpty());
+        EXPECT_FALSE(hold.releasedForAWait());
+        WaitForTraderList();
+        ASSERT_TRUE(qbtest::WaitForOperations());
+        EXPECT_TRUE(opening->WaitForLoad());
+        EXPECT_EQ(opening->lvOneShare->rowCount(), 2); // ZED's office is not the administrator's
+        EXPECT_EQ(opening->lvOneShare->text(1, 0), "BOB");
+    }
+    EXPECT_EQ(EditorStandIn::opened, QStringList{"BOB"});
+    EXPECT_TRUE(loaded.lvOneShare->isEnabled());
+    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 // ---------------------------------------------------------------- margin calls

@@ -15,19 +15,21 @@
 //                                     [] { return QStringLiteral("Futures Charges"); });
 //           cmdClose = AddCloseButton();
 //           const qb::ReportCriteria criteria = qb::ReadReportCriteria();
-//           LoadLists(session_.cnHistoric, {{"UAD_FutCharges", {{"TraderID", ado::adVarChar, 8,
+//           LoadLists(Db::Historic, {{"UAD_FutCharges", {{"TraderID", ado::adVarChar, 8,
 //                                    criteria.txtTrader}}, lvCharges}});
 //       }
 //   };
 //
 // A report's own controls go into Body() (above the lists, or between them)
 // or onto ButtonRow(). Windows delete themselves when closed.
+#include "qb/Access.h"
 #include "qb/ReportList.h"
 #include "qb/ReportLoad.h"
 
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QBoxLayout;
 class QLabel;
@@ -35,6 +37,7 @@ class QLabel;
 namespace qb {
 
 class Session;
+class WindowWork;
 
 class ListReportWindow : public QWidget {
     Q_OBJECT
@@ -42,7 +45,7 @@ public:
     ReportLoad& load() { return load_; }
     // Keeps the events running until the running load has ended (none: at
     // once); true when the last load added every row.
-    bool WaitForLoad() { return load_.wait(); }
+    bool WaitForLoad();
 
 signals:
     void loaded(bool complete);
@@ -56,6 +59,7 @@ protected:
     ListReportWindow(Session& session, const Look& look, QWidget* parent = nullptr);
 
     Session& session_;
+    WindowWork& work() const { return *work_; }
 
     // A list (or a label) below the parts added so far.
     ReportList* AddList(const char* name, QList<ReportColumn> columns,
@@ -74,13 +78,26 @@ protected:
     QBoxLayout* ButtonRow() const { return buttons_; }
 
     // The load sequence: empties the queries' lists and fills them from the
-    // procedures run on a connection like `like`; loaded() at the end.
-    void LoadLists(const ado::Connection& like, QList<ReportQuery> queries, bool hourglass = false);
+    // procedures run on a connection of the load's own to `database`;
+    // loaded() at the end. A list that admits only the session's traders
+    // waits for the trader list first; meanwhile the window is busy.
+    void LoadLists(Db database, QList<ReportQuery> queries, bool hourglass = false);
+
+    // A double-click on a row: the trader of its column opened in the
+    // account editor, when he is one of the administrator's.
+    void OpenRowTrader(ReportList* list, int row, int traderColumn);
 
 private:
+    void endLoad(bool complete);
+
     QBoxLayout* body_;
     QBoxLayout* buttons_;
     ReportLoad load_;
+    WindowWork* work_;
+    // Kept from the call of LoadLists until its load has ended.
+    std::shared_ptr<void> loading_;
+    int loads_ = 0;
+    bool complete_ = false;
 };
 
 } // namespace qb

@@ -36,6 +36,7 @@ protected:
 
 private:
     void Refresh();
+    void RefreshNow();
     // Selects exactly the rows of `other` with the clicked row's account,
     // stock and action.
     void SelectMatchingItems(const ReportList* clicked, int row, ReportList* other);

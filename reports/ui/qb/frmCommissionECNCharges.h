@@ -8,8 +8,6 @@ class QComboBox;
 
 namespace qb {
 
-class WindowWork;
-
 class frmCommissionECNCharges : public ListReportWindow {
     Q_OBJECT
 public:
@@ -29,7 +27,6 @@ public:
 private:
     void ShowCharges(const ado::Rows& rows);
     CommissionQuery rows_;
-    WindowWork* work_;
 };
 
 } // namespace qb
