@@ -18,10 +18,10 @@ void TextReportTest::SetUp() {
     CoreDbTest::SetUp();
     usePrivateRegistry();
     historic_ = std::make_unique<qbtest::TestDatabase>("backoffice");
-    Session& session = qbtest::TestSession();
-    session.cnHistoric = historic_->connect();
-    session.sProductionDB = session.sReplicationDB = db().connectionString();
-    session.sHistoricDB = historic_->connectionString();
+    qbtest::TestSession().cnHistoric = historic_->connect();
+    qbtest::TestSession().sProductionDB = qbtest::TestSession().sReplicationDB =
+        db().connectionString();
+    qbtest::TestSession().sHistoricDB = historic_->connectionString();
     seedOffices();
     db().exec("insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), "
               "('BOB', 'CHI01'), ('ZED', 'MIA01')");
@@ -35,11 +35,10 @@ void TextReportTest::SetUp() {
 void TextReportTest::TearDown() {
     qbtest::ReleaseLoadedWindows();
     SetReportClock({});
-    Session& session = qbtest::TestSession();
-    session.cnHistoric = ado::Connection();
-    session.sProductionDB.clear();
-    session.sReplicationDB.clear();
-    session.sHistoricDB.clear();
+    qbtest::TestSession().cnHistoric = ado::Connection();
+    qbtest::TestSession().sProductionDB.clear();
+    qbtest::TestSession().sReplicationDB.clear();
+    qbtest::TestSession().sHistoricDB.clear();
     historic_.reset();
     CoreDbTest::TearDown();
 }
