@@ -66,6 +66,8 @@ endfunction()
 # headers need the two sloppiness settings, else ccache compiles those units uncached.
 # -Werror is left out of the key: the demo's build (without it) then reuses the test
 # command's compiles, which are those that passed with it.
+# The inode cache keeps each file's hash between compiles: without it every hit
+# hashes the precompiled header (150-200 MB) again, seconds per compile.
 # A user whose home cannot be written (e.g. nobody) builds without it, else every
 # compile would fail on the cache folder.
 if(QB_CCACHE)
@@ -79,7 +81,7 @@ if(QB_CCACHE)
         # Paths relative to the source folder let clones and worktrees share hits.
         set(CMAKE_${lang}_COMPILER_LAUNCHER
             env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
-            CCACHE_NOHASHDIR=1 CCACHE_IGNOREOPTIONS=-Werror ${QB_CCACHE_PROGRAM})
+            CCACHE_NOHASHDIR=1 CCACHE_IGNOREOPTIONS=-Werror CCACHE_INODECACHE=1 ${QB_CCACHE_PROGRAM})
       endif()
     endforeach()
   endif()

@@ -49,7 +49,7 @@ if grep -q '^QB_CCACHE:BOOL=ON' "$build/CMakeCache.txt" &&
    ccache=$(sed -n 's/^QB_CCACHE_PROGRAM:FILEPATH=//p' "$build/CMakeCache.txt") &&
    [[ -x "$ccache" ]] && "$ccache" -s >/dev/null 2>&1; then
   launcher="env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1"
-  launcher+=" CCACHE_IGNOREOPTIONS=-Werror $ccache "
+  launcher+=" CCACHE_IGNOREOPTIONS=-Werror CCACHE_INODECACHE=1 $ccache "
 fi
 n=0
 for source in "${sources[@]}"; do
