@@ -1,6 +1,7 @@
 #include "qb/frmFutCharges.h"
 
 #include "ReportFonts.h"
+#include "qb/Access.h"
 #include "qb/CriteriaReader.h"
 #include "qb/DbCalls.h"
 #include "qb/ReportText.h"
@@ -49,7 +50,7 @@ frmFutCharges::frmFutCharges(Session& session, QWidget* parent)
         const ReportCriteria criteria = ReadReportCriteria();
         // The whole id: the criteria box takes eight characters.
         LoadLists(
-            session_.cnHistoric,
+            Access::Of(session_).like(Db::Historic),
             {{QStringLiteral("usp_GetFutCommissions"),
               {{QStringLiteral("RETURN_VALUE"), ado::adInteger, 0, {}, ado::adParamReturnValue},
                {QStringLiteral("TraderID"), ado::adVarChar, 8, criteria.txtTrader},
@@ -59,7 +60,7 @@ frmFutCharges::frmFutCharges(Session& session, QWidget* parent)
                 QDateTime(criteria.endDate, QTime(0, 0))}},
               lvCharges}});
     } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnHistoric);
+        ShowDBError(error);
     }
 }
 

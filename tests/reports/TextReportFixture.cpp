@@ -19,6 +19,9 @@ void TextReportTest::SetUp() {
     usePrivateRegistry();
     historic_ = std::make_unique<qbtest::TestDatabase>("backoffice");
     qbtest::TestSession().cnHistoric = historic_->connect();
+    qbtest::TestSession().sProductionDB = qbtest::TestSession().sReplicationDB =
+        db().connectionString();
+    qbtest::TestSession().sHistoricDB = historic_->connectionString();
     seedOffices();
     db().exec("insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), "
               "('BOB', 'CHI01'), ('ZED', 'MIA01')");
@@ -33,6 +36,9 @@ void TextReportTest::TearDown() {
     qbtest::ReleaseLoadedWindows();
     SetReportClock({});
     qbtest::TestSession().cnHistoric = ado::Connection();
+    qbtest::TestSession().sProductionDB.clear();
+    qbtest::TestSession().sReplicationDB.clear();
+    qbtest::TestSession().sHistoricDB.clear();
     historic_.reset();
     CoreDbTest::TearDown();
 }
