@@ -17,6 +17,7 @@
 // Targets: each load within 1.5x the raw call; no stall over 100 ms.
 #include "BenchSupport.h"
 #include "Executions.h"
+#include "qb/Async.h"
 #include "qb/Forms.h"
 #include "qb/ReportCriteria.h"
 #include "qb/Session.h"
@@ -95,6 +96,9 @@ long rawCall(PGconn* pg, const qb::ReportCriteria& criteria) {
 int windowLoad(qb::Session& session) {
     auto window = std::make_unique<qb::frmPNL>(session);
     window->show();
+    // The load runs as an operation: its end is the outcome's delivery.
+    while (window->box()->isHidden() && !qb::async::Idle())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
     if (window->box()->isHidden()) {
         std::fprintf(stderr, "the report failed to load\n");
@@ -130,6 +134,7 @@ CaseFigures runCase(qb::Session& session, const Case& c, int runs) {
     std::printf("%s: %ld executions, %d symbols, %d traders, %d days made in %.1f s\n", c.what,
                 c.shape.rows, c.shape.symbols, c.shape.traders, c.shape.days,
                 filling.nsecsElapsed() / 1e9);
+    session.sReplicationDB = session.sProductionDB = bench::connectionString(db.name);
     session.cnBackup.open(bench::connectionString(db.name));
     session.cnCurrent.open(bench::connectionString(db.name));
     qb::ReportCriteria& criteria = CriteriaWindow::current();

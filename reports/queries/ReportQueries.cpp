@@ -1,6 +1,7 @@
 #include "qb/ReportQueries.h"
 
 #include "qb/CurrentError.h"
+#include "qb/DbCalls.h"
 #include "qb/ProcedureCall.h"
 #include "qb/ReportText.h"
 #include "qb/TextHelpers.h"
@@ -138,6 +139,19 @@ void AppendPullsTotals(const PullsTotals& totals, QString& text) {
             PadSpaces(20) + RightField(FormatNumber(double(totals.shares), 0), 8) + kCrLf;
 }
 
+TextQuery PnlQuery(const Access& access, const PnlArguments& a) {
+    return {access.like(Db::Backup),
+            [a](ado::Connection& cn, QString& text) { ComposePnl(cn, a, text); }};
+}
+
+TextQuery HaltedQuery(const Access& access, const QString& symbol,
+                      std::shared_ptr<QList<HaltedPosition>> positions) {
+    return {access.like(Db::Backup),
+            [symbol, positions = std::move(positions)](ado::Connection& cn, QString&) {
+                *positions = HaltedPositions(cn, symbol);
+            }};
+}
+
 QList<HaltedPosition> HaltedPositions(ado::Connection& cn, const QString& symbol) {
     QList<HaltedPosition> positions;
     ado::Recordset rs = cn.call(QStringLiteral("usp_UADFirmOpenPosition_V2"), {symbol});
@@ -175,6 +189,21 @@ bool DeleteRebate(const ado::Connection& cn, const QString& trader, const QVaria
     cmd.addParameter(QStringLiteral("@Reason"), ado::adVarChar, ado::adParamInput, 1000, reason);
     cmd.execute(nullptr, ado::adExecuteNoRecords);
     return cmd.returnValue().toInt() == 1;
+}
+
+Outcome<bool> DeleteRebateAudited(const Access& access, const RebateDeletion& rebate) {
+    constexpr int32_t kAuditChargesChange = 16;
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        Transaction transaction(cn);
+        if (!DeleteRebate(cn, rebate.trader, rebate.amount, rebate.reason))
+            return false;
+        InsertAudit(cn, access, kAuditChargesChange,
+                    QStringLiteral("Rebate for trader ") + rebate.trader +
+                        QStringLiteral(" in the amount of $") + rebate.amountText +
+                        QStringLiteral(" has been deleted."));
+        transaction.commit();
+        return true;
+    });
 }
 
 } // namespace qb

@@ -5,6 +5,7 @@
 #include "qb/Dialogs.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
+#include "qb/WindowWork.h"
 #include "qb/frmPleaseWait.h"
 
 #include <QCloseEvent>
@@ -50,7 +51,7 @@ TextReportWindow::TextReportWindow(Session& session, const Look& look, QWidget* 
     rows->addLayout(buttons_);
     resize(720, 480);
 
-    query_.setShareConnections(true);
+    work_ = new WindowWork(this);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { Print(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -66,68 +67,78 @@ QPushButton* TextReportWindow::AddButton(const char* name, const QString& captio
 void TextReportWindow::LoadReport(bool readCriteria) {
     if (loading_)
         return;
-    loading_ = true;
     box_->clear();
     box_->hide();
-    SetMousePointer(vbHourglass);
+    QList<TextQuery> queries;
     try {
-        QString text;
-        if (RunQueries(Queries(readCriteria ? ReadReportCriteria() : ReportCriteria{}), text)) {
-            Finish(text);
-            box_->setPlainText(text.replace(kCrLf, QStringLiteral("\n")));
-            box_->show();
-        }
-        SetMousePointer(vbDefault); // a cancelled or failed run leaves no hourglass
+        queries = Queries(readCriteria ? ReadReportCriteria() : ReportCriteria{});
     } catch (const std::exception& error) {
-        SetMousePointer(vbDefault);
         ShowDBError(error);
+        return;
     }
-    loading_ = false;
-    if (closeRequested_)
-        close();
+    Run(queries);
 }
 
 void TextReportWindow::Finish(QString&) {}
 
-bool TextReportWindow::RunQueries(const QList<TextQuery>& queries, QString& text) {
-    frmPleaseWait wait(this);
-    wait.lblWait->setText(QStringLiteral("Running query..."));
-    wait.ClassErrorBox = false;
-    wait.Query = &query_;
-    wait_ = &wait;
-    bool complete = true;
-    for (const TextQuery& query : queries) {
-        // The worker has ended before the wait returns: `text` is this
-        // thread's again.
-        const BackgroundQuery::Outcome outcome = wait.ExecuteQuery([&] {
-            query_.start(
-                query.database,
-                [run = query.run, &text](ado::Connection& own,
-                                         const std::function<bool(const ado::Rows&)>&) {
-                    run(own, text);
-                    return true;
-                },
-                [](const ado::Rows&) {});
-        });
-        if (outcome != BackgroundQuery::Complete) {
-            complete = false;
-            break;
-        }
-    }
-    wait_ = nullptr;
-    wait.hide();
-    return complete;
+QList<QWidget*> TextReportWindow::Held() const {
+    QList<QWidget*> held{cmdPrint};
+    for (int i = 0; i < ownButtons_; ++i)
+        held.append(buttons_->itemAt(i)->widget());
+    return held;
 }
 
-// Closing while a load runs cancels it; the window closes when it has ended.
-void TextReportWindow::closeEvent(QCloseEvent* event) {
-    if (loading_) {
-        closeRequested_ = true;
-        if (wait_)
-            wait_->btnCancel->click();
-        event->ignore();
-        return;
+void TextReportWindow::Run(const QList<TextQuery>& queries) {
+    loading_ = true;
+    stop_ = std::make_shared<TextRunStop>();
+    wait_ = new frmPleaseWait(this);
+    wait_->lblWait->setText(QStringLiteral("Running query..."));
+    connect(wait_->btnCancel, &QPushButton::clicked, this, [this] { Cancel(); });
+    wait_->show();
+    work_->start(Held(), TextReportRun(queries, stop_), [this](const Outcome<QString>& outcome) {
+        CloseWait();
+        if (outcome.isRefused()) { // cancelled
+            loading_ = false;
+            return;
+        }
+        if (outcome.isFailed()) {
+            ShowDBError(outcome.failure());
+            loading_ = false;
+            return;
+        }
+        work_->afterTraderList(Held(), [this, text = outcome.value()] { Show(text); });
+    });
+}
+
+void TextReportWindow::Show(QString text) {
+    try {
+        Finish(text);
+        box_->setPlainText(text.replace(kCrLf, QStringLiteral("\n")));
+        box_->show();
+    } catch (const std::exception& error) {
+        ShowDBError(error);
     }
+    loading_ = false;
+}
+
+void TextReportWindow::CloseWait() {
+    stop_.reset();
+    if (wait_) {
+        wait_->hide();
+        wait_->deleteLater();
+    }
+}
+
+// The running statement stops on the server; the outcome then shows nothing.
+void TextReportWindow::Cancel() {
+    if (stop_)
+        stop_->stop();
+}
+
+// Closing while a load runs cancels it.
+void TextReportWindow::closeEvent(QCloseEvent* event) {
+    if (loading_)
+        Cancel();
     QWidget::closeEvent(event);
 }
 

@@ -1,6 +1,6 @@
 #include "qb/frmAdjustments.h"
 
-#include "qb/Audit.h"
+#include "qb/Access.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -11,6 +11,7 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 #include "qb/WorkstationLocale.h"
 
 #include <QAbstractButton>
@@ -32,8 +33,6 @@
 namespace qb {
 
 namespace {
-
-constexpr int32_t kAuditChargesChange = 16;
 
 template <typename T> T* make(QWidget* parent, const char* name, const QString& text = {}) {
     auto* w = new T(parent);
@@ -57,7 +56,7 @@ QString AmountText(const QVariant& amount) {
 } // namespace
 
 frmAdjustments::frmAdjustments(Session& session, QWidget* parent)
-    : QDialog(parent), load_(this), session_(session) {
+    : QDialog(parent), work_(new WindowWork(this)), load_(this), session_(session) {
     setObjectName(QStringLiteral("frmAdjustments"));
     setWindowTitle(QStringLiteral("Firm Adjustments"));
 
@@ -171,11 +170,13 @@ void frmAdjustments::Form_Load() {
     // search box), and only one of the administrator's.
     if (QWidget* editor = forms::Find(QStringLiteral("frmUserMgmt")))
         msTrader = forms::Property(*editor, "msUser").toString();
-    if (Trim(msTrader).isEmpty() || !IsAllowedTrader(session_, msTrader)) {
+    work_->afterTraderList({cmdGO}, [this] {
+        if (!Trim(msTrader).isEmpty() && IsAllowedTrader(session_, msTrader))
+            return;
         msTrader.clear();
         MsgBox(QStringLiteral("Please load trader information first"), vbCritical);
         QTimer::singleShot(0, this, [this] { reject(); });
-    }
+    });
 }
 
 void frmAdjustments::EnableRange(bool enabled) {
@@ -209,7 +210,8 @@ void frmAdjustments::Fill(bool prior) {
         parameters += {{QStringLiteral("StartDate"), ado::adDBTimeStamp, 0, DTStart->dateTime()},
                        {QStringLiteral("EndDate"), ado::adDBTimeStamp, 0, DTEnd->dateTime()}};
     load_.setHourglass(true);
-    load_.start(session_.cnBackup, {{QStringLiteral("UAD_GetOpenRebates"), parameters, lvRebates}});
+    load_.start(Access::Of(session_).like(Db::Backup),
+                {{QStringLiteral("UAD_GetOpenRebates"), parameters, lvRebates}});
 }
 
 void frmAdjustments::Filled(bool complete) {
@@ -228,28 +230,23 @@ void frmAdjustments::Delete() {
     if (MsgBox(QStringLiteral("Are you sure you want to delete this rebate?"), vbYesNo,
                QStringLiteral("Confirm Delete")) != vbYes)
         return;
-    const QString amountText = lvRebates->text(row, 0);
-    bool deleted = false;
-    try {
-        Transaction transaction(session_.cnCurrent);
-        deleted = DeleteRebate(session_.cnCurrent, msTrader, amounts_.at(size_t(row)),
-                               lvRebates->text(row, 1));
-        if (deleted)
-            InsertAudit(session_, kAuditChargesChange,
-                        QStringLiteral("Rebate for trader ") + msTrader +
-                            QStringLiteral(" in the amount of $") + amountText +
-                            QStringLiteral(" has been deleted."));
-        transaction.commit();
-    } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnCurrent);
-        return;
-    }
-    if (!deleted) {
-        MsgBox(QStringLiteral("Rebate was not deleted."), vbExclamation);
-        return;
-    }
-    lvRebates->rows()->removeRow(row);
-    amounts_.erase(amounts_.begin() + row);
+    const RebateDeletion rebate{msTrader, amounts_.at(size_t(row)), lvRebates->text(row, 0),
+                                lvRebates->text(row, 1)};
+    work_->start(
+        {lvRebates, cmdGO, cmdDelete, optOpen, optPrior},
+        [access = Access::Of(session_), rebate] { return DeleteRebateAudited(access, rebate); },
+        [this, row](const Outcome<bool>& deleted) {
+            if (deleted.isFailed()) {
+                ShowDBError(deleted.failure());
+                return;
+            }
+            if (!deleted.value()) {
+                MsgBox(QStringLiteral("Rebate was not deleted."), vbExclamation);
+                return;
+            }
+            lvRebates->rows()->removeRow(row);
+            amounts_.erase(amounts_.begin() + row);
+        });
 }
 
 } // namespace qb

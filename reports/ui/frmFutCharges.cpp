@@ -59,7 +59,7 @@ frmFutCharges::frmFutCharges(Session& session, QWidget* parent)
                 QDateTime(criteria.endDate, QTime(0, 0))}},
               lvCharges}});
     } catch (const std::exception& error) {
-        ShowDBError(error, session_.cnHistoric);
+        ShowDBError(error);
     }
 }
 

@@ -21,10 +21,7 @@ QList<TextReportWindow::TextQuery> frmHalted::Queries(const ReportCriteria& crit
     // The query's own holder: it outlives the window should the window go first.
     auto positions = std::make_shared<QList<HaltedPosition>>();
     positions_ = positions;
-    return {{session_.cnBackup,
-             [positions, symbol = criteria.txtSymbol](ado::Connection& cn, QString&) {
-                 *positions = HaltedPositions(cn, symbol);
-             }}};
+    return {HaltedQuery(Access::Of(session_), criteria.txtSymbol, positions)};
 }
 
 // The lines are composed here: which traders the administrator sees is

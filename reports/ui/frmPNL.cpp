@@ -37,8 +37,7 @@ QList<TextReportWindow::TextQuery> frmPNL::Queries(const ReportCriteria& criteri
                                  QDateTime(criteria.endDate, QTime(0, 0)),
                                  Quantity(criteria.txtQuantity),
                                  criteria.txtTrader};
-    return {{session_.cnBackup,
-             [arguments](ado::Connection& cn, QString& text) { ComposePnl(cn, arguments, text); }}};
+    return {PnlQuery(Access::Of(session_), arguments)};
 }
 
 } // namespace qb

@@ -8,6 +8,7 @@
 #include "CoreDbFixture.h"
 #include "qb/ReportCriteria.h"
 #include "qb/TextReportWindow.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QWidget>
@@ -32,9 +33,15 @@ protected:
     static void criteria(const QString& trader, QDate start, QDate end);
     // Runs SQL on the historic database.
     void historic(const QString& sql) const;
-    // The report's text, and whether its box is shown.
-    static QString text(const qb::TextReportWindow& window) { return window.Text(); }
-    static bool boxShown(const qb::TextReportWindow& window) { return !window.box()->isHidden(); }
+    // The report's text, and whether its box is shown, once its load has ended.
+    static QString text(const qb::TextReportWindow& window) {
+        qbtest::WaitForOperations();
+        return window.Text();
+    }
+    static bool boxShown(const qb::TextReportWindow& window) {
+        qbtest::WaitForOperations();
+        return !window.box()->isHidden();
+    }
 
     std::unique_ptr<qbtest::TestDatabase> historic_;
 };

@@ -57,6 +57,7 @@ TEST_F(LiquidityTest, DatabaseErrorLeavesTheBoxHidden) {
     criteria("BOB", daysBack(10), today());
     dialogs.answer();
     frmLiquidity window(qbtest::TestSession());
+    qbtest::WaitForOperations();
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
     EXPECT_FALSE(boxShown(window));
@@ -71,6 +72,7 @@ TEST_F(LiquidityTest, PrintsTheBoxAndCloses) {
     SetPrintToFile(pdf);
     auto* window = new frmLiquidity(qbtest::TestSession());
     window->show();
+    qbtest::WaitForOperations();
     window->cmdPrint->click();
     SetPrintToFile({});
     EXPECT_GT(QFileInfo(pdf).size(), 0);

@@ -8,6 +8,7 @@
 #include "qb/WorkstationLocale.h"
 #include "qb/frmAdjustments.h"
 #include "qbtest/EditorStandIn.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -45,9 +46,13 @@ protected:
         LoadOfficeList(qbtest::TestSession());
         LoadTraderList(qbtest::TestSession());
         EditorStandIn::Register();
+        qbtest::TestSession().sProductionDB = qbtest::TestSession().sReplicationDB =
+            db().connectionString();
     }
     void TearDown() override {
         window.reset();
+        qbtest::TestSession().sProductionDB.clear();
+        qbtest::TestSession().sReplicationDB.clear();
         qbtest::ReleaseLoadedWindows();
         CoreDbTest::TearDown();
     }
@@ -60,6 +65,10 @@ protected:
     void getDetails() {
         QTest::mouseClick(window->cmdGO, Qt::LeftButton);
         window->WaitForLoad();
+    }
+    void clickDelete() {
+        QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
+        qbtest::WaitForOperations();
     }
     QString copied() {
         QTest::mouseClick(window->cmdCopy, Qt::LeftButton);
@@ -141,16 +150,16 @@ TEST_F(RebatesTest, DeleteOnlyWhatTheProcedureDeleted) {
     getDetails();
     const QString before = copied();
 
-    QTest::mouseClick(w.cmdDelete, Qt::LeftButton); // no row selected: nothing
+    clickDelete(); // no row selected: nothing
     selectRow(1);
     dialogs.expect("Are you sure you want to delete this rebate?", vbNo);
-    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    clickDelete();
     EXPECT_EQ(dialogs.boxes()[0].title, "Confirm Delete");
     EXPECT_EQ(dialogs.boxes()[0].buttons(), vbYesNo);
     EXPECT_EQ(w.lvRebates->rowCount(), 2);
 
     dialogs.expect("Are you sure you want to delete this rebate?", vbYes);
-    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    clickDelete();
     EXPECT_EQ(amounts(), QStringList{number(150)});
     EXPECT_EQ(auditTrail(), QStringList{"16 Rebate for trader ALICE in the amount of $" +
                                         number(25) + " has been deleted."});
@@ -163,13 +172,32 @@ TEST_F(RebatesTest, DeleteOnlyWhatTheProcedureDeleted) {
     selectRow(0);
     dialogs.expect("Are you sure you want to delete this rebate?", vbYes)
         .expect("Rebate was not deleted.");
-    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    clickDelete();
     EXPECT_EQ(amounts(), QStringList{number(150)});
     EXPECT_EQ(auditTrail().size(), 1);
 
     getDetails();
     EXPECT_EQ(w.lvRebates->rowCount(), 0);
     EXPECT_TRUE(w.cmdDelete->isEnabled());
-    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    clickDelete();
     EXPECT_EQ(dialogs.boxes().size(), 4u);
+}
+
+// The deletion and its audit record are one transaction: a refused record
+// keeps the rebate, listed and stored.
+TEST_F(RebatesTest, ARefusedAuditRecordKeepsTheRebate) {
+    open("ALICE");
+    getDetails();
+    db().exec("alter table tblAudit add constraint no_charges_change check (auditCode <> 16)");
+    selectRow(1);
+    dialogs.expect("Are you sure you want to delete this rebate?", vbYes).answer();
+    clickDelete();
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_TRUE(dialogs.boxes()[1].text.contains("no_charges_change"))
+        << dialogs.boxes()[1].text.toStdString();
+    EXPECT_EQ(amounts(), (QStringList{number(150), number(25)}));
+    EXPECT_EQ(column("select Reason from tblFirmAdjustments where TraderID = 'ALICE' and "
+                     "UploadDate is null order by Reason"),
+              (QStringList{"Dividend rebate May", "June", "Market data"}));
+    EXPECT_TRUE(auditTrail().isEmpty());
 }

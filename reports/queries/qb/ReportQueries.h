@@ -8,6 +8,7 @@
 #include "qb/Currency.h"
 #include "qb/DateRangeRule.h"
 #include "qb/ReportCriteria.h"
+#include "qb/TextReport.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace qb {
 
@@ -34,6 +36,8 @@ struct PnlArguments {
     QString shownTrader;
 };
 void ComposePnl(ado::Connection& cn, const PnlArguments& a, QString& text);
+// The same as the P&L report's query, on the backup database.
+TextQuery PnlQuery(const Access& access, const PnlArguments& a);
 
 // The ECN volume of one database part (UAD_ECN_Volume_Intraday on the recent
 // part, UAD_ECN_Volume_Historical on the historic one).
@@ -60,6 +64,11 @@ struct HaltedPosition {
     QString email; // empty for a NULL
 };
 QList<HaltedPosition> HaltedPositions(ado::Connection& cn, const QString& symbol);
+// The halted report's query on the backup database: it composes no text but
+// reads the positions into `positions`, which the report composes once it
+// knows the traders the administrator sees.
+TextQuery HaltedQuery(const Access& access, const QString& symbol,
+                      std::shared_ptr<QList<HaltedPosition>> positions);
 // The heading when there are positions, then a line for each whose trader
 // `shown` accepts.
 void ComposeHalted(const QList<HaltedPosition>& positions,
@@ -78,5 +87,17 @@ Outcome<ado::Rows> ReadCommissionRows(const Access& access, const CommissionQuer
 // answers 1. The amount goes as the list read it, numeric(15,5).
 bool DeleteRebate(const ado::Connection& cn, const QString& trader, const QVariant& amount,
                   const QString& reason);
+
+// An open rebate to delete, as the list shows it.
+struct RebateDeletion {
+    QString trader;
+    QVariant amount; // as the list read it
+    QString amountText;
+    QString reason;
+};
+// Deletes the rebate and writes its audit record in one transaction on the
+// current database: both are kept or neither. Done with false when the
+// procedure deleted nothing (no record is written then).
+Outcome<bool> DeleteRebateAudited(const Access& access, const RebateDeletion& rebate);
 
 } // namespace qb

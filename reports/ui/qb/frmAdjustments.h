@@ -16,6 +16,7 @@ namespace qb {
 
 class Session;
 class ReportList;
+class WindowWork;
 
 class frmAdjustments : public QDialog {
     Q_OBJECT
@@ -57,6 +58,7 @@ private:
     void Filled(bool complete);
     void Delete();
 
+    WindowWork* work_;
     QString msTrader;
     QString msCopyText;
     bool loaded_ = false;
