@@ -24,7 +24,7 @@ window_dirs=(core/main accounts/editor accounts/editor/sections accounts/charges
 # Folders whose windows never wait for the database: they start operations
 # (core's async runner) and take their outcomes.
 operation_dirs=(core/login core/main core/pwreset refdata/ui sessions/ui webperms/ui admin onboarding
-  trading/ui tradeentry/ui accounts/editor accounts/charges accounts/connectivity)
+  trading/ui tradeentry/ui accounts/editor accounts/charges accounts/connectivity reports/ui)
 
 window_files() {
   local dirs=()
