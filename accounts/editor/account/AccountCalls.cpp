@@ -217,10 +217,13 @@ ado::Deferred<std::optional<QDateTime>> LastLoginTime(ado::Batch& batch, const Q
             }};
 }
 
-qb::Currency BeginningBalance(ado::Connection& cn, const QString& trader) {
-    ado::Recordset rs = cn.execute(
-        QStringLiteral("select BeginningBalance from tblUser where TraderID = ?"), {trader});
-    return rs.eof() ? qb::Currency() : rs.field(QStringLiteral("BeginningBalance")).toCurrency();
+ado::Deferred<qb::Currency> BeginningBalance(ado::Batch& batch, const QString& trader) {
+    return {batch.execute(QStringLiteral("select BeginningBalance from tblUser where TraderID = ?"),
+                          {trader}),
+            [](ado::Recordset& rs) {
+                return rs.eof() ? qb::Currency()
+                                : rs.field(QStringLiteral("BeginningBalance")).toCurrency();
+            }};
 }
 
 ado::Deferred<QVariant> ReadAllowedPlatforms(ado::Batch& batch, const ado::Connection& cn,
@@ -394,8 +397,9 @@ bool UpdateFloatingMultiple(const ado::Connection& cn, const QString& trader, co
     return ReturnValueOf(cmd) == 0;
 }
 
-bool MaxBPThresholdAccepts(const ado::Connection& cn, const QString& firm, const QString& trader,
-                           const QString& bpType, Currency amount) {
+ado::Deferred<bool> MaxBPThresholdAccepts(ado::Batch& batch, const ado::Connection& cn,
+                                          const QString& firm, const QString& trader,
+                                          const QString& bpType, Currency amount) {
     ado::Command cmd = StoredProcedure(cn, QStringLiteral("UA_CheckMaxBPThreshold"));
     text(cmd, "@Firm", 4, firm);
     text(cmd, "@Traderid", 6, trader);
@@ -403,9 +407,19 @@ bool MaxBPThresholdAccepts(const ado::Connection& cn, const QString& firm, const
     cmd.addParameter(QStringLiteral("@BPAmount"), ado::adCurrency, ado::adParamInput, 0,
                      QVariant::fromValue(amount));
     cmd.addParameter(QStringLiteral("@BPStatus"), ado::adVarChar, ado::adParamOutput, 10);
-    cmd.execute(nullptr, ado::adExecuteNoRecords);
-    return cmd.parameter(QStringLiteral("@BPStatus")).value().toString().toUpper() ==
-           QLatin1String("ACCEPT");
+    const ado::Queued call = batch.execute(cmd, ado::adExecuteNoRecords);
+    return ado::Deferred<bool>([call, cmd] {
+        call.recordset();
+        return cmd.parameter(QStringLiteral("@BPStatus")).value().toString().toUpper() ==
+               QLatin1String("ACCEPT");
+    });
+}
+
+bool MaxBPThresholdAccepts(const ado::Connection& cn, const QString& firm, const QString& trader,
+                           const QString& bpType, Currency amount) {
+    return ado::RunAlone(cn, [&](ado::Batch& batch) {
+        return MaxBPThresholdAccepts(batch, cn, firm, trader, bpType, amount);
+    });
 }
 
 int32_t UpdatePrimaryEmail(const ado::Connection& web, const QString& trader,

@@ -42,22 +42,32 @@ Outcome<AccountRead> ReadAccount(const Access& access, const QString& trader, bo
 }
 
 SaveChecks CheckAccountSave(const Access& access, const SaveChecksInput& in) {
-    SaveChecks checks;
+    // The reads go together: the buying power's maximum is read before its
+    // stored amount says whether it is asked, and left unread when not.
+    DbBatches reads(access);
+    ado::Connection& backup = reads.connection(Db::Backup);
     auto threshold = [&](Currency amount, const char* type) {
-        return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
-            return MaxBPThresholdAccepts(cn, in.firm, in.trader, QString::fromLatin1(type), amount);
-        });
+        return MaxBPThresholdAccepts(reads.batch(Db::Backup), backup, in.firm, in.trader,
+                                     QString::fromLatin1(type), amount);
     };
+    std::optional<ado::Deferred<bool>> formula, buyingPower;
     if (in.formulaDelta)
-        checks.formulaThreshold = threshold(*in.formulaDelta, "S");
-    checks.storedBalance = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        return BeginningBalance(cn, Trim(in.trader));
-    });
-    if (in.buyingPower) {
-        const Currency stored =
+        formula = threshold(*in.formulaDelta, "S");
+    if (in.buyingPower)
+        buyingPower = threshold(*in.buyingPower, "R");
+    ado::Connection& current = reads.connection(Db::Current);
+    const auto stored = BeginningBalance(reads.batch(Db::Current), Trim(in.trader));
+    reads.run();
+
+    SaveChecks checks;
+    if (formula)
+        checks.formulaThreshold = Taken(*formula, backup);
+    checks.storedBalance = Taken(stored, current);
+    if (buyingPower) {
+        const Currency amount =
             checks.storedBalance.isDone() ? checks.storedBalance.value() : Currency();
-        if (in.mayRaise || *in.buyingPower < stored)
-            checks.buyingPowerThreshold = threshold(*in.buyingPower, "R");
+        if (in.mayRaise || *in.buyingPower < amount)
+            checks.buyingPowerThreshold = Taken(*buyingPower, backup);
     }
     return checks;
 }

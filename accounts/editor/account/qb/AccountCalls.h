@@ -120,7 +120,7 @@ ado::Deferred<std::optional<TraderInfoRow>> LoadTraderInfo(ado::Batch& batch,
 ado::Deferred<std::optional<QDateTime>> LastLoginTime(ado::Batch& batch, const QString& trader);
 // The trader's stored buying power (tblUser's BeginningBalance): 0 without a
 // row; a Null raises Invalid use of Null.
-qb::Currency BeginningBalance(ado::Connection& cn, const QString& trader);
+ado::Deferred<qb::Currency> BeginningBalance(ado::Batch& batch, const QString& trader);
 // UA_GetAllowedPlatforms: the stored list ("QB|W|M"); invalid for none.
 ado::Deferred<QVariant> ReadAllowedPlatforms(ado::Batch& batch, const ado::Connection& cn,
                                              const QString& trader);
@@ -151,6 +151,9 @@ QString FloatingMultipleKey();
 // type "R" (the account) or "S" (the formula's static buying power).
 bool MaxBPThresholdAccepts(const ado::Connection& cn, const QString& firm, const QString& trader,
                            const QString& bpType, Currency amount);
+ado::Deferred<bool> MaxBPThresholdAccepts(ado::Batch& batch, const ado::Connection& cn,
+                                          const QString& firm, const QString& trader,
+                                          const QString& bpType, Currency amount);
 
 // ------------------------------------------------------------ writes
 
