@@ -23,8 +23,10 @@ void InsertAudit(Session& session, int32_t code, const QString& details) {
     InsertAudit(session.cnCurrent, session.sAdminUser, session.sLocalIP, code, details);
 }
 
-void InsertAudit(ado::Connection& cn, const QString& adminUser, const QString& localIP,
-                 int32_t code, const QString& details) {
+namespace {
+
+ado::Command AuditCommand(const ado::Connection& cn, const QString& adminUser,
+                          const QString& localIP, int32_t code, const QString& details) {
     ado::Command command = StoredProcedure(cn, QStringLiteral("usp_INStblAudit"));
     command.addParameter(QStringLiteral("@auditSource"), ado::adVarChar, ado::adParamInput, 3,
                          QStringLiteral("ADM"));
@@ -35,7 +37,20 @@ void InsertAudit(ado::Connection& cn, const QString& adminUser, const QString& l
     command.addParameter(QStringLiteral("@Details"), ado::adVarChar, ado::adParamInput, 3000,
                          details.left(2999));
     command.addParameter(QStringLiteral("@IP"), ado::adVarChar, ado::adParamInput, 16, localIP);
-    command.execute(nullptr, ado::adExecuteNoRecords);
+    return command;
+}
+
+} // namespace
+
+void InsertAudit(ado::Connection& cn, const QString& adminUser, const QString& localIP,
+                 int32_t code, const QString& details) {
+    AuditCommand(cn, adminUser, localIP, code, details).execute(nullptr, ado::adExecuteNoRecords);
+}
+
+ado::Queued InsertAudit(ado::Batch& batch, const ado::Connection& cn, const QString& adminUser,
+                        const QString& localIP, int32_t code, const QString& details) {
+    return batch.execute(AuditCommand(cn, adminUser, localIP, code, details),
+                         ado::adExecuteNoRecords);
 }
 
 } // namespace qb

@@ -16,41 +16,50 @@ void Input(ado::Command& cmd, const QString& name, long size, const QVariant& va
 
 // ------------------------------------------------------------ configuration keys
 
-QList<ConfigKeyDefault> LoadConfigKeys(ado::Connection& cn) {
-    QList<ConfigKeyDefault> keys;
-    for (ado::Recordset rs = cn.execute(QStringLiteral("usp_UAD_Get_ConfigKeys")); !rs.eof();
-         rs.moveNext()) {
-        const QVariant byDefault = rs[QStringLiteral("defaultValue")].value();
-        keys.append({Trim(rs[QStringLiteral("userkey")].text()),
-                     byDefault.isValid() && byDefault.toDouble() == 1});
-    }
-    return keys;
+ado::Deferred<QList<ConfigKeyDefault>> LoadConfigKeys(ado::Batch& batch) {
+    return {batch.execute(QStringLiteral("usp_UAD_Get_ConfigKeys")), [](ado::Recordset& rs) {
+                QList<ConfigKeyDefault> keys;
+                for (; !rs.eof(); rs.moveNext()) {
+                    const QVariant byDefault = rs[QStringLiteral("defaultValue")].value();
+                    keys.append({Trim(rs[QStringLiteral("userkey")].text()),
+                                 byDefault.isValid() && byDefault.toDouble() == 1});
+                }
+                return keys;
+            }};
 }
 
-bool AllowsRemote(ado::Connection& cn, const QString& trader) {
-    ado::Recordset remote = cn.call(QStringLiteral("UAD_GetAllowRemote"), {trader});
-    return !remote.eof() && !remote.field(0).isNull() && CInt(remote.field(0).text()) == 0;
+ado::Deferred<bool> AllowsRemote(ado::Batch& batch, const QString& trader) {
+    return {batch.call(QStringLiteral("UAD_GetAllowRemote"), {trader}), [](ado::Recordset& remote) {
+                return !remote.eof() && !remote.field(0).isNull() &&
+                       CInt(remote.field(0).text()) == 0;
+            }};
 }
 
-QList<ConfigValue> LoadTraderConfigKeys(ado::Connection& cn, const QString& trader) {
-    QList<ConfigValue> values;
-    for (ado::Recordset rs = cn.call(QStringLiteral("usp_UAD_Get_ConfigKeysByTrader"), {trader});
-         !rs.eof(); rs.moveNext())
-        values.append({rs[QStringLiteral("UserKey")].text(), ColumnTextOrNone(rs, "UserValue")});
-    return values;
+ado::Deferred<QList<ConfigValue>> LoadTraderConfigKeys(ado::Batch& batch, const QString& trader) {
+    return {batch.call(QStringLiteral("usp_UAD_Get_ConfigKeysByTrader"), {trader}),
+            [](ado::Recordset& rs) {
+                QList<ConfigValue> values;
+                for (; !rs.eof(); rs.moveNext())
+                    values.append(
+                        {rs[QStringLiteral("UserKey")].text(), ColumnTextOrNone(rs, "UserValue")});
+                return values;
+            }};
 }
 
-QList<ConfigValue> LoadCustomKeys(ado::Connection& cn, const QString& trader, const QString& keys) {
+ado::Deferred<QList<ConfigValue>> LoadCustomKeys(ado::Batch& batch, const ado::Connection& cn,
+                                                 const QString& trader, const QString& keys) {
     ado::Command read = StoredProcedure(cn, QStringLiteral("UA_GetCustomKeys"));
     read.addParameter(QStringLiteral("@UserID"), ado::adChar, ado::adParamInput, 8, trader);
     Input(read, QStringLiteral("@keylist"), 4000, keys);
-    QList<ConfigValue> values;
-    for (ado::Recordset rs = read.execute(); !rs.eof(); rs.moveNext()) {
-        const std::optional<QString> value = ColumnTextOrNone(rs, "UserValue");
-        values.append({Trim(rs[QStringLiteral("UserKey")].text()),
-                       value ? std::optional<QString>(Trim(*value)) : std::nullopt});
-    }
-    return values;
+    return {batch.execute(read), [](ado::Recordset& rs) {
+                QList<ConfigValue> values;
+                for (; !rs.eof(); rs.moveNext()) {
+                    const std::optional<QString> value = ColumnTextOrNone(rs, "UserValue");
+                    values.append({Trim(rs[QStringLiteral("UserKey")].text()),
+                                   value ? std::optional<QString>(Trim(*value)) : std::nullopt});
+                }
+                return values;
+            }};
 }
 
 void AddConfigKey(ado::Connection& cn, const QString& key, const QString& admin) {

@@ -1,6 +1,7 @@
 #include "qb/ConnectivityOperations.h"
 
 #include "qb/AuditCode.h"
+#include "qb/DbBatches.h"
 #include "qb/DbCalls.h"
 #include "qb/SectionReads.h"
 #include "qb/VbRuntime.h"
@@ -22,27 +23,36 @@ void WriteWithRecord(ado::Connection& cn, const Access& access, int32_t code,
 
 Outcome<ConfigurationRead> ReadConfiguration(const Access& access, const QString& trader,
                                              const QString& miscKeys, const QString& otherKeys) {
-    return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
-        ConfigurationRead read;
-        read.catalogue = ReadOn(cn, [](ado::Connection& on) { return LoadConfigKeys(on); });
-        read.trader = ReadOn(cn, [&](ado::Connection& on) {
-            return TraderKeys{AllowsRemote(on, trader), LoadTraderConfigKeys(on, trader)};
-        });
-        read.custom = ReadOn(cn, [&](ado::Connection& on) {
-            const QString both =
-                miscKeys.isEmpty() ? otherKeys : miscKeys + QLatin1Char(',') + otherKeys;
-            // Told apart by name: the server need not answer in the asked order.
-            const QStringList miscNames = miscKeys.split(QLatin1Char(','));
-            CustomKeys keys;
-            for (const ConfigValue& stored : LoadCustomKeys(on, trader, both))
-                (!miscKeys.isEmpty() && miscNames.contains(stored.key, Qt::CaseInsensitive)
-                     ? keys.misc
-                     : keys.other)
-                    .append(stored);
-            return keys;
-        });
-        return read;
-    });
+    // The four reads in one round trip; each keeps its own failure.
+    DbBatches reads(access);
+    ado::Connection& cn = reads.connection(Db::Backup);
+    ado::Batch& batch = reads.batch(Db::Backup);
+    const QString both = miscKeys.isEmpty() ? otherKeys : miscKeys + QLatin1Char(',') + otherKeys;
+    const auto catalogue = LoadConfigKeys(batch);
+    const auto remote = AllowsRemote(batch, trader);
+    const auto stored = LoadTraderConfigKeys(batch, trader);
+    const auto custom = LoadCustomKeys(batch, cn, trader, both);
+    reads.run();
+    ConfigurationRead read;
+    read.catalogue = Taken(catalogue, cn);
+    read.trader = Taken(ado::Deferred<TraderKeys>([&] {
+                            return TraderKeys{remote.get(), stored.get()};
+                        }),
+                        cn);
+    read.custom =
+        Taken(ado::Deferred<CustomKeys>([&] {
+                  // Told apart by name: the server need not answer in the asked order.
+                  const QStringList miscNames = miscKeys.split(QLatin1Char(','));
+                  CustomKeys keys;
+                  for (const ConfigValue& value : custom.get())
+                      (!miscKeys.isEmpty() && miscNames.contains(value.key, Qt::CaseInsensitive)
+                           ? keys.misc
+                           : keys.other)
+                          .append(value);
+                  return keys;
+              }),
+              cn);
+    return Outcome<ConfigurationRead>::Done(std::move(read));
 }
 
 Outcome<Nothing> SaveConfiguration(const Access& access, const ConfigurationSave& save) {

@@ -178,100 +178,115 @@ QString FloatingMultipleKey() {
     return QStringLiteral("BPFloatingMultiple");
 }
 
-std::optional<TraderInfoRow> LoadTraderInfo(ado::Connection& cn, const QString& trader) {
-    ado::Recordset rs = cn.call(QStringLiteral("UAD_GetTraderInfo_v8"), {trader});
-    if (rs.eof())
-        return std::nullopt;
-    TraderInfoRow row;
-    TakeTraderInfo(rs, row.loaded);
-    row.accountType = ColumnText(rs, "AccountType");
-    row.nyseVan = ColumnText(rs, "NYSE_VAN");
-    row.shortRequestRateLimit = ColumnText(rs, "ShortRequestRateLimit");
-    row.email = ColumnText(rs, "Email");
-    row.name = ColumnText(rs, "Name");
-    row.optApprLevel = ColumnText(rs, "OptApprLevel");
-    row.qbtOptionsLevel = ColumnText(rs, "QBTOptionsLevel");
-    row.orderCapacity = ColumnText(rs, "Ordercapacity");
-    row.firm = ColumnText(rs, "Firm");
-    row.notes = ColumnText(rs, "Notes");
-    row.officeName = ColumnText(rs, "OfficeName");
-    row.defaultShares = ColumnNumber(rs, "DefaultShares");
-    row.beginningBalance = ColumnAmount(rs, "BeginningBalance");
-    row.secondaryMaxShareQuantity = ColumnNumber(rs, "SecondaryMaxShareQuantity");
-    row.maxContracts = ColumnNumber(rs, "MaxContracts");
-    row.equity = ColumnAmount(rs, "equity");
-    row.requirement = ColumnAmount(rs, "requirement");
-    row.secondaryMaxFloatingBP = ColumnAmount(rs, "SecondaryMaxFloatingBP");
-    return row;
+ado::Deferred<std::optional<TraderInfoRow>> LoadTraderInfo(ado::Batch& batch,
+                                                           const QString& trader) {
+    return {batch.call(QStringLiteral("UAD_GetTraderInfo_v8"), {trader}),
+            [](ado::Recordset& rs) -> std::optional<TraderInfoRow> {
+                if (rs.eof())
+                    return std::nullopt;
+                TraderInfoRow row;
+                TakeTraderInfo(rs, row.loaded);
+                row.accountType = ColumnText(rs, "AccountType");
+                row.nyseVan = ColumnText(rs, "NYSE_VAN");
+                row.shortRequestRateLimit = ColumnText(rs, "ShortRequestRateLimit");
+                row.email = ColumnText(rs, "Email");
+                row.name = ColumnText(rs, "Name");
+                row.optApprLevel = ColumnText(rs, "OptApprLevel");
+                row.qbtOptionsLevel = ColumnText(rs, "QBTOptionsLevel");
+                row.orderCapacity = ColumnText(rs, "Ordercapacity");
+                row.firm = ColumnText(rs, "Firm");
+                row.notes = ColumnText(rs, "Notes");
+                row.officeName = ColumnText(rs, "OfficeName");
+                row.defaultShares = ColumnNumber(rs, "DefaultShares");
+                row.beginningBalance = ColumnAmount(rs, "BeginningBalance");
+                row.secondaryMaxShareQuantity = ColumnNumber(rs, "SecondaryMaxShareQuantity");
+                row.maxContracts = ColumnNumber(rs, "MaxContracts");
+                row.equity = ColumnAmount(rs, "equity");
+                row.requirement = ColumnAmount(rs, "requirement");
+                row.secondaryMaxFloatingBP = ColumnAmount(rs, "SecondaryMaxFloatingBP");
+                return row;
+            }};
 }
 
-std::optional<QDateTime> LastLoginTime(ado::Connection& cn, const QString& trader) {
-    ado::Recordset login = cn.call(QStringLiteral("UAD_GetLastLoginTime"), {trader});
-    if (login.eof() || login.field(QStringLiteral("LastLoginTime")).isNull())
-        return std::nullopt;
-    return login.field(QStringLiteral("LastLoginTime")).toDateTime();
+ado::Deferred<std::optional<QDateTime>> LastLoginTime(ado::Batch& batch, const QString& trader) {
+    return {batch.call(QStringLiteral("UAD_GetLastLoginTime"), {trader}),
+            [](ado::Recordset& login) -> std::optional<QDateTime> {
+                if (login.eof() || login.field(QStringLiteral("LastLoginTime")).isNull())
+                    return std::nullopt;
+                return login.field(QStringLiteral("LastLoginTime")).toDateTime();
+            }};
 }
 
-qb::Currency BeginningBalance(ado::Connection& cn, const QString& trader) {
-    ado::Recordset rs = cn.execute(
-        QStringLiteral("select BeginningBalance from tblUser where TraderID = ?"), {trader});
-    return rs.eof() ? qb::Currency() : rs.field(QStringLiteral("BeginningBalance")).toCurrency();
+ado::Deferred<qb::Currency> BeginningBalance(ado::Batch& batch, const QString& trader) {
+    return {batch.execute(QStringLiteral("select BeginningBalance from tblUser where TraderID = ?"),
+                          {trader}),
+            [](ado::Recordset& rs) {
+                return rs.eof() ? qb::Currency()
+                                : rs.field(QStringLiteral("BeginningBalance")).toCurrency();
+            }};
 }
 
-QVariant ReadAllowedPlatforms(const ado::Connection& cn, const QString& trader) {
+ado::Deferred<QVariant> ReadAllowedPlatforms(ado::Batch& batch, const ado::Connection& cn,
+                                             const QString& trader) {
     ado::Command platforms = StoredProcedure(cn, QStringLiteral("UA_GetAllowedPlatforms"));
     text(platforms, "@traderid", 6, trader);
-    ado::Recordset row = platforms.execute();
-    return row.eof() ? QVariant() : ColumnValue(row, "AllowedPlatform");
+    return {batch.execute(platforms), [](ado::Recordset& row) {
+                return row.eof() ? QVariant() : ColumnValue(row, "AllowedPlatform");
+            }};
 }
 
-std::optional<AccountFormulaRow> ReadAccountFormula(const ado::Connection& cn,
-                                                    const QString& trader) {
+ado::Deferred<std::optional<AccountFormulaRow>>
+ReadAccountFormula(ado::Batch& batch, const ado::Connection& cn, const QString& trader) {
     ado::Command formula = StoredProcedure(cn, QStringLiteral("UAD_GetTraderAccountInfo"));
     text(formula, "@TraderID", 8, trader);
-    ado::Recordset rs = formula.execute();
-    if (rs.eof())
-        return std::nullopt;
-    AccountFormulaRow row;
-    row.formula = ColumnValue(rs, "Formula");
-    row.delta = ColumnValue(rs, "Delta");
-    row.subAccount = ColumnValue(rs, "SubAccount");
-    row.deltaValue = rs.field(QStringLiteral("Delta")).toDouble();
-    row.formulaText = rs.field(QStringLiteral("Formula")).text();
-    return row;
+    return {batch.execute(formula), [](ado::Recordset& rs) -> std::optional<AccountFormulaRow> {
+                if (rs.eof())
+                    return std::nullopt;
+                AccountFormulaRow row;
+                row.formula = ColumnValue(rs, "Formula");
+                row.delta = ColumnValue(rs, "Delta");
+                row.subAccount = ColumnValue(rs, "SubAccount");
+                row.deltaValue = rs.field(QStringLiteral("Delta")).toDouble();
+                row.formulaText = rs.field(QStringLiteral("Formula")).text();
+                return row;
+            }};
 }
 
-QVariant LoadFloatingMultiple(ado::Connection& cn, const QString& trader) {
-    ado::Recordset rs =
-        cn.call(QStringLiteral("usp_ConfigSelect"), {trader, FloatingMultipleKey()});
-    return rs.eof() ? QVariant() : ColumnValue(rs, "UserValue");
+ado::Deferred<QVariant> LoadFloatingMultiple(ado::Batch& batch, const QString& trader) {
+    return {
+        batch.call(QStringLiteral("usp_ConfigSelect"), {trader, FloatingMultipleKey()}),
+        [](ado::Recordset& rs) { return rs.eof() ? QVariant() : ColumnValue(rs, "UserValue"); }};
 }
 
-LoadedAccount ReadStoredAccount(const ado::Connection& trading, const QString& trader) {
-    LoadedAccount stored;
+ado::Deferred<LoadedAccount> ReadStoredAccount(ado::Batch& batch, const ado::Connection& trading,
+                                               const QString& trader) {
     ado::Command info(trading);
     info.setCommandText(QStringLiteral("UAD_GetTraderInfo_v8"));
     info.setCommandType(ado::adCmdStoredProc);
     text(info, "@TraderID", 20, Trim(trader));
-    if (ado::Recordset row = info.execute(); !row.eof())
-        TakeTraderInfo(row, stored);
-
-    stored[AccountField::Platforms] = ReadAllowedPlatforms(trading, trader);
-
-    if (const std::optional<AccountFormulaRow> formula = ReadAccountFormula(trading, trader)) {
-        stored[AccountField::Formula] = formula->formula;
-        stored[AccountField::Delta] = formula->delta;
-        stored[AccountField::SubAccount] = formula->subAccount;
-    }
-
+    const ado::Queued infoRow = batch.execute(info);
+    const auto platforms = ReadAllowedPlatforms(batch, trading, trader);
+    const auto formula = ReadAccountFormula(batch, trading, trader);
     ado::Command floating(trading);
     floating.setCommandText(QStringLiteral("usp_ConfigSelect"));
     floating.setCommandType(ado::adCmdStoredProc);
     text(floating, "@TraderID", 8, trader);
     text(floating, "@UserKey", 50, FloatingMultipleKey());
-    if (ado::Recordset row = floating.execute(); !row.eof())
-        stored[AccountField::FloatingMultiple] = ColumnValue(row, "UserValue");
-    return stored;
+    const ado::Queued floatingRow = batch.execute(floating);
+    return ado::Deferred<LoadedAccount>([=] {
+        LoadedAccount stored;
+        if (ado::Recordset row = infoRow.recordset(); !row.eof())
+            TakeTraderInfo(row, stored);
+        stored[AccountField::Platforms] = platforms.get();
+        if (const std::optional<AccountFormulaRow> row = formula.get()) {
+            stored[AccountField::Formula] = row->formula;
+            stored[AccountField::Delta] = row->delta;
+            stored[AccountField::SubAccount] = row->subAccount;
+        }
+        if (ado::Recordset row = floatingRow.recordset(); !row.eof())
+            stored[AccountField::FloatingMultiple] = ColumnValue(row, "UserValue");
+        return stored;
+    });
 }
 
 AccountWrite UpdateTraderInfo(const ado::Connection& cn, const TraderInfoValues& values,
@@ -382,8 +397,9 @@ bool UpdateFloatingMultiple(const ado::Connection& cn, const QString& trader, co
     return ReturnValueOf(cmd) == 0;
 }
 
-bool MaxBPThresholdAccepts(const ado::Connection& cn, const QString& firm, const QString& trader,
-                           const QString& bpType, Currency amount) {
+ado::Deferred<bool> MaxBPThresholdAccepts(ado::Batch& batch, const ado::Connection& cn,
+                                          const QString& firm, const QString& trader,
+                                          const QString& bpType, Currency amount) {
     ado::Command cmd = StoredProcedure(cn, QStringLiteral("UA_CheckMaxBPThreshold"));
     text(cmd, "@Firm", 4, firm);
     text(cmd, "@Traderid", 6, trader);
@@ -391,9 +407,19 @@ bool MaxBPThresholdAccepts(const ado::Connection& cn, const QString& firm, const
     cmd.addParameter(QStringLiteral("@BPAmount"), ado::adCurrency, ado::adParamInput, 0,
                      QVariant::fromValue(amount));
     cmd.addParameter(QStringLiteral("@BPStatus"), ado::adVarChar, ado::adParamOutput, 10);
-    cmd.execute(nullptr, ado::adExecuteNoRecords);
-    return cmd.parameter(QStringLiteral("@BPStatus")).value().toString().toUpper() ==
-           QLatin1String("ACCEPT");
+    const ado::Queued call = batch.execute(cmd, ado::adExecuteNoRecords);
+    return ado::Deferred<bool>([call, cmd] {
+        call.recordset();
+        return cmd.parameter(QStringLiteral("@BPStatus")).value().toString().toUpper() ==
+               QLatin1String("ACCEPT");
+    });
+}
+
+bool MaxBPThresholdAccepts(const ado::Connection& cn, const QString& firm, const QString& trader,
+                           const QString& bpType, Currency amount) {
+    return ado::RunAlone(cn, [&](ado::Batch& batch) {
+        return MaxBPThresholdAccepts(batch, cn, firm, trader, bpType, amount);
+    });
 }
 
 int32_t UpdatePrimaryEmail(const ado::Connection& web, const QString& trader,

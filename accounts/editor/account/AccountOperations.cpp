@@ -2,6 +2,7 @@
 
 #include "qb/AccountRules.h"
 #include "qb/AuditCode.h"
+#include "qb/DbBatches.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/SectionReads.h"
@@ -11,49 +12,62 @@
 namespace qb::account {
 
 Outcome<AccountRead> ReadAccount(const Access& access, const QString& trader, bool withFormula) {
+    // Every read is sent at once, one round trip per database; a read that
+    // the order below does not reach (after a missing account row, say) is
+    // left unread.
+    DbBatches reads(access);
+    ado::Connection& backup = reads.connection(Db::Backup);
+    const auto info = LoadTraderInfo(reads.batch(Db::Backup), trader);
+    const auto lastLogin = LastLoginTime(reads.batch(Db::Backup), trader);
+    std::optional<ado::Deferred<std::optional<AccountFormulaRow>>> formula;
+    if (withFormula)
+        formula = ReadAccountFormula(reads.batch(Db::Backup), backup, trader);
+    ado::Connection& current = reads.connection(Db::Current);
+    const auto floating = LoadFloatingMultiple(reads.batch(Db::Current), trader);
+    const auto platforms = ReadAllowedPlatforms(reads.batch(Db::Current), current, trader);
+    reads.run();
+
     AccountRead read;
-    read.info = OnDatabase(access, Db::Backup,
-                           [&](ado::Connection& cn) { return LoadTraderInfo(cn, trader); });
+    read.info = Taken(info, backup);
     if (!read.info.isDone() || !read.info.value())
         return Outcome<AccountRead>::Done(std::move(read));
-    read.lastLogin = OnDatabase(access, Db::Backup,
-                                [&](ado::Connection& cn) { return LastLoginTime(cn, trader); });
+    read.lastLogin = Taken(lastLogin, backup);
     if (!read.lastLogin->isDone())
         return Outcome<AccountRead>::Done(std::move(read));
-    const Outcome<Nothing> current = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        read.floating =
-            ReadOn(cn, [&](ado::Connection& on) { return LoadFloatingMultiple(on, trader); });
-        read.platforms =
-            ReadOn(cn, [&](ado::Connection& on) { return ReadAllowedPlatforms(on, trader); });
-    });
-    if (current.isFailed()) {
-        read.floating = Outcome<QVariant>::Failed(current.failure());
-        read.platforms = Outcome<QVariant>::Failed(current.failure());
-    }
-    if (withFormula)
-        read.formula = OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
-            return ReadAccountFormula(cn, trader);
-        });
+    read.floating = Taken(floating, current);
+    read.platforms = Taken(platforms, current);
+    if (formula)
+        read.formula = Taken(*formula, backup);
     return Outcome<AccountRead>::Done(std::move(read));
 }
 
 SaveChecks CheckAccountSave(const Access& access, const SaveChecksInput& in) {
-    SaveChecks checks;
+    // The reads go together: the buying power's maximum is read before its
+    // stored amount says whether it is asked, and left unread when not.
+    DbBatches reads(access);
+    ado::Connection& backup = reads.connection(Db::Backup);
     auto threshold = [&](Currency amount, const char* type) {
-        return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
-            return MaxBPThresholdAccepts(cn, in.firm, in.trader, QString::fromLatin1(type), amount);
-        });
+        return MaxBPThresholdAccepts(reads.batch(Db::Backup), backup, in.firm, in.trader,
+                                     QString::fromLatin1(type), amount);
     };
+    std::optional<ado::Deferred<bool>> formula, buyingPower;
     if (in.formulaDelta)
-        checks.formulaThreshold = threshold(*in.formulaDelta, "S");
-    checks.storedBalance = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        return BeginningBalance(cn, Trim(in.trader));
-    });
-    if (in.buyingPower) {
-        const Currency stored =
+        formula = threshold(*in.formulaDelta, "S");
+    if (in.buyingPower)
+        buyingPower = threshold(*in.buyingPower, "R");
+    ado::Connection& current = reads.connection(Db::Current);
+    const auto stored = BeginningBalance(reads.batch(Db::Current), Trim(in.trader));
+    reads.run();
+
+    SaveChecks checks;
+    if (formula)
+        checks.formulaThreshold = Taken(*formula, backup);
+    checks.storedBalance = Taken(stored, current);
+    if (buyingPower) {
+        const Currency amount =
             checks.storedBalance.isDone() ? checks.storedBalance.value() : Currency();
-        if (in.mayRaise || *in.buyingPower < stored)
-            checks.buyingPowerThreshold = threshold(*in.buyingPower, "R");
+        if (in.mayRaise || *in.buyingPower < amount)
+            checks.buyingPowerThreshold = Taken(*buyingPower, backup);
     }
     return checks;
 }
@@ -172,11 +186,19 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     edits.maxFloatBP = line(AccountField::MaxFloatBP);
     edits.manualShares = line(AccountField::ManualShares);
     edits.maxContracts = line(AccountField::MaxContracts);
+    // The record and the stored values go in one round trip; a failed
+    // record fails the reads after it and rolls everything back.
+    ado::Batch ending(cn);
+    std::optional<ado::Queued> audit;
     if (const QString changeList = BuildChangeList(edits); !changeList.isEmpty())
-        InsertAudit(cn, access, AuditTraderChange, AccountAuditDetails(in.user, changeList));
-
+        audit = InsertAudit(ending, cn, access, AuditTraderChange,
+                            AccountAuditDetails(in.user, changeList));
     // What this save wrote is what the window has loaded from now on.
-    run.stored = ReadStoredAccount(cn, in.user);
+    const auto stored = ReadStoredAccount(ending, cn, in.user);
+    ending.run();
+    if (audit)
+        audit->recordset();
+    run.stored = stored.get();
     trading.commit();
     try {
         if (web)

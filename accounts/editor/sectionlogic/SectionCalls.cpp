@@ -8,7 +8,7 @@ namespace qb {
 
 namespace {
 
-ado::Command ForTrader(ado::Connection& cn, const QString& procedure, long size,
+ado::Command ForTrader(const ado::Connection& cn, const QString& procedure, long size,
                        const char* parameter, const QString& trader) {
     ado::Command command = StoredProcedure(cn, procedure);
     command.addParameter(QString::fromLatin1(parameter), ado::adVarChar, ado::adParamInput, size,
@@ -43,10 +43,9 @@ QList<FuturesCall> LoadFuturesCalls(ado::Connection& cn, const QString& trader) 
 
 namespace overview {
 
-std::optional<TraderOverview> LoadTraderOverview(ado::Connection& cn, const QString& trader) {
-    ado::Command command =
-        ForTrader(cn, QStringLiteral("UAD_LoadTraderOverview"), 6, "@TraderID", trader);
-    ado::Recordset rs = command.execute();
+namespace {
+
+std::optional<TraderOverview> OverviewFrom(ado::Recordset& rs) {
     if (rs.eof())
         return std::nullopt;
     TraderOverview row;
@@ -77,11 +76,9 @@ std::optional<TraderOverview> LoadTraderOverview(ado::Connection& cn, const QStr
     return row;
 }
 
-QList<FrontEndLogin> LoggedInFrontEnds(ado::Connection& cn, const QString& trader) {
-    ado::Command command =
-        ForTrader(cn, QStringLiteral("UAD_TraderFrontEnds"), 6, "@TraderID", trader);
+QList<FrontEndLogin> LoginsFrom(ado::Recordset& fe) {
     QList<FrontEndLogin> logins;
-    for (ado::Recordset fe = command.execute(); !fe.eof(); fe.moveNext()) {
+    for (; !fe.eof(); fe.moveNext()) {
         const auto in = static_cast<int16_t>(fe.field(QStringLiteral("LoggedIn")).toInt());
         const auto out = static_cast<int16_t>(fe.field(QStringLiteral("LoggedOut")).toInt());
         if (in > out)
@@ -89,6 +86,22 @@ QList<FrontEndLogin> LoggedInFrontEnds(ado::Connection& cn, const QString& trade
                            TrimmedColumn(fe, "LastActionTime")});
     }
     return logins;
+}
+
+} // namespace
+
+ado::Deferred<std::optional<TraderOverview>>
+LoadTraderOverview(ado::Batch& batch, const ado::Connection& cn, const QString& trader) {
+    return {batch.execute(
+                ForTrader(cn, QStringLiteral("UAD_LoadTraderOverview"), 6, "@TraderID", trader)),
+            OverviewFrom};
+}
+
+ado::Deferred<QList<FrontEndLogin>> LoggedInFrontEnds(ado::Batch& batch, const ado::Connection& cn,
+                                                      const QString& trader) {
+    return {
+        batch.execute(ForTrader(cn, QStringLiteral("UAD_TraderFrontEnds"), 6, "@TraderID", trader)),
+        LoginsFrom};
 }
 
 } // namespace overview

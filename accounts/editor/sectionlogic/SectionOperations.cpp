@@ -1,5 +1,6 @@
 #include "qb/SectionOperations.h"
 
+#include "qb/DbBatches.h"
 #include "qb/SectionReads.h"
 
 namespace qb {
@@ -7,11 +8,17 @@ namespace qb {
 namespace overview {
 Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, bool withLogins) {
     return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
+        // The logins go with the row and are taken only when it was found.
+        ado::Batch batch(cn);
+        const auto row = LoadTraderOverview(batch, cn, trader);
+        std::optional<ado::Deferred<QList<FrontEndLogin>>> logins;
+        if (withLogins)
+            logins = LoggedInFrontEnds(batch, cn, trader);
+        batch.run();
         OverviewRead read;
-        read.row = LoadTraderOverview(cn, trader);
-        if (read.row && withLogins)
-            read.logins =
-                ReadOn(cn, [&](ado::Connection& on) { return LoggedInFrontEnds(on, trader); });
+        read.row = row.get();
+        if (read.row && logins)
+            read.logins = Taken(*logins, cn);
         return read;
     });
 }

@@ -87,6 +87,11 @@ inline void InsertAudit(ado::Connection& cn, const Access& who, int32_t code,
     InsertAudit(cn, who.adminUser, who.localIP, code, details);
 }
 
+inline ado::Queued InsertAudit(ado::Batch& batch, const ado::Connection& cn, const Access& who,
+                               int32_t code, const QString& details) {
+    return InsertAudit(batch, cn, who.adminUser, who.localIP, code, details);
+}
+
 // The same record where the change it describes stands without it: a
 // failure is handed back for the window's error box, and the operation goes on.
 inline std::optional<DbFailure> AuditOrFailure(ado::Connection& cn, const Access& who, int32_t code,

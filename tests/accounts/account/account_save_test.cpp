@@ -391,3 +391,46 @@ TEST_F(AccountTest, TheAccountUpdateWritesEveryColumn) {
                      "QBTOptionsLevel is null"),
               "1");
 }
+
+// The record and the values read back go together after the updates: a
+// failure of either rolls every update of the section back, shows the error
+// box and keeps the edits for a later save, which writes them once.
+TEST_F(AccountTest, AFailureAfterTheUpdatesRollsTheWholeSectionBack) {
+    const struct {
+        const char* what;
+        const char* fault;
+        const char* mend;
+    } cases[] = {
+        {"the record refused",
+         "create function refuse_audit() returns trigger language plpgsql as "
+         "$$ begin raise exception 'no records today'; end $$; "
+         "create trigger refuse_audit before insert on tblAudit for each row "
+         "execute function refuse_audit()",
+         "drop trigger refuse_audit on tblAudit"},
+        {"a stored value unreadable", "alter table tblAllowedPlatform rename to tblPlatformGone",
+         "alter table tblPlatformGone rename to tblAllowedPlatform"},
+    };
+    showAccount("ALICE");
+    fraAccount& a = account();
+    retype(a.txtName, "Alice Jones");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(c.fault);
+        dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+        dialogs.answer(); // the error box
+        QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+        qbtest::WaitForOperations();
+        db().exec(c.mend);
+        EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+        EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
+        EXPECT_EQ(storedText("Name"), "Alice Smith");
+        EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
+        EXPECT_EQ(tag("fraAccount"), "1");
+        EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+    }
+    save();
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Alice Jones\r\n"}));
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+}

@@ -20,20 +20,22 @@ struct ConfigKeyDefault {
     QString key; // trimmed
     bool onByDefault = false;
 };
+// The section's reads, queued on a batch of `cn` (its load sends them together).
 // usp_UAD_Get_ConfigKeys: the catalogue of keys with their defaults.
-QList<ConfigKeyDefault> LoadConfigKeys(ado::Connection& cn);
+ado::Deferred<QList<ConfigKeyDefault>> LoadConfigKeys(ado::Batch& batch);
 // UAD_GetAllowRemote: true when the trader may log in remotely.
-bool AllowsRemote(ado::Connection& cn, const QString& trader);
+ado::Deferred<bool> AllowsRemote(ado::Batch& batch, const QString& trader);
 
 struct ConfigValue {
     QString key;
     std::optional<QString> value; // none for Null
 };
 // usp_UAD_Get_ConfigKeysByTrader: the trader's stored keys, as stored.
-QList<ConfigValue> LoadTraderConfigKeys(ado::Connection& cn, const QString& trader);
+ado::Deferred<QList<ConfigValue>> LoadTraderConfigKeys(ado::Batch& batch, const QString& trader);
 // UA_GetCustomKeys: the trader's values of the keys listed (joined by ","),
 // keys and values trimmed; a value none for a key without one.
-QList<ConfigValue> LoadCustomKeys(ado::Connection& cn, const QString& trader, const QString& keys);
+ado::Deferred<QList<ConfigValue>> LoadCustomKeys(ado::Batch& batch, const ado::Connection& cn,
+                                                 const QString& trader, const QString& keys);
 
 // usp_UAD_UPDConfigKeys: adds a key to the catalogue.
 void AddConfigKey(ado::Connection& cn, const QString& key, const QString& admin);

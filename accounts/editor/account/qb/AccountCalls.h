@@ -112,15 +112,18 @@ struct TraderInfoRow {
     std::optional<Currency> requirement;
     std::optional<Currency> secondaryMaxFloatingBP;
 };
+// The section's reads are queued on a batch, so that its load sends them together.
 // UAD_GetTraderInfo_v8; none for a trader without an account row.
-std::optional<TraderInfoRow> LoadTraderInfo(ado::Connection& cn, const QString& trader);
+ado::Deferred<std::optional<TraderInfoRow>> LoadTraderInfo(ado::Batch& batch,
+                                                           const QString& trader);
 // UAD_GetLastLoginTime; none when no login is recorded.
-std::optional<QDateTime> LastLoginTime(ado::Connection& cn, const QString& trader);
+ado::Deferred<std::optional<QDateTime>> LastLoginTime(ado::Batch& batch, const QString& trader);
 // The trader's stored buying power (tblUser's BeginningBalance): 0 without a
 // row; a Null raises Invalid use of Null.
-qb::Currency BeginningBalance(ado::Connection& cn, const QString& trader);
+ado::Deferred<qb::Currency> BeginningBalance(ado::Batch& batch, const QString& trader);
 // UA_GetAllowedPlatforms: the stored list ("QB|W|M"); invalid for none.
-QVariant ReadAllowedPlatforms(const ado::Connection& cn, const QString& trader);
+ado::Deferred<QVariant> ReadAllowedPlatforms(ado::Batch& batch, const ado::Connection& cn,
+                                             const QString& trader);
 
 // UAD_GetTraderAccountInfo's buying-power formula.
 struct AccountFormulaRow {
@@ -131,14 +134,15 @@ struct AccountFormulaRow {
     double deltaValue = 0;
 };
 // None when the trader has no formula row.
-std::optional<AccountFormulaRow> ReadAccountFormula(const ado::Connection& cn,
-                                                    const QString& trader);
+ado::Deferred<std::optional<AccountFormulaRow>>
+ReadAccountFormula(ado::Batch& batch, const ado::Connection& cn, const QString& trader);
 // The floating buying-power multiple as stored (usp_ConfigSelect); invalid for none.
-QVariant LoadFloatingMultiple(ado::Connection& cn, const QString& trader);
+ado::Deferred<QVariant> LoadFloatingMultiple(ado::Batch& batch, const QString& trader);
 
 // The trader's stored values on the trading database (the e-mail as the
 // trader's contact holds it), read as the section loads them.
-LoadedAccount ReadStoredAccount(const ado::Connection& trading, const QString& trader);
+ado::Deferred<LoadedAccount> ReadStoredAccount(ado::Batch& batch, const ado::Connection& trading,
+                                               const QString& trader);
 
 // The configuration key of the floating buying-power multiple.
 QString FloatingMultipleKey();
@@ -147,6 +151,9 @@ QString FloatingMultipleKey();
 // type "R" (the account) or "S" (the formula's static buying power).
 bool MaxBPThresholdAccepts(const ado::Connection& cn, const QString& firm, const QString& trader,
                            const QString& bpType, Currency amount);
+ado::Deferred<bool> MaxBPThresholdAccepts(ado::Batch& batch, const ado::Connection& cn,
+                                          const QString& firm, const QString& trader,
+                                          const QString& bpType, Currency amount);
 
 // ------------------------------------------------------------ writes
 

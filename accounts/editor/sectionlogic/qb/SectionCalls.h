@@ -46,7 +46,8 @@ struct TraderOverview {
     std::optional<Currency> requirement;
 };
 // None for a trader without one.
-std::optional<TraderOverview> LoadTraderOverview(ado::Connection& cn, const QString& trader);
+ado::Deferred<std::optional<TraderOverview>>
+LoadTraderOverview(ado::Batch& batch, const ado::Connection& cn, const QString& trader);
 
 struct FrontEndLogin {
     QString version;
@@ -55,7 +56,8 @@ struct FrontEndLogin {
 };
 // UAD_TraderFrontEnds: the front ends the trader is logged in at (more
 // logins than logouts), in the procedure's order.
-QList<FrontEndLogin> LoggedInFrontEnds(ado::Connection& cn, const QString& trader);
+ado::Deferred<QList<FrontEndLogin>> LoggedInFrontEnds(ado::Batch& batch, const ado::Connection& cn,
+                                                      const QString& trader);
 } // namespace overview
 
 namespace links {
