@@ -227,10 +227,8 @@ int main(int argc, char** argv) {
         poll->start(0);
         clock.start();
         QTest::keyClick(editor.txtUser, Qt::Key_Return);
-        if (!shown) {
-            std::fprintf(stderr, "the picker did not list the matches\n");
-            return 1;
-        }
+        // The look-up runs beside the window; the picker comes with its answer.
+        waitFor([&shown] { return shown && qb::async::Idle(); });
     }
     report(QStringLiteral("prefix lookup until the picker lists its %1 matches").arg(matching),
            lookupMs, lookupQuery);

@@ -1,6 +1,7 @@
 #include "qb/Ansi.h"
 #include "qb/CString.h"
 #include "qb/Collections.h"
+#include "qb/Heap.h"
 #include "qb/NumberEntry.h"
 #include "qb/NumberText.h"
 #include "qb/ServerTypes.h"
@@ -9,6 +10,7 @@
 #include "qb/WorkstationLocale.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace qb;
 
@@ -234,6 +236,17 @@ TEST(Collections, SortDictionaryIgnoresCaseForOrderButLookupsRespectIt) {
     EXPECT_TRUE(traders.Contains("abc"));
     EXPECT_THROW(traders.Add("abc", "abc"), RuntimeError);
     EXPECT_EQ(traders.Count(), 1);
+}
+
+TEST(Heap, PagesMappedAheadKeepWhatTheyHold) {
+    // Several whole pages, and a range starting and ending inside pages.
+    std::vector<unsigned char> block(5 * 4096 + 123);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<unsigned char>(i * 7 + 1);
+    const std::vector<unsigned char> before = block;
+    MapAhead(block.data() + 17, block.size() - 40);
+    MapAhead(block.data(), 0);
+    EXPECT_EQ(block, before);
 }
 
 TEST(Collections, RoomMadeAheadKeepsTheElementsAndLeavesACopyAlone) {

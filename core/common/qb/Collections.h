@@ -1,4 +1,5 @@
 #pragma once
+#include "qb/Heap.h"
 #include "qb/VbRuntime.h"
 
 #include <QHash>
@@ -12,19 +13,22 @@ namespace qb {
 
 // Makes room for `extra` more elements, at least doubling the room when it
 // grows: rows that arrive in batches are then moved a few times, not once a
-// batch. The room is made by growing the size, which moves the block whole;
-// reserve() on a list that holds elements would copy each one.
+// batch. The elements move to a block of their own, whose pages are mapped
+// ahead with those the next `extra` elements take (MapAhead), not one by one
+// as the elements are written.
 template <typename List> void ReserveMore(List& list, qsizetype extra) {
+    using Element = typename List::value_type;
     const qsizetype size = list.size();
     const qsizetype needed = size + extra;
-    if (needed <= list.capacity())
-        return;
-    if (size == 0) {
-        list.reserve(needed);
+    if (needed <= list.capacity()) {
+        MapAhead(list.constData() + size, sizeof(Element) * size_t(extra));
         return;
     }
-    list.resize(std::max(needed, 2 * list.capacity()));
-    list.resize(size);
+    List bigger;
+    bigger.reserve(size == 0 ? needed : std::max(needed, 2 * list.capacity()));
+    MapAhead(bigger.constData(), sizeof(Element) * size_t(needed));
+    bigger.append(std::move(list)); // a list shared with a copy is copied
+    list.swap(bigger);
 }
 
 // A dictionary that enumerates its keys in the order they were added; keys

@@ -5,6 +5,8 @@
 // building the rows. Kept, it serves the next load at once. Memory that lies
 // unused once a list has gone (a window of a million rows closed) goes back.
 
+#include <cstddef>
+
 namespace qb {
 
 // Large blocks come from the heap rather than from mappings of their own,
@@ -15,5 +17,11 @@ namespace qb {
 // to the system, those of the loaders' threads included (which the heap's own
 // trimming leaves alone).
 void KeepFreedMemory();
+
+// Maps in one go the pages of [from, from + bytes) that were never written,
+// ahead of the writes that fill them, leaving what they hold as it is. Where
+// each first write to a page traps on its own (a virtual machine), a list
+// built row by row spends more on those traps than on its rows.
+void MapAhead(const void* from, size_t bytes);
 
 } // namespace qb
