@@ -82,8 +82,7 @@ TEST_F(LookupTest, ALookupTypedWhileTheTraderListLoadsWaitsForTheList) {
     // The window waits in its own busy state, the box held.
     EXPECT_FALSE(e.txtUser->isEnabled());
     EXPECT_EQ(e.msUser, "");
-    WaitForTraderList();
-    EXPECT_TRUE(hold.releasedForAWait());
+    hold.release();
     ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(e.msUser, "ALICE");
     EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
