@@ -320,21 +320,4 @@ BackgroundQuery::Outcome BackgroundQuery::wait(long rows) {
     return outcome_;
 }
 
-void RunAside(const std::function<void()>& work) {
-    QEventLoop loop;
-    std::exception_ptr failure;
-    std::thread aside([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    aside.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 } // namespace qb

@@ -8,7 +8,6 @@
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QPointer>
 #include <exception>
 #include <functional>
@@ -478,20 +477,6 @@ bool TraderListLoading() {
     return pendingTraderList().read != nullptr;
 }
 
-void WaitForTraderList() {
-    PendingTraderList& pending = pendingTraderList();
-    if (!pending.read)
-        return;
-    const MousePointerShape pointer = MousePointer();
-    SetMousePointer(vbHourglass);
-    QEventLoop loop;
-    QObject::connect(pending.query.get(), &BackgroundQuery::finished, &loop, &QEventLoop::quit);
-    QObject::connect(pending.query.get(), &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // The load's own pointer (an arrow with an hourglass) ended with it.
-    SetMousePointer(pointer == vbArrowHourglass ? vbDefault : pointer);
-}
-
 void StopLoadingTraderList() {
     PendingTraderList& pending = pendingTraderList();
     pending.read.reset();
@@ -634,7 +619,6 @@ void LoadMPIDList(Session& session) {
 }
 
 bool IsAllowedTrader(const Session& session, const QString& id) {
-    WaitForTraderList();
     const QString trader = Trim(id);
     if (trader.isEmpty() || !session.colTraders)
         return false;
@@ -642,7 +626,6 @@ bool IsAllowedTrader(const Session& session, const QString& id) {
 }
 
 bool TraderInList(const Session& session, const QString& id) {
-    WaitForTraderList();
     const QStringList& ids = session.aTraderIDs;
     for (qsizetype i = 0; i + 1 < ids.size(); ++i)
         if (ids[i] == id)

@@ -4,11 +4,19 @@
 #include "qb/Dialogs.h"
 #include "qb/ProcedureCall.h"
 #include "qb/ReportList.h"
+#include "qb/SharedLists.h"
 
 #include <QEventLoop>
 #include <algorithm>
 
 namespace qb {
+
+namespace {
+bool filtersByTrader(const QList<ReportQuery>& queries) {
+    return std::any_of(queries.begin(), queries.end(),
+                       [](const ReportQuery& q) { return !q.list->traderField.isEmpty(); });
+}
+} // namespace
 
 ReportLoad::ReportLoad(QObject* parent) : QObject(parent) {
     query_.setKeepConnection(true);
@@ -21,6 +29,7 @@ ReportLoad::~ReportLoad() {
 
 void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) {
     QObject::disconnect(&query_, &BackgroundQuery::finished, this, nullptr);
+    ++run_; // rows of a load still waiting for the trader list go nowhere
     if (running_)
         query_.cancel();
     for (const ReportQuery& q : queries)
@@ -45,10 +54,16 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
     };
     connect(&query_, &BackgroundQuery::finished, this,
             [this, queries, results, like](BackgroundQuery::Outcome outcome) {
-                if (outcome == BackgroundQuery::Complete)
-                    fill(queries, *results, like);
-                else
+                if (outcome != BackgroundQuery::Complete)
                     end(false);
+                else if (filtersByTrader(queries))
+                    // Rows are kept only for the administrator's traders.
+                    WhenTraderListLoaded(this, [this, run = run_, queries, results, like] {
+                        if (run == run_)
+                            fill(queries, *results, like);
+                    });
+                else
+                    fill(queries, *results, like);
             });
     query_.start(like, job, [](const ado::Rows&) {});
 }
@@ -94,6 +109,16 @@ void ReportLoad::end(bool complete) {
     if (hourglass_ && MousePointer() == vbHourglass)
         SetMousePointer(vbDefault);
     emit finished(complete);
+}
+
+void ReportLoad::cancel() {
+    if (running_ && !query_.isRunning()) {
+        // Its rows only wait for the trader list.
+        ++run_;
+        end(false);
+        return;
+    }
+    query_.cancel();
 }
 
 QList<ado::Rows> ReportLoad::results(int query) const {

@@ -77,14 +77,27 @@ TEST_F(LookupTest, ALookupTypedWhileTheTraderListLoadsWaitsForTheList) {
     qbtest::TestSession().colTraders.reset();
     TraderListHold hold(db());
     StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
+    db().exec(R"(
+        create table lookup_calls (v text);
+        create or replace function UAD_LookupTrader_V3(
+            LookUpValue varchar(15), LookUpType integer, adminUser varchar(15),
+            out return_value integer, out rs1 refcursor)
+        language plpgsql as $$
+        begin
+            insert into lookup_calls values (LookUpValue);
+            open rs1 for select 'ALICE'::varchar as "TraderId", 'Alice Smith'::varchar as "TraderName";
+            return_value := 0;
+        end $$;)");
     QTest::keyClicks(e.txtUser, "alice");
     QTest::keyClick(e.txtUser, Qt::Key_Return);
-    // The window waits in its own busy state, the box held.
+    // The window waits in its own busy state, the box held: a second key
+    // meanwhile starts no second look-up.
     EXPECT_FALSE(e.txtUser->isEnabled());
+    QTest::keyClick(e.txtUser, Qt::Key_Return);
     EXPECT_EQ(e.msUser, "");
-    WaitForTraderList();
-    EXPECT_TRUE(hold.releasedForAWait());
+    hold.release();
     ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(cn().execute("select count(*) as n from lookup_calls")["n"].toInt(), 1);
     EXPECT_EQ(e.msUser, "ALICE");
     EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
     EXPECT_EQ(e.txtUser->text().trimmed(), "ALICE");

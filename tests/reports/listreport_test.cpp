@@ -248,6 +248,24 @@ TEST_F(ListReportTest, ClosingWhileTheLoadRunsGivesThePointerBack) {
     EXPECT_EQ(MousePointer(), vbDefault);
 }
 
+// Rows kept by trader that come while the trader list still loads (as just
+// after the login) are added once it is in, and only the administrator's.
+TEST_F(ListReportTest, RowsKeptByTraderWaitForATraderListStillLoading) {
+    qbtest::TestSession().aTraderIDs.clear();
+    qbtest::TestSession().colTraders.reset();
+    TraderListHold hold(db());
+    StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
+    window->StartLoad(1);
+    EXPECT_TRUE(window->load().isRunning());
+    hold.release();
+    EXPECT_TRUE(window->WaitForLoad());
+    EXPECT_EQ(copied(), kHeader + kAlice + kLong +
+                            "bob     LONGSYMBOLNAME  1,000,000.00    w  \r\n"
+                            "bob     LAST            1.00        v  \r\n");
+    EXPECT_EQ(MousePointer(), vbDefault);
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
 // A number column rounds the half of its last digit up, from an amount, a
 // double or a text alike: a double 1.005 or 2.675 no longer falls below it.
 TEST(ListReportFormats, NumbersRoundTheirWrittenDigits) {

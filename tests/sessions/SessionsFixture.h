@@ -31,7 +31,7 @@ protected:
 
     QStringList audits(int code);
     // As just after the login: the trader list emptied and loading aside,
-    // held at the server until something waits for it (WaitForTraderList).
+    // held at the server until the hold is released.
     std::unique_ptr<TraderListHold> loadTraderListHeld();
 
     // Each waits for what it started.

@@ -85,8 +85,7 @@ TEST_F(Logoff, TheUsersWaitForATraderListStillLoading) {
           static_cast<QWidget*>(window_->cmdUser)})
         EXPECT_FALSE(held->isEnabled()) << held->objectName().toStdString();
     EXPECT_EQ(texts(window_->lstOffices).size(), 4);
-    WaitForTraderList();
-    EXPECT_TRUE(hold->releasedForAWait());
+    hold->release();
     ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(texts(window_->lstUsers), QStringList({"T1", "T2", "T3", "t4"}));
     EXPECT_TRUE(window_->cmdUser->isEnabled());

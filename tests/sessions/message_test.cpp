@@ -102,8 +102,7 @@ TEST_F(Messages, TheUsersAndSendingWaitForATraderListStillLoading) {
     EXPECT_FALSE(window_->cmdSend->isEnabled());
     EXPECT_FALSE(window_->lstOffices->isEnabled());
     EXPECT_FALSE(window_->txtFindName->isEnabled());
-    WaitForTraderList();
-    EXPECT_TRUE(hold->releasedForAWait());
+    hold->release();
     ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(texts(window_->lstUsers), QStringList({"T1", "T2", "T3", "t4"}));
     EXPECT_TRUE(window_->cmdSend->isEnabled());

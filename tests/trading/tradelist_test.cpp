@@ -219,6 +219,30 @@ TEST_F(TradeListTest, TradesOfTheUsersOrTheirBrokersWithTextsCopyLinesAndTotals)
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
+// Opened while the trader list still loads (as just after the login): the
+// rows are kept for the administrator's traders once it is in.
+TEST_F(TradeListTest, OpenedWhileTheTraderListLoadsItShowsTheRowsOnceTheListIsIn) {
+    trade("ALICE", at(kToday, 9, 30, 5));
+    trade("ZED", at(kToday, 11)); // another office: skipped
+    Session& session = qbtest::TestSession();
+    session.aTraderIDs.clear();
+    session.colTraders.reset();
+    TraderListHold hold(db());
+    StartLoadingTraderList(session, session.cnCurrent.twin());
+    CurrentReportMode() = ReportMode::Trades();
+    list_ = static_cast<frmTradeList*>(
+        forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
+    ASSERT_TRUE(list_);
+    EXPECT_FALSE(list_->isLoaded());
+    hold.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !list_ || list_->isLoaded(); }, 20000));
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    ASSERT_TRUE(list_);
+    ASSERT_EQ(list_->model()->rowCount(), 1);
+    EXPECT_EQ(rowTexts(*list_, 0).at(0), "ALICE");
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
 TEST_F(TradeListTest, AForbiddenNullStopsTheLoadKeepingTheRowsBeforeIt) {
     db().exec("alter table tblExecutions alter column Symbol drop not null");
     trade("ALICE", at(kToday, 9));

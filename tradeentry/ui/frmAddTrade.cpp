@@ -408,9 +408,12 @@ void frmAddTrade::RecordTrade() {
             market, mmid,   liquidity, QString::fromLatin1(action.kind), rptid};
         sExecutorMessage = ManualExecutionReport(report);
         const auto told = [this, report, symbol] {
-            if (!symbol.contains(QStringLiteral("TEST"), Qt::CaseSensitive))
-                SendAddTradeNotice(AddTradeNotice(report));
-            MsgBox(QStringLiteral("Trade Added"), vbOKOnly, kTradeTitle);
+            const auto added = [] { MsgBox(QStringLiteral("Trade Added"), vbOKOnly, kTradeTitle); };
+            if (symbol.contains(QStringLiteral("TEST"), Qt::CaseSensitive))
+                return added();
+            SendAddTradeNotice(AddTradeNotice(report));
+            // The box once the notice has left.
+            work_->afterPendingEvents({cmdAdd}, added);
         };
         if (frontEnd)
             SendTradeToExecutor(*work_, session_, trader, sExecutorMessage,
@@ -425,7 +428,6 @@ void frmAddTrade::SendAddTradeNotice(const QString& notice) {
     ServerMessaging& messaging = Messaging();
     messaging.SendAdminMessage(notice);
     messaging.SendToConfig(notice);
-    DoEvents();
 }
 
 bool frmAddTrade::ConfirmAddTrade(int32_t quantity, Currency price, const QString& mmid,

@@ -550,13 +550,16 @@ void frmTradeList::LoadList(ListKind kind) {
     counters_ = {};
     pendingRows_.clear();
     shownClock_.invalidate();
-    try {
-        WhenReportCriteria(
-            this, [this, kind](const ReportCriteria& criteria) { LoadWith(kind, criteria); });
-    } catch (const RuntimeError& error) {
-        ShowDBError(error);
-        FinishLoad();
-    }
+    // Each row is shown only for the administrator's traders: the rows wait for the list.
+    work_->afterTraderList({}, [this, kind] {
+        try {
+            WhenReportCriteria(
+                this, [this, kind](const ReportCriteria& criteria) { LoadWith(kind, criteria); });
+        } catch (const RuntimeError& error) {
+            ShowDBError(error);
+            FinishLoad();
+        }
+    });
 }
 
 void frmTradeList::LoadWith(ListKind kind, const ReportCriteria& criteria) {

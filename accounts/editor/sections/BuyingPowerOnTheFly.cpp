@@ -64,10 +64,10 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
 }
 } // namespace
 
-ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message) {
+void PushBuyingPower(WindowWork& work, const account::BuyingPowerMessage& message,
+                     std::function<void(const ConfigDelivery&)> then) {
     const ConfigDelivery delivery = Messaging().TellServers(message.updateText, message.adminText);
-    DoEvents();
-    return delivery;
+    work.afterPendingEvents({}, [delivery, then = std::move(then)] { then(delivery); });
 }
 
 void ModifyFuturesBuyingPowerOnTheFly(WindowWork& work, const Access& access, const QString& trader,
@@ -75,20 +75,21 @@ void ModifyFuturesBuyingPowerOnTheFly(WindowWork& work, const Access& access, co
     const account::FuturesBuyingPowerMessage message =
         account::MakeFuturesBuyingPowerMessage(trader, amount);
     const ConfigDelivery delivery = Messaging().SendToConfig(message.configText);
-    DoEvents();
     const QString details =
         delivery.delivered() ? message.auditDetails
                              : account::FuturesNotSentAuditDetails(trader, amount, delivery.failed);
-    work.start(
-        {}, [access, details] { return WriteAuditRecord(access, AuditTraderChange, details); },
-        [confirmation = message.confirmation,
-         then = std::move(then)](const Outcome<Nothing>& written) {
-            if (written.isFailed())
-                ShowDBError(written.failure());
-            MsgBox(confirmation, vbOKOnly, kTradingTitle);
-            if (then)
-                then();
-        });
+    work.afterPendingEvents({}, [&work, access, details, confirmation = message.confirmation,
+                                 then = std::move(then)]() mutable {
+        work.start(
+            {}, [access, details] { return WriteAuditRecord(access, AuditTraderChange, details); },
+            [confirmation, then = std::move(then)](const Outcome<Nothing>& written) {
+                if (written.isFailed())
+                    ShowDBError(written.failure());
+                MsgBox(confirmation, vbOKOnly, kTradingTitle);
+                if (then)
+                    then();
+            });
+    });
 }
 
 void cmdFBPOnFly_Click(frmUserMgmt& editor) {
@@ -115,7 +116,70 @@ void cmdFBPOnFly_Click(frmUserMgmt& editor) {
     });
 }
 
-void lblMassBPUpdate_Click(frmUserMgmt& editor) {
+namespace {
+
+// A mass update under way: each trader's record follows its messages and
+// says whether they all went out; those that did not are named in one box
+// at the end.
+struct MassUpdateRun {
+    QList<account::MassUpdateLine> lines;
+    qsizetype next = 0;
+    QStringList details;
+    QStringList notSent;
+    // Holds "(Mass Update)" until the records are written: the sends let the
+    // events run, and a second run must not start inside this one.
+    std::shared_ptr<void> busy;
+};
+
+void WriteMassUpdateRecords(frmUserMgmt& editor, MassUpdateRun& run) {
+    editor.work().start(
+        {},
+        [access = Access::Of(editor.session()), details = run.details] {
+            return WriteAuditRecords(access, AuditTraderChange, details);
+        },
+        [notSent = run.notSent,
+         busy = std::move(run.busy)](const Outcome<QList<DbFailure>>& written) {
+            if (written.isFailed())
+                ShowDBError(written.failure());
+            else
+                for (const DbFailure& failure : written.value())
+                    ShowDBError(failure);
+            if (!notSent.isEmpty())
+                MsgBox(account::NotSentText(notSent), vbExclamation, kTradingTitle);
+        });
+}
+
+// One line's messages; the next line once the events they queued have run.
+void PushNextMassUpdateLine(frmUserMgmt& editor, const std::shared_ptr<MassUpdateRun>& run) {
+    if (run->next >= run->lines.size())
+        return WriteMassUpdateRecords(editor, *run);
+    const account::MassUpdateLine& line = run->lines[run->next++];
+    try {
+        const QString trader = account::ListSpelling(line.trader, editor.session().aTraderIDs);
+        const account::BuyingPowerMessage message =
+            account::MakeBuyingPowerMessage(trader, line.amount);
+        PushBuyingPower(editor.work(), message,
+                        [&editor, run, trader, amount = line.amount,
+                         auditDetails = message.auditDetails](const ConfigDelivery& delivery) {
+                            if (delivery.delivered()) {
+                                run->details << auditDetails;
+                            } else {
+                                run->details << account::NotSentAuditDetails(trader, amount,
+                                                                             delivery.failed);
+                                run->notSent << trader;
+                            }
+                            PushNextMassUpdateLine(editor, run);
+                        });
+    } catch (const std::exception& error) {
+        // A line that fails stops the pushes; what went out is on record.
+        ShowDBError(error);
+        WriteMassUpdateRecords(editor, *run);
+    }
+}
+
+} // namespace
+
+void lblMassBPUpdate_Click(frmUserMgmt& editor, QWidget* trigger) {
     Session& session = editor.session();
     if (!editor.isAllowed(QStringLiteral("cmdHookMeUp"))) {
         MsgBox(QStringLiteral("Admin user, ") + session.sAdminUser +
@@ -131,40 +195,15 @@ void lblMassBPUpdate_Click(frmUserMgmt& editor) {
     if (forms::Property(*dialog, "iResult").toInt() != 1)
         return;
     const QStringList data = forms::Property(*dialog, "Data").toStringList();
-    // Each trader's record follows its messages and says whether they all
-    // went out; those that did not are named in one box at the end.
-    QStringList details;
-    QStringList notSent;
+    auto run = std::make_shared<MassUpdateRun>();
+    run->busy = editor.work().wait({trigger});
     try {
-        for (const account::MassUpdateLine& line : account::MassUpdateLines(data)) {
-            const QString trader = account::ListSpelling(line.trader, session.aTraderIDs);
-            const account::BuyingPowerMessage message =
-                account::MakeBuyingPowerMessage(trader, line.amount);
-            const ConfigDelivery delivery = PushBuyingPower(message);
-            if (delivery.delivered()) {
-                details << message.auditDetails;
-            } else {
-                details << account::NotSentAuditDetails(trader, line.amount, delivery.failed);
-                notSent << trader;
-            }
-        }
+        for (const account::MassUpdateLine& line : account::MassUpdateLines(data))
+            run->lines.append(line);
     } catch (const std::exception& error) {
         ShowDBError(error);
     }
-    editor.work().start(
-        {},
-        [access = Access::Of(session), details] {
-            return WriteAuditRecords(access, AuditTraderChange, details);
-        },
-        [notSent](const Outcome<QList<DbFailure>>& written) {
-            if (written.isFailed())
-                ShowDBError(written.failure());
-            else
-                for (const DbFailure& failure : written.value())
-                    ShowDBError(failure);
-            if (!notSent.isEmpty())
-                MsgBox(account::NotSentText(notSent), vbExclamation, kTradingTitle);
-        });
+    PushNextMassUpdateLine(editor, run);
 }
 
 } // namespace qb

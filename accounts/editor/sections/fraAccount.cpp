@@ -456,7 +456,7 @@ void fraAccount::OnPlatformAllClick() {
 bool fraAccount::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lblMassBPUpdate) {
         if (event->type() == QEvent::MouseButtonRelease && lblMassBPUpdate->isEnabled()) {
-            lblMassBPUpdate_Click(editor());
+            lblMassBPUpdate_Click(editor(), lblMassBPUpdate);
             return true;
         }
         return false;
@@ -924,18 +924,20 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
     };
     if (!push || !run.written.contains(AccountField::BuyingPower))
         return boxes(std::nullopt);
-    const ConfigDelivery delivery = PushBuyingPower(*push);
-    const QString details = delivery.delivered()
-                                ? push->auditDetails
-                                : NotSentAuditDetails(user, push->amount, delivery.failed);
-    start(
-        {},
-        [access = access(), details] {
-            return WriteAuditRecord(access, AuditTraderChange, details);
-        },
-        [boxes](const Outcome<Nothing>& written) {
-            boxes(written.isFailed() ? std::optional<DbFailure>(written.failure()) : std::nullopt);
-        });
+    PushBuyingPower(work(), *push, [this, user, push, boxes](const ConfigDelivery& delivery) {
+        const QString details = delivery.delivered()
+                                    ? push->auditDetails
+                                    : NotSentAuditDetails(user, push->amount, delivery.failed);
+        start(
+            {},
+            [access = access(), details] {
+                return WriteAuditRecord(access, AuditTraderChange, details);
+            },
+            [boxes](const Outcome<Nothing>& written) {
+                boxes(written.isFailed() ? std::optional<DbFailure>(written.failure())
+                                         : std::nullopt);
+            });
+    });
 }
 
 } // namespace qb

@@ -88,10 +88,4 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-// Runs `work` on a thread of its own and waits for it, this thread's events
-// running meanwhile except user input (which waits for the end): a window
-// keeps painting and its timers run while, say, a connection opens. What
-// `work` throws is thrown here.
-void RunAside(const std::function<void()>& work);
-
 } // namespace qb

@@ -69,9 +69,10 @@ void LoadTraderList(Session& session); // also runs LoadAdminList
 void LoadAdminList(Session& session);
 // LoadTraderList off this thread, on `connection`, which nothing else uses
 // meanwhile: the lists are put in place (and failures reported) once it has
-// ended. Until then IsAllowedTrader and TraderInList wait for it; a window
-// that needs the list asks WhenTraderListLoaded instead and shows meanwhile
-// that it waits. A new load, or LoadTraderList, stops one still running.
+// ended; until then the lists in place stay (empty after the login). What
+// checks a trader asks WhenTraderListLoaded first (a window through its
+// WindowWork, showing meanwhile that it waits). A new load, or
+// LoadTraderList, stops one still running.
 // Administrators::Skip leaves the administrators to a caller that reads them
 // with its own reads (ReadAdminList).
 enum class Administrators { Read, Skip };
@@ -83,14 +84,12 @@ bool TraderListLoading();
 // Runs `then` once no trader list is loading: at once when none is, else
 // when the list is in place or its load stopped, while `guard` exists.
 void WhenTraderListLoaded(QObject* guard, std::function<void()> then);
-// Returns once no trader list is loading (this thread's events run meanwhile,
-// apart from user input; the pointer shows an hourglass).
-void WaitForTraderList();
 // Stops a trader list still loading; the lists stay as they were.
 void StopLoadingTraderList();
 void LoadMPIDList(Session& session);
 
-// The trimmed id is one of the administrator's traders (letter case ignored).
+// The trimmed id is one of the administrator's traders (letter case ignored),
+// in the list in place.
 bool IsAllowedTrader(const Session& session, const QString& id);
 // The id is in aTraderIDs exactly as given (letter case counts, no trimming).
 bool TraderInList(const Session& session, const QString& id);

@@ -2,7 +2,9 @@
 // The load of a list report: its stored procedures run one after the other
 // off the GUI thread, on a connection made like the report's own (kept from
 // one load to the next), and when all have run each one's result sets are
-// added to its list in order, row by row (ReportList::appendResult).
+// added to its list in order, row by row (ReportList::appendResult); a list
+// that keeps only the administrator's traders gets them once the trader
+// list is in place.
 //
 //   load.start(cnBackup, {{"UAD_GetX", {{"TraderID", ado::adVarChar, 8, id}}, lvX}});
 //
@@ -44,7 +46,7 @@ public:
     // Shows the hourglass while the load runs (else the arrow with it).
     void setHourglass(bool hourglass) { hourglass_ = hourglass; }
     void start(const ado::Connection& like, QList<ReportQuery> queries);
-    void cancel() { query_.cancel(); }
+    void cancel();
     bool isRunning() const { return running_; }
     // Keeps the events running until the load has ended; true when it added
     // every row.
@@ -69,6 +71,7 @@ private:
 
     std::vector<Result> results_;
     BackgroundQuery query_;
+    int run_ = 0; // the load whose rows may still be added
     bool hourglass_ = false;
     bool running_ = false;
     bool complete_ = false;

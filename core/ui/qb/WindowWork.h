@@ -48,6 +48,11 @@ public:
     // counts as busy until the returned ticket (never null) is dropped.
     std::shared_ptr<void> wait(const QList<QWidget*>& hold);
 
+    // Runs `then` once the events pending now have run (what a send has just
+    // queued goes out first), `hold` held meanwhile: a step that used to let
+    // the events run in the middle of its work goes on from here instead.
+    void afterPendingEvents(const QList<QWidget*>& hold, std::function<void()> then);
+
     bool busy() const { return running_ > 0; }
     // Shows the busy sign at once (for a wait the window itself decides on).
     void showBusy(bool on);

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using namespace qb;
 
 namespace {
@@ -143,6 +145,36 @@ TEST_F(BuyingPowerTest, MassUpdatePushesEveryPastedLine) {
                            "ALICE, Modi-flyed Buying Power = 1000\r\n"}));
     EXPECT_EQ(storedText("BeginningBalance", "ABC123"), "2500.0000");
     EXPECT_EQ(storedText("BeginningBalance", "ALI"), "300.0000");
+}
+
+// The events run between one trader's messages and the next: a click on
+// "(Mass Update)" meanwhile starts no second run inside the first.
+TEST_F(BuyingPowerTest, MassUpdateIsHeldWhileItsMessagesGoOut) {
+    startMessaging();
+    showAccount("ALICE");
+    dialogs.expect(kPasteInfo);
+    dialogs.expect("Buying Power Updated!");
+    QLabel* label = account().lblMassBPUpdate;
+    std::optional<bool> enabledMidway;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!updateChannel->datagrams().contains("ABC123@|BP@2500@|"))
+            return;
+        watch.stop();
+        enabledMidway = label->isEnabled();
+        if (!*enabledMidway)
+            QTest::mouseClick(label, Qt::LeftButton);
+    });
+    watch.start();
+    pasteIntoMassUpdate("abc123\t2,500\r\nALI\t300\r\nALICE\t1,000\r\n");
+    QTest::mouseClick(label, Qt::LeftButton);
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    ASSERT_TRUE(enabledMidway.has_value());
+    EXPECT_FALSE(*enabledMidway);
+    EXPECT_TRUE(label->isEnabled());
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(audits(AuditTraderChange).size(), 3);
 }
 
 TEST_F(BuyingPowerTest, MassUpdateNeedsItsRightAndACompletedDialog) {

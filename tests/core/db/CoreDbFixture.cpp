@@ -3,14 +3,17 @@
 
 #include "qb/Dialogs.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMap>
+#include <QThread>
 #include <cstdlib>
 #include <utility>
 
 using qbtest::TestSession;
 
 TraderListHold::TraderListHold(const qbtest::TestDatabase& db)
-    : db_(db), holder_(db.ownerConnect()), watch_(std::make_unique<QTimer>()) {
+    : db_(db), holder_(db.ownerConnect()) {
     db.exec(R"(
         create schema if not exists held;
         create table if not exists held.passing (pid integer primary key);
@@ -36,13 +39,6 @@ TraderListHold::TraderListHold(const qbtest::TestDatabase& db)
     db.exec("create policy held on public.tblUser using (held.gate()); "
             "alter table public.tblUser enable row level security");
     held_ = true;
-    QObject::connect(watch_.get(), &QTimer::timeout, [this] {
-        if (qb::MousePointer() != qb::vbHourglass)
-            return;
-        releasedForAWait_ = true;
-        release();
-    });
-    watch_->start(5);
 }
 
 TraderListHold::~TraderListHold() {
@@ -52,11 +48,21 @@ TraderListHold::~TraderListHold() {
 }
 
 void TraderListHold::release() {
-    watch_->stop();
     if (!held_)
         return;
     held_ = false;
     holder_.execute("select pg_advisory_unlock(48)");
+}
+
+bool WaitForTraderList() {
+    QDeadlineTimer deadline(60000);
+    while (qb::TraderListLoading()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 void ResetSharedState() {

@@ -53,25 +53,23 @@ private:
 
 // Holds a trader list loading off the thread at the server: every session
 // but the test session's shared connections reads tblUser through a gate
-// that stays shut until a caller waits for the list (the pointer then shows
-// an hourglass) or the hold goes.
+// that stays shut until release() or the hold goes.
 class TraderListHold {
 public:
     explicit TraderListHold(const qbtest::TestDatabase& db);
     ~TraderListHold();
     TraderListHold(const TraderListHold&) = delete;
     TraderListHold& operator=(const TraderListHold&) = delete;
-    // Released while a caller waited for the list.
-    bool releasedForAWait() const { return releasedForAWait_; }
+    void release();
 
 private:
-    void release();
     const qbtest::TestDatabase& db_;
     ado::Connection holder_;
-    std::unique_ptr<QTimer> watch_;
     bool held_ = false;
-    bool releasedForAWait_ = false;
 };
+
+// Runs the events until no trader list is loading; false after a minute.
+bool WaitForTraderList();
 
 // Empties the core's shared state (a trader list still loading is stopped).
 void ResetSharedState();

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -110,7 +112,7 @@ TEST_F(ListsTest, TradersWithOfficeAndFirmAndTheirLookups) {
     EXPECT_FALSE(TraderInList(TestSession(), ""));
 }
 
-TEST_F(ListsTest, TraderListLoadedAsideIsInPlaceOnceItEndsAndTheChecksWaitForIt) {
+TEST_F(ListsTest, TraderListLoadedAsideIsInPlaceOnceItEndsAndWhatWaitsForItRunsThen) {
     const std::function<bool()> checks[] = {[] { return IsAllowedTrader(TestSession(), "  abc "); },
                                             [] { return TraderInList(TestSession(), "ABC"); }};
     for (const auto& check : checks) {
@@ -120,9 +122,17 @@ TEST_F(ListsTest, TraderListLoadedAsideIsInPlaceOnceItEndsAndTheChecksWaitForIt)
         TraderListHold hold(db());
         StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin());
         EXPECT_TRUE(TraderListLoading());
-        EXPECT_TRUE(check()); // released only while it waits
-        EXPECT_TRUE(hold.releasedForAWait());
-        EXPECT_FALSE(TraderListLoading());
+        EXPECT_FALSE(check()); // the list in place meanwhile, without waiting
+        std::optional<bool> then;
+        QObject guard;
+        WhenTraderListLoaded(&guard, [&] { then = check(); });
+        auto gone = std::make_unique<QObject>();
+        WhenTraderListLoaded(gone.get(), [] { ADD_FAILURE() << "ran for a guard gone"; });
+        gone.reset();
+        EXPECT_FALSE(then.has_value());
+        hold.release();
+        ASSERT_TRUE(WaitForTraderList());
+        EXPECT_EQ(then, std::optional<bool>(true));
         EXPECT_EQ(TestSession().aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
         EXPECT_EQ(TestSession().aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
         EXPECT_EQ(TestSession().aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));

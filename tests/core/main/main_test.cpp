@@ -375,8 +375,7 @@ TEST_F(MainWindowTest, ModalScreensAreOwnedNewInstancesReleasedOnClose) {
     qbtest::TestDatabase corporateActions("corpactions");
     TestSession().sCorpActionsDB = corporateActions.connectionString();
     frmMain& window = load();
-    // A click made while the trader list loads waits for it, running the
-    // test's own timers meanwhile: the modal would open after them.
+    // The trader list in place first: nothing else runs when the modals open.
     WaitForTraderList();
     for (auto [b, name] : {std::pair{window.cmdCorporateActions, "frmCorporateActions"},
                            std::pair{window.cmdCommonData, "frmCommonData"}}) {
@@ -521,8 +520,10 @@ TEST_F(MainWindowTest, ShowsWhileTheTraderListLoadsWhichThenTakesItsPlace) {
     EXPECT_EQ(TestSession().aOffices.size(), 2);
     // The administrators come with the window's own reads, not after the traders.
     EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", ""}));
+    EXPECT_FALSE(IsAllowedTrader(TestSession(), "t1")); // not in place yet
+    hold.release();
+    ASSERT_TRUE(WaitForTraderList());
     EXPECT_TRUE(IsAllowedTrader(TestSession(), "t1"));
-    EXPECT_TRUE(hold.releasedForAWait());
     EXPECT_EQ(TestSession().aTraderIDs, QStringList({"T1", ""}));
     EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", ""}));
 }

@@ -440,24 +440,3 @@ TEST(RowsSort, StaysAStableSortAsRowsArriveLeaveAndChange) {
         sortScenario(stems);
     }
 }
-
-// Work run aside leaves this thread's timers running (the work ends only
-// once one has fired here) and hands back what it throws.
-TEST(RunAside, TimersRunMeanwhileAndAFailureComesBack) {
-    std::promise<void> fired;
-    QTimer::singleShot(0, [&fired] { fired.set_value(); });
-    bool firedMeanwhile = false;
-    RunAside([&] {
-        firedMeanwhile =
-            fired.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    });
-    EXPECT_TRUE(firedMeanwhile);
-
-    try {
-        RunAside([] { throw RuntimeError(3704, QStringLiteral("closed")); });
-        ADD_FAILURE() << "nothing thrown";
-    } catch (const RuntimeError& error) {
-        EXPECT_EQ(error.number(), 3704);
-        EXPECT_EQ(error.description(), "closed");
-    }
-}

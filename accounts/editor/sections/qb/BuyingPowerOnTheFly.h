@@ -10,15 +10,19 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace qb {
 
 class frmUserMgmt;
 class WindowWork;
 
 // The message's texts on the update and admin channels and to every
-// configuration server, then pending events run once so they leave.
-// Answers which configuration servers took it.
-ConfigDelivery PushBuyingPower(const account::BuyingPowerMessage& message);
+// configuration server; once the events they queued have run (so they
+// leave), `then` learns which configuration servers took it. The window
+// counts as busy meanwhile.
+void PushBuyingPower(WindowWork& work, const account::BuyingPowerMessage& message,
+                     std::function<void(const ConfigDelivery&)> then);
 
 // FuturesBuyingPowerMessage to every configuration server, its audit record
 // (saying which servers it missed, if any) and its box "Updated futures
@@ -30,7 +34,8 @@ void ModifyFuturesBuyingPowerOnTheFly(WindowWork& work, const Access& access, co
 // "Modify FBP On The Fly": asks for a trader and an amount, writes it and
 // pushes it.
 void cmdFBPOnFly_Click(frmUserMgmt& editor);
-// "(Mass Update)": runs the mass update dialog, then pushes every line.
-void lblMassBPUpdate_Click(frmUserMgmt& editor);
+// "(Mass Update)": runs the mass update dialog, then pushes every line;
+// `trigger` is held until the records of the pushes are written.
+void lblMassBPUpdate_Click(frmUserMgmt& editor, QWidget* trigger);
 
 } // namespace qb
