@@ -1,7 +1,12 @@
 #include "qb/AccountsWindows.h"
 
+#include "qb/ChargeCalls.h"
+#include "qb/ChargeOperations.h"
+#include "qb/EditorOperations.h"
 #include "qb/EditorSection.h"
 #include "qb/Forms.h"
+#include "qb/MainWindowLoad.h"
+#include "qb/PermsCalls.h"
 #include "qb/fraAccount.h"
 #include "qb/fraAdjustFees.h"
 #include "qb/fraCommission.h"
@@ -22,6 +27,15 @@ namespace qb {
 
 void RegisterAccountsWindows() {
     forms::Register<frmUserMgmt>();
+    // The main window loads the editor with itself: the editor's reads go with its load.
+    ReadAheadWithMainWindow<ObjectRights>(
+        kEditorRightsReadAhead, Db::Current, [](ado::Batch& batch, const Access& access) {
+            return perms::ObjectRights(batch, access.adminUser, QStringLiteral("frmUserMgmt"),
+                                       QString::fromLatin1(UAPerms::kApplication));
+        });
+    ReadAheadWithMainWindow<QStringList>(
+        charges::kCommTypesReadAhead, Db::Backup,
+        [](ado::Batch& batch, const Access&) { return charges::LoadCommTypes(batch); });
     forms::Register<frmCreateRUXAUser>();
     RegisterSection<fraAccount>();
     RegisterSection<fraCommission>();

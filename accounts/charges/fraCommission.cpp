@@ -6,6 +6,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/KeyTyping.h"
+#include "qb/MainWindowLoad.h"
 #include "qb/Marks.h"
 #include "qb/NumberEntry.h"
 #include "qb/Session.h"
@@ -114,20 +115,26 @@ void fraCommission::LoadCommTypes() {
     editor().blLoading = true;
     cmbCommType->clear();
     editor().blLoading = false;
+    if (const auto ahead = TakeReadAhead<QStringList>(session(), charges::kCommTypesReadAhead)) {
+        TakeCommTypes(*ahead);
+        return;
+    }
     // The window's load goes on meanwhile, as it does after its other lists.
     work().startNamed(
         QStringLiteral("commission types"), {cmbCommType},
         [access = access()] { return charges::ReadCommTypes(access); },
-        [this](const Outcome<QStringList>& types) {
-            editor().blLoading = true;
-            if (types.isFailed())
-                ShowDBError(types.failure());
-            else
-                cmbCommType->addItems(types.value());
-            if (cmbCommType->count() > 0)
-                cmbCommType->setCurrentIndex(0);
-            editor().blLoading = false;
-        });
+        [this](const Outcome<QStringList>& types) { TakeCommTypes(types); });
+}
+
+void fraCommission::TakeCommTypes(const Outcome<QStringList>& types) {
+    editor().blLoading = true;
+    if (types.isFailed())
+        ShowDBError(types.failure());
+    else
+        cmbCommType->addItems(types.value());
+    if (cmbCommType->count() > 0)
+        cmbCommType->setCurrentIndex(0);
+    editor().blLoading = false;
 }
 
 void fraCommission::LoadCommissions(const QString& traderId) {

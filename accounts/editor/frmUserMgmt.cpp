@@ -7,6 +7,7 @@
 #include "qb/EditorSection.h"
 #include "qb/Forms.h"
 #include "qb/KeyTyping.h"
+#include "qb/MainWindowLoad.h"
 #include "qb/Marks.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
@@ -262,8 +263,9 @@ void frmUserMgmt::Form_Load() {
     // database) are read off the GUI thread; the controls they govern wait.
     work_->startNamed(
         QStringLiteral("window load"), RightsControls(),
-        [access = Access::Of(session_), reachWeb = !webReached_] {
-            return ReadEditorLoad(access, reachWeb);
+        [access = Access::Of(session_), reachWeb = !webReached_,
+         ahead = TakeReadAhead<ObjectRights>(session_, kEditorRightsReadAhead)] {
+            return ReadEditorLoad(access, reachWeb, ahead);
         },
         [this](const Outcome<EditorLoad>& load) {
             if (load.isFailed())

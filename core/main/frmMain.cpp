@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
@@ -350,6 +351,9 @@ void frmMain::TakeLoad(const MainWindowLoad& load) {
         PutInPlace(session_, load.firms);
         PutInPlace(session_, load.mpids);
 
+        // The reads done ahead are for this load only.
+        session_.readAhead = load.readAhead;
+        const auto dropReadAhead = qScopeGuard([this] { session_.readAhead.clear(); });
         forms::Load(QStringLiteral("frmUserMgmt"));
 
         mPerms = std::make_unique<UAPerms>(session_);

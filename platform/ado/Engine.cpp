@@ -423,8 +423,11 @@ bool ConnectionImpl::sendStep(Operation& o, Operation::Step step) {
     }
     if (ok) {
         o.sent.push_back(step);
-        if (step.kind == Operation::Commit || step.kind == Operation::Rollback)
+        if (step.kind == Operation::Commit || step.kind == Operation::Rollback) {
             o.transactionEnded = true;
+            if (o.shared)
+                o.shared->ended = true;
+        }
         return true;
     }
     if (step.kind != Operation::Rollback && !o.failure) {
@@ -478,6 +481,11 @@ bool ConnectionImpl::sendBatch(Operation& o) {
     }
     if (open && PQstatus(pg) == CONNECTION_OK)
         ok = sync() && ok;
+    // A cursor whose name is known before the results come is asked for its
+    // first rows in the flush that opens it.
+    if (ok && !eachStatementAlone && !o.steps.empty() && isBarrier(o.steps.front()) &&
+        o.steps.front().cursor == kStreamCursor && o.asks.empty() && !o.delivered)
+        ok = askRows(o, o.steps.front().cursor) && askRows(o, o.steps.front().cursor);
     if (!ok) {
         o.steps.clear();
         if (PQstatus(pg) != CONNECTION_OK)
@@ -543,6 +551,10 @@ bool ConnectionImpl::readSent(Operation& o, bool wait) {
 // What an operation does once the results of a flush are in: its next flush
 // (the rows of its cursors, the end of its transaction), or the end.
 void ConnectionImpl::afterBatch(Operation& o) {
+    if (o.replay) {
+        o.steps.clear();
+        return;
+    }
     if (eachStatementAlone && !o.steps.empty() && !o.failure && !o.canceled)
         return; // its planned statements are not all sent yet
     if (o.cursorsMissed && !o.failure && !o.canceled) {
@@ -561,6 +573,8 @@ void ConnectionImpl::afterBatch(Operation& o) {
         return;
     }
     if (o.failure || o.canceled) {
+        if (o.shared && !o.shared->failed)
+            failShared(o);
         abortOperation(o);
         return;
     }
@@ -571,7 +585,100 @@ void ConnectionImpl::afterBatch(Operation& o) {
 }
 
 bool ConnectionImpl::holdsTransactionOpen(const Operation& o) const {
+    if (o.shared)
+        return !o.shared->ended;
     return o.ownTransaction && !o.transactionEnded && !o.aborted;
+}
+
+// Consecutive calls that would each keep a transaction open for their cursors
+// share the first one's; the last one commits it.
+void ConnectionImpl::shareTransactions(const std::vector<std::shared_ptr<Operation>>& ops) {
+    std::shared_ptr<SharedTransaction> group;
+    auto close = [&] {
+        if (!group)
+            return;
+        for (Operation* m : group->members) {
+            m->shared = group;
+            m->commitAfterResult = m == group->members.back();
+        }
+        group.reset();
+    };
+    Operation* before = nullptr; // the previous operation, when it may share
+    for (const auto& op : ops) {
+        Operation& o = *op;
+        const bool may = o.call.procedure && o.ownTransaction && o.commitAfterResult &&
+                         !o.call.stream && !o.call.async && !o.onBatch && !goesAlone(o);
+        // Its first flush holds nothing but its BEGIN and its call (no timeout to set).
+        const bool joins = may && before && o.steps.size() == 2 &&
+                           o.steps[0].kind == Operation::Begin &&
+                           o.steps[1].kind == Operation::Main;
+        if (joins) {
+            if (!group) {
+                group = std::make_shared<SharedTransaction>();
+                group->members.push_back(before);
+            }
+            o.steps.pop_front();
+            group->members.push_back(&o);
+        } else
+            close();
+        before = may ? &o : nullptr;
+    }
+    close();
+}
+
+// The shared transaction is rolled back (or was not committed): every member
+// without a failure of its own runs again alone once the others are done.
+void ConnectionImpl::failShared(Operation& culprit) {
+    SharedTransaction& t = *culprit.shared;
+    t.failed = true;
+    for (Operation* m : t.members)
+        if (m != &culprit && !m->failure && !m->ended) {
+            m->replay = true;
+            m->steps.clear();
+        }
+}
+
+bool ConnectionImpl::waitsForSharedCommit(const Operation& o) const {
+    return o.shared && !o.failure && !o.shared->settled && !o.shared->failed;
+}
+
+void ConnectionImpl::runReplays(const std::vector<std::shared_ptr<Operation>>& ops,
+                                const std::vector<size_t>& replays,
+                                const std::function<void(size_t)>& end, bool runLostAgain) {
+    try {
+        recoverIfLost(false);
+    } catch (const qb::RuntimeError& e) {
+        for (size_t i : replays) {
+            ops[i]->failure = e;
+            ops[i]->failureErrors = errors;
+            end(i);
+        }
+        return;
+    }
+    Plan plan = currentPlan();
+    std::vector<std::shared_ptr<Operation>> again;
+    for (size_t i : replays) {
+        auto a = prepare(ops[i]->call, &plan);
+        a->target = ops[i]->target;
+        a->command = ops[i]->command;
+        again.push_back(std::move(a));
+    }
+    runTogether(
+        again,
+        [&](size_t j) {
+            Operation& o = *ops[replays[j]];
+            const Operation& a = *again[j];
+            o.replay = false;
+            o.failure = a.failure;
+            o.failureErrors = a.failureErrors;
+            o.warnings = a.warnings;
+            o.sets = a.sets;
+            o.affected = a.affected;
+            o.canceled = a.canceled;
+            o.cutOff = false; // ran again already, when it had to
+            end(replays[j]);
+        },
+        runLostAgain, false);
 }
 
 void ConnectionImpl::setFailure(Operation& o, PGresult* r) {
@@ -615,6 +722,17 @@ void ConnectionImpl::handleResult(Operation& o, const Result& result) {
     }
     if (status == PGRES_PIPELINE_ABORTED || o.current == Operation::Discard)
         return; // skipped after a failure; a kept session's clean-up is no part of the command
+    if (o.replay)
+        return; // its transaction was rolled back under it
+    if (o.shared && o.current == Operation::Commit) {
+        if (status == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(r), "COMMIT") == 0)
+            o.shared->settled = true;
+        else { // none of the calls is known to be at fault: each runs again alone
+            o.replay = true;
+            failShared(o);
+        }
+        return;
+    }
     if (status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR ||
         status == PGRES_BAD_RESPONSE) {
         if (o.current == Operation::SetTimeout)
@@ -757,23 +875,13 @@ void ConnectionImpl::readProcedureResult(Operation& o, const Result& result) {
 // asked for while one is read, so that the server makes rows while the
 // client takes them in, as for a plain query.
 void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
-    int size = o.batchRows;
-    bool more = true;
-    auto ask = [&] {
-        const QByteArray sql = "FETCH " + QByteArray::number(size) + " FROM " + cursor;
-        if (!PQsendQueryParams(pg, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
-            !PQpipelineSync(pg))
-            return false;
-        o.sent.push_back({Operation::Fetch, sql, 0, {}, size});
-        o.sent.push_back({Operation::Sync, {}});
-        size = std::min(o.maxBatchRows, size * 4);
-        return true;
-    };
     o.current = Operation::Fetch;
     o.currentStep = {Operation::Fetch, {}};
-    more = ask() && ask();
-    while (!o.sent.empty() && PQstatus(pg) == CONNECTION_OK) {
-        const int wanted = o.sent.front().rows;
+    bool more = true;
+    while (more && o.asks.size() < 2)
+        more = askRows(o, cursor);
+    while (!o.asks.empty() && PQstatus(pg) == CONNECTION_OK) {
+        const int wanted = o.asks.front();
         while (PGresult* raw = PQgetResult(pg)) {
             const Result r = adopt(raw);
             const ExecStatusType status = PQresultStatus(raw);
@@ -786,15 +894,37 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
                 more = false;
             }
         }
-        o.sent.pop_front();
+        o.asks.pop_front();
         if (PGresult* sync = PQgetResult(pg)) // the sync point after each FETCH
             PQclear(sync);
-        o.sent.pop_front();
-        if (more && !ask())
+        if (more && !askRows(o, cursor))
             more = false;
     }
     if (PQstatus(pg) != CONNECTION_OK)
         connectionGone(o);
+}
+
+bool ConnectionImpl::askRows(Operation& o, const QByteArray& cursor) {
+    const int size = o.nextAskRows > 0 ? o.nextAskRows : std::max(1, o.batchRows);
+    const QByteArray sql = "FETCH " + QByteArray::number(size) + " FROM " + cursor;
+    if (!PQsendQueryParams(pg, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+        !PQpipelineSync(pg))
+        return false;
+    o.sentAny = true;
+    o.asks.push_back(size);
+    o.nextAskRows = std::min(std::max(size, o.maxBatchRows), size * 4);
+    return true;
+}
+
+// Reads and drops the results of FETCHes asked for ahead of an opening that failed.
+void ConnectionImpl::dropAsks(Operation& o) {
+    for (; !o.asks.empty() && pg && PQstatus(pg) == CONNECTION_OK; o.asks.pop_front()) {
+        while (PGresult* r = PQgetResult(pg))
+            PQclear(r);
+        if (PGresult* sync = PQgetResult(pg))
+            PQclear(sync);
+    }
+    o.asks.clear();
 }
 
 void ConnectionImpl::deliver(Operation& o, const Result& result) {
@@ -814,7 +944,8 @@ void ConnectionImpl::abortOperation(Operation& o) {
         return;
     // A commit sent has ended the transaction whatever came before it; the
     // status may already be that of a call sent after it.
-    if (o.ownTransaction && !o.transactionEnded && PQtransactionStatus(pg) != PQTRANS_IDLE)
+    const bool open = o.shared ? !o.shared->ended : o.ownTransaction && !o.transactionEnded;
+    if (open && PQtransactionStatus(pg) != PQTRANS_IDLE)
         o.steps.push_back({Operation::Rollback, "ROLLBACK"});
     else if (o.call.stream && !o.call.procedure && PQtransactionStatus(pg) == PQTRANS_INTRANS)
         o.steps.push_back({Operation::Rollback, QByteArray("CLOSE ") + kStreamCursor});
@@ -831,6 +962,7 @@ void ConnectionImpl::drain(Operation& o) {
     }
     o.sent.clear();
     o.steps.clear();
+    dropAsks(o);
 }
 
 void ConnectionImpl::finish(Operation& o) {
@@ -962,9 +1094,13 @@ bool ConnectionImpl::runAgain(Operation& o) {
 }
 
 void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& ops,
-                                 const std::function<void(size_t)>& onDone, bool runLostAgain) {
+                                 const std::function<void(size_t)>& onDone, bool runLostAgain,
+                                 bool share) {
+    if (share && !eachStatementAlone)
+        shareTransactions(ops);
     size_t next = 0;           // the first operation not started
     std::vector<size_t> going; // started and not ended, in the order sent
+    std::vector<size_t> replays;
     auto end = [&](size_t i) {
         Operation& o = *ops[i];
         finish(o);
@@ -998,8 +1134,11 @@ void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& 
             // for a later flush: they would run inside it.
             while (next < ops.size()) {
                 bool held = false;
-                for (size_t i : going)
-                    held = held || holdsTransactionOpen(*ops[i]) || goesAlone(*ops[i]);
+                for (size_t i : going) {
+                    const bool sharing = ops[i]->shared && ops[i]->shared == ops[next]->shared;
+                    held =
+                        held || (!sharing && holdsTransactionOpen(*ops[i])) || goesAlone(*ops[i]);
+                }
                 held = held || (eachStatementAlone && !going.empty());
                 if (held || (goesAlone(*ops[next]) && !going.empty()))
                     break;
@@ -1009,6 +1148,8 @@ void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& 
             for (size_t k = 0; k < going.size();) {
                 Operation& o = *ops[going[k]];
                 readSent(o, true);
+                if (o.failure || o.canceled)
+                    dropAsks(o);
                 afterBatch(o);
                 while (!o.steps.empty() && isBarrier(o.steps.front()) && o.sent.empty()) {
                     const QByteArray cursor = o.steps.front().cursor;
@@ -1021,14 +1162,19 @@ void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& 
                 }
                 if (lost() && (o.cutOff || !ended(o)))
                     break; // every operation under way goes the same way
-                if (ended(o)) {
+                if (ended(o) && !waitsForSharedCommit(o)) {
                     const size_t i = going[k];
                     going.erase(going.begin() + long(k));
-                    end(i);
+                    if (o.replay)
+                        replays.push_back(i);
+                    else
+                        end(i);
                 } else
                     ++k;
             }
         }
+        if (!replays.empty())
+            runReplays(ops, replays, end, runLostAgain);
     } catch (...) {
         for (size_t i : going)
             drain(*ops[i]);

@@ -131,6 +131,17 @@ struct Call {
     std::vector<std::shared_ptr<ParameterImpl>> outputs;
 };
 
+// Procedure calls run together that each need a transaction kept open for
+// their cursors share one, so that their cursors are read in one flush. A
+// failure of one rolls it back: the others then run again, each in a
+// transaction of its own, and so each call's outcome is its own.
+struct SharedTransaction {
+    bool ended = false;   // its COMMIT or ROLLBACK was sent
+    bool settled = false; // its COMMIT was read
+    bool failed = false;
+    std::vector<struct Operation*> members;
+};
+
 // An operation's statements go out in flushes: every statement known before
 // the results come is sent at once in libpq's pipeline mode, in groups that
 // each end in a sync (so that a failure ends only its own group); what the
@@ -156,6 +167,8 @@ struct Operation {
     std::function<bool(const std::shared_ptr<ResultSet>&)> onBatch;
     int batchRows = 0; // rows of the first batch; later ones grow to maxBatchRows
     int maxBatchRows = 0;
+    int nextAskRows = 0;    // rows of the stream's next FETCH
+    std::deque<int> asks;   // a stream's FETCHes in flight (each with its sync): rows asked
     bool delivered = false; // a batch was handed over: never run again
     // A transaction of its own, begun with BEGIN and ended by a later flush;
     // without one, a call runs in the implicit transaction its sync ends.
@@ -165,6 +178,8 @@ struct Operation {
     bool committedWithCall = false; // sent in one group with the call: cursors cannot be read
     bool cursorsMissed = false;     // ... and the call returned some
     bool readOnlyRerun = false;
+    std::shared_ptr<SharedTransaction> shared;
+    bool replay = false; // its shared transaction was rolled back: it runs again alone
     bool sentAny = false;
     bool cutOff = false; // the connection was lost while it was under way, or before it was sent
     bool aborted = false;
@@ -226,7 +241,8 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     // pipeline, in order; onDone(i) as soon as operation i has ended. Loss
     // of the connection ends the operations not yet done (see runAgain).
     void runTogether(const std::vector<std::shared_ptr<Operation>>& ops,
-                     const std::function<void(size_t)>& onDone, bool runLostAgain = true);
+                     const std::function<void(size_t)>& onDone, bool runLostAgain = true,
+                     bool share = true);
     // An operation that the loss of the connection ended, once more on a new
     // one: read-only when something of it was sent. True when it then succeeded.
     bool runAgain(Operation& o);
@@ -262,6 +278,12 @@ private:
     bool readSent(Operation& o, bool wait);
     void afterBatch(Operation& o);
     bool holdsTransactionOpen(const Operation& o) const;
+    void shareTransactions(const std::vector<std::shared_ptr<Operation>>& ops);
+    void failShared(Operation& culprit);
+    bool waitsForSharedCommit(const Operation& o) const;
+    void runReplays(const std::vector<std::shared_ptr<Operation>>& ops,
+                    const std::vector<size_t>& replays, const std::function<void(size_t)>& end,
+                    bool runLostAgain);
     void connectionGone(Operation& o);
     void drain(Operation& o);
     void settle();
@@ -273,6 +295,8 @@ private:
     void readProcedureResult(Operation& o, const Result& result);
     void deliver(Operation& o, const Result& result);
     void fetchAhead(Operation& o, const QByteArray& cursor);
+    bool askRows(Operation& o, const QByteArray& cursor);
+    void dropAsks(Operation& o);
     void finish(Operation& o);
     void setFailure(Operation& o, PGresult* r);
     void abortOperation(Operation& o);

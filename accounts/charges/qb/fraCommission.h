@@ -35,6 +35,7 @@ public:
 
     // The commission types into cmbCommType; run once by the editor's load.
     void LoadCommTypes();
+    void TakeCommTypes(const Outcome<QStringList>& types);
     // The section's loader; Copy To is enabled when a commission record was
     // found and shown.
     void LoadCommissions(const QString& traderId);

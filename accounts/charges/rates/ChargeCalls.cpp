@@ -59,15 +59,20 @@ const RateProcedures& ProceduresOf(RateKind kind) {
 
 // ------------------------------------------------------------ commissions
 
+ado::Deferred<QStringList> LoadCommTypes(ado::Batch& batch) {
+    return {batch.execute(QStringLiteral("exec UAD_GetCommTypes")), [](ado::Recordset& rs) {
+                QStringList types;
+                for (; !rs.eof(); rs.moveNext()) {
+                    const ado::Field type = rs.field(0);
+                    if (!type.isNull() && !Trim(type.text()).isEmpty())
+                        types << Trim(type.text());
+                }
+                return types;
+            }};
+}
+
 QStringList LoadCommTypes(ado::Connection& cn) {
-    QStringList types;
-    for (ado::Recordset rs = cn.execute(QStringLiteral("exec UAD_GetCommTypes")); !rs.eof();
-         rs.moveNext()) {
-        const ado::Field type = rs.field(0);
-        if (!type.isNull() && !Trim(type.text()).isEmpty())
-            types << Trim(type.text());
-    }
-    return types;
+    return ado::RunAlone(cn, [](ado::Batch& batch) { return LoadCommTypes(batch); });
 }
 
 std::optional<CommissionRow> LoadCommissions(ado::Connection& cn, const QString& trader) {

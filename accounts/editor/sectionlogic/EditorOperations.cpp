@@ -5,9 +5,11 @@
 
 namespace qb {
 
-Outcome<EditorLoad> ReadEditorLoad(const Access& access, bool reachWeb) {
+Outcome<EditorLoad> ReadEditorLoad(const Access& access, bool reachWeb,
+                                   std::optional<Outcome<ObjectRights>> rightsAhead) {
     EditorLoad load;
-    load.rights = ReadFormObjects(access, QStringLiteral("frmUserMgmt"));
+    load.rights =
+        rightsAhead ? *rightsAhead : ReadFormObjects(access, QStringLiteral("frmUserMgmt"));
     if (reachWeb) {
         try {
             ado::Connection web = access.open(Db::Web);

@@ -7,9 +7,11 @@
 #include "qb/Collections.h"
 #include "qb/NamedMutex.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <any>
 #include <memory>
 #include <optional>
 
@@ -75,6 +77,10 @@ public:
     Dictionary<int32_t> dictMPIDColor;        // sorted by key (case ignored)
     Dictionary<QString> dictClearingFirmCode; // clearing firm -> code, sorted
     Dictionary<QString> dictClearingCodeFirm; // code -> clearing firm
+
+    // Answers read ahead for a window loaded with the main window, by key;
+    // the window's load takes its own (TakeReadAhead).
+    QHash<QString, std::any> readAhead;
 };
 
 // The program's version as the console shows it: major.minor.revision.

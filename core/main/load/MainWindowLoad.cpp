@@ -2,8 +2,59 @@
 
 #include "qb/Audit.h"
 #include "qb/PermsCalls.h"
+#include "qb/Session.h"
+
+#include <vector>
 
 namespace qb {
+
+namespace {
+
+struct AheadRead {
+    QString key;
+    Db db;
+    detail::AheadQueue queue;
+};
+
+std::vector<AheadRead>& aheadReads() {
+    static std::vector<AheadRead> reads;
+    return reads;
+}
+
+// The reads registered for `db`, queued on its batch; each reader stores its answer.
+std::vector<std::function<void(MainWindowLoad&)>>
+queueAheadReads(Db db, ado::Batch& batch, const ado::Connection& cn, const Access& access) {
+    std::vector<std::function<void(MainWindowLoad&)>> readers;
+    for (const AheadRead& read : aheadReads())
+        if (read.db == db)
+            readers.push_back([key = read.key, answer = read.queue(batch, access),
+                               cn](MainWindowLoad& load) { load.readAhead[key] = answer(cn); });
+    return readers;
+}
+
+} // namespace
+
+namespace detail {
+
+void registerReadAhead(const QString& key, Db db, AheadQueue queue) {
+    for (AheadRead& read : aheadReads())
+        if (read.key == key) {
+            read = {key, db, std::move(queue)};
+            return;
+        }
+    aheadReads().push_back({key, db, std::move(queue)});
+}
+
+std::optional<std::any> takeReadAhead(Session& session, const QString& key) {
+    const auto it = session.readAhead.find(key);
+    if (it == session.readAhead.end())
+        return std::nullopt;
+    std::any answer = std::move(*it);
+    session.readAhead.erase(it);
+    return answer;
+}
+
+} // namespace detail
 
 // One round trip per database: the lists of each, and the rights with the
 // current one's. The trader list loads beside it, without the administrators.
@@ -17,7 +68,10 @@ Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access) {
         current.setCommandTimeout(UAPerms::kCommandTimeout);
         const auto rights = perms::ObjectRights(batch, access.adminUser, QStringLiteral("frmMain"),
                                                 QString::fromLatin1(UAPerms::kApplication));
+        const auto ahead = queueAheadReads(Db::Current, batch, current, access);
         batch.run();
+        for (const auto& read : ahead)
+            read(load);
         load.offices = offices.get();
         load.administrators = administrators.get();
         try {
@@ -31,7 +85,10 @@ Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access) {
         ado::Batch batch(backup);
         const auto firms = ReadFirmList(batch, backup);
         const auto mpids = ReadMPIDList(batch, backup);
+        const auto ahead = queueAheadReads(Db::Backup, batch, backup, access);
         batch.run();
+        for (const auto& read : ahead)
+            read(load);
         load.firms = firms.get();
         load.mpids = mpids.get();
     }

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -491,6 +492,28 @@ TEST_F(MainWindowTest, AScreenThatCannotBeUnloadedDoesNotStopTheEnd) {
     EXPECT_EQ(ends_, 1);
     EXPECT_EQ(openAtEnd_, (QStringList{"frmMain", "frmStubborn"}));
     EXPECT_FALSE(connectionsOpenAtEnd_);
+}
+
+// The editor loaded with the main window takes what it reads from the main
+// window's load; loaded again later, it reads afresh.
+TEST_F(MainWindowTest, TheEditorLoadedAgainReadsAfreshWhatItsFirstLoadGotAhead) {
+    load();
+    auto types = [] {
+        auto* box = forms::Find("frmUserMgmt")->findChild<QComboBox*>("cmbCommType");
+        QStringList items;
+        for (int i = 0; box && i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    };
+    const QStringList first = types();
+    EXPECT_EQ(first, (QStringList{"PerShare", "PerTrade", "PerContract", "Percentage", "Tiered"}));
+    EXPECT_TRUE(TestSession().readAhead.isEmpty());
+
+    db().exec("insert into tblCommTypes (CommType, SortOrder) values ('QbFirst', 0)");
+    ASSERT_TRUE(forms::Unload(QStringLiteral("frmUserMgmt")));
+    forms::Load(QStringLiteral("frmUserMgmt"));
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(types(), QStringList{"QbFirst"} + first);
 }
 
 TEST_F(MainWindowTest, ListLoaderFailuresAreShownAndLoadingGoesOn) {

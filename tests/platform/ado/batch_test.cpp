@@ -234,3 +234,63 @@ TEST_F(Flushing, ACursorThatFailsWhenReadEndsOnlyItsOwnCall) {
     EXPECT_EQ(saved(), 2);
     EXPECT_EQ(cn().call("qb_test_Convention", {QString("K1"), 1, 0})["UserValue"].text(), "v1");
 }
+
+// Calls that return cursors, run together, read them in one flush; whichever
+// of them fails, when called, when its cursor is read or when its work is
+// committed, fails alone: the others give their rows and their work is done
+// once, as each alone would.
+TEST_F(Flushing, CursorCallsRunTogetherEachFailAlone) {
+    db().exec("create table qb_t_parent (id integer primary key)");
+    db().exec("create table qb_t_child (p integer references qb_t_parent "
+              "deferrable initially deferred)");
+    db().exec(R"(create function qb_t_wcursor(n integer, fail text, out return_value integer,
+        out rs refcursor) language plpgsql as $$ begin
+        insert into qb_t_saves values (n);
+        if fail = 'call' then raise exception 'qb_t call % failed', n; end if;
+        if fail = 'commit' then insert into qb_t_child values (n); end if;
+        if fail = 'read' then open rs for select 1 / (g - 2) from generate_series(1, 3) g;
+        else open rs for select n * 10 as v; end if;
+        return_value := 0; end $$)");
+    const struct {
+        const char* fail;
+        const char* message;
+    } places[] = {{"call", "qb_t call"}, {"read", "division by zero"}, {"commit", "foreign key"}};
+    for (const auto& place : places)
+        for (int failing = 1; failing <= 3; ++failing) {
+            const std::string at = std::string(place.fail) + " " + std::to_string(failing);
+            db().exec("delete from qb_t_saves");
+            Batch batch(cn());
+            std::vector<Queued> calls;
+            for (int n = 1; n <= 3; ++n)
+                calls.push_back(
+                    batch.call("qb_t_wcursor", {n, QString(n == failing ? place.fail : "none")}));
+            Queued written = batch.execute("insert into qb_t_saves values (4)");
+            batch.run();
+            for (int n = 1; n <= 3; ++n) {
+                if (n == failing) {
+                    const auto e = failure([&] { calls[n - 1].recordset(); });
+                    EXPECT_TRUE(e.description().contains(place.message))
+                        << at << ": " << e.description().toStdString();
+                } else {
+                    EXPECT_FALSE(calls[n - 1].failure()) << at << " " << n;
+                    EXPECT_EQ(calls[n - 1].recordset().field(0).toInt(), n * 10) << at;
+                }
+            }
+            EXPECT_FALSE(written.failure()) << at;
+            Recordset rs = db().connect().execute(
+                "select string_agg(n::text, ',' order by n) from qb_t_saves");
+            QStringList expected;
+            for (int n = 1; n <= 4; ++n)
+                if (n != failing)
+                    expected << QString::number(n);
+            EXPECT_EQ(rs.field(0).text(), expected.join(',')) << at;
+            // No transaction is left open on the session.
+            EXPECT_EQ(db().connect()
+                          .execute("select state from pg_stat_activity where pid = ?",
+                                   {cn().backendProcessId()})
+                          .field(0)
+                          .text(),
+                      "idle")
+                << at;
+        }
+}

@@ -75,6 +75,27 @@ TEST_F(Stream, StoppingOrFailingLeavesTheConnectionReady) {
     EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
 }
 
+// The first rows are asked for with the opening: when the opening fails,
+// what was asked for with it is read away, alone or in the caller's transaction.
+TEST_F(Stream, AStreamThatCannotOpenLeavesTheConnectionReady) {
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction)
+            cn().beginTrans();
+        Received none;
+        const auto e = failure([&] {
+            cn().stream("select qb_no_such_column from generate_series(1, 10)", {}, none.taker());
+        });
+        EXPECT_TRUE(e.description().contains("qb_no_such_column")) << e.description().toStdString();
+        EXPECT_TRUE(none.sizes.empty());
+        if (inTransaction)
+            cn().rollbackTrans();
+        Received next;
+        EXPECT_TRUE(cn().stream("select n from generate_series(1, 30) n", {}, next.taker(), 10));
+        EXPECT_EQ(next.sizes, (std::vector<long>{10, 20}));
+        EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+    }
+}
+
 TEST_F(Stream, AProcedureStreamsItsFirstCursorWithItsOutputs) {
     db().exec(R"(create function qb_t_listing(n integer, out return_value integer,
         out total integer, out rs1 refcursor, out rs2 refcursor) language plpgsql as $$

@@ -18,6 +18,7 @@ namespace qb::charges {
 // ------------------------------------------------------------ commissions
 
 // UAD_GetCommTypes: the types, trimmed, without empty ones.
+ado::Deferred<QStringList> LoadCommTypes(ado::Batch& batch);
 QStringList LoadCommTypes(ado::Connection& cn);
 
 // UAD_GetTraderCommInfo_V3's record; texts trimmed where the section shows

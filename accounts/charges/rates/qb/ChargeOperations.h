@@ -11,6 +11,8 @@
 namespace qb::charges {
 
 Outcome<QStringList> ReadCommTypes(const Access& access);
+// The commission types read ahead with the main window's load (TakeReadAhead).
+inline const QString kCommTypesReadAhead = QStringLiteral("commission types");
 Outcome<std::optional<CommissionRow>> ReadCommissions(const Access& access, const QString& trader);
 
 // The commission save's three writes, each with its record in a

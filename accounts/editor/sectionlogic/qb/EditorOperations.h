@@ -17,9 +17,13 @@ struct EditorLoad {
     // The web database was tried and could not be reached.
     std::optional<DbFailure> webFailure;
 };
-// The administrator's rights on the editor and, when `reachWeb`, whether the
-// web database (which the account save writes the e-mail to) can be reached.
-Outcome<EditorLoad> ReadEditorLoad(const Access& access, bool reachWeb);
+// The administrator's rights on the editor (unless read ahead) and, when
+// `reachWeb`, whether the web database (which the account save writes the
+// e-mail to) can be reached.
+Outcome<EditorLoad> ReadEditorLoad(const Access& access, bool reachWeb,
+                                   std::optional<Outcome<ObjectRights>> rightsAhead = {});
+// The editor's rights read ahead with the main window's load (TakeReadAhead).
+inline const QString kEditorRightsReadAhead = QStringLiteral("editor rights");
 
 // The trader's account status on the backup database; none for a trader
 // without one. A failure means the status is not known.

@@ -6,9 +6,14 @@
 #include "qb/SharedLists.h"
 #include "qb/UAPerms.h"
 
+#include <QHash>
+#include <any>
+#include <functional>
 #include <optional>
 
 namespace qb {
+
+class Session;
 
 struct MainWindowLoad {
     OfficeListRead offices;
@@ -17,7 +22,50 @@ struct MainWindowLoad {
     MPIDListRead mpids;
     ObjectRights rights;
     std::optional<DbFailure> rightsFailure;
+    QHash<QString, std::any> readAhead; // an Outcome<T> by key (ReadAheadWithMainWindow)
 };
+
+// A read of a window the main window loads with itself, sent in the main
+// window's batch on `db` (Current or Backup) so that it costs no round trip
+// of its own. Register it once, with the window; its load takes the answer.
+template <typename T>
+void ReadAheadWithMainWindow(const QString& key, Db db,
+                             std::function<ado::Deferred<T>(ado::Batch&, const Access&)> queue);
+// The answer read ahead for `key`, taken once; none when the window loads
+// another time (it then reads for itself).
+template <typename T> std::optional<Outcome<T>> TakeReadAhead(Session& session, const QString& key);
+
+namespace detail {
+// Queues the calls; what it returns reads the answer once the batch has run.
+using AheadQueue =
+    std::function<std::function<std::any(const ado::Connection&)>(ado::Batch&, const Access&)>;
+void registerReadAhead(const QString& key, Db db, AheadQueue queue);
+std::optional<std::any> takeReadAhead(Session& session, const QString& key);
+} // namespace detail
+
+template <typename T>
+void ReadAheadWithMainWindow(const QString& key, Db db,
+                             std::function<ado::Deferred<T>(ado::Batch&, const Access&)> queue) {
+    detail::registerReadAhead(key, db,
+                              [queue = std::move(queue)](ado::Batch& batch, const Access& access) {
+                                  const ado::Deferred<T> read = queue(batch, access);
+                                  return [read](const ado::Connection& cn) -> std::any {
+                                      try {
+                                          return Outcome<T>::Done(read.get());
+                                      } catch (const std::exception& error) {
+                                          return Outcome<T>::Failed(DbFailure::Of(error, cn));
+                                      }
+                                  };
+                              });
+}
+
+template <typename T>
+std::optional<Outcome<T>> TakeReadAhead(Session& session, const QString& key) {
+    const std::optional<std::any> answer = detail::takeReadAhead(session, key);
+    if (!answer)
+        return std::nullopt;
+    return std::any_cast<Outcome<T>>(*answer);
+}
 
 Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access);
 
