@@ -4,23 +4,30 @@
 // that delays each direction and counts the round trips the console waited
 // for and the statements it sent. Per action it prints:
 //
-//   - round trips, against the action's target;
+//   - round trips, against the action's target where it has one;
 //   - statements, and those of them that are work (not a timeout, a
 //     transaction's begin or end, a kept session's clean-up), against the
 //     work plus one per target round trip;
 //   - the time the GUI thread waited (its stalls, less its own processor
 //     time in them), against the target round trips' time, and its longest
-//     stall;
+//     stall against 100 ms;
 //   - the round trips and the time until the database went quiet as ratios
 //     to a baseline measured right after in the same process: the action's
 //     work statements replayed one by one through libpq with their values
 //     (in a transaction rolled back, so nothing is written twice).
 //
+// The actions: the login; the account editor's look-up, each of its sections
+// and the Account save; every window the main window's buttons open (each
+// opened, its load waited for, closed: the walk of qbtest::WalkWindows); each
+// report of the Reports window's menus (opened, loaded, closed); then a
+// window's permission read and the close of a list report.
+//
 // The actions run twice, each pass in a process of its own (the console logs
-// in once per process): "before" with the data layer sending every statement
-// in a flush of its own and a batch's calls one after another
-// (ado::SetEachStatementAlone), "after" as the console runs; the last lines
-// set the two side by side.
+// in once per process): "before" as the console ran before its operations
+// (each operation run on the GUI thread, qb::async::SetRunInline) with the
+// data layer sending every statement in a flush of its own and a batch's
+// calls one after another (ado::SetEachStatementAlone), "after" as the
+// console runs; the last lines set the two side by side.
 //
 // Run through bench/run.sh, or by hand against a cluster loaded with
 // scripts/db.sh templates:
@@ -29,28 +36,37 @@
 //   build/bin/bench_wan [--texts]
 //
 // --texts lists the statements of each action. More actions: add a row to
-// actions() (what gets the console there, unmeasured; what the user does; when
-// it is done). The actions run in order, each from where the one before left.
+// editorActions() (what gets the console there, unmeasured; what the user
+// does; when it is done). The actions run in order, each from where the one
+// before left.
 #include "BenchSupport.h"
 #include "LatencyProxy.h"
 #include "ado/Ado.h"
+#include "qb/Async.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorSection.h"
 #include "qb/Forms.h"
+#include "qb/ListReportWindow.h"
 #include "qb/Session.h"
 #include "qb/UAPerms.h"
 #include "qb/frmLogin.h"
+#include "qb/frmTradeList.h"
 #include "qb/frmUserMgmt.h"
 #include "qbtest/DemoConsole.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
+#include "qbtest/WindowWalk.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -58,13 +74,16 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int kOneWayMs = 25;
 constexpr int kRoundTripMs = 2 * kOneWayMs;
-constexpr int kQuietMs = 300; // no traffic for this long: the action's work is over
+constexpr int kQuietMs = 300;          // no traffic for this long: the action's work is over
+constexpr double kStallTargetMs = 100; // the longest the GUI thread may stall
+constexpr int kNoTarget = -1;          // an action without a round-trip target
 
 // Yes to the editor's "save all the changes?", the careful answer to the rest.
 class SavingDialogs final : public qb::DialogService {
@@ -95,7 +114,8 @@ private:
     qb::DialogService* careful_;
 };
 
-// The gaps between the GUI thread's turns of its event loop.
+// The gaps between the GUI thread's turns of its event loop, and the time
+// it waited in them: a gap less the thread's processor time in it.
 class StallMeter {
 public:
     StallMeter() {
@@ -104,39 +124,44 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     }
     void start() {
-        total_ = longest_ = 0;
+        waited_ = longest_ = 0;
         clock_.start();
         last_ = 0;
+        lastCpu_ = bench::threadCpuNs();
         timer_.start();
     }
     void stop() {
         tick();
         timer_.stop();
     }
-    double totalMs() const { return total_; }
+    double waitedMs() const { return waited_; }
     double longestMs() const { return longest_; }
 
 private:
     void tick() {
         const double now = clock_.nsecsElapsed() / 1e6;
+        const qint64 cpu = bench::threadCpuNs();
         const double gap = now - last_;
-        last_ = now;
         if (gap > 10) { // a turn of the loop that did more than wait for its next event
-            total_ += gap;
+            waited_ += std::max(0.0, gap - (cpu - lastCpu_) / 1e6);
             longest_ = std::max(longest_, gap);
         }
+        last_ = now;
+        lastCpu_ = cpu;
     }
     QTimer timer_;
     QElapsedTimer clock_;
-    double last_ = 0, total_ = 0, longest_ = 0;
+    double last_ = 0, waited_ = 0, longest_ = 0;
+    qint64 lastCpu_ = 0;
 };
 
 struct Action {
-    const char* name;
+    QString name;
     int targetRoundTrips;
-    std::function<void()> prepare; // unmeasured: what gets the console there
-    std::function<void()> act;     // what the user does, from the event loop
-    std::function<bool()> done;    // the window or the change is there
+    std::function<void()> prepare;    // unmeasured: what gets the console there
+    std::function<void()> act;        // what the user does, from the event loop
+    std::function<bool()> done;       // the window or the change is there
+    std::function<void()> leave = {}; // unmeasured, once measured
 };
 
 // The shown top-level window of that name (windows opened as new
@@ -146,6 +171,19 @@ QWidget* shown(const char* form) {
         if (w->objectName() == QLatin1String(form) && w->isVisible())
             return w;
     return nullptr;
+}
+
+bool idle() {
+    return qb::async::Idle();
+}
+
+// A window still filling its lists in the background.
+bool stillLoading(QWidget* window) {
+    if (auto* report = qobject_cast<qb::ListReportWindow*>(window))
+        return report->load().isRunning();
+    if (auto* trades = qobject_cast<qb::frmTradeList*>(window))
+        return !trades->isLoaded();
+    return false;
 }
 
 void click(const char* form, const char* button) {
@@ -158,14 +196,20 @@ qb::frmUserMgmt* editor() {
     return qb::forms::Find<qb::frmUserMgmt>();
 }
 
+QTreeWidgetItem* sectionNode(int frameId) {
+    QTreeWidgetItem* root = editor()->treeUserSettings->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        if (root->child(i)->data(0, Qt::UserRole).toInt() == frameId)
+            return root->child(i);
+    return nullptr;
+}
+
 void clickSection(int frameId) {
     QTreeWidget* tree = editor()->treeUserSettings;
-    QTreeWidgetItem* root = tree->topLevelItem(0);
-    for (int i = 0; i < root->childCount(); ++i)
-        if (root->child(i)->data(0, Qt::UserRole).toInt() == frameId) {
-            const QRect place = tree->visualItemRect(root->child(i));
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
-        }
+    if (QTreeWidgetItem* node = sectionNode(frameId)) {
+        const QRect place = tree->visualItemRect(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+    }
 }
 
 bool sectionShown(int frameId) {
@@ -180,10 +224,25 @@ void retype(QLineEdit* box, const QString& text) {
     QTest::keyClicks(box, text);
 }
 
-std::vector<Action> actions() {
-    static QPointer<QWidget> report;
-    return {
-        {"login to the main window", 8,
+// Each section of the editor's tree, in its order, as the administrator
+// clicks through them with a trader looked up.
+std::vector<Action> sectionActions() {
+    std::vector<Action> actions;
+    for (int id : qb::TreeOrder()) {
+        const qb::SectionInfo* info = qb::FindSection(id);
+        const int target = id == 1 || id == 3 ? 2 : kNoTarget;
+        actions.push_back({QStringLiteral("editor: %1 section").arg(QLatin1String(info->nodeText)),
+                           target,
+                           {},
+                           [id] { clickSection(id); },
+                           [id] { return !sectionNode(id) || (sectionShown(id) && idle()); }});
+    }
+    return actions;
+}
+
+std::vector<Action> editorActions() {
+    std::vector<Action> actions = {
+        {QStringLiteral("login to the main window"), 8,
          [] {
              // As the program's start does while the administrator types.
              ado::OpenSessionsAhead(qbtest::TestSession().sProductionDB, 2);
@@ -194,39 +253,106 @@ std::vector<Action> actions() {
              QTest::keyClicks(login.txtPassword, QStringLiteral("Demo#2026"));
          },
          [] { QTest::mouseClick(qb::LoginWindow().cmdOK, Qt::LeftButton); },
-         [] { return shown("frmMain") != nullptr; }},
-        {"open User Management",
+         [] { return shown("frmMain") != nullptr && idle(); }},
+        {QStringLiteral("open User Management"),
          3,
          {},
          [] { click("frmMain", "cmdUser"); },
-         [] { return shown("frmUserMgmt") != nullptr; }},
-        {"editor: look up ALICE", 4,
+         [] { return shown("frmUserMgmt") != nullptr && idle(); }},
+        {QStringLiteral("editor: look up ALICE"), 4,
          [] {
              editor()->txtUser->clear();
              QTest::keyClicks(editor()->txtUser, QStringLiteral("ALICE"));
          },
          [] { QTest::keyClick(editor()->txtUser, Qt::Key_Return); },
-         [] { return editor()->msUser == QLatin1String("ALICE"); }},
-        {"editor: Account section", 2, {}, [] { clickSection(1); }, [] { return sectionShown(1); }},
-        {"editor: Configuration section",
-         2,
-         {},
-         [] { clickSection(3); },
-         [] { return sectionShown(3); }},
-        {"editor: Account save", 3,
-         [] {
-             clickSection(1);
-             retype(editor()->findChild<QLineEdit*>(QStringLiteral("txtName")),
-                    QStringLiteral("Alice Jones"));
-         },
-         [] { QTest::mouseClick(editor()->cmdUpdate, Qt::LeftButton); },
-         [] { return !editor()->cmdUpdate->isEnabled(); }},
-        {"open Reports",
-         2,
-         {},
-         [] { click("frmMain", "cmdTrade"); },
-         [] { return shown("frmTrade") != nullptr; }},
-        {"a window's permission read",
+         [] { return editor()->msUser == QLatin1String("ALICE") && idle(); }},
+    };
+    for (Action& section : sectionActions())
+        actions.push_back(std::move(section));
+    actions.push_back({QStringLiteral("editor: Account save"), 3,
+                       [] {
+                           clickSection(1);
+                           qbtest::WaitForOperations();
+                           retype(editor()->findChild<QLineEdit*>(QStringLiteral("txtName")),
+                                  QStringLiteral("Alice Jones"));
+                       },
+                       [] { QTest::mouseClick(editor()->cmdUpdate, Qt::LeftButton); },
+                       [] { return !editor()->cmdUpdate->isEnabled() && idle(); },
+                       [] { editor()->close(); }});
+    return actions;
+}
+
+// A caption as shown: "P && L" is "P & L".
+QString shownCaption(QString caption) {
+    return caption.replace(QLatin1String("&&"), QLatin1String("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+// The visible top-level windows other than menus and tips.
+QSet<QWidget*> openWindows() {
+    QSet<QWidget*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+            open.insert(w);
+    return open;
+}
+
+// Each report of the Reports window's menus, for ALICE: the window it opens
+// is loaded, then closed.
+std::vector<Action> reportActions() {
+    struct Opened {
+        QSet<QWidget*> before;
+        QPointer<QWidget> report;
+        bool acted = false;
+    };
+    auto opened = std::make_shared<Opened>();
+    std::vector<Action> actions;
+    QWidget* reports = shown("frmTrade");
+    if (!reports)
+        return actions;
+    for (QMenu* menu : reports->findChild<QMenuBar*>()->findChildren<QMenu*>())
+        for (QAction* item : menu->actions()) {
+            if (item->objectName().isEmpty() || item->menu())
+                continue;
+            const QString name = item->objectName();
+            actions.push_back({QStringLiteral("report %1 > %2")
+                                   .arg(shownCaption(menu->title()), shownCaption(item->text())),
+                               kNoTarget,
+                               [opened] {
+                                   opened->before = openWindows();
+                                   opened->report.clear();
+                                   opened->acted = false;
+                               },
+                               [opened, reports, name] {
+                                   reports->activateWindow();
+                                   if (auto* item = reports->findChild<QAction*>(name))
+                                       item->trigger();
+                                   opened->acted = true;
+                               },
+                               [opened] {
+                                   if (!opened->acted || !idle())
+                                       return false;
+                                   if (!opened->report)
+                                       for (QWidget* w : openWindows())
+                                           if (!opened->before.contains(w))
+                                               opened->report = w;
+                                   return !opened->report || !stillLoading(opened->report);
+                               },
+                               [opened] {
+                                   if (opened->report)
+                                       opened->report->close();
+                                   else
+                                       std::fprintf(stderr, "  no report window opened\n");
+                               }});
+        }
+    return actions;
+}
+
+std::vector<Action> trailingActions() {
+    static QPointer<QWidget> report;
+    return {
+        {QStringLiteral("a window's permission read"),
          1,
          {},
          [] {
@@ -234,22 +360,13 @@ std::vector<Action> actions() {
              perms.RetrieveFormObjects(QStringLiteral("frmTrade"));
          },
          [] { return true; }},
-        {"open Send Messages",
-         3,
-         {},
-         [] { click("frmMain", "cmdMessage"); },
-         [] { return shown("frmMessage") != nullptr; }},
-        {"open Futures",
-         3,
-         {},
-         [] { click("frmMain", "cmdFutures"); },
-         [] { return shown("frmFutProducts") != nullptr; }},
-        {"closing a list report", 0,
+        {QStringLiteral("closing a list report"), 0,
          [] {
              QWidget* reports = shown("frmTrade");
              reports->activateWindow();
              if (auto* item = reports->findChild<QAction*>(QStringLiteral("mnuMargin")))
                  item->trigger();
+             qbtest::WaitForOperations();
          },
          [] {
              report = shown("frmMarginCalls");
@@ -354,47 +471,75 @@ Raw replay(bench::LatencyProxy& proxy, RawClients& clients,
 bool settle(bench::LatencyProxy& proxy, const std::function<bool()>& done, int limitMs = 120000) {
     QElapsedTimer clock;
     clock.start();
+    QTimer wake; // the loop sleeps between events, and wakes to look
+    wake.start(2);
     while (clock.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if ((!done || done()) && proxy.quietFor() >= std::chrono::milliseconds(kQuietMs))
             return true;
     }
     return false;
 }
 
+// One action watched from the user's act until the database is quiet after
+// the user saw it done: the GUI thread all that time, the traffic too.
+class Watch {
+public:
+    explicit Watch(bench::LatencyProxy& proxy) : proxy_(proxy) {
+        settle(proxy_, {}); // what came before has ended
+        before_ = proxy_.counts();
+        proxy_.takeSent();
+        meter_.start();
+        clock_.start();
+    }
+    // The user sees the action done.
+    void markDone() {
+        if (doneMs_ < 0)
+            doneMs_ = clock_.nsecsElapsed() / 1e6;
+    }
+    bool isDone() const { return doneMs_ >= 0; }
+    // Waits for the database to go quiet (the work an action starts a turn
+    // of the loop later included), then takes the figures.
+    Measured finish(bool finished) {
+        Measured m;
+        m.finished = finished && settle(proxy_, [this] { return clock_.elapsed() >= kQuietMs; });
+        meter_.stop();
+        m.busyMs = std::max(0.0, double(clock_.elapsed() - proxy_.quietFor().count()));
+        m.counts = proxy_.counts() - before_;
+        m.sent = proxy_.takeSent();
+        for (const auto& s : m.sent)
+            m.work += isWrapping(s.text) ? 0 : 1;
+        m.waitedMs = meter_.waitedMs();
+        m.longestMs = meter_.longestMs();
+        m.ms = doneMs_;
+        return m;
+    }
+
+private:
+    bench::LatencyProxy& proxy_;
+    bench::LatencyProxy::Counts before_;
+    StallMeter meter_;
+    QElapsedTimer clock_;
+    double doneMs_ = -1;
+};
+
 Measured measure(bench::LatencyProxy& proxy, const Action& action) {
     if (action.prepare)
         action.prepare();
-    settle(proxy, {});
-    Measured m;
-    const bench::LatencyProxy::Counts before = proxy.counts();
-    proxy.takeSent();
-    StallMeter meter;
-    meter.start();
-    const qint64 cpuBefore = bench::threadCpuNs();
-    QElapsedTimer clock;
-    clock.start();
-    QTimer::singleShot(0, action.act);
-    double doneMs = -1;
-    double cpuMs = 0;
-    // The GUI thread is watched until the user sees the action done; the
-    // round trips are counted until the database is quiet.
-    m.finished = settle(proxy, [&] {
-        if (doneMs < 0 && action.done()) {
-            doneMs = clock.nsecsElapsed() / 1e6;
-            meter.stop();
-            cpuMs = (bench::threadCpuNs() - cpuBefore) / 1e6;
-        }
-        return doneMs >= 0;
+    Watch watch(proxy);
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        action.act();
+        acted = true;
     });
-    m.busyMs = std::max(0.0, double(clock.elapsed() - proxy.quietFor().count()));
-    m.counts = proxy.counts() - before;
-    m.sent = proxy.takeSent();
-    for (const auto& s : m.sent)
-        m.work += isWrapping(s.text) ? 0 : 1;
-    m.waitedMs = std::max(0.0, meter.totalMs() - cpuMs);
-    m.longestMs = meter.longestMs();
-    m.ms = doneMs;
+    const bool done = settle(proxy, [&] {
+        if (acted && action.done())
+            watch.markDone();
+        return watch.isDone();
+    });
+    Measured m = watch.finish(done);
+    if (action.leave)
+        action.leave();
     return m;
 }
 
@@ -406,9 +551,133 @@ double ratio(double ours, double base) {
     return base > 0 ? ours / base : 0;
 }
 
-// One pass over the actions in this process, the data layer sending its
-// statements as `pass` says. Prints each action's figures and one "FIGURES"
-// line for the run that compares the passes.
+QString targetText(int target) {
+    return target == kNoTarget ? QStringLiteral("no target")
+                               : QStringLiteral("target %1").arg(target);
+}
+
+const char* roundTripVerdict(long roundTrips, int target) {
+    return target == kNoTarget ? "-" : verdict(roundTrips, target);
+}
+
+// Prints one action's figures and the FIGURES line that the parent process
+// takes for the comparison of the passes.
+class Printer {
+public:
+    Printer(bench::LatencyProxy& proxy, const QString& pass, bool texts)
+        : proxy_(proxy), pass_(pass), texts_(texts) {}
+    int failed() const { return failed_; }
+
+    void print(const QString& name, int target, const Measured& m) {
+        const Raw base = replay(proxy_, raw_, m.sent);
+        const long rt = m.counts.roundTrips;
+        const int roundTripTarget = std::max(target, 0);
+        const long statementTarget = m.work + roundTripTarget;
+        const double waitTarget = double(roundTripTarget) * kRoundTripMs;
+        const QByteArray action = name.toUtf8();
+        std::printf("%s: %s, %.0f ms, %ld new connections\n", action.constData(),
+                    m.finished ? "done" : "NOT DONE within two minutes", m.ms,
+                    m.counts.connections);
+        if (texts_)
+            for (const auto& s : m.sent)
+                std::printf(
+                    "    | c%d/%ld %s\n", s.connection, s.turn,
+                    QString::fromStdString(s.text).simplified().left(150).toUtf8().constData());
+        std::printf("RESULT wan %s %s: %ld round trips (%s) %s, %.2fx raw; %ld statements "
+                    "(%ld work, target %ld) %s; GUI waited %.0f ms (target %.0f) %s, longest stall "
+                    "%.0f ms (target %.0f) %s; database busy %.0f ms, %.2fx raw (raw: the %ld work "
+                    "statements alone through libpq, %ld round trips, %.0f ms)\n",
+                    qPrintable(pass_), action.constData(), rt, qPrintable(targetText(target)),
+                    roundTripVerdict(rt, target), ratio(rt, base.roundTrips), m.counts.statements,
+                    m.work, statementTarget, verdict(m.counts.statements, statementTarget),
+                    m.waitedMs, waitTarget, verdict(m.waitedMs, waitTarget), m.longestMs,
+                    kStallTargetMs, verdict(m.longestMs, kStallTargetMs), m.busyMs,
+                    ratio(m.busyMs, base.ms), m.work, base.roundTrips, base.ms);
+        std::printf("FIGURES|%s|%ld|%d|%.0f|%.0f|%ld|%.0f|%.0f\n", action.constData(), rt, target,
+                    m.waitedMs, m.busyMs, base.roundTrips, base.ms, m.longestMs);
+        std::fflush(stdout);
+        failed_ += m.finished ? 0 : 1;
+    }
+
+private:
+    bench::LatencyProxy& proxy_;
+    QString pass_;
+    bool texts_;
+    RawClients raw_;
+    int failed_ = 0;
+};
+
+// The round-trip targets of the windows the main window opens, by button.
+int windowTarget(const QString& button) {
+    static const std::map<QString, int> targets = {
+        {QStringLiteral("cmdTrade"), 2},
+        {QStringLiteral("cmdMessage"), 3},
+        {QStringLiteral("cmdFutures"), 3},
+    };
+    const auto found = targets.find(button);
+    return found == targets.end() ? kNoTarget : found->second;
+}
+
+// Presses each button of the main window (User Management aside: measured
+// on its own), waits for the window it opens to load and closes it.
+void walkMainWindow(bench::LatencyProxy& proxy, Printer& printer, QWidget& main) {
+    std::optional<Watch> watch;
+    QString name;
+    QString button;
+    auto finish = [&](const QString& window) {
+        if (!watch)
+            return;
+        watch->markDone();
+        printer.print(window.isEmpty() ? name + QStringLiteral(" (no window opened)")
+                                       : name + QStringLiteral(" (") + window + QLatin1Char(')'),
+                      windowTarget(button), watch->finish(true));
+        watch.reset();
+    };
+    qbtest::WalkOptions options;
+    options.depth = 1;
+    options.openUnreached = false;
+    options.skip = {QStringLiteral("frmMain.cmdUser")};
+    options.leave = [](const qbtest::WalkedWindow&) { return qbtest::Leave::CloseBox; };
+    options.beforePress = [&](const QStringList& path) {
+        finish({});
+        button = path.last();
+        auto* pressed = main.findChild<QPushButton*>(button);
+        name =
+            QStringLiteral("open ") + (pressed ? shownCaption(pressed->text()).trimmed() : button);
+        watch.emplace(proxy);
+    };
+    const qbtest::WalkResult walked = qbtest::WalkWindows(
+        main,
+        [&](const qbtest::WalkedWindow& window) {
+            if (!watch || window.window == &main)
+                return;
+            // A modal window holds the press, and with it the wait of the
+            // operation that opened it: the database's quiet tells its end.
+            settle(proxy, [&] { return !stillLoading(window.window) && (window.modal || idle()); });
+            finish(window.name);
+        },
+        options);
+    finish({});
+    for (const QString& press : walked.unsettled)
+        std::fprintf(stderr, "  still running half a minute after %s\n", qPrintable(press));
+}
+
+// Opens the Reports window, unmeasured, with ALICE as the trader and a
+// symbol for the reports that ask for one.
+void openReports(bench::LatencyProxy& proxy) {
+    click("frmMain", "cmdTrade");
+    settle(proxy, [] { return shown("frmTrade") && idle(); });
+    QWidget* reports = shown("frmTrade");
+    if (!reports)
+        return;
+    for (const auto& [box, text] : {std::pair{"txtTrader", "ALICE"}, std::pair{"txtSymbol", "IBM"}})
+        if (auto* edit = reports->findChild<QLineEdit*>(QString::fromLatin1(box)))
+            retype(edit, QString::fromLatin1(text));
+}
+
+// One pass over the actions in this process, the console running as `pass`
+// says. Prints each action's figures and one "FIGURES" line for the run that
+// compares the passes.
 int runPass(const QString& pass, bool texts) {
     std::printf("%s pass, load: %s\n", qPrintable(pass), bench::loadAverage().c_str());
 
@@ -422,51 +691,37 @@ int runPass(const QString& pass, bool texts) {
         std::fprintf(stderr, "the demo console could not start\n");
         return 1;
     }
-    RawClients raw;
     SavingDialogs dialogs;
-    ado::SetEachStatementAlone(pass == QLatin1String("before"));
+    const bool before = pass == QLatin1String("before");
+    ado::SetEachStatementAlone(before);
+    qb::async::SetRunInline(before);
     proxy.setDelay(kOneWayMs);
 
-    int failed = 0;
-    for (const Action& action : actions()) {
-        const Measured m = measure(proxy, action);
-        const Raw base = replay(proxy, raw, m.sent);
-        const long rt = m.counts.roundTrips;
-        const long statementTarget = m.work + action.targetRoundTrips;
-        const double waitTarget = double(action.targetRoundTrips) * kRoundTripMs;
-        std::printf("%s: %s, %.0f ms, %ld new connections\n", action.name,
-                    m.finished ? "done" : "NOT DONE within two minutes", m.ms,
-                    m.counts.connections);
-        if (texts)
-            for (const auto& s : m.sent)
-                std::printf(
-                    "    | c%d/%ld %s\n", s.connection, s.turn,
-                    QString::fromStdString(s.text).simplified().left(150).toUtf8().constData());
-        std::printf("RESULT wan %s %s: %ld round trips (target %d) %s, %.2fx raw; %ld statements "
-                    "(%ld work, target %ld) %s; GUI waited %.0f ms (target %.0f) %s, longest stall "
-                    "%.0f ms; database busy %.0f ms, %.2fx raw (raw: the %ld work statements alone "
-                    "through libpq, %ld round trips, %.0f ms)\n",
-                    qPrintable(pass), action.name, rt, action.targetRoundTrips,
-                    verdict(rt, action.targetRoundTrips), ratio(rt, base.roundTrips),
-                    m.counts.statements, m.work, statementTarget,
-                    verdict(m.counts.statements, statementTarget), m.waitedMs, waitTarget,
-                    verdict(m.waitedMs, waitTarget), m.longestMs, m.busyMs,
-                    ratio(m.busyMs, base.ms), m.work, base.roundTrips, base.ms);
-        std::printf("FIGURES|%s|%ld|%d|%.0f|%.0f|%ld|%.0f\n", action.name, rt,
-                    action.targetRoundTrips, m.waitedMs, m.busyMs, base.roundTrips, base.ms);
-        std::fflush(stdout);
-        failed += m.finished ? 0 : 1;
+    Printer printer(proxy, pass, texts);
+    auto run = [&](const std::vector<Action>& actions) {
+        for (const Action& action : actions)
+            printer.print(action.name, action.targetRoundTrips, measure(proxy, action));
+    };
+    run(editorActions());
+    if (QWidget* main = shown("frmMain")) {
+        walkMainWindow(proxy, printer, *main);
+        openReports(proxy);
+        run(reportActions());
+        run(trailingActions());
+    } else {
+        std::printf("RESULT wan %s pass: no main window after the login\n", qPrintable(pass));
     }
     proxy.setDelay(0);
+    qb::async::SetRunInline(false);
     ado::SetEachStatementAlone(false);
     std::printf("%s pass, load: %s\n", qPrintable(pass), bench::loadAverage().c_str());
-    return failed ? 1 : 0;
+    return printer.failed() || !shown("frmMain") ? 1 : 0;
 }
 
 struct PassFigures {
     long roundTrips = 0, rawRoundTrips = 0;
     int target = 0;
-    double waitedMs = 0, busyMs = 0, rawMs = 0;
+    double waitedMs = 0, busyMs = 0, rawMs = 0, longestMs = 0;
 };
 
 // Runs one pass in a process of its own (the console logs in once per
@@ -488,11 +743,11 @@ std::vector<std::pair<QString, PassFigures>> runChild(const QString& pass,
                 continue;
             }
             const QList<QByteArray> f = line.split('|');
-            if (f.size() < 8)
+            if (f.size() < 9)
                 continue;
             figures.push_back({QString::fromUtf8(f[1]),
                                {f[2].toLong(), f[6].toLong(), f[3].toInt(), f[4].toDouble(),
-                                f[5].toDouble(), f[7].toDouble()}});
+                                f[5].toDouble(), f[7].toDouble(), f[8].toDouble()}});
         }
         std::fflush(stdout);
     };
@@ -521,8 +776,8 @@ int main(int argc, char** argv) {
         return runPass(pass, args.contains(QStringLiteral("--texts")));
     }
 
-    // Before: the data layer sends each statement in a flush of its own and
-    // a batch's calls one after another. After: as the console runs.
+    // Before: the console as it ran before its operations, its data layer
+    // sending each statement alone. After: as the console runs.
     QCoreApplication app(argc, argv);
     const auto before = runChild(QStringLiteral("before"), args);
     const auto after = runChild(QStringLiteral("after"), args);
@@ -532,11 +787,13 @@ int main(int argc, char** argv) {
         for (const auto& [beforeName, figures] : before)
             if (beforeName == name)
                 b = figures;
-        std::printf("RESULT wan %s, before -> after: %ld -> %ld round trips (target %d) %s, "
-                    "%.2fx -> %.2fx raw; GUI waited %.0f -> %.0f ms; database busy %.0f -> %.0f "
-                    "ms, %.2fx -> %.2fx raw\n",
-                    qPrintable(name), b.roundTrips, a.roundTrips, a.target,
-                    verdict(a.roundTrips, a.target), ratio(b.roundTrips, b.rawRoundTrips),
+        std::printf("RESULT wan %s, before -> after: longest stall %.0f -> %.0f ms (target %.0f) "
+                    "%s -> %s; %ld -> %ld round trips (%s) %s, %.2fx -> %.2fx raw; GUI waited "
+                    "%.0f -> %.0f ms; database busy %.0f -> %.0f ms, %.2fx -> %.2fx raw\n",
+                    qPrintable(name), b.longestMs, a.longestMs, kStallTargetMs,
+                    verdict(b.longestMs, kStallTargetMs), verdict(a.longestMs, kStallTargetMs),
+                    b.roundTrips, a.roundTrips, qPrintable(targetText(a.target)),
+                    roundTripVerdict(a.roundTrips, a.target), ratio(b.roundTrips, b.rawRoundTrips),
                     ratio(a.roundTrips, a.rawRoundTrips), b.waitedMs, a.waitedMs, b.busyMs,
                     a.busyMs, ratio(b.busyMs, b.rawMs), ratio(a.busyMs, a.rawMs));
     }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace qb::async {
@@ -25,6 +26,7 @@ struct Runner {
     std::set<std::shared_ptr<Job>> running;
     std::atomic<int> busy{0}; // operations running plus outcomes not yet delivered or dropped
     bool stopping = false;
+    std::atomic<bool> inlined{false};
     QThreadPool pool;
 
     Runner() {
@@ -92,15 +94,15 @@ void Start(QObject* guard, std::function<std::function<void()>()> job) {
     const QPointer<QObject> watched(guard);
     QObject* receiver = ReceiverFor(guard);
     auto ticket = countedTicket();
-    r.pool.start([state, job = std::move(job), watched, receiver, ticket]() mutable {
-        currentJob = state;
+    auto run = [state, job = std::move(job), watched, receiver, ticket]() mutable {
+        const std::shared_ptr<Job> outer = std::exchange(currentJob, state);
         std::function<void()> deliver;
         try {
             deliver = job();
         } catch (...) {
             // An operation that throws what Attempt cannot take has no outcome.
         }
-        currentJob.reset();
+        currentJob = outer;
         {
             std::lock_guard<std::mutex> hold(runner().lock);
             runner().running.erase(state);
@@ -114,7 +116,11 @@ void Start(QObject* guard, std::function<std::function<void()>()> job) {
                     deliver();
             },
             Qt::QueuedConnection);
-    });
+    };
+    if (r.inlined.load())
+        run();
+    else
+        r.pool.start(std::move(run));
 }
 
 } // namespace detail
@@ -139,6 +145,10 @@ bool Idle() {
 
 void StopAll() {
     runner().stop();
+}
+
+void SetRunInline(bool inlined) {
+    runner().inlined.store(inlined);
 }
 
 } // namespace qb::async

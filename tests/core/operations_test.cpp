@@ -203,4 +203,40 @@ TEST(OperationsTest, AKeptWaitTicketHoldsUntilItIsDropped) {
     EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
+// Run inline, as the console ran before its operations: the work is done on
+// the starting thread before Run returns, and its outcome, a report and a
+// failure still come afterwards through the event loop, to a guard that exists.
+TEST(OperationsTest, InlineRunDoesTheWorkAtOnceAndDeliversAsAWorkerWould) {
+    async::SetRunInline(true);
+    auto guard = std::make_unique<QObject>();
+    QStringList events;
+    auto report = async::Reporter<QString>(guard.get(), [&](const QString& r) { events << r; });
+    async::Run(
+        guard.get(),
+        [&] {
+            EXPECT_EQ(QThread::currentThread(), guard->thread());
+            events << QStringLiteral("work");
+            report(QStringLiteral("step"));
+            return Outcome<int>::Done(42);
+        },
+        [&](Outcome<int> outcome) { events << QString::number(outcome.value()); });
+    events << QStringLiteral("returned");
+    std::optional<Outcome<int>> failed;
+    async::Run(
+        guard.get(), []() -> Outcome<int> { throw RuntimeError(-7, QStringLiteral("no table")); },
+        [&](Outcome<int> outcome) { failed = std::move(outcome); });
+    bool dropped = true;
+    auto gone = std::make_unique<QObject>();
+    async::Run(
+        gone.get(), [] { return Outcome<>::Done(); }, [&](Outcome<>) { dropped = false; });
+    gone.reset();
+    const bool idle = qbtest::WaitForOperations();
+    async::SetRunInline(false);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(events, (QStringList{"work", "returned", "step", "42"}));
+    ASSERT_TRUE(failed && failed->isFailed());
+    EXPECT_EQ(failed->failure().number, -7);
+    EXPECT_TRUE(dropped);
+}
+
 } // namespace

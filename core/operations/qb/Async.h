@@ -64,4 +64,10 @@ bool Idle();
 // refuses new ones. Outcomes not yet delivered are dropped.
 void StopAll();
 
+// Runs each operation on the thread that starts it, before Run returns, and
+// delivers its outcome afterwards as from a worker: the console as it ran
+// before its operations, so that a benchmark shows both ways in one process.
+// Off by default; set it only while no operation runs.
+void SetRunInline(bool inlined);
+
 } // namespace qb::async

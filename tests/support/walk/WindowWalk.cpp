@@ -71,7 +71,8 @@ public:
     WalkResult run() {
         walk(main_, {}, 0);
         for (const QString& name : qb::forms::RegisteredNames()) {
-            if (name == QLatin1String("frmMain") || result_.visited.contains(name))
+            if (!options_.openUnreached || name == QLatin1String("frmMain") ||
+                result_.visited.contains(name))
                 continue;
             openByName(name);
         }
@@ -127,6 +128,8 @@ private:
         const Context context{path + QStringList{button->objectName()}, level};
         const size_t mark = shown_.size();
         contexts_.push_back(context);
+        if (options_.beforePress)
+            options_.beforePress(context.path);
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
         contexts_.pop_back();

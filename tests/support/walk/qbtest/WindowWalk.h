@@ -57,6 +57,10 @@ struct WalkOptions {
     int depth = 2;
     // Unset: dialogs are closed by Escape, other windows stay open.
     std::function<Leave(const WalkedWindow&)> leave;
+    // Called just before each press, with the path up to the button.
+    std::function<void(const QStringList& path)> beforePress;
+    // Registered windows that no button reached are opened by name.
+    bool openUnreached = true;
 };
 
 struct WalkResult {

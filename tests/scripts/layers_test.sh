@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# scripts/layers.sh on a copy of a real window file: the copy as it stands
+# passes, and each call planted in it fails the check, which names the file,
+# the line and the reason.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+scratch=$(mktemp -d /tmp/qb-layers-test.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+window=core/main/frmMain.cpp
+mkdir -p "$scratch/scripts" "$scratch/$(dirname "$window")"
+cp "$root/scripts/layers.sh" "$scratch/scripts/"
+cp "$root/$window" "$scratch/$window"
+
+bash "$scratch/scripts/layers.sh" >"$scratch/out" 2>&1 ||
+  fail "the window as it stands fails: $(cat "$scratch/out")"
+
+# What a window of this folder may not do, and the reason the check gives.
+cases=(
+  'perms.RetrieveFormObjects(QStringLiteral("frmMain"));|a window waits for the database'
+  'ado::Transaction twin(session_.cnCurrent);|a window waits for the database'
+  'auto rows = session_.cnCurrent.execute(QStringLiteral("UAD_Offices"));|a window file runs a statement on a connection'
+  'const QString q = QStringLiteral("select * from tblUsers where UserID = ?");|a window file holds SQL text'
+  'qb::ExecuteSQL(session_.cnCurrent, query);|a window file calls a procedure helper'
+)
+lines=$(wc -l <"$root/$window")
+for case in "${cases[@]}"; do
+  planted=${case%|*}
+  reason=${case##*|}
+  cp "$root/$window" "$scratch/$window"
+  printf 'void planted() {\n    %s\n}\n' "$planted" >>"$scratch/$window"
+  if bash "$scratch/scripts/layers.sh" >"$scratch/out" 2>&1; then
+    fail "passed with: $planted"
+  fi
+  grep -q "^$window:$((lines + 2)): $reason" "$scratch/out" ||
+    fail "'$planted' not reported at line $((lines + 2)) as '$reason': $(cat "$scratch/out")"
+done
+echo "layers check: the window passes, ${#cases[@]} planted calls fail it"
