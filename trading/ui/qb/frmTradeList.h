@@ -117,6 +117,22 @@ private:
         qint64 executed = 0;
         qint64 cancelled = 0;
     };
+    using Opened = Outcome<std::shared_ptr<ListQuery>>;
+    // The first query's connection starts opening while the window is made
+    // (a new session takes the server a while); the load's first query takes
+    // it when it reads that database, and one left unused is released.
+    struct EarlyConnection {
+        ListKind kind;
+        DatabaseType database;
+        std::optional<Opened> opened;
+        std::function<void(const Opened&)> taker;
+    };
+    void OpenFirstConnection();
+    // Hands the early connection to `then` when it is of this kind and
+    // database (at once, or when it has opened); false otherwise.
+    bool TakeEarlyConnection(ListKind kind, DatabaseType database,
+                             std::function<void(const Opened&)>& then);
+    void DropEarlyConnection();
     void PrepareLayout();
     void ApplyRights();
     void RunLoad();
@@ -222,6 +238,8 @@ private:
     void cmdPrint_Click();
     void SetCheckQuietly(int row, bool checked);
 
+    std::shared_ptr<EarlyConnection> early_;
+    bool firstQueryAsked_ = false;
     std::unique_ptr<UAPerms> mTradeListPerms;
     ReportMode mode_;
     TradeListModel* model_;
