@@ -520,7 +520,7 @@ void frmTradeList::OpenFirstConnection() {
                         ReleaseQuery(opened.value());
                 });
         });
-    } catch (const RuntimeError&) {
+    } catch (const std::exception&) {
         // The load reads the criteria again and tells why it cannot.
     }
 }
