@@ -174,6 +174,11 @@ frmTradeList::frmTradeList(Session& session, QWidget* parent)
     // Once the window is up (a box of the load shows over it).
     loadStarted_ = true;
     QTimer::singleShot(0, this, &frmTradeList::RunLoad);
+}
+
+void frmTradeList::ReadRights() {
+    if (std::exchange(rightsAsked_, true))
+        return;
     ReadFormRights(*work_, session_, *mTradeListPerms, QStringLiteral("frmTradeList"), [this] {
         rightsIn_ = true;
         ApplyRights();
@@ -264,6 +269,7 @@ void frmTradeList::RunLoad() {
 
 void frmTradeList::FinishLoad() {
     DropEarlyConnection();
+    ReadRights();
     AutoSizeColumns();
     FitToColumns();
     loaded_ = true;
@@ -460,6 +466,7 @@ bool frmTradeList::RunQuery(ListQuery& query, ListKind kind, RangePart part,
             return;
         long first = 0;
         if (source < 0) {
+            ReadRights();
             source = model_->addSource(batch, kind, part);
             wait.lblWait->setText(QStringLiteral("Rendering results..."));
         } else {

@@ -134,6 +134,10 @@ private:
                              std::function<void(const Opened&)>& then);
     void DropEarlyConnection();
     void PrepareLayout();
+    // The rights of the buttons are read once the first rows are in (or the
+    // load has ended): the session they open does not compete with the
+    // list's own while the server starts them.
+    void ReadRights();
     void ApplyRights();
     void RunLoad();
     // The end of every load: columns fitted, loaded() told.
@@ -258,6 +262,7 @@ private:
     int pendingSource_ = -1;
     QElapsedTimer shownClock_; // since rows were last shown
     std::optional<RuntimeError> loadError_;
+    bool rightsAsked_ = false;
     bool rightsIn_ = false;
     bool changing_ = false;      // a break or move runs
     bool ordersRunning_ = false; // an executor action runs
