@@ -56,6 +56,36 @@ TEST(ListDateRule, BoundsOfEachQuery) {
               (ListQueryBounds{DatabaseType::Backup, tomorrow, "00:00:00", tomorrow, "20:00:00"}));
 }
 
+// The database whose connection opens while the window is made must be the
+// one the load's first query reads, and none when the load stops first.
+TEST(ListDateRule, FirstDatabaseOfTheLoad) {
+    using D = std::optional<DatabaseType>;
+    struct Case {
+        QDate start, end;
+        bool tickets, pending;
+        const char* tif;
+        D database;
+    } cases[] = {
+        {back(3), kToday, false, false, "", DatabaseType::Backup},
+        {back(10), back(1), false, false, "", DatabaseType::Historic},
+        {back(6), kToday, false, false, "", DatabaseType::Historic}, // the historic half first
+        {back(400), back(300), true, true, "", DatabaseType::Backup},
+        {back(10), back(1), false, false, "IOC", DatabaseType::Historic}, // trades take no TIF
+        {back(3), kToday, true, false, "IOC", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ReportCriteria criteria;
+        criteria.startDate = c.start;
+        criteria.endDate = c.end;
+        criteria.cmbStartTime = QStringLiteral("3:00 AM");
+        criteria.cmbEndTime = QStringLiteral("8:00 PM");
+        criteria.txtTIF = QString::fromLatin1(c.tif);
+        EXPECT_EQ(FirstListDatabase(criteria, c.tickets, c.pending, kToday), c.database)
+            << c.start.toString().toStdString() << " - " << c.end.toString().toStdString() << " "
+            << c.tif;
+    }
+}
+
 TEST(ListCriteria, TimeInForceCodes) {
     const std::pair<const char*, std::optional<int32_t>> cases[] = {{"", -1},
                                                                     {"  ", -1},

@@ -71,6 +71,22 @@ ListQueryBounds OnlyBounds(const ReportCriteria& c, DateRangeOutcome outcome) {
                            ListTimeCriterion(c.cmbEndTime));
 }
 
+std::optional<DatabaseType> FirstListDatabase(const ReportCriteria& c, bool tickets, bool pending,
+                                              QDate today) {
+    try {
+        if (tickets)
+            TimeInForceCode(c.txtTIF);
+        const DateRangeOutcome outcome =
+            ListDateRangeRule(c.startDate, c.endDate, tickets && pending, today);
+        if (outcome == DateRangeOutcome::SplitAtToday)
+            return HistoricHalfBounds(c.startDate, ListTimeCriterion(c.cmbStartTime), today)
+                .database;
+        return OnlyBounds(c, outcome).database;
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
 namespace {
 
 // The criteria both queries take the same way.

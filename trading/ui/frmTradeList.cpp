@@ -128,6 +128,7 @@ void TradeListView::mouseReleaseEvent(QMouseEvent* event) {
 frmTradeList::frmTradeList(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmTradeList"));
+    OpenFirstConnection();
     setWindowTitle(QStringLiteral("Trade List"));
     resize(pixels(17025), pixels(7965));
 
@@ -173,6 +174,11 @@ frmTradeList::frmTradeList(Session& session, QWidget* parent)
     // Once the window is up (a box of the load shows over it).
     loadStarted_ = true;
     QTimer::singleShot(0, this, &frmTradeList::RunLoad);
+}
+
+void frmTradeList::ReadRights() {
+    if (std::exchange(rightsAsked_, true))
+        return;
     ReadFormRights(*work_, session_, *mTradeListPerms, QStringLiteral("frmTradeList"), [this] {
         rightsIn_ = true;
         ApplyRights();
@@ -182,6 +188,7 @@ frmTradeList::frmTradeList(Session& session, QWidget* parent)
 frmTradeList::~frmTradeList() {
     // The link's last events, as it closes with the window, find no window.
     wsCancelOrder->disconnect(this);
+    DropEarlyConnection();
 }
 
 void frmTradeList::PrepareLayout() {
@@ -261,6 +268,8 @@ void frmTradeList::RunLoad() {
 }
 
 void frmTradeList::FinishLoad() {
+    DropEarlyConnection();
+    ReadRights();
     AutoSizeColumns();
     FitToColumns();
     loaded_ = true;
@@ -457,6 +466,7 @@ bool frmTradeList::RunQuery(ListQuery& query, ListKind kind, RangePart part,
             return;
         long first = 0;
         if (source < 0) {
+            ReadRights();
             source = model_->addSource(batch, kind, part);
             wait.lblWait->setText(QStringLiteral("Rendering results..."));
         } else {
@@ -491,46 +501,107 @@ void frmTradeList::ReleaseQuery(std::shared_ptr<ListQuery> query) {
         [](const Outcome<Nothing>&) {});
 }
 
+void frmTradeList::OpenFirstConnection() {
+    const ReportMode mode = CurrentReportMode();
+    const ListKind kind = mode.bTrade ? ListKind::Trades : ListKind::Tickets;
+    try {
+        WhenReportCriteria(this, [this, kind, mode](const ReportCriteria& criteria) {
+            const std::optional<DatabaseType> database = FirstListDatabase(
+                criteria, kind == ListKind::Tickets, mode.bPending, ReportToday());
+            if (!database || firstQueryAsked_)
+                return;
+            auto early =
+                std::make_shared<EarlyConnection>(EarlyConnection{kind, *database, {}, {}});
+            early_ = early;
+            work_->start(
+                {},
+                [made = MakeListQuery(Access::Of(session_), kind), type = int16_t(*database)] {
+                    return InitListQuery(made, type);
+                },
+                [this, early](const Opened& opened) {
+                    if (early->taker)
+                        std::exchange(early->taker, nullptr)(opened);
+                    else if (early_ == early)
+                        early->opened = opened;
+                    else if (opened.isDone())
+                        ReleaseQuery(opened.value());
+                });
+        });
+    } catch (const std::exception&) {
+        // The load reads the criteria again and tells why it cannot.
+    }
+}
+
+bool frmTradeList::TakeEarlyConnection(ListKind kind, DatabaseType database,
+                                       std::function<void(const Opened&)>& then) {
+    firstQueryAsked_ = true;
+    const std::shared_ptr<EarlyConnection> early = early_;
+    if (!early || early->kind != kind || early->database != database) {
+        DropEarlyConnection();
+        return false;
+    }
+    early_.reset();
+    if (!early->opened) {
+        early->taker = std::move(then);
+        return true;
+    }
+    // Taken as the load's own opening is: from the events.
+    QMetaObject::invokeMethod(
+        this, [then = std::move(then), opened = *early->opened] { then(opened); },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void frmTradeList::DropEarlyConnection() {
+    const std::shared_ptr<EarlyConnection> early = std::exchange(early_, nullptr);
+    if (early && early->opened && early->opened->isDone())
+        ReleaseQuery(early->opened->value());
+}
+
 void frmTradeList::RunPart(ListKind kind, RangePart part, const ListQueryBounds& bounds,
                            const ReportCriteria& criteria, bool initFailureStops,
                            std::function<void()> next) {
+    std::function<void(const Opened&)> opened = [this, kind, part, bounds, criteria,
+                                                 initFailureStops,
+                                                 next = std::move(next)](const Opened& opened) {
+        const std::shared_ptr<ListQuery> query = opened.isDone() ? opened.value() : nullptr;
+        if (closed_) {
+            if (query)
+                ReleaseQuery(query);
+            return;
+        }
+        if (!query || closeRequested_) {
+            if (opened.isFailed())
+                ShowDBError(opened.failure());
+            if (query)
+                ReleaseQuery(query);
+            FinishLoad();
+            return;
+        }
+        if (!query->ready()) {
+            MsgBox(query->ConnectFailedText(), vbOKOnly);
+            // A ticket list whose connection failed loads nothing and shows no totals.
+            if (initFailureStops) {
+                SetMousePointer(vbDefault);
+                FinishLoad();
+                return;
+            }
+        }
+        const bool goesOn = RunQuery(*query, kind, part, bounds, criteria);
+        ReleaseQuery(query);
+        if (goesOn)
+            next();
+        else
+            FinishLoad();
+    };
+    if (TakeEarlyConnection(kind, bounds.database, opened))
+        return;
     work_->start(
         {},
         [made = MakeListQuery(Access::Of(session_), kind), type = int16_t(bounds.database)] {
             return InitListQuery(made, type);
         },
-        [this, kind, part, bounds, criteria, initFailureStops,
-         next = std::move(next)](const Outcome<std::shared_ptr<ListQuery>>& opened) {
-            const std::shared_ptr<ListQuery> query = opened.isDone() ? opened.value() : nullptr;
-            if (closed_) {
-                if (query)
-                    ReleaseQuery(query);
-                return;
-            }
-            if (!query || closeRequested_) {
-                if (opened.isFailed())
-                    ShowDBError(opened.failure());
-                if (query)
-                    ReleaseQuery(query);
-                FinishLoad();
-                return;
-            }
-            if (!query->ready()) {
-                MsgBox(query->ConnectFailedText(), vbOKOnly);
-                // A ticket list whose connection failed loads nothing and shows no totals.
-                if (initFailureStops) {
-                    SetMousePointer(vbDefault);
-                    FinishLoad();
-                    return;
-                }
-            }
-            const bool goesOn = RunQuery(*query, kind, part, bounds, criteria);
-            ReleaseQuery(query);
-            if (goesOn)
-                next();
-            else
-                FinishLoad();
-        });
+        std::move(opened));
 }
 
 void frmTradeList::LoadTrades() {

@@ -4,6 +4,8 @@
 #include "qb/ListQueries.h"
 #include "qb/ReportCriteria.h"
 
+#include <optional>
+
 namespace qb {
 
 // The selected action option's code: "B", "S", "T", "Z", and for trades the
@@ -26,5 +28,10 @@ TicketQueryArgs TicketArgs(const ReportCriteria& criteria, bool pending,
 
 // The list's bounds of the one query of an unsplit range.
 ListQueryBounds OnlyBounds(const ReportCriteria& criteria, DateRangeOutcome outcome);
+
+// The database the list's first query reads (the historic one of a split
+// range); nothing when the criteria stop the load before any query.
+std::optional<DatabaseType> FirstListDatabase(const ReportCriteria& criteria, bool tickets,
+                                              bool pending, QDate today);
 
 } // namespace qb

@@ -118,6 +118,7 @@ protected:
 
 private:
     void ConnectDatabase();
+    void StartRowsAtOnce();
     void PrepareCommand();
 
     Access access_; // whose connection strings the queries open

@@ -117,7 +117,27 @@ private:
         qint64 executed = 0;
         qint64 cancelled = 0;
     };
+    using Opened = Outcome<std::shared_ptr<ListQuery>>;
+    // The first query's connection starts opening while the window is made
+    // (a new session takes the server a while); the load's first query takes
+    // it when it reads that database, and one left unused is released.
+    struct EarlyConnection {
+        ListKind kind;
+        DatabaseType database;
+        std::optional<Opened> opened;
+        std::function<void(const Opened&)> taker;
+    };
+    void OpenFirstConnection();
+    // Hands the early connection to `then` when it is of this kind and
+    // database (at once, or when it has opened); false otherwise.
+    bool TakeEarlyConnection(ListKind kind, DatabaseType database,
+                             std::function<void(const Opened&)>& then);
+    void DropEarlyConnection();
     void PrepareLayout();
+    // The rights of the buttons are read once the first rows are in (or the
+    // load has ended): the session they open does not compete with the
+    // list's own while the server starts them.
+    void ReadRights();
     void ApplyRights();
     void RunLoad();
     // The end of every load: columns fitted, loaded() told.
@@ -222,6 +242,8 @@ private:
     void cmdPrint_Click();
     void SetCheckQuietly(int row, bool checked);
 
+    std::shared_ptr<EarlyConnection> early_;
+    bool firstQueryAsked_ = false;
     std::unique_ptr<UAPerms> mTradeListPerms;
     ReportMode mode_;
     TradeListModel* model_;
@@ -240,6 +262,7 @@ private:
     int pendingSource_ = -1;
     QElapsedTimer shownClock_; // since rows were last shown
     std::optional<RuntimeError> loadError_;
+    bool rightsAsked_ = false;
     bool rightsIn_ = false;
     bool changing_ = false;      // a break or move runs
     bool ordersRunning_ = false; // an executor action runs
