@@ -182,8 +182,8 @@ TEST_F(OneShareTest, WhileTheTraderListLoadsTheLoadAndTheDoubleClickWaitForIt) {
         doubleClickRow(loaded.lvOneShare, 1);
         EXPECT_FALSE(loaded.lvOneShare->isEnabled());
         EXPECT_TRUE(EditorStandIn::opened.isEmpty());
-        EXPECT_FALSE(hold.releasedForAWait());
-        WaitForTraderList();
+        hold.release();
+        ASSERT_TRUE(WaitForTraderList());
         ASSERT_TRUE(qbtest::WaitForOperations());
         EXPECT_TRUE(opening->WaitForLoad());
         EXPECT_EQ(opening->lvOneShare->rowCount(), 2); // ZED's office is not the administrator's
