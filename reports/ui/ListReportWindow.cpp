@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace qb {
 
@@ -78,21 +77,11 @@ QPushButton* ListReportWindow::AddCloseButton(const char* name, const QString& c
 }
 
 void ListReportWindow::LoadLists(Db database, QList<ReportQuery> queries, bool hourglass) {
+    // A list kept by trader waits for the trader list inside the load, so the
+    // query runs meanwhile.
     loading_ = work_->wait({});
-    const int load = ++loads_;
-    const bool admitsTraders =
-        std::any_of(queries.begin(), queries.end(),
-                    [](const ReportQuery& q) { return !q.list->traderField.isEmpty(); });
-    auto start = [this, load, database, queries = std::move(queries), hourglass]() mutable {
-        if (load != loads_)
-            return; // a newer load replaced it while it waited
-        load_.setHourglass(hourglass);
-        load_.start(Access::Of(session_).like(database), std::move(queries));
-    };
-    if (admitsTraders)
-        work_->afterTraderList({}, std::move(start));
-    else
-        start();
+    load_.setHourglass(hourglass);
+    load_.start(Access::Of(session_).like(database), std::move(queries));
 }
 
 void ListReportWindow::endLoad(bool complete) {

@@ -79,8 +79,8 @@ protected:
 
     // The load sequence: empties the queries' lists and fills them from the
     // procedures run on a connection of the load's own to `database`;
-    // loaded() at the end. A list that admits only the session's traders
-    // waits for the trader list first; meanwhile the window is busy.
+    // loaded() at the end; meanwhile the window is busy. A list that admits
+    // only the session's traders takes its rows once the trader list is in.
     void LoadLists(Db database, QList<ReportQuery> queries, bool hourglass = false);
 
     // A double-click on a row: the trader of its column opened in the
@@ -96,7 +96,6 @@ private:
     WindowWork* work_;
     // Kept from the call of LoadLists until its load has ended.
     std::shared_ptr<void> loading_;
-    int loads_ = 0;
     bool complete_ = false;
 };
 
