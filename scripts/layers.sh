@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a window file runs SQL itself: its database calls belong in the
 # subsystem's widget-free library, as typed functions on one connection. Fails
-# when a window file of the folders whose windows wait for nothing (below)
-# reaches a connection or a call that runs on one, instead of starting an
-# operation. Fails too when the header of shared globals (qb/Global.h) comes
-# back.
+# when a window file reaches a connection or a call that runs on one, instead
+# of starting an operation: no window waits for the database. Fails too when
+# the header of shared globals (qb/Global.h) comes back.
 # Window files: every file under a `ui/` folder, the files of the other
 # window folders (core's main window, the account editor's), and the windows
 # named frm*, fra*, dia*, dlg* anywhere in the subsystems and core. A window
@@ -21,10 +20,6 @@ source_dirs=(accounts admin app core onboarding refdata reports scrambler sessio
 # Folders of windows not named ui/ (their subfolders hold the calls and rules).
 window_dirs=(core/main accounts/editor accounts/editor/sections accounts/charges
   accounts/connectivity)
-# Folders whose windows never wait for the database: they start operations
-# (core's async runner) and take their outcomes.
-operation_dirs=(core/login core/main core/pwreset refdata/ui sessions/ui webperms/ui admin onboarding
-  trading/ui tradeentry/ui accounts/editor accounts/charges accounts/connectivity reports/ui)
 
 window_files() {
   local dirs=()
@@ -74,18 +69,12 @@ if [[ $failed -ne 0 ]]; then
   exit 1
 fi
 
-# A window that waits for nothing names no connection and calls nothing that
-# runs on one: the session's connections, a connection of its own, a
-# transaction, an audit write, the web database's opening, the rights and
-# the shared lists read in place.
+# A window starts operations (core's async runner) and takes their outcomes:
+# it names no connection and calls nothing that runs on one: the session's
+# connections, a connection of its own, a transaction, an audit write, the web
+# database's opening, the rights and the shared lists read in place.
 waiting='\b(cnCurrent|cnBackup|cnHistoric|cnDBWeb|ado::Connection|Transaction|twin|InsertAudit|WriteAudit|OpenWebDB|WriteInTransaction|ExecuteCall|RetrieveFormObjects|RetrieveUserPrivileges|RetrieveAllPrivileges|grantUserPrivileges|Load(Office|Firm|Trader|Admin|MPID)List)\b'
-in_operation_dirs() {
-  local file=$1 d
-  for d in "${operation_dirs[@]}"; do [[ $file == "$d"/* ]] && return 0; done
-  return 1
-}
 for file in "${files[@]}"; do
-  in_operation_dirs "$file" || continue
   hits=$(grep -nHP "$waiting" "$file" | grep -vP '^[^:]+:\d+:\s*//' || true)
   [[ -z $hits ]] && continue
   while IFS= read -r hit; do
