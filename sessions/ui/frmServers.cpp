@@ -327,10 +327,13 @@ void frmServers::SendToHostUsers(bool quoteServer, const QStringList& recipients
                         : QStringLiteral("This will send message to current Executor users");
         if (MsgBox(question, vbInformation + vbOKCancel) != vbOK)
             return;
+        // Held while the texts go out: sending lets events run.
+        const QList<QWidget*> held{txtMsg, lstServers, lstFromHosts};
+        const std::shared_ptr<void> sending = work_->wait(held);
         ServerMessaging& messaging = Messaging();
         messaging.SendAdminMessage(text);
         messaging.SendToConfig(text);
-        DoEvents();
+        work_->afterPendingEvents(held, [] {});
     } catch (const std::exception& error) {
         ShowDBError(error);
     }
