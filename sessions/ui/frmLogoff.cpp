@@ -29,6 +29,13 @@ constexpr int kFrontEndCodes = 7; // "All together" runs the procedures for 1 to
 const QString kTitleLogoff = QStringLiteral("User Logoff");
 const QString kNotAll = QStringLiteral("Not all users could be logged off.");
 
+void SendLogoffTexts(const logoff::LogoffTexts& texts) {
+    ServerMessaging& messaging = Messaging();
+    messaging.SendUpdate(texts.update);
+    messaging.SendAdminMessage(texts.admin);
+    messaging.SendToConfig(texts.config);
+}
+
 QListWidget* listBox(QWidget* parent, const char* name, bool multi) {
     return NamedList(parent, name,
                      multi ? QAbstractItemView::MultiSelection
@@ -250,29 +257,24 @@ void frmLogoff::LogoffOffices(QList<OfficeToLogOff> offices, OfficeRun run) {
                     LogoffOffices(offices, run);
                 return;
             }
-            // Held while the texts go out: sending lets events run.
-            const std::shared_ptr<void> sending = work_->wait(logoffControls());
-            try {
-                const logoff::LogoffTexts texts = logoff::GroupLogoffTexts(ids, run.frontEnd);
-                ServerMessaging& messaging = Messaging();
-                messaging.SendUpdate(texts.update);
-                messaging.SendAdminMessage(texts.admin);
-                messaging.SendToConfig(texts.config);
-            } catch (const std::exception& error) {
-                ShowDBError(error);
-                return;
-            }
             LogoffWrites writes;
             writes.traderList = ids.join(u',');
             writes.frontEnds = ProcedureCodes(run.frontEnd);
             writes.auditsAfter = {QStringLiteral("Logged off all users in office ") + office.name};
-            // The texts go out before the writes start.
-            work_->afterPendingEvents(logoffControls(), [this, writes, offices, run]() mutable {
-                StartWrites(writes, [this, offices, run](bool failed) mutable {
-                    run.failed = run.failed || failed;
-                    LogoffOffices(offices, run);
-                });
-            });
+            try {
+                // The texts go out before the writes start.
+                SendThen(
+                    *work_, logoffControls(),
+                    [&] { SendLogoffTexts(logoff::GroupLogoffTexts(ids, run.frontEnd)); },
+                    [this, writes, offices, run]() mutable {
+                        StartWrites(writes, [this, offices, run](bool failed) mutable {
+                            run.failed = run.failed || failed;
+                            LogoffOffices(offices, run);
+                        });
+                    });
+            } catch (const std::exception& error) {
+                ShowDBError(error);
+            }
         });
 }
 
@@ -331,27 +333,22 @@ void frmLogoff::LogoffUsers(UserRun run) {
     }
     const int row = run.rows.takeFirst();
     const QString id = lstUsers->item(row)->text();
-    // Held while the texts go out: sending lets events run.
-    const std::shared_ptr<void> sending = work_->wait(logoffControls());
     try {
-        const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(id, run.frontEnd);
-        ServerMessaging& messaging = Messaging();
-        messaging.SendUpdate(texts.update);
-        messaging.SendAdminMessage(texts.admin);
-        messaging.SendToConfig(texts.config);
+        SendThen(
+            *work_, logoffControls(),
+            [&] { SendLogoffTexts(logoff::TraderLogoffTexts(id, run.frontEnd)); },
+            [this, row, id, run]() mutable {
+                run.traders.append(id);
+                run.writes.auditsBefore.append(QStringLiteral("Logged off user ") + id);
+                if (QListWidgetItem* item = lstUsers->item(row))
+                    item->setSelected(false);
+                LogoffUsers(std::move(run));
+            });
     } catch (const std::exception& error) {
         // What went out is on record before the failure is told.
         const DbFailure failure = DbFailure::Of(error);
         StartWrites(run.writes, [failure](bool) { ShowDBError(failure); });
-        return;
     }
-    run.traders.append(id);
-    work_->afterPendingEvents(logoffControls(), [this, row, id, run = std::move(run)]() mutable {
-        run.writes.auditsBefore.append(QStringLiteral("Logged off user ") + id);
-        if (QListWidgetItem* item = lstUsers->item(row))
-            item->setSelected(false);
-        LogoffUsers(std::move(run));
-    });
 }
 
 } // namespace qb

@@ -360,24 +360,26 @@ void frmMessage::SendChunks(ChunkRun run) {
         return;
     }
     const QStringList chunk = run.chunks.takeFirst();
-    // Held while the texts go out: sending lets events run.
-    const std::shared_ptr<void> sending = work_->wait(sendControls());
+    const auto sent = std::make_shared<ChunkRun>(std::move(run));
     try {
-        ServerMessaging& messaging = Messaging();
-        const messages::AdminTexts texts = messages::AdminTextMessage(chunk, run.record.message);
-        run.legacyText = texts.legacy;
-        messaging.SendUpdate(texts.legacy);
-        run.sentIds.append(chunk);
-        messaging.SendAdminMessage(texts.current);
-        for (const QString& host : messaging.SendToConfig(texts.current).failed)
-            if (!run.notReached.contains(host))
-                run.notReached.append(host);
+        SendThen(
+            *work_, sendControls(),
+            [&] {
+                ServerMessaging& messaging = Messaging();
+                const messages::AdminTexts texts =
+                    messages::AdminTextMessage(chunk, sent->record.message);
+                sent->legacyText = texts.legacy;
+                messaging.SendUpdate(texts.legacy);
+                sent->sentIds.append(chunk);
+                messaging.SendAdminMessage(texts.current);
+                for (const QString& host : messaging.SendToConfig(texts.current).failed)
+                    if (!sent->notReached.contains(host))
+                        sent->notReached.append(host);
+            },
+            [this, sent] { SendChunks(std::move(*sent)); });
     } catch (const std::exception& error) {
-        SendFailed(run, DbFailure::Of(error));
-        return;
+        SendFailed(*sent, DbFailure::Of(error));
     }
-    work_->afterPendingEvents(
-        sendControls(), [this, run = std::move(run)]() mutable { SendChunks(std::move(run)); });
 }
 
 void frmMessage::SendFailed(const ChunkRun& run, const DbFailure& failure) {
@@ -458,20 +460,23 @@ void frmMessage::cmdOnTheFly_Click() {
                        adminText,
                    vbOKCancel + vbInformation) != vbOK)
             return;
-        // Held while the texts go out: sending lets events run.
-        const std::shared_ptr<void> sending = work_->wait(sendControls());
-        ServerMessaging& messaging = Messaging();
-        messaging.SendAdminMessage(adminText);
-        const ConfigDelivery delivery = messaging.SendToConfig(fullMsg);
-        // The record and a box name the configuration servers that missed it.
-        const QString details = messages::SendAuditDetails(
-            session_.sAdminUser + QStringLiteral(" Server changes ") + adminText, delivery.failed);
-        work_->afterPendingEvents(sendControls(), [this, details, delivery] {
-            WriteSendAudit(details, [delivery] {
-                if (!delivery.delivered())
-                    MsgBox(messages::ServerChangeNotReachedText(delivery.failed), vbExclamation);
+        const auto delivery = std::make_shared<ConfigDelivery>();
+        SendThen(
+            *work_, sendControls(),
+            [&] {
+                ServerMessaging& messaging = Messaging();
+                messaging.SendAdminMessage(adminText);
+                *delivery = messaging.SendToConfig(fullMsg);
+            },
+            [this, delivery,
+             changes = session_.sAdminUser + QStringLiteral(" Server changes ") + adminText] {
+                // The record and a box name the configuration servers that missed it.
+                WriteSendAudit(messages::SendAuditDetails(changes, delivery->failed), [delivery] {
+                    if (!delivery->delivered())
+                        MsgBox(messages::ServerChangeNotReachedText(delivery->failed),
+                               vbExclamation);
+                });
             });
-        });
     } catch (const std::exception& error) {
         ShowDBError(error);
     }

@@ -402,14 +402,14 @@ void frmServerReport::cmdSend_Click() {
         if (MsgBox(QStringLiteral("Do you wish to send this message to all checked off users?"),
                    vbYesNo, QStringLiteral("Send Message Confirmation")) != vbYes)
             return;
-        // Held while the texts go out: sending lets events run.
-        const std::shared_ptr<void> sending = work_->wait(reportControls());
-        ServerMessaging& messaging = Messaging();
-        messaging.SendAdminMessage(text);
-        messaging.SendToConfig(text);
-        work_->afterPendingEvents(reportControls(), [this] {
-            SetStatus(1, QStringLiteral("Successfully sent the message"));
-        });
+        SendThen(
+            *work_, reportControls(),
+            [&] {
+                ServerMessaging& messaging = Messaging();
+                messaging.SendAdminMessage(text);
+                messaging.SendToConfig(text);
+            },
+            [this] { SetStatus(1, QStringLiteral("Successfully sent the message")); });
     } catch (const std::exception& error) {
         ShowDBError(error);
     }

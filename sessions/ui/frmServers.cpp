@@ -327,13 +327,14 @@ void frmServers::SendToHostUsers(bool quoteServer, const QStringList& recipients
                         : QStringLiteral("This will send message to current Executor users");
         if (MsgBox(question, vbInformation + vbOKCancel) != vbOK)
             return;
-        // Held while the texts go out: sending lets events run.
-        const QList<QWidget*> held{txtMsg, lstServers, lstFromHosts};
-        const std::shared_ptr<void> sending = work_->wait(held);
-        ServerMessaging& messaging = Messaging();
-        messaging.SendAdminMessage(text);
-        messaging.SendToConfig(text);
-        work_->afterPendingEvents(held, [] {});
+        SendThen(
+            *work_, {txtMsg, lstServers, lstFromHosts},
+            [&] {
+                ServerMessaging& messaging = Messaging();
+                messaging.SendAdminMessage(text);
+                messaging.SendToConfig(text);
+            },
+            [] {});
     } catch (const std::exception& error) {
         ShowDBError(error);
     }
