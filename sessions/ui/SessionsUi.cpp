@@ -4,6 +4,7 @@
 #include "qb/KeyTyping.h"
 #include "qb/MessageTexts.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowWork.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -119,6 +120,13 @@ void MakeTraderFindBox(QLineEdit* box, QListWidget* list) {
         return true;
     });
     TypeInCapitals(box);
+}
+
+void SendThen(WindowWork& work, const QList<QWidget*>& hold, const std::function<void()>& send,
+              std::function<void()> then) {
+    const std::shared_ptr<void> sending = work.wait(hold);
+    send();
+    work.afterPendingEvents(hold, std::move(then));
 }
 
 } // namespace qb

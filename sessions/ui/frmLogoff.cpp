@@ -29,6 +29,13 @@ constexpr int kFrontEndCodes = 7; // "All together" runs the procedures for 1 to
 const QString kTitleLogoff = QStringLiteral("User Logoff");
 const QString kNotAll = QStringLiteral("Not all users could be logged off.");
 
+void SendLogoffTexts(const logoff::LogoffTexts& texts) {
+    ServerMessaging& messaging = Messaging();
+    messaging.SendUpdate(texts.update);
+    messaging.SendAdminMessage(texts.admin);
+    messaging.SendToConfig(texts.config);
+}
+
 QListWidget* listBox(QWidget* parent, const char* name, bool multi) {
     return NamedList(parent, name,
                      multi ? QAbstractItemView::MultiSelection
@@ -250,25 +257,24 @@ void frmLogoff::LogoffOffices(QList<OfficeToLogOff> offices, OfficeRun run) {
                     LogoffOffices(offices, run);
                 return;
             }
-            try {
-                const logoff::LogoffTexts texts = logoff::GroupLogoffTexts(ids, run.frontEnd);
-                ServerMessaging& messaging = Messaging();
-                messaging.SendUpdate(texts.update);
-                messaging.SendAdminMessage(texts.admin);
-                messaging.SendToConfig(texts.config);
-                DoEvents();
-            } catch (const std::exception& error) {
-                ShowDBError(error);
-                return;
-            }
             LogoffWrites writes;
             writes.traderList = ids.join(u',');
             writes.frontEnds = ProcedureCodes(run.frontEnd);
             writes.auditsAfter = {QStringLiteral("Logged off all users in office ") + office.name};
-            StartWrites(writes, [this, offices, run](bool failed) mutable {
-                run.failed = run.failed || failed;
-                LogoffOffices(offices, run);
-            });
+            try {
+                // The texts go out before the writes start.
+                SendThen(
+                    *work_, logoffControls(),
+                    [&] { SendLogoffTexts(logoff::GroupLogoffTexts(ids, run.frontEnd)); },
+                    [this, writes, offices, run]() mutable {
+                        StartWrites(writes, [this, offices, run](bool failed) mutable {
+                            run.failed = run.failed || failed;
+                            LogoffOffices(offices, run);
+                        });
+                    });
+            } catch (const std::exception& error) {
+                ShowDBError(error);
+            }
         });
 }
 
@@ -302,43 +308,47 @@ void frmLogoff::cmdUser_Click() {
     }
     if (FrontEndMissing())
         return;
-    const int frontEnd = GetFrontEndCode();
-    QStringList traders;
-    LogoffWrites writes;
+    UserRun run;
+    run.frontEnd = GetFrontEndCode();
+    for (int row = 0; row < lstUsers->count(); ++row) {
+        const QListWidgetItem* item = lstUsers->item(row);
+        if (item->isSelected() && !item->text().isEmpty())
+            run.rows.append(row);
+    }
+    if (!run.rows.isEmpty())
+        LogoffUsers(std::move(run));
+}
+
+void frmLogoff::LogoffUsers(UserRun run) {
+    if (run.rows.isEmpty()) {
+        run.writes.traderList = run.traders.join(u',');
+        run.writes.frontEnds = ProcedureCodes(run.frontEnd);
+        StartWrites(run.writes, [traderList = run.writes.traderList](bool failed) {
+            MsgBox(failed ? kNotAll
+                          : QStringLiteral("User(s): ") + traderList +
+                                QStringLiteral(" has/have been logged off."),
+                   vbOKOnly, QStringLiteral("User(s) Logoff"));
+        });
+        return;
+    }
+    const int row = run.rows.takeFirst();
+    const QString id = lstUsers->item(row)->text();
     try {
-        // Each trader's texts go as the list is walked, his item deselected
-        // as they have gone; the records follow, written together.
-        ServerMessaging& messaging = Messaging();
-        for (int row = 0; row < lstUsers->count(); ++row) {
-            QListWidgetItem* item = lstUsers->item(row);
-            if (!item->isSelected() || item->text().isEmpty())
-                continue;
-            const QString id = item->text();
-            traders.append(id);
-            const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(id, frontEnd);
-            messaging.SendUpdate(texts.update);
-            messaging.SendAdminMessage(texts.admin);
-            messaging.SendToConfig(texts.config);
-            DoEvents();
-            writes.auditsBefore.append(QStringLiteral("Logged off user ") + id);
-            item->setSelected(false);
-        }
+        SendThen(
+            *work_, logoffControls(),
+            [&] { SendLogoffTexts(logoff::TraderLogoffTexts(id, run.frontEnd)); },
+            [this, row, id, run]() mutable {
+                run.traders.append(id);
+                run.writes.auditsBefore.append(QStringLiteral("Logged off user ") + id);
+                if (QListWidgetItem* item = lstUsers->item(row))
+                    item->setSelected(false);
+                LogoffUsers(std::move(run));
+            });
     } catch (const std::exception& error) {
         // What went out is on record before the failure is told.
         const DbFailure failure = DbFailure::Of(error);
-        StartWrites(writes, [failure](bool) { ShowDBError(failure); });
-        return;
+        StartWrites(run.writes, [failure](bool) { ShowDBError(failure); });
     }
-    if (traders.isEmpty())
-        return;
-    writes.traderList = traders.join(u',');
-    writes.frontEnds = ProcedureCodes(frontEnd);
-    StartWrites(writes, [traderList = writes.traderList](bool failed) {
-        MsgBox(failed ? kNotAll
-                      : QStringLiteral("User(s): ") + traderList +
-                            QStringLiteral(" has/have been logged off."),
-               vbOKOnly, QStringLiteral("User(s) Logoff"));
-    });
 }
 
 } // namespace qb

@@ -283,24 +283,7 @@ QStringList frmMessage::ListRecipients() const {
     return ids;
 }
 
-void frmMessage::SendChunks(const QStringList& ids, const QString& text, QStringList& sentIds,
-                            QStringList& notReached) {
-    ServerMessaging& messaging = Messaging();
-    for (const QStringList& chunk : messages::RecipientChunks(ids)) {
-        const messages::AdminTexts texts = messages::AdminTextMessage(chunk, text);
-        legacyText_ = texts.legacy;
-        messaging.SendUpdate(texts.legacy);
-        sentIds.append(chunk);
-        messaging.SendAdminMessage(texts.current);
-        for (const QString& host : messaging.SendToConfig(texts.current).failed)
-            if (!notReached.contains(host))
-                notReached.append(host);
-        DoEvents();
-    }
-}
-
 void frmMessage::cmdSend_Click() {
-    legacyText_.clear();
     const SendMessage record = checkMessageRecipients();
     if (record.s_send_to.isEmpty() && record.s_app.isEmpty() && record.s_office == 0 &&
         record.s_user == 0 && record.s_firm == 0) {
@@ -362,32 +345,65 @@ void frmMessage::SendToRecipients(const SendMessage& record, const QString& type
         MsgBox(kNoUsers);
         return;
     }
-    QStringList sentIds;
-    QStringList notReached;
-    const bool chunked = messages::RecipientChunks(ids).size() > 1;
-    try {
-        SendChunks(ids, record.message, sentIds, notReached);
-    } catch (const std::exception& error) {
-        // What went out is on record before the failure is told.
-        const DbFailure failure = DbFailure::Of(error);
-        if (sentIds.isEmpty()) {
-            ShowDBError(failure);
-            return;
-        }
-        WriteSendAudit(messages::SendAuditDetails(chunked ? messages::LegacyRecipientPart(sentIds)
-                                                          : legacyText_,
-                                                  notReached),
-                       [failure] { ShowDBError(failure); });
+    ChunkRun run;
+    run.record = record;
+    run.typed = typed;
+    run.ids = ids;
+    run.chunks = messages::RecipientChunks(ids);
+    run.chunked = run.chunks.size() > 1;
+    SendChunks(std::move(run));
+}
+
+void frmMessage::SendChunks(ChunkRun run) {
+    if (run.chunks.isEmpty()) {
+        SendDone(run);
         return;
     }
+    const QStringList chunk = run.chunks.takeFirst();
+    const auto sent = std::make_shared<ChunkRun>(std::move(run));
+    try {
+        SendThen(
+            *work_, sendControls(),
+            [&] {
+                ServerMessaging& messaging = Messaging();
+                const messages::AdminTexts texts =
+                    messages::AdminTextMessage(chunk, sent->record.message);
+                sent->legacyText = texts.legacy;
+                messaging.SendUpdate(texts.legacy);
+                sent->sentIds.append(chunk);
+                messaging.SendAdminMessage(texts.current);
+                for (const QString& host : messaging.SendToConfig(texts.current).failed)
+                    if (!sent->notReached.contains(host))
+                        sent->notReached.append(host);
+            },
+            [this, sent] { SendChunks(std::move(*sent)); });
+    } catch (const std::exception& error) {
+        SendFailed(*sent, DbFailure::Of(error));
+    }
+}
+
+void frmMessage::SendFailed(const ChunkRun& run, const DbFailure& failure) {
+    // What went out is on record before the failure is told.
+    if (run.sentIds.isEmpty()) {
+        ShowDBError(failure);
+        return;
+    }
+    WriteSendAudit(messages::SendAuditDetails(
+                       run.chunked ? messages::LegacyRecipientPart(run.sentIds) : run.legacyText,
+                       run.notReached),
+                   [failure] { ShowDBError(failure); });
+}
+
+void frmMessage::SendDone(const ChunkRun& run) {
     // A configuration server that missed the text is named in the box and the record.
-    if (notReached.isEmpty())
+    if (run.notReached.isEmpty())
         MsgBox(QStringLiteral("Admin Message has been sent"));
     else
-        MsgBox(messages::NotReachedText(notReached), vbExclamation);
-    WriteSendAudit(messages::SendAuditDetails(
-                       chunked ? messages::LegacyRecipientPart(ids) : legacyText_, notReached),
-                   [this, typed] {
+        MsgBox(messages::NotReachedText(run.notReached), vbExclamation);
+    WriteSendAudit(messages::SendAuditDetails(run.chunked ? messages::LegacyRecipientPart(run.ids)
+                                                          : run.legacyText,
+                                              run.notReached),
+                   [this, typed = run.typed] {
                        if (cmbMsg->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
                            cmbMsg->addItem(typed);
                    });
@@ -444,19 +460,23 @@ void frmMessage::cmdOnTheFly_Click() {
                        adminText,
                    vbOKCancel + vbInformation) != vbOK)
             return;
-        ServerMessaging& messaging = Messaging();
-        messaging.SendAdminMessage(adminText);
-        const ConfigDelivery delivery = messaging.SendToConfig(fullMsg);
-        DoEvents();
-        // The record and a box name the configuration servers that missed it.
-        WriteSendAudit(messages::SendAuditDetails(
-                           session_.sAdminUser + QStringLiteral(" Server changes ") + adminText,
-                           delivery.failed),
-                       [delivery] {
-                           if (!delivery.delivered())
-                               MsgBox(messages::ServerChangeNotReachedText(delivery.failed),
-                                      vbExclamation);
-                       });
+        const auto delivery = std::make_shared<ConfigDelivery>();
+        SendThen(
+            *work_, sendControls(),
+            [&] {
+                ServerMessaging& messaging = Messaging();
+                messaging.SendAdminMessage(adminText);
+                *delivery = messaging.SendToConfig(fullMsg);
+            },
+            [this, delivery,
+             changes = session_.sAdminUser + QStringLiteral(" Server changes ") + adminText] {
+                // The record and a box name the configuration servers that missed it.
+                WriteSendAudit(messages::SendAuditDetails(changes, delivery->failed), [delivery] {
+                    if (!delivery->delivered())
+                        MsgBox(messages::ServerChangeNotReachedText(delivery->failed),
+                               vbExclamation);
+                });
+            });
     } catch (const std::exception& error) {
         ShowDBError(error);
     }

@@ -175,7 +175,17 @@ void frmServerReport::LoadFilters() {
         throw RuntimeError(ado::err::ObjectClosed,
                            QStringLiteral("Operation is not allowed when the object is closed."));
     SetStatus(1, QStringLiteral("Loading filters"));
-    DoEvents();
+    // The status shows before the lists fill.
+    work_->afterPendingEvents(reportControls(), [this] {
+        try {
+            FillFilters();
+        } catch (const std::exception& error) {
+            ShowDBError(error);
+        }
+    });
+}
+
+void frmServerReport::FillFilters() {
     QStringList offices, types, addresses, firms;
     QSet<QString> seenOffices, seenTypes, seenAddresses, seenFirms;
     for (const ServerSetting& setting : rsFirmServers) {
@@ -392,11 +402,14 @@ void frmServerReport::cmdSend_Click() {
         if (MsgBox(QStringLiteral("Do you wish to send this message to all checked off users?"),
                    vbYesNo, QStringLiteral("Send Message Confirmation")) != vbYes)
             return;
-        ServerMessaging& messaging = Messaging();
-        messaging.SendAdminMessage(text);
-        messaging.SendToConfig(text);
-        DoEvents();
-        SetStatus(1, QStringLiteral("Successfully sent the message"));
+        SendThen(
+            *work_, reportControls(),
+            [&] {
+                ServerMessaging& messaging = Messaging();
+                messaging.SendAdminMessage(text);
+                messaging.SendToConfig(text);
+            },
+            [this] { SetStatus(1, QStringLiteral("Successfully sent the message")); });
     } catch (const std::exception& error) {
         ShowDBError(error);
     }

@@ -327,10 +327,14 @@ void frmServers::SendToHostUsers(bool quoteServer, const QStringList& recipients
                         : QStringLiteral("This will send message to current Executor users");
         if (MsgBox(question, vbInformation + vbOKCancel) != vbOK)
             return;
-        ServerMessaging& messaging = Messaging();
-        messaging.SendAdminMessage(text);
-        messaging.SendToConfig(text);
-        DoEvents();
+        SendThen(
+            *work_, {txtMsg, lstServers, lstFromHosts},
+            [&] {
+                ServerMessaging& messaging = Messaging();
+                messaging.SendAdminMessage(text);
+                messaging.SendToConfig(text);
+            },
+            [] {});
     } catch (const std::exception& error) {
         ShowDBError(error);
     }

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
 
@@ -70,6 +71,25 @@ void SessionsTest::click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
                       checkable ? QPoint(6, widget->height() / 2) : QPoint());
     EXPECT_TRUE(qbtest::WaitForOperations());
+}
+
+void SessionsTest::doubleClick(QWidget* widget) {
+    // The second click is queued once the first is pressed, as the user's
+    // would be while the window works on the first.
+    QTest::mousePress(widget, Qt::LeftButton);
+    postClick(widget);
+    QTest::mouseRelease(widget, Qt::LeftButton);
+    EXPECT_TRUE(qbtest::WaitForOperations());
+}
+
+void SessionsTest::postClick(QWidget* widget) {
+    const QPointF inside = widget->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            widget,
+            new QMouseEvent(type, inside, widget->mapToGlobal(inside), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
 }
 
 void SessionsTest::clickRow(QListWidget* list, const QString& text) {

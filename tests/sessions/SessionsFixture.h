@@ -37,6 +37,10 @@ protected:
     // Each waits for what it started.
     static void click(QWidget* widget);
     static void clickRow(QListWidget* list, const QString& text);
+    // Two clicks in quick succession: the second arrives at the event loop's
+    // next pass, while the window is still at the first one's work.
+    static void doubleClick(QWidget* widget);
+    static void postClick(QWidget* widget);
     static void typeInto(QWidget* box, const QString& text, int key = 0);
     static QStringList texts(const QListWidget* list);
     static QStringList selectedTexts(const QListWidget* list);

@@ -187,6 +187,18 @@ TEST_F(Logoff, SelectedTradersOneSetOfTextsEach) {
     EXPECT_TRUE(loggedIn().contains("T1"));
 }
 
+TEST_F(Logoff, ASecondClickWhileTheTextsGoOutStartsNoSecondLogoff) {
+    clickRow(window().lstUsers, "T1");
+    click(window().Option4);
+    dialogs.expect("User(s): T1 has/have been logged off.");
+    doubleClick(window().cmdUser);
+    EXPECT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(calls(), QStringList({"CS T1 4", "UA T1 4"}));
+    EXPECT_EQ(audits(AuditLogoff), QStringList{"Logged off user T1"});
+    ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+    EXPECT_EQ(updateChannel->datagrams(), QList<QByteArray>{"T1@|LO@|"});
+}
+
 TEST_F(Logoff, AFailedProcedureIsNotConfirmed) {
     db().exec("create or replace function UA_LogOffMultiAccount(TraderList text, FrontEnd integer) "
               "returns void language plpgsql as $$ begin raise exception 'refused'; end $$");

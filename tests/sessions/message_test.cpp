@@ -333,6 +333,19 @@ TEST_F(Messages, LongRecipientListsGoInChunks) {
     EXPECT_EQ(audits(AuditMessaging), QStringList{(ids.join("@") + "@|").left(255)});
 }
 
+TEST_F(Messages, ASecondClickBetweenChunksStartsNoSecondSend) {
+    const QStringList ids = growNewYork();
+    typeMessage("Bye");
+    clickRow(window().lstOffices, "New York");
+    dialogs.expect("Admin Message has been sent");
+    doubleClick(window().cmdSend);
+    EXPECT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(audits(AuditMessaging).size(), 1);
+    ASSERT_TRUE(adminChannel->waitForDatagrams(2));
+    EXPECT_EQ(updateChannel->datagrams().size(), 2);
+    EXPECT_EQ(adminChannel->datagrams().size(), 2);
+}
+
 TEST_F(Messages, AFailedSendAuditsWhatWentOut) {
     const QStringList ids =
         growNewYork("insert into tblUser (TraderID, AccountCode) values ('ZZ@Z', 'NYC01')");

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the messaging, log-off and server windows share.
 #include <QAbstractItemView>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -15,6 +16,8 @@ class QRadioButton;
 class QWidget;
 
 namespace qb {
+
+class WindowWork;
 
 // A report-style list view over a model: whole rows selected, no editing,
 // clickable headers (the window sorts), column widths in pixels.
@@ -45,6 +48,12 @@ void DropMessageFraming(QLineEdit* box);
 // ...and a text that still holds one (pasted), or a character the front ends
 // cannot receive, is refused with a box: true.
 bool RefusedMessageText(const QString& text);
+
+// Runs `send` (texts to the servers) with `hold` held, since sending lets
+// events run, then `then` once what it queued has gone out, still held. An
+// error of `send` is thrown on, `hold` released.
+void SendThen(WindowWork& work, const QList<QWidget*>& hold, const std::function<void()>& send,
+              std::function<void()> then);
 
 // Selects the list's item whose text equals the trimmed text (letter case
 // ignored); false when there is none.

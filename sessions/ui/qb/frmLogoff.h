@@ -75,6 +75,15 @@ private:
     // The writes ending a log-off, their failures shown; `then` learns
     // whether a procedure failed.
     void StartWrites(const LogoffWrites& writes, std::function<void(bool failed)> then);
+    struct UserRun {
+        QList<int> rows; // the selected rows still to log off
+        int frontEnd = 0;
+        QStringList traders;
+        LogoffWrites writes;
+    };
+    // One selected trader at a time: his texts go out, then his item is
+    // deselected; after the last, the writes and the confirmation.
+    void LogoffUsers(UserRun run);
 
     WindowWork* work_;
     QButtonGroup* frontEnds_;

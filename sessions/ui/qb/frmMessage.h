@@ -73,16 +73,25 @@ private:
     // Recipients of the lists: selected offices' traders, else selected firms'
     // traders, else the selected traders.
     QStringList ListRecipients() const;
-    // Sends the texts chunk by chunk; `sentIds` gets the ids of every chunk
-    // that began to go out, `notReached` the configuration servers that
-    // missed any chunk.
-    void SendChunks(const QStringList& ids, const QString& text, QStringList& sentIds,
-                    QStringList& notReached);
+    struct ChunkRun {
+        SendMessage record;
+        QString typed;
+        QStringList ids;
+        bool chunked = false;
+        QList<QStringList> chunks; // still to send
+        QString legacyText;        // the update-channel text of the last chunk
+        QStringList sentIds;       // every chunk that began to go out
+        QStringList notReached;    // configuration servers that missed any chunk
+    };
+    // Sends the texts chunk by chunk, each after the previous one's have
+    // gone out, then confirms and records the send.
+    void SendChunks(ChunkRun run);
+    void SendFailed(const ChunkRun& run, const DbFailure& failure);
+    void SendDone(const ChunkRun& run);
 
     WindowWork* work_;
     std::unique_ptr<UAPerms> perms_;
     QHash<QString, QString> groups_; // trader id as returned -> group
-    QString legacyText_;             // the update-channel text of the send in progress
     bool rulePending_ = false;
 };
 

@@ -56,6 +56,7 @@ private:
     QList<QWidget*> reportControls() const;
     void Form_Load();
     void LoadFilters();
+    void FillFilters();
     void ShowServers();
     void Render();
     // Runs `then` with a fresh active-trader set, read first when stale; a
