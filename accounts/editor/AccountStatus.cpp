@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <utility>
 
 namespace qb {
 
@@ -24,12 +25,25 @@ void paint(QLabel* label, const QString& caption, const QColor& colour) {
 
 } // namespace
 
+void frmUserMgmt::ClearUserStatus() {
+    lblAccStatus->clear();
+    if (auto* source = control<QLabel>(QStringLiteral("lblSourceTraderId")))
+        source->clear();
+}
+
+bool frmUserMgmt::TakeStatusAlong() {
+    return std::exchange(statusAlong_, false);
+}
+
+void frmUserMgmt::ShowStatusReadAlong(const std::optional<AccountStatusRow>& status, bool known,
+                                      const QString& sUser) {
+    ShowUserStatus(status, known, sUser, control<QLabel>(QStringLiteral("lblSourceTraderId")));
+}
+
 void frmUserMgmt::LoadUserStatus(const QString& sUser, std::function<void()> then,
                                  const QList<QWidget*>& hold) {
     auto* source = control<QLabel>(QStringLiteral("lblSourceTraderId"));
-    lblAccStatus->clear();
-    if (source)
-        source->clear();
+    ClearUserStatus();
     work_->startNamed(
         QStringLiteral("status"), hold,
         [access = Access::Of(session_), sUser] { return ReadAccountStatus(access, sUser); },

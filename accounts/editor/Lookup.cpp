@@ -207,26 +207,34 @@ void frmUserMgmt::LoadUser(const QString&) {
         ShowDBError(error);
         return;
     }
-    // The section on screen loads once the status is in: its loaders use it.
-    LoadUserStatus(Trim(msUser),
-                   [this, generation] {
-                       if (generation != traderGeneration_)
-                           return;
-                       if (currentFrame == 0) {
-                           // No section was shown with a trader yet: the one asked for
-                           // before (else the first of the tree) shows now, loaded,
-                           // rather than an empty frame.
-                           int frameId = requestedFrame_;
-                           makeFrameVisible(frameId);
-                       } else if (EditorSection* frame = section(currentFrame)) {
-                           frame->show();
-                           frame->raise();
-                           RunSectionLoaders(frame);
-                       }
-                       if (isVisible() && treeUserSettings->isEnabled())
-                           treeUserSettings->setFocus();
-                   },
-                   {treeUserSettings, cmdRefresh, sectionArea_});
+    auto showSection = [this, generation] {
+        if (generation != traderGeneration_)
+            return;
+        if (currentFrame == 0) {
+            // No section was shown with a trader yet: the one asked for
+            // before (else the first of the tree) shows now, loaded,
+            // rather than an empty frame.
+            int frameId = requestedFrame_;
+            makeFrameVisible(frameId);
+        } else if (EditorSection* frame = section(currentFrame)) {
+            frame->show();
+            frame->raise();
+            RunSectionLoaders(frame);
+        }
+        if (isVisible() && treeUserSettings->isEnabled())
+            treeUserSettings->setFocus();
+    };
+    // A section whose loaders do not use the status reads it in its own
+    // load; any other loads once the status is in.
+    statusAlong_ = false;
+    if (EditorSection* shown = sectionToShow(); shown && shown->readsStatusAlong()) {
+        ClearUserStatus();
+        statusAlong_ = true;
+        showSection();
+        statusAlong_ = false;
+        return;
+    }
+    LoadUserStatus(Trim(msUser), showSection, {treeUserSettings, cmdRefresh, sectionArea_});
 }
 
 void frmUserMgmt::Refresh() {

@@ -450,6 +450,17 @@ void frmUserMgmt::makeFrameVisible(int& iFrameID) {
                       iFrameID == 6 ? [this] { EnableRatesFilters(); } : std::function<void()>());
 }
 
+EditorSection* frmUserMgmt::sectionToShow() {
+    if (currentFrame != 0)
+        return section(currentFrame);
+    if (requestedFrame_ != 0)
+        return section(requestedFrame_);
+    QTreeWidgetItem* root = rootNode();
+    if (!root || root->childCount() == 0)
+        return nullptr;
+    return section(root->child(0)->data(0, kTagRole).toInt());
+}
+
 void frmUserMgmt::EnableRatesFilters() {
     for (const char* name :
          {"cmbMarketFilterRates", "cmbLiquidityFilterRates", "cmbListingFilterRates",

@@ -169,3 +169,23 @@ TEST_F(StatusTest, CtrlCCopiesTheValueOfTheSelectedRow) {
     QTest::keyRelease(list, Qt::Key_Control);
     EXPECT_EQ(clipboard->text(), "Alice Smith");
 }
+
+// The look-up that shows the Overview reads the status in the overview's
+// batch: a status that cannot be read spoils neither the rows nor the next
+// look-up's status.
+TEST_F(StatusTest, LookUpReadsTheStatusWithTheOverview) {
+    db().exec("alter table tblBrokerageAccount alter column subacct drop not null");
+    db().exec("update tblBrokerageAccount set subacct = null where TraderID = 'ALICE'");
+    frmUserMgmt& e = editor();
+    typeLookup("ALICE");
+    ASSERT_EQ(e.currentFrame, e.sectionOf<fraOverview>()->frameId());
+    EXPECT_EQ(e.lblAccStatus->text(), "Unavailable");
+    EXPECT_EQ(e.msSubCategory, "");
+    EXPECT_GT(e.sectionOf<fraOverview>()->lvOverview->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialogs.boxes().empty());
+
+    db().exec("update tblBrokerageAccount set subacct = '07' where TraderID = 'ALICE'");
+    typeLookup("ALICE");
+    EXPECT_EQ(e.lblAccStatus->text(), "Active");
+    EXPECT_EQ(e.msSubAccount, "07");
+}

@@ -14,16 +14,18 @@ namespace qb::account {
 Outcome<AccountRead> ReadAccount(const Access& access, const QString& trader, bool withFormula) {
     // Every read is sent at once, one round trip per database; a read that
     // the order below does not reach (after a missing account row, say) is
-    // left unread.
+    // left unread. The two reads that return cursors are queued next to each
+    // other: where both databases are one, their rows come in one more round
+    // trip instead of two.
     DbBatches reads(access);
     ado::Connection& backup = reads.connection(Db::Backup);
     const auto info = LoadTraderInfo(reads.batch(Db::Backup), trader);
     const auto lastLogin = LastLoginTime(reads.batch(Db::Backup), trader);
+    ado::Connection& current = reads.connection(Db::Current);
+    const auto floating = LoadFloatingMultiple(reads.batch(Db::Current), trader);
     std::optional<ado::Deferred<std::optional<AccountFormulaRow>>> formula;
     if (withFormula)
         formula = ReadAccountFormula(reads.batch(Db::Backup), backup, trader);
-    ado::Connection& current = reads.connection(Db::Current);
-    const auto floating = LoadFloatingMultiple(reads.batch(Db::Current), trader);
     const auto platforms = ReadAllowedPlatforms(reads.batch(Db::Current), current, trader);
     reads.run();
 

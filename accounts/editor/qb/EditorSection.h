@@ -62,6 +62,9 @@ public:
     // Loaders report their own failures; an exception that leaves here goes
     // to the error box.
     virtual void RunLoaders() {}
+    // True for a section whose loaders need nothing of the account status:
+    // after a look-up, its load reads the status along (TakeStatusAlong).
+    virtual bool readsStatusAlong() const { return false; }
     // Every time a tree click shows the section, before the loaded check.
     virtual void OnVisit() {}
     // Once in each load of the window, before its rights are applied (the

@@ -180,6 +180,11 @@ public:
     // settings copy's label of the source trader, when loaded.
     void ShowUserStatus(const std::optional<AccountStatusRow>& status, bool known,
                         const QString& sUser, QLabel* source);
+    // True once after a look-up whose shown section reads the status along:
+    // that section's load then hands it to ShowStatusReadAlong.
+    bool TakeStatusAlong();
+    void ShowStatusReadAlong(const std::optional<AccountStatusRow>& status, bool known,
+                             const QString& sUser);
 
     // ------------------------------------------------------------ life
     // The window's load: lists, rights, tree. Runs at construction and again
@@ -265,6 +270,11 @@ private:
     QWidget* sectionArea_ = nullptr;
     QShortcut* webShortcut_ = nullptr;
     int requestedFrame_ = 0; // the section clicked before any trader was loaded
+    bool statusAlong_ = false;
+    // The section a trader's load shows: the one on screen, else the one
+    // asked for before, else the first of the tree.
+    EditorSection* sectionToShow();
+    void ClearUserStatus();
     bool formLoaded_ = false;
     bool webReached_ = false;
     bool saving_ = false;

@@ -24,16 +24,23 @@ StreamJob TraderLookupJob(const QString& typed, const QString& admin) {
 }
 
 std::optional<AccountStatusRow> LoadAccountStatus(ado::Connection& cn, const QString& trader) {
-    ado::Recordset rs = cn.call(QStringLiteral("UAD_LoadAccountStatus"), {trader});
-    if (rs.eof())
-        return std::nullopt;
-    AccountStatusRow row;
-    row.traderAccount = Trim(rs.field(QStringLiteral("traderAccount")).text());
-    row.subCategory = Trim(rs.field(QStringLiteral("subcat")).text());
-    row.subAccount = Trim(rs.field(QStringLiteral("subacct")).text());
-    const ado::Field closed = rs.field(QStringLiteral("Closed"));
-    row.closed = closed.isNull() ? QString() : Trim(closed.text()).toUpper();
-    return row;
+    return ado::RunAlone(cn, [&](ado::Batch& batch) { return LoadAccountStatus(batch, trader); });
+}
+
+ado::Deferred<std::optional<AccountStatusRow>> LoadAccountStatus(ado::Batch& batch,
+                                                                 const QString& trader) {
+    return {batch.call(QStringLiteral("UAD_LoadAccountStatus"), {trader}),
+            [](ado::Recordset& rs) -> std::optional<AccountStatusRow> {
+                if (rs.eof())
+                    return std::nullopt;
+                AccountStatusRow row;
+                row.traderAccount = Trim(rs.field(QStringLiteral("traderAccount")).text());
+                row.subCategory = Trim(rs.field(QStringLiteral("subcat")).text());
+                row.subAccount = Trim(rs.field(QStringLiteral("subacct")).text());
+                const ado::Field closed = rs.field(QStringLiteral("Closed"));
+                row.closed = closed.isNull() ? QString() : Trim(closed.text()).toUpper();
+                return row;
+            }};
 }
 
 int32_t DisableTrader(ado::Connection& cn, const QString& trader) {

@@ -6,16 +6,22 @@
 namespace qb {
 
 namespace overview {
-Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, bool withLogins) {
+Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, bool withLogins,
+                                   bool withStatus) {
     return OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
         // The logins go with the row and are taken only when it was found.
         ado::Batch batch(cn);
+        std::optional<ado::Deferred<std::optional<AccountStatusRow>>> status;
+        if (withStatus)
+            status = LoadAccountStatus(batch, trader);
         const auto row = LoadTraderOverview(batch, cn, trader);
         std::optional<ado::Deferred<QList<FrontEndLogin>>> logins;
         if (withLogins)
             logins = LoggedInFrontEnds(batch, cn, trader);
         batch.run();
         OverviewRead read;
+        if (status)
+            read.status = Taken(*status, cn);
         read.row = row.get();
         if (read.row && logins)
             read.logins = Taken(*logins, cn);

@@ -97,13 +97,22 @@ void fraOverview::LoadUserOverview(const QString& sUser) {
         if (isAllowed(QString::fromLatin1(balance.right)))
             allowed.insert(QString::fromLatin1(balance.right));
     const bool withLogins = isAllowed(QStringLiteral("lvLogIns"));
-    startLoad([access = access(), sUser,
-               withLogins] { return overview::ReadOverview(access, sUser, withLogins); },
-              [this, allowed](const Outcome<overview::OverviewRead>& read) {
-                  if (read.isFailed())
-                      return ShowDBError(read.failure());
-                  ShowOverview(read.value(), allowed);
-              });
+    const bool withStatus = editor().TakeStatusAlong();
+    startLoad(
+        [access = access(), sUser, withLogins, withStatus] {
+            return overview::ReadOverview(access, sUser, withLogins, withStatus);
+        },
+        [this, allowed, sUser, withStatus](const Outcome<overview::OverviewRead>& read) {
+            if (withStatus) {
+                const auto* status = read.isDone() ? &read.value().status : nullptr;
+                const bool known = status && *status && (*status)->isDone();
+                editor().ShowStatusReadAlong(known ? (*status)->value() : std::nullopt, known,
+                                             sUser);
+            }
+            if (read.isFailed())
+                return ShowDBError(read.failure());
+            ShowOverview(read.value(), allowed);
+        });
 }
 
 void fraOverview::ShowOverview(const overview::OverviewRead& read, const QSet<QString>& allowed) {

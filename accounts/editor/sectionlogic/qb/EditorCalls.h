@@ -30,6 +30,8 @@ struct AccountStatusRow {
 };
 // None for a trader without one; a Null account, subcategory or subaccount raises.
 std::optional<AccountStatusRow> LoadAccountStatus(ado::Connection& cn, const QString& trader);
+ado::Deferred<std::optional<AccountStatusRow>> LoadAccountStatus(ado::Batch& batch,
+                                                                 const QString& trader);
 
 // UAD_DisableID's return value: below 0 when the trader was not disabled.
 int32_t DisableTrader(ado::Connection& cn, const QString& trader);

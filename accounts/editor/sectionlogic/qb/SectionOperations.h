@@ -1,6 +1,7 @@
 #pragma once
 // The operations of the Overview, Margin Calls and Links sections.
 #include "qb/Access.h"
+#include "qb/EditorCalls.h"
 #include "qb/SectionCalls.h"
 
 #include <optional>
@@ -12,8 +13,11 @@ struct OverviewRead {
     std::optional<TraderOverview> row; // none: the trader has no overview
     // Read only when asked for and the row was found.
     std::optional<Outcome<QList<FrontEndLogin>>> logins;
+    // The account status, read first when asked for.
+    std::optional<Outcome<std::optional<AccountStatusRow>>> status;
 };
-Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, bool withLogins);
+Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, bool withLogins,
+                                   bool withStatus = false);
 } // namespace overview
 
 namespace margin {

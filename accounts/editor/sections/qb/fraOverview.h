@@ -22,6 +22,7 @@ public:
     // Reads the trader's overview and shows it once read.
     void LoadUserOverview(const QString& sUser);
     void RunLoaders() override;
+    bool readsStatusAlong() const override { return true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
