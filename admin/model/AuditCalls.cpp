@@ -68,6 +68,11 @@ Outcome<FilterLists> LoadFilterLists(const Access& access) {
 
 namespace {
 
+// Nothing is shown before the last record is in: few large batches spare
+// round trips, and the count still moves on for the status line.
+constexpr int kFirstBatchRows = 5000;
+constexpr int kMostBatchRows = 50000;
+
 void ResetCursorPlanning(ado::Connection& cn) {
     try {
         if (cn.isOpen())
@@ -88,7 +93,7 @@ bool StreamRecords(ado::Connection& cn, const Filter& filter,
     cn.execute(QStringLiteral("set cursor_tuple_fraction = 1"));
     bool read = false;
     try {
-        read = cn.stream(query.text, query.values, onBatch);
+        read = cn.stream(query.text, query.values, onBatch, kFirstBatchRows, kMostBatchRows);
     } catch (...) {
         ResetCursorPlanning(cn);
         throw;

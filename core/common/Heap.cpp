@@ -48,6 +48,10 @@ constexpr std::chrono::milliseconds kLook{250};
 
 void KeepFreedMemory() {
 #if defined(__GLIBC__)
+    // A thread's own arena gives each emptied 64 MB heap of it back at once,
+    // whatever the trim threshold: a loader thread's next load would fault in
+    // all its pages again. One arena keeps them for every thread.
+    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     static std::once_flag watching;

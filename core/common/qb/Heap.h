@@ -9,13 +9,12 @@
 
 namespace qb {
 
-// Large blocks come from the heap rather than from mappings of their own,
-// and the heap keeps up to 128 MB free before it gives memory back itself.
+// Every thread takes its memory from the one main heap (the loaders' threads
+// included), large blocks come from it rather than from mappings of their
+// own, and it keeps up to 128 MB free before it gives memory back itself.
 // A thread of its own watches the heap: when what is in use has fallen by
 // 64 MB or more from its peak and stayed down for a quarter of a second (no
-// load is taking the memory again), the free memory of every arena goes back
-// to the system, those of the loaders' threads included (which the heap's own
-// trimming leaves alone).
+// load is taking the memory again), the free memory goes back to the system.
 void KeepFreedMemory();
 
 // Maps in one go the pages of [from, from + bytes) that were never written,
