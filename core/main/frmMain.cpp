@@ -366,13 +366,17 @@ void frmMain::TakeLoad(const MainWindowLoad& load) {
 
         ServerMessaging& messaging = Messaging();
         session_.sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
+        // A link refused while the links open is recorded with the login,
+        // in one round trip; one refused later has an operation of its own.
+        const auto held = std::make_shared<HeldLinkAudits>();
+        messaging.ConnectConfigServers(session_.sConfigServers, ConsoleLinkWiring(session_, held));
+        held->open = false;
         work_->start(
-            {}, [access = Access::Of(session_)] { return WriteLoginAudit(access); },
-            [](const Outcome<Nothing>& written) {
-                if (written.isFailed())
-                    ShowDBError(written.failure());
-            });
-        messaging.ConnectConfigServers(session_.sConfigServers, ConsoleLinkWiring(session_));
+            {},
+            [access = Access::Of(session_), alongside = held->entries] {
+                return WriteLoginAudit(access, alongside);
+            },
+            ShowAuditFailures);
     } catch (const std::exception& error) {
         FailLoad(DbFailure::Of(error));
     }

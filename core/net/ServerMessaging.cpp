@@ -1,6 +1,6 @@
 #include "qb/ServerMessaging.h"
 
-#include "qb/Audit.h"
+#include "qb/Async.h"
 #include "qb/Session.h"
 
 #include <QCoreApplication>
@@ -43,12 +43,30 @@ ConfigDelivery ServerMessaging::TellServers(const QString& updateText, const QSt
     return SendToConfig(adminText);
 }
 
-ConfigServerLink::Wiring ConsoleLinkWiring(Session& session) {
-    return {
-        .writeAudit = [&session](int32_t code,
-                                 const QString& details) { WriteAudit(session, code, details); },
-        .localIP = [&session] { return session.sLocalIP; },
-        .auditExemptHosts = ConfigAuditExemptHostsSetting()};
+void ShowAuditFailures(const Outcome<QList<DbFailure>>& written) {
+    if (written.isFailed())
+        ShowDBError(written.failure());
+    else
+        for (const DbFailure& failure : written.value())
+            ShowDBError(failure);
+}
+
+void StartAuditWrite(const Access& access, const QList<AuditEntry>& entries) {
+    async::Run(
+        QCoreApplication::instance(),
+        [access, entries] { return WriteAuditEntries(access, entries); }, ShowAuditFailures);
+}
+
+ConfigServerLink::Wiring ConsoleLinkWiring(Session& session, std::shared_ptr<HeldLinkAudits> held) {
+    return {.writeAudit =
+                [&session, held](int32_t code, const QString& details) {
+                    if (held && held->open)
+                        held->entries.append({code, details});
+                    else
+                        StartAuditWrite(Access::Of(session), {{code, details}});
+                },
+            .localIP = [&session] { return session.sLocalIP; },
+            .auditExemptHosts = ConfigAuditExemptHostsSetting()};
 }
 
 ServerMessaging& Messaging() {

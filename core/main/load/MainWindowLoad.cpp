@@ -95,11 +95,12 @@ Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access) {
     return Outcome<MainWindowLoad>::Done(std::move(load));
 }
 
-Outcome<Nothing> WriteLoginAudit(const Access& access) {
-    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        InsertAudit(cn, access, AuditLogin,
-                    QStringLiteral("AdminLogin with the ID ") + access.adminUser);
-    });
+Outcome<QList<DbFailure>> WriteLoginAudit(const Access& access,
+                                          const QList<AuditEntry>& alongside) {
+    QList<AuditEntry> entries{
+        {AuditLogin, QStringLiteral("AdminLogin with the ID ") + access.adminUser}};
+    entries.append(alongside);
+    return WriteAuditEntries(access, entries);
 }
 
 } // namespace qb

@@ -7,11 +7,13 @@
 //
 //     const ConfigDelivery delivery = Messaging().TellServers(updateText, adminText);
 //     if (!delivery.delivered()) ... delivery.failed ...
+#include "qb/Access.h"
 #include "qb/BroadcastChannel.h"
 #include "qb/ConfigServerLink.h"
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 namespace qb {
 
@@ -52,9 +54,24 @@ private:
     ConfigServerLink oBroadcast;
 };
 
+// Refusal records the links make while it is open wait here, to be sent with
+// another write instead of costing a round trip of their own.
+struct HeldLinkAudits {
+    bool open = true;
+    QList<AuditEntry> entries;
+};
+
 // The console's wiring of the links: refusals audited in the session's audit
 // trail from its workstation address, the exempt hosts from the user's settings.
-ConfigServerLink::Wiring ConsoleLinkWiring(Session& session);
+// Each record is written by an operation of its own off the GUI thread (a
+// failure shows its error box), unless `held` is open.
+ConfigServerLink::Wiring ConsoleLinkWiring(Session& session,
+                                           std::shared_ptr<HeldLinkAudits> held = {});
+
+// Starts the writing of audit records off the GUI thread; a failure shows its error box.
+void StartAuditWrite(const Access& access, const QList<AuditEntry>& entries);
+// The error box of each record that was not written.
+void ShowAuditFailures(const Outcome<QList<DbFailure>>& written);
 
 // The service of the run: made at the first call, owned by the application
 // object (which must exist).

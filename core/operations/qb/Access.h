@@ -6,6 +6,7 @@
 #include "qb/Audit.h"
 #include "qb/Outcome.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 #include <type_traits>
@@ -109,6 +110,30 @@ inline Outcome<Nothing> WriteAuditRecord(const Access& access, int32_t code,
                                          const QString& details) {
     return OnDatabase(access, Db::Current,
                       [&](ado::Connection& cn) { InsertAudit(cn, access, code, details); });
+}
+
+struct AuditEntry {
+    int32_t code = 0;
+    QString details;
+};
+
+// Audit records as one operation, sent together in one round trip and in
+// order; each stands alone: the failures of those that were not written.
+inline Outcome<QList<DbFailure>> WriteAuditEntries(const Access& access,
+                                                   const QList<AuditEntry>& entries) {
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        ado::Batch batch(cn);
+        QList<ado::Queued> written;
+        for (const AuditEntry& entry : entries)
+            written.append(InsertAudit(batch, cn, access, entry.code, entry.details));
+        batch.run();
+        QList<DbFailure> failures;
+        for (const ado::Queued& each : written)
+            if (const Outcome<Nothing> one = ReadOn(cn, [&](ado::Connection&) { each.recordset(); });
+                one.isFailed())
+                failures.append(one.failure());
+        return failures;
+    });
 }
 
 } // namespace qb

@@ -26,7 +26,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <map>
+#include <thread>
 
 using qbtest::TestSession;
 
@@ -42,6 +45,56 @@ const char* const kButtonNames[] = {
     "cmdExecMaint", "cmdServer",        "cmdCommonData",       "cmdWebPermissionManager",
     "cmdServers",   "cmdShortSaleList", "cmdOrderRouting",     "cmdGrixMgmt",
     "cmdIPO",       "cmdFirmColor"};
+
+// Holds tblAudit locked from a thread of its own, so that every audit write
+// waits at the server until release(), or 15 s at most: a write made on the
+// GUI thread then holds it that long, and holding() tells it was too late.
+class AuditTableHold {
+public:
+    explicit AuditTableHold(const qbtest::TestDatabase& db) {
+        std::promise<void> locked;
+        std::future<void> isLocked = locked.get_future();
+        holder_ = std::thread([this, &db, &locked] {
+            bool told = false;
+            try {
+                ado::Connection cn = db.ownerConnect();
+                cn.beginTrans();
+                cn.execute("lock table public.tblAudit in exclusive mode");
+                locked.set_value();
+                told = true;
+                release_.get_future().wait_for(std::chrono::seconds(15));
+                held_ = false;
+                cn.rollbackTrans();
+            } catch (...) {
+                held_ = false;
+                if (!told)
+                    locked.set_exception(std::current_exception());
+            }
+        });
+        isLocked.get();
+    }
+    ~AuditTableHold() { release(); }
+    bool holding() const { return held_; }
+    void release() {
+        if (!holder_.joinable())
+            return;
+        release_.set_value();
+        holder_.join();
+    }
+
+private:
+    std::promise<void> release_;
+    std::atomic<bool> held_{true};
+    std::thread holder_;
+};
+
+QStringList AuditDetails(const qbtest::TestDatabase& db) {
+    QStringList details;
+    ado::Recordset rs = db.connect().execute("select auditDetails from tblAudit order by 1");
+    for (; !rs.eof(); rs.moveNext())
+        details << rs.field("auditDetails").text();
+    return details;
+}
 
 void flushDeletes() {
     qbtest::FlushDeletes();
@@ -612,4 +665,43 @@ TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEac
     EXPECT_EQ(fullMsg, "T1|%LO|1|T1@T2|%LO|1|T2@");
     Messaging().SendToConfig(fullMsg);
     EXPECT_TRUE(server.waitForReceived(0, "T1|%LO|1|T1@T2|%LO|1|T2@"));
+}
+
+// The records of a login whose configuration server refuses its link are
+// written off the GUI thread: the window takes input while the database
+// holds them back, and both are in the trail once it lets them through.
+TEST_F(MainWindowTest, TheLoginAndRefusedLinkRecordsNeverHoldTheWindow) {
+    const QString refusing = test::OwnLoopbackAddress(); // nothing listens there
+    TestSession().sConfigServers = refusing;
+    AuditTableHold hold(db());
+
+    main_ = &MainWindow();
+    main_->show();
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return main_->bFormLoaded && main_->isVisible() &&
+               Messaging().configLinks().refusalReported(refusing);
+    }));
+    EXPECT_TRUE(hold.holding()) << "the GUI thread waited for an audit write";
+    hold.release();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(AuditDetails(db()),
+              (QStringList{"AdminLogin with the ID ADMIN",
+                           "Unable to connect to config server " + refusing + " from " +
+                               TestSession().sLocalIP}));
+    EXPECT_EQ(ends_, 0);
+}
+
+// A refusal noticed later, with no login to go with, is written off the GUI thread too.
+TEST_F(MainWindowTest, ALinkRefusedOnItsOwnIsRecordedOffTheGuiThread) {
+    const QString refusing = test::OwnLoopbackAddress();
+    TestSession().sLocalIP = "10.1.2.3";
+    AuditTableHold hold(db());
+    ServerMessaging messaging;
+    messaging.ConnectConfigServers(refusing, ConsoleLinkWiring(TestSession()));
+    ASSERT_TRUE(test::WaitUntil([&] { return messaging.configLinks().refusalReported(refusing); }));
+    EXPECT_TRUE(hold.holding()) << "the GUI thread waited for an audit write";
+    hold.release();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(AuditDetails(db()),
+              QStringList{"Unable to connect to config server " + refusing + " from 10.1.2.3"});
 }

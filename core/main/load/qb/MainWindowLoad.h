@@ -69,7 +69,9 @@ std::optional<Outcome<T>> TakeReadAhead(Session& session, const QString& key) {
 
 Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access);
 
-// The login's audit record, written once the main window is loaded.
-Outcome<Nothing> WriteLoginAudit(const Access& access);
+// The login's audit record, written once the main window is loaded, and in
+// the same round trip the records that were waiting for it.
+Outcome<QList<DbFailure>> WriteLoginAudit(const Access& access,
+                                          const QList<AuditEntry>& alongside = {});
 
 } // namespace qb
