@@ -129,7 +129,8 @@ inline Outcome<QList<DbFailure>> WriteAuditEntries(const Access& access,
         batch.run();
         QList<DbFailure> failures;
         for (const ado::Queued& each : written)
-            if (const Outcome<Nothing> one = ReadOn(cn, [&](ado::Connection&) { each.recordset(); });
+            if (const Outcome<Nothing> one =
+                    ReadOn(cn, [&](ado::Connection&) { each.recordset(); });
                 one.isFailed())
                 failures.append(one.failure());
         return failures;

@@ -684,10 +684,9 @@ TEST_F(MainWindowTest, TheLoginAndRefusedLinkRecordsNeverHoldTheWindow) {
     EXPECT_TRUE(hold.holding()) << "the GUI thread waited for an audit write";
     hold.release();
     ASSERT_TRUE(qbtest::WaitForOperations());
-    EXPECT_EQ(AuditDetails(db()),
-              (QStringList{"AdminLogin with the ID ADMIN",
-                           "Unable to connect to config server " + refusing + " from " +
-                               TestSession().sLocalIP}));
+    EXPECT_EQ(AuditDetails(db()), (QStringList{"AdminLogin with the ID ADMIN",
+                                               "Unable to connect to config server " + refusing +
+                                                   " from " + TestSession().sLocalIP}));
     EXPECT_EQ(ends_, 0);
 }
 
