@@ -19,7 +19,7 @@ ado::Connection& DbBatches::connection(Db which) {
     return entry(which).cn;
 }
 
-ado::Batch& DbBatches::batch(Db which) {
+ado::Batch& DbBatches::on(Db which) {
     return *entry(which).batch;
 }
 

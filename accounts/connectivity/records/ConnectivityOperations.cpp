@@ -26,7 +26,7 @@ Outcome<ConfigurationRead> ReadConfiguration(const Access& access, const QString
     // The four reads in one round trip; each keeps its own failure.
     DbBatches reads(access);
     ado::Connection& cn = reads.connection(Db::Backup);
-    ado::Batch& batch = reads.batch(Db::Backup);
+    ado::Batch& batch = reads.on(Db::Backup);
     const QString both = miscKeys.isEmpty() ? otherKeys : miscKeys + QLatin1Char(',') + otherKeys;
     const auto catalogue = LoadConfigKeys(batch);
     const auto remote = AllowsRemote(batch, trader);

@@ -19,14 +19,14 @@ Outcome<AccountRead> ReadAccount(const Access& access, const QString& trader, bo
     // trip instead of two.
     DbBatches reads(access);
     ado::Connection& backup = reads.connection(Db::Backup);
-    const auto info = LoadTraderInfo(reads.batch(Db::Backup), trader);
-    const auto lastLogin = LastLoginTime(reads.batch(Db::Backup), trader);
+    const auto info = LoadTraderInfo(reads.on(Db::Backup), trader);
+    const auto lastLogin = LastLoginTime(reads.on(Db::Backup), trader);
     ado::Connection& current = reads.connection(Db::Current);
-    const auto floating = LoadFloatingMultiple(reads.batch(Db::Current), trader);
+    const auto floating = LoadFloatingMultiple(reads.on(Db::Current), trader);
     std::optional<ado::Deferred<std::optional<AccountFormulaRow>>> formula;
     if (withFormula)
-        formula = ReadAccountFormula(reads.batch(Db::Backup), backup, trader);
-    const auto platforms = ReadAllowedPlatforms(reads.batch(Db::Current), current, trader);
+        formula = ReadAccountFormula(reads.on(Db::Backup), backup, trader);
+    const auto platforms = ReadAllowedPlatforms(reads.on(Db::Current), current, trader);
     reads.run();
 
     AccountRead read;
@@ -49,7 +49,7 @@ SaveChecks CheckAccountSave(const Access& access, const SaveChecksInput& in) {
     DbBatches reads(access);
     ado::Connection& backup = reads.connection(Db::Backup);
     auto threshold = [&](Currency amount, const char* type) {
-        return MaxBPThresholdAccepts(reads.batch(Db::Backup), backup, in.firm, in.trader,
+        return MaxBPThresholdAccepts(reads.on(Db::Backup), backup, in.firm, in.trader,
                                      QString::fromLatin1(type), amount);
     };
     std::optional<ado::Deferred<bool>> formula, buyingPower;
@@ -58,7 +58,7 @@ SaveChecks CheckAccountSave(const Access& access, const SaveChecksInput& in) {
     if (in.buyingPower)
         buyingPower = threshold(*in.buyingPower, "R");
     ado::Connection& current = reads.connection(Db::Current);
-    const auto stored = BeginningBalance(reads.batch(Db::Current), Trim(in.trader));
+    const auto stored = BeginningBalance(reads.on(Db::Current), Trim(in.trader));
     reads.run();
 
     SaveChecks checks;

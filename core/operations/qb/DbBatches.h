@@ -16,7 +16,7 @@ public:
     explicit DbBatches(Access access) : access_(std::move(access)) {}
     // Opened on first use; throws the connect failure.
     ado::Connection& connection(Db which);
-    ado::Batch& batch(Db which);
+    ado::Batch& on(Db which);
     // Runs each database's batch, in the order they were first asked for.
     void run();
 
