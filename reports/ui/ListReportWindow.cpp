@@ -7,7 +7,6 @@
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
 
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -85,18 +84,8 @@ void ListReportWindow::LoadLists(Db database, QList<ReportQuery> queries, bool h
 }
 
 void ListReportWindow::endLoad(bool complete) {
-    complete_ = complete;
     loading_.reset();
     emit loaded(complete);
-}
-
-bool ListReportWindow::WaitForLoad() {
-    if (loading_) {
-        QEventLoop loop;
-        connect(this, &ListReportWindow::loaded, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return complete_;
 }
 
 void ListReportWindow::OpenRowTrader(ReportList* list, int row, int traderColumn) {

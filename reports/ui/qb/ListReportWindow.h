@@ -45,7 +45,7 @@ public:
     ReportLoad& load() { return load_; }
     // Keeps the events running until the running load has ended (none: at
     // once); true when the last load added every row.
-    bool WaitForLoad();
+    bool WaitForLoad() { return load_.wait(); }
 
 signals:
     void loaded(bool complete);
@@ -96,7 +96,6 @@ private:
     WindowWork* work_;
     // Kept from the call of LoadLists until its load has ended.
     std::shared_ptr<void> loading_;
-    bool complete_ = false;
 };
 
 } // namespace qb
