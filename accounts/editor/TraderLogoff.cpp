@@ -68,7 +68,7 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
         return;
     }
     // The trader is logged off now: the audit record is written even if the
-    // editor was closed while the servers were told (that runs events).
+    // editor was closed while the servers were told (a box of theirs runs events).
     auto write = [access, trader] {
         return WriteAuditRecord(access, AuditLogoff, QStringLiteral("Logged off user ") + trader);
     };

@@ -125,13 +125,17 @@ void frmKillSwitch::TellNextTrader() {
     try {
         if (!id)
             Raise(vbErrInvalidNull);
-        details = SendBuyingPower(*id, amount);
+        return SendBuyingPower(*id, amount);
     } catch (const std::exception& error) {
         const QString reason = ErrorDescription(error);
         notTold_.append((id ? *id : QStringLiteral("?")) + QStringLiteral(": ") + reason);
         if (id)
             details = firms::BuyingPowerNotSentAuditDetails(*id, amount, reason);
     }
+    RecordTold(details);
+}
+
+void frmKillSwitch::RecordTold(const QString& details) {
     ++told_;
     if (details.isEmpty())
         return TellNextTrader();
@@ -157,15 +161,19 @@ void frmKillSwitch::EndKill() {
     close();
 }
 
-QString frmKillSwitch::SendBuyingPower(const QString& trader, const QString& amount) {
+void frmKillSwitch::SendBuyingPower(const QString& trader, const QString& amount) {
     const QString plain = QString(amount).remove(QLatin1Char(','));
     const QString updateText = UpdateBroadcastEnvelope({trader}, QStringLiteral("BP"), {plain});
     const QString adminText = PerRecipientEnvelope({trader}, QStringLiteral("%BP|") + plain);
-    const ConfigDelivery delivery = Messaging().TellServers(updateText, adminText);
-    if (delivery.delivered())
-        return firms::BuyingPowerAuditDetails(trader, plain);
-    notTold_.append(trader + QStringLiteral(": ") + NotSentToConfigText(delivery.failed));
-    return firms::BuyingPowerNotReachedAuditDetails(trader, plain, delivery.failed);
+    Messaging().TellServers(
+        updateText, adminText, work_,
+        [this, trader, plain,
+         held = work_->wait({lstMPID, btnKill, cmdCancel})](const ConfigDelivery& delivery) {
+            if (delivery.delivered())
+                return RecordTold(firms::BuyingPowerAuditDetails(trader, plain));
+            notTold_.append(trader + QStringLiteral(": ") + NotSentToConfigText(delivery.failed));
+            RecordTold(firms::BuyingPowerNotReachedAuditDetails(trader, plain, delivery.failed));
+        });
 }
 
 } // namespace qb

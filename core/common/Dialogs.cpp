@@ -1,6 +1,5 @@
 #include "qb/Dialogs.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 
 namespace qb {
@@ -70,9 +69,6 @@ void SetMousePointer(MousePointerShape shape) {
 }
 MousePointerShape MousePointer() {
     return dialogs().mousePointer();
-}
-void DoEvents() {
-    QCoreApplication::processEvents();
 }
 
 QList<int> AnswersOf(int buttons) {

@@ -1,5 +1,6 @@
 #include "qb/ConfigServerLink.h"
 
+#include "qb/Async.h"
 #include "qb/AuditCode.h"
 #include "qb/BroadcastChannel.h"
 #include "qb/Dialogs.h"
@@ -8,6 +9,8 @@
 #include "qb/cRegistry.h"
 
 #include <poll.h>
+
+#include <algorithm>
 
 namespace qb {
 
@@ -71,9 +74,6 @@ void ConfigServerLink::ConnectConfigServers(const QString& configServers) {
                 });
         links_.push_back({host, socket});
         connectLink(links_.back());
-        DoEvents();
-        if (!active_)
-            return; // closed while events ran
     }
     tmrConnect.start();
 }
@@ -97,30 +97,47 @@ void ConfigServerLink::connectLink(const Link& link) {
         link.socket->connectToHost(link.host, kConfigServerPort);
 }
 
-ConfigDelivery ConfigServerLink::SendToConfig(const QString& text) {
+void ConfigServerLink::SendToConfig(const QString& text, QObject* context, DeliveryReady ready) {
     const QByteArray bytes = WireBytes(text);
-    ConfigDelivery delivery;
-    // Events run between links and may close the links meanwhile: the list
-    // is looked at afresh on every step.
+    std::vector<Written> written;
+    // A box lets events run, and they may close the links meanwhile: the
+    // list is looked at afresh on every step.
     for (size_t i = 0; i < links_.size(); ++i) {
         const Link link = links_[i];
-        const bool linked = link.socket && link.socket->state() == QAbstractSocket::ConnectedState;
-        const quint64 connection = connections_.value(link.host);
-        if (linked) {
+        if (link.socket && link.socket->state() == QAbstractSocket::ConnectedState) {
+            written.push_back({link.host, link.socket, connections_.value(link.host)});
             if (link.socket->write(bytes) < 0)
                 ThrowSocketError(*link.socket);
             link.socket->flush();
         } else {
+            written.push_back({link.host, nullptr, 0});
             MsgBox(QStringLiteral("Unable to send message to config server at ") + link.host,
                    vbOKOnly);
         }
-        DoEvents();
+    }
+    if (!ready)
+        return;
+    // A reset the server answers the text with comes in the events after the
+    // write, and a server may answer only once another one has taken its
+    // text: the text is judged after a pass of events for every link.
+    async::AfterPendingEvents(
+        context ? context : this,
+        [self = QPointer<ConfigServerLink>(this), written, ready = std::move(ready)] {
+            ready(Judge(written, self));
+        },
+        std::max(1, static_cast<int>(written.size())));
+}
+
+ConfigDelivery ConfigServerLink::Judge(const std::vector<Written>& written,
+                                       const ConfigServerLink* links) {
+    ConfigDelivery delivery;
+    for (const Written& link : written) {
         // Delivered only when the whole text went out on a connection that is
         // still the same one and still open: a server that reset it, even one
         // relinked in the same instant, lost what was written to it.
-        const bool stillUp = linked && link.socket &&
+        const bool stillUp = links && link.socket &&
                              link.socket->state() == QAbstractSocket::ConnectedState &&
-                             connections_.value(link.host) == connection &&
+                             links->connections_.value(link.host) == link.connection &&
                              link.socket->bytesToWrite() == 0 && NotReset(*link.socket);
         (stillUp ? delivery.sent : delivery.failed).append(link.host);
     }
@@ -142,13 +159,9 @@ void ConfigServerLink::ReconnectPass() {
         default:
             // An attempt still pending gets no more than one interval.
             link.socket->abort();
-            DoEvents();
-            // The links may have been stopped meanwhile: a removed one stays closed.
-            if (active_ && link.socket && link.socket->state() == QAbstractSocket::UnconnectedState)
-                connectLink(link);
+            connectLink(link);
             break;
         }
-        DoEvents();
     }
     if (active_)
         tmrConnect.start();
@@ -171,10 +184,8 @@ void ConfigServerLink::onError(const QString& host, QTcpSocket* socket,
                                    QStringLiteral(" from ") + from);
         }
     }
-    if (socket->state() != QAbstractSocket::UnconnectedState) {
+    if (socket->state() != QAbstractSocket::UnconnectedState)
         socket->abort();
-        DoEvents();
-    }
 }
 
 QStringList ConfigServerLink::aConfigHosts() const {

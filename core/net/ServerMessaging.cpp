@@ -33,14 +33,15 @@ void ServerMessaging::SendAdminMessage(const QString& text) {
     wsAdminMsg.SendData(text);
 }
 
-ConfigDelivery ServerMessaging::SendToConfig(const QString& text) {
-    return oBroadcast.SendToConfig(text);
+void ServerMessaging::SendToConfig(const QString& text, QObject* context, DeliveryReady ready) {
+    oBroadcast.SendToConfig(text, context, std::move(ready));
 }
 
-ConfigDelivery ServerMessaging::TellServers(const QString& updateText, const QString& adminText) {
+void ServerMessaging::TellServers(const QString& updateText, const QString& adminText,
+                                  QObject* context, DeliveryReady ready) {
     SendUpdate(updateText);
     SendAdminMessage(adminText);
-    return SendToConfig(adminText);
+    SendToConfig(adminText, context, std::move(ready));
 }
 
 void ShowAuditFailures(const Outcome<QList<DbFailure>>& written) {

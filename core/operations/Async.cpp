@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -137,6 +138,22 @@ void Track(const ado::Connection& connection) {
 
 std::shared_ptr<void> Awaiting() {
     return countedTicket();
+}
+
+void AfterPendingEvents(QObject* context, std::function<void()> then, int passes) {
+    // A timer of its own, not a queued call: a queued call runs before the
+    // loop looks at the sockets, a timer only after.
+    auto* pass = new QTimer(context);
+    pass->setSingleShot(true);
+    QObject::connect(pass, &QTimer::timeout, pass,
+                     [context, pass, passes, ticket = Awaiting(), then = std::move(then)] {
+                         pass->deleteLater();
+                         if (passes > 1)
+                             AfterPendingEvents(context, then, passes - 1);
+                         else
+                             then();
+                     });
+    pass->start(0);
 }
 
 bool Idle() {

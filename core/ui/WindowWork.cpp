@@ -62,15 +62,7 @@ std::shared_ptr<void> WindowWork::wait(const QList<QWidget*>& controls) {
 }
 
 void WindowWork::afterPendingEvents(const QList<QWidget*>& controls, std::function<void()> then) {
-    // A timer of its own, not a queued call: it fires only after the loop has
-    // looked at the sockets and timers once, as a pass of every pending event.
-    auto* pass = new QTimer(this);
-    pass->setSingleShot(true);
-    connect(pass, &QTimer::timeout, this, [pass, ticket = wait(controls), then = std::move(then)] {
-        pass->deleteLater();
-        then();
-    });
-    pass->start(0);
+    async::AfterPendingEvents(this, [ticket = wait(controls), then = std::move(then)] { then(); });
 }
 
 int WindowWork::begin(const QString& name, const QList<QWidget*>& controls) {

@@ -3,6 +3,7 @@
 #include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
 #include "qb/MessageTexts.h"
+#include "qb/ServerMessaging.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
 
@@ -127,6 +128,15 @@ void SendThen(WindowWork& work, const QList<QWidget*>& hold, const std::function
     const std::shared_ptr<void> sending = work.wait(hold);
     send();
     work.afterPendingEvents(hold, std::move(then));
+}
+
+void SendThen(WindowWork& work, const QList<QWidget*>& hold, const std::function<void()>& send,
+              const QString& configText, DeliveryReady then) {
+    const std::shared_ptr<void> sending = work.wait(hold);
+    send();
+    Messaging().SendToConfig(
+        configText, &work,
+        [sending, then = std::move(then)](const ConfigDelivery& delivery) { then(delivery); });
 }
 
 } // namespace qb

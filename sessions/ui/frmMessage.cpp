@@ -362,21 +362,23 @@ void frmMessage::SendChunks(ChunkRun run) {
     const QStringList chunk = run.chunks.takeFirst();
     const auto sent = std::make_shared<ChunkRun>(std::move(run));
     try {
+        const messages::AdminTexts texts = messages::AdminTextMessage(chunk, sent->record.message);
         SendThen(
             *work_, sendControls(),
             [&] {
                 ServerMessaging& messaging = Messaging();
-                const messages::AdminTexts texts =
-                    messages::AdminTextMessage(chunk, sent->record.message);
                 sent->legacyText = texts.legacy;
                 messaging.SendUpdate(texts.legacy);
                 sent->sentIds.append(chunk);
                 messaging.SendAdminMessage(texts.current);
-                for (const QString& host : messaging.SendToConfig(texts.current).failed)
+            },
+            texts.current,
+            [this, sent](const ConfigDelivery& delivery) {
+                for (const QString& host : delivery.failed)
                     if (!sent->notReached.contains(host))
                         sent->notReached.append(host);
-            },
-            [this, sent] { SendChunks(std::move(*sent)); });
+                SendChunks(std::move(*sent));
+            });
     } catch (const std::exception& error) {
         SendFailed(*sent, DbFailure::Of(error));
     }
@@ -460,20 +462,14 @@ void frmMessage::cmdOnTheFly_Click() {
                        adminText,
                    vbOKCancel + vbInformation) != vbOK)
             return;
-        const auto delivery = std::make_shared<ConfigDelivery>();
         SendThen(
-            *work_, sendControls(),
-            [&] {
-                ServerMessaging& messaging = Messaging();
-                messaging.SendAdminMessage(adminText);
-                *delivery = messaging.SendToConfig(fullMsg);
-            },
-            [this, delivery,
-             changes = session_.sAdminUser + QStringLiteral(" Server changes ") + adminText] {
+            *work_, sendControls(), [&] { Messaging().SendAdminMessage(adminText); }, fullMsg,
+            [this, changes = session_.sAdminUser + QStringLiteral(" Server changes ") +
+                             adminText](const ConfigDelivery& delivery) {
                 // The record and a box name the configuration servers that missed it.
-                WriteSendAudit(messages::SendAuditDetails(changes, delivery->failed), [delivery] {
-                    if (!delivery->delivered())
-                        MsgBox(messages::ServerChangeNotReachedText(delivery->failed),
+                WriteSendAudit(messages::SendAuditDetails(changes, delivery.failed), [delivery] {
+                    if (!delivery.delivered())
+                        MsgBox(messages::ServerChangeNotReachedText(delivery.failed),
                                vbExclamation);
                 });
             });

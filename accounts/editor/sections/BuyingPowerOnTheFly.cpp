@@ -66,30 +66,38 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
 
 void PushBuyingPower(WindowWork& work, const account::BuyingPowerMessage& message,
                      std::function<void(const ConfigDelivery&)> then) {
-    const ConfigDelivery delivery = Messaging().TellServers(message.updateText, message.adminText);
-    work.afterPendingEvents({}, [delivery, then = std::move(then)] { then(delivery); });
+    // The next push waits until the links have seen how this one ended.
+    Messaging().TellServers(
+        message.updateText, message.adminText, &work,
+        [&work, held = work.wait({}), then = std::move(then)](const ConfigDelivery& delivery) {
+            work.afterPendingEvents({}, [delivery, then] { then(delivery); });
+        });
 }
 
 void ModifyFuturesBuyingPowerOnTheFly(WindowWork& work, const Access& access, const QString& trader,
                                       const QString& amount, std::function<void()> then) {
     const account::FuturesBuyingPowerMessage message =
         account::MakeFuturesBuyingPowerMessage(trader, amount);
-    const ConfigDelivery delivery = Messaging().SendToConfig(message.configText);
-    const QString details =
-        delivery.delivered() ? message.auditDetails
-                             : account::FuturesNotSentAuditDetails(trader, amount, delivery.failed);
-    work.afterPendingEvents({}, [&work, access, details, confirmation = message.confirmation,
-                                 then = std::move(then)]() mutable {
-        work.start(
-            {}, [access, details] { return WriteAuditRecord(access, AuditTraderChange, details); },
-            [confirmation, then = std::move(then)](const Outcome<Nothing>& written) {
-                if (written.isFailed())
-                    ShowDBError(written.failure());
-                MsgBox(confirmation, vbOKOnly, kTradingTitle);
-                if (then)
-                    then();
-            });
-    });
+    Messaging().SendToConfig(
+        message.configText, &work,
+        [&work, access, trader, amount, auditDetails = message.auditDetails,
+         confirmation = message.confirmation, then = std::move(then),
+         held = work.wait({})](const ConfigDelivery& delivery) {
+            const QString details =
+                delivery.delivered()
+                    ? auditDetails
+                    : account::FuturesNotSentAuditDetails(trader, amount, delivery.failed);
+            work.start(
+                {},
+                [access, details] { return WriteAuditRecord(access, AuditTraderChange, details); },
+                [confirmation, then](const Outcome<Nothing>& written) {
+                    if (written.isFailed())
+                        ShowDBError(written.failure());
+                    MsgBox(confirmation, vbOKOnly, kTradingTitle);
+                    if (then)
+                        then();
+                });
+        });
 }
 
 void cmdFBPOnFly_Click(frmUserMgmt& editor) {
@@ -126,8 +134,8 @@ struct MassUpdateRun {
     qsizetype next = 0;
     QStringList details;
     QStringList notSent;
-    // Holds "(Mass Update)" until the records are written: the sends let the
-    // events run, and a second run must not start inside this one.
+    // Holds "(Mass Update)" until the records are written: the pushes take
+    // turns with the events, and a second run must not start inside this one.
     std::shared_ptr<void> busy;
 };
 

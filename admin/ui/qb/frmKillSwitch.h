@@ -44,10 +44,12 @@ private:
     // the run with its box.
     void TellNextTrader();
     void EndKill();
-    // Tells the servers one trader's buying power: answers the details of
-    // his audit record, which names the configuration servers the text did
-    // not reach (added to notTold_).
-    QString SendBuyingPower(const QString& trader, const QString& amount);
+    // Tells the servers one trader's buying power, then records it with
+    // the configuration servers the text did not reach (added to notTold_).
+    void SendBuyingPower(const QString& trader, const QString& amount);
+    // One trader is done: his audit record (none when `details` is empty),
+    // then the next trader.
+    void RecordTold(const QString& details);
 
     // The run in progress: its firm, the traders still to tell, those told
     // and those who could not be told ("trader: reason").

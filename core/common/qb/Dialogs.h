@@ -114,7 +114,6 @@ QString InputBox(const QString& prompt, const QString& title = {}, const QString
 void Beep();
 void SetMousePointer(MousePointerShape shape);
 MousePointerShape MousePointer();
-void DoEvents();
 
 // The answer a box gives when it is simply accepted (Enter on its default button).
 int DefaultAnswer(const MessageBoxRequest& box);

@@ -33,14 +33,16 @@ struct ConfigDelivery {
     bool delivered() const { return failed.isEmpty(); }
 };
 
+using DeliveryReady = std::function<void(const ConfigDelivery&)>;
+
 // "not sent to config server H1, H2": how a record or a box names the hosts
 // a text did not reach.
 QString NotSentToConfigText(const QStringList& hosts);
 
 // The links to the configuration servers (oBroadcast with tmrConnect): one
 // TCP client per host on port 17778, write only, kept up by a reconnect pass
-// every 5 seconds. Runs on the one interface thread and processes pending
-// events between links, as the console always has. ServerMessaging owns the
+// every 5 seconds. Runs on the one interface thread and never runs its
+// events from inside a call. ServerMessaging owns the
 // console's; the main window's load starts them last, its unload closes them.
 class ConfigServerLink : public QObject {
     Q_OBJECT
@@ -66,10 +68,13 @@ public:
     void ConnectConfigServers(const QString& configServers);
     // Stops the timer, closes and removes every link.
     void CloseConfigServers();
-    // Writes the text to every connected link, in host order; each link that
-    // is not connected costs one box "Unable to send message to config server
-    // at <host>". A write that fails raises a RuntimeError to the caller.
-    ConfigDelivery SendToConfig(const QString& text);
+    // Writes the text to every connected link now, in host order; each link
+    // that is not connected costs one box "Unable to send message to config
+    // server at <host>". A write that fails raises a RuntimeError to the
+    // caller. What reached whom is known once the events pending after the
+    // writes have run: `ready` gets it then, unless `context` (by default
+    // the links) is gone.
+    void SendToConfig(const QString& text, QObject* context = nullptr, DeliveryReady ready = {});
     // One tick of tmrConnect (public so its effect can be driven directly).
     void ReconnectPass();
 
@@ -90,6 +95,15 @@ private:
     void onConnected(const QString& host);
     void onError(const QString& host, QTcpSocket* socket, QAbstractSocket::SocketError error);
     void connectLink(const Link& link);
+    // One text's turn at a link: the socket it went out on (null: not
+    // linked) and the host's count of connections at the write.
+    struct Written {
+        QString host;
+        QPointer<QTcpSocket> socket;
+        quint64 connection = 0;
+    };
+    // What reached whom; `links` null: the links are gone, nothing did.
+    static ConfigDelivery Judge(const std::vector<Written>& written, const ConfigServerLink* links);
 
     Wiring wiring_;
     std::vector<Link> links_;

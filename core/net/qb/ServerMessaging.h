@@ -37,12 +37,15 @@ public:
     // One datagram on the administrator-message channel (port 13182).
     void SendAdminMessage(const QString& text);
     // The text to every configuration server; a server not linked costs one
-    // box. A write that fails raises a RuntimeError to the caller.
-    ConfigDelivery SendToConfig(const QString& text);
+    // box. A write that fails raises a RuntimeError to the caller. `ready`
+    // learns which servers took it once the events after the writes have
+    // run, unless `context` is gone by then (ConfigServerLink::SendToConfig).
+    void SendToConfig(const QString& text, QObject* context = nullptr, DeliveryReady ready = {});
     // What a change of one trader's state sends: the update text on the
     // update channel, the admin text on the other channel and to every
     // configuration server, in that order.
-    ConfigDelivery TellServers(const QString& updateText, const QString& adminText);
+    void TellServers(const QString& updateText, const QString& adminText,
+                     QObject* context = nullptr, DeliveryReady ready = {});
 
     const BroadcastChannel& updateChannel() const { return wsUpdate; }
     const BroadcastChannel& adminChannel() const { return wsAdminMsg; }

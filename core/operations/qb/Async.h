@@ -57,6 +57,11 @@ void Track(const ado::Connection& connection);
 // Counts as running (Idle is false) while the returned ticket is kept: for
 // work a window waits on that is no operation of its own.
 std::shared_ptr<void> Awaiting();
+// Runs `then` on the calling thread once the events pending now have run
+// (the loop has looked at its sockets and timers since), and those pending
+// then as often as `passes` asks, unless `context` is gone by then. Counts
+// as running meanwhile.
+void AfterPendingEvents(QObject* context, std::function<void()> then, int passes = 1);
 // True when no operation is running, no outcome waits to be delivered and
 // no Awaiting ticket is kept.
 bool Idle();

@@ -1,5 +1,7 @@
 #pragma once
 // Pieces the messaging, log-off and server windows share.
+#include "qb/ConfigServerLink.h"
+
 #include <QAbstractItemView>
 #include <QList>
 #include <QString>
@@ -49,11 +51,15 @@ void DropMessageFraming(QLineEdit* box);
 // cannot receive, is refused with a box: true.
 bool RefusedMessageText(const QString& text);
 
-// Runs `send` (texts to the servers) with `hold` held, since sending lets
-// events run, then `then` once what it queued has gone out, still held. An
-// error of `send` is thrown on, `hold` released.
+// Runs `send` (texts to the servers) with `hold` held, since a box of the
+// send lets events run, then `then` once what it queued has gone out, still
+// held. An error of `send` is thrown on, `hold` released.
 void SendThen(WindowWork& work, const QList<QWidget*>& hold, const std::function<void()>& send,
               std::function<void()> then);
+// The same, `send` followed by `configText` to the configuration servers:
+// `then` learns which of them took it.
+void SendThen(WindowWork& work, const QList<QWidget*>& hold, const std::function<void()>& send,
+              const QString& configText, DeliveryReady then);
 
 // Selects the list's item whose text equals the trimmed text (letter case
 // ignored); false when there is none.

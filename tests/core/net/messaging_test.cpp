@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace qb;
 using qb::test::ScriptedDialogs;
 using qb::test::TcpListener;
@@ -50,6 +52,13 @@ struct OpenService {
             return messaging.configLinks().state(index) == QAbstractSocket::ConnectedState;
         });
     }
+    ConfigDelivery sendAndJudge(const QString& text) {
+        std::optional<ConfigDelivery> delivery;
+        messaging.SendToConfig(text, nullptr,
+                               [&](const ConfigDelivery& judged) { delivery = judged; });
+        EXPECT_TRUE(WaitUntil([&] { return delivery.has_value(); }));
+        return delivery.value_or(ConfigDelivery{});
+    }
 };
 
 TEST(ServerMessaging, TellsTheServersTheSameBytesAsEverWithoutAnyWindow) {
@@ -60,8 +69,9 @@ TEST(ServerMessaging, TellsTheServersTheSameBytesAsEverWithoutAnyWindow) {
     peers.update.clear();
     peers.admin.clear();
 
-    const ConfigDelivery delivery =
-        service.messaging.TellServers("ABC123@|BP@25000@|", "ABC123|%BP|25000|ABC123@");
+    std::optional<ConfigDelivery> delivery;
+    service.messaging.TellServers("ABC123@|BP@25000@|", "ABC123|%BP|25000|ABC123@", nullptr,
+                                  [&](const ConfigDelivery& judged) { delivery = judged; });
     service.messaging.SendToConfig(QString::fromUtf8("T1|%SM|R\u00e9sum\u00e9|T1@"));
     service.messaging.SendAdminMessage("T1|%LO|0|T1@");
 
@@ -72,8 +82,9 @@ TEST(ServerMessaging, TellsTheServersTheSameBytesAsEverWithoutAnyWindow) {
               (QList<QByteArray>{"ABC123|%BP|25000|ABC123@", "T1|%LO|0|T1@"}));
     for (const auto& server : peers.servers)
         EXPECT_TRUE(server->waitForReceived(0, "ABC123|%BP|25000|ABC123@T1|%SM|R\xe9sum\xe9|T1@"));
-    EXPECT_TRUE(delivery.delivered());
-    EXPECT_EQ(delivery.sent, peers.hosts().split(u'|'));
+    ASSERT_TRUE(WaitUntil([&] { return delivery.has_value(); }));
+    EXPECT_TRUE(delivery->delivered());
+    EXPECT_EQ(delivery->sent, peers.hosts().split(u'|'));
 }
 
 TEST(ServerMessaging, TheResultNamesEveryServerTheTextDidNotReach) {
@@ -88,7 +99,7 @@ TEST(ServerMessaging, TheResultNamesEveryServerTheTextDidNotReach) {
 
     ScriptedDialogs dialogs;
     dialogs.expect("Unable to send message to config server at " + down);
-    ConfigDelivery delivery = service.messaging.SendToConfig("T1|%LO|0|T1@");
+    ConfigDelivery delivery = service.sendAndJudge("T1|%LO|0|T1@");
     EXPECT_FALSE(delivery.delivered());
     EXPECT_EQ(delivery.failed, QStringList{down});
     EXPECT_EQ(delivery.sent, (QStringList{dropping, steady}));
@@ -97,7 +108,7 @@ TEST(ServerMessaging, TheResultNamesEveryServerTheTextDidNotReach) {
     // still looked up when the text was written, so no box, but not delivered.
     peers.servers[0]->close();
     dialogs.expect("Unable to send message to config server at " + down);
-    delivery = service.messaging.SendToConfig("T2|%LO|0|T2@");
+    delivery = service.sendAndJudge("T2|%LO|0|T2@");
     EXPECT_EQ(delivery.failed, (QStringList{dropping, down}));
     EXPECT_EQ(delivery.sent, QStringList{steady});
     EXPECT_TRUE(peers.servers[2]->waitForReceived(0, "T1|%LO|0|T1@T2|%LO|0|T2@"));
@@ -106,7 +117,7 @@ TEST(ServerMessaging, TheResultNamesEveryServerTheTextDidNotReach) {
     // Noticed by now: the next text costs its box as well.
     dialogs.expect("Unable to send message to config server at " + dropping)
         .expect("Unable to send message to config server at " + down);
-    delivery = service.messaging.SendToConfig("T3|%LO|0|T3@");
+    delivery = service.sendAndJudge("T3|%LO|0|T3@");
     EXPECT_EQ(delivery.failed, (QStringList{dropping, down}));
     EXPECT_EQ(delivery.sent, QStringList{steady});
 }

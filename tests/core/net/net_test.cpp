@@ -9,7 +9,10 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace qb;
 using qb::test::MarkerSender;
@@ -191,6 +194,13 @@ struct RecordingLinks {
     bool settled(int index, QAbstractSocket::SocketState state) {
         return WaitUntil([&] { return links.state(index) == state; });
     }
+    // Sends and waits for what reached whom.
+    ConfigDelivery sendAndJudge(const QString& text) {
+        std::optional<ConfigDelivery> delivery;
+        links.SendToConfig(text, nullptr, [&](const ConfigDelivery& judged) { delivery = judged; });
+        EXPECT_TRUE(WaitUntil([&] { return delivery.has_value(); }));
+        return delivery.value_or(ConfigDelivery{});
+    }
 };
 
 TEST(ConfigServerLink, SendGoesToEveryConnectedServerAndADownOneCostsOneBox) {
@@ -359,7 +369,7 @@ TEST(ConfigServerLink, ATextCountsAsSentOnlyOnTheSameConnectionStillOpenAfterThe
         SCOPED_TRACE(round);
         ASSERT_TRUE(relink());
         resetting.resumeAccepting();
-        ConfigDelivery delivery = r.links.SendToConfig(QString::fromLatin1(text));
+        ConfigDelivery delivery = r.sendAndJudge(QString::fromLatin1(text));
         EXPECT_EQ(delivery.failed, lost);
         EXPECT_EQ(delivery.sent, reached);
 
@@ -368,12 +378,75 @@ TEST(ConfigServerLink, ATextCountsAsSentOnlyOnTheSameConnectionStillOpenAfterThe
         ASSERT_TRUE(resetting.acceptWaitingNow()); // the link has not seen the reset yet
         QMetaObject::invokeMethod(
             &r.links, [&] { r.links.ReconnectPass(); }, Qt::QueuedConnection);
-        delivery = r.links.SendToConfig(QString::fromLatin1(text));
+        delivery = r.sendAndJudge(QString::fromLatin1(text));
         EXPECT_EQ(delivery.failed, lost);
         EXPECT_EQ(delivery.sent, reached);
     }
     EXPECT_TRUE(steady.waitForReceived(0, text.repeated(50)));
     EXPECT_EQ(resetting.received(), QByteArray());
+}
+
+// A click or a timer that comes while the links are at work waits until
+// their call has returned: no call of theirs runs the events in between.
+TEST(ConfigServerLink, NoCallRunsTheEventsThatWaitMeanwhile) {
+    TcpListener server, refusing;
+    refusing.stopListening();
+    RecordingLinks r;
+    ScriptedDialogs dialogs;
+    int ran = 0;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ran; });
+    const auto during = [&](const char* call, const std::function<void()>& run) {
+        SCOPED_TRACE(call);
+        ran = 0;
+        timer.start(0);
+        QMetaObject::invokeMethod(
+            &timer, [&] { ++ran; }, Qt::QueuedConnection);
+        run();
+        EXPECT_EQ(ran, 0);
+        EXPECT_TRUE(WaitUntil([&] { return ran == 2; }));
+    };
+
+    during("linking", [&] {
+        r.links.ConnectConfigServers(server.address() + "|" + refusing.address());
+        r.links.ReconnectPass(); // both attempts still pending: each is made anew
+    });
+    ASSERT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
+    ASSERT_TRUE(WaitUntil([&] { return r.links.refusalReported(refusing.address()); }));
+    ASSERT_TRUE(r.settled(1, QAbstractSocket::UnconnectedState));
+
+    dialogs.expect("Unable to send message to config server at " + refusing.address());
+    std::optional<ConfigDelivery> delivery;
+    during("sending", [&] {
+        r.links.SendToConfig("T1|%LO|0|T1@", nullptr,
+                             [&](const ConfigDelivery& judged) { delivery = judged; });
+        EXPECT_FALSE(delivery) << "judged after the events, not inside the call";
+    });
+    ASSERT_TRUE(WaitUntil([&] { return delivery.has_value(); }));
+    EXPECT_EQ(delivery->sent, QStringList{server.address()});
+    EXPECT_EQ(delivery->failed, QStringList{refusing.address()});
+    EXPECT_TRUE(WaitUntil([&] { return server.received() == "T1|%LO|0|T1@"; }));
+}
+
+// A caller gone before the judgement gets nothing.
+TEST(ConfigServerLink, TheJudgementOfACallerGoneMeanwhileIsDropped) {
+    TcpListener server;
+    RecordingLinks r;
+    r.links.ConnectConfigServers(server.address());
+    ASSERT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
+    bool told = false;
+    auto caller = std::make_unique<QObject>();
+    r.links.SendToConfig("T1|%LO|0|T1@", caller.get(), [&](const ConfigDelivery&) { told = true; });
+    caller.reset();
+    ASSERT_TRUE(server.waitForReceived(0, "T1|%LO|0|T1@"));
+    // Judgements come in the order of the sends: once a later one is in, an
+    // earlier one would have been.
+    std::optional<ConfigDelivery> later;
+    r.links.SendToConfig("T2|%LO|0|T2@", nullptr,
+                         [&](const ConfigDelivery& judged) { later = judged; });
+    ASSERT_TRUE(WaitUntil([&] { return later.has_value(); }));
+    EXPECT_FALSE(told);
 }
 
 TEST(ConfigServerLink, TheTimerRunsEveryFiveSecondsFromLoadToClose) {

@@ -18,9 +18,9 @@ class frmUserMgmt;
 class WindowWork;
 
 // The message's texts on the update and admin channels and to every
-// configuration server; once the events they queued have run (so they
-// leave), `then` learns which configuration servers took it. The window
-// counts as busy meanwhile.
+// configuration server; `then` learns which configuration servers took it,
+// once the links have seen what became of it. The window counts as busy
+// meanwhile.
 void PushBuyingPower(WindowWork& work, const account::BuyingPowerMessage& message,
                      std::function<void(const ConfigDelivery&)> then);
 
