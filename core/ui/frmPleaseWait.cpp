@@ -33,18 +33,25 @@ void frmPleaseWait::showRunError(int32_t number, const QString& description) {
            vbOKOnly);
 }
 
-BackgroundQuery::Outcome frmPleaseWait::ExecuteQuery(const std::function<void()>& start) {
+void frmPleaseWait::ExecuteQuery(const std::function<void()>& start, Ended ended) {
     show();
     CommandCanceled = false;
+    start();
     QMetaObject::Connection failure;
     if (ClassErrorBox) {
         Query->setReportFailures(false);
         failure = connect(Query, &BackgroundQuery::failed, this, &frmPleaseWait::showRunError);
     }
-    start();
-    const BackgroundQuery::Outcome outcome = Query->wait();
-    disconnect(failure);
-    return outcome;
+    // Told from the events once the query has wholly ended: the caller may
+    // then let the query go.
+    connect(
+        Query, &BackgroundQuery::finished, this,
+        [this, failure, ended = std::move(ended)](BackgroundQuery::Outcome outcome) {
+            disconnect(failure);
+            QMetaObject::invokeMethod(
+                this, [ended, outcome] { ended(outcome); }, Qt::QueuedConnection);
+        },
+        Qt::SingleShotConnection);
 }
 
 void frmPleaseWait::btnCancel_Click() {

@@ -8,9 +8,9 @@
 #include "qbtest/TestSession.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace qb;
 
@@ -59,6 +59,18 @@ protected:
     BackgroundQuery::Receiver counter() {
         return [this](const ado::Rows& batch) { rowsSeen += batch.rowCount(); };
     }
+    // Starts the query and waits for its end; false when it was not started.
+    template <class Query, class Args>
+    bool execute(Query& query, const Args& args, frmPleaseWait& wait,
+                 BackgroundQuery::Receiver receiver = {}) {
+        bool ended = false;
+        if (!query.ExecuteQuery(args, wait, receiver ? receiver : counter(),
+                                [&ended] { ended = true; }))
+            return false;
+        EXPECT_FALSE(ended) << "told before the events ran";
+        EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 40000));
+        return true;
+    }
 };
 
 TEST_F(ListQueryTest, TradeCriteriaReachTheProcedureAsTypedValuesAndNulls) {
@@ -81,7 +93,7 @@ TEST_F(ListQueryTest, TradeCriteriaReachTheProcedureAsTypedValuesAndNulls) {
     a.SecurityType = "All";
     a.Liquidity = "A";
     frmPleaseWait wait;
-    EXPECT_TRUE(query.ExecuteQuery(a, wait, counter()));
+    EXPECT_TRUE(execute(query, a, wait));
     EXPECT_EQ(captured(), "(\"2026-03-01 00:00:00\",\"2026-03-11 00:00:00\",03:00:00,,ALICE,\"  "
                           "\",,,1234567890123.4567,Z,,42,,,,Y,0,All,,,A)");
     EXPECT_TRUE(dialogs.boxes().empty());
@@ -102,7 +114,7 @@ TEST_F(ListQueryTest, TicketPendingAndTimeInForce) {
         a.Pending = pending;
         a.TIF = tif;
         frmPleaseWait wait;
-        EXPECT_TRUE(query.ExecuteQuery(a, wait, counter()));
+        EXPECT_TRUE(execute(query, a, wait));
         EXPECT_TRUE(captured().endsWith(QLatin1String(tail))) << captured().toStdString();
     }
 }
@@ -119,13 +131,13 @@ TEST_F(ListQueryTest, AnUnknownDatabaseTypeIsNotReadyAndItsRunGivesTheClassBox) 
         EXPECT_FALSE(trades.ready());
         EXPECT_EQ(trades.ConnectFailedText(), "Can not open DB connection to get trades ");
         frmPleaseWait wait;
-        EXPECT_FALSE(trades.ExecuteQuery({}, wait, counter()));
+        EXPECT_FALSE(execute(trades, TradeQueryArgs{}, wait));
     }
     GetTickets tickets(Access::Of(qbtest::TestSession()));
     EXPECT_FALSE(tickets.Init(4));
     EXPECT_EQ(tickets.ConnectFailedText(), "Can not open DB connection to get tickets ");
     frmPleaseWait wait;
-    EXPECT_FALSE(tickets.ExecuteQuery({}, wait, counter()));
+    EXPECT_FALSE(execute(tickets, TicketQueryArgs{}, wait));
     EXPECT_EQ(dialogs.pendingAnswers(), 0u);
 }
 
@@ -138,7 +150,7 @@ TEST_F(ListQueryTest, ErrorBoxesOfTheClassesAndOfTheRun) {
     a.startDate = a.endDate = kToday;
     a.TKID = "12x";
     frmPleaseWait wait;
-    EXPECT_FALSE(trades.ExecuteQuery(a, wait, counter()));
+    EXPECT_FALSE(execute(trades, a, wait));
 
     // A failure of the run itself: the wait window's box.
     replace("UA_TicketsQuery_V14", kTicketParams, "raise exception 'no tickets today';");
@@ -148,7 +160,7 @@ TEST_F(ListQueryTest, ErrorBoxesOfTheClassesAndOfTheRun) {
     t.startDate = t.endDate = kToday;
     dialogs.expect("GetTickets class\r\nError : -2147217900\r\nDescr : no tickets today");
     frmPleaseWait wait2;
-    EXPECT_TRUE(tickets.ExecuteQuery(t, wait2, counter()));
+    EXPECT_TRUE(execute(tickets, t, wait2));
     EXPECT_EQ(dialogs.pendingAnswers(), 0u);
 }
 
@@ -159,14 +171,13 @@ TEST_F(ListQueryTest, CancelStopsASlowQuery) {
     TradeQueryArgs a;
     a.startDate = a.endDate = kToday;
     frmPleaseWait wait;
-    QTimer::singleShot(0, &wait, [&wait] {
-        EXPECT_TRUE(QTest::qWaitFor([&wait] { return wait.isVisible(); }));
-        QTest::mouseClick(wait.btnCancel, Qt::LeftButton);
-    });
+    bool ended = false;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(query.ExecuteQuery(a, wait, counter()));
-    EXPECT_LT(clock.elapsed(), 30000);
+    ASSERT_TRUE(query.ExecuteQuery(a, wait, counter(), [&ended] { ended = true; }));
+    EXPECT_TRUE(wait.isVisible());
+    QTest::mouseClick(wait.btnCancel, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 30000));
     EXPECT_TRUE(wait.CommandCanceled);
     EXPECT_EQ(rowsSeen, 0);
     EXPECT_TRUE(dialogs.boxes().empty());
@@ -191,7 +202,7 @@ TEST_F(ListQueryTest, TheHistoricDatabaseAnswersBothSearches) {
         a.endDate = kToday.addDays(-1);
         a.RepCode = "A01";
         frmPleaseWait wait;
-        EXPECT_TRUE(query.ExecuteQuery(a, wait, [&](const ado::Rows& b) { trades.append(b); }));
+        EXPECT_TRUE(execute(query, a, wait, [&](const ado::Rows& b) { trades.append(b); }));
     }
     GetTickets query(Access::Of(qbtest::TestSession()));
     ASSERT_TRUE(query.Init(5));
@@ -200,7 +211,7 @@ TEST_F(ListQueryTest, TheHistoricDatabaseAnswersBothSearches) {
     t.endDate = kToday.addDays(-1);
     t.firm = "QBTR";
     frmPleaseWait wait;
-    EXPECT_TRUE(query.ExecuteQuery(t, wait, [&](const ado::Rows& b) { tickets.append(b); }));
+    EXPECT_TRUE(execute(query, t, wait, [&](const ado::Rows& b) { tickets.append(b); }));
     ASSERT_EQ(trades.rowCount(), 1);
     EXPECT_EQ(trades.text(0, trades.columnIndex("newrep")), "A01");
     ASSERT_EQ(tickets.rowCount(), 1);
@@ -213,22 +224,63 @@ TEST_F(ListQueryTest, ClosingTheListDuringItsQueryStopsTheQueryFirst) {
     CurrentReportMode() = ReportMode::Trades();
     list_ = static_cast<frmTradeList*>(
         forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
-    // The load runs its own wait loop: look for the wait window from inside it.
-    bool canceled = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* wait = list_ ? list_->findChild<frmPleaseWait*>() : nullptr;
-        if (!wait || !wait->isVisible())
-            return;
-        poll.stop();
-        list_->close();
-        canceled = wait->CommandCanceled;
-    });
-    poll.start(20);
+    QPointer<frmPleaseWait> wait;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            wait = list_->findChild<frmPleaseWait*>();
+            return wait && wait->isVisible();
+        },
+        20000));
     QElapsedTimer clock;
     clock.start();
+    list_->close();
+    EXPECT_TRUE(wait->CommandCanceled);
+    EXPECT_FALSE(list_.isNull()); // until the query has ended
     EXPECT_TRUE(QTest::qWaitFor([this] { return list_.isNull(); }, 40000));
-    EXPECT_TRUE(canceled);
     EXPECT_LT(clock.elapsed(), 40000); // not the query's minute
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(ListQueryTest, AListOpenedWhileAnotherQueriesLeavesTheFirstToEndOnItsOwn) {
+    // The first query waits for the gate (half a minute at most), the second
+    // sleeps for a minute.
+    db().exec("create sequence calls");
+    db().exec("create table gate (opened boolean)");
+    db().exec("insert into gate values (false)");
+    replace("UA_TradesQuery_V13", kTradeParams,
+            "if nextval('calls') = 1 then "
+            "while not (select opened from gate) and "
+            "clock_timestamp() < statement_timestamp() + interval '30 seconds' loop "
+            "perform pg_sleep(0.02); end loop; "
+            "else perform pg_sleep(60); end if;");
+    const auto running = [this] {
+        return cn()
+            .execute("select count(*) as n from pg_stat_activity where datname = "
+                     "current_database() and state = 'active' and pid <> pg_backend_pid() and "
+                     "query ilike '%UA_TradesQuery_V13%'")
+            .field("n")
+            .toInt();
+    };
+    const auto open = [] {
+        CurrentReportMode() = ReportMode::Trades();
+        return QPointer<frmTradeList>(static_cast<frmTradeList*>(
+            forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless)));
+    };
+    list_ = open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running() == 1; }, 20000));
+    const QPointer<frmTradeList> second = open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running() == 2; }, 20000));
+
+    db().exec("update gate set opened = true");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list_->isLoaded(); }, 20000));
+    EXPECT_EQ(list_->Label8->text(), "0 records");
+    ASSERT_FALSE(second.isNull());
+    EXPECT_FALSE(second->isLoaded());
+    auto* secondWait = second->findChild<frmPleaseWait*>();
+    ASSERT_NE(secondWait, nullptr);
+    EXPECT_TRUE(secondWait->isVisible());
+
+    second->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 40000));
     EXPECT_TRUE(dialogs.boxes().empty());
 }

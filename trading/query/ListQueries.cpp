@@ -96,6 +96,7 @@ ListQuery::ListQuery(const Access& access, const char* procedure, const char* wh
     : access_(access), procedure_(procedure), what_(what), declared_(std::move(parameters)) {}
 
 ListQuery::~ListQuery() {
+    query_.reset();
     Release();
 }
 
@@ -174,7 +175,7 @@ void ListQuery::PrepareCommand() {
 }
 
 bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait& wait,
-                    const Receiver& receiver) {
+                    const Receiver& receiver, Ended ended) {
     QVariantList values;
     try {
         values = valuesOf();
@@ -191,19 +192,24 @@ bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait
                                                    : QStringLiteral("Tickets")));
         for (int i = 0; i < values.size(); ++i)
             cmdQuery.parameter(i).setValue(values[i]);
-        wait.Query = &query_;
-        wait.ExecuteQuery([&] {
-            // The prepared command runs on the worker thread, on the
-            // object's connection, which nothing else uses meanwhile.
-            query_.startOn(
-                cnData,
-                [command = cmdQuery](ado::Connection&,
-                                     const std::function<bool(const ado::Rows&)>& onBatch) mutable {
-                    return command.stream(onBatch, kFirstBatchRows, kMaxBatchRows);
-                },
-                receiver);
-        });
-        wait.Query = nullptr;
+        wait.Query = query_.get();
+        wait.ExecuteQuery(
+            [&] {
+                // The prepared command runs on the worker thread, on the
+                // object's connection, which nothing else uses meanwhile.
+                query_->startOn(
+                    cnData,
+                    [command =
+                         cmdQuery](ado::Connection&,
+                                   const std::function<bool(const ado::Rows&)>& onBatch) mutable {
+                        return command.stream(onBatch, kFirstBatchRows, kMaxBatchRows);
+                    },
+                    receiver);
+            },
+            [&wait, ended = std::move(ended)](BackgroundQuery::Outcome) {
+                wait.Query = nullptr;
+                ended();
+            });
         return true;
     } catch (const RuntimeError& error) {
         wait.Query = nullptr;
@@ -227,14 +233,14 @@ void GetTrades::Init(int16_t TypeValue) {
     InitQuery(TypeValue);
 }
 
-bool GetTrades::ExecuteQuery(const TradeQueryArgs& a, frmPleaseWait& wait,
-                             const Receiver& receiver) {
+bool GetTrades::ExecuteQuery(const TradeQueryArgs& a, frmPleaseWait& wait, const Receiver& receiver,
+                             Ended ended) {
     return Run(
         [&a] {
             return leadingValues(a, a.mmid) + trailingValues(a) +
                    QVariantList{textOrNull(a.Liquidity)};
         },
-        wait, receiver);
+        wait, receiver, std::move(ended));
 }
 
 QString GetTrades::ErrorText(const RuntimeError& error) const {
@@ -262,7 +268,7 @@ bool GetTickets::Init(int16_t TypeValue) {
 }
 
 bool GetTickets::ExecuteQuery(const TicketQueryArgs& a, frmPleaseWait& wait,
-                              const Receiver& receiver) {
+                              const Receiver& receiver, Ended ended) {
     return Run(
         [&a] {
             return leadingValues(a, a.Pref) + QVariantList{a.Pending ? QVariant(1) : QVariant()} +
@@ -270,7 +276,7 @@ bool GetTickets::ExecuteQuery(const TicketQueryArgs& a, frmPleaseWait& wait,
                    QVariantList{textOrNull(a.OrderType),
                                 a.TIF == -1 ? QVariant() : QVariant(a.TIF)};
         },
-        wait, receiver);
+        wait, receiver, std::move(ended));
 }
 
 QString GetTickets::ErrorText(const RuntimeError& error) const {

@@ -454,41 +454,50 @@ void frmTradeList::ShowPendingRows() {
     shownClock_.start();
 }
 
-bool frmTradeList::RunQuery(ListQuery& query, ListKind kind, RangePart part,
-                            const ListQueryBounds& bounds, const ReportCriteria& criteria) {
-    frmPleaseWait wait(this);
-    wait.setAttribute(Qt::WA_DeleteOnClose, false);
-    wait.lblWait->setText(QStringLiteral("Running query..."));
-    int source = -1;
-    currentWait_ = &wait;
-    const auto receiver = [&](const ado::Rows& batch) {
+void frmTradeList::RunQuery(std::shared_ptr<ListQuery> query, ListKind kind, RangePart part,
+                            const ListQueryBounds& bounds, const ReportCriteria& criteria,
+                            std::function<void(bool goesOn)> ended) {
+    auto* wait = new frmPleaseWait(this);
+    wait->setAttribute(Qt::WA_DeleteOnClose, false);
+    wait->lblWait->setText(QStringLiteral("Running query..."));
+    currentWait_ = wait;
+    runningQuery_ = query;
+    const auto source = std::make_shared<int>(-1);
+    const auto receiver = [this, wait, source, kind, part](const ado::Rows& batch) {
         if (loadError_)
             return;
         long first = 0;
-        if (source < 0) {
+        if (*source < 0) {
             ReadRights();
-            source = model_->addSource(batch, kind, part);
-            wait.lblWait->setText(QStringLiteral("Rendering results..."));
+            *source = model_->addSource(batch, kind, part);
+            wait->lblWait->setText(QStringLiteral("Rendering results..."));
         } else {
-            first = model_->source(source).rows.rowCount();
-            model_->appendBatch(source, batch);
+            first = model_->source(*source).rows.rowCount();
+            model_->appendBatch(*source, batch);
         }
-        AcceptBatch(source, batch, first, wait);
+        AcceptBatch(*source, batch, first, *wait);
     };
-    if (kind == ListKind::Trades)
-        static_cast<GetTrades&>(query).ExecuteQuery(TradeArgs(criteria, mode_.bAwayTrade, bounds),
-                                                    wait, receiver);
-    else
-        static_cast<GetTickets&>(query).ExecuteQuery(TicketArgs(criteria, mode_.bPending, bounds),
-                                                     wait, receiver);
-    ShowPendingRows();
-    wait.hide();
-    currentWait_ = nullptr;
-    if (loadError_) {
-        ShowDBError(*loadError_);
-        return false;
-    }
-    return true;
+    const auto end = [this, wait, ended = std::move(ended)] {
+        ShowPendingRows();
+        wait->hide();
+        wait->deleteLater();
+        currentWait_ = nullptr;
+        ReleaseQuery(std::exchange(runningQuery_, nullptr));
+        if (loadError_) {
+            ShowDBError(*loadError_);
+            ended(false);
+            return;
+        }
+        ended(true);
+    };
+    const bool started =
+        kind == ListKind::Trades
+            ? static_cast<GetTrades&>(*query).ExecuteQuery(
+                  TradeArgs(criteria, mode_.bAwayTrade, bounds), *wait, receiver, end)
+            : static_cast<GetTickets&>(*query).ExecuteQuery(
+                  TicketArgs(criteria, mode_.bPending, bounds), *wait, receiver, end);
+    if (!started)
+        end();
 }
 
 void frmTradeList::ReleaseQuery(std::shared_ptr<ListQuery> query) {
@@ -587,12 +596,12 @@ void frmTradeList::RunPart(ListKind kind, RangePart part, const ListQueryBounds&
                 return;
             }
         }
-        const bool goesOn = RunQuery(*query, kind, part, bounds, criteria);
-        ReleaseQuery(query);
-        if (goesOn)
-            next();
-        else
-            FinishLoad();
+        RunQuery(query, kind, part, bounds, criteria, [this, next](bool goesOn) {
+            if (goesOn)
+                next();
+            else
+                FinishLoad();
+        });
     };
     if (TakeEarlyConnection(kind, bounds.database, opened))
         return;

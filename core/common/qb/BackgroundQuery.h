@@ -45,6 +45,8 @@ public:
     long rowsReceived() const { return received_; }
     // Keeps the events running until the load has ended, or until at least
     // `rows` rows have arrived when rows > 0; returns the outcome so far.
+    // For tests and benchmarks: the console's code goes on from finished(),
+    // since a click or a close would run inside this loop.
     Outcome wait(long rows = 0);
     // false: a failure only goes to failed(), without the error box.
     void setReportFailures(bool report) { reportFailures_ = report; }

@@ -21,14 +21,16 @@ public:
     QLabel* lblWait;
     QPushButton* btnCancel;
 
-    // Shows the window and returns when the load has ended or was
-    // cancelled; the window stays shown for the caller. Query is set by the
-    // caller and started by `start`. Cancel stops the query and its
-    // transfer. A failure shows this window's error box, or with
+    // Shows the window, has `start` start Query (set by the caller) and
+    // returns at once; `ended` runs on this thread with the outcome once the
+    // load has ended or was cancelled, while this window exists (it stays
+    // shown for the caller). Cancel stops the query and its transfer. A
+    // failure shows this window's error box before `ended`, or with
     // ClassErrorBox false the query's own (the common database error box).
+    using Ended = std::function<void(BackgroundQuery::Outcome)>;
     BackgroundQuery* Query = nullptr;
     bool ClassErrorBox = true;
-    BackgroundQuery::Outcome ExecuteQuery(const std::function<void()>& start);
+    void ExecuteQuery(const std::function<void()>& start, Ended ended);
 
 private:
     void btnCancel_Click();

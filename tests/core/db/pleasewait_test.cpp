@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace qb;
 
@@ -14,16 +15,24 @@ class PleaseWaitTest : public CoreDbTest {
 protected:
     // Runs the text behind the wait window on the test's own connection,
     // counting the rows that arrive.
+    // Returns once the window has told the end.
     BackgroundQuery::Outcome run(frmPleaseWait& wait, const QString& text) {
         wait.Query = &query;
-        return wait.ExecuteQuery([&] {
-            query.startOn(
-                cn(),
-                [text](ado::Connection& own, const std::function<bool(const ado::Rows&)>& onBatch) {
-                    return own.stream(text, {}, onBatch);
-                },
-                [this](const ado::Rows& batch) { rows += batch.rowCount(); });
-        });
+        std::optional<BackgroundQuery::Outcome> ended;
+        wait.ExecuteQuery(
+            [&] {
+                query.startOn(
+                    cn(),
+                    [text](ado::Connection& own,
+                           const std::function<bool(const ado::Rows&)>& onBatch) {
+                        return own.stream(text, {}, onBatch);
+                    },
+                    [this](const ado::Rows& batch) { rows += batch.rowCount(); });
+            },
+            [&ended](BackgroundQuery::Outcome outcome) { ended = outcome; });
+        EXPECT_FALSE(ended) << "told before the events ran";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 40000));
+        return ended.value_or(BackgroundQuery::Running);
     }
 
     // The query stopped at the press, the window still shown, the connection usable.
@@ -87,4 +96,25 @@ TEST_F(PleaseWaitTest, FailingQueryShowsTheQueryClassBox) {
               "GetTickets class\r\nError : " + QString::number(errors[0].number) +
                   "\r\nDescr : " + errors[0].description);
     EXPECT_EQ(rows, 0);
+}
+
+TEST_F(PleaseWaitTest, AWindowGoneBeforeTheEndIsNotTold) {
+    auto* wait = new frmPleaseWait;
+    wait->Query = &query;
+    bool told = false;
+    wait->ExecuteQuery(
+        [&] {
+            query.startOn(
+                cn(),
+                [](ado::Connection& own, const std::function<bool(const ado::Rows&)>& onBatch) {
+                    return own.stream("select pg_sleep(60) as slept", {}, onBatch);
+                },
+                [](const ado::Rows&) {});
+        },
+        [&told](BackgroundQuery::Outcome) { told = true; });
+    delete wait;
+    query.cancel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !query.isRunning(); }, 40000));
+    EXPECT_FALSE(told);
+    EXPECT_TRUE(dialogs.boxes().empty());
 }

@@ -2,10 +2,11 @@
 // The trade and ticket query classes: each object opens a connection of its
 // own to one of the session's databases and prepares its search procedure
 // once (Init, which waits for the database: an operation runs it off the GUI
-// thread), then runs it behind a wait window. The rows stream in off the GUI
-// thread and reach the caller's receiver in batches on this thread, so the
-// list fills while the result arrives; the wait window's Cancel stops the
-// query and the transfer.
+// thread), then starts it behind a wait window and returns. The rows stream
+// in off the GUI thread and reach the caller's receiver in batches on this
+// thread, so the list fills while the result arrives, and the caller's
+// `ended` follows the last; the wait window's Cancel stops the query and the
+// transfer.
 #include "ado/Ado.h"
 #include "qb/Access.h"
 #include "qb/BackgroundQuery.h"
@@ -15,6 +16,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qb {
@@ -79,6 +81,7 @@ public:
     static constexpr int kConnectTimeout = 260;
     static constexpr int kCommandTimeout = 500;
     using Receiver = BackgroundQuery::Receiver;
+    using Ended = std::function<void()>;
 
     ListQuery(const ListQuery&) = delete;
     ListQuery& operator=(const ListQuery&) = delete;
@@ -108,11 +111,13 @@ protected:
                                             std::initializer_list<Declared> last);
     ListQuery(const Access& access, const char* procedure, const char* what,
               std::vector<Declared> parameters);
-    // Sets the values `valuesOf` makes by position and runs the command
-    // behind the wait window; false when the query was not started (the
-    // class's box was shown, also for a value that could not be made).
+    // Sets the values `valuesOf` makes by position and starts the command
+    // behind the wait window; `ended` runs on this thread once it has ended
+    // (after a failure's box), while the wait window exists. False when the
+    // query was not started: the class's box was shown (also for a value
+    // that could not be made) and `ended` never runs.
     bool Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait& wait,
-             const Receiver& receiver);
+             const Receiver& receiver, Ended ended);
     // The class's box for an error inside ExecuteQuery.
     virtual QString ErrorText(const RuntimeError& error) const = 0;
 
@@ -129,7 +134,8 @@ private:
     ado::Command cmdQuery;
     int16_t iDatabaseType = 0;
     bool bReady = false;
-    BackgroundQuery query_;
+    // Ends before the connection it runs on is closed.
+    std::unique_ptr<BackgroundQuery> query_ = std::make_unique<BackgroundQuery>();
 };
 
 // UA_TradesQuery_V13: executed trades and away trades.
@@ -137,7 +143,8 @@ class GetTrades : public ListQuery {
 public:
     explicit GetTrades(const Access& access);
     void Init(int16_t TypeValue);
-    bool ExecuteQuery(const TradeQueryArgs& args, frmPleaseWait& wait, const Receiver& receiver);
+    bool ExecuteQuery(const TradeQueryArgs& args, frmPleaseWait& wait, const Receiver& receiver,
+                      Ended ended);
 
 protected:
     QString ErrorText(const RuntimeError& error) const override;
@@ -148,7 +155,8 @@ class GetTickets : public ListQuery {
 public:
     explicit GetTickets(const Access& access);
     bool Init(int16_t TypeValue);
-    bool ExecuteQuery(const TicketQueryArgs& args, frmPleaseWait& wait, const Receiver& receiver);
+    bool ExecuteQuery(const TicketQueryArgs& args, frmPleaseWait& wait, const Receiver& receiver,
+                      Ended ended);
 
 protected:
     QString ErrorText(const RuntimeError& error) const override;

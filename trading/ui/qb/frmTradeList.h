@@ -148,10 +148,12 @@ private:
     // thread, then run; `next` follows when the load goes on.
     void RunPart(ListKind kind, RangePart part, const ListQueryBounds& bounds,
                  const ReportCriteria& criteria, bool initFailureStops, std::function<void()> next);
-    // One query: its rows are added as they arrive. False when the load must
-    // stop (an error was shown).
-    bool RunQuery(ListQuery& query, ListKind kind, RangePart part, const ListQueryBounds& bounds,
-                  const ReportCriteria& criteria);
+    // One query behind its wait window: its rows are added as they arrive;
+    // `ended` follows its end (false when the load must stop: an error was
+    // shown), through the events, while the window exists.
+    void RunQuery(std::shared_ptr<ListQuery> query, ListKind kind, RangePart part,
+                  const ListQueryBounds& bounds, const ReportCriteria& criteria,
+                  std::function<void(bool goesOn)> ended);
     // The query's connection goes back off the GUI thread.
     void ReleaseQuery(std::shared_ptr<ListQuery> query);
     void AcceptBatch(int source, const ado::Rows& batch, long first, frmPleaseWait& wait);
@@ -254,7 +256,8 @@ private:
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     bool loadStarted_ = false;
     bool closeRequested_ = false;
-    frmPleaseWait* currentWait_ = nullptr;
+    QPointer<frmPleaseWait> currentWait_;
+    std::shared_ptr<ListQuery> runningQuery_; // the query behind currentWait_
     bool loaded_ = false;
     long copyRows_ = 0;
     Counters counters_;
