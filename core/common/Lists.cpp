@@ -417,13 +417,17 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
         connection,
         [read](ado::Connection& own, const std::function<bool(const ado::Rows&)>&) {
             try {
-                // The list is built here, batch by batch while the rest arrives.
+                // The list is built here, batch by batch while the rest arrives;
+                // batches of up to 100,000 rows take fewer fetches than the default.
                 read->ln = 1;
-                own.stream(kTraderListSql, {read->admin}, [&read](const ado::Rows& batch) {
-                    read->ln = 2;
-                    read->addRows(batch);
-                    return true;
-                });
+                own.stream(
+                    kTraderListSql, {read->admin},
+                    [&read](const ado::Rows& batch) {
+                        read->ln = 2;
+                        read->addRows(batch);
+                        return true;
+                    },
+                    500, 100000);
                 read->ln = 10;
                 if (read->withAdministrators)
                     read->readAdministrators();
