@@ -190,9 +190,9 @@ int main(int argc, char** argv) {
                           "place")
                .arg(traders),
            loginMs, listQuery);
-    if (session.aTraderIDs.size() != traders + 1) {
+    if (session.traders.size() != traders) {
         std::fprintf(stderr, "the trader list holds %lld traders\n",
-                     (long long)session.aTraderIDs.size() - 1);
+                     (long long)session.traders.size());
         return 1;
     }
     bench::Best list;

@@ -19,20 +19,17 @@ bool plainAscii(QStringView text) {
 
 } // namespace
 
-size_t qHash(const CaseFoldedKey& key, size_t seed) noexcept {
-    const QString& text = key.text;
+size_t HashIgnoringCase(QStringView text, size_t seed) noexcept {
     if (text.size() <= kShortKey && plainAscii(text)) {
         char16_t folded[kShortKey];
         for (qsizetype i = 0; i < text.size(); ++i)
             folded[i] = foldAscii(text[i].unicode());
         return qHash(QStringView(folded, text.size()), seed);
     }
-    return qHash(text.toCaseFolded(), seed);
+    return qHash(text.toString().toCaseFolded(), seed);
 }
 
-bool operator==(const CaseFoldedKey& a, const CaseFoldedKey& b) noexcept {
-    const QString& x = a.text;
-    const QString& y = b.text;
+bool SameIgnoringCase(QStringView x, QStringView y) noexcept {
     if (x.size() == y.size()) {
         qsizetype i = 0;
         for (; i < x.size(); ++i) {
@@ -47,7 +44,15 @@ bool operator==(const CaseFoldedKey& a, const CaseFoldedKey& b) noexcept {
     } else if (plainAscii(x) && plainAscii(y)) {
         return false;
     }
-    return x.toCaseFolded() == y.toCaseFolded();
+    return x.toString().toCaseFolded() == y.toString().toCaseFolded();
+}
+
+size_t qHash(const CaseFoldedKey& key, size_t seed) noexcept {
+    return HashIgnoringCase(key.text, seed);
+}
+
+bool operator==(const CaseFoldedKey& a, const CaseFoldedKey& b) noexcept {
+    return SameIgnoringCase(a.text, b.text);
 }
 
 } // namespace qb

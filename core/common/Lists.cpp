@@ -13,9 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -181,42 +178,38 @@ void LoadFirmList(Session& session) {
 
 namespace {
 
-// A column's text with its blanks trimmed; NULL raises Invalid use of Null as
-// the field's text does.
-QString trimmedCell(const ado::Rows& rows, long row, int column) {
-    if (rows.isNull(row, column))
-        Raise(vbErrInvalidNull);
-    return Trim(rows.text(row, column));
+// A character column's cells come as UTF-8; other types are read as their text.
+bool isCharacterColumn(const ado::Rows& rows, int column) {
+    const ado::DataTypeEnum type = rows.columnType(column);
+    return type == ado::adVarChar || type == ado::adChar || type == ado::adLongVarChar;
 }
 
-// Texts that repeat from row to row (an office's code, a firm), made once and
-// shared, by the bytes the server sent: a list of many traders then holds a
-// few such texts rather than one per trader.
-class RepeatedTexts {
-public:
-    QString trimmed(const ado::Rows& rows, long row, int column) {
-        const QByteArrayView raw = rows.bytes(row, column);
-        const std::string_view key(raw.data(), size_t(raw.size()));
-        const auto found = texts_.find(key);
-        if (found != texts_.end())
-            return found->second;
-        QString text = Trim(rows.text(row, column));
-        if (texts_.size() < kMostKept)
-            texts_.emplace(std::string(key), text);
-        return text;
+// The cell's text with its blanks trimmed, written over `into` (whose room is
+// kept from row to row: the rows of a long list make no text of their own).
+// NULL raises Invalid use of Null as the field's text does.
+void readTrimmed(QString& into, const ado::Rows& rows, long row, int column, bool character) {
+    if (rows.isNull(row, column))
+        Raise(vbErrInvalidNull);
+    if (!character) {
+        into = Trim(rows.text(row, column));
+        return;
     }
-
-private:
-    // A column whose texts hardly repeat costs no more than this.
-    static constexpr size_t kMostKept = 4096;
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
+    QByteArrayView raw = rows.bytes(row, column);
+    while (!raw.isEmpty() && raw.front() == ' ')
+        raw = raw.sliced(1);
+    while (!raw.isEmpty() && raw.back() == ' ')
+        raw.chop(1);
+    into.resize(raw.size());
+    char16_t* out = reinterpret_cast<char16_t*>(into.data());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(raw[i]);
+        if (byte >= 0x80) { // beyond ASCII: the full decoding
+            into = QString::fromUtf8(raw);
+            return;
         }
-    };
-    std::unordered_map<std::string, QString, KeyHash, std::equal_to<>> texts_;
-};
+        out[i] = char16_t(byte);
+    }
+}
 
 const QString kTraderListSql =
     QStringLiteral("select TraderId, AccountCode, Firm from tblUser where AccountCode in "
@@ -230,15 +223,12 @@ struct TraderListRead {
     Session* session = nullptr; // the lists go there
     ado::Connection connection; // read on: a failure's provider errors are there
     QString admin;
-    bool started = false; // a first row came: the lists are replaced
-    bool ended = false;   // every row was read
-    QStringList ids, accounts, firms;
-    RepeatedTexts accountTexts, firmTexts;
-    Collection traders;
+    bool started = false; // a first row came: the list is replaced
+    TraderList traders;
     int ln = 0;
-    QString lastTrader;
+    QString id, account, firm; // the cells of the last row read
     // Ids that differ from an earlier one only in letter case, left out.
-    std::vector<std::pair<std::exception_ptr, QString>> skipped;
+    std::vector<QString> skipped;
     std::exception_ptr failure; // the load stopped at step ln
     bool withAdministrators = true;
     std::optional<QStringList> administrators;
@@ -249,7 +239,7 @@ struct TraderListRead {
     void putInPlace();
 };
 
-// The rows read are kept where the data layer holds them: one text per cell
+// The rows read are kept where the data layer holds them: no text per cell
 // and no cursor steps.
 void TraderListRead::addRows(const ado::Rows& rows) {
     const long count = rows.rowCount();
@@ -258,36 +248,30 @@ void TraderListRead::addRows(const ado::Rows& rows) {
     const int idColumn = rows.columnIndex(QStringLiteral("TraderID"));
     const int accountColumn = rows.columnIndex(QStringLiteral("AccountCode"));
     const int firmColumn = rows.columnIndex(QStringLiteral("Firm"));
+    const bool idCharacters = isCharacterColumn(rows, idColumn);
+    const bool accountCharacters = isCharacterColumn(rows, accountColumn);
+    const bool firmCharacters = isCharacterColumn(rows, firmColumn);
     if (!started) {
         started = true;
         ln = 41;
-        traders = Collection();
+        traders = TraderList();
     }
-    ReserveMore(ids, count + 1);
-    ReserveMore(accounts, count + 1);
-    ReserveMore(firms, count + 1);
-    traders.ReserveMore(count);
+    const qsizetype idLength = traders.isEmpty() ? 8 : traders.idView(0).size();
+    traders.reserveMore(count, count * idLength);
     for (long row = 0; row < count; ++row) {
         ln = 51;
-        lastTrader = trimmedCell(rows, row, idColumn);
-        ln = 61;
-        try {
-            traders.Add(lastTrader, lastTrader);
-        } catch (const RuntimeError&) {
-            skipped.emplace_back(std::current_exception(), lastTrader);
-            continue;
-        }
+        readTrimmed(id, rows, row, idColumn, idCharacters);
         ln = 7;
-        if (rows.isNull(row, accountColumn))
-            Raise(vbErrInvalidNull);
-        QString account = accountTexts.trimmed(rows, row, accountColumn);
+        readTrimmed(account, rows, row, accountColumn, accountCharacters);
         ln = 71;
-        QString firm =
-            rows.isNull(row, firmColumn) ? QString() : firmTexts.trimmed(rows, row, firmColumn);
+        if (rows.isNull(row, firmColumn))
+            firm.clear();
+        else
+            readTrimmed(firm, rows, row, firmColumn, firmCharacters);
+        ln = 61;
+        if (!traders.append(id, account, firm))
+            skipped.push_back(id);
         ln = 8;
-        ids.append(lastTrader);
-        accounts.append(std::move(account));
-        firms.append(std::move(firm));
     }
 }
 
@@ -326,33 +310,18 @@ void reportAdministratorsFailure(const std::exception& error, const ado::Connect
 }
 
 void TraderListRead::putInPlace() {
-    if (started) {
-        if (ended) {
-            // One empty element after the last entry.
-            ids.append(QString());
-            accounts.append(QString());
-            firms.append(QString());
-        }
-        session->aTraderIDs = std::move(ids);
-        session->aTraderAccounts = std::move(accounts);
-        session->aTraderFirms = std::move(firms);
-        session->colTraders = std::move(traders);
-    }
-    for (const auto& [duplicate, trader] : skipped) {
-        try {
-            std::rethrow_exception(duplicate);
-        } catch (const std::exception& error) {
-            reportLoadFailure(error, connection,
-                              QStringLiteral(" in traderlist ln=61 Trader ") + trader);
-        }
-    }
+    if (started)
+        session->traders = std::move(traders);
+    for (const QString& trader : skipped)
+        reportLoadFailure(VbRuntimeError(vbErrDuplicateKey), connection,
+                          QStringLiteral(" in traderlist ln=61 Trader ") + trader);
     if (failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception& error) {
             reportLoadFailure(error, connection,
                               QStringLiteral(" in traderlist ln=") + QString::number(ln) +
-                                  QStringLiteral(" Trader ") + lastTrader);
+                                  QStringLiteral(" Trader ") + id);
         }
         return;
     }
@@ -417,7 +386,6 @@ void LoadTraderList(Session& session) {
         read.addRows(rs.rows());
         read.ln = 10;
         rs.close();
-        read.ended = read.started;
         read.readAdministrators();
     } catch (const std::exception&) {
         read.failure = std::current_exception();
@@ -449,15 +417,18 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
         connection,
         [read](ado::Connection& own, const std::function<bool(const ado::Rows&)>&) {
             try {
-                // The list is built here, batch by batch while the rest arrives.
+                // The list is built here, batch by batch while the rest arrives;
+                // batches of up to 100,000 rows take fewer fetches than the default.
                 read->ln = 1;
-                own.stream(kTraderListSql, {read->admin}, [&read](const ado::Rows& batch) {
-                    read->ln = 2;
-                    read->addRows(batch);
-                    return true;
-                });
+                own.stream(
+                    kTraderListSql, {read->admin},
+                    [&read](const ado::Rows& batch) {
+                        read->ln = 2;
+                        read->addRows(batch);
+                        return true;
+                    },
+                    500, 100000);
                 read->ln = 10;
-                read->ended = read->started;
                 if (read->withAdministrators)
                     read->readAdministrators();
             } catch (const std::exception&) {
@@ -620,17 +591,11 @@ void LoadMPIDList(Session& session) {
 
 bool IsAllowedTrader(const Session& session, const QString& id) {
     const QString trader = Trim(id);
-    if (trader.isEmpty() || !session.colTraders)
-        return false;
-    return session.colTraders->Contains(trader);
+    return !trader.isEmpty() && session.traders.indexIgnoringCase(trader) >= 0;
 }
 
 bool TraderInList(const Session& session, const QString& id) {
-    const QStringList& ids = session.aTraderIDs;
-    for (qsizetype i = 0; i + 1 < ids.size(); ++i)
-        if (ids[i] == id)
-            return true;
-    return false;
+    return session.traders.contains(id);
 }
 
 namespace {

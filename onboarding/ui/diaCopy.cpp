@@ -165,15 +165,12 @@ void diaCopy::BuildControls() {
 void diaCopy::Form_Load() {
     {
         const QScopedValueRollback byWindow(checkingByWindow_, true);
-        if (session_.colTraders)
-            for (const QString& id : session_.colTraders->items()) {
-                if (id.isEmpty())
-                    continue;
-                for (int k = 0; k < 3; ++k)
-                    AddEntry(kinds_[k].list, id);
-                if (id != sourceTrader)
-                    AddEntry(lvTradersCategories, id);
-            }
+        for (const QString& id : session_.traders.ids()) {
+            for (int k = 0; k < 3; ++k)
+                AddEntry(kinds_[k].list, id);
+            if (id != sourceTrader)
+                AddEntry(lvTradersCategories, id);
+        }
         txtActivityLog->clear();
     }
     work_->start(

@@ -65,9 +65,7 @@ frmAvailableUserList::frmAvailableUserList(Session& session, QWidget* parent)
 }
 
 void frmAvailableUserList::Form_Load() {
-    // The shared list ends with one empty element, which is not shown.
-    const QStringList& ids = session_.aTraderIDs;
-    traders_->setStringList(ids.mid(0, std::max<qsizetype>(ids.size() - 1, 0)));
+    traders_->setStringList(session_.traders.ids());
     iResult = 2;
     Value.clear();
 }

@@ -227,8 +227,8 @@ void frmCreateUser::OfferSourceOffice() {
     const int source = cboAccountTraders->listIndex();
     if (source < 0 || officeChosen_)
         return;
-    const qsizetype trader = session_.aTraderIDs.indexOf(cboAccountTraders->itemText(source));
-    const QString office = trader < 0 ? QString() : session_.aTraderAccounts.value(trader);
+    const qsizetype trader = session_.traders.indexOf(cboAccountTraders->itemText(source));
+    const QString office = trader < 0 ? QString() : session_.traders.account(trader);
     if (office.isEmpty())
         return;
     for (int i = 0; i < cboOffice->count(); ++i)
@@ -240,8 +240,7 @@ void frmCreateUser::OfferSourceOffice() {
 
 void frmCreateUser::Form_Load() {
     bSearchTyping = false;
-    // The shared list ends with one empty element, which is not offered.
-    traders_->setStringList(session_.colTraders ? session_.colTraders->items() : QStringList());
+    traders_->setStringList(session_.traders.ids());
     for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
         cboOffice->addItem(session_.aOffices[i].Name);
     cboOffice->setCurrentIndex(cboOffice->count() > 0 ? 0 : -1);

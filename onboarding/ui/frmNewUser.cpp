@@ -136,8 +136,7 @@ void frmNewUser::LoadUsers() {
         combo->clear();
     cboAcc->clear();
     // Sources are only the administrator's traders.
-    QStringList sources = session_.colTraders ? session_.colTraders->items() : QStringList();
-    sources.removeAll(QString());
+    QStringList sources = session_.traders.ids();
     sources.sort();
     for (QComboBox* combo : CategoryCombos())
         combo->addItems(sources);

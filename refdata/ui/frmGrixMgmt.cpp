@@ -200,14 +200,7 @@ void frmGrixMgmt::LoadLists(const GatewayLists& lists) {
     if (lists.gateways.failure)
         return ShowDBError(*lists.gateways.failure);
     work_->afterTraderList(assignmentControls(), [this, servers = *lists.servers] {
-        QStringList traders;
-        if (session_.colTraders) {
-            traders.reserve(session_.colTraders->Count());
-            for (const QString& id : session_.colTraders->items())
-                if (!id.isEmpty())
-                    traders.append(id);
-        }
-        traderChecks->setIds(traders);
+        traderChecks->setIds(session_.traders.ids());
         marking_ = true;
         for (const gateways::Server& server : servers.rows)
             checkableItem(lstServers, {server.name, server.ip, server.port})

@@ -116,12 +116,8 @@ void frmShortSaleList::showEvent(QShowEvent* event) {
 
 void frmShortSaleList::Form_Load() {
     txtSymbol->clear();
-    work_->afterTraderList({lstTraders, txtFindName, cmdAdd}, [this] {
-        QStringList ids = session_.aTraderIDs;
-        if (!ids.isEmpty() && ids.last().isEmpty())
-            ids.removeLast();
-        traders_->setStringList(ids);
-    });
+    work_->afterTraderList({lstTraders, txtFindName, cmdAdd},
+                           [this] { traders_->setStringList(session_.traders.ids()); });
 }
 
 // ---------------------------------------------------------------- finding a trader

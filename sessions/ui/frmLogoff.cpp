@@ -145,8 +145,7 @@ void frmLogoff::Form_Load() {
 }
 
 void frmLogoff::LoadTraders() {
-    for (qsizetype i = 0; i + 1 < session_.aTraderIDs.size(); ++i)
-        lstUsers->addItem(session_.aTraderIDs[i]);
+    lstUsers->addItems(session_.traders.ids());
 }
 
 void frmLogoff::LoadOffices() {

@@ -152,10 +152,7 @@ void frmMessage::Form_Load() {
     // the recipients of an office or a firm come from it too.
     QList<QWidget*> waiting = sendControls();
     waiting.append(txtFindName);
-    work_->afterTraderList(waiting, [this] {
-        for (qsizetype i = 0; i + 1 < session_.aTraderIDs.size(); ++i)
-            lstUsers->addItem(session_.aTraderIDs[i]);
-    });
+    work_->afterTraderList(waiting, [this] { lstUsers->addItems(session_.traders.ids()); });
     for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
         lstOffices->addItem(session_.aOffices[i].Name);
     for (qsizetype i = 0; i + 1 < session_.aMPIDs.size(); ++i)
@@ -261,20 +258,15 @@ SendMessage frmMessage::checkMessageRecipients() const {
 
 QStringList frmMessage::ListRecipients() const {
     QStringList ids;
-    const qsizetype traders = session_.aTraderIDs.size() - 1;
-    auto addTradersWhere = [&](const QStringList& column, const QString& value) {
-        for (qsizetype i = 0; i < traders; ++i)
-            if (column.value(i) == value)
-                ids.append(session_.aTraderIDs[i]);
-    };
+    const TraderList& traders = session_.traders;
     if (SelectedCount(lstOffices) > 0) {
         for (int row = 0; row < lstOffices->count(); ++row)
             if (lstOffices->item(row)->isSelected())
-                addTradersWhere(session_.aTraderAccounts, session_.aOffices.value(row).AccountCode);
+                ids << traders.idsOfAccount(session_.aOffices.value(row).AccountCode);
     } else if (SelectedCount(lstMpids) > 0) {
         for (int row = 0; row < lstMpids->count(); ++row)
             if (lstMpids->item(row)->isSelected())
-                addTradersWhere(session_.aTraderFirms, session_.aMPIDs.value(row));
+                ids << traders.idsOfFirm(session_.aMPIDs.value(row));
     } else {
         for (int row = 0; row < lstUsers->count(); ++row)
             if (lstUsers->item(row)->isSelected())

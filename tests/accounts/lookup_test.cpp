@@ -73,8 +73,7 @@ TEST_F(LookupTest, ALookupTypedWhileTheTraderListLoadsWaitsForTheList) {
     frmUserMgmt& e = editor();
     e.show();
     // As just after the login: the main window loads the list aside.
-    qbtest::TestSession().aTraderIDs.clear();
-    qbtest::TestSession().colTraders.reset();
+    qbtest::TestSession().traders = {};
     TraderListHold hold(db());
     StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
     db().exec(R"(

@@ -6,6 +6,7 @@
 #include "qb/NumberText.h"
 #include "qb/ServerTypes.h"
 #include "qb/TextHelpers.h"
+#include "qb/TraderList.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
@@ -296,7 +297,50 @@ TEST(Collections, KeysAreTheSameWhenTheirCaseFoldedTextsAre) {
             EXPECT_THROW(keys.Add(c.looked, c.looked), RuntimeError) << c.added.toStdString();
         else
             EXPECT_NO_THROW(keys.Add(c.looked, c.looked)) << c.added.toStdString();
+
+        // The trader list's ids follow the same rule.
+        TraderList traders{{c.added, "NYC01", "QBTR"}};
+        EXPECT_EQ(traders.indexIgnoringCase(c.looked), c.same ? 0 : -1) << c.added.toStdString();
+        EXPECT_EQ(traders.append(c.looked, u"CHI01", {}), !c.same) << c.added.toStdString();
+        EXPECT_EQ(traders.contains(c.looked), !c.same) << c.added.toStdString();
+        EXPECT_EQ(traders.size(), c.same ? 1 : 2);
     }
+}
+
+TEST(TraderList, EveryTraderOfALongListIsFoundWithHisOfficeAndFirm) {
+    EXPECT_EQ(TraderList().indexIgnoringCase(u"A"), -1);
+    EXPECT_FALSE(TraderList().contains(u""));
+
+    const int count = 100000;
+    const QStringList offices = {"NYC01", "CHI01", "BOS01"};
+    const auto idOf = [](int n) { return QStringLiteral("Tr%1").arg(n); };
+    TraderList traders;
+    for (int n = 0; n < count; ++n) {
+        if (n % 4096 == 0)
+            traders.reserveMore(4096, 4096 * 8);
+        ASSERT_TRUE(traders.append(idOf(n), offices[n % 3], n % 5 == 0 ? QString() : "F"));
+    }
+    ASSERT_EQ(traders.size(), count);
+    for (int n = 0; n < count; n += 97) {
+        EXPECT_EQ(traders.indexOf(idOf(n)), n);
+        EXPECT_EQ(traders.indexIgnoringCase(idOf(n).toUpper()), n);
+        EXPECT_EQ(traders.indexOf(idOf(n).toUpper()), -1);
+        EXPECT_EQ(traders.account(n), offices[n % 3]);
+        EXPECT_EQ(traders.firm(n), n % 5 == 0 ? "" : "F");
+    }
+    EXPECT_EQ(traders.indexOf(idOf(count)), -1);
+    EXPECT_FALSE(traders.append(u"TR7", u"MIA01", u"X")); // Tr7 in another case
+    EXPECT_EQ(traders.size(), count);
+
+    const QStringList ids = traders.ids();
+    ASSERT_EQ(ids.size(), count);
+    EXPECT_EQ(ids.first(), "Tr0");
+    EXPECT_EQ(ids.last(), idOf(count - 1));
+    const QStringList ofChicago = traders.idsOfAccount("CHI01");
+    EXPECT_EQ(ofChicago.size(), count / 3);
+    EXPECT_EQ(ofChicago.mid(0, 2), QStringList({"Tr1", "Tr4"}));
+    EXPECT_EQ(traders.idsOfFirm("").size(), count / 5);
+    EXPECT_TRUE(traders.idsOfAccount("MIA01").isEmpty());
 }
 
 TEST(WorkstationLocale, CAndPosixGiveEnUsOthersStay) {

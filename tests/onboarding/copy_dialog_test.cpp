@@ -168,8 +168,7 @@ TEST_F(CopyDialogTest, TheListsTheCopyToRuleAndTheLookups) {
 }
 
 TEST_F(CopyDialogTest, AnEmptyListFindsNothing) {
-    qbtest::TestSession().colTraders = Collection();
-    qbtest::TestSession().colTraders->Add("ALICE", "ALICE");
+    qbtest::TestSession().traders = TraderList::OfIds({"ALICE"});
     diaCopy& d = dialog();
     EXPECT_EQ(texts(d.lvTradersRates), QStringList{"ALICE"});
     EXPECT_EQ(d.lvTradersCategories->topLevelItemCount(), 0);

@@ -314,7 +314,7 @@ TEST_F(CreationRunTest, AFailureAtALaterIdKeepsTheEarlierOnesAndEndsTheRun) {
     addId({"NEW3", "New Three", "n3@x.com", "", "", "", "", ""});
     QTest::keyClicks(window().txtPassword, "Pw#7");
     pickSource(window().cboAccountTraders, "ALICE");
-    const QStringList tradersBefore = session().aTraderIDs;
+    const TraderList tradersBefore = session().traders;
     EXPECT_EQ(createIdsFailing(), "Created: NEW1.\r\nTrader id IVAN was not created: nothing of "
                                   "it was kept in the trading database.\r\nNot tried: NEW3.");
     EXPECT_EQ(dialogs.boxes().back().style, vbCritical);
@@ -336,7 +336,7 @@ TEST_F(CreationRunTest, AFailureAtALaterIdKeepsTheEarlierOnesAndEndsTheRun) {
     EXPECT_EQ(scalar("select AccountCode || ' ' || Name from tblUser where TraderID = 'IVAN'"),
               "DAL01 Ivan Smith");
     EXPECT_EQ(scalar("select count(*) from tblUser where TraderID = 'NEW3'"), "0");
-    EXPECT_EQ(session().aTraderIDs, tradersBefore); // not reloaded
+    EXPECT_TRUE(session().traders == tradersBefore); // not reloaded
     EXPECT_FALSE(IsAllowedTrader(session(), "NEW1"));
     EXPECT_EQ(MousePointer(), vbDefault);
     EXPECT_TRUE(window().cmdCreateID->isEnabled());

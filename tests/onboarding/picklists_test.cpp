@@ -24,8 +24,10 @@ Session& session() {
 
 class PickListTest : public ::testing::Test {
 protected:
-    void SetUp() override { session().aTraderIDs = {"ALI", "ALICE", "BOB", "CAROL", ""}; }
-    void TearDown() override { session().aTraderIDs.clear(); }
+    void SetUp() override {
+        session().traders = TraderList::OfIds({"ALI", "ALICE", "BOB", "CAROL"});
+    }
+    void TearDown() override { session().traders = {}; }
 
     static QStringList entries(const frmAvailableUserList& d) {
         QStringList out;
@@ -72,11 +74,11 @@ TEST_F(PickListTest, OkGivesTheChosenTradersInListOrder) {
 }
 
 TEST_F(PickListTest, NothingChosenOrNoTradersGiveAnEmptyValue) {
-    for (const QStringList& traders : {QStringList{"ALI", ""}, QStringList{}}) {
-        session().aTraderIDs = traders;
+    for (const QStringList& traders : {QStringList{"ALI"}, QStringList{}}) {
+        session().traders = TraderList::OfIds(traders);
         frmAvailableUserList d(session());
         d.show();
-        EXPECT_EQ(entries(d).size(), std::max<qsizetype>(traders.size() - 1, 0));
+        EXPECT_EQ(entries(d), traders);
         QTest::mouseClick(d.cmdOK, Qt::LeftButton);
         EXPECT_EQ(d.iResult, 1);
         EXPECT_EQ(d.Value, "");
@@ -84,14 +86,14 @@ TEST_F(PickListTest, NothingChosenOrNoTradersGiveAnEmptyValue) {
 }
 
 TEST_F(PickListTest, TheSearchScrollsTheFirstMatchToTheTop) {
-    session().aTraderIDs.clear();
+    QStringList ids;
     for (int i = 0; i < 200; ++i)
-        session().aTraderIDs << QString("T%1").arg(i, 3, 10, QChar('0'));
-    session().aTraderIDs << "TX500";
+        ids << QString("T%1").arg(i, 3, 10, QChar('0'));
+    ids << "TX500";
     for (int i = 0; i < 100; ++i)
-        session().aTraderIDs << QString("U%1").arg(i, 2, 10, QChar('0'));
-    session().aTraderIDs << "ZED"
-                         << "";
+        ids << QString("U%1").arg(i, 2, 10, QChar('0'));
+    ids << "ZED";
+    session().traders = TraderList::OfIds(ids);
     const struct {
         const char* typed;
         const char* top;

@@ -17,9 +17,8 @@ protected:
         db().exec("insert into tblOffices (AccountCode, Name) values ('NYC01', 'New York')");
         db().exec("insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), "
                   "('BOB', 'NYC01'), ('CAROL', 'NYC01'), ('DAVE', 'NYC01')");
-        session().colTraders.emplace();
-        for (const char* id : {"ALICE", "BOB", "CAROL"}) // DAVE is not the administrator's
-            session().colTraders->Add(id, id);
+        // DAVE is not the administrator's.
+        session().traders = TraderList::OfIds({"ALICE", "BOB", "CAROL"});
         cn().call("UA_Gateway_CreateNewGateway", {QString("GRIXEAST"), QString("East#1")});
         cn().call("UA_Gateway_CreateNewGateway", {QString("GRIXWEST"), QString("West#1")});
         db().exec("insert into tblGatewayServer (ServerId, Name, IP, Port, Valid) values "

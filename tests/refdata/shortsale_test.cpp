@@ -15,7 +15,7 @@ class ShortSaleTest : public RefdataTest {
 protected:
     void SetUp() override {
         RefdataTest::SetUp();
-        session().aTraderIDs = {"AB01", "AB02", "AB03", "ZED", ""};
+        session().traders = TraderList::OfIds({"AB01", "AB02", "AB03", "ZED"});
         db().exec("insert into tblShortPermissions values ('XYZ', 'N'), ('EEE', 'E'), "
                   "('AAA', 'A')");
         db().exec("insert into tblUserShortList values ('AB01', 'XYZ'), ('ZED', 'AAA')");
@@ -208,7 +208,7 @@ TEST_F(ShortSaleTest, CloseHidesTheWindowWithItsState) {
     list->txtSymbol->setText("AAA");
     click(list->cmdExit);
     EXPECT_FALSE(list->isVisible());
-    session().aTraderIDs = {"NEW", ""};
+    session().traders = TraderList::OfIds({"NEW"});
     list->show();
     EXPECT_EQ(list->lstTraders->model()->rowCount(), 4);
     EXPECT_EQ(selected(list), QStringList({"ZED"}));

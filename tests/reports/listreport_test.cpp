@@ -251,8 +251,7 @@ TEST_F(ListReportTest, ClosingWhileTheLoadRunsGivesThePointerBack) {
 // Rows kept by trader that come while the trader list still loads (as just
 // after the login) are added once it is in, and only the administrator's.
 TEST_F(ListReportTest, RowsKeptByTraderWaitForATraderListStillLoading) {
-    qbtest::TestSession().aTraderIDs.clear();
-    qbtest::TestSession().colTraders.reset();
+    qbtest::TestSession().traders = {};
     TraderListHold hold(db());
     StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
     window->StartLoad(1);

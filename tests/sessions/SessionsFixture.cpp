@@ -111,10 +111,7 @@ void SessionsTest::typeInto(QWidget* box, const QString& text, int key) {
 
 std::unique_ptr<TraderListHold> SessionsTest::loadTraderListHeld() {
     qb::Session& session = qbtest::TestSession();
-    session.aTraderIDs.clear();
-    session.aTraderAccounts.clear();
-    session.aTraderFirms.clear();
-    session.colTraders.reset();
+    session.traders = {};
     auto hold = std::make_unique<TraderListHold>(db());
     StartLoadingTraderList(session, session.cnCurrent.twin());
     return hold;

@@ -51,11 +51,7 @@ protected:
             db().exec(more);
         qb::Session& session = qbtest::TestSession();
         LoadTraderList(session);
-        QStringList ids;
-        for (int i = 0; i + 1 < session.aTraderIDs.size(); ++i)
-            if (session.aTraderAccounts[i] == "NYC01")
-                ids << session.aTraderIDs[i];
-        return ids;
+        return session.traders.idsOfAccount("NYC01");
     }
     // Sends and waits for the texts on the three transports.
     void expectSent(const QByteArray& legacy, const QByteArray& current) {

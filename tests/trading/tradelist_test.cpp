@@ -225,8 +225,7 @@ TEST_F(TradeListTest, OpenedWhileTheTraderListLoadsItShowsTheRowsOnceTheListIsIn
     trade("ALICE", at(kToday, 9, 30, 5));
     trade("ZED", at(kToday, 11)); // another office: skipped
     Session& session = qbtest::TestSession();
-    session.aTraderIDs.clear();
-    session.colTraders.reset();
+    session.traders = {};
     TraderListHold hold(db());
     StartLoadingTraderList(session, session.cnCurrent.twin());
     CurrentReportMode() = ReportMode::Trades();

@@ -212,9 +212,8 @@ frmPosition::frmPosition(Session& session, QWidget* parent)
 frmPosition::~frmPosition() = default;
 
 void frmPosition::Form_Load() {
-    for (const QString& id : session_.aTraderIDs)
-        if (!id.isEmpty())
-            lstUsers->addItem(id);
+    for (const QString& id : session_.traders.ids())
+        lstUsers->addItem(id);
     cmdCopy->setEnabled(false);
     mPerms = std::make_unique<UAPerms>(session_);
     const QList<QWidget*> governed{cmdGO,  Label3, Label4,   Label5,  Label6,

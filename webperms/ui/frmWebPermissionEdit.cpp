@@ -502,9 +502,11 @@ QStringList frmWebPermissionEdit::selectedIds() const {
 }
 
 void frmWebPermissionEdit::AddTraderAndAdministratorIds() {
-    for (const QStringList* ids : {&session_.aTraderIDs, &session_.aAdministrators})
-        for (qsizetype i = 0; i + 1 < ids->size(); ++i)
-            cmbUserIDs->addItem(ids->at(i).toUpper());
+    for (const QString& id : session_.traders.ids())
+        cmbUserIDs->addItem(id.toUpper());
+    const QStringList& administrators = session_.aAdministrators;
+    for (qsizetype i = 0; i + 1 < administrators.size(); ++i)
+        cmbUserIDs->addItem(administrators[i].toUpper());
     cmbUserIDs->setCurrentIndex(-1);
 }
 

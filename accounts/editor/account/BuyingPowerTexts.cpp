@@ -63,12 +63,9 @@ QList<MassUpdateLine> MassUpdateLines(const QStringList& data) {
     return lines;
 }
 
-QString ListSpelling(const QString& trader, const QStringList& traderIds) {
-    const QString id = Trim(trader);
-    for (const QString& listed : traderIds)
-        if (!listed.isEmpty() && QString::compare(Trim(listed), id, Qt::CaseInsensitive) == 0)
-            return listed;
-    return trader;
+QString ListSpelling(const QString& trader, const TraderList& traders) {
+    const qsizetype listed = traders.indexIgnoringCase(Trim(trader));
+    return listed < 0 ? trader : traders.id(listed);
 }
 
 } // namespace qb::account

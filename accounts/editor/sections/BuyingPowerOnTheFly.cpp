@@ -163,7 +163,7 @@ void PushNextMassUpdateLine(frmUserMgmt& editor, const std::shared_ptr<MassUpdat
         return WriteMassUpdateRecords(editor, *run);
     const account::MassUpdateLine& line = run->lines[run->next++];
     try {
-        const QString trader = account::ListSpelling(line.trader, editor.session().aTraderIDs);
+        const QString trader = account::ListSpelling(line.trader, editor.session().traders);
         const account::BuyingPowerMessage message =
             account::MakeBuyingPowerMessage(trader, line.amount);
         PushBuyingPower(editor.work(), message,

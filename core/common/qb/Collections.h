@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -105,8 +106,12 @@ template <typename V> void SortDictionary(Dictionary<V>& dict) {
         dict.Add(entry.first, std::move(entry.second));
 }
 
-// A key that compares as its case-folded text. The usual key, a short text of
-// plain ASCII, is hashed and compared without making that text.
+// Texts compared as their case-folded forms. The usual text, short and of
+// plain ASCII, is hashed and compared without making that form.
+size_t HashIgnoringCase(QStringView text, size_t seed = 0) noexcept;
+bool SameIgnoringCase(QStringView a, QStringView b) noexcept;
+
+// A key that compares as its case-folded text.
 struct CaseFoldedKey {
     QString text;
 };

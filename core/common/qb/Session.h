@@ -6,6 +6,7 @@
 #include "ado/Ado.h"
 #include "qb/Collections.h"
 #include "qb/NamedMutex.h"
+#include "qb/TraderList.h"
 
 #include <QHash>
 #include <QList>
@@ -67,11 +68,8 @@ public:
     // " (select TraderID from tblUser where ...)": embed after "TraderID in"
     // and bind its one "?" marker to sAdminUser.
     QString sOfficeTraderFilter;
-    QStringList aFirms;     // "All Firms", the firms, ""
-    QStringList aTraderIDs; // parallel to the next two
-    QStringList aTraderAccounts;
-    QStringList aTraderFirms;
-    std::optional<Collection> colTraders; // unset until traders were loaded
+    QStringList aFirms; // "All Firms", the firms, ""
+    TraderList traders; // no empty element after the last
     QStringList aAdministrators;
     QStringList aMPIDs;
     Dictionary<int32_t> dictMPIDColor;        // sorted by key (case ignored)

@@ -91,7 +91,7 @@ void LoadMPIDList(Session& session);
 // The trimmed id is one of the administrator's traders (letter case ignored),
 // in the list in place.
 bool IsAllowedTrader(const Session& session, const QString& id);
-// The id is in aTraderIDs exactly as given (letter case counts, no trimming).
+// The id is in the trader list exactly as given (letter case counts, no trimming).
 bool TraderInList(const Session& session, const QString& id);
 // "RGB(r,g,b)" or a number, as a Windows colour (r + 256 g + 65536 b).
 int32_t ParseRGB(const QString& text);

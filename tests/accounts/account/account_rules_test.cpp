@@ -307,7 +307,7 @@ TEST(MassUpdateLines, LinesBeforeTheLastBreakAndListSpelling) {
     EXPECT_TRUE(MassUpdateLines({"abc\t1"}).isEmpty()); // no line break: no line
     EXPECT_TRUE(MassUpdateLines({}).isEmpty());
 
-    const QStringList ids = {"ABC", "Def1", ""};
+    const qb::TraderList ids = qb::TraderList::OfIds({"ABC", "Def1"});
     EXPECT_EQ(ListSpelling("abc", ids), "ABC");
     EXPECT_EQ(ListSpelling("DEF1", ids), "Def1");
     EXPECT_EQ(ListSpelling("zzz", ids), "zzz");

@@ -28,7 +28,7 @@ protected:
                   "'QBTR', 300)");
         db().exec("insert into tblTraderThreshold (MPID, MaxBP) values ('QBTR', 2000000), ('NITE', "
                   "50000)");
-        qbtest::TestSession().aTraderIDs = {"ABC", "DEF", "GHI", ""};
+        qbtest::TestSession().traders = TraderList::OfIds({"ABC", "DEF", "GHI"});
         qbtest::TestSession().sProductionDB = db().connectionString();
         qbtest::TestSession().sReplicationDB = db().connectionString();
         dialog_ = std::make_unique<frmBeginningBalances>(qbtest::TestSession());

@@ -76,10 +76,7 @@ void ResetSharedState() {
     TestSession().aOffices.clear();
     TestSession().sOfficeTraderFilter.clear();
     TestSession().aFirms.clear();
-    TestSession().aTraderIDs.clear();
-    TestSession().aTraderAccounts.clear();
-    TestSession().aTraderFirms.clear();
-    TestSession().colTraders.reset();
+    TestSession().traders = {};
     TestSession().aAdministrators.clear();
     TestSession().aMPIDs.clear();
     TestSession().dictMPIDColor.RemoveAll();

@@ -19,6 +19,16 @@ using namespace qb;
 
 namespace {
 
+// Each trader as "id account firm".
+QStringList rows(const TraderList& traders) {
+    QStringList out;
+    for (qsizetype i = 0; i < traders.size(); ++i)
+        out << traders.id(i) + ' ' + traders.account(i) + ' ' + traders.firm(i);
+    return out;
+}
+
+const QStringList kThreeTraders = {"ABC NYC01 QBTR", "DEF CHI01 ", "GHI BOS01 NITE"};
+
 class ListsTest : public CoreDbTest {
 protected:
     void SetUp() override {
@@ -65,8 +75,7 @@ TEST_F(ListsTest, AdministratorWithoutOfficesKeepsEveryListAsItWas) {
     LoadOfficeList(TestSession());
     LoadTraderList(TestSession());
     EXPECT_TRUE(TestSession().aOffices.isEmpty());
-    EXPECT_TRUE(TestSession().aTraderIDs.isEmpty());
-    EXPECT_FALSE(TestSession().colTraders.has_value());
+    EXPECT_TRUE(TestSession().traders.isEmpty());
     EXPECT_FALSE(IsAllowedTrader(TestSession(), "ABC"));
     EXPECT_FALSE(TraderInList(TestSession(), "ABC"));
     EXPECT_FALSE(TestSession().sOfficeTraderFilter.isEmpty());
@@ -98,9 +107,7 @@ TEST_F(ListsTest, FirmsAreOneEntryPerFirmWhateverTheCaseOfOnlyTradersWithAnOffic
 
 TEST_F(ListsTest, TradersWithOfficeAndFirmAndTheirLookups) {
     LoadTraderList(TestSession());
-    EXPECT_EQ(TestSession().aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
-    EXPECT_EQ(TestSession().aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
-    EXPECT_EQ(TestSession().aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));
+    EXPECT_EQ(rows(TestSession().traders), kThreeTraders);
     EXPECT_EQ(TestSession().aAdministrators.size(), 4);
 
     EXPECT_TRUE(IsAllowedTrader(TestSession(), "  abc "));
@@ -133,10 +140,7 @@ TEST_F(ListsTest, TraderListLoadedAsideIsInPlaceOnceItEndsAndWhatWaitsForItRunsT
         hold.release();
         ASSERT_TRUE(WaitForTraderList());
         EXPECT_EQ(then, std::optional<bool>(true));
-        EXPECT_EQ(TestSession().aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
-        EXPECT_EQ(TestSession().aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
-        EXPECT_EQ(TestSession().aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));
-        EXPECT_EQ(TestSession().colTraders->Count(), 3);
+        EXPECT_EQ(rows(TestSession().traders), kThreeTraders);
         EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER", ""}));
         EXPECT_EQ(MousePointer(), vbDefault);
     }
@@ -157,7 +161,7 @@ TEST_F(ListsTest, TraderListLoadedAsideReportsItsFailureOnceItEnds) {
     EXPECT_EQ(dialogs.boxes()[0].text, errors.last().description + " in traderlist ln=1 Trader ");
     EXPECT_EQ(dialogs.boxes()[1].text,
               errorBoxText(errors.last().number, errors.last().description, errors));
-    EXPECT_TRUE(TestSession().aTraderIDs.isEmpty());
+    EXPECT_TRUE(TestSession().traders.isEmpty());
     EXPECT_TRUE(TestSession().aAdministrators.isEmpty());
 }
 
@@ -171,7 +175,7 @@ TEST_F(ListsTest, AStoppedTraderListLeavesTheListsAsTheyWere) {
         EXPECT_FALSE(TraderListLoading());
     }
     WaitForTraderList();
-    EXPECT_EQ(TestSession().aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
+    EXPECT_EQ(TestSession().traders.ids(), QStringList({"ABC", "DEF", "GHI"}));
     EXPECT_TRUE(IsAllowedTrader(TestSession(), "DEF"));
     EXPECT_TRUE(dialogs.boxes().empty());
 }
@@ -186,21 +190,17 @@ TEST_F(ListsTest, TraderListLoadedAsideInManyBatchesKeepsEveryTraderInOrder) {
                   .arg(added));
     StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin());
     WaitForTraderList();
-    const QStringList& ids = TestSession().aTraderIDs;
-    ASSERT_EQ(ids.size(), added + 3 + 1);
-    EXPECT_EQ(ids.mid(0, 4), QStringList({"ABC", "DEF", "GHI", "T00001"}));
-    EXPECT_EQ(ids[added + 2], "T12000");
-    EXPECT_TRUE(ids.last().isEmpty());
+    const TraderList& traders = TestSession().traders;
+    ASSERT_EQ(traders.size(), added + 3);
+    EXPECT_EQ(traders.ids().mid(0, 4), QStringList({"ABC", "DEF", "GHI", "T00001"}));
+    EXPECT_EQ(traders.id(added + 2), "T12000");
     for (const int n : {1, 2, 3, 499, 500, 501, 2500, 2501, 10501, added}) {
         const qsizetype at = n + 2;
-        EXPECT_EQ(ids[at], QStringLiteral("T%1").arg(n, 5, 10, QLatin1Char('0')));
-        EXPECT_EQ(TestSession().aTraderAccounts[at], n % 2 == 0 ? "NYC01" : "CHI01") << n;
-        EXPECT_EQ(TestSession().aTraderFirms[at],
-                  n % 3 == 0 ? QStringLiteral("F%1").arg(n % 7) : QString())
-            << n;
+        EXPECT_EQ(traders.id(at), QStringLiteral("T%1").arg(n, 5, 10, QLatin1Char('0')));
+        EXPECT_EQ(traders.account(at), n % 2 == 0 ? "NYC01" : "CHI01") << n;
+        EXPECT_EQ(traders.firm(at), n % 3 == 0 ? QStringLiteral("F%1").arg(n % 7) : QString()) << n;
+        EXPECT_EQ(traders.indexIgnoringCase(traders.id(at).toLower()), at);
     }
-    EXPECT_EQ(TestSession().colTraders->Count(), added + 3);
-    EXPECT_EQ(TestSession().colTraders->items(), ids.mid(0, added + 3));
     EXPECT_TRUE(IsAllowedTrader(TestSession(), "t11999"));
     EXPECT_TRUE(dialogs.boxes().empty());
 }
@@ -249,10 +249,7 @@ TEST_F(ListsTest, TraderIdDifferingOnlyInLetterCaseIsSkippedWithOneReport) {
     dialogs.expect(duplicate + " in traderlist ln=61 Trader abc")
         .expect(errorBoxText(457, duplicate));
     LoadTraderList(TestSession());
-    EXPECT_EQ(TestSession().aTraderIDs, QStringList({"ABC", "DEF", "GHI", ""}));
-    EXPECT_EQ(TestSession().aTraderAccounts, QStringList({"NYC01", "CHI01", "BOS01", ""}));
-    EXPECT_EQ(TestSession().aTraderFirms, QStringList({"QBTR", "", "NITE", ""}));
-    EXPECT_EQ(TestSession().colTraders->Count(), 3);
+    EXPECT_EQ(rows(TestSession().traders), kThreeTraders);
     EXPECT_EQ(TestSession().aAdministrators.size(), 4);
 }
 

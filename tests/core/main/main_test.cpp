@@ -592,7 +592,7 @@ TEST_F(MainWindowTest, ShowsWhileTheTraderListLoadsWhichThenTakesItsPlace) {
     frmMain& window = load();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(TraderListLoading());
-    EXPECT_TRUE(TestSession().aTraderIDs.isEmpty());
+    EXPECT_TRUE(TestSession().traders.isEmpty());
     EXPECT_EQ(TestSession().aOffices.size(), 2);
     // The administrators come with the window's own reads, not after the traders.
     EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", ""}));
@@ -600,7 +600,7 @@ TEST_F(MainWindowTest, ShowsWhileTheTraderListLoadsWhichThenTakesItsPlace) {
     hold.release();
     ASSERT_TRUE(WaitForTraderList());
     EXPECT_TRUE(IsAllowedTrader(TestSession(), "t1"));
-    EXPECT_EQ(TestSession().aTraderIDs, QStringList({"T1", ""}));
+    EXPECT_EQ(TestSession().traders.ids(), QStringList({"T1"}));
     EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", ""}));
 }
 

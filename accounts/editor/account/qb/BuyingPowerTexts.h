@@ -1,6 +1,8 @@
 #pragma once
 // The texts that tell the servers and front ends a trader's new buying power,
 // their audit details and boxes, and the lines of a mass update.
+#include "qb/TraderList.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,6 @@ QString NotSentText(const QStringList& traders);
 QList<MassUpdateLine> MassUpdateLines(const QStringList& data);
 // The id as the administrator's trader list spells it (letter case ignored,
 // blanks around it too); the id as given when the list does not hold it.
-QString ListSpelling(const QString& trader, const QStringList& traderIds);
+QString ListSpelling(const QString& trader, const TraderList& traders);
 
 } // namespace qb::account
