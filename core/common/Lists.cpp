@@ -451,7 +451,7 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
             try {
                 // The list is built here, batch by batch while the rest arrives.
                 read->ln = 1;
-                own.stream(kTraderListSql, {read->admin}, [&read](const ado::Rows& batch) {
+                own.streamShortList(kTraderListSql, {read->admin}, [&read](const ado::Rows& batch) {
                     read->ln = 2;
                     read->addRows(batch);
                     return true;
