@@ -130,6 +130,7 @@ void Batch::run() {
         if (c.beginPending && queued.size() == 1) { // nothing was sent in it
             c.inTransaction = c.beginPending = false;
             (*commit)->ran = true;
+            (*commit)->target = std::make_shared<RecordsetImpl>();
             return;
         }
     }

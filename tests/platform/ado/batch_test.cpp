@@ -334,3 +334,13 @@ TEST_F(Flushing, ATransactionEndsWithItsBatchAndARollbackIsReportedAsSuch) {
     Batch outside(cn());
     EXPECT_EQ(failure([&] { outside.commitTrans(); }).number(), err::InvalidArgument);
 }
+
+TEST_F(Flushing, ABatchThatOnlyEndsATransactionWithNothingInItSendsNothing) {
+    cn().beginTrans();
+    Batch batch(cn());
+    Queued committed = batch.commitTrans();
+    batch.run();
+    EXPECT_FALSE(committed.failure());
+    EXPECT_FALSE(committed.recordset().isOpen());
+    EXPECT_FALSE(cn().inTransaction());
+}
