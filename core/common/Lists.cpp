@@ -420,14 +420,14 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
                 // The list is built here, batch by batch while the rest arrives;
                 // batches of up to 100,000 rows take fewer fetches than the default.
                 read->ln = 1;
-                own.stream(
+                own.streamShortList(
                     kTraderListSql, {read->admin},
                     [&read](const ado::Rows& batch) {
                         read->ln = 2;
                         read->addRows(batch);
                         return true;
                     },
-                    500, 100000);
+                    500);
                 read->ln = 10;
                 if (read->withAdministrators)
                     read->readAdministrators();

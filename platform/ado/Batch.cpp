@@ -86,6 +86,19 @@ Queued Batch::call(const QString& procedure, const QVariantList& args) {
     return execute(procedure, args, adCmdStoredProc);
 }
 
+Queued Batch::commitTrans() {
+    ConnectionImpl& c = d->open();
+    if (!c.inTransaction)
+        throwLayer(err::InvalidArgument, QStringLiteral("No transaction is active."));
+    Call call;
+    call.sql = QStringLiteral("COMMIT");
+    call.simple = true;
+    call.timeout = -1; // leaves the session's timeout alone
+    call.control = true;
+    call.endsBatch = true;
+    return d->add(std::move(call));
+}
+
 Queued Batch::execute(const Command& command, int options) {
     ConnectionImpl& c = d->open();
     if (command.d->connection && command.d->connection != d->connection)
@@ -104,8 +117,31 @@ void Batch::run() {
         return;
     ConnectionImpl& c = d->open();
     c.requireIdle();
-    const auto queued = std::move(d->queued);
+    auto queued = std::move(d->queued);
     d->queued.clear();
+    // The transaction ends with the batch, whatever its outcome.
+    const auto commit =
+        std::find_if(queued.begin(), queued.end(), [](const auto& q) { return q->call.endsBatch; });
+    if (commit != queued.end()) {
+        const bool last = commit + 1 == queued.end();
+        if (!last || !c.inTransaction)
+            throwLayer(err::InvalidArgument,
+                       QStringLiteral("A transaction ends with the last call of its batch."));
+        if (c.beginPending && queued.size() == 1) { // nothing was sent in it
+            c.inTransaction = c.beginPending = false;
+            (*commit)->ran = true;
+            (*commit)->target = std::make_shared<RecordsetImpl>();
+            return;
+        }
+    }
+    struct EndsTransaction {
+        ConnectionImpl& c;
+        bool ends;
+        ~EndsTransaction() {
+            if (ends)
+                c.inTransaction = c.beginPending = false;
+        }
+    } ending{c, commit != queued.end()};
     c.recoverIfLost(c.inTransaction && !c.beginPending);
     ConnectionImpl::Plan plan = c.currentPlan();
     std::vector<std::shared_ptr<Operation>> ops;

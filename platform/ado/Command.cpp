@@ -203,6 +203,15 @@ Recordset Command::executeAsync(std::function<void()> onDone) {
 
 bool Command::stream(const std::function<bool(const Rows&)>& onBatch, int firstBatchRows,
                      int maxBatchRows) {
+    return stream(onBatch, firstBatchRows, maxBatchRows, false);
+}
+
+bool Command::streamShortList(const std::function<bool(const Rows&)>& onBatch, int firstBatchRows) {
+    return stream(onBatch, firstBatchRows, 0, true);
+}
+
+bool Command::stream(const std::function<bool(const Rows&)>& onBatch, int firstBatchRows,
+                     int maxBatchRows, bool restAtOnce) {
     ConnectionImpl& c = usableConnection(*d);
     c.requireIdle();
     Call call = commandCall(c, *d, adOptionUnspecified);
@@ -211,6 +220,7 @@ bool Command::stream(const std::function<bool(const Rows&)>& onBatch, int firstB
     o->command = d;
     o->batchRows = std::max(1, firstBatchRows);
     o->maxBatchRows = std::max(o->batchRows, maxBatchRows);
+    o->restAtOnce = restAtOnce;
     o->onBatch = [&](const std::shared_ptr<ResultSet>& batch) { return onBatch(Rows(batch)); };
     d->canceled = false;
     d->asyncError.reset();

@@ -153,6 +153,18 @@ CancelToken Connection::cancelToken() const {
 bool Connection::stream(const QString& text, const QVariantList& values,
                         const std::function<bool(const Rows&)>& onBatch, int firstBatchRows,
                         int maxBatchRows) {
+    return stream(text, values, onBatch, firstBatchRows, maxBatchRows, false);
+}
+
+bool Connection::streamShortList(const QString& text, const QVariantList& values,
+                                 const std::function<bool(const Rows&)>& onBatch,
+                                 int firstBatchRows) {
+    return stream(text, values, onBatch, firstBatchRows, 0, true);
+}
+
+bool Connection::stream(const QString& text, const QVariantList& values,
+                        const std::function<bool(const Rows&)>& onBatch, int firstBatchRows,
+                        int maxBatchRows, bool restAtOnce) {
     d->requireIdle();
     Call call = textCall(*d, text, values, adOptionUnspecified);
     call.timeout = d->commandTimeout;
@@ -160,6 +172,7 @@ bool Connection::stream(const QString& text, const QVariantList& values,
     auto o = d->prepare(std::move(call));
     o->batchRows = std::max(1, firstBatchRows);
     o->maxBatchRows = std::max(o->batchRows, maxBatchRows);
+    o->restAtOnce = restAtOnce;
     o->onBatch = [&](const std::shared_ptr<ResultSet>& batch) { return onBatch(Rows(batch)); };
     d->runBlocking(o);
     return !o->canceled;

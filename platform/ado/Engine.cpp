@@ -271,6 +271,8 @@ void learnCatalogue(const QByteArray& database, const PGresult* r) {
 
 std::atomic<bool> eachStatementAlone{false};
 
+constexpr int kEndAsk = -1; // among a stream's asks: the end of its transaction
+
 bool isBarrier(const Operation::Step& step) {
     return step.kind == Operation::Fetch && !step.cursor.isEmpty();
 }
@@ -482,10 +484,12 @@ bool ConnectionImpl::sendBatch(Operation& o) {
     if (open && PQstatus(pg) == CONNECTION_OK)
         ok = sync() && ok;
     // A cursor whose name is known before the results come is asked for its
-    // first rows in the flush that opens it.
+    // first rows in the flush that opens it (a short list: all of them, with
+    // the end of its transaction).
     if (ok && !eachStatementAlone && !o.steps.empty() && isBarrier(o.steps.front()) &&
         o.steps.front().cursor == kStreamCursor && o.asks.empty() && !o.delivered)
-        ok = askRows(o, o.steps.front().cursor) && askRows(o, o.steps.front().cursor);
+        ok = askRows(o, o.steps.front().cursor) && askRows(o, o.steps.front().cursor) &&
+             (!o.restAtOnce || askEnd(o));
     if (!ok) {
         o.steps.clear();
         if (PQstatus(pg) != CONNECTION_OK)
@@ -536,6 +540,7 @@ bool ConnectionImpl::readSent(Operation& o, bool wait) {
             o.sent.pop_front();
             continue;
         }
+        o.mainRead = o.mainRead || step.kind == Operation::Main;
         o.current = step.kind;
         o.currentTimeoutMs = step.timeoutMs;
         o.currentStep = step;
@@ -769,6 +774,15 @@ void ConnectionImpl::handleResult(Operation& o, const Result& result) {
         else if (status == PGRES_TUPLES_OK) {
             if (!o.call.noRecords)
                 o.sets.push_back(ResultSet::of(result));
+        } else if (status == PGRES_COMMAND_OK && o.call.control &&
+                   o.call.sql == QLatin1String("COMMIT") &&
+                   qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0) {
+            // The server turns the commit of a failed transaction into its rollback.
+            o.failure = fail(err::ErrorsInCommand,
+                             QStringLiteral("The transaction was rolled back because a statement "
+                                            "in it failed"),
+                             QStringLiteral("40000"));
+            o.failureErrors = errors;
         } else if (status == PGRES_COMMAND_OK) {
             const char* n = PQcmdTuples(r);
             if (n && *n)
@@ -878,14 +892,18 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
     o.current = Operation::Fetch;
     o.currentStep = {Operation::Fetch, {}};
     bool more = true;
-    while (more && o.asks.size() < 2)
+    while (more && o.asks.size() < 2 && !o.askedAll)
         more = askRows(o, cursor);
+    if (more && o.restAtOnce && !eachStatementAlone && o.ownTransaction && !o.transactionEnded)
+        more = askEnd(o);
     while (!o.asks.empty() && PQstatus(pg) == CONNECTION_OK) {
         const int wanted = o.asks.front();
         while (PGresult* raw = PQgetResult(pg)) {
             const Result r = adopt(raw);
             const ExecStatusType status = PQresultStatus(raw);
-            if (status == PGRES_TUPLES_OK && more && !o.failure && !o.canceled) {
+            if (wanted == kEndAsk)
+                readEnd(o, raw);
+            else if (status == PGRES_TUPLES_OK && more && !o.failure && !o.canceled) {
                 deliver(o, r);
                 if (PQntuples(raw) < wanted || o.canceled)
                     more = false;
@@ -897,7 +915,7 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
         o.asks.pop_front();
         if (PGresult* sync = PQgetResult(pg)) // the sync point after each FETCH
             PQclear(sync);
-        if (more && !askRows(o, cursor))
+        if (more && wanted != kEndAsk && !o.askedAll && !askRows(o, cursor))
             more = false;
     }
     if (PQstatus(pg) != CONNECTION_OK)
@@ -905,15 +923,49 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
 }
 
 bool ConnectionImpl::askRows(Operation& o, const QByteArray& cursor) {
-    const int size = o.nextAskRows > 0 ? o.nextAskRows : std::max(1, o.batchRows);
-    const QByteArray sql = "FETCH " + QByteArray::number(size) + " FROM " + cursor;
+    const bool all = o.restAtOnce && !eachStatementAlone && !o.asks.empty();
+    const int size = all ? INT_MAX : o.nextAskRows > 0 ? o.nextAskRows : std::max(1, o.batchRows);
+    const QByteArray sql =
+        all ? "FETCH ALL FROM " + cursor : "FETCH " + QByteArray::number(size) + " FROM " + cursor;
     if (!PQsendQueryParams(pg, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
         !PQpipelineSync(pg))
         return false;
     o.sentAny = true;
     o.asks.push_back(size);
+    o.askedAll = all;
     o.nextAskRows = std::min(std::max(size, o.maxBatchRows), size * 4);
     return true;
+}
+
+// A short list's transaction ends right after its rows were asked for.
+bool ConnectionImpl::askEnd(Operation& o) {
+    const auto commit = std::find_if(o.steps.begin(), o.steps.end(), [](const auto& step) {
+        return step.kind == Operation::Commit;
+    });
+    if (commit == o.steps.end())
+        return true;
+    o.steps.erase(commit);
+    if (!PQsendQueryParams(pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+        !PQpipelineSync(pg))
+        return false;
+    o.asks.push_back(kEndAsk);
+    o.transactionEnded = true;
+    return true;
+}
+
+// A failure in the rows asked for before the end turns it into a rollback.
+void ConnectionImpl::readEnd(Operation& o, PGresult* r) {
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_FATAL_ERROR)
+        setFailure(o, r);
+    else if (status == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(r), "COMMIT") != 0 && !o.failure &&
+             !o.canceled) {
+        o.failure = fail(err::ErrorsInCommand,
+                         QStringLiteral("The transaction was rolled back because a statement "
+                                        "in it failed"),
+                         QStringLiteral("40000"));
+        o.failureErrors = errors;
+    }
 }
 
 // Reads and drops the results of FETCHes asked for ahead of an opening that failed.
@@ -1044,6 +1096,18 @@ void ConnectionImpl::describeLoss(Operation& o) {
 }
 
 bool ConnectionImpl::runAgain(Operation& o) {
+    if (o.call.endsBatch) { // the transaction it was to commit went with the connection
+        describeLoss(o);
+        if (!o.failure) {
+            o.failure = fail(err::Fail,
+                             QStringLiteral("The connection to the server was lost: the "
+                                            "transaction was rolled back"),
+                             QStringLiteral("08S01"));
+            o.failureErrors = errors;
+        }
+        errors = o.failureErrors;
+        return false;
+    }
     const bool callerTransaction = inTransaction && !o.call.control;
     if (o.sentAny) {
         describeLoss(o);
@@ -1072,6 +1136,7 @@ bool ConnectionImpl::runAgain(Operation& o) {
     again->onBatch = o.onBatch;
     again->batchRows = o.batchRows;
     again->maxBatchRows = o.maxBatchRows;
+    again->restAtOnce = o.restAtOnce;
     runTogether({again}, {}, false);
     if (readOnly && PQstatus(pg) == CONNECTION_OK)
         PQclear(PQexec(pg, "SET default_transaction_read_only = off"));
@@ -1140,6 +1205,10 @@ void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& 
                         held || (!sharing && holdsTransactionOpen(*ops[i])) || goesAlone(*ops[i]);
                 }
                 held = held || (eachStatementAlone && !going.empty());
+                // The caller's COMMIT goes with the last flush of the calls before it.
+                if (ops[next]->call.endsBatch)
+                    for (size_t i : going)
+                        held = held || !ops[i]->steps.empty() || !ops[i]->mainRead;
                 if (held || (goesAlone(*ops[next]) && !going.empty()))
                     break;
                 going.push_back(next);

@@ -123,9 +123,10 @@ struct Call {
     bool simple = false;  // no values: simple protocol, several statements allowed
     bool several = false; // a simple text of several statements: sent alone, never pipelined
     bool noRecords = false;
-    bool control = false; // COMMIT or ROLLBACK of the caller's transaction
-    bool async = false;   // Command::executeAsync: a cancel must find its transaction open
-    bool stream = false;  // rows handed over in batches (Operation::onBatch)
+    bool control = false;   // COMMIT or ROLLBACK of the caller's transaction
+    bool endsBatch = false; // the caller's COMMIT, sent once the calls before it need nothing more
+    bool async = false;     // Command::executeAsync: a cancel must find its transaction open
+    bool stream = false;    // rows handed over in batches (Operation::onBatch)
     int timeout = 30;
     // procedure outputs to fill (output, input-output, return value)
     std::vector<std::shared_ptr<ParameterImpl>> outputs;
@@ -173,6 +174,10 @@ struct Operation {
     // A transaction of its own, begun with BEGIN and ended by a later flush;
     // without one, a call runs in the implicit transaction its sync ends.
     bool ownTransaction = false;
+    // A stream's first batch, then every other row at once, asked for in
+    // one flush with the end of its transaction.
+    bool restAtOnce = false;
+    bool askedAll = false;
     bool commitAfterResult = false; // the COMMIT waits for the call's result
     bool transactionEnded = false;  // its COMMIT or ROLLBACK was sent
     bool committedWithCall = false; // sent in one group with the call: cursors cannot be read
@@ -181,7 +186,8 @@ struct Operation {
     std::shared_ptr<SharedTransaction> shared;
     bool replay = false; // its shared transaction was rolled back: it runs again alone
     bool sentAny = false;
-    bool cutOff = false; // the connection was lost while it was under way, or before it was sent
+    bool mainRead = false; // the result of its statement is in
+    bool cutOff = false;   // the connection was lost while it was under way, or before it was sent
     bool aborted = false;
     bool canceled = false;
     bool cancelSent = false;
@@ -296,6 +302,8 @@ private:
     void deliver(Operation& o, const Result& result);
     void fetchAhead(Operation& o, const QByteArray& cursor);
     bool askRows(Operation& o, const QByteArray& cursor);
+    bool askEnd(Operation& o);
+    void readEnd(Operation& o, PGresult* r);
     void dropAsks(Operation& o);
     void finish(Operation& o);
     void setFailure(Operation& o, PGresult* r);

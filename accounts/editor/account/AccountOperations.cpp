@@ -188,8 +188,9 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     edits.maxFloatBP = line(AccountField::MaxFloatBP);
     edits.manualShares = line(AccountField::ManualShares);
     edits.maxContracts = line(AccountField::MaxContracts);
-    // The record and the stored values go in one round trip; a failed
-    // record fails the reads after it and rolls everything back.
+    // The record and the stored values go in one round trip, the commit with
+    // the rows of the stored values; a failed record fails the reads after it
+    // and the commit turns into the rollback of everything.
     ado::Batch ending(cn);
     std::optional<ado::Queued> audit;
     if (const QString changeList = BuildChangeList(edits); !changeList.isEmpty())
@@ -197,11 +198,12 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
                             AccountAuditDetails(in.user, changeList));
     // What this save wrote is what the window has loaded from now on.
     const auto stored = ReadStoredAccount(ending, cn, in.user);
+    const ado::Queued committed = ending.commitTrans();
     ending.run();
     if (audit)
         audit->recordset();
     run.stored = stored.get();
-    trading.commit();
+    committed.recordset();
     try {
         if (web)
             web->commit();

@@ -13,7 +13,7 @@ bool StreamTraderLookup(ado::Connection& cn, const QString& typed, const QString
     command.addParameter(QStringLiteral("@LookUpType"), ado::adInteger, ado::adParamInput, 0, 5);
     command.addParameter(QStringLiteral("@adminUser"), ado::adVarChar, ado::adParamInput, 15,
                          admin);
-    return command.stream(onBatch);
+    return command.streamShortList(onBatch);
 }
 
 StreamJob TraderLookupJob(const QString& typed, const QString& admin) {

@@ -183,6 +183,12 @@ public:
     bool stream(const QString& text, const QVariantList& values,
                 const std::function<bool(const Rows& batch)>& onBatch, int firstBatchRows = 500,
                 int maxBatchRows = 20000);
+    // As stream(), for a list that is mostly short: its first batch, then
+    // every other row in one, asked for in one flush with the end of the
+    // transaction, so that the rows cost no round trip of their own.
+    bool streamShortList(const QString& text, const QVariantList& values,
+                         const std::function<bool(const Rows& batch)>& onBatch,
+                         int firstBatchRows = 500);
     CancelToken cancelToken() const; // for the open connection
 
     // Runs texts of one statement each, without values, sent all at once: the
@@ -221,6 +227,9 @@ private:
     friend class Batch;
     explicit Connection(std::shared_ptr<detail::ConnectionImpl> impl);
     void openWithKeptSettings();
+    bool stream(const QString& text, const QVariantList& values,
+                const std::function<bool(const Rows& batch)>& onBatch, int firstBatchRows,
+                int maxBatchRows, bool restAtOnce);
     std::shared_ptr<detail::ConnectionImpl> d;
 };
 
@@ -302,6 +311,9 @@ public:
     // whose first cursor is read in batches. Output values are set as by execute().
     bool stream(const std::function<bool(const Rows& batch)>& onBatch, int firstBatchRows = 500,
                 int maxBatchRows = 20000);
+    // As Connection::streamShortList, for this command.
+    bool streamShortList(const std::function<bool(const Rows& batch)>& onBatch,
+                         int firstBatchRows = 500);
     ObjectStateEnum state() const; // adStateExecuting while running, else adStateClosed
     // Asks the server to stop the running command; the command then ends without
     // raising an error and without touching the error list. Does nothing when
@@ -315,6 +327,8 @@ public:
 private:
     friend class Recordset;
     friend class Batch;
+    bool stream(const std::function<bool(const Rows& batch)>& onBatch, int firstBatchRows,
+                int maxBatchRows, bool restAtOnce);
     std::shared_ptr<detail::CommandImpl> d;
 };
 
@@ -496,6 +510,12 @@ public:
     // A command of this connection (or of none); its input values are read
     // now, its outputs and recordsAffected() set when the batch runs.
     Queued execute(const Command& command, int options = adOptionUnspecified);
+    // Ends the connection's transaction with the batch, queued last: its
+    // COMMIT goes in the flush of the calls' last statements (the rows of
+    // their cursors). It fails when the server rolled the transaction back
+    // instead (a call in it failed). Once the batch has run the connection
+    // is out of its transaction, whatever the outcome.
+    Queued commitTrans();
     int size() const; // calls queued and not yet run
     // Runs the queued calls; blocks this thread until the last result is in.
     void run();

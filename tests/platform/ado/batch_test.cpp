@@ -294,3 +294,53 @@ TEST_F(Flushing, CursorCallsRunTogetherEachFailAlone) {
                 << at;
         }
 }
+
+// The caller's transaction can end with its batch: the commit goes with the
+// rows of the cursors, and a failure anywhere in the batch turns it into the
+// rollback of everything, which the commit reports.
+TEST_F(Flushing, ATransactionEndsWithItsBatchAndARollbackIsReportedAsSuch) {
+    db().exec("create function qb_t_badcursor(out return_value integer, out rs refcursor) "
+              "language plpgsql as $$ begin "
+              "open rs for select 1 / (g - 2) from generate_series(1, 3) g; "
+              "return_value := 0; end $$");
+    struct Case {
+        const char* failing; // what fails in the batch, if anything
+        bool committed;
+    };
+    for (const Case& c : {Case{"", true}, Case{"select 1 / 0", false}, Case{"cursor", false}}) {
+        SCOPED_TRACE(c.failing);
+        db().exec("truncate qb_t_saves");
+        cn().beginTrans();
+        Batch batch(cn());
+        batch.execute("insert into qb_t_saves values (1)");
+        if (QByteArray(c.failing) == "cursor")
+            batch.call("qb_t_badcursor");
+        else if (*c.failing)
+            batch.execute(c.failing);
+        Queued read = batch.call("qb_test_Convention", {QString("K2"), 1, 0});
+        Queued committed = batch.commitTrans();
+        batch.run();
+        EXPECT_FALSE(cn().inTransaction());
+        if (c.committed) {
+            EXPECT_FALSE(committed.failure());
+            EXPECT_EQ(read.recordset()["UserValue"].text(), "v2");
+        } else {
+            const auto e = failure([&] { committed.recordset(); });
+            EXPECT_TRUE(e.description().contains("rolled back")) << e.description().toStdString();
+        }
+        EXPECT_EQ(saved(), c.committed ? 1 : 0);
+        EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+    }
+    Batch outside(cn());
+    EXPECT_EQ(failure([&] { outside.commitTrans(); }).number(), err::InvalidArgument);
+}
+
+TEST_F(Flushing, ABatchThatOnlyEndsATransactionWithNothingInItSendsNothing) {
+    cn().beginTrans();
+    Batch batch(cn());
+    Queued committed = batch.commitTrans();
+    batch.run();
+    EXPECT_FALSE(committed.failure());
+    EXPECT_FALSE(committed.recordset().isOpen());
+    EXPECT_FALSE(cn().inTransaction());
+}

@@ -212,3 +212,69 @@ TEST_F(Stream, TextsSentTogetherComeBackInOrderAndAFailureEndsOnlyItsOwn) {
     Connection closed;
     EXPECT_EQ(failure([&] { closed.executeEach({"select 1"}, take); }).number(), err::ObjectClosed);
 }
+
+// A short list's rows and the end of its transaction go in the flush that
+// opens it: nothing stays locked once the rows are in, and what the text
+// wrote is committed.
+TEST_F(Stream, AShortListComesWithTheEndOfItsTransaction) {
+    db().exec("create table qb_t_listed (n integer)");
+    db().exec("insert into qb_t_listed select g from generate_series(1, 3000) g");
+    db().exec(R"(create function qb_t_note(n integer) returns integer language sql as
+        $$ insert into qb_t_listed values (-n); select n $$)");
+    const int pid = cn().backendProcessId();
+    Received got;
+    EXPECT_TRUE(cn().streamShortList("select n from qb_t_listed where n > ? order by n", {0},
+                                     got.taker(), 100));
+    EXPECT_EQ(got.sizes, (std::vector<long>{100, 2900}));
+    EXPECT_EQ(got.all.value(2999, 0).toInt(), 3000);
+    EXPECT_EQ(db().ownerColumn("select state from pg_stat_activity where pid = ?", {pid}),
+              QStringList{"idle"});
+    db().exec("set lock_timeout = '5s'; alter table qb_t_listed add column x integer");
+
+    Received noted;
+    EXPECT_TRUE(cn().streamShortList("select qb_t_note(5) as n", {}, noted.taker()));
+    EXPECT_EQ(noted.sizes, (std::vector<long>{1}));
+    EXPECT_EQ(db().ownerColumn("select count(*) from qb_t_listed where n = -5"), QStringList{"1"});
+}
+
+// A failure in the rows turns the end into a rollback: the list fails, the
+// next command does not.
+TEST_F(Stream, AShortListThatFailsIsRolledBackAndTheNextCommandIsItsOwn) {
+    Received failed;
+    const auto e = failure([&] {
+        cn().streamShortList("select 1 / (n - 300) from generate_series(1, 1000) n", {},
+                             failed.taker(), 100);
+    });
+    EXPECT_TRUE(e.description().contains("division by zero")) << e.description().toStdString();
+    EXPECT_EQ(failed.all.rowCount(), 100);
+    cn().clearErrors();
+    EXPECT_EQ(cn().execute("select 41 + 1").field(0).toInt(), 42);
+    EXPECT_TRUE(cn().errors().isEmpty());
+    EXPECT_FALSE(cn().inTransaction());
+}
+
+// A procedure's short list: its first batch, then the rest at once, asked
+// for with the end of the transaction.
+TEST_F(Stream, AProceduresShortListComesInTwoBatchesWithItsTransactionEnded) {
+    db().exec(R"(create function qb_t_short(n integer, out return_value integer,
+        out rs1 refcursor) language plpgsql as $$
+        begin open rs1 for select g from generate_series(1, n) g; return_value := 4; end $$)");
+    const int pid = cn().backendProcessId();
+    auto run = [&](int n, Received& got) {
+        Command cmd(cn());
+        cmd.setCommandText("qb_t_short");
+        cmd.setCommandType(adCmdStoredProc);
+        cmd.addParameter("@RETURN_VALUE", adInteger, adParamReturnValue);
+        cmd.addParameter("@n", adInteger, adParamInput, 0, n);
+        EXPECT_TRUE(cmd.streamShortList(got.taker(), 10));
+        EXPECT_EQ(cmd.returnValue().toInt(), 4);
+    };
+    Received got, few;
+    run(2500, got);
+    EXPECT_EQ(got.sizes, (std::vector<long>{10, 2490}));
+    EXPECT_EQ(got.all.value(2499, 0).toInt(), 2500);
+    EXPECT_EQ(db().ownerColumn("select state from pg_stat_activity where pid = ?", {pid}),
+              QStringList{"idle"});
+    run(3, few);
+    EXPECT_EQ(few.sizes, (std::vector<long>{3}));
+}
