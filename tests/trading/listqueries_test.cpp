@@ -8,6 +8,7 @@
 #include "qbtest/TestSession.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
