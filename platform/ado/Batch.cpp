@@ -20,6 +20,11 @@ struct QueuedCall {
 struct BatchImpl {
     std::shared_ptr<ConnectionImpl> connection;
     std::vector<std::shared_ptr<QueuedCall>> queued;
+    std::vector<std::shared_ptr<QueuedCall>> all; // in the order queued
+    // Calls stopped at their results with their cursors' rows still to read,
+    // and their operations: they go first in the next run.
+    std::vector<std::shared_ptr<QueuedCall>> waiting;
+    std::vector<std::shared_ptr<Operation>> waitingOps;
 
     ConnectionImpl& open() const {
         if (!connection->isOpen())
@@ -28,6 +33,15 @@ struct BatchImpl {
         return *connection;
     }
     Queued add(Call call, std::shared_ptr<CommandImpl> command = {});
+    void run(bool leaveRows);
+    void throwFirstFailure() const {
+        for (const auto& call : all)
+            if (call->ran && call->failure) {
+                Queued q;
+                q.d = call;
+                q.recordset();
+            }
+    }
 };
 
 } // namespace detail
@@ -68,6 +82,7 @@ Queued BatchImpl::add(Call call, std::shared_ptr<CommandImpl> command) {
     q.d->command = std::move(command);
     q.d->connection = connection;
     queued.push_back(q.d);
+    all.push_back(q.d);
     return q;
 }
 
@@ -113,21 +128,34 @@ int Batch::size() const {
 }
 
 void Batch::run() {
-    if (d->queued.empty())
+    d->run(false);
+}
+
+void Batch::runLeavingRows() {
+    d->run(true);
+}
+
+void Batch::throwFirstFailure() const {
+    d->throwFirstFailure();
+}
+
+void BatchImpl::run(bool leaveRows) {
+    if (queued.empty() && waiting.empty())
         return;
-    ConnectionImpl& c = d->open();
+    ConnectionImpl& c = open();
     c.requireIdle();
-    auto queued = std::move(d->queued);
-    d->queued.clear();
+    auto fresh = std::move(queued);
+    queued.clear();
     // The transaction ends with the batch, whatever its outcome.
     const auto commit =
-        std::find_if(queued.begin(), queued.end(), [](const auto& q) { return q->call.endsBatch; });
-    if (commit != queued.end()) {
-        const bool last = commit + 1 == queued.end();
-        if (!last || !c.inTransaction)
+        std::find_if(fresh.begin(), fresh.end(), [](const auto& q) { return q->call.endsBatch; });
+    const bool ends = commit != fresh.end();
+    if (ends) {
+        const bool last = commit + 1 == fresh.end();
+        if (!last || !c.inTransaction || leaveRows)
             throwLayer(err::InvalidArgument,
                        QStringLiteral("A transaction ends with the last call of its batch."));
-        if (c.beginPending && queued.size() == 1) { // nothing was sent in it
+        if (c.beginPending && fresh.size() == 1 && waiting.empty()) { // nothing was sent in it
             c.inTransaction = c.beginPending = false;
             (*commit)->ran = true;
             (*commit)->target = std::make_shared<RecordsetImpl>();
@@ -141,30 +169,42 @@ void Batch::run() {
             if (ends)
                 c.inTransaction = c.beginPending = false;
         }
-    } ending{c, commit != queued.end()};
+    } ending{c, ends};
     c.recoverIfLost(c.inTransaction && !c.beginPending);
     ConnectionImpl::Plan plan = c.currentPlan();
-    std::vector<std::shared_ptr<Operation>> ops;
-    for (const auto& q : queued) {
+    auto calls = std::move(waiting);
+    auto ops = std::move(waitingOps);
+    waiting.clear();
+    waitingOps.clear();
+    for (const auto& q : fresh) {
         auto o = c.prepare(q->call, &plan);
         o->target = std::make_shared<RecordsetImpl>();
-        o->target->connection = d->connection;
+        o->target->connection = connection;
         o->command = q->command;
         if (q->command) {
             q->command->canceled = false;
             q->command->asyncError.reset();
         }
+        calls.push_back(q);
         ops.push_back(std::move(o));
     }
-    c.runTogether(ops, [&](size_t i) {
-        QueuedCall& q = *queued[i];
-        const Operation& o = *ops[i];
-        q.ran = true;
-        q.target = o.target;
-        q.failure = o.failure;
-        q.errors = o.failureErrors;
-        q.affected = o.affected;
-    });
+    c.runTogether(
+        ops,
+        [&](size_t i) {
+            QueuedCall& q = *calls[i];
+            const Operation& o = *ops[i];
+            q.ran = true;
+            q.target = o.target;
+            q.failure = o.failure;
+            q.errors = o.failureErrors;
+            q.affected = o.affected;
+        },
+        true, true, leaveRows);
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (!calls[i]->ran) {
+            waiting.push_back(calls[i]);
+            waitingOps.push_back(ops[i]);
+        }
 }
 
 } // namespace ado

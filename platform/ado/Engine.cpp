@@ -322,6 +322,14 @@ bool ConnectionImpl::endsWithCall(const Call& call) const {
     return call.noRecords || (shape && !shape->cursors);
 }
 
+// Whether the call's result may name cursors whose rows are still to be read.
+bool ConnectionImpl::mayOpenCursors(const Call& call) const {
+    if (!call.procedure || call.noRecords)
+        return call.stream;
+    const auto shape = knownShape(databaseKey() + '\0' + call.procKey.toUtf8());
+    return !shape || shape->cursors;
+}
+
 std::shared_ptr<Operation> ConnectionImpl::prepare(Call call, Plan* plan) {
     Plan own;
     if (!plan) {
@@ -1160,7 +1168,7 @@ bool ConnectionImpl::runAgain(Operation& o) {
 
 void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& ops,
                                  const std::function<void(size_t)>& onDone, bool runLostAgain,
-                                 bool share) {
+                                 bool share, bool leaveRows) {
     if (share && !eachStatementAlone)
         shareTransactions(ops);
     size_t next = 0;           // the first operation not started
@@ -1175,6 +1183,13 @@ void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& 
             onDone(i);
     };
     auto ended = [](const Operation& o) { return o.steps.empty() && o.sent.empty(); };
+    auto leftWithRows = [&](const Operation& o) {
+        return leaveRows && o.mainRead && o.sent.empty() && !o.steps.empty() && !o.ownTransaction &&
+               !o.shared && !o.failure && !o.canceled &&
+               std::all_of(o.steps.begin(), o.steps.end(), [](const Operation::Step& s) {
+                   return s.kind == Operation::Fetch && s.cursor.isEmpty();
+               });
+    };
     try {
         while (next < ops.size() || !going.empty()) {
             if (lost()) {
@@ -1208,7 +1223,8 @@ void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& 
                 // The caller's COMMIT goes with the last flush of the calls before it.
                 if (ops[next]->call.endsBatch)
                     for (size_t i : going)
-                        held = held || !ops[i]->steps.empty() || !ops[i]->mainRead;
+                        held = held || !ops[i]->steps.empty() ||
+                               (!ops[i]->mainRead && mayOpenCursors(ops[i]->call));
                 if (held || (goesAlone(*ops[next]) && !going.empty()))
                     break;
                 going.push_back(next);
@@ -1231,6 +1247,10 @@ void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& 
                 }
                 if (lost() && (o.cutOff || !ended(o)))
                     break; // every operation under way goes the same way
+                if (leftWithRows(o)) {
+                    going.erase(going.begin() + long(k));
+                    continue;
+                }
                 if (ended(o) && !waitsForSharedCommit(o)) {
                     const size_t i = going[k];
                     going.erase(going.begin() + long(k));

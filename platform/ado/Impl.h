@@ -246,9 +246,11 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     // Runs operations whose inputs do not depend on each other in one
     // pipeline, in order; onDone(i) as soon as operation i has ended. Loss
     // of the connection ends the operations not yet done (see runAgain).
+    // With `leaveRows`, a call in the caller's transaction whose cursors are
+    // open stops there, not done: its FETCHes go first in a later run.
     void runTogether(const std::vector<std::shared_ptr<Operation>>& ops,
                      const std::function<void(size_t)>& onDone, bool runLostAgain = true,
-                     bool share = true);
+                     bool share = true, bool leaveRows = false);
     // An operation that the loss of the connection ended, once more on a new
     // one: read-only when something of it was sent. True when it then succeeded.
     bool runAgain(Operation& o);
@@ -294,6 +296,7 @@ private:
     void drain(Operation& o);
     void settle();
     bool endsWithCall(const Call& call) const;
+    bool mayOpenCursors(const Call& call) const;
     void describeLoss(Operation& o);
     void advanceAsync();
     void completeAsync();

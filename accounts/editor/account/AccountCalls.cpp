@@ -289,14 +289,16 @@ ado::Deferred<LoadedAccount> ReadStoredAccount(ado::Batch& batch, const ado::Con
     });
 }
 
-AccountWrite UpdateTraderInfo(const ado::Connection& cn, const TraderInfoValues& values,
-                              const AccountFields& changed, const LoadedAccount& loaded) {
+ado::Deferred<AccountWrite> UpdateTraderInfo(ado::Batch& batch, const ado::Connection& cn,
+                                             const TraderInfoValues& values,
+                                             const AccountFields& changed,
+                                             const LoadedAccount& loaded) {
     AccountFields written = TraderInfoFields();
     for (AccountField field : TraderInfoFields().list())
         if (!changed.contains(field))
             written.remove(field);
     if (written.isEmpty())
-        return {};
+        return ado::Deferred<AccountWrite>([] { return AccountWrite{}; });
     ado::Command cmd = StoredProcedure(cn, QStringLiteral("UAD_UpdateTraderInfo_v8"));
     cmd.setNamedParameters(true);
     text(cmd, "@TraderID", 8, values.trader);
@@ -335,13 +337,13 @@ AccountWrite UpdateTraderInfo(const ado::Connection& cn, const TraderInfoValues&
     text(cmd, "@LoadedNYSE_VAN", 32, loaded[AccountField::NyseVan]);
     text(cmd, "@LoadedPrimaryEmail", 100, loaded[AccountField::Email]);
     cmd.addParameter(QStringLiteral("@Conflicts"), ado::adVarChar, ado::adParamOutput, 500);
-    cmd.execute(nullptr, ado::adExecuteNoRecords);
-
-    AccountWrite write;
-    write.returnValue = ReturnValueOf(cmd);
-    write.conflicts =
-        ConflictsOf(cmd.parameter(QStringLiteral("@Conflicts")).value(), TraderInfoFields());
-    return write;
+    return {batch.execute(cmd, ado::adExecuteNoRecords), [cmd](ado::Recordset&) {
+                AccountWrite write;
+                write.returnValue = ReturnValueOf(cmd);
+                write.conflicts = ConflictsOf(cmd.parameter(QStringLiteral("@Conflicts")).value(),
+                                              TraderInfoFields());
+                return write;
+            }};
 }
 
 AccountFields UpdateAccountFormula(const ado::Connection& cn, const FormulaValues& values,

@@ -158,7 +158,15 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
             return stop(QStringLiteral("Allowed platform update Failed: ") + QString::number(rc),
                         vbExclamation);
     }
-    const AccountWrite info = UpdateTraderInfo(cn, in.info, run.written, in.loaded);
+    // The account row's update and the read of what is stored go in one
+    // flush: the record's text needs the update's outcome, and it goes with
+    // the rows of the stored values and the commit in the next one.
+    ado::Batch batch(cn);
+    const auto update = UpdateTraderInfo(batch, cn, in.info, run.written, in.loaded);
+    const auto stored = ReadStoredAccount(batch, cn, in.user);
+    batch.runLeavingRows();
+    batch.throwFirstFailure();
+    const AccountWrite info = update.get();
     if (info.returnValue != 0)
         return stop(QStringLiteral("Unable to save new account information"), vbCritical,
                     QStringLiteral("Update Failed"));
@@ -188,21 +196,17 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     edits.maxFloatBP = line(AccountField::MaxFloatBP);
     edits.manualShares = line(AccountField::ManualShares);
     edits.maxContracts = line(AccountField::MaxContracts);
-    // The record and the stored values go in one round trip, the commit with
-    // the rows of the stored values; a failed record fails the reads after it
-    // and the commit turns into the rollback of everything.
-    ado::Batch ending(cn);
+    // A failed record turns the commit into the rollback of everything.
     std::optional<ado::Queued> audit;
     if (const QString changeList = BuildChangeList(edits); !changeList.isEmpty())
-        audit = InsertAudit(ending, cn, access, AuditTraderChange,
+        audit = InsertAudit(batch, cn, access, AuditTraderChange,
                             AccountAuditDetails(in.user, changeList));
+    const ado::Queued committed = batch.commitTrans();
+    batch.run();
     // What this save wrote is what the window has loaded from now on.
-    const auto stored = ReadStoredAccount(ending, cn, in.user);
-    const ado::Queued committed = ending.commitTrans();
-    ending.run();
+    run.stored = stored.get();
     if (audit)
         audit->recordset();
-    run.stored = stored.get();
     committed.recordset();
     try {
         if (web)

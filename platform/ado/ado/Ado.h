@@ -519,6 +519,15 @@ public:
     int size() const; // calls queued and not yet run
     // Runs the queued calls; blocks this thread until the last result is in.
     void run();
+    // As run(), but a call in the connection's transaction that returns
+    // cursors stops at its result: the rows are asked for in the first flush
+    // of the batch's next run (the cursors live on in the transaction), so
+    // that calls queued in between, a write that needs this run's outputs and
+    // the COMMIT, go with them. Until then such a call has not run.
+    void runLeavingRows();
+    // Throws the failure of the first call that failed in this batch's runs,
+    // as its Queued::recordset() would; nothing when none did.
+    void throwFirstFailure() const;
 
 private:
     std::shared_ptr<detail::BatchImpl> d;

@@ -25,7 +25,9 @@ protected:
         values.beginningBalance = Currency::parse(amount);
         LoadedAccount stored;
         stored[AccountField::BuyingPower] = QVariant::fromValue(Currency::parse(loaded));
-        return UpdateTraderInfo(cn(), values, {AccountField::BuyingPower}, stored);
+        return ado::RunAlone(cn(), [&](ado::Batch& batch) {
+            return UpdateTraderInfo(batch, cn(), values, {AccountField::BuyingPower}, stored);
+        });
     }
     QStringList balance() { return db().ownerColumn("select BeginningBalance::text from tblUser"); }
 };

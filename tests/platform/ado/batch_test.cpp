@@ -5,6 +5,8 @@
 
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <thread>
 
 using namespace ado;
@@ -343,4 +345,47 @@ TEST_F(Flushing, ABatchThatOnlyEndsATransactionWithNothingInItSendsNothing) {
     EXPECT_FALSE(committed.failure());
     EXPECT_FALSE(committed.recordset().isOpen());
     EXPECT_FALSE(cn().inTransaction());
+}
+
+// A write whose outputs decide what comes next runs with reads whose cursor
+// rows are left for the next run; those rows come with the calls queued in
+// between and the COMMIT. A failure in the first run is found before anything
+// else is sent, and the rollback undoes the lot.
+TEST_F(Flushing, RowsLeftForTheNextRunComeWithTheCallsQueuedInBetween) {
+    for (const bool alone : {false, true}) {
+        for (const bool fails : {false, true}) {
+            SCOPED_TRACE(std::string(alone ? "each statement alone" : "pipelined") +
+                         (fails ? ", a failure in the first run" : ""));
+            std::optional<EachStatementAlone> oneByOne;
+            if (alone)
+                oneByOne.emplace();
+            db().exec("truncate qb_t_saves");
+            cn().beginTrans();
+            Batch batch(cn());
+            Queued first = batch.execute("insert into qb_t_saves values (1)");
+            Queued read = batch.call("qb_test_Convention", {QString("K2"), 1, 0});
+            if (fails)
+                batch.execute("select 1 / 0");
+            batch.runLeavingRows();
+            EXPECT_TRUE(first.ran());
+            if (fails) {
+                EXPECT_EQ(failure([&] { batch.throwFirstFailure(); }).number(),
+                          err::ErrorsInCommand);
+                cn().rollbackTrans();
+                EXPECT_EQ(saved(), 0);
+                EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+                continue;
+            }
+            batch.throwFirstFailure();
+            EXPECT_FALSE(read.ran());
+            Queued second = batch.execute("insert into qb_t_saves values (2)");
+            Queued committed = batch.commitTrans();
+            batch.run();
+            EXPECT_FALSE(committed.failure());
+            EXPECT_FALSE(second.failure());
+            EXPECT_EQ(read.recordset()["UserValue"].text(), "v2");
+            EXPECT_FALSE(cn().inTransaction());
+            EXPECT_EQ(saved(), 2);
+        }
+    }
 }

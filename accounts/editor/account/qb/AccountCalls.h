@@ -185,8 +185,10 @@ struct AccountWrite {
 // Writes the changed fields of the account row (those of `changed` that the
 // procedure holds; no call when none is). Return value 0 done; 1 unknown
 // trader, 2 unknown office, 3 unknown firm (nothing written).
-AccountWrite UpdateTraderInfo(const ado::Connection& cn, const TraderInfoValues& values,
-                              const AccountFields& changed, const LoadedAccount& loaded);
+ado::Deferred<AccountWrite> UpdateTraderInfo(ado::Batch& batch, const ado::Connection& cn,
+                                             const TraderInfoValues& values,
+                                             const AccountFields& changed,
+                                             const LoadedAccount& loaded);
 
 // The formula's values as the save converts its boxes.
 struct FormulaValues {
