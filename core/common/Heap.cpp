@@ -48,10 +48,12 @@ constexpr std::chrono::milliseconds kLook{250};
 
 void KeepFreedMemory() {
 #if defined(__GLIBC__)
-    // A thread's own arena gives each emptied 64 MB heap of it back at once,
-    // whatever the trim threshold: a loader thread's next load would fault in
-    // all its pages again. One arena keeps them for every thread.
-    mallopt(M_ARENA_MAX, 1);
+    // The GUI thread alone on the main heap: sharing its lock with a loader
+    // thread that allocates row after row held the GUI thread (painting a
+    // list of a million rows) for up to a second. The loaders share a few
+    // heaps of their own; each gives an emptied 64 MB heap back at once,
+    // whatever the trim threshold, which a next load pays in page faults.
+    mallopt(M_ARENA_MAX, 4);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     static std::once_flag watching;
