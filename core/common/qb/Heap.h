@@ -10,7 +10,7 @@
 namespace qb {
 
 // The GUI thread takes its memory from the main heap and the other threads
-// (the loaders) from a few heaps of their own, so that the GUI thread never
+// (the loaders) from heaps of their own, so that the GUI thread never
 // waits for their allocations; large blocks come from the heaps rather than
 // from mappings of their own, and the main heap keeps up to 128 MB free
 // before it gives memory back itself.
