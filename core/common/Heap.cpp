@@ -48,10 +48,13 @@ constexpr std::chrono::milliseconds kLook{250};
 
 void KeepFreedMemory() {
 #if defined(__GLIBC__)
-    // A thread's own arena gives each emptied 64 MB heap of it back at once,
-    // whatever the trim threshold: a loader thread's next load would fault in
-    // all its pages again. One arena keeps them for every thread.
-    mallopt(M_ARENA_MAX, 1);
+    // The GUI thread alone on the main heap: sharing its lock with a loader
+    // thread that allocates row after row held the GUI thread (painting a
+    // list of a million rows) for up to a second. So the number of heaps is
+    // left unbounded (a few per processor): with a bound, a further thread
+    // is given one of the heaps in use, the GUI thread's among them. Each
+    // loader's heap gives an emptied 64 MB part back at once, whatever the
+    // trim threshold, which its next load pays in page faults.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     static std::once_flag watching;

@@ -9,9 +9,11 @@
 
 namespace qb {
 
-// Every thread takes its memory from the one main heap (the loaders' threads
-// included), large blocks come from it rather than from mappings of their
-// own, and it keeps up to 128 MB free before it gives memory back itself.
+// The GUI thread takes its memory from the main heap and the other threads
+// (the loaders) from heaps of their own, so that the GUI thread never
+// waits for their allocations; large blocks come from the heaps rather than
+// from mappings of their own, and the main heap keeps up to 128 MB free
+// before it gives memory back itself.
 // A thread of its own watches the heap: when what is in use has fallen by
 // 64 MB or more from its peak and stayed down for a quarter of a second (no
 // load is taking the memory again), the free memory goes back to the system.
