@@ -1,5 +1,6 @@
 #include "qb/frmMain.h"
 
+#include "qb/Async.h"
 #include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
@@ -328,8 +329,9 @@ bool frmMain::Form_Load() {
     work_->start(
         {}, [access = Access::Of(session_)] { return ReadMainWindowLoad(access); },
         [this](const Outcome<MainWindowLoad>& load) {
+            // The window's first paint, and whatever else waits, goes first.
             if (load.isDone())
-                TakeLoad(load.value());
+                async::AfterPendingEvents(this, [this, read = load.value()] { TakeLoad(read); });
             else
                 FailLoad(load.failure());
         });
@@ -355,7 +357,17 @@ void frmMain::TakeLoad(const MainWindowLoad& load) {
         session_.readAhead = load.readAhead;
         const auto dropReadAhead = qScopeGuard([this] { session_.readAhead.clear(); });
         forms::Load(QStringLiteral("frmUserMgmt"));
+    } catch (const std::exception& error) {
+        FailLoad(DbFailure::Of(error));
+        return;
+    }
+    // The hidden editor's load is the longest step: the window answers and
+    // paints before the rights and the links take their own turn.
+    async::AfterPendingEvents(this, [this, load] { TakeRightsAndLinks(load); });
+}
 
+void frmMain::TakeRightsAndLinks(const MainWindowLoad& load) {
+    try {
         mPerms = std::make_unique<UAPerms>(session_);
         mPerms->AddStaticPermission(QStringLiteral("cmdExit"), true);
         if (load.rightsFailure)

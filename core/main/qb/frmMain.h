@@ -77,6 +77,7 @@ protected:
 
 private:
     void TakeLoad(const MainWindowLoad& load);
+    void TakeRightsAndLinks(const MainWindowLoad& load);
     void FailLoad(const DbFailure& failure);
     void ApplyControlPermissions();
     void cmdExit_Click();
