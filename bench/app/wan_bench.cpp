@@ -230,9 +230,8 @@ std::vector<Action> sectionActions() {
     std::vector<Action> actions;
     for (int id : qb::TreeOrder()) {
         const qb::SectionInfo* info = qb::FindSection(id);
-        const int target = id == 1 || id == 3 ? 2 : kNoTarget;
         actions.push_back({QStringLiteral("editor: %1 section").arg(QLatin1String(info->nodeText)),
-                           target,
+                           2,
                            {},
                            [id] { clickSection(id); },
                            [id] { return !sectionNode(id) || (sectionShown(id) && idle()); }});
@@ -607,15 +606,10 @@ private:
     int failed_ = 0;
 };
 
-// The round-trip targets of the windows the main window opens, by button.
+// The round-trip targets of the windows the main window opens, by button:
+// Reports 2, every other window 3.
 int windowTarget(const QString& button) {
-    static const std::map<QString, int> targets = {
-        {QStringLiteral("cmdTrade"), 2},
-        {QStringLiteral("cmdMessage"), 3},
-        {QStringLiteral("cmdFutures"), 3},
-    };
-    const auto found = targets.find(button);
-    return found == targets.end() ? kNoTarget : found->second;
+    return button == QStringLiteral("cmdTrade") ? 2 : 3;
 }
 
 // Presses each button of the main window (User Management aside: measured
