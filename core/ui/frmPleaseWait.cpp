@@ -36,7 +36,6 @@ void frmPleaseWait::showRunError(int32_t number, const QString& description) {
 void frmPleaseWait::ExecuteQuery(const std::function<void()>& start, Ended ended) {
     show();
     CommandCanceled = false;
-    start();
     QMetaObject::Connection failure;
     if (ClassErrorBox) {
         Query->setReportFailures(false);
@@ -52,6 +51,7 @@ void frmPleaseWait::ExecuteQuery(const std::function<void()>& start, Ended ended
                 this, [ended, outcome] { ended(outcome); }, Qt::QueuedConnection);
         },
         Qt::SingleShotConnection);
+    start();
 }
 
 void frmPleaseWait::btnCancel_Click() {
