@@ -150,3 +150,15 @@ QStringList EditorTest::audits(int code) {
         details << rs.field(0).text();
     return details;
 }
+
+void EditorTest::withoutProcedure(const QString& procedure, const std::function<void()>& load) {
+    SCOPED_TRACE(procedure.toStdString());
+    db().exec(QString("alter function %1 rename to qb_test_gone").arg(procedure));
+    dialogs.clearRecords();
+    dialogs.answer(vbOK);
+    load();
+    db().exec(QString("alter function qb_test_gone rename to %1").arg(procedure));
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains(procedure, Qt::CaseInsensitive))
+        << dialogs.boxes()[0].text.toStdString();
+}

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 class QComboBox;
 class QWidget;
@@ -48,4 +49,7 @@ protected:
     }
     // The audit details of one code, oldest first.
     QStringList audits(int code);
+    // Runs `load` while the procedure is missing: it must show one error
+    // box, and that box must name the procedure. The procedure is back after.
+    void withoutProcedure(const QString& procedure, const std::function<void()>& load);
 };

@@ -188,18 +188,25 @@ int32_t InsertFirmAdjustment(ado::Connection& cn, const FirmAdjustment& adjustme
 
 // ------------------------------------------------------------ rates
 
-QList<QStringList> LoadRates(ado::Connection& cn, RateKind kind, const QString& trader) {
+ado::Deferred<QList<QStringList>> LoadRates(ado::Batch& batch, const ado::Connection& cn,
+                                            RateKind kind, const QString& trader) {
     const RateProcedures& procedures = ProceduresOf(kind);
     ado::Command select = StoredProcedure(cn, QString::fromLatin1(procedures.select));
     Text(select, "@TraderID", 8, trader);
-    QList<QStringList> rows;
-    for (ado::Recordset rs = select.execute(); !rs.eof(); rs.moveNext()) {
-        QStringList cells;
-        for (const char* column : procedures.columns)
-            cells << Trim(rs[QString::fromLatin1(column)].text());
-        rows << cells;
-    }
-    return rows;
+    return {batch.execute(select), [&procedures](ado::Recordset& rs) {
+                QList<QStringList> rows;
+                for (; !rs.eof(); rs.moveNext()) {
+                    QStringList cells;
+                    for (const char* column : procedures.columns)
+                        cells << Trim(rs[QString::fromLatin1(column)].text());
+                    rows << cells;
+                }
+                return rows;
+            }};
+}
+
+QList<QStringList> LoadRates(ado::Connection& cn, RateKind kind, const QString& trader) {
+    return ado::RunAlone(cn, [&](ado::Batch& batch) { return LoadRates(batch, cn, kind, trader); });
 }
 
 void UpdateRate(ado::Connection& cn, RateKind kind, const QString& trader, const RateValues& row) {

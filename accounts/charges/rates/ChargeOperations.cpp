@@ -1,6 +1,7 @@
 #include "qb/ChargeOperations.h"
 
 #include "qb/AuditCode.h"
+#include "qb/DbBatches.h"
 #include "qb/DbCalls.h"
 #include "qb/SectionReads.h"
 
@@ -105,11 +106,14 @@ Outcome<QList<QStringList>> ReadRates(const Access& access, RateKind kind, const
 
 Outcome<RatesRead> ReadAllRates(const Access& access, const QString& trader) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        // Both lists in one round trip, and their rows in one more.
+        ado::Batch batch(cn);
+        const auto charges = LoadRates(batch, cn, RateKind::Charges, trader);
+        const auto rebates = LoadRates(batch, cn, RateKind::Rebates, trader);
+        batch.run();
         RatesRead read;
-        read.charges = ReadOn(
-            cn, [&](ado::Connection& on) { return LoadRates(on, RateKind::Charges, trader); });
-        read.rebates = ReadOn(
-            cn, [&](ado::Connection& on) { return LoadRates(on, RateKind::Rebates, trader); });
+        read.charges = Taken(charges, cn);
+        read.rebates = Taken(rebates, cn);
         return read;
     });
 }

@@ -12,6 +12,15 @@ void Input(ado::Command& cmd, const QString& name, long size, const QVariant& va
     cmd.addParameter(name, ado::adVarChar, ado::adParamInput, size, value);
 }
 
+// The first row's column, trimmed; none without a row.
+ado::Deferred<std::optional<QString>> FirstText(ado::Queued call, const char* column) {
+    return {std::move(call), [column](ado::Recordset& rs) -> std::optional<QString> {
+                if (rs.eof())
+                    return std::nullopt;
+                return Trim(rs[QString::fromLatin1(column)].text());
+            }};
+}
+
 } // namespace
 
 // ------------------------------------------------------------ configuration keys
@@ -120,27 +129,22 @@ QString CommonServerAddress(ado::Connection& cn, const QString& key) {
 
 // ------------------------------------------------------------ markets
 
-QList<MarketRow> LoadMarketList(ado::Connection& cn) {
-    QList<MarketRow> markets;
-    for (ado::Recordset rs = cn.execute(QStringLiteral("usp_MarketPermSelect")); !rs.eof();
-         rs.moveNext())
-        markets.append(
-            {Trim(rs[QStringLiteral("Descr")].text()), rs[QStringLiteral("Market")].text()});
-    return markets;
+ado::Deferred<QList<MarketRow>> LoadMarketList(ado::Batch& batch) {
+    return {batch.execute(QStringLiteral("usp_MarketPermSelect")), [](ado::Recordset& rs) {
+                QList<MarketRow> markets;
+                for (; !rs.eof(); rs.moveNext())
+                    markets.append({Trim(rs[QStringLiteral("Descr")].text()),
+                                    rs[QStringLiteral("Market")].text()});
+                return markets;
+            }};
 }
 
-std::optional<QString> LoadMarketPerm(ado::Connection& cn, const QString& trader) {
-    ado::Recordset rs = cn.call(QStringLiteral("UAD_GetMarketPerm"), {trader});
-    if (rs.eof())
-        return std::nullopt;
-    return Trim(rs[QStringLiteral("UserValue")].text());
+ado::Deferred<std::optional<QString>> LoadMarketPerm(ado::Batch& batch, const QString& trader) {
+    return FirstText(batch.call(QStringLiteral("UAD_GetMarketPerm"), {trader}), "UserValue");
 }
 
-std::optional<QString> LoadMarketClass(ado::Connection& cn, const QString& trader) {
-    ado::Recordset rs = cn.call(QStringLiteral("UA_SelMarketClass"), {trader});
-    if (rs.eof())
-        return std::nullopt;
-    return Trim(rs[QStringLiteral("Market")].text());
+ado::Deferred<std::optional<QString>> LoadMarketClass(ado::Batch& batch, const QString& trader) {
+    return FirstText(batch.call(QStringLiteral("UA_SelMarketClass"), {trader}), "Market");
 }
 
 int32_t InsertTraderMarketClass(ado::Connection& cn, const QString& trader,

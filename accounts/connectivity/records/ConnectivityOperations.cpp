@@ -132,18 +132,20 @@ Outcome<ServerSave> SaveServerSettings(const Access& access, const QString& trad
 }
 
 Outcome<MarketsRead> ReadMarkets(const Access& access, const QString& trader) {
-    MarketsRead read;
     // The list and the class come from the current database, the
-    // permissions from the backup copy, each with its own failure.
-    const Outcome<Nothing> current = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        read.markets = ReadOn(cn, [](ado::Connection& on) { return LoadMarketList(on); });
-        read.classType =
-            ReadOn(cn, [&](ado::Connection& on) { return LoadMarketClass(on, trader); });
-    });
-    if (current.isFailed())
-        return Outcome<MarketsRead>::Failed(current.failure());
-    read.perm = OnDatabase(access, Db::Backup,
-                           [&](ado::Connection& cn) { return LoadMarketPerm(cn, trader); });
+    // permissions from the backup copy, all sent at once; each keeps its
+    // own failure.
+    DbBatches reads(access);
+    ado::Connection& current = reads.connection(Db::Current);
+    const auto markets = LoadMarketList(reads.on(Db::Current));
+    const auto classType = LoadMarketClass(reads.on(Db::Current), trader);
+    ado::Connection& backup = reads.connection(Db::Backup);
+    const auto perm = LoadMarketPerm(reads.on(Db::Backup), trader);
+    reads.run();
+    MarketsRead read;
+    read.markets = Taken(markets, current);
+    read.classType = Taken(classType, current);
+    read.perm = Taken(perm, backup);
     return Outcome<MarketsRead>::Done(std::move(read));
 }
 

@@ -31,24 +31,30 @@ void WriteProduct(ado::Connection& cn, const QString& procedure, const QString& 
 
 } // namespace
 
-std::optional<FuturesInfo> ReadFuturesInfo(ado::Connection& cn, const QString& trader) {
+ado::Deferred<std::optional<FuturesInfo>>
+ReadFuturesInfo(ado::Batch& batch, const ado::Connection& cn, const QString& trader) {
     ado::Command info = StoredProcedure(cn, QStringLiteral("UAD_GetTraderFuturesInfo"));
     text(info, QStringLiteral("@TraderID"), 8, trader);
-    ado::Recordset row = info.execute();
-    if (row.eof())
-        return std::nullopt;
-    FuturesInfo read;
-    read.account = Trim(row[QStringLiteral("FUTAccount")].text());
-    read.member = Trim(row[QStringLiteral("FutMember")].text());
-    read.buyingPower = row[QStringLiteral("FutBP")].toCurrency();
-    read.equity = row[QStringLiteral("FutEquity")].toCurrency();
-    read.requirement = row[QStringLiteral("FutRequirment")].toCurrency();
-    read.delta = row[QStringLiteral("Delta")].toCurrency();
-    read.multiple = row[QStringLiteral("Multiple")].toDouble();
-    read.storedMultiple = row[QStringLiteral("Multiple")].value();
-    read.storedDelta = row[QStringLiteral("Delta")].value();
-    row.close();
-    return read;
+    return {batch.execute(info), [](ado::Recordset& row) -> std::optional<FuturesInfo> {
+                if (row.eof())
+                    return std::nullopt;
+                FuturesInfo read;
+                read.account = Trim(row[QStringLiteral("FUTAccount")].text());
+                read.member = Trim(row[QStringLiteral("FutMember")].text());
+                read.buyingPower = row[QStringLiteral("FutBP")].toCurrency();
+                read.equity = row[QStringLiteral("FutEquity")].toCurrency();
+                read.requirement = row[QStringLiteral("FutRequirment")].toCurrency();
+                read.delta = row[QStringLiteral("Delta")].toCurrency();
+                read.multiple = row[QStringLiteral("Multiple")].toDouble();
+                read.storedMultiple = row[QStringLiteral("Multiple")].value();
+                read.storedDelta = row[QStringLiteral("Delta")].value();
+                row.close();
+                return read;
+            }};
+}
+
+std::optional<FuturesInfo> ReadFuturesInfo(ado::Connection& cn, const QString& trader) {
+    return ado::RunAlone(cn, [&](ado::Batch& batch) { return ReadFuturesInfo(batch, cn, trader); });
 }
 
 RowsSoFar<ListedProduct> ProductsOfType(ado::Connection& cn, const QString& type) {
@@ -62,35 +68,45 @@ RowsSoFar<ListedProduct> ProductsOfType(ado::Connection& cn, const QString& type
     });
 }
 
-QList<Product> TraderProducts(ado::Connection& cn, const QString& trader) {
+ado::Deferred<QList<Product>> TraderProducts(ado::Batch& batch, const ado::Connection& cn,
+                                             const QString& trader) {
     ado::Command stored = StoredProcedure(cn, QStringLiteral("UAD_GetTraderProducts"));
     text(stored, QStringLiteral("@FutTraderID"), 15, trader);
-    ado::Recordset rs;
-    rs.setCursorLocation(ado::adUseClient);
-    rs.open(stored, ado::adOpenForwardOnly, ado::adLockReadOnly);
-    rs.disconnect();
-    QList<Product> held;
-    for (; !rs.eof(); rs.moveNext())
-        held.append({Trim(rs[QStringLiteral("FutSymbol")].text()),
-                     Trim(rs[QStringLiteral("FutType")].text())});
-    return held;
+    return {batch.execute(stored), [](ado::Recordset& rs) {
+                QList<Product> held;
+                for (; !rs.eof(); rs.moveNext())
+                    held.append({Trim(rs[QStringLiteral("FutSymbol")].text()),
+                                 Trim(rs[QStringLiteral("FutType")].text())});
+                return held;
+            }};
+}
+
+QList<Product> TraderProducts(ado::Connection& cn, const QString& trader) {
+    return ado::RunAlone(cn, [&](ado::Batch& batch) { return TraderProducts(batch, cn, trader); });
+}
+
+ado::Deferred<std::optional<FuturesBalances>> ReadFuturesBalances(ado::Batch& batch,
+                                                                  const QString& trader) {
+    return {batch.call(QStringLiteral("UA_Fut_SelTraders"), {trader}),
+            [](ado::Recordset& rs) -> std::optional<FuturesBalances> {
+                if (rs.eof())
+                    return std::nullopt;
+                FuturesBalances balances;
+                const auto amount = [&rs](const QString& column) -> std::optional<QString> {
+                    if (rs[column].isNull())
+                        return std::nullopt;
+                    return Trim(rs[column].text());
+                };
+                balances.buyingPower = ValueOf(rs, QStringLiteral("FutBP"));
+                balances.buyingPowerText = amount(QStringLiteral("FutBP"));
+                balances.requirement = amount(QStringLiteral("FutRequirment"));
+                balances.equity = amount(QStringLiteral("FutEquity"));
+                return balances;
+            }};
 }
 
 std::optional<FuturesBalances> ReadFuturesBalances(ado::Connection& cn, const QString& trader) {
-    ado::Recordset rs = cn.call(QStringLiteral("UA_Fut_SelTraders"), {trader});
-    if (rs.eof())
-        return std::nullopt;
-    FuturesBalances balances;
-    const auto amount = [&rs](const QString& column) -> std::optional<QString> {
-        if (rs[column].isNull())
-            return std::nullopt;
-        return Trim(rs[column].text());
-    };
-    balances.buyingPower = ValueOf(rs, QStringLiteral("FutBP"));
-    balances.buyingPowerText = amount(QStringLiteral("FutBP"));
-    balances.requirement = amount(QStringLiteral("FutRequirment"));
-    balances.equity = amount(QStringLiteral("FutEquity"));
-    return balances;
+    return ado::RunAlone(cn, [&](ado::Batch& batch) { return ReadFuturesBalances(batch, trader); });
 }
 
 qb::Currency FuturesBuyingPower(ado::Connection& cn, const QString& trader) {

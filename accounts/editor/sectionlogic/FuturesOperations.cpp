@@ -1,6 +1,7 @@
 #include "qb/FuturesOperations.h"
 
 #include "qb/AuditCode.h"
+#include "qb/DbBatches.h"
 #include "qb/DbCalls.h"
 #include "qb/SectionReads.h"
 
@@ -16,24 +17,29 @@ std::optional<DbFailure> AuditFailure(ado::Connection& cn, const Access& access,
 } // namespace
 
 Outcome<FuturesRead> ReadFutures(const Access& access, const QString& trader) {
+    // The account, the products held and the balances are sent at once; the
+    // products of the account's member type follow, as they need it. The
+    // products held count only once those are in.
+    DbBatches reads(access);
+    ado::Connection& backup = reads.connection(Db::Backup);
+    const auto info = ReadFuturesInfo(reads.on(Db::Backup), backup, trader);
+    const auto held = TraderProducts(reads.on(Db::Backup), backup, trader);
+    ado::Connection& current = reads.connection(Db::Current);
+    const auto balances = ReadFuturesBalances(reads.on(Db::Current), trader);
+    reads.run();
     FuturesRead read;
-    const Outcome<Nothing> account = OnDatabase(access, Db::Backup, [&](ado::Connection& cn) {
-        try {
-            read.info = ReadFuturesInfo(cn, trader);
-            const RowsSoFar<ListedProduct> products =
-                ProductsOfType(cn, read.info ? read.info->member : QString());
-            read.products = products.rows;
-            if (products.error)
-                throw *products.error;
-            read.held = TraderProducts(cn, trader);
-        } catch (const std::exception& error) {
-            read.failure = DbFailure::Of(error, cn);
-        }
-    });
-    if (account.isFailed())
-        read.failure = account.failure();
-    read.balances = OnDatabase(
-        access, Db::Current, [&](ado::Connection& cn) { return ReadFuturesBalances(cn, trader); });
+    try {
+        read.info = info.get();
+        const RowsSoFar<ListedProduct> products =
+            ProductsOfType(backup, read.info ? read.info->member : QString());
+        read.products = products.rows;
+        if (products.error)
+            throw *products.error;
+        read.held = held.get();
+    } catch (const std::exception& error) {
+        read.failure = DbFailure::Of(error, backup);
+    }
+    read.balances = Taken(balances, current);
     return Outcome<FuturesRead>::Done(std::move(read));
 }
 

@@ -177,3 +177,9 @@ TEST_F(RatesTest, HeaderClicksSortByTextWithTheFirstClickQuirk) {
     clickHeader(rebates(), 2);
     EXPECT_EQ(column(rebates(), 2), (QStringList{"ALL", "ALL", "ALL", "NASDAQ", "NASDAQ"}));
 }
+
+TEST_F(RatesTest, AListThatFailsToLoadIsReportedAndTheOtherIsStillShown) {
+    withoutProcedure("usp_AdminCommissionSelect_v3", [this] { show("ALICE"); });
+    EXPECT_TRUE(rows(charges()).isEmpty());
+    EXPECT_EQ(rows(rebates()), kAliceRebates);
+}

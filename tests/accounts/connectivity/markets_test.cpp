@@ -144,3 +144,21 @@ TEST_F(MarketsTest, AClassTheDatabaseRefusesIsReportedAndNotAudited) {
     EXPECT_TRUE(audits(8).isEmpty());
     EXPECT_EQ(tag("lvClass"), "1"); // the marks stay after a failure
 }
+
+TEST_F(MarketsTest, AReadThatFailsIsReportedAndTheOtherReadsAreStillShown) {
+    const struct {
+        const char* procedure;
+        QStringList markets; // checked
+        QStringList classes; // checked
+    } cases[] = {
+        {"UA_SelMarketClass", {"ARCA", "OPTIONS"}, {}},
+        {"UAD_GetMarketPerm", {}, {"Pro Internal"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        withoutProcedure(c.procedure, [this] { show("ALICE", 8); });
+        EXPECT_GT(marketList()->topLevelItemCount(), 2);
+        EXPECT_EQ(checked(marketList()), c.markets);
+        EXPECT_EQ(checked(classes()), c.classes);
+    }
+}

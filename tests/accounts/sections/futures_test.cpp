@@ -575,3 +575,22 @@ TEST_F(FuturesTest, OnTheFlyForATraderWithoutFuturesRightsShowsTheRefusalOnly) {
     EXPECT_EQ(count("select count(*) from tblFutTraders where TraderID = 'CAROL'"), 0);
     EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
 }
+
+TEST_F(FuturesTest, AReadThatFailsIsReportedAndTheBalancesAreStillShown) {
+    db().exec("insert into tblFutTraderProducts values ('ALICE', 'C', 'SPEC')");
+    const struct {
+        const char* procedure;
+        const char* account;
+        int products; // listed, none checked
+    } cases[] = {
+        {"UAD_GetTraderProducts", "F-100", 3},
+        {"UAD_GetTraderFuturesInfo", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        withoutProcedure(c.procedure, [this] { showSection("ALICE", 9); });
+        EXPECT_EQ(futures().txtFuturesAccount->text(), c.account);
+        EXPECT_EQ(checks(), QList<bool>(c.products, false));
+        EXPECT_EQ(futures().txtFuturesBuyingPower->text(), "5000");
+    }
+}

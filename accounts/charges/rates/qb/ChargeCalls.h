@@ -103,6 +103,8 @@ enum class RateKind { Charges, Rebates };
 // The kind's rates of the trader, each row's cells trimmed in the list's
 // column order: market, liquidity, listing, ETF, rate and the further
 // columns (charges: type, sliding; rebates: schedule).
+ado::Deferred<QList<QStringList>> LoadRates(ado::Batch& batch, const ado::Connection& cn,
+                                            RateKind kind, const QString& trader);
 QList<QStringList> LoadRates(ado::Connection& cn, RateKind kind, const QString& trader);
 
 // One row as it is saved or copied: liquidity as its code, the rate checked.

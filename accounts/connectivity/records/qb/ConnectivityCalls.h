@@ -70,11 +70,11 @@ struct MarketRow {
     QString market;
 };
 // usp_MarketPermSelect: the markets a trader can be permissioned for.
-QList<MarketRow> LoadMarketList(ado::Connection& cn);
+ado::Deferred<QList<MarketRow>> LoadMarketList(ado::Batch& batch);
 // UAD_GetMarketPerm: the trader's MarketPerm value, trimmed; none when he has none.
-std::optional<QString> LoadMarketPerm(ado::Connection& cn, const QString& trader);
+ado::Deferred<std::optional<QString>> LoadMarketPerm(ado::Batch& batch, const QString& trader);
 // UA_SelMarketClass: the trader's classification, trimmed; none when he has none.
-std::optional<QString> LoadMarketClass(ado::Connection& cn, const QString& trader);
+ado::Deferred<std::optional<QString>> LoadMarketClass(ado::Batch& batch, const QString& trader);
 // UAD_InsertTraderMarketClass's return value: 0 written (an empty class removes it).
 int32_t InsertTraderMarketClass(ado::Connection& cn, const QString& trader,
                                 const QString& classType);

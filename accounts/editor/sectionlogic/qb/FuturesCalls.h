@@ -32,6 +32,8 @@ struct FuturesInfo {
     QVariant storedMultiple;
     QVariant storedDelta;
 };
+ado::Deferred<std::optional<FuturesInfo>>
+ReadFuturesInfo(ado::Batch& batch, const ado::Connection& cn, const QString& trader);
 std::optional<FuturesInfo> ReadFuturesInfo(ado::Connection& cn, const QString& trader);
 
 // UAD_GetFutRequirementByType: the products of a member type, in the order
@@ -42,6 +44,8 @@ struct ListedProduct {
 };
 RowsSoFar<ListedProduct> ProductsOfType(ado::Connection& cn, const QString& type);
 // UAD_GetTraderProducts: the products the trader holds, in the order returned.
+ado::Deferred<QList<Product>> TraderProducts(ado::Batch& batch, const ado::Connection& cn,
+                                             const QString& trader);
 QList<Product> TraderProducts(ado::Connection& cn, const QString& trader);
 
 // UA_Fut_SelTraders' row: the buying power as stored (Null as an invalid
@@ -52,6 +56,8 @@ struct FuturesBalances {
     std::optional<QString> requirement;
     std::optional<QString> equity;
 };
+ado::Deferred<std::optional<FuturesBalances>> ReadFuturesBalances(ado::Batch& batch,
+                                                                  const QString& trader);
 std::optional<FuturesBalances> ReadFuturesBalances(ado::Connection& cn, const QString& trader);
 // The futures buying power of UA_Fut_SelTraders: 0 without a row; a Null
 // raises Invalid use of Null.
