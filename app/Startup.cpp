@@ -111,10 +111,13 @@ void ShowLogin(Session& session) {
     // What follows the login opens sessions of its own: the password check
     // and the main window's reads on the production and replicated
     // databases, the trader list beside them, the account editor on the web
-    // database. They are made while the administrator types.
+    // database, Corporate Actions on its own. They are made while the
+    // administrator types.
     ado::OpenSessionsAhead(session.sProductionDB, 2);
     ado::OpenSessionsAhead(session.sReplicationDB);
     ado::OpenSessionsAhead(session.sWebDB);
+    if (!session.sCorpActionsDB.isEmpty())
+        ado::OpenSessionsAhead(session.sCorpActionsDB);
     InitServerTypes();
     LoginWindow().show();
 }

@@ -246,6 +246,7 @@ std::vector<Action> editorActions() {
              // As the program's start does while the administrator types.
              ado::OpenSessionsAhead(qbtest::TestSession().sProductionDB, 2);
              ado::OpenSessionsAhead(qbtest::TestSession().sWebDB);
+             ado::OpenSessionsAhead(qbtest::TestSession().sCorpActionsDB);
              qb::frmLogin& login = qb::LoginWindow();
              login.show();
              QTest::keyClicks(login.txtUser, QStringLiteral("ADMIN"));

@@ -113,6 +113,11 @@ bool StreamWhoIsOn(ado::Connection& cn, const std::function<bool(const ado::Rows
     return cn.stream(QStringLiteral("usp_GetWhoIsOn"), {}, onBatch);
 }
 
+ado::Deferred<ado::Rows> WhoIsOnRows(ado::Batch& batch, const ado::Connection& cn) {
+    return {batch.execute(StoredProcedure(cn, QStringLiteral("usp_GetWhoIsOn"))),
+            [](ado::Recordset& rs) { return rs.rows(); }};
+}
+
 void ReadTraderGroups(
     ado::Connection& cn, const QString& adminUser,
     const std::function<void(const QString& trader, const QString& group)>& each) {

@@ -1,6 +1,7 @@
 #include "qb/SessionOperations.h"
 
 #include "qb/AuditCode.h"
+#include "qb/DbBatches.h"
 #include "qb/DbCalls.h"
 #include "qb/VbRuntime.h"
 
@@ -94,8 +95,31 @@ TraderOffices ReadTraderOffices(const Access& access) {
     return read;
 }
 
-Outcome<TraderOffices> ReadUserListOffices(const Access& access) {
-    return Outcome<TraderOffices>::Done(ReadTraderOffices(access));
+Outcome<UserListOpening> ReadUserListOpening(const Access& access) {
+    UserListOpening read;
+    try {
+        DbBatches reads(access);
+        ado::Connection& cn = reads.connection(Db::Backup);
+        ado::Batch& batch = reads.on(Db::Backup);
+        // A trader returned twice keeps its first office.
+        const auto groups = ReadTraderGroups(batch, cn, access.adminUser,
+                                             [&read](const QString& trader, const QString& group) {
+                                                 if (!read.offices.offices.contains(trader))
+                                                     read.offices.offices.insert(trader, group);
+                                             });
+        const auto logins = WhoIsOnRows(batch, cn);
+        reads.run();
+        try {
+            groups.get();
+        } catch (const std::exception& error) {
+            read.offices.failure = DbFailure::Of(error, cn);
+        }
+        read.logins = Taken(logins, cn);
+    } catch (const std::exception& error) {
+        read.offices.failure = DbFailure::Of(error);
+        read.logins = Outcome<ado::Rows>::Failed(*read.offices.failure);
+    }
+    return Outcome<UserListOpening>::Done(std::move(read));
 }
 
 Outcome<HostViewRead> ReadHostView(const Access& access, const HostViewQuery& query) {

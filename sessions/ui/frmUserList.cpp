@@ -217,19 +217,20 @@ void frmUserList::Form_Load() {
         LoadHostUsers();
         return;
     }
-    // The offices first: only their traders are listed.
+    // The offices with the logins: only their traders are listed.
     work_->start(
-        listControls(), [access = Access::Of(session_)] { return ReadUserListOffices(access); },
-        [this](Outcome<TraderOffices> read) {
+        listControls(), [access = Access::Of(session_)] { return ReadUserListOpening(access); },
+        [this](Outcome<UserListOpening> read) {
             if (read.isFailed()) {
                 ShowDBError(read.failure());
-            } else {
-                // A failed read keeps the traders read before the failure.
-                if (read.value().failure)
-                    ShowDBError(*read.value().failure);
-                model_.setOffices(std::move(read.value().offices));
+                RefreshWhoIsOn();
+                return;
             }
-            RefreshWhoIsOn();
+            // A failed read keeps the traders read before the failure.
+            if (read.value().offices.failure)
+                ShowDBError(*read.value().offices.failure);
+            model_.setOffices(std::move(read.value().offices.offices));
+            ShowOpeningLogins(read.value().logins);
         });
 }
 
@@ -239,21 +240,46 @@ QList<QWidget*> frmUserList::listControls() const {
 
 // ------------------------------------------------------------ who is on
 
-void frmUserList::RefreshWhoIsOn() {
+void frmUserList::BeginLogins() {
     fraListView->setVisible(true);
     resultOpen_ = false;
     resultStarted_ = false;
+}
+
+void frmUserList::TakeLogins(const ado::Rows& batch) {
+    if (!resultStarted_) {
+        resultStarted_ = true;
+        clickedUser_.reset();
+        model_.beginResult();
+    }
+    model_.appendRows(batch);
+}
+
+void frmUserList::ShowOpeningLogins(const Outcome<ado::Rows>& logins) {
+    BeginLogins();
+    if (logins.isFailed()) {
+        ShowDBError(logins.failure());
+        OnRefreshEnd(BackgroundQuery::Failed);
+        return;
+    }
+    try {
+        TakeLogins(logins.value());
+    } catch (const std::exception& error) {
+        ShowDBError(error);
+        OnRefreshEnd(BackgroundQuery::Canceled);
+        return;
+    }
+    OnRefreshEnd(BackgroundQuery::Complete);
+}
+
+void frmUserList::RefreshWhoIsOn() {
+    BeginLogins();
     for (QWidget* control : listControls())
         control->setEnabled(false);
     query_.start(Access::Of(session_).like(Db::Backup), StreamWhoIsOn,
                  [this](const ado::Rows& batch) {
                      try {
-                         if (!resultStarted_) {
-                             resultStarted_ = true;
-                             clickedUser_.reset();
-                             model_.beginResult();
-                         }
-                         model_.appendRows(batch);
+                         TakeLogins(batch);
                      } catch (const std::exception& error) {
                          query_.cancel();
                          ShowDBError(error);

@@ -285,3 +285,29 @@ TEST_F(WhoIsOn, ATraderReturnedTwiceKeepsItsFirstOffice) {
     EXPECT_EQ(column(1), (QStringList{"First", "First", "After"}));
     (void)w;
 }
+
+TEST_F(WhoIsOn, AFailedReadOfTheOpeningIsShownAndTheOtherReadStillCounts) {
+    struct Case {
+        const char* function;
+        const char* arguments;
+        int rowsAfterRefresh; // the offices are read only when the window opens
+    };
+    for (const Case& c :
+         {Case{"UAd_LoadAllGroups", "(varchar)", 0}, Case{"usp_GetWhoIsOn", "()", 6}}) {
+        SCOPED_TRACE(c.function);
+        const QString function = QString::fromLatin1(c.function);
+        const QString arguments = QString::fromLatin1(c.arguments);
+        db().exec(QStringLiteral("alter function %1%2 rename to %1_gone").arg(function, arguments));
+        dialogs.clearRecords();
+        dialogs.answer();
+        frmUserList& w = window();
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_TRUE(column(0).isEmpty());
+        db().exec(QStringLiteral("alter function %1_gone%2 rename to %1").arg(function, arguments));
+        refresh();
+        EXPECT_EQ(column(0).size(), c.rowsAfterRefresh);
+        EXPECT_EQ(dialogs.boxes().size(), 1u);
+        (void)w;
+        window_.reset();
+    }
+}

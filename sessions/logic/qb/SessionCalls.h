@@ -41,6 +41,8 @@ QList<WhoIsOnSession> WhoIsOnSessions(ado::Connection& cn);
 ado::Deferred<QList<WhoIsOnSession>> WhoIsOnSessions(ado::Batch& batch, const ado::Connection& cn);
 // The same logins in batches as they arrive, for the who-is-on list.
 bool StreamWhoIsOn(ado::Connection& cn, const std::function<bool(const ado::Rows&)>& onBatch);
+// usp_GetWhoIsOn's rows as the stream hands them over, in one batch.
+ado::Deferred<ado::Rows> WhoIsOnRows(ado::Batch& batch, const ado::Connection& cn);
 // The traders of an administrator's offices with their group
 // (UAd_LoadAllGroups), each row in turn as returned.
 void ReadTraderGroups(ado::Connection& cn, const QString& adminUser,

@@ -41,7 +41,14 @@ struct TraderOffices {
     std::optional<DbFailure> failure;
 };
 TraderOffices ReadTraderOffices(const Access& access);
-Outcome<TraderOffices> ReadUserListOffices(const Access& access);
+
+// The list view's opening: the offices and the logins of usp_GetWhoIsOn,
+// read together; each with its own failure.
+struct UserListOpening {
+    TraderOffices offices;
+    Outcome<ado::Rows> logins = Outcome<ado::Rows>::Done({});
+};
+Outcome<UserListOpening> ReadUserListOpening(const Access& access);
 
 // The host view's two lists, read after the offices; each with the failure
 // that ended it, the rows before it kept.

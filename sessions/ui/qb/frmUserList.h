@@ -78,6 +78,10 @@ private:
     // The controls a load of the list holds.
     QList<QWidget*> listControls() const;
     void OnRefreshEnd(BackgroundQuery::Outcome outcome);
+    // The list's opening reads its logins with the offices; a refresh streams them.
+    void BeginLogins();
+    void TakeLogins(const ado::Rows& batch); // throws what the list cannot read
+    void ShowOpeningLogins(const Outcome<ado::Rows>& logins);
     void FillFilterLists();
     void Filter_Click(int which);
     void ApplyFilters();
