@@ -5,12 +5,13 @@
 // for and the statements it sent. Per action it prints:
 //
 //   - round trips, against the action's target where it has one;
-//   - statements, and those of them that are work (not a timeout, a
-//     transaction's begin or end, a kept session's clean-up), against the
-//     work plus one per target round trip;
+//   - statements, those of them that are work (not a timeout, a
+//     transaction's begin or end, a kept session's clean-up), and the
+//     wrapping that took a round trip of its own (a turn of its connection
+//     without work), against none;
 //   - the time the GUI thread waited (its stalls, less its own processor
-//     time in them), against the target round trips' time, and its longest
-//     stall against 100 ms;
+//     time in them), against the target round trips' time where the action
+//     has a target, and its longest stall against 100 ms;
 //   - the round trips and the time until the database went quiet as ratios
 //     to a baseline measured right after in the same process: the action's
 //     work statements replayed one by one through libpq with their values
@@ -70,11 +71,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -382,6 +385,7 @@ std::vector<Action> trailingActions() {
 struct Measured {
     bench::LatencyProxy::Counts counts;
     long work = 0;
+    long wrappingAlone = 0; // wrapping statements in a turn without work
     double waitedMs = 0, longestMs = 0, ms = 0;
     double busyMs = 0; // from the user's act to the last traffic
     bool finished = false;
@@ -402,6 +406,18 @@ bool isWrapping(const std::string& text) {
         if (t.startsWith(QLatin1String(word)))
             return true;
     return t.isEmpty();
+}
+
+// Wrapping statements sent in a turn of their connection that held no work:
+// each cost a round trip that a flush shared with the call would have spared.
+long wrappingAlone(const std::vector<bench::LatencyProxy::Sent>& sent) {
+    std::set<std::pair<int, long>> worked;
+    for (const auto& s : sent)
+        if (!isWrapping(s.text))
+            worked.insert({s.connection, s.turn});
+    return long(std::count_if(sent.begin(), sent.end(), [&](const auto& s) {
+        return isWrapping(s.text) && !worked.count({s.connection, s.turn});
+    }));
 }
 
 void rawExec(PGconn* pg, const char* sql) {
@@ -509,6 +525,7 @@ public:
         m.sent = proxy_.takeSent();
         for (const auto& s : m.sent)
             m.work += isWrapping(s.text) ? 0 : 1;
+        m.wrappingAlone = wrappingAlone(m.sent);
         m.waitedMs = meter_.waitedMs();
         m.longestMs = meter_.longestMs();
         m.ms = doneMs_;
@@ -572,8 +589,8 @@ public:
         const Raw base = replay(proxy_, raw_, m.sent);
         const long rt = m.counts.roundTrips;
         const int roundTripTarget = std::max(target, 0);
-        const long statementTarget = m.work + roundTripTarget;
         const double waitTarget = double(roundTripTarget) * kRoundTripMs;
+        const char* waitVerdict = target == kNoTarget ? "-" : verdict(m.waitedMs, waitTarget);
         const QByteArray action = name.toUtf8();
         std::printf("%s: %s, %.0f ms, %ld new connections\n", action.constData(),
                     m.finished ? "done" : "NOT DONE within two minutes", m.ms,
@@ -584,15 +601,17 @@ public:
                     "    | c%d/%ld %s\n", s.connection, s.turn,
                     QString::fromStdString(s.text).simplified().left(150).toUtf8().constData());
         std::printf("RESULT wan %s %s: %ld round trips (%s) %s, %.2fx raw; %ld statements "
-                    "(%ld work, target %ld) %s; GUI waited %.0f ms (target %.0f) %s, longest stall "
+                    "(%ld work), wrapping alone in a round trip %ld (target 0) %s; GUI waited "
+                    "%.0f ms (%s) %s, longest stall "
                     "%.0f ms (target %.0f) %s; database busy %.0f ms, %.2fx raw (raw: the %ld work "
                     "statements alone through libpq, %ld round trips, %.0f ms)\n",
                     qPrintable(pass_), action.constData(), rt, qPrintable(targetText(target)),
                     roundTripVerdict(rt, target), ratio(rt, base.roundTrips), m.counts.statements,
-                    m.work, statementTarget, verdict(m.counts.statements, statementTarget),
-                    m.waitedMs, waitTarget, verdict(m.waitedMs, waitTarget), m.longestMs,
-                    kStallTargetMs, verdict(m.longestMs, kStallTargetMs), m.busyMs,
-                    ratio(m.busyMs, base.ms), m.work, base.roundTrips, base.ms);
+                    m.work, m.wrappingAlone, verdict(double(m.wrappingAlone), 0), m.waitedMs,
+                    qPrintable(target == kNoTarget ? QStringLiteral("no target")
+                                                   : QStringLiteral("target %1").arg(waitTarget)),
+                    waitVerdict, m.longestMs, kStallTargetMs, verdict(m.longestMs, kStallTargetMs),
+                    m.busyMs, ratio(m.busyMs, base.ms), m.work, base.roundTrips, base.ms);
         std::printf("FIGURES|%s|%ld|%d|%.0f|%.0f|%ld|%.0f|%.0f\n", action.constData(), rt, target,
                     m.waitedMs, m.busyMs, base.roundTrips, base.ms, m.longestMs);
         std::fflush(stdout);
