@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace qbtest {
@@ -96,7 +97,7 @@ protected:
             QPointer<QWidget> guard(widget);
             // An outcome that opened it stays undelivered until it closes.
             const bool openedByOutcome = !qb::async::Idle();
-            QTimer::singleShot(0, this, [this, guard, context, openedByOutcome] {
+            atNextPass([this, guard, context, openedByOutcome] {
                 outcomeModals_ += openedByOutcome ? 1 : 0;
                 takeModal(guard, context);
                 outcomeModals_ -= openedByOutcome ? 1 : 0;
@@ -110,6 +111,19 @@ private:
         QStringList path; // up to and including the pressed button
         int level = 0;    // of the window whose button was pressed
     };
+
+    // A timer of its own, not a queued call: the walk of a dialog nests
+    // loops, and a loop nested in the delivery of queued calls misses the
+    // wake-ups of those queued before it (an outcome, the dialog's own end).
+    void atNextPass(std::function<void()> then) {
+        auto* pass = new QTimer(this);
+        pass->setSingleShot(true);
+        connect(pass, &QTimer::timeout, this, [pass, then = std::move(then)] {
+            pass->deleteLater();
+            then();
+        });
+        pass->start(0);
+    }
 
     void openByName(const QString& name) {
         const size_t mark = shown_.size();
