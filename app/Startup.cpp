@@ -111,9 +111,10 @@ void ShowLogin(Session& session) {
     // What follows the login opens sessions of its own: the password check
     // and the main window's reads on the production and replicated
     // databases, the trader list beside them, the account editor on the web
-    // database, Corporate Actions on its own. They are made while the
-    // administrator types.
-    ado::OpenSessionsAhead(session.sProductionDB, 2);
+    // database, Corporate Actions on its own; a report's permission read
+    // beside the Reports window and the report's list. They are made while
+    // the administrator types.
+    ado::OpenSessionsAhead(session.sProductionDB, 3);
     ado::OpenSessionsAhead(session.sReplicationDB);
     ado::OpenSessionsAhead(session.sWebDB);
     if (!session.sCorpActionsDB.isEmpty())

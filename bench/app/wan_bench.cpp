@@ -247,7 +247,7 @@ std::vector<Action> editorActions() {
         {QStringLiteral("login to the main window"), 8,
          [] {
              // As the program's start does while the administrator types.
-             ado::OpenSessionsAhead(qbtest::TestSession().sProductionDB, 2);
+             ado::OpenSessionsAhead(qbtest::TestSession().sProductionDB, 3);
              ado::OpenSessionsAhead(qbtest::TestSession().sWebDB);
              ado::OpenSessionsAhead(qbtest::TestSession().sCorpActionsDB);
              qb::frmLogin& login = qb::LoginWindow();

@@ -3,6 +3,7 @@
 #include "SessionPool.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace ado {
 
@@ -34,6 +35,26 @@ void Connection::setCommandTimeout(int seconds) {
 }
 int Connection::commandTimeout() const {
     return d->commandTimeout;
+}
+
+void Connection::setSessionSetting(const QString& name, const QString& value) {
+    static const QRegularExpression settingName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+    if (!settingName.match(name).hasMatch())
+        throwLayer(err::InvalidArgument,
+                   QStringLiteral("\"%1\" is not the name of a setting.").arg(name));
+    QString literal = value; // an escape string: read the same whatever the server's settings
+    literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\''), QLatin1String("''"));
+    const QByteArray key = name.toLower().toUtf8();
+    const QByteArray statement = "SET " + key + " = E'" + literal.toUtf8() + "'";
+    auto& settings = d->settings;
+    const auto same = std::find_if(settings.begin(), settings.end(),
+                                   [&](const auto& setting) { return setting.first == key; });
+    if (same != settings.end())
+        same->second = statement;
+    else
+        settings.emplace_back(key, statement);
+    d->settingsHeld = false;
 }
 
 namespace {
@@ -126,6 +147,7 @@ Connection Connection::twin() const {
     copy.d->provider = d->provider;
     copy.d->connectionTimeout = d->connectionTimeout;
     copy.d->commandTimeout = d->commandTimeout;
+    copy.d->settings = d->settings;
     copy.d->connectKeys = d->connectKeys;
     copy.d->connectValues = d->connectValues;
     // A connection never opened opens its twin with the string it was given.
@@ -203,7 +225,7 @@ PGconn* ConnectionImpl::connectNew() {
         installNoticeReceiver(pooled, this);
         needsDiscard = dirty; // the clean-up goes with the first statement
         used = false;
-        sessionTimeoutMs = 0; // as the session opened, or as DISCARD ALL leaves it
+        forgetSessionState(0); // as the session opened, or as DISCARD ALL leaves it
         return pooled;
     }
     std::vector<const char*> k, v;
@@ -227,7 +249,7 @@ PGconn* ConnectionImpl::connectNew() {
     installNoticeReceiver(fresh, this);
     needsDiscard = false;
     used = false;
-    sessionTimeoutMs = 0;
+    forgetSessionState(0);
     return fresh;
 }
 
@@ -311,7 +333,7 @@ void Connection::commitTrans() {
                       QStringLiteral("08S01"));
     if (PQtransactionStatus(d->pg) == PQTRANS_INERROR) {
         // The server turns this commit into a rollback: say so.
-        d->sessionTimeoutMs = -1;
+        d->forgetSessionState();
         runControl(*d, "ROLLBACK");
         throw d->fail(err::ErrorsInCommand,
                       QStringLiteral("The transaction was rolled back because a statement in it "
@@ -330,7 +352,7 @@ void Connection::rollbackTrans() {
         d->beginPending = false;
         return;
     }
-    d->sessionTimeoutMs = -1; // a timeout set inside the transaction is undone
+    d->forgetSessionState(); // what was set inside the transaction is undone
     if (d->endedWhileIdle())
         return; // the server rolled it back when the connection went
     try {

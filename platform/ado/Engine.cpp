@@ -307,7 +307,8 @@ QByteArray ConnectionImpl::databaseKey() const {
 }
 
 ConnectionImpl::Plan ConnectionImpl::currentPlan() const {
-    return {sessionTimeoutMs, needsDiscard, beginPending, !catalogueAskedFor(databaseKey())};
+    return {sessionTimeoutMs, needsDiscard, beginPending, !catalogueAskedFor(databaseKey()),
+            !settingsHeld && !settings.empty()};
 }
 
 bool ConnectionImpl::endsWithCall(const Call& call) const {
@@ -358,6 +359,11 @@ std::shared_ptr<Operation> ConnectionImpl::prepare(Call call, Plan* plan) {
                                 0,
                                 true});
         plan->timeoutMs = ms;
+    }
+    if (plan->settings && !call.control) { // a rollback would undo them at once
+        for (const auto& setting : settings)
+            o->steps.push_back(Step{Operation::Setting, setting.second, 0, {}, 0, true});
+        plan->settings = false;
     }
     if (plan->begin) { // the caller's transaction begins with its first statement
         o->steps.push_back({Operation::Begin, "BEGIN"});
@@ -750,12 +756,19 @@ void ConnectionImpl::handleResult(Operation& o, const Result& result) {
         status == PGRES_BAD_RESPONSE) {
         if (o.current == Operation::SetTimeout)
             sessionTimeoutMs = -1;
+        if (o.current == Operation::Setting)
+            settingsHeld = false;
         if (o.current != Operation::Rollback)
             setFailure(o, r);
         return;
     }
     if (o.current == Operation::SetTimeout) {
         sessionTimeoutMs = o.currentTimeoutMs;
+        return;
+    }
+    if (o.current == Operation::Setting) {
+        if (!o.failure) // none of the settings before it failed
+            settingsHeld = true;
         return;
     }
     if (o.failure || o.canceled)
@@ -1053,7 +1066,7 @@ void ConnectionImpl::settle() {
     if (pg && PQstatus(pg) == CONNECTION_OK && !inTransaction &&
         PQpipelineStatus(pg) == PQ_PIPELINE_OFF && PQtransactionStatus(pg) != PQTRANS_IDLE) {
         PQclear(PQexec(pg, "ROLLBACK"));
-        sessionTimeoutMs = -1;
+        forgetSessionState();
     }
 }
 
@@ -1420,7 +1433,7 @@ void ConnectionImpl::closeNow() {
     used = false;
     needsDiscard = false;
     serverEnded = false;
-    sessionTimeoutMs = -1;
+    forgetSessionState();
 }
 
 } // namespace ado::detail

@@ -149,7 +149,7 @@ struct SharedTransaction {
 // results ask for (the rows of cursors, the end of the transaction) goes in
 // the next flush.
 struct Operation {
-    enum Kind { Catalog, Discard, SetTimeout, Begin, Main, Fetch, Commit, Rollback, Sync };
+    enum Kind { Catalog, Discard, SetTimeout, Setting, Begin, Main, Fetch, Commit, Rollback, Sync };
     struct Step {
         Kind kind;
         QByteArray sql;
@@ -219,6 +219,15 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     bool needsDiscard = false; // a kept session: cleaned in the first flush of its next use
     bool serverEnded = false;  // the server said that it ends the session
     int sessionTimeoutMs = -1; // statement_timeout as set on the server; -1 unknown
+    // Connection::setSessionSetting: a SET statement each, by the setting's name.
+    std::vector<std::pair<QByteArray, QByteArray>> settings;
+    bool settingsHeld = false; // the session holds them all
+    // What a renewed session, a clean-up or a rollback leaves: the timeout
+    // and the settings are to be sent again.
+    void forgetSessionState(int timeoutMs = -1) {
+        sessionTimeoutMs = timeoutMs;
+        settingsHeld = false;
+    }
     QList<Error> errors;
     QList<Error> pendingWarnings;
     std::shared_ptr<Operation> op; // the running asynchronous operation
@@ -271,7 +280,8 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
         int timeoutMs = -1;
         bool discard = false;
         bool begin = false;
-        bool catalog = false; // what the database's procedures return is not known yet
+        bool catalog = false;  // what the database's procedures return is not known yet
+        bool settings = false; // the session's settings are to be sent
     };
     Plan currentPlan() const;
     // Builds an operation. Without a plan: a connection the server ended is

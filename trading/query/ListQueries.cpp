@@ -147,13 +147,9 @@ void ListQuery::ConnectDatabase() {
 void ListQuery::StartRowsAtOnce() {
     // Over many rows the server would compile the query's plan to machine
     // code before the first row, which costs a new session a good part of a
-    // second; the list wants its first rows at once. The setting ends with
-    // the session's use (its pool resets it).
-    try {
-        cnData.execute(QStringLiteral("set jit = off"), {}, nullptr, ado::adExecuteNoRecords);
-    } catch (const RuntimeError&) {
-        // A server without the setting compiles nothing anyway.
-    }
+    // second; the list wants its first rows at once. The setting goes with
+    // the query and ends with the session's use (its pool resets it).
+    cnData.setSessionSetting(QStringLiteral("jit"), QStringLiteral("off"));
 }
 
 void ListQuery::PrepareCommand() {

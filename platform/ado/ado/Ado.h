@@ -153,6 +153,12 @@ public:
     // on the next statement, also when the connection is open. Default 30.
     void setCommandTimeout(int seconds);
     int commandTimeout() const;
+    // A server setting the session keeps (e.g. "jit", "off"): sent in the
+    // first flush of the next statement, as the timeout is, and again after
+    // the session was renewed or cleaned. When the server refuses it, that
+    // statement fails with the server's message. The name is a setting's
+    // name (letters, digits, '_' and '.'); the value is sent as a literal.
+    void setSessionSetting(const QString& name, const QString& value);
 
     // Opens synchronously. A non-empty userId or password replaces the string's items.
     void open(const QString& connectionString = {}, const QString& userId = {},

@@ -443,3 +443,56 @@ TEST_F(Ado, IdsCompareWithoutCaseAndTrailingBlanks) {
                     {"chartingdatabases", "x"}),
               1);
 }
+
+// A session setting goes with the next statement, nothing before it; it holds
+// for that statement and the ones after, and comes back on a session that was
+// renewed, cleaned by the pool or rolled back.
+TEST_F(Ado, ASessionSettingRidesWithTheNextStatementAndIsKept) {
+    Connection cn = db().connect();
+    const int pid = cn.backendProcessId();
+    cn.execute("select 'qb_t_before'");
+    cn.setSessionSetting("application_name", R"(O'Brien\n)");
+    EXPECT_EQ(db().ownerColumn("select query from pg_stat_activity where pid = ?", {pid}),
+              QStringList{"select 'qb_t_before'"});
+    const auto name = [](Connection& c) {
+        return c.execute("select current_setting('application_name')").field(0).text();
+    };
+    EXPECT_EQ(name(cn), R"(O'Brien\n)");
+
+    // Set inside a transaction, undone by its rollback: sent again after it.
+    cn.beginTrans();
+    cn.execute("select 1");
+    cn.setSessionSetting("application_name", "qb_t_inside");
+    EXPECT_EQ(name(cn), "qb_t_inside");
+    cn.rollbackTrans();
+    EXPECT_EQ(name(cn), "qb_t_inside");
+
+    // The pool cleans the session; the next connection with the setting sends
+    // it again, one without it does not see it.
+    cn.close();
+    Connection plain = db().connect();
+    ASSERT_EQ(plain.backendProcessId(), pid);
+    EXPECT_NE(name(plain), "qb_t_inside");
+    Connection twin = cn.twin();
+    plain.close();
+    twin.open();
+    ASSERT_EQ(twin.backendProcessId(), pid);
+    EXPECT_EQ(name(twin), "qb_t_inside");
+}
+
+TEST_F(Ado, ASessionSettingTheServerRefusesFailsTheStatementItWentWith) {
+    Connection cn = db().connect();
+    cn.setSessionSetting("jit", "sideways");
+    const auto e = failure([&] { cn.execute("select 1"); });
+    EXPECT_TRUE(e.description().contains("jit")) << e.description().toStdString();
+    EXPECT_EQ(cn.errors().size(), 1);
+    // Sent again with the next statement, once it is right.
+    cn.setSessionSetting("jit", "off");
+    EXPECT_EQ(cn.execute("select current_setting('jit')").field(0).text(), "off");
+
+    // A name is never SQL of its own.
+    for (const char* name : {"jit = on; drop table CommonData; --", "", "1jit", "jit off"})
+        EXPECT_EQ(failure([&] { cn.setSessionSetting(name, "off"); }).number(),
+                  err::InvalidArgument)
+            << name;
+}
