@@ -373,6 +373,7 @@ void frmMain::BuildEditor(const MainWindowLoad& load) {
             more = editor_ && forms::BuildNextStep(*editor_);
         } catch (const std::exception& error) {
             session_.readAhead.clear();
+            delete editor_.data(); // no half-built editor stays loaded
             FailLoad(DbFailure::Of(error));
             return;
         }
