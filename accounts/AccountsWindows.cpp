@@ -27,6 +27,9 @@ namespace qb {
 
 void RegisterAccountsWindows() {
     forms::Register<frmUserMgmt>();
+    forms::RegisterInSteps(QStringLiteral("frmUserMgmt"), [](Session& session) -> QWidget* {
+        return new frmUserMgmt(session, nullptr, frmUserMgmt::Build::InSteps);
+    });
     // The main window loads the editor with itself: the editor's reads go with its load.
     ReadAheadWithMainWindow<ObjectRights>(
         kEditorRightsReadAhead, Db::Current, [](ado::Batch& batch, const Access& access) {

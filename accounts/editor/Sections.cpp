@@ -2,12 +2,23 @@
 #include "qb/EditorSection.h"
 #include "qb/frmUserMgmt.h"
 
+#include <QGridLayout>
+
 namespace qb {
 
-void frmUserMgmt::CreateSections() {
-    for (const SectionInfo& info : SectionTable())
-        if (const SectionFactory factory = RegisteredSection(QString::fromLatin1(info.frameName)))
-            sections_.append(factory(*this));
+void frmUserMgmt::AddSection(const SectionInfo& info) {
+    const SectionFactory factory = RegisteredSection(QString::fromLatin1(info.frameName));
+    if (!factory)
+        return;
+    EditorSection* frame = factory(*this);
+    sections_.append(frame);
+    FitListColumns(frame);
+    // The frames share one place; each paints its background so that only
+    // the top one shows, captions included. The place fits the largest, so
+    // the window keeps its size whichever section shows; it grows with the window.
+    frame->setAutoFillBackground(true);
+    static_cast<QGridLayout*>(sectionArea_->layout())->addWidget(frame, 0, 0);
+    sectionPlace_ = sectionPlace_.expandedTo(frame->sizeHint());
 }
 
 void frmUserMgmt::SectionsFormLoad() {

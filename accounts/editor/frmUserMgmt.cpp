@@ -62,7 +62,7 @@ void fillCombo(QComboBox* combo, const QStringList& items) {
 
 // ---------------------------------------------------------------- window
 
-frmUserMgmt::frmUserMgmt(Session& session, QWidget* parent)
+frmUserMgmt::frmUserMgmt(Session& session, QWidget* parent, Build build)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -70,18 +70,26 @@ frmUserMgmt::frmUserMgmt(Session& session, QWidget* parent)
     setObjectName(QStringLiteral("frmUserMgmt"));
     setWindowTitle(QStringLiteral("User Management"));
     BuildLayout();
-    CreateSections();
-    // The frames share one place; each paints its background so that only
-    // the top one shows, captions included. The place fits the largest, so
-    // the window keeps its size whichever section shows; it grows with the window.
-    QSize place;
-    for (EditorSection* frame : sections_) {
-        FitListColumns(frame);
-        frame->setAutoFillBackground(true);
-        static_cast<QGridLayout*>(sectionArea_->layout())->addWidget(frame, 0, 0);
-        place = place.expandedTo(frame->sizeHint());
+    if (build == Build::Whole)
+        while (buildNextStep()) {
+        }
+}
+
+bool frmUserMgmt::buildNextStep() {
+    const QList<SectionInfo>& table = SectionTable();
+    if (sectionsBuilt_ < table.size()) {
+        AddSection(table[sectionsBuilt_++]);
+        return true;
     }
-    sectionArea_->setMinimumSize(place);
+    if (!built_) {
+        built_ = true;
+        FinishBuild();
+    }
+    return false;
+}
+
+void frmUserMgmt::FinishBuild() {
+    sectionArea_->setMinimumSize(sectionPlace_);
     // Before any trader, the empty Account frame, as a node click then shows.
     for (EditorSection* frame : sections_)
         frame->setVisible(frame->frameId() == 1);

@@ -48,6 +48,11 @@ const Entry* entryOf(const QWidget* window) {
     return nullptr;
 }
 
+QHash<QString, std::function<QWidget*(Session&)>>& firstSteps() {
+    static QHash<QString, std::function<QWidget*(Session&)>> map;
+    return map;
+}
+
 QWidget* create(const QString& name) {
     const auto factory = factories().constFind(name);
     if (factory == factories().constEnd())
@@ -130,10 +135,20 @@ Session& WindowSession() {
 
 void Register(const QString& name, std::function<QWidget*(Session&)> factory) {
     factories().insert(name, std::move(factory));
+    firstSteps().remove(name); // the new factory makes the window whole
 }
 
 void Register(const QString& name, std::function<QWidget*()> factory) {
     Register(name, [make = std::move(factory)](Session&) { return make(); });
+}
+
+void RegisterInSteps(const QString& name, std::function<QWidget*(Session&)> firstStep) {
+    firstSteps().insert(name, std::move(firstStep));
+}
+
+bool BuildNextStep(QWidget& window) {
+    auto* steps = dynamic_cast<BuiltInSteps*>(&window);
+    return steps && steps->buildNextStep();
 }
 
 bool IsRegistered(const QString& name) {
@@ -165,9 +180,17 @@ void WrongClass(const QString& name) {
 
 QWidget* Find(const QString& name) {
     prune();
+    QPointer<QWidget> single;
     for (const Entry& entry : entries())
-        if (entry.single && entry.name == name)
-            return entry.window;
+        if (entry.single && entry.name == name) {
+            single = entry.window;
+            break;
+        }
+    if (single) { // its steps may load other windows: built once out of the list
+        while (single && BuildNextStep(*single)) {
+        }
+        return single;
+    }
     // A window that keeps its own single instance (the prompt, for one).
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->isWindow() && widget->objectName() == name && !entryOf(widget))
@@ -179,6 +202,17 @@ QWidget& Load(const QString& name) {
     if (QWidget* loaded = Find(name))
         return *loaded;
     QWidget* window = create(name);
+    detail::Track(window, name, true);
+    return *window;
+}
+
+QWidget& LoadFirstStep(const QString& name) {
+    if (QWidget* loaded = Find(name))
+        return *loaded;
+    const auto firstStep = firstSteps().constFind(name);
+    if (firstStep == firstSteps().constEnd())
+        return Load(name);
+    QWidget* window = (*firstStep)(WindowSession());
     detail::Track(window, name, true);
     return *window;
 }

@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
@@ -353,17 +352,36 @@ void frmMain::TakeLoad(const MainWindowLoad& load) {
         PutInPlace(session_, load.firms);
         PutInPlace(session_, load.mpids);
 
-        // The reads done ahead are for this load only.
+        // The reads done ahead are for the editor's load only.
         session_.readAhead = load.readAhead;
-        const auto dropReadAhead = qScopeGuard([this] { session_.readAhead.clear(); });
-        forms::Load(QStringLiteral("frmUserMgmt"));
+        editor_ = &forms::LoadFirstStep(QStringLiteral("frmUserMgmt"));
     } catch (const std::exception& error) {
+        session_.readAhead.clear();
         FailLoad(DbFailure::Of(error));
         return;
     }
-    // The hidden editor's load is the longest step: the window answers and
-    // paints before the rights and the links take their own turn.
-    async::AfterPendingEvents(this, [this, load] { TakeRightsAndLinks(load); });
+    BuildEditor(load);
+}
+
+// The hidden editor is the longest part of the load: it is built a step per
+// turn, so that the window answers and paints meanwhile; the rights and the
+// links take a turn of their own after it.
+void frmMain::BuildEditor(const MainWindowLoad& load) {
+    async::AfterPendingEvents(this, [this, load] {
+        bool more = false;
+        try {
+            more = editor_ && forms::BuildNextStep(*editor_);
+        } catch (const std::exception& error) {
+            session_.readAhead.clear();
+            delete editor_.data(); // no half-built editor stays loaded
+            FailLoad(DbFailure::Of(error));
+            return;
+        }
+        if (more)
+            return BuildEditor(load);
+        session_.readAhead.clear();
+        async::AfterPendingEvents(this, [this, load] { TakeRightsAndLinks(load); });
+    });
 }
 
 void frmMain::TakeRightsAndLinks(const MainWindowLoad& load) {

@@ -4,6 +4,7 @@
 // dirty marks until the ordered save. One instance for the run (UserMgmt()).
 #include "qb/BackgroundQuery.h"
 #include "qb/Collections.h"
+#include "qb/Forms.h"
 #include "qb/SaveStep.h"
 
 #include <QColor>
@@ -33,18 +34,23 @@ class Session;
 class UAPerms;
 class WindowWork;
 struct EditorLoad;
+struct SectionInfo;
 
 // The root of the settings tree while no trader is loaded.
 inline const QString kNoOne = QStringLiteral("(no one)");
 
-class frmUserMgmt : public QWidget {
+class frmUserMgmt : public QWidget, public forms::BuiltInSteps {
     Q_OBJECT
     // The loaded trader, for windows of other subsystems that list his data.
     Q_PROPERTY(QString msUser MEMBER msUser)
 public:
-    // Builds the window and runs its load (the window stays hidden).
-    explicit frmUserMgmt(Session& session, QWidget* parent = nullptr);
+    enum class Build { Whole, InSteps };
+    // Builds the window and runs its load (the window stays hidden); in
+    // steps, its frame only: each buildNextStep adds a section, the last
+    // one runs the load.
+    explicit frmUserMgmt(Session& session, QWidget* parent = nullptr, Build build = Build::Whole);
     ~frmUserMgmt() override;
+    bool buildNextStep() override;
 
     // The session the editor and its sections work for.
     Session& session() const { return session_; }
@@ -221,7 +227,8 @@ private:
     std::unique_ptr<BackgroundQuery> lookup_;
     int lookupRun_ = 0; // the look-up whose rows count
     void BuildLayout();
-    void CreateSections();
+    void AddSection(const SectionInfo& info);
+    void FinishBuild();
     void SectionsFormLoad(); // each section's part of the load (Commission: LoadCommTypes)
     void TakeEditorLoad(const EditorLoad& load);
     void BuildSettingsTree();
@@ -264,6 +271,9 @@ private:
     QTreeWidgetItem* rootNode() const;
 
     QList<EditorSection*> sections_;
+    qsizetype sectionsBuilt_ = 0; // rows of the section table built so far
+    bool built_ = false;
+    QSize sectionPlace_; // fits the largest section
     QList<QPair<QString, Saver>> savers_;
     // What waits for the load of a section that is running.
     QHash<EditorSection*, QList<std::function<void()>>> afterLoad_;

@@ -59,7 +59,25 @@ bool IsRegistered(const QString& name);
 // The names of every registered window, sorted.
 QStringList RegisteredNames();
 
-// The single instance when it is loaded, else nullptr.
+// A window that can be built a step at a time, so that no one turn of the
+// event loop builds all of it: made with its first step, each call adds the
+// next; false once it is whole.
+class BuiltInSteps {
+public:
+    virtual ~BuiltInSteps() = default;
+    virtual bool buildNextStep() = 0;
+};
+// The factory that makes such a window with its first step only (until the
+// name is registered again).
+void RegisterInSteps(const QString& name, std::function<QWidget*(Session&)> firstStep);
+// Loads the single instance (hidden) with its first step only, when the
+// class registered one; otherwise as Load does.
+QWidget& LoadFirstStep(const QString& name);
+// Adds the next step of a window built in steps; false once it is whole.
+bool BuildNextStep(QWidget& window);
+
+// The single instance when it is loaded, else nullptr. One still being built
+// in steps is finished first.
 QWidget* Find(const QString& name);
 // The single instance, loaded (hidden) when it is not yet. An unknown name
 // raises a RuntimeError.

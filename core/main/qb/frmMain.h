@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -77,6 +78,7 @@ protected:
 
 private:
     void TakeLoad(const MainWindowLoad& load);
+    void BuildEditor(const MainWindowLoad& load);
     void TakeRightsAndLinks(const MainWindowLoad& load);
     void FailLoad(const DbFailure& failure);
     void ApplyControlPermissions();
@@ -85,6 +87,7 @@ private:
 
     bool loadFailed_ = false;
     bool unloading_ = false;
+    QPointer<QWidget> editor_; // the hidden editor, while it is built
 
 private:
     Session& session_;

@@ -31,6 +31,15 @@ public:
     int iResult = 2;
 };
 
+// Three steps: made with none, whole after the third.
+class frmInSteps : public QWidget, public forms::BuiltInSteps {
+    Q_OBJECT
+public:
+    frmInSteps() { setObjectName(QStringLiteral("frmInSteps")); }
+    bool buildNextStep() override { return ++steps < 3; }
+    int steps = 0;
+};
+
 int errorNumber(const std::function<void()>& run) {
     try {
         run();
@@ -55,6 +64,30 @@ TEST(Forms, AWindowOpenedByNameIsReachedThroughWhatItsClassDeclares) {
     EXPECT_EQ(errorNumber([&] { forms::Invoke(window, "Hide", QString()); }), 438);
     EXPECT_EQ(errorNumber([] { forms::New(QStringLiteral("frmNobody")); }), 429);
     forms::Unload(&window);
+}
+
+TEST(Forms, AWindowBuiltInStepsIsWholeWheneverItIsLookedUp) {
+    const QString name = QStringLiteral("frmInSteps");
+    forms::Register(name, [] { return new frmInSteps; });
+    forms::RegisterInSteps(name, [](Session&) -> QWidget* { return new frmInSteps; });
+    auto& started = static_cast<frmInSteps&>(forms::LoadFirstStep(name));
+    EXPECT_EQ(started.steps, 0);
+    EXPECT_TRUE(forms::BuildNextStep(started));
+    EXPECT_EQ(started.steps, 1);
+    // Found halfway, it is built to its end first.
+    EXPECT_EQ(forms::Find(name), &started);
+    EXPECT_EQ(started.steps, 3);
+    EXPECT_FALSE(forms::BuildNextStep(started));
+    forms::Unload(&started);
+
+    // Registered again, the window is made whole at once.
+    forms::Register(name, [] {
+        auto* whole = new frmInSteps;
+        whole->steps = 3;
+        return whole;
+    });
+    EXPECT_EQ(static_cast<frmInSteps&>(forms::LoadFirstStep(name)).steps, 3);
+    forms::Unload(name);
 }
 
 TEST(Forms, ShowModalWaitsUntilTheWindowIsHiddenOrGone) {

@@ -629,6 +629,27 @@ TEST_F(MainWindowTest, AFailureAfterTheListsEndsTheProgramAfterTheErrorBox) {
     EXPECT_EQ(rs.field("n").value().toInt(), 0);
 }
 
+TEST_F(MainWindowTest, AnEditorFailingHalfwayThroughItsBuildEndsTheProgramAndIsReleased) {
+    struct HalfBuilt : QWidget, forms::BuiltInSteps {
+        bool buildNextStep() override {
+            if (++steps == 2)
+                throw RuntimeError(3021, "Editor failed to load");
+            return steps < 3;
+        }
+        int steps = 0;
+    };
+    forms::RegisterInSteps("frmUserMgmt", [](Session&) -> QWidget* {
+        auto* editor = new HalfBuilt;
+        editor->setObjectName("frmUserMgmt");
+        return editor;
+    });
+    dialogs.expect("The following Error occurred:\r\n\r\nEditor failed to load\r\nNumber: 3021");
+    frmMain& window = load();
+    EXPECT_EQ(ends_, 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(forms::Find("frmUserMgmt"), nullptr);
+}
+
 TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEachServerOnce) {
     test::UdpListener update(11103, address_), admin(13182, address_);
     ASSERT_TRUE(update.isBound());
