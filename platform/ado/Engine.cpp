@@ -283,8 +283,8 @@ void learnCatalogue(const QByteArray& database, const PGresult* r) {
 
 std::atomic<bool> eachStatementAlone{false};
 
-constexpr int kEndAsk = -1;         // among a stream's asks: the end of its transaction
-constexpr size_t kRowSlice = 10000; // rows of a short list's rest handed over at once
+constexpr int kEndAsk = -1;        // among a stream's asks: the end of its transaction
+constexpr size_t kRowSlice = 1000; // rows of a short list's rest handed over at once
 
 bool isBarrier(const Operation::Step& step) {
     return step.kind == Operation::Fetch && !step.cursor.isEmpty();

@@ -185,9 +185,10 @@ public:
                 int maxBatchRows = 20000);
     // As stream(), for a list that is mostly short, in one flush: the text
     // runs as it stands and its rows are handed over while they arrive, the
-    // first batch of firstBatchRows, then in slices of up to 10,000; the
+    // first batch of firstBatchRows, then in slices of up to 1,000; the
     // transaction ends with the rows. (A procedure's cursor: its first batch,
-    // then every other row, asked for with the end of the transaction.)
+    // then every other row, asked for with the end of the transaction and
+    // handed over in slices as well.)
     bool streamShortList(const QString& text, const QVariantList& values,
                          const std::function<bool(const Rows& batch)>& onBatch,
                          int firstBatchRows = 500);

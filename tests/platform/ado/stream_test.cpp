@@ -225,7 +225,7 @@ TEST_F(Stream, AShortListComesWithTheEndOfItsTransaction) {
     Received got;
     EXPECT_TRUE(cn().streamShortList("select n from qb_t_listed where n > ? order by n", {0},
                                      got.taker(), 100));
-    EXPECT_EQ(got.sizes, (std::vector<long>{100, 2900}));
+    EXPECT_EQ(got.sizes, (std::vector<long>{100, 1000, 1000, 900}));
     EXPECT_EQ(got.all.value(2999, 0).toInt(), 3000);
     EXPECT_EQ(db().ownerColumn("select state from pg_stat_activity where pid = ?", {pid}),
               QStringList{"idle"});
@@ -253,9 +253,9 @@ TEST_F(Stream, AShortListThatFailsIsRolledBackAndTheNextCommandIsItsOwn) {
     EXPECT_FALSE(cn().inTransaction());
 }
 
-// A procedure's short list: its first batch, then the rest at once, asked
-// for with the end of the transaction.
-TEST_F(Stream, AProceduresShortListComesInTwoBatchesWithItsTransactionEnded) {
+// A procedure's short list: its first batch, then the rest asked for at once
+// with the end of the transaction, handed over in slices as it arrives.
+TEST_F(Stream, AProceduresShortListComesInSlicesWithItsTransactionEnded) {
     db().exec(R"(create function qb_t_short(n integer, out return_value integer,
         out rs1 refcursor) language plpgsql as $$
         begin open rs1 for select g from generate_series(1, n) g; return_value := 4; end $$)");
@@ -271,7 +271,7 @@ TEST_F(Stream, AProceduresShortListComesInTwoBatchesWithItsTransactionEnded) {
     };
     Received got, few;
     run(2500, got);
-    EXPECT_EQ(got.sizes, (std::vector<long>{10, 2490}));
+    EXPECT_EQ(got.sizes, (std::vector<long>{10, 1000, 1000, 490}));
     EXPECT_EQ(got.all.value(2499, 0).toInt(), 2500);
     EXPECT_EQ(db().ownerColumn("select state from pg_stat_activity where pid = ?", {pid}),
               QStringList{"idle"});
@@ -287,9 +287,9 @@ TEST_F(Stream, AShortListsRestComesInSlicesAsItArrives) {
         int rows;
         std::vector<long> sizes;
     } cases[] = {
-        {25000, {100, 10000, 10000, 4900}},
-        {20100, {100, 10000, 10000}}, // no empty slice after a full one
-        {0, {0}},                     // no row still gives the columns
+        {2600, {100, 1000, 1000, 500}},
+        {2100, {100, 1000, 1000}}, // no empty slice after a full one
+        {0, {0}},                  // no row still gives the columns
     };
     for (const auto& c : cases) {
         Received got;
@@ -297,7 +297,7 @@ TEST_F(Stream, AShortListsRestComesInSlicesAsItArrives) {
         EXPECT_EQ(got.sizes, c.sizes) << c.rows;
         ASSERT_EQ(got.all.rowCount(), c.rows);
         EXPECT_EQ(got.all.columnName(1), "name");
-        for (long row : {99L, 100L, 10099L, 10100L, long(c.rows) - 1})
+        for (long row : {99L, 100L, 1099L, 1100L, long(c.rows) - 1})
             if (row >= 0 && row < c.rows) {
                 EXPECT_EQ(got.all.value(row, 0).toLongLong(), row + 1);
                 EXPECT_EQ(got.all.text(row, 1), "T" + QString::number(row + 1));
