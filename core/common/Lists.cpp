@@ -9,14 +9,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -340,76 +336,6 @@ void TraderListRead::putInPlace() {
     }
 }
 
-// Takes rows on a thread of its own while the reader takes in the next ones:
-// a few batches wait at most, so that the rows held stay few. A failure of
-// the taker stops the taking; finish() waits for the batches taken and
-// throws that failure.
-class RowsTakenBeside {
-public:
-    explicit RowsTakenBeside(std::function<void(const ado::Rows&)> take)
-        : take_(std::move(take)), worker_([this] { run(); }) {}
-    ~RowsTakenBeside() { stop(); }
-
-    // False once the taker has failed: the reading can stop.
-    bool give(const ado::Rows& rows) {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return waiting_.size() < kWaiting || failure_; });
-        if (failure_)
-            return false;
-        waiting_.push_back(rows);
-        ready_.notify_one();
-        return true;
-    }
-    void finish() {
-        stop();
-        if (failure_)
-            std::rethrow_exception(failure_);
-    }
-
-private:
-    static constexpr size_t kWaiting = 8;
-
-    void run() {
-        for (;;) {
-            std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return !waiting_.empty() || ended_; });
-            if (waiting_.empty())
-                return;
-            const ado::Rows rows = waiting_.front();
-            lock.unlock();
-            try {
-                take_(rows);
-            } catch (...) {
-                lock.lock();
-                failure_ = std::current_exception();
-                waiting_.clear();
-                room_.notify_all();
-                return;
-            }
-            lock.lock();
-            waiting_.pop_front();
-            room_.notify_all();
-        }
-    }
-    void stop() {
-        {
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-            ready_.notify_one();
-        }
-        if (worker_.joinable())
-            worker_.join();
-    }
-
-    std::function<void(const ado::Rows&)> take_;
-    std::mutex mutex_;
-    std::condition_variable ready_, room_;
-    std::deque<ado::Rows> waiting_;
-    bool ended_ = false;
-    std::exception_ptr failure_;
-    std::thread worker_; // last: starts once the rest is made
-};
-
 // The trader list loading beside the interface (at most one at a time).
 struct PendingTraderList {
     std::unique_ptr<BackgroundQuery> query;
@@ -491,22 +417,16 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
         connection,
         [read](ado::Connection& own, const std::function<bool(const ado::Rows&)>&) {
             try {
-                // The list is built beside the reading, slice by slice while
-                // the rest arrives.
+                // The list is built here, slice by slice while the rest arrives.
                 read->ln = 1;
-                RowsTakenBeside builder([&read](const ado::Rows& batch) {
-                    read->ln = 2;
-                    read->addRows(batch);
-                });
-                try {
-                    own.streamShortList(
-                        kTraderListSql, {read->admin},
-                        [&builder](const ado::Rows& batch) { return builder.give(batch); }, 500);
-                } catch (...) {
-                    builder.finish(); // the rows before the failure are in the list
-                    throw;
-                }
-                builder.finish();
+                own.streamShortList(
+                    kTraderListSql, {read->admin},
+                    [&read](const ado::Rows& batch) {
+                        read->ln = 2;
+                        read->addRows(batch);
+                        return true;
+                    },
+                    500);
                 read->ln = 10;
                 if (read->withAdministrators)
                     read->readAdministrators();
