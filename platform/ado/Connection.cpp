@@ -191,6 +191,7 @@ bool Connection::stream(const QString& text, const QVariantList& values,
     Call call = textCall(*d, text, values, adOptionUnspecified);
     call.timeout = d->commandTimeout;
     call.stream = true;
+    call.rowByRow = restAtOnce && !call.procedure; // a procedure's rows come through its cursor
     auto o = d->prepare(std::move(call));
     o->batchRows = std::max(1, firstBatchRows);
     o->maxBatchRows = std::max(o->batchRows, maxBatchRows);

@@ -71,7 +71,19 @@ std::shared_ptr<ResultSet> ResultSet::of(Result r) {
     return set;
 }
 
+std::shared_ptr<ResultSet> ResultSet::ofRows(std::vector<Result> rows) {
+    auto set = of(rows.front());
+    set->rows = long(rows.size());
+    set->starts.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        set->starts[i] = long(i);
+    set->batches = std::move(rows);
+    set->oneRowEach = true;
+    return set;
+}
+
 void ResultSet::append(const ResultSet& more) {
+    oneRowEach = false;
     for (size_t i = 0; i < more.batches.size(); ++i) {
         const long size = PQntuples(more.batches[i].get());
         if (size == 0)
@@ -271,7 +283,8 @@ void learnCatalogue(const QByteArray& database, const PGresult* r) {
 
 std::atomic<bool> eachStatementAlone{false};
 
-constexpr int kEndAsk = -1; // among a stream's asks: the end of its transaction
+constexpr int kEndAsk = -1;        // among a stream's asks: the end of its transaction
+constexpr size_t kRowSlice = 1000; // rows of a short list's rest handed over at once
 
 bool isBarrier(const Operation::Step& step) {
     return step.kind == Operation::Fetch && !step.cursor.isEmpty();
@@ -370,7 +383,11 @@ std::shared_ptr<Operation> ConnectionImpl::prepare(Call call, Plan* plan) {
         plan->begin = false;
     }
     const bool callerTransaction = inTransaction;
-    if (call.stream && !call.procedure) {
+    if (call.stream && !call.procedure && call.rowByRow) {
+        // No cursor: the rows come as the server makes them, in the
+        // transaction its sync ends (or the caller's).
+        o->steps.push_back({Operation::Main, {}});
+    } else if (call.stream && !call.procedure) {
         o->ownTransaction = !callerTransaction;
         if (o->ownTransaction)
             o->steps.push_back({Operation::Begin, "BEGIN"});
@@ -412,7 +429,7 @@ bool ConnectionImpl::sendStep(Operation& o, Operation::Step step) {
     if (step.kind == Operation::Begin && !o.ownTransaction)
         beginPending = false;
     const QByteArray declare =
-        o.call.stream && !o.call.procedure
+        o.call.stream && !o.call.procedure && !o.call.rowByRow
             ? QByteArray("DECLARE ") + kStreamCursor + " NO SCROLL CURSOR FOR "
             : QByteArray();
     int ok;
@@ -540,6 +557,15 @@ bool ConnectionImpl::readSent(Operation& o, bool wait) {
             break;
         }
         const Operation::Step step = o.sent.front();
+        if (step.kind == Operation::Main && o.call.rowByRow && o.onBatch && wait && !o.failure &&
+            PQsetSingleRowMode(pg)) {
+            o.mainRead = true;
+            o.current = step.kind;
+            o.currentStep = step;
+            readRowByRow(o, size_t(std::max(1, o.batchRows)));
+            o.sent.pop_front();
+            continue;
+        }
         PGresult* raw = PQgetResult(pg);
         if (step.kind == Operation::Sync) {
             const bool synced = raw && PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
@@ -792,6 +818,8 @@ void ConnectionImpl::handleResult(Operation& o, const Result& result) {
     case Operation::Main:
         if (status == PGRES_TUPLES_OK && o.call.procedure)
             readProcedureResult(o, result);
+        else if (status == PGRES_TUPLES_OK && o.onBatch)
+            deliver(o, result); // rows of a stream read as they stand
         else if (status == PGRES_TUPLES_OK) {
             if (!o.call.noRecords)
                 o.sets.push_back(ResultSet::of(result));
@@ -919,20 +947,23 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
         more = askEnd(o);
     while (!o.asks.empty() && PQstatus(pg) == CONNECTION_OK) {
         const int wanted = o.asks.front();
-        while (PGresult* raw = PQgetResult(pg)) {
-            const Result r = adopt(raw);
-            const ExecStatusType status = PQresultStatus(raw);
-            if (wanted == kEndAsk)
-                readEnd(o, raw);
-            else if (status == PGRES_TUPLES_OK && more && !o.failure && !o.canceled) {
-                deliver(o, r);
-                if (PQntuples(raw) < wanted || o.canceled)
+        if (wanted == INT_MAX && more && PQsetSingleRowMode(pg))
+            more = readRowByRow(o, kRowSlice);
+        else
+            while (PGresult* raw = PQgetResult(pg)) {
+                const Result r = adopt(raw);
+                const ExecStatusType status = PQresultStatus(raw);
+                if (wanted == kEndAsk)
+                    readEnd(o, raw);
+                else if (status == PGRES_TUPLES_OK && more && !o.failure && !o.canceled) {
+                    deliver(o, r);
+                    if (PQntuples(raw) < wanted || o.canceled)
+                        more = false;
+                } else if (status == PGRES_FATAL_ERROR) {
+                    setFailure(o, raw);
                     more = false;
-            } else if (status == PGRES_FATAL_ERROR) {
-                setFailure(o, raw);
-                more = false;
+                }
             }
-        }
         o.asks.pop_front();
         if (PGresult* sync = PQgetResult(pg)) // the sync point after each FETCH
             PQclear(sync);
@@ -941,6 +972,55 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
     }
     if (PQstatus(pg) != CONNECTION_OK)
         connectionGone(o);
+}
+
+// The rest of a short list, taken in as its rows arrive and handed over in
+// slices, so that the caller works on them while the others come.
+bool ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice) {
+    std::vector<Result> slice;
+    slice.reserve(std::min(firstSlice, kRowSlice));
+    size_t sliceRows = firstSlice;
+    bool handed = false;
+    while (PGresult* raw = PQgetResult(pg)) {
+        Result r = adopt(raw);
+        switch (PQresultStatus(raw)) {
+        case PGRES_SINGLE_TUPLE:
+            slice.push_back(std::move(r));
+            if (slice.size() == sliceRows) {
+                deliverRows(o, slice);
+                handed = true;
+                sliceRows = kRowSlice;
+            }
+            break;
+        case PGRES_TUPLES_OK: // after the last row; no row at all still gives the columns
+            if (slice.empty() && !handed)
+                deliver(o, r);
+            deliverRows(o, slice);
+            break;
+        case PGRES_FATAL_ERROR:
+        case PGRES_NONFATAL_ERROR:
+        case PGRES_BAD_RESPONSE: // the rows before it are complete: they are handed over first
+            deliverRows(o, slice);
+            setFailure(o, raw);
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void ConnectionImpl::deliverRows(Operation& o, std::vector<Result>& rows) {
+    if (rows.empty())
+        return;
+    std::vector<Result> taken;
+    taken.swap(rows);
+    rows.reserve(kRowSlice);
+    if (o.canceled || o.failure)
+        return;
+    o.delivered = true;
+    if (!o.onBatch(ResultSet::ofRows(std::move(taken))))
+        o.canceled = true;
 }
 
 bool ConnectionImpl::askRows(Operation& o, const QByteArray& cursor) {
@@ -1020,7 +1100,8 @@ void ConnectionImpl::abortOperation(Operation& o) {
     const bool open = o.shared ? !o.shared->ended : o.ownTransaction && !o.transactionEnded;
     if (open && PQtransactionStatus(pg) != PQTRANS_IDLE)
         o.steps.push_back({Operation::Rollback, "ROLLBACK"});
-    else if (o.call.stream && !o.call.procedure && PQtransactionStatus(pg) == PQTRANS_INTRANS)
+    else if (o.call.stream && !o.call.procedure && !o.call.rowByRow &&
+             PQtransactionStatus(pg) == PQTRANS_INTRANS)
         o.steps.push_back({Operation::Rollback, QByteArray("CLOSE ") + kStreamCursor});
 }
 

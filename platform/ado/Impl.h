@@ -34,8 +34,11 @@ struct ResultSet {
     std::vector<Result> batches;
     std::vector<long> starts; // the first row of each batch
     long rows = 0;
+    bool oneRowEach = false; // every batch holds one row: a row is found without a search
 
     static std::shared_ptr<ResultSet> of(Result r);
+    // Results of one row each (single-row mode), as one set.
+    static std::shared_ptr<ResultSet> ofRows(std::vector<Result> rows);
     void append(const ResultSet& more); // a further batch with the same columns
     bool isNull(long row, int column) const {
         const auto [r, i] = locate(row);
@@ -49,6 +52,8 @@ private:
     std::pair<const PGresult*, int> locate(long row) const {
         if (batches.size() == 1)
             return {batches.front().get(), int(row)};
+        if (oneRowEach)
+            return {batches[size_t(row)].get(), 0};
         const auto at = std::upper_bound(starts.begin(), starts.end(), row) - 1;
         return {batches[at - starts.begin()].get(), int(row - *at)};
     }
@@ -127,6 +132,7 @@ struct Call {
     bool endsBatch = false; // the caller's COMMIT, sent once the calls before it need nothing more
     bool async = false;     // Command::executeAsync: a cancel must find its transaction open
     bool stream = false;    // rows handed over in batches (Operation::onBatch)
+    bool rowByRow = false;  // a stream's text run as it stands, its rows taken in as they arrive
     int timeout = 30;
     // procedure outputs to fill (output, input-output, return value)
     std::vector<std::shared_ptr<ParameterImpl>> outputs;
@@ -317,6 +323,8 @@ private:
     bool askRows(Operation& o, const QByteArray& cursor);
     bool askEnd(Operation& o);
     void readEnd(Operation& o, PGresult* r);
+    bool readRowByRow(Operation& o, size_t firstSlice);
+    void deliverRows(Operation& o, std::vector<Result>& rows);
     void dropAsks(Operation& o);
     void finish(Operation& o);
     void setFailure(Operation& o, PGresult* r);

@@ -189,9 +189,12 @@ public:
     bool stream(const QString& text, const QVariantList& values,
                 const std::function<bool(const Rows& batch)>& onBatch, int firstBatchRows = 500,
                 int maxBatchRows = 20000);
-    // As stream(), for a list that is mostly short: its first batch, then
-    // every other row in one, asked for in one flush with the end of the
-    // transaction, so that the rows cost no round trip of their own.
+    // As stream(), for a list that is mostly short, in one flush: the text
+    // runs as it stands and its rows are handed over while they arrive, the
+    // first batch of firstBatchRows, then in slices of up to 1,000; the
+    // transaction ends with the rows. (A procedure's cursor: its first batch,
+    // then every other row, asked for with the end of the transaction and
+    // handed over in slices as well.)
     bool streamShortList(const QString& text, const QVariantList& values,
                          const std::function<bool(const Rows& batch)>& onBatch,
                          int firstBatchRows = 500);

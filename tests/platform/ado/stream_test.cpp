@@ -225,7 +225,7 @@ TEST_F(Stream, AShortListComesWithTheEndOfItsTransaction) {
     Received got;
     EXPECT_TRUE(cn().streamShortList("select n from qb_t_listed where n > ? order by n", {0},
                                      got.taker(), 100));
-    EXPECT_EQ(got.sizes, (std::vector<long>{100, 2900}));
+    EXPECT_EQ(got.sizes, (std::vector<long>{100, 1000, 1000, 900}));
     EXPECT_EQ(got.all.value(2999, 0).toInt(), 3000);
     EXPECT_EQ(db().ownerColumn("select state from pg_stat_activity where pid = ?", {pid}),
               QStringList{"idle"});
@@ -237,8 +237,8 @@ TEST_F(Stream, AShortListComesWithTheEndOfItsTransaction) {
     EXPECT_EQ(db().ownerColumn("select count(*) from qb_t_listed where n = -5"), QStringList{"1"});
 }
 
-// A failure in the rows turns the end into a rollback: the list fails, the
-// next command does not.
+// A failure in the rows rolls the list back: the rows before it were
+// handed over, the list fails, the next command does not.
 TEST_F(Stream, AShortListThatFailsIsRolledBackAndTheNextCommandIsItsOwn) {
     Received failed;
     const auto e = failure([&] {
@@ -246,16 +246,16 @@ TEST_F(Stream, AShortListThatFailsIsRolledBackAndTheNextCommandIsItsOwn) {
                              failed.taker(), 100);
     });
     EXPECT_TRUE(e.description().contains("division by zero")) << e.description().toStdString();
-    EXPECT_EQ(failed.all.rowCount(), 100);
+    EXPECT_EQ(failed.sizes, (std::vector<long>{100, 199}));
     cn().clearErrors();
     EXPECT_EQ(cn().execute("select 41 + 1").field(0).toInt(), 42);
     EXPECT_TRUE(cn().errors().isEmpty());
     EXPECT_FALSE(cn().inTransaction());
 }
 
-// A procedure's short list: its first batch, then the rest at once, asked
-// for with the end of the transaction.
-TEST_F(Stream, AProceduresShortListComesInTwoBatchesWithItsTransactionEnded) {
+// A procedure's short list: its first batch, then the rest asked for at once
+// with the end of the transaction, handed over in slices as it arrives.
+TEST_F(Stream, AProceduresShortListComesInSlicesWithItsTransactionEnded) {
     db().exec(R"(create function qb_t_short(n integer, out return_value integer,
         out rs1 refcursor) language plpgsql as $$
         begin open rs1 for select g from generate_series(1, n) g; return_value := 4; end $$)");
@@ -271,10 +271,84 @@ TEST_F(Stream, AProceduresShortListComesInTwoBatchesWithItsTransactionEnded) {
     };
     Received got, few;
     run(2500, got);
-    EXPECT_EQ(got.sizes, (std::vector<long>{10, 2490}));
+    EXPECT_EQ(got.sizes, (std::vector<long>{10, 1000, 1000, 490}));
     EXPECT_EQ(got.all.value(2499, 0).toInt(), 2500);
     EXPECT_EQ(db().ownerColumn("select state from pg_stat_activity where pid = ?", {pid}),
               QStringList{"idle"});
     run(3, few);
     EXPECT_EQ(few.sizes, (std::vector<long>{3}));
+}
+
+// The rest of a short list is handed over in slices while it arrives; the
+// rows are read across the slices' bounds as they were sent.
+TEST_F(Stream, AShortListsRestComesInSlicesAsItArrives) {
+    const QString text = "select n, 'T' || n as name from generate_series(1, ?) n";
+    const struct {
+        int rows;
+        std::vector<long> sizes;
+    } cases[] = {
+        {2600, {100, 1000, 1000, 500}},
+        {2100, {100, 1000, 1000}}, // no empty slice after a full one
+        {0, {0}},                  // no row still gives the columns
+    };
+    for (const auto& c : cases) {
+        Received got;
+        EXPECT_TRUE(cn().streamShortList(text, {c.rows}, got.taker(), 100));
+        EXPECT_EQ(got.sizes, c.sizes) << c.rows;
+        ASSERT_EQ(got.all.rowCount(), c.rows);
+        EXPECT_EQ(got.all.columnName(1), "name");
+        for (long row : {99L, 100L, 1099L, 1100L, long(c.rows) - 1})
+            if (row >= 0 && row < c.rows) {
+                EXPECT_EQ(got.all.value(row, 0).toLongLong(), row + 1);
+                EXPECT_EQ(got.all.text(row, 1), "T" + QString::number(row + 1));
+            }
+    }
+}
+
+// Stopped midway, a list read in the caller's transaction leaves it going;
+// a list whose taker fails, or whose connection is lost midway, fails with
+// the rows before handed over whole.
+TEST_F(Stream, AShortListEndedMidwayLeavesTheConnectionReady) {
+    db().exec("create table qb_t_kept (n integer)");
+    const QString text = "select n, repeat('x', 100) as pad from generate_series(1, ?) n";
+    cn().beginTrans();
+    cn().execute("insert into qb_t_kept values (1)");
+    Received stopped;
+    EXPECT_FALSE(cn().streamShortList(text, {30000}, stopped.taker(20000), 100));
+    EXPECT_EQ(stopped.all.rowCount(), 20100);
+    cn().execute("insert into qb_t_kept values (2)");
+    cn().commitTrans();
+    EXPECT_EQ(db().ownerColumn("select count(*) from qb_t_kept"), QStringList{"2"});
+
+    long taken = 0;
+    EXPECT_THROW(cn().streamShortList(text, {30000},
+                                      [&](const Rows& batch) {
+                                          if ((taken += batch.rowCount()) > 10000)
+                                              throw std::runtime_error("taker failed");
+                                          return true;
+                                      }),
+                 std::runtime_error);
+    EXPECT_FALSE(cn().inTransaction());
+    EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+
+    const int pid = cn().backendProcessId();
+    Received cut;
+    const auto e = failure([&] {
+        // More than the sockets between them hold: the server is still sending.
+        cn().streamShortList(
+            text, {300000},
+            [&](const Rows& batch) {
+                if (cut.all.rowCount() == 100)
+                    db().exec("select pg_terminate_backend(?)", {pid});
+                return cut.taker()(batch);
+            },
+            100);
+    });
+    EXPECT_EQ(e.number(), err::Fail) << e.description().toStdString();
+    ASSERT_GT(cut.all.rowCount(), 100);
+    EXPECT_LT(cut.all.rowCount(), 300000);
+    const long last = cut.all.rowCount() - 1;
+    EXPECT_EQ(cut.all.value(last, 0).toLongLong(), last + 1);
+    EXPECT_EQ(cut.all.text(last, 1).size(), 100);
+    EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
 }
