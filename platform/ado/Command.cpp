@@ -216,6 +216,7 @@ bool Command::stream(const std::function<bool(const Rows&)>& onBatch, int firstB
     c.requireIdle();
     Call call = commandCall(c, *d, adOptionUnspecified);
     call.stream = true;
+    call.rowByRow = restAtOnce && !call.procedure; // a procedure's rows come through its cursor
     auto o = c.prepare(std::move(call));
     o->command = d;
     o->batchRows = std::max(1, firstBatchRows);

@@ -271,7 +271,8 @@ void learnCatalogue(const QByteArray& database, const PGresult* r) {
 
 std::atomic<bool> eachStatementAlone{false};
 
-constexpr int kEndAsk = -1; // among a stream's asks: the end of its transaction
+constexpr int kEndAsk = -1;         // among a stream's asks: the end of its transaction
+constexpr size_t kRowSlice = 10000; // rows of a short list's rest handed over at once
 
 bool isBarrier(const Operation::Step& step) {
     return step.kind == Operation::Fetch && !step.cursor.isEmpty();
@@ -364,7 +365,11 @@ std::shared_ptr<Operation> ConnectionImpl::prepare(Call call, Plan* plan) {
         plan->begin = false;
     }
     const bool callerTransaction = inTransaction;
-    if (call.stream && !call.procedure) {
+    if (call.stream && !call.procedure && call.rowByRow) {
+        // No cursor: the rows come as the server makes them, in the
+        // transaction its sync ends (or the caller's).
+        o->steps.push_back({Operation::Main, {}});
+    } else if (call.stream && !call.procedure) {
         o->ownTransaction = !callerTransaction;
         if (o->ownTransaction)
             o->steps.push_back({Operation::Begin, "BEGIN"});
@@ -406,7 +411,7 @@ bool ConnectionImpl::sendStep(Operation& o, Operation::Step step) {
     if (step.kind == Operation::Begin && !o.ownTransaction)
         beginPending = false;
     const QByteArray declare =
-        o.call.stream && !o.call.procedure
+        o.call.stream && !o.call.procedure && !o.call.rowByRow
             ? QByteArray("DECLARE ") + kStreamCursor + " NO SCROLL CURSOR FOR "
             : QByteArray();
     int ok;
@@ -534,6 +539,16 @@ bool ConnectionImpl::readSent(Operation& o, bool wait) {
             break;
         }
         const Operation::Step step = o.sent.front();
+        if (step.kind == Operation::Main && o.call.rowByRow && o.onBatch && wait && !o.failure &&
+            PQsetSingleRowMode(pg)) {
+            o.mainRead = true;
+            o.current = step.kind;
+            o.currentStep = step;
+            readRowByRow(o, size_t(std::max(1, o.batchRows)),
+                         o.restAtOnce ? kRowSlice : size_t(std::max(1, o.maxBatchRows)));
+            o.sent.pop_front();
+            continue;
+        }
         PGresult* raw = PQgetResult(pg);
         if (step.kind == Operation::Sync) {
             const bool synced = raw && PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
@@ -779,6 +794,8 @@ void ConnectionImpl::handleResult(Operation& o, const Result& result) {
     case Operation::Main:
         if (status == PGRES_TUPLES_OK && o.call.procedure)
             readProcedureResult(o, result);
+        else if (status == PGRES_TUPLES_OK && o.onBatch)
+            deliver(o, result); // rows of a stream read as they stand
         else if (status == PGRES_TUPLES_OK) {
             if (!o.call.noRecords)
                 o.sets.push_back(ResultSet::of(result));
@@ -906,20 +923,23 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
         more = askEnd(o);
     while (!o.asks.empty() && PQstatus(pg) == CONNECTION_OK) {
         const int wanted = o.asks.front();
-        while (PGresult* raw = PQgetResult(pg)) {
-            const Result r = adopt(raw);
-            const ExecStatusType status = PQresultStatus(raw);
-            if (wanted == kEndAsk)
-                readEnd(o, raw);
-            else if (status == PGRES_TUPLES_OK && more && !o.failure && !o.canceled) {
-                deliver(o, r);
-                if (PQntuples(raw) < wanted || o.canceled)
+        if (wanted == INT_MAX && more && PQsetSingleRowMode(pg))
+            more = readRowByRow(o, kRowSlice, kRowSlice);
+        else
+            while (PGresult* raw = PQgetResult(pg)) {
+                const Result r = adopt(raw);
+                const ExecStatusType status = PQresultStatus(raw);
+                if (wanted == kEndAsk)
+                    readEnd(o, raw);
+                else if (status == PGRES_TUPLES_OK && more && !o.failure && !o.canceled) {
+                    deliver(o, r);
+                    if (PQntuples(raw) < wanted || o.canceled)
+                        more = false;
+                } else if (status == PGRES_FATAL_ERROR) {
+                    setFailure(o, raw);
                     more = false;
-            } else if (status == PGRES_FATAL_ERROR) {
-                setFailure(o, raw);
-                more = false;
+                }
             }
-        }
         o.asks.pop_front();
         if (PGresult* sync = PQgetResult(pg)) // the sync point after each FETCH
             PQclear(sync);
@@ -928,6 +948,103 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
     }
     if (PQstatus(pg) != CONNECTION_OK)
         connectionGone(o);
+}
+
+namespace {
+
+// Rows taken in one by one, copied into one result per slice: a result of
+// its own per row would hold a data block of 2 KB for each.
+class RowSlice {
+public:
+    bool empty() const { return rows_ == 0; }
+    size_t size() const { return size_t(rows_); }
+    bool add(const PGresult* row) {
+        if (!slice_)
+            slice_ = adopt(PQcopyResult(row, PG_COPYRES_ATTRS));
+        if (!slice_)
+            return false;
+        const int columns = PQnfields(row);
+        for (int c = 0; c < columns; ++c) {
+            const bool null = PQgetisnull(row, 0, c);
+            if (!PQsetvalue(slice_.get(), rows_, c, null ? nullptr : PQgetvalue(row, 0, c),
+                            null ? -1 : PQgetlength(row, 0, c)))
+                return false;
+        }
+        ++rows_;
+        return true;
+    }
+    Result take() {
+        rows_ = 0;
+        return std::exchange(slice_, Result());
+    }
+
+private:
+    Result slice_;
+    int rows_ = 0;
+};
+
+} // namespace
+
+// A stream's rows, taken in as they arrive and handed over in slices, so
+// that the caller works on them while the others come: the first slice of
+// firstSlice rows, the others of laterSlices.
+bool ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice, size_t laterSlices) {
+    RowSlice slice;
+    size_t sliceRows = firstSlice;
+    bool handed = false;
+    while (PGresult* raw = PQgetResult(pg)) {
+        Result r = adopt(raw);
+        switch (PQresultStatus(raw)) {
+        case PGRES_SINGLE_TUPLE:
+            if (o.canceled || o.failure) {
+                stopRows(o);
+                break;
+            }
+            if (!slice.add(raw)) {
+                o.failure =
+                    fail(err::Fail, QStringLiteral("out of memory"), QStringLiteral("53200"));
+                o.failureErrors = errors;
+                stopRows(o);
+                break;
+            }
+            if (slice.size() == sliceRows) {
+                deliver(o, slice.take());
+                handed = true;
+                sliceRows = laterSlices;
+            }
+            break;
+        case PGRES_TUPLES_OK: // after the last row; no row at all still gives the columns
+            if (!slice.empty())
+                deliver(o, slice.take());
+            else if (!handed)
+                deliver(o, r);
+            break;
+        case PGRES_FATAL_ERROR:
+        case PGRES_NONFATAL_ERROR:
+        case PGRES_BAD_RESPONSE: // the rows before it are complete: they are handed over first
+            if (!slice.empty())
+                deliver(o, slice.take());
+            setFailure(o, raw);
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The caller wants no more rows: outside a transaction of the caller's the
+// server is asked to stop sending them (the rest would only be read and
+// dropped); in one, the rest is read so that the transaction goes on.
+void ConnectionImpl::stopRows(Operation& o) {
+    if (o.cancelSent || inTransaction)
+        return;
+    o.cancelSent = true;
+    if (PGcancel* c = PQgetCancel(pg)) {
+        char message[256];
+        PQcancel(c, message, sizeof message);
+        PQfreeCancel(c);
+    }
 }
 
 bool ConnectionImpl::askRows(Operation& o, const QByteArray& cursor) {
@@ -1007,7 +1124,8 @@ void ConnectionImpl::abortOperation(Operation& o) {
     const bool open = o.shared ? !o.shared->ended : o.ownTransaction && !o.transactionEnded;
     if (open && PQtransactionStatus(pg) != PQTRANS_IDLE)
         o.steps.push_back({Operation::Rollback, "ROLLBACK"});
-    else if (o.call.stream && !o.call.procedure && PQtransactionStatus(pg) == PQTRANS_INTRANS)
+    else if (o.call.stream && !o.call.procedure && !o.call.rowByRow &&
+             PQtransactionStatus(pg) == PQTRANS_INTRANS)
         o.steps.push_back({Operation::Rollback, QByteArray("CLOSE ") + kStreamCursor});
 }
 

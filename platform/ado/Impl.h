@@ -127,6 +127,7 @@ struct Call {
     bool endsBatch = false; // the caller's COMMIT, sent once the calls before it need nothing more
     bool async = false;     // Command::executeAsync: a cancel must find its transaction open
     bool stream = false;    // rows handed over in batches (Operation::onBatch)
+    bool rowByRow = false;  // a stream's text run as it stands, its rows taken in as they arrive
     int timeout = 30;
     // procedure outputs to fill (output, input-output, return value)
     std::vector<std::shared_ptr<ParameterImpl>> outputs;
@@ -307,6 +308,8 @@ private:
     bool askRows(Operation& o, const QByteArray& cursor);
     bool askEnd(Operation& o);
     void readEnd(Operation& o, PGresult* r);
+    bool readRowByRow(Operation& o, size_t firstSlice, size_t laterSlices);
+    void stopRows(Operation& o);
     void dropAsks(Operation& o);
     void finish(Operation& o);
     void setFailure(Operation& o, PGresult* r);

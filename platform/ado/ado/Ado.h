@@ -183,12 +183,23 @@ public:
     bool stream(const QString& text, const QVariantList& values,
                 const std::function<bool(const Rows& batch)>& onBatch, int firstBatchRows = 500,
                 int maxBatchRows = 20000);
-    // As stream(), for a list that is mostly short: its first batch, then
-    // every other row in one, asked for in one flush with the end of the
-    // transaction, so that the rows cost no round trip of their own.
+    // As stream(), for a list that is mostly short, in one flush: the text
+    // runs as it stands and its rows are handed over while they arrive, the
+    // first batch of firstBatchRows, then in slices of up to 10,000; the
+    // transaction ends with the rows. (A procedure's cursor: its first batch,
+    // then every other row, asked for with the end of the transaction.)
     bool streamShortList(const QString& text, const QVariantList& values,
                          const std::function<bool(const Rows& batch)>& onBatch,
                          int firstBatchRows = 500);
+    // As stream(), for a list read whole however long: the text runs as it
+    // stands, without a cursor or a transaction of its own (a cursor's rows
+    // are stored on the server before each fetch sends them), and its rows
+    // are taken in as they arrive, handed over in slices of sliceRows after
+    // a first of firstBatchRows. Stopped midway outside a transaction of the
+    // caller's, the server is asked to end the query.
+    bool streamWhole(const QString& text, const QVariantList& values,
+                     const std::function<bool(const Rows& batch)>& onBatch,
+                     int firstBatchRows = 500, int sliceRows = 20000);
     CancelToken cancelToken() const; // for the open connection
 
     // Runs texts of one statement each, without values, sent all at once: the
@@ -229,7 +240,7 @@ private:
     void openWithKeptSettings();
     bool stream(const QString& text, const QVariantList& values,
                 const std::function<bool(const Rows& batch)>& onBatch, int firstBatchRows,
-                int maxBatchRows, bool restAtOnce);
+                int maxBatchRows, bool restAtOnce, bool rowByRow);
     std::shared_ptr<detail::ConnectionImpl> d;
 };
 

@@ -237,8 +237,8 @@ TEST_F(Stream, AShortListComesWithTheEndOfItsTransaction) {
     EXPECT_EQ(db().ownerColumn("select count(*) from qb_t_listed where n = -5"), QStringList{"1"});
 }
 
-// A failure in the rows turns the end into a rollback: the list fails, the
-// next command does not.
+// A failure in the rows rolls the list back: the rows before it were
+// handed over, the list fails, the next command does not.
 TEST_F(Stream, AShortListThatFailsIsRolledBackAndTheNextCommandIsItsOwn) {
     Received failed;
     const auto e = failure([&] {
@@ -246,7 +246,7 @@ TEST_F(Stream, AShortListThatFailsIsRolledBackAndTheNextCommandIsItsOwn) {
                              failed.taker(), 100);
     });
     EXPECT_TRUE(e.description().contains("division by zero")) << e.description().toStdString();
-    EXPECT_EQ(failed.all.rowCount(), 100);
+    EXPECT_EQ(failed.sizes, (std::vector<long>{100, 199}));
     cn().clearErrors();
     EXPECT_EQ(cn().execute("select 41 + 1").field(0).toInt(), 42);
     EXPECT_TRUE(cn().errors().isEmpty());
@@ -277,4 +277,131 @@ TEST_F(Stream, AProceduresShortListComesInTwoBatchesWithItsTransactionEnded) {
               QStringList{"idle"});
     run(3, few);
     EXPECT_EQ(few.sizes, (std::vector<long>{3}));
+}
+
+// The rest of a short list is handed over in slices while it arrives; the
+// rows are read across the slices' bounds as they were sent.
+TEST_F(Stream, AShortListsRestComesInSlicesAsItArrives) {
+    const QString text = "select n, 'T' || n as name from generate_series(1, ?) n";
+    const struct {
+        int rows;
+        std::vector<long> sizes;
+    } cases[] = {
+        {25000, {100, 10000, 10000, 4900}},
+        {20100, {100, 10000, 10000}}, // no empty slice after a full one
+        {0, {0}},                     // no row still gives the columns
+    };
+    for (const auto& c : cases) {
+        Received got;
+        EXPECT_TRUE(cn().streamShortList(text, {c.rows}, got.taker(), 100));
+        EXPECT_EQ(got.sizes, c.sizes) << c.rows;
+        ASSERT_EQ(got.all.rowCount(), c.rows);
+        EXPECT_EQ(got.all.columnName(1), "name");
+        for (long row : {99L, 100L, 10099L, 10100L, long(c.rows) - 1})
+            if (row >= 0 && row < c.rows) {
+                EXPECT_EQ(got.all.value(row, 0).toLongLong(), row + 1);
+                EXPECT_EQ(got.all.text(row, 1), "T" + QString::number(row + 1));
+            }
+    }
+}
+
+// Stopped midway, a list read in the caller's transaction leaves it going;
+// a list whose taker fails, or whose connection is lost midway, fails with
+// the rows before handed over whole.
+TEST_F(Stream, AShortListEndedMidwayLeavesTheConnectionReady) {
+    db().exec("create table qb_t_kept (n integer)");
+    const QString text = "select n, repeat('x', 100) as pad from generate_series(1, ?) n";
+    cn().beginTrans();
+    cn().execute("insert into qb_t_kept values (1)");
+    Received stopped;
+    EXPECT_FALSE(cn().streamShortList(text, {30000}, stopped.taker(20000), 100));
+    EXPECT_EQ(stopped.all.rowCount(), 20100);
+    cn().execute("insert into qb_t_kept values (2)");
+    cn().commitTrans();
+    EXPECT_EQ(db().ownerColumn("select count(*) from qb_t_kept"), QStringList{"2"});
+
+    long taken = 0;
+    EXPECT_THROW(cn().streamShortList(text, {30000},
+                                      [&](const Rows& batch) {
+                                          if ((taken += batch.rowCount()) > 10000)
+                                              throw std::runtime_error("taker failed");
+                                          return true;
+                                      }),
+                 std::runtime_error);
+    EXPECT_FALSE(cn().inTransaction());
+    EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+
+    const int pid = cn().backendProcessId();
+    Received cut;
+    const auto e = failure([&] {
+        // More than the sockets between them hold: the server is still sending.
+        cn().streamShortList(
+            text, {300000},
+            [&](const Rows& batch) {
+                if (cut.all.rowCount() == 100)
+                    db().exec("select pg_terminate_backend(?)", {pid});
+                return cut.taker()(batch);
+            },
+            100);
+    });
+    EXPECT_EQ(e.number(), err::Fail) << e.description().toStdString();
+    ASSERT_GT(cut.all.rowCount(), 100);
+    EXPECT_LT(cut.all.rowCount(), 300000);
+    const long last = cut.all.rowCount() - 1;
+    EXPECT_EQ(cut.all.value(last, 0).toLongLong(), last + 1);
+    EXPECT_EQ(cut.all.text(last, 1).size(), 100);
+    EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+}
+
+// A list read whole comes in slices copied from its rows one by one: every
+// value, NULL and type as sent, in order across the slices' bounds.
+TEST_F(Stream, AWholeListComesInSlicesWithEveryValueInOrder) {
+    Received got;
+    EXPECT_TRUE(cn().streamWhole(
+        "select n, 'T' || n as name, case when n % 3 = 0 then null else n end as third, "
+        "timestamp '2026-03-01 09:30:00' + n * interval '1 second' as stamp "
+        "from generate_series(1, ?) n order by n",
+        {25000}, got.taker(), 100, 10000));
+    EXPECT_EQ(got.sizes, (std::vector<long>{100, 10000, 10000, 4900}));
+    ASSERT_EQ(got.all.rowCount(), 25000);
+    EXPECT_EQ(got.all.columnName(2), "third");
+    EXPECT_EQ(got.all.columnType(0), adInteger);
+    for (long row : {0L, 99L, 100L, 10099L, 10100L, 24999L}) {
+        const long n = row + 1;
+        EXPECT_EQ(got.all.value(row, 0).toLongLong(), n);
+        EXPECT_EQ(got.all.text(row, 1), "T" + QString::number(n));
+        EXPECT_EQ(got.all.isNull(row, 2), n % 3 == 0) << row;
+        EXPECT_EQ(got.all.value(row, 3).toDateTime(),
+                  QDateTime(QDate(2026, 3, 1), QTime(9, 30)).addSecs(n));
+    }
+
+    Received none;
+    EXPECT_TRUE(cn().streamWhole("select 1 as a where false", {}, none.taker()));
+    ASSERT_EQ(none.sizes, std::vector<long>{0});
+    EXPECT_EQ(none.all.columnName(0), "a");
+}
+
+// Stopped midway, a list that would never end is ended on the server; a
+// failure midway hands over the rows before it, then fails. The connection
+// goes on either way.
+TEST_F(Stream, AWholeListStoppedOrFailingMidwayLeavesTheConnectionReady) {
+    Received stopped;
+    EXPECT_FALSE(cn().streamWhole(
+        "with recursive s(n) as (select 1 union all select n + 1 from s) select n from s", {},
+        stopped.taker(1000), 500, 500));
+    EXPECT_EQ(stopped.all.rowCount(), 1000);
+    EXPECT_EQ(stopped.all.value(999, 0).toInt(), 1000);
+    EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+
+    Received failed;
+    const auto e = failure([&] {
+        cn().streamWhole("select 30000 / (30000 - n) as q from generate_series(1, 40000) n", {},
+                         failed.taker(), 100, 10000);
+    });
+    EXPECT_EQ(e.number(), err::ErrorsInCommand);
+    EXPECT_TRUE(e.description().contains("division by zero")) << e.description().toStdString();
+    EXPECT_EQ(failed.sizes, (std::vector<long>{100, 10000, 10000, 9899}));
+    EXPECT_EQ(failed.all.value(29998, 0).toInt(), 30000);
+    EXPECT_FALSE(cn().inTransaction());
+    EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
 }
