@@ -417,8 +417,7 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
         connection,
         [read](ado::Connection& own, const std::function<bool(const ado::Rows&)>&) {
             try {
-                // The list is built here, batch by batch while the rest arrives;
-                // batches of up to 100,000 rows take fewer fetches than the default.
+                // The list is built here, slice by slice while the rest arrives.
                 read->ln = 1;
                 own.streamShortList(
                     kTraderListSql, {read->admin},
