@@ -68,38 +68,17 @@ Outcome<FilterLists> LoadFilterLists(const Access& access) {
 
 namespace {
 
-// Nothing is shown before the last record is in: few large batches spare
-// round trips, and the count still moves on for the status line.
+// Nothing is shown before the last record is in: the rows come in a few
+// large slices, and the count still moves on for the status line.
 constexpr int kFirstBatchRows = 5000;
-constexpr int kMostBatchRows = 50000;
-
-void ResetCursorPlanning(ado::Connection& cn) {
-    try {
-        if (cn.isOpen())
-            cn.execute(QStringLiteral("reset cursor_tuple_fraction"));
-    } catch (const std::exception&) {
-        // A connection that failed is not used again as it stands.
-    }
-}
+constexpr int kSliceRows = 50000;
 
 } // namespace
 
 bool StreamRecords(ado::Connection& cn, const Filter& filter,
                    const std::function<bool(const ado::Rows&)>& onBatch) {
     const Query query = BuildQuery(filter);
-    // The viewer shows the records once all are in: the cursor is planned for
-    // all of them, as a plain query is, not for its first rows (an index walk
-    // over the heap instead of one pass and a sort).
-    cn.execute(QStringLiteral("set cursor_tuple_fraction = 1"));
-    bool read = false;
-    try {
-        read = cn.stream(query.text, query.values, onBatch, kFirstBatchRows, kMostBatchRows);
-    } catch (...) {
-        ResetCursorPlanning(cn);
-        throw;
-    }
-    ResetCursorPlanning(cn);
-    return read;
+    return cn.streamWhole(query.text, query.values, onBatch, kFirstBatchRows, kSliceRows);
 }
 
 BackgroundQuery::Job RecordsJob(const Filter& filter) {

@@ -78,7 +78,7 @@ AuditOutput::AuditOutput(QWidget* parent) : QListView(parent), delegate_(new Del
     setItemDelegate(delegate_);
     setUniformItemSizes(false);
     setLayoutMode(QListView::Batched);
-    setBatchSize(200);
+    setBatchSize(50);
     setResizeMode(QListView::Adjust);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

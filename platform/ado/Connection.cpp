@@ -175,23 +175,29 @@ CancelToken Connection::cancelToken() const {
 bool Connection::stream(const QString& text, const QVariantList& values,
                         const std::function<bool(const Rows&)>& onBatch, int firstBatchRows,
                         int maxBatchRows) {
-    return stream(text, values, onBatch, firstBatchRows, maxBatchRows, false);
+    return stream(text, values, onBatch, firstBatchRows, maxBatchRows, false, false);
 }
 
 bool Connection::streamShortList(const QString& text, const QVariantList& values,
                                  const std::function<bool(const Rows&)>& onBatch,
                                  int firstBatchRows) {
-    return stream(text, values, onBatch, firstBatchRows, 0, true);
+    return stream(text, values, onBatch, firstBatchRows, 0, true, true);
+}
+
+bool Connection::streamWhole(const QString& text, const QVariantList& values,
+                             const std::function<bool(const Rows&)>& onBatch, int firstBatchRows,
+                             int sliceRows) {
+    return stream(text, values, onBatch, firstBatchRows, sliceRows, false, true);
 }
 
 bool Connection::stream(const QString& text, const QVariantList& values,
                         const std::function<bool(const Rows&)>& onBatch, int firstBatchRows,
-                        int maxBatchRows, bool restAtOnce) {
+                        int maxBatchRows, bool restAtOnce, bool rowByRow) {
     d->requireIdle();
     Call call = textCall(*d, text, values, adOptionUnspecified);
     call.timeout = d->commandTimeout;
     call.stream = true;
-    call.rowByRow = restAtOnce && !call.procedure; // a procedure's rows come through its cursor
+    call.rowByRow = rowByRow && !call.procedure; // a procedure's rows come through its cursor
     auto o = d->prepare(std::move(call));
     o->batchRows = std::max(1, firstBatchRows);
     o->maxBatchRows = std::max(o->batchRows, maxBatchRows);

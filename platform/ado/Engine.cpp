@@ -71,19 +71,7 @@ std::shared_ptr<ResultSet> ResultSet::of(Result r) {
     return set;
 }
 
-std::shared_ptr<ResultSet> ResultSet::ofRows(std::vector<Result> rows) {
-    auto set = of(rows.front());
-    set->rows = long(rows.size());
-    set->starts.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        set->starts[i] = long(i);
-    set->batches = std::move(rows);
-    set->oneRowEach = true;
-    return set;
-}
-
 void ResultSet::append(const ResultSet& more) {
-    oneRowEach = false;
     for (size_t i = 0; i < more.batches.size(); ++i) {
         const long size = PQntuples(more.batches[i].get());
         if (size == 0)
@@ -562,7 +550,8 @@ bool ConnectionImpl::readSent(Operation& o, bool wait) {
             o.mainRead = true;
             o.current = step.kind;
             o.currentStep = step;
-            readRowByRow(o, size_t(std::max(1, o.batchRows)));
+            readRowByRow(o, size_t(std::max(1, o.batchRows)),
+                         o.restAtOnce ? kRowSlice : size_t(std::max(1, o.maxBatchRows)));
             o.sent.pop_front();
             continue;
         }
@@ -948,7 +937,7 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
     while (!o.asks.empty() && PQstatus(pg) == CONNECTION_OK) {
         const int wanted = o.asks.front();
         if (wanted == INT_MAX && more && PQsetSingleRowMode(pg))
-            more = readRowByRow(o, kRowSlice);
+            more = readRowByRow(o, kRowSlice, kRowSlice);
         else
             while (PGresult* raw = PQgetResult(pg)) {
                 const Result r = adopt(raw);
@@ -974,33 +963,80 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
         connectionGone(o);
 }
 
-// The rest of a short list, taken in as its rows arrive and handed over in
-// slices, so that the caller works on them while the others come.
-bool ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice) {
-    std::vector<Result> slice;
-    slice.reserve(std::min(firstSlice, kRowSlice));
+namespace {
+
+// Rows taken in one by one, copied into one result per slice: a result of
+// its own per row would hold a data block of 2 KB for each.
+class RowSlice {
+public:
+    bool empty() const { return rows_ == 0; }
+    size_t size() const { return size_t(rows_); }
+    bool add(const PGresult* row) {
+        if (!slice_)
+            slice_ = adopt(PQcopyResult(row, PG_COPYRES_ATTRS));
+        if (!slice_)
+            return false;
+        const int columns = PQnfields(row);
+        for (int c = 0; c < columns; ++c) {
+            const bool null = PQgetisnull(row, 0, c);
+            if (!PQsetvalue(slice_.get(), rows_, c, null ? nullptr : PQgetvalue(row, 0, c),
+                            null ? -1 : PQgetlength(row, 0, c)))
+                return false;
+        }
+        ++rows_;
+        return true;
+    }
+    Result take() {
+        rows_ = 0;
+        return std::exchange(slice_, Result());
+    }
+
+private:
+    Result slice_;
+    int rows_ = 0;
+};
+
+} // namespace
+
+// A stream's rows, taken in as they arrive and handed over in slices, so
+// that the caller works on them while the others come: the first slice of
+// firstSlice rows, the others of laterSlices.
+bool ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice, size_t laterSlices) {
+    RowSlice slice;
     size_t sliceRows = firstSlice;
     bool handed = false;
     while (PGresult* raw = PQgetResult(pg)) {
         Result r = adopt(raw);
         switch (PQresultStatus(raw)) {
         case PGRES_SINGLE_TUPLE:
-            slice.push_back(std::move(r));
+            if (o.canceled || o.failure) {
+                stopRows(o);
+                break;
+            }
+            if (!slice.add(raw)) {
+                o.failure =
+                    fail(err::Fail, QStringLiteral("out of memory"), QStringLiteral("53200"));
+                o.failureErrors = errors;
+                stopRows(o);
+                break;
+            }
             if (slice.size() == sliceRows) {
-                deliverRows(o, slice);
+                deliver(o, slice.take());
                 handed = true;
-                sliceRows = kRowSlice;
+                sliceRows = laterSlices;
             }
             break;
         case PGRES_TUPLES_OK: // after the last row; no row at all still gives the columns
-            if (slice.empty() && !handed)
+            if (!slice.empty())
+                deliver(o, slice.take());
+            else if (!handed)
                 deliver(o, r);
-            deliverRows(o, slice);
             break;
         case PGRES_FATAL_ERROR:
         case PGRES_NONFATAL_ERROR:
         case PGRES_BAD_RESPONSE: // the rows before it are complete: they are handed over first
-            deliverRows(o, slice);
+            if (!slice.empty())
+                deliver(o, slice.take());
             setFailure(o, raw);
             break;
         default:
@@ -1010,17 +1046,18 @@ bool ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice) {
     return false;
 }
 
-void ConnectionImpl::deliverRows(Operation& o, std::vector<Result>& rows) {
-    if (rows.empty())
+// The caller wants no more rows: outside a transaction of the caller's the
+// server is asked to stop sending them (the rest would only be read and
+// dropped); in one, the rest is read so that the transaction goes on.
+void ConnectionImpl::stopRows(Operation& o) {
+    if (o.cancelSent || inTransaction)
         return;
-    std::vector<Result> taken;
-    taken.swap(rows);
-    rows.reserve(kRowSlice);
-    if (o.canceled || o.failure)
-        return;
-    o.delivered = true;
-    if (!o.onBatch(ResultSet::ofRows(std::move(taken))))
-        o.canceled = true;
+    o.cancelSent = true;
+    if (PGcancel* c = PQgetCancel(pg)) {
+        char message[256];
+        PQcancel(c, message, sizeof message);
+        PQfreeCancel(c);
+    }
 }
 
 bool ConnectionImpl::askRows(Operation& o, const QByteArray& cursor) {

@@ -34,11 +34,8 @@ struct ResultSet {
     std::vector<Result> batches;
     std::vector<long> starts; // the first row of each batch
     long rows = 0;
-    bool oneRowEach = false; // every batch holds one row: a row is found without a search
 
     static std::shared_ptr<ResultSet> of(Result r);
-    // Results of one row each (single-row mode), as one set.
-    static std::shared_ptr<ResultSet> ofRows(std::vector<Result> rows);
     void append(const ResultSet& more); // a further batch with the same columns
     bool isNull(long row, int column) const {
         const auto [r, i] = locate(row);
@@ -52,8 +49,6 @@ private:
     std::pair<const PGresult*, int> locate(long row) const {
         if (batches.size() == 1)
             return {batches.front().get(), int(row)};
-        if (oneRowEach)
-            return {batches[size_t(row)].get(), 0};
         const auto at = std::upper_bound(starts.begin(), starts.end(), row) - 1;
         return {batches[at - starts.begin()].get(), int(row - *at)};
     }
@@ -323,8 +318,8 @@ private:
     bool askRows(Operation& o, const QByteArray& cursor);
     bool askEnd(Operation& o);
     void readEnd(Operation& o, PGresult* r);
-    bool readRowByRow(Operation& o, size_t firstSlice);
-    void deliverRows(Operation& o, std::vector<Result>& rows);
+    bool readRowByRow(Operation& o, size_t firstSlice, size_t laterSlices);
+    void stopRows(Operation& o);
     void dropAsks(Operation& o);
     void finish(Operation& o);
     void setFailure(Operation& o, PGresult* r);

@@ -198,6 +198,15 @@ public:
     bool streamShortList(const QString& text, const QVariantList& values,
                          const std::function<bool(const Rows& batch)>& onBatch,
                          int firstBatchRows = 500);
+    // As stream(), for a list read whole however long: the text runs as it
+    // stands, without a cursor or a transaction of its own (a cursor's rows
+    // are stored on the server before each fetch sends them), and its rows
+    // are taken in as they arrive, handed over in slices of sliceRows after
+    // a first of firstBatchRows. Stopped midway outside a transaction of the
+    // caller's, the server is asked to end the query.
+    bool streamWhole(const QString& text, const QVariantList& values,
+                     const std::function<bool(const Rows& batch)>& onBatch,
+                     int firstBatchRows = 500, int sliceRows = 20000);
     CancelToken cancelToken() const; // for the open connection
 
     // Runs texts of one statement each, without values, sent all at once: the
@@ -238,7 +247,7 @@ private:
     void openWithKeptSettings();
     bool stream(const QString& text, const QVariantList& values,
                 const std::function<bool(const Rows& batch)>& onBatch, int firstBatchRows,
-                int maxBatchRows, bool restAtOnce);
+                int maxBatchRows, bool restAtOnce, bool rowByRow);
     std::shared_ptr<detail::ConnectionImpl> d;
 };
 

@@ -352,3 +352,56 @@ TEST_F(Stream, AShortListEndedMidwayLeavesTheConnectionReady) {
     EXPECT_EQ(cut.all.text(last, 1).size(), 100);
     EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
 }
+
+// A list read whole comes in slices copied from its rows one by one: every
+// value, NULL and type as sent, in order across the slices' bounds.
+TEST_F(Stream, AWholeListComesInSlicesWithEveryValueInOrder) {
+    Received got;
+    EXPECT_TRUE(cn().streamWhole(
+        "select n, 'T' || n as name, case when n % 3 = 0 then null else n end as third, "
+        "timestamp '2026-03-01 09:30:00' + n * interval '1 second' as stamp "
+        "from generate_series(1, ?) n order by n",
+        {25000}, got.taker(), 100, 10000));
+    EXPECT_EQ(got.sizes, (std::vector<long>{100, 10000, 10000, 4900}));
+    ASSERT_EQ(got.all.rowCount(), 25000);
+    EXPECT_EQ(got.all.columnName(2), "third");
+    EXPECT_EQ(got.all.columnType(0), adInteger);
+    for (long row : {0L, 99L, 100L, 10099L, 10100L, 24999L}) {
+        const long n = row + 1;
+        EXPECT_EQ(got.all.value(row, 0).toLongLong(), n);
+        EXPECT_EQ(got.all.text(row, 1), "T" + QString::number(n));
+        EXPECT_EQ(got.all.isNull(row, 2), n % 3 == 0) << row;
+        EXPECT_EQ(got.all.value(row, 3).toDateTime(),
+                  QDateTime(QDate(2026, 3, 1), QTime(9, 30)).addSecs(n));
+    }
+
+    Received none;
+    EXPECT_TRUE(cn().streamWhole("select 1 as a where false", {}, none.taker()));
+    ASSERT_EQ(none.sizes, std::vector<long>{0});
+    EXPECT_EQ(none.all.columnName(0), "a");
+}
+
+// Stopped midway, a list that would never end is ended on the server; a
+// failure midway hands over the rows before it, then fails. The connection
+// goes on either way.
+TEST_F(Stream, AWholeListStoppedOrFailingMidwayLeavesTheConnectionReady) {
+    Received stopped;
+    EXPECT_FALSE(cn().streamWhole(
+        "with recursive s(n) as (select 1 union all select n + 1 from s) select n from s", {},
+        stopped.taker(1000), 500, 500));
+    EXPECT_EQ(stopped.all.rowCount(), 1000);
+    EXPECT_EQ(stopped.all.value(999, 0).toInt(), 1000);
+    EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+
+    Received failed;
+    const auto e = failure([&] {
+        cn().streamWhole("select 30000 / (30000 - n) as q from generate_series(1, 40000) n", {},
+                         failed.taker(), 100, 10000);
+    });
+    EXPECT_EQ(e.number(), err::ErrorsInCommand);
+    EXPECT_TRUE(e.description().contains("division by zero")) << e.description().toStdString();
+    EXPECT_EQ(failed.sizes, (std::vector<long>{100, 10000, 10000, 9899}));
+    EXPECT_EQ(failed.all.value(29998, 0).toInt(), 30000);
+    EXPECT_FALSE(cn().inTransaction());
+    EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+}
