@@ -402,7 +402,8 @@ struct Raw {
 
 bool isWrapping(const std::string& text) {
     QString t = QString::fromStdString(text).trimmed().toUpper();
-    for (const char* word : {"SET ", "BEGIN", "COMMIT", "ROLLBACK", "DISCARD", "CLOSE "})
+    for (const char* word : {"SET ", "SELECT PG_CATALOG.SET_CONFIG(", "BEGIN", "COMMIT", "ROLLBACK",
+                             "DISCARD", "CLOSE "})
         if (t.startsWith(QLatin1String(word)))
             return true;
     return t.isEmpty();

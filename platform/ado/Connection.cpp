@@ -42,18 +42,15 @@ void Connection::setSessionSetting(const QString& name, const QString& value) {
     if (!settingName.match(name).hasMatch())
         throwLayer(err::InvalidArgument,
                    QStringLiteral("\"%1\" is not the name of a setting.").arg(name));
-    QString literal = value; // an escape string: read the same whatever the server's settings
-    literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('\''), QLatin1String("''"));
     const QByteArray key = name.toLower().toUtf8();
-    const QByteArray statement = "SET " + key + " = E'" + literal.toUtf8() + "'";
+    const QByteArray bound = value.toUtf8();
     auto& settings = d->settings;
     const auto same = std::find_if(settings.begin(), settings.end(),
                                    [&](const auto& setting) { return setting.first == key; });
     if (same != settings.end())
-        same->second = statement;
+        same->second = bound;
     else
-        settings.emplace_back(key, statement);
+        settings.emplace_back(key, bound);
     d->settingsHeld = false;
 }
 

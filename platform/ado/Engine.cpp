@@ -362,8 +362,14 @@ std::shared_ptr<Operation> ConnectionImpl::prepare(Call call, Plan* plan) {
         plan->timeoutMs = ms;
     }
     if (plan->settings && !call.control) { // a rollback would undo them at once
-        for (const auto& setting : settings)
-            o->steps.push_back(Step{Operation::Setting, setting.second, 0, {}, 0, true});
+        for (const auto& [name, value] : settings)
+            o->steps.push_back(Step{Operation::Setting,
+                                    "SELECT pg_catalog.set_config($1, $2, false)",
+                                    0,
+                                    {},
+                                    0,
+                                    true,
+                                    {name, value}});
         plan->settings = false;
     }
     if (plan->begin) { // the caller's transaction begins with its first statement
@@ -435,6 +441,12 @@ bool ConnectionImpl::sendStep(Operation& o, Operation::Step step) {
         const QByteArray sql = declare + o.call.sql.toUtf8();
         ok = PQsendQueryParams(pg, sql.constData(), int(vals.size()), oids.data(), texts.data(),
                                lengths.data(), formats.data(), 0);
+    } else if (!step.params.empty()) {
+        std::vector<const char*> texts;
+        for (const QByteArray& param : step.params)
+            texts.push_back(param.constData());
+        ok = PQsendQueryParams(pg, step.sql.constData(), int(texts.size()), nullptr, texts.data(),
+                               nullptr, nullptr, 0);
     } else {
         const QByteArray sql =
             step.kind == Operation::Main ? declare + o.call.sql.toUtf8() : step.sql;

@@ -157,7 +157,8 @@ struct Operation {
         int timeoutMs = 0;   // SetTimeout
         QByteArray cursor{}; // Fetch of a stream: the cursor and the rows asked for
         int rows = 0;
-        bool syncAfter = false; // ends a group of its own
+        bool syncAfter = false;           // ends a group of its own
+        std::vector<QByteArray> params{}; // bound as text
     };
     Call call;
     std::deque<Step> steps; // still to send
@@ -220,7 +221,8 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     bool needsDiscard = false; // a kept session: cleaned in the first flush of its next use
     bool serverEnded = false;  // the server said that it ends the session
     int sessionTimeoutMs = -1; // statement_timeout as set on the server; -1 unknown
-    // Connection::setSessionSetting: a SET statement each, by the setting's name.
+    // Connection::setSessionSetting: each setting's name and value, both sent
+    // as bound values of set_config.
     std::vector<std::pair<QByteArray, QByteArray>> settings;
     bool settingsHeld = false; // the session holds them all
     // What a renewed session, a clean-up or a rollback leaves: the timeout
