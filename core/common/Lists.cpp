@@ -227,6 +227,7 @@ struct TraderListRead {
     TraderList traders;
     int ln = 0;
     QString id, account, firm; // the cells of the last row read
+    QString ahead;             // the id of a row further on
     // Ids that differ from an earlier one only in letter case, left out.
     std::vector<QString> skipped;
     std::exception_ptr failure; // the load stopped at step ln
@@ -258,7 +259,12 @@ void TraderListRead::addRows(const ado::Rows& rows) {
     }
     const qsizetype idLength = traders.isEmpty() ? 8 : traders.idView(0).size();
     traders.reserveMore(count, count * idLength);
+    constexpr long kAhead = 8; // rows whose look-up slots are fetched ahead
     for (long row = 0; row < count; ++row) {
+        if (const long next = row + kAhead; next < count && !rows.isNull(next, idColumn)) {
+            readTrimmed(ahead, rows, next, idColumn, idCharacters);
+            traders.prefetch(ahead);
+        }
         ln = 51;
         readTrimmed(id, rows, row, idColumn, idCharacters);
         ln = 7;

@@ -30,9 +30,13 @@ size_t probe(const std::vector<TraderListSlot>& table, uint32_t hash, Same same)
 
 // Keeps the table at most half full, for `count` entries and one more.
 void makeRoom(std::vector<TraderListSlot>& table, qsizetype count) {
-    if (size_t(count + 1) * 2 <= table.size())
+    const size_t needed = size_t(count + 1) * 2;
+    if (needed <= table.size())
         return;
-    std::vector<TraderListSlot> bigger(std::max<size_t>(16, table.size() * 2));
+    size_t size = std::max<size_t>(16, table.size() * 2);
+    while (size < needed)
+        size *= 2;
+    std::vector<TraderListSlot> bigger(size);
     const size_t mask = bigger.size() - 1;
     for (const TraderListSlot& slot : table) {
         if (slot.index < 0)
@@ -134,7 +138,13 @@ bool TraderList::append(QStringView id, QStringView account, QStringView firm) {
     return true;
 }
 
+void TraderList::prefetch(QStringView id) const {
+    if (!slots_.empty())
+        __builtin_prefetch(&slots_[foldedHash(id) & (slots_.size() - 1)]);
+}
+
 void TraderList::reserveMore(qsizetype traders, qsizetype characters) {
+    makeRoom(slots_, size() + traders);
     const auto grow = [](auto& column, size_t more) {
         const size_t needed = column.size() + more;
         if (needed > column.capacity())

@@ -60,6 +60,10 @@ public:
     // Adds a trader at the end, unless an id differing only in letter case is
     // there already: false then, and the list is unchanged.
     bool append(QStringView id, QStringView account, QStringView firm);
+    // Starts fetching the look-up slot of an id about to be appended, so that
+    // a long run of appends does not wait on memory for each (the table of a
+    // big list is far larger than the caches; reserveMore keeps it in place).
+    void prefetch(QStringView id) const;
     // Makes room for `traders` more traders of `characters` characters in all.
     void reserveMore(qsizetype traders, qsizetype characters);
 
