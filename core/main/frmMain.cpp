@@ -360,13 +360,13 @@ void frmMain::TakeLoad(const MainWindowLoad& load) {
         FailLoad(DbFailure::Of(error));
         return;
     }
-    BuildEditor(load);
+    BuildEditor(std::make_shared<const MainWindowLoad>(load));
 }
 
 // The hidden editor is the longest part of the load: it is built a step per
 // turn, so that the window answers and paints meanwhile; the rights and the
 // links take a turn of their own after it.
-void frmMain::BuildEditor(const MainWindowLoad& load) {
+void frmMain::BuildEditor(std::shared_ptr<const MainWindowLoad> load) {
     async::AfterPendingEvents(this, [this, load] {
         bool more = false;
         try {
@@ -380,7 +380,7 @@ void frmMain::BuildEditor(const MainWindowLoad& load) {
         if (more)
             return BuildEditor(load);
         session_.readAhead.clear();
-        async::AfterPendingEvents(this, [this, load] { TakeRightsAndLinks(load); });
+        async::AfterPendingEvents(this, [this, load] { TakeRightsAndLinks(*load); });
     });
 }
 

@@ -948,9 +948,10 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
         more = askEnd(o);
     while (!o.asks.empty() && PQstatus(pg) == CONNECTION_OK) {
         const int wanted = o.asks.front();
-        if (wanted == INT_MAX && more && PQsetSingleRowMode(pg))
-            more = readRowByRow(o, kRowSlice, kRowSlice);
-        else
+        if (wanted == INT_MAX && more && PQsetSingleRowMode(pg)) {
+            readRowByRow(o, kRowSlice, kRowSlice);
+            more = false; // every row asked for has been read
+        } else
             while (PGresult* raw = PQgetResult(pg)) {
                 const Result r = adopt(raw);
                 const ExecStatusType status = PQresultStatus(raw);
@@ -1013,7 +1014,7 @@ private:
 // A stream's rows, taken in as they arrive and handed over in slices, so
 // that the caller works on them while the others come: the first slice of
 // firstSlice rows, the others of laterSlices.
-bool ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice, size_t laterSlices) {
+void ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice, size_t laterSlices) {
     RowSlice slice;
     size_t sliceRows = firstSlice;
     bool handed = false;
@@ -1055,7 +1056,6 @@ bool ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice, size_t laterS
             break;
         }
     }
-    return false;
 }
 
 // The caller wants no more rows: outside a transaction of the caller's the

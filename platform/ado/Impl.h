@@ -320,7 +320,7 @@ private:
     bool askRows(Operation& o, const QByteArray& cursor);
     bool askEnd(Operation& o);
     void readEnd(Operation& o, PGresult* r);
-    bool readRowByRow(Operation& o, size_t firstSlice, size_t laterSlices);
+    void readRowByRow(Operation& o, size_t firstSlice, size_t laterSlices);
     void stopRows(Operation& o);
     void dropAsks(Operation& o);
     void finish(Operation& o);

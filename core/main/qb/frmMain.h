@@ -78,7 +78,7 @@ protected:
 
 private:
     void TakeLoad(const MainWindowLoad& load);
-    void BuildEditor(const MainWindowLoad& load);
+    void BuildEditor(std::shared_ptr<const MainWindowLoad> load); // shared by its steps
     void TakeRightsAndLinks(const MainWindowLoad& load);
     void FailLoad(const DbFailure& failure);
     void ApplyControlPermissions();
