@@ -84,7 +84,7 @@ OfficeListRead officeListFrom(const std::function<ado::Recordset()>& rows,
             read.offices = QList<OfficeRecord>(1);
             QList<OfficeRecord>& offices = *read.offices;
             qsizetype i = 0;
-            while (ln = 4, !rs.eof()) {
+            while (!rs.eof()) {
                 ln = 5;
                 offices[i].AccountCode = trimmed(rs, "AccountCode");
                 ln = 6;
@@ -96,7 +96,6 @@ OfficeListRead officeListFrom(const std::function<ado::Recordset()>& rows,
                 ++i;
                 ln = 16;
                 offices.resize(i + 1);
-                ln = 9;
                 rs.moveNext();
             }
         }
