@@ -158,6 +158,15 @@ int main(int argc, char** argv) {
         listQuery = std::min(listQuery, rawQuery(pg, listSql, {kAdmin}));
         lookupQuery = std::min(lookupQuery, rawQuery(pg, lookupSql, {"QX", kAdmin}, "fetch"));
     }
+    // The console runs the list on a server session opened for the login,
+    // whose first run of the query costs more than a run on the session
+    // above. Shown beside the target, which stays against the query above.
+    double firstRunQuery = 1e18;
+    for (int i = 0; i < 3; ++i) {
+        PGconn* opened = bench::connect(db.name);
+        firstRunQuery = std::min(firstRunQuery, rawQuery(opened, listSql, {kAdmin}));
+        PQfinish(opened);
+    }
 
     qb::Session session;
     qb::forms::UseSession(session);
@@ -190,6 +199,8 @@ int main(int argc, char** argv) {
                           "place")
                .arg(traders),
            loginMs, listQuery);
+    std::printf("its query's first run on a session just opened: %.0f ms (the login %.2fx of it)\n",
+                firstRunQuery, loginMs / firstRunQuery);
     if (session.traders.size() != traders) {
         std::fprintf(stderr, "the trader list holds %lld traders\n",
                      (long long)session.traders.size());
