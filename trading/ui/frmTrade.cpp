@@ -126,11 +126,6 @@ const Criterion kCriteria[] = {
     text("lblTIF", "TIF:", "txtTIF", &frmTrade::txtTIF, 35, 2),
 };
 
-QHash<QString, QPointer<QWidget>>& lastNewWindows() {
-    static QHash<QString, QPointer<QWidget>> windows;
-    return windows;
-}
-
 QFont tahoma() {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
@@ -729,7 +724,7 @@ void frmTrade::OpenReport(const ReportLauncher& launcher) {
     }
     switch (launcher.opening) {
     case Opening::NewModeless:
-        lastNewWindows()[launcher.form] = forms::Open(launcher.form, forms::Mode::NewModeless);
+        lastNewWindows_[launcher.form] = forms::Open(launcher.form, forms::Mode::NewModeless);
         break;
     case Opening::SharedModeless:
         forms::Open(launcher.form, forms::Mode::Single);
@@ -740,8 +735,8 @@ void frmTrade::OpenReport(const ReportLauncher& launcher) {
     }
 }
 
-QWidget* frmTrade::LastNewWindow(const QString& form) {
-    return lastNewWindows().value(form).data();
+QWidget* frmTrade::LastNewWindow(const QString& form) const {
+    return lastNewWindows_.value(form).data();
 }
 
 } // namespace qb

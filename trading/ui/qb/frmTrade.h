@@ -11,7 +11,9 @@
 #include "qb/ReportCriteria.h"
 #include "qb/TradingOperations.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -50,9 +52,9 @@ public:
     ReportCriteria Criteria() const;
     bool Loading() const { return loading_; }
 
-    // The last window of a kind that a launch opened as a new window; null
-    // when there was none or it is closed. Kept for the run.
-    static QWidget* LastNewWindow(const QString& form);
+    // The last window of a kind that a launch of this window opened as a new
+    // window; null when there was none or it is closed.
+    QWidget* LastNewWindow(const QString& form) const;
 
     // The built-in firm codes: the setting ReportFirmCodes of the console's
     // section, codes separated by "|"; none by default.
@@ -182,7 +184,8 @@ private:
     bool loading_ = false;
     // The load's rights serve the first activation after it; later ones read again.
     std::optional<RightsRead> loadRights_;
-    bool activationWaits_ = false; // activated while loading
+    bool activationWaits_ = false;                     // activated while loading
+    QHash<QString, QPointer<QWidget>> lastNewWindows_; // by window name
     Session& session_;
     WindowWork* work_;
 };
