@@ -690,17 +690,17 @@ void frmTrade::Launch(const ReportLauncher& launcher) {
 void frmTrade::LaunchNow(const ReportLauncher& launcher) {
     try {
         if (launcher.mode != LaunchMode::None)
-            CurrentReportMode() = ModeFlags(launcher.mode);
+            CurrentReportMode(session_) = ModeFlags(launcher.mode);
         const ReportCriteria criteria = Criteria();
         if (const std::optional<Refusal> refusal = FirstRefusal(session_, launcher, criteria)) {
             Refuse(*refusal);
             return;
         }
         if (launcher.fill == SlotFill::ProcedureForm)
-            FillProcedureForm(CommissionQueries(), criteria.txtTrader, criteria.startDate,
+            FillProcedureForm(CommissionQueries(session_), criteria.txtTrader, criteria.startDate,
                               criteria.endDate);
         else if (launcher.fill == SlotFill::TableForm)
-            FillTableForm(CommissionQueries(), criteria.txtTrader, criteria.startDate,
+            FillTableForm(CommissionQueries(session_), criteria.txtTrader, criteria.startDate,
                           criteria.endDate);
         OpenReport(launcher);
     } catch (const std::exception& error) {

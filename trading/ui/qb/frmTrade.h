@@ -3,8 +3,9 @@
 // report, and the menu items and buttons that open the reports. There is one
 // for the run; the windows it opens read its criteria through
 // ReadReportCriteria() (qb/CriteriaReader.h), the trade list's mode through
-// CurrentReportMode() and the commission queries through CommissionQueries()
-// (qb/ReportCriteria.h). Its load reads the administrator's rights (which
+// CurrentReportMode(session) and the commission queries through
+// CommissionQueries(session) (qb/ReportCriteria.h), which the Session keeps.
+// Its load reads the administrator's rights (which
 // decide the calendars' first days) and the firm list off the GUI thread:
 // until it has ended, Loading is true and a reader waits for loadEnded()
 // (WhenReportCriteria).
