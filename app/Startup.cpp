@@ -7,7 +7,6 @@
 #include "qb/ProgramEnd.h"
 #include "qb/Registry.h"
 #include "qb/ScramblerClient.h"
-#include "qb/ServerTypes.h"
 #include "qb/Session.h"
 #include "qb/Settings.h"
 #include "qb/VbRuntime.h"
@@ -119,7 +118,6 @@ void ShowLogin(Session& session) {
     ado::OpenSessionsAhead(session.sWebDB);
     if (!session.sCorpActionsDB.isEmpty())
         ado::OpenSessionsAhead(session.sCorpActionsDB);
-    InitServerTypes();
     LoginWindow().show();
 }
 

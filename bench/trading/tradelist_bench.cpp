@@ -157,7 +157,7 @@ ListRun loadList(Criteria& reports, const qb::ReportMode& mode,
         [&] {
             QElapsedTimer clock, tick;
             reports.asked = [&] {
-                qb::CurrentReportMode() = mode;
+                qb::CurrentReportMode(qb::forms::WindowSession()) = mode;
                 list = std::make_unique<qb::frmTradeList>(qb::forms::WindowSession());
                 run.buildMs = clock.nsecsElapsed() / 1e6;
                 list->show();
@@ -246,7 +246,7 @@ void measureMode(PGconn* pg, Criteria& reports, const qb::ReportMode& mode, cons
                 startKb / 1024.0);
 
     // Cancel on the first rows.
-    qb::CurrentReportMode() = mode;
+    qb::CurrentReportMode(qb::forms::WindowSession()) = mode;
     list = std::make_unique<qb::frmTradeList>(qb::forms::WindowSession());
     QElapsedTimer cancelClock;
     QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list.get(), [&] {

@@ -38,50 +38,6 @@ void yieldToTheWindow() {
     setpriority(PRIO_PROCESS, id_t(thread), std::min(19, nice + 5));
 }
 
-// Worker connections between two loads. A key is the connection text and
-// server process of the connection they were made like: one closed and
-// opened again is another, and its old twins are no longer taken.
-class IdleConnections {
-public:
-    static QString keyOf(const ado::Connection& like) {
-        return like.connectionString() + QLatin1Char('\n') +
-               QString::number(like.backendProcessId());
-    }
-    // An idle connection made like `like`, else a new closed twin.
-    ado::Connection take(const QString& key, const ado::Connection& like) {
-        std::lock_guard<std::mutex> guard(lock_);
-        for (auto it = idle_.begin(); it != idle_.end(); ++it)
-            if (it->key == key) {
-                ado::Connection twin = it->connection;
-                idle_.erase(it);
-                return twin;
-            }
-        return like.twin();
-    }
-    void give(const QString& key, const ado::Connection& twin) {
-        if (!twin.isOpen())
-            return;
-        std::lock_guard<std::mutex> guard(lock_);
-        idle_.push_back({key, twin});
-        if (idle_.size() > kMostIdle)
-            idle_.pop_front(); // the longest unused closes
-    }
-
-private:
-    static constexpr size_t kMostIdle = 4;
-    struct Entry {
-        QString key;
-        ado::Connection connection;
-    };
-    std::mutex lock_;
-    std::deque<Entry> idle_;
-};
-
-IdleConnections& idleConnections() {
-    static IdleConnections connections;
-    return connections;
-}
-
 } // namespace
 
 struct BackgroundQuery::Shared {
@@ -156,11 +112,6 @@ void BackgroundQuery::start(const ado::Connection& like, const QString& text,
 
 void BackgroundQuery::start(const ado::Connection& like, Job job, Receiver receiver) {
     stopWorker();
-    if (shareConnections_) {
-        sharedKey_ = IdleConnections::keyOf(like);
-        run(idleConnections().take(sharedKey_, like), std::move(job), std::move(receiver));
-        return;
-    }
     if (keepConnection_ && !kept_.isOpen())
         kept_ = like.twin();
     // A kept twin is a handle on the same connection: opened once by a worker.
@@ -168,7 +119,6 @@ void BackgroundQuery::start(const ado::Connection& like, Job job, Receiver recei
 }
 
 void BackgroundQuery::startOn(const ado::Connection& own, Job job, Receiver receiver) {
-    sharedKey_.clear(); // the caller's own connection stays the caller's
     run(own, std::move(job), std::move(receiver));
 }
 
@@ -293,8 +243,6 @@ void BackgroundQuery::onEnd(Outcome end, const std::optional<RuntimeError>& erro
         end = Canceled;
     if (end != Complete)
         kept_ = ado::Connection();
-    else if (shareConnections_ && !sharedKey_.isEmpty())
-        idleConnections().give(sharedKey_, used);
     outcome_ = end;
     if (MousePointer() == vbArrowHourglass)
         SetMousePointer(vbDefault);

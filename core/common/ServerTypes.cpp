@@ -4,8 +4,6 @@
 
 namespace qb {
 
-Dictionary<QString> dictServerTypes;
-
 namespace {
 
 // The server types: type key and display name, in the order they are listed.
@@ -41,12 +39,16 @@ constexpr const char* kNamePairs[][2] = {
 
 } // namespace
 
-void InitServerTypes() {
-    dictServerTypes = Dictionary<QString>();
-    for (const auto& pair : kTypePairs)
-        dictServerTypes.Add(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
-    for (const auto& pair : kNamePairs)
-        dictServerTypes.Add(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
+const Dictionary<QString>& ServerTypeNames() {
+    static const Dictionary<QString> names = [] {
+        Dictionary<QString> both;
+        for (const auto& pair : kTypePairs)
+            both.Add(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
+        for (const auto& pair : kNamePairs)
+            both.Add(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
+        return both;
+    }();
+    return names;
 }
 
 const QStringList& ServerTypeKeys() {
@@ -60,7 +62,8 @@ const QStringList& ServerTypeKeys() {
 }
 
 QString TranslateServerType(const QString& text) {
-    return dictServerTypes.Exists(text) ? dictServerTypes.Item(text) : text;
+    const Dictionary<QString>& names = ServerTypeNames();
+    return names.Exists(text) ? names.Item(text) : text;
 }
 
 } // namespace qb

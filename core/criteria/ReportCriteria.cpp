@@ -1,15 +1,22 @@
 #include "qb/ReportCriteria.h"
 
+#include "qb/Session.h"
+
 namespace qb {
 
 namespace {
 // The number the data layer has always given a command without text.
 constexpr int32_t kNoCommandText = -2147217908;
+
+// What the Reports window's launches leave for the windows they open.
+struct ReportLaunches {
+    ReportMode mode;
+    CommissionReportQueries commissionQueries;
+};
 } // namespace
 
-ReportMode& CurrentReportMode() {
-    static ReportMode mode;
-    return mode;
+ReportMode& CurrentReportMode(Session& session) {
+    return session.Kept<ReportLaunches>().mode;
 }
 
 CommissionQuery CommissionQuery::Select(const QString& statement, const QString& trader,
@@ -30,9 +37,8 @@ CommissionQuery CommissionQuery::Procedure(const QString& procedure, const QStri
     return query;
 }
 
-CommissionReportQueries& CommissionQueries() {
-    static CommissionReportQueries queries;
-    return queries;
+CommissionReportQueries& CommissionQueries(Session& session) {
+    return session.Kept<ReportLaunches>().commissionQueries;
 }
 
 QString CommissionDayText(QDate day) {

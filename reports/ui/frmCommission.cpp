@@ -16,7 +16,7 @@ frmCommission::frmCommission(Session& session, QWidget* parent)
                        {"frmCommission", QStringLiteral("Commission"), "rtfCommission", 9, false,
                         QStringLiteral("&Print"), QStringLiteral("&Close")},
                        parent),
-      queries_(CommissionQueries()) {
+      queries_(CommissionQueries(session)) {
     cmdCommissions = AddButton("cmdCommissions", QStringLiteral("Commissions"));
     cmdECNFees = AddButton("cmdECNFees", QStringLiteral("ECN Fees"));
     cmdCommissions2 = AddButton("cmdCommissions2", QStringLiteral("Commissions2"));

@@ -160,7 +160,7 @@ void frmServers::ResetLists() {
 }
 
 void frmServers::LoadServerTypes() {
-    const QStringList keys = dictServerTypes.Keys();
+    const QStringList keys = ServerTypeNames().Keys();
     qsizetype first = 0;
     while (first < keys.size() && keys[first].indexOf(u' ', 1) < 0)
         ++first;

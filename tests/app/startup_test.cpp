@@ -4,7 +4,6 @@
 #include "TextScrambler.h"
 #include "qb/Forms.h"
 #include "qb/Registry.h"
-#include "qb/ServerTypes.h"
 #include "qb/Settings.h"
 #include "qb/Startup.h"
 #include "qb/cRegistry.h"
@@ -132,7 +131,6 @@ TEST_F(StartupTest, OpensTheConnectionsReadsTheRowsAndShowsTheLogin) {
     EXPECT_EQ(TestSession().sConfigServers, "127.0.0.2|127.0.0.3");
     EXPECT_EQ(TestSession().aChartingDatabases, QStringList({"h1", " h2 ", ""}));
     EXPECT_EQ(TestSession().sAppVersion, "5.6.91");
-    EXPECT_EQ(dictServerTypes.Count(), 27);
     EXPECT_TRUE(LoginWindow().isVisible());
     EXPECT_EQ(LoginWindow().windowTitle(), "Quellborne Admin");
     EXPECT_TRUE(endCodes_.empty());

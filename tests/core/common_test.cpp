@@ -191,8 +191,7 @@ TEST(TextHelpers, LikeMatchesTheConsolesWildcards) {
 }
 
 TEST(ServerTypes, TranslatesBothWaysAndListsKeysInOrder) {
-    InitServerTypes();
-    ASSERT_EQ(dictServerTypes.Count(), 27);
+    ASSERT_EQ(ServerTypeNames().Count(), 27);
     EXPECT_EQ(TranslateServerType("Order"), "Executor");
     EXPECT_EQ(TranslateServerType("Executor"), "Order");
     EXPECT_EQ(TranslateServerType("RandF"), "RandF");
@@ -203,7 +202,7 @@ TEST(ServerTypes, TranslatesBothWaysAndListsKeysInOrder) {
         EXPECT_EQ(TranslateServerType(unknown), unknown);
 
     QStringList translated;
-    for (const QString& key : dictServerTypes.Keys())
+    for (const QString& key : ServerTypeNames().Keys())
         if (!key.contains(QLatin1Char(' ')))
             translated.append(TranslateServerType(key));
     EXPECT_EQ(translated, QStringList({"Quote Server",    "Executor",        "News Server",

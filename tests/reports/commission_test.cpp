@@ -44,11 +44,13 @@ const QString kTotals = QString(17, ' ') + "    1200" + QString(8, ' ') +
 enum class Path { Menu, Button };
 
 void prepare(Path path, const QString& trader) {
-    CommissionQueries() = {};
+    CommissionQueries(qbtest::TestSession()) = {};
     if (path == Path::Menu)
-        FillProcedureForm(CommissionQueries(), trader, QDate(2024, 7, 1), QDate(2024, 7, 31));
+        FillProcedureForm(CommissionQueries(qbtest::TestSession()), trader, QDate(2024, 7, 1),
+                          QDate(2024, 7, 31));
     else
-        FillTableForm(CommissionQueries(), trader, QDate(2024, 7, 1), QDate(2024, 7, 31));
+        FillTableForm(CommissionQueries(qbtest::TestSession()), trader, QDate(2024, 7, 1),
+                      QDate(2024, 7, 31));
 }
 
 } // namespace
@@ -78,7 +80,7 @@ protected:
     void TearDown() override {
         windows.clear();
         qbtest::ReleaseLoadedWindows();
-        CommissionQueries() = {};
+        CommissionQueries(qbtest::TestSession()) = {};
         qbtest::TestSession().sProductionDB.clear();
         CoreDbTest::TearDown();
     }
@@ -147,17 +149,17 @@ TEST_F(CommissionTest, TotalsLineCasesAndFailures) {
     };
     prepare(Path::Menu, "ALICE");
     for (const Case& c : cases) {
-        CommissionQueries().mSQLTotal = select(sums + c.tax);
+        CommissionQueries(qbtest::TestSession()).mSQLTotal = select(sums + c.tax);
         EXPECT_EQ(open().Text(), kHeading + kRow1 + kRow2 + kClosing + c.line) << c.tax;
     }
-    CommissionQueries().mSQLTotal = CommissionQuery::Select(
+    CommissionQueries(qbtest::TestSession()).mSQLTotal = CommissionQuery::Select(
         "select 1 as quantity from tblUser where TraderID = ? and ?::date is null and ?::date "
         "is null",
         "ALICE", QDate(2024, 7, 1), QDate(2024, 7, 31));
     EXPECT_EQ(open().Text(), kHeading + kRow1 + kRow2 + kClosing);
 
     // A NULL outside SECTax, SumSECTax and Account ends the run.
-    CommissionQueries().mSQLTotal =
+    CommissionQueries(qbtest::TestSession()).mSQLTotal =
         select(QString(sums).replace("1234.5 as sumPNL", "null as sumPNL") + "0 as SumSECTax");
     dialogs.expect(errorBoxText(94, "Invalid use of Null"));
     frmCommission& failed = open();
@@ -166,7 +168,7 @@ TEST_F(CommissionTest, TotalsLineCasesAndFailures) {
 
     // No rows: an empty, visible box.
     prepare(Path::Button, "BOB");
-    CommissionQueries().mSQL = CommissionQuery::Select(
+    CommissionQueries(qbtest::TestSession()).mSQL = CommissionQuery::Select(
         "select traderID from tblCommissionCalc where traderID = ? and commDate between ? and ?",
         "BOB", QDate(2024, 1, 1), QDate(2024, 1, 31));
     frmCommission& none = open();
@@ -238,7 +240,7 @@ TEST_F(CommissionTest, TheBoxFollowsTheWidthUnlessMaximised) {
 
 TEST_F(CommissionTest, ClosingDuringALoadCancelsItAndClosesWhenItHasEnded) {
     prepare(Path::Menu, "ALICE");
-    CommissionQueries().mSQLECNFees = select("1 as n from pg_sleep(60)");
+    CommissionQueries(qbtest::TestSession()).mSQLECNFees = select("1 as n from pg_sleep(60)");
     QPointer<frmCommission> w = new frmCommission(qbtest::TestSession());
     w->show();
     qbtest::WaitForOperations();

@@ -4,7 +4,6 @@
 
 #include "qb/Envelopes.h"
 #include "qb/Forms.h"
-#include "qb/ServerTypes.h"
 #include "qb/frmServerReport.h"
 #include "qb/frmServers.h"
 #include "qb/frmUserList.h"
@@ -29,7 +28,6 @@ class ServerHosts : public SessionsTest {
 protected:
     void SetUp() override {
         SessionsTest::SetUp();
-        InitServerTypes();
         forms::Register<frmUserList>();
         forms::Register<frmServerReport>();
         // Quote server hosts 10.0.0.1 (QSL and QSR) and 10.0.0.2; X9 is not

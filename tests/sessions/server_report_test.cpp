@@ -4,7 +4,6 @@
 
 #include "qb/Forms.h"
 #include "qb/ServerMessaging.h"
-#include "qb/ServerTypes.h"
 #include "qb/diaMoveTo.h"
 #include "qb/frmServerReport.h"
 #include "qbtest/Operations.h"
@@ -29,7 +28,6 @@ class ServerReport : public SessionsTest {
 protected:
     void SetUp() override {
         SessionsTest::SetUp();
-        InitServerTypes();
         forms::Register<diaMoveTo>();
         db().exec(R"(
             insert into Configuration (UserID, UserKey, UserValue) values

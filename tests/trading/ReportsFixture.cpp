@@ -39,7 +39,7 @@ StandInReport::StandInReport(const QString& formName)
     : QWidget(nullptr, Qt::Window), name(formName) {
     setObjectName(formName);
     criteria = ReadReportCriteria();
-    mode = CurrentReportMode();
+    mode = CurrentReportMode(qbtest::TestSession());
 }
 
 void StandInReport::showEvent(QShowEvent* e) {
@@ -57,18 +57,18 @@ StandInCommission::StandInCommission() : StandInReport(QStringLiteral("frmCommis
 
 void StandInCommission::Refresh() {
     rowDays.clear();
-    for (ado::Recordset rs =
-             RunCommissionQuery(CommissionQueries().mSQL, qbtest::TestSession().cnCurrent);
+    for (ado::Recordset rs = RunCommissionQuery(CommissionQueries(qbtest::TestSession()).mSQL,
+                                                qbtest::TestSession().cnCurrent);
          !rs.eof(); rs.moveNext())
         rowDays.append(rs.field("commDate").toDateTime().date());
-    totalQuantity =
-        RunCommissionQuery(CommissionQueries().mSQLTotal, qbtest::TestSession().cnCurrent)
-            .field("quantity")
-            .value();
+    totalQuantity = RunCommissionQuery(CommissionQueries(qbtest::TestSession()).mSQLTotal,
+                                       qbtest::TestSession().cnCurrent)
+                        .field("quantity")
+                        .value();
     feeDays.clear();
     feeTrader.clear();
-    for (ado::Recordset rs =
-             RunCommissionQuery(CommissionQueries().mSQLECNFees, qbtest::TestSession().cnCurrent);
+    for (ado::Recordset rs = RunCommissionQuery(
+             CommissionQueries(qbtest::TestSession()).mSQLECNFees, qbtest::TestSession().cnCurrent);
          !rs.eof(); rs.moveNext()) {
         if (feeTrader.isEmpty())
             feeTrader = rs.field("traderID").text();
@@ -103,8 +103,8 @@ void ReportsTest::SetUp() {
               "'QBTR'), ('BOB', 'CHI01', 'KSTR'), ('ZED', 'MIA01', 'QBTR')");
     LoadOfficeList(session);
     LoadTraderList(session);
-    CurrentReportMode() = {};
-    CommissionQueries() = {};
+    CurrentReportMode(qbtest::TestSession()) = {};
+    CommissionQueries(qbtest::TestSession()) = {};
     loads().clear();
     shows().clear();
 

@@ -67,7 +67,7 @@ void TradeListTest::grant(const QStringList& rights) {
 }
 
 frmTradeList& TradeListTest::openList(const ReportMode& mode) {
-    CurrentReportMode() = mode;
+    CurrentReportMode(qbtest::TestSession()) = mode;
     list_ = static_cast<frmTradeList*>(
         forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !list_ || list_->isLoaded(); }, 20000));

@@ -4,6 +4,7 @@
 #include "qb/Forms.h"
 #include "qb/ReportLaunchers.h"
 #include "qb/SimpleCombo.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -121,7 +122,7 @@ protected:
         c.step(*window_);
         const ReportLauncher* launcher = FindLauncher(c.launcher);
         ASSERT_NE(launcher, nullptr);
-        const ReportMode modeBefore = CurrentReportMode();
+        const ReportMode modeBefore = CurrentReportMode(qbtest::TestSession());
         const size_t shown = shows().size();
         dialogs.clearRecords();
         if (c.outcome == Shows::Refused)
@@ -130,7 +131,7 @@ protected:
 
         const ReportMode expectedMode =
             launcher->mode == LaunchMode::None ? modeBefore : ModeFlags(launcher->mode);
-        EXPECT_EQ(CurrentReportMode(), expectedMode) << "mode";
+        EXPECT_EQ(CurrentReportMode(qbtest::TestSession()), expectedMode) << "mode";
         if (c.outcome == Shows::Refused) {
             EXPECT_EQ(shows().size(), shown) << "a refused launch opened a window";
             ASSERT_EQ(dialogs.boxes().size(), 1u);
@@ -369,7 +370,7 @@ TEST_F(DispatchTest, ModesChangeOnRefusalsMenuLaunchesMakeNewWindowsAndSharedOne
     // A refused Tickets launch still leaves the mode at tickets.
     dialogs.answer();
     launch("mnuOrders");
-    EXPECT_EQ(CurrentReportMode(), ReportMode::Tickets());
+    EXPECT_EQ(CurrentReportMode(qbtest::TestSession()), ReportMode::Tickets());
 
     // Two menu launches: two windows, each with the criteria of its own launch.
     window.txtTrader->setText("ALICE");
@@ -380,7 +381,7 @@ TEST_F(DispatchTest, ModesChangeOnRefusalsMenuLaunchesMakeNewWindowsAndSharedOne
     EXPECT_EQ(loads()[0].window->criteria.txtTrader, "ALICE");
     EXPECT_EQ(loads()[1].window->criteria.txtTrader, "BOB");
     EXPECT_TRUE(loads()[0].window->isVisible() && loads()[1].window->isVisible());
-    EXPECT_EQ(frmTrade::LastNewWindow("frmGross"), loads()[1].window.data());
+    EXPECT_EQ(window.LastNewWindow("frmGross"), loads()[1].window.data());
 
     // The trade list takes the mode of its own launch.
     window.txtTrader->setText("ALICE");
@@ -389,7 +390,7 @@ TEST_F(DispatchTest, ModesChangeOnRefusalsMenuLaunchesMakeNewWindowsAndSharedOne
     ASSERT_EQ(loads().size(), 4u);
     EXPECT_EQ(loads()[2].window->mode, ReportMode::AwayTrades());
     EXPECT_EQ(loads()[3].window->mode, ReportMode::PendingOrders());
-    EXPECT_EQ(frmTrade::LastNewWindow("frmTradeList"), loads()[3].window.data());
+    EXPECT_EQ(window.LastNewWindow("frmTradeList"), loads()[3].window.data());
 
     // The shared window comes to the front without loading again.
     launch("mnuOvernightTrader");

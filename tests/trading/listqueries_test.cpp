@@ -222,7 +222,7 @@ TEST_F(ListQueryTest, TheHistoricDatabaseAnswersBothSearches) {
 
 TEST_F(ListQueryTest, ClosingTheListDuringItsQueryStopsTheQueryFirst) {
     replace("UA_TradesQuery_V13", kTradeParams, "perform pg_sleep(60);");
-    CurrentReportMode() = ReportMode::Trades();
+    CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
     list_ = static_cast<frmTradeList*>(
         forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
     QPointer<frmPleaseWait> wait;
@@ -263,7 +263,7 @@ TEST_F(ListQueryTest, AListOpenedWhileAnotherQueriesLeavesTheFirstToEndOnItsOwn)
             .toInt();
     };
     const auto open = [] {
-        CurrentReportMode() = ReportMode::Trades();
+        CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
         return QPointer<frmTradeList>(static_cast<frmTradeList*>(
             forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless)));
     };

@@ -6,6 +6,7 @@
 #include "qb/SimpleCombo.h"
 #include "qb/cRegistry.h"
 #include "qbtest/Operations.h"
+#include "qbtest/TestSession.h"
 
 #include <QAction>
 #include <QApplication>
@@ -443,8 +444,8 @@ TEST_F(ReportsTest, AReaderOfTheClosedWindowSeesTheDefaultsAndTheFlagsAndSlotsOu
     flushDeletes();
     EXPECT_EQ(forms::Find("frmTrade"), nullptr);
 
-    EXPECT_EQ(CurrentReportMode(), ReportMode::Tickets());
-    EXPECT_EQ(CommissionQueries().mSQL2.trader(), "ALICE");
+    EXPECT_EQ(CurrentReportMode(qbtest::TestSession()), ReportMode::Tickets());
+    EXPECT_EQ(CommissionQueries(qbtest::TestSession()).mSQL2.trader(), "ALICE");
     // The open report reads the criteria again: the trader box is empty now.
     EXPECT_EQ(ReadReportCriteria().txtTrader, "");
     EXPECT_TRUE(loads()[0].window->isVisible());

@@ -1,6 +1,7 @@
 // The commission launchers fill the query slots that the commission report
 // runs; the report reads them each time it queries.
 #include "ReportsFixture.h"
+#include "qbtest/TestSession.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -66,7 +67,7 @@ TEST_F(SlotsTest, AButtonLaunchGivesTheTradersDaysInclusiveOldestFirstWithTheirT
 TEST_F(SlotsTest, TheMenuFillsAllFiveSlotsAndTheButtonLeavesTheSecondRowsSlot) {
     criteria("BOB", kDay1, kDay1.addDays(3));
     launch("mnuCommissions");
-    const CommissionReportQueries& queries = CommissionQueries();
+    const CommissionReportQueries& queries = CommissionQueries(qbtest::TestSession());
     for (const CommissionQuery* slot : {&queries.mSQL, &queries.mSQLTotal, &queries.mSQLECNFees,
                                         &queries.mSQLECNFeesTOTAL, &queries.mSQL2}) {
         EXPECT_EQ(slot->form(), CommissionQuery::Form::Procedure);

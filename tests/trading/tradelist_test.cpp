@@ -228,7 +228,7 @@ TEST_F(TradeListTest, OpenedWhileTheTraderListLoadsItShowsTheRowsOnceTheListIsIn
     session.traders = {};
     TraderListHold hold(db());
     StartLoadingTraderList(session, session.cnCurrent.twin());
-    CurrentReportMode() = ReportMode::Trades();
+    CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
     list_ = static_cast<frmTradeList*>(
         forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
     ASSERT_TRUE(list_);
@@ -280,7 +280,7 @@ TEST_F(TradeListTest, CancelWhileRowsArriveKeepsTheRowsShown) {
               "Market, ExecTime) select 1, 1, 1, 'ALICE', 'MSFT', 'B', 'ISLD', "
               "?::timestamp + g * interval '1 second' from generate_series(1, 3000) g",
               {at(kToday, 9)});
-    CurrentReportMode() = ReportMode::Trades();
+    CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
     list_ = static_cast<frmTradeList*>(
         forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
     QObject::connect(list_->model(), &QAbstractItemModel::rowsInserted, list_, [this] {
@@ -371,7 +371,7 @@ TEST_F(TradeListTest, PriceFilterAndCopiedAmountsKeepEveryTenThousandth) {
 TEST_F(TradeListTest, ClosingWhileTheCriteriaStillLoadClosesAtOnceAndEndsTheLoad) {
     trade("ALICE", at(kToday, 9));
     forms::Register(QStringLiteral("frmTrade"), [] { return new LoadingCriteriaStandIn; });
-    CurrentReportMode() = ReportMode::Trades();
+    CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
     QPointer<QWidget> list = forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless);
     ASSERT_TRUE(QTest::qWaitFor([] { return MousePointer() == vbHourglass; }, 5000));
     auto* reports = qobject_cast<LoadingCriteriaStandIn*>(forms::Find(QStringLiteral("frmTrade")));

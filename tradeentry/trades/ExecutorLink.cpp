@@ -15,15 +15,14 @@ namespace qb {
 
 namespace {
 
-int pendingSends = 0;
-
-// One message to one executor: connect, send, one audit record, gone.
+// One message to one executor: connect, send, one audit record, gone. Each
+// send is a child of the application object, which is where the pending
+// ones are counted.
 class ExecutorSend : public QObject {
 public:
     ExecutorSend(const Access& access, QString host, quint16 port, QString message)
         : QObject(QCoreApplication::instance()), access_(access), host_(std::move(host)),
           message_(std::move(message)) {
-        ++pendingSends;
         connect(&socket_, &QTcpSocket::connected, this,
                 [this] { socket_.write(WireBytes(message_)); });
         connect(&socket_, &QTcpSocket::bytesWritten, this, [this] {
@@ -36,6 +35,8 @@ public:
         timer_.start(kExecutorConnectTimeout);
         socket_.connectToHost(host_, port);
     }
+
+    bool isPending() const { return !recorded_; }
 
 private:
     void finish(bool sent) {
@@ -57,7 +58,7 @@ private:
                     ShowDBError(written.failure());
                 if (!sent)
                     MsgBox(details);
-                --pendingSends;
+                recorded_ = true;
                 deleteLater();
             });
     }
@@ -68,6 +69,7 @@ private:
     QString host_;
     QString message_;
     bool done_ = false;
+    bool recorded_ = false;
 };
 
 } // namespace
@@ -93,7 +95,14 @@ void StartExecutorSend(const Access& access, const QString& host, const QString&
 }
 
 int PendingExecutorSends() {
-    return pendingSends;
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return 0;
+    int pending = 0;
+    for (const QObject* child : application->children())
+        if (const auto* send = dynamic_cast<const ExecutorSend*>(child); send && send->isPending())
+            ++pending;
+    return pending;
 }
 
 } // namespace qb

@@ -126,11 +126,6 @@ const Criterion kCriteria[] = {
     text("lblTIF", "TIF:", "txtTIF", &frmTrade::txtTIF, 35, 2),
 };
 
-QHash<QString, QPointer<QWidget>>& lastNewWindows() {
-    static QHash<QString, QPointer<QWidget>> windows;
-    return windows;
-}
-
 QFont tahoma() {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
@@ -695,17 +690,17 @@ void frmTrade::Launch(const ReportLauncher& launcher) {
 void frmTrade::LaunchNow(const ReportLauncher& launcher) {
     try {
         if (launcher.mode != LaunchMode::None)
-            CurrentReportMode() = ModeFlags(launcher.mode);
+            CurrentReportMode(session_) = ModeFlags(launcher.mode);
         const ReportCriteria criteria = Criteria();
         if (const std::optional<Refusal> refusal = FirstRefusal(session_, launcher, criteria)) {
             Refuse(*refusal);
             return;
         }
         if (launcher.fill == SlotFill::ProcedureForm)
-            FillProcedureForm(CommissionQueries(), criteria.txtTrader, criteria.startDate,
+            FillProcedureForm(CommissionQueries(session_), criteria.txtTrader, criteria.startDate,
                               criteria.endDate);
         else if (launcher.fill == SlotFill::TableForm)
-            FillTableForm(CommissionQueries(), criteria.txtTrader, criteria.startDate,
+            FillTableForm(CommissionQueries(session_), criteria.txtTrader, criteria.startDate,
                           criteria.endDate);
         OpenReport(launcher);
     } catch (const std::exception& error) {
@@ -729,7 +724,7 @@ void frmTrade::OpenReport(const ReportLauncher& launcher) {
     }
     switch (launcher.opening) {
     case Opening::NewModeless:
-        lastNewWindows()[launcher.form] = forms::Open(launcher.form, forms::Mode::NewModeless);
+        lastNewWindows_[launcher.form] = forms::Open(launcher.form, forms::Mode::NewModeless);
         break;
     case Opening::SharedModeless:
         forms::Open(launcher.form, forms::Mode::Single);
@@ -740,8 +735,8 @@ void frmTrade::OpenReport(const ReportLauncher& launcher) {
     }
 }
 
-QWidget* frmTrade::LastNewWindow(const QString& form) {
-    return lastNewWindows().value(form).data();
+QWidget* frmTrade::LastNewWindow(const QString& form) const {
+    return lastNewWindows_.value(form).data();
 }
 
 } // namespace qb

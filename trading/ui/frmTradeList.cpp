@@ -192,7 +192,7 @@ frmTradeList::~frmTradeList() {
 }
 
 void frmTradeList::PrepareLayout() {
-    mode_ = CurrentReportMode();
+    mode_ = CurrentReportMode(session_);
     model_->clear();
     QStringList titles;
     QList<Qt::Alignment> alignments;
@@ -511,7 +511,7 @@ void frmTradeList::ReleaseQuery(std::shared_ptr<ListQuery> query) {
 }
 
 void frmTradeList::OpenFirstConnection() {
-    const ReportMode mode = CurrentReportMode();
+    const ReportMode mode = CurrentReportMode(session_);
     const ListKind kind = mode.bTrade ? ListKind::Trades : ListKind::Tickets;
     try {
         WhenReportCriteria(this, [this, kind, mode](const ReportCriteria& criteria) {

@@ -54,12 +54,6 @@ public:
     // reads the same rows again and again saves a connection's start-up); a
     // failed or cancelled load closes it.
     void setKeepConnection(bool keep) { keepConnection_ = keep; }
-    // true: start() takes the twin from the idle connections the process
-    // keeps for loads made like the same open connection, and a load that
-    // ended normally gives it back (a failed or cancelled one closes it):
-    // windows opened one after another share a connection whose session is
-    // already open and warm.
-    void setShareConnections(bool share) { shareConnections_ = share; }
 
 signals:
     void progress(long rowsReceived);
@@ -83,8 +77,6 @@ private:
     long received_ = 0;
     bool reportFailures_ = true;
     bool keepConnection_ = false;
-    bool shareConnections_ = false;
-    QString sharedKey_;    // the idle connections' key of the running load's `like`
     ado::Connection kept_; // the twin kept open; closed when not kept
     std::thread worker_;
     std::shared_ptr<Shared> shared_;

@@ -3,7 +3,7 @@
 
 namespace qb {
 
-// The server type keys of dictServerTypes (not the display names that lead
+// The server type keys of ServerTypeNames() (not the display names that lead
 // back to them), in the order they are listed.
 const QStringList& ServerTypeKeys();
 

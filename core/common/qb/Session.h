@@ -15,6 +15,8 @@
 #include <any>
 #include <memory>
 #include <optional>
+#include <typeindex>
+#include <unordered_map>
 
 namespace qb {
 
@@ -79,6 +81,19 @@ public:
     // Answers read ahead for a window loaded with the main window, by key;
     // the window's load takes its own (TakeReadAhead).
     QHash<QString, std::any> readAhead;
+
+    // ---- state a library above this one keeps for the run (what the Reports
+    // window leaves for the windows it opens, ...): one T per Session, made
+    // on first use and ended with the Session. GUI thread only.
+    template <class T> T& Kept() {
+        std::shared_ptr<void>& slot = kept_[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+private:
+    std::unordered_map<std::type_index, std::shared_ptr<void>> kept_;
 };
 
 // The program's version as the console shows it: major.minor.revision.

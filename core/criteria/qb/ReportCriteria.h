@@ -7,14 +7,14 @@
 // administrator may change the criteria meanwhile and the next run must see
 // them. A reader never writes to the Reports window.
 //
-// Mode: the trade list takes CurrentReportMode() once, when it loads, and
+// Mode: the trade list takes CurrentReportMode(session) once, when it loads, and
 // keeps that mode while later launches change it.
 //
 // Commission queries: the commission report and its ECN charges list run the
-// slots of CommissionQueries() with RunCommissionQuery() each time they query.
+// slots of CommissionQueries(session) with RunCommissionQuery() each time they query.
 //
-// The mode and the slots belong to the run, not to the window: they keep their
-// values when the Reports window is closed.
+// The mode and the slots belong to the Session, not to the window: they keep
+// their values when the Reports window is closed.
 #include "ado/Ado.h"
 
 #include <QDate>
@@ -22,6 +22,8 @@
 #include <QString>
 
 namespace qb {
+
+class Session;
 
 // The criteria controls of the Reports window as they stand, each field named
 // after its control.
@@ -72,8 +74,8 @@ struct ReportMode {
     bool operator==(const ReportMode&) const = default;
 };
 
-// One set of flags for the run; written by the Reports window's launchers.
-ReportMode& CurrentReportMode();
+// The session's one set of flags; written by the Reports window's launchers.
+ReportMode& CurrentReportMode(Session& session);
 
 // One commission query: a statement and its three values (the trader as
 // typed, the start day and the end day), which are always bound, never
@@ -117,8 +119,8 @@ struct CommissionReportQueries {
     CommissionQuery mSQL2;            // commission rows again, for the ECN charges list
 };
 
-// The slots of the run; written by the commission launchers only.
-CommissionReportQueries& CommissionQueries();
+// The session's slots; written by the commission launchers only.
+CommissionReportQueries& CommissionQueries(Session& session);
 
 // Runs a slot on `cn` (the current database, or a connection made like it) and
 // returns its rows, read by column name. An empty slot or a query the

@@ -1,6 +1,5 @@
 #include "ConnectivityFixture.h"
 
-#include "qb/ServerTypes.h"
 #include "qbtest/Operations.h"
 
 #include <QCheckBox>
@@ -14,7 +13,6 @@ using namespace qb;
 
 void ConnectivityTest::SetUp() {
     EditorTest::SetUp();
-    InitServerTypes(); // as start-up builds it
     db().exec(R"(
         insert into Configuration (UserID, UserKey, UserValue) values
             ('ALICE', 'UserRightsInet', '1'),

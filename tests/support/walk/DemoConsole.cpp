@@ -9,7 +9,6 @@
 #include "qb/Forms.h"
 #include "qb/NetListeners.h"
 #include "qb/ProgramEnd.h"
-#include "qb/ServerTypes.h"
 #include "qb/SharedLists.h"
 #include "qb/Windows.h"
 #include "qb/cRegistry.h"
@@ -104,7 +103,6 @@ void DemoConsole::start() {
     TestSession().cnBackup = trading.connect();
     TestSession().cnHistoric = database(QStringLiteral("backoffice")).connect();
     qbtest::TestSession().sAppVersion = ProgramVersion();
-    InitServerTypes();
 
     RegisterWindows();
     SetEndHook([this](int code) { ends_.push_back(code); });

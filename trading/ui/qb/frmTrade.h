@@ -3,15 +3,18 @@
 // report, and the menu items and buttons that open the reports. There is one
 // for the run; the windows it opens read its criteria through
 // ReadReportCriteria() (qb/CriteriaReader.h), the trade list's mode through
-// CurrentReportMode() and the commission queries through CommissionQueries()
-// (qb/ReportCriteria.h). Its load reads the administrator's rights (which
+// CurrentReportMode(session) and the commission queries through
+// CommissionQueries(session) (qb/ReportCriteria.h), which the Session keeps.
+// Its load reads the administrator's rights (which
 // decide the calendars' first days) and the firm list off the GUI thread:
 // until it has ended, Loading is true and a reader waits for loadEnded()
 // (WhenReportCriteria).
 #include "qb/ReportCriteria.h"
 #include "qb/TradingOperations.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -50,9 +53,9 @@ public:
     ReportCriteria Criteria() const;
     bool Loading() const { return loading_; }
 
-    // The last window of a kind that a launch opened as a new window; null
-    // when there was none or it is closed. Kept for the run.
-    static QWidget* LastNewWindow(const QString& form);
+    // The last window of a kind that a launch of this window opened as a new
+    // window; null when there was none or it is closed.
+    QWidget* LastNewWindow(const QString& form) const;
 
     // The built-in firm codes: the setting ReportFirmCodes of the console's
     // section, codes separated by "|"; none by default.
@@ -182,7 +185,8 @@ private:
     bool loading_ = false;
     // The load's rights serve the first activation after it; later ones read again.
     std::optional<RightsRead> loadRights_;
-    bool activationWaits_ = false; // activated while loading
+    bool activationWaits_ = false;                     // activated while loading
+    QHash<QString, QPointer<QWidget>> lastNewWindows_; // by window name
     Session& session_;
     WindowWork* work_;
 };
