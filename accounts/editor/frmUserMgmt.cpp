@@ -668,8 +668,4 @@ frmUserMgmt& UserMgmt() {
     return forms::Load<frmUserMgmt>();
 }
 
-bool UserMgmtExists() {
-    return forms::Find<frmUserMgmt>() != nullptr;
-}
-
 } // namespace qb
