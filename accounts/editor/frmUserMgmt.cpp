@@ -231,8 +231,8 @@ void frmUserMgmt::Form_Load() {
     formLoaded_ = true;
     QStringList offices;
     const QList<OfficeRecord>& officeList = session_.aOffices;
-    for (qsizetype i = 0; i + 1 < officeList.size(); ++i) // the trailing empty element stays out
-        offices << officeList[i].Name;
+    for (const OfficeRecord& office : officeList)
+        offices << office.Name;
     fillCombo(control<QComboBox>(QStringLiteral("cmbOffice")), offices);
     fillCombo(control<QComboBox>(QStringLiteral("txtUserType")),
               {QStringLiteral("ira"), QStringLiteral("csh"), QStringLiteral("mgn"),
