@@ -84,7 +84,8 @@ public:
     QPushButton* cmdDisableID;
     QLabel* lblAccStatus;
     QTreeWidget* treeUserSettings;
-    QPushButton* txtPassword; // "Change Password"
+    QPushButton*
+        cmdChangePassword; // "Change Password"; its object name "txtPassword" names its right
     QPushButton* cmdNewUser;
     QPushButton* cmdNewUserWizard;
     QPushButton* cmdReportHeader;
