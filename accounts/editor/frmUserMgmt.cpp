@@ -169,7 +169,7 @@ void frmUserMgmt::BuildLayout() {
     rows->addLayout(middle, 1);
 
     auto* bottom = new QHBoxLayout;
-    txtPassword = button(this, "txtPassword", "Change Password");
+    cmdChangePassword = button(this, "txtPassword", "Change Password");
     cmdNewUser = button(this, "cmdNewUser", "C&reate Users");
     cmdNewUserWizard = button(this, "cmdNewUserWizard", "New User &Wizard");
     cmdReportHeader = button(this, "cmdReportHeader", "Report &Header");
@@ -177,7 +177,7 @@ void frmUserMgmt::BuildLayout() {
     cmdRefresh = button(this, "cmdRefresh", "Re&fresh");
     cmdUpdate = button(this, "cmdUpdate", "&Update");
     cmdExit = button(this, "cmdExit", "&Close");
-    bottom->addWidget(txtPassword);
+    bottom->addWidget(cmdChangePassword);
     bottom->addWidget(cmdNewUser);
     bottom->addWidget(cmdNewUserWizard);
     bottom->addWidget(cmdReportHeader);
@@ -191,7 +191,7 @@ void frmUserMgmt::BuildLayout() {
     connect(cmdExit, &QPushButton::clicked, this, [this] { OnExit(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { SaveAll(); });
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { Refresh(); });
-    connect(txtPassword, &QPushButton::clicked, this, [this] { OnChangePassword(); });
+    connect(cmdChangePassword, &QPushButton::clicked, this, [this] { OnChangePassword(); });
     connect(cmdCopySettings, &QPushButton::clicked, this, [this] { OnCopySettings(); });
     connect(cmdNewUser, &QPushButton::clicked, this, [this] { OnNewUser(); });
     connect(cmdNewUserWizard, &QPushButton::clicked, this, [this] { OnNewUserWizard(); });
@@ -231,8 +231,8 @@ void frmUserMgmt::Form_Load() {
     formLoaded_ = true;
     QStringList offices;
     const QList<OfficeRecord>& officeList = session_.aOffices;
-    for (qsizetype i = 0; i + 1 < officeList.size(); ++i) // the trailing empty element stays out
-        offices << officeList[i].Name;
+    for (const OfficeRecord& office : officeList)
+        offices << office.Name;
     fillCombo(control<QComboBox>(QStringLiteral("cmbOffice")), offices);
     fillCombo(control<QComboBox>(QStringLiteral("txtUserType")),
               {QStringLiteral("ira"), QStringLiteral("csh"), QStringLiteral("mgn"),
@@ -354,7 +354,7 @@ void frmUserMgmt::ShowLoadedTrader() {
                 selectingNode_ = false;
             }
     }
-    for (QPushButton* b : {cmdLogoff, cmdRefresh, cmdCopySettings, cmdPositions, txtPassword})
+    for (QPushButton* b : {cmdLogoff, cmdRefresh, cmdCopySettings, cmdPositions, cmdChangePassword})
         b->setEnabled(loaded && isAllowed(b->objectName()));
     // Disable ID also waits, after a disable, for the trader's account to load again.
     if (!loaded)
@@ -367,9 +367,9 @@ void frmUserMgmt::ShowLoadedTrader() {
 }
 
 QList<QWidget*> frmUserMgmt::RightsControls() const {
-    return {txtUser,          cmdCopySettings, cmdPositions, cmdLogoff,  cmdDisableID,
-            treeUserSettings, sectionArea_,    txtPassword,  cmdNewUser, cmdNewUserWizard,
-            cmdReportHeader,  cmdNewRUXAUser,  cmdRefresh,   cmdUpdate,  cmdExit};
+    return {txtUser,          cmdCopySettings, cmdPositions,      cmdLogoff,  cmdDisableID,
+            treeUserSettings, sectionArea_,    cmdChangePassword, cmdNewUser, cmdNewUserWizard,
+            cmdReportHeader,  cmdNewRUXAUser,  cmdRefresh,        cmdUpdate,  cmdExit};
 }
 
 void frmUserMgmt::ApplyControlPermissions() {
@@ -656,7 +656,7 @@ void frmUserMgmt::OnChangePassword() {
     // an id typed there and never looked up.
     if (!Trim(msUser).isEmpty())
         txtUser->setText(Trim(msUser));
-    work_->afterTraderList({txtPassword}, [this] {
+    work_->afterTraderList({cmdChangePassword}, [this] {
         if (IsAllowedTrader(session_, txtUser->text()))
             ChangeTraderPasswordWindow().ShowModal(this);
     });
@@ -666,10 +666,6 @@ void frmUserMgmt::OnChangePassword() {
 
 frmUserMgmt& UserMgmt() {
     return forms::Load<frmUserMgmt>();
-}
-
-bool UserMgmtExists() {
-    return forms::Find<frmUserMgmt>() != nullptr;
 }
 
 } // namespace qb

@@ -243,7 +243,7 @@ bool frmAdminUser::eventFilter(QObject* watched, QEvent* event) {
 
 void frmAdminUser::Form_Load() {
     cmbLoadType->setCurrentIndex(0);
-    for (qsizetype i = 0; i + 1 < session_.aFirms.size(); ++i)
+    for (qsizetype i = 0; i < session_.aFirms.size(); ++i)
         cmbFirm->addItem(session_.aFirms[i], int(i));
     cmbFirm->setCurrentIndex(-1);
     cmbFirm->setEditText(QStringLiteral("Select Firm"));

@@ -102,7 +102,7 @@ frmOffice::~frmOffice() = default;
 
 void frmOffice::Form_Load() {
     perms_ = std::make_unique<UAPerms>(session_);
-    for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+    for (qsizetype i = 0; i < session_.aOffices.size(); ++i)
         lstOffices->addItem(session_.aOffices[i].Name);
     cmdNewOffice->setEnabled(false); // until the rights are in
     StartLoad(true);
@@ -139,7 +139,7 @@ void frmOffice::TakeLoad(const OfficeWindowLoad& load, bool withRights) {
 void frmOffice::TakeAllowedOffices(const QStringList& codes) {
     aAllowedOffices.clear();
     for (const QString& code : codes) {
-        for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i) {
+        for (qsizetype i = 0; i < session_.aOffices.size(); ++i) {
             if (session_.aOffices[i].AccountCode == code) {
                 aAllowedOffices.append(session_.aOffices[i].Name);
                 break;
@@ -166,8 +166,7 @@ void frmOffice::lstOffices_Click() {
     cmdCopy->setEnabled(false);
     const int index = lstOffices->currentRow();
     const bool selected = index >= 0 && index < lstOffices->count() &&
-                          lstOffices->item(index)->isSelected() &&
-                          index + 1 < session_.aOffices.size();
+                          lstOffices->item(index)->isSelected() && index < session_.aOffices.size();
     if (!selected) {
         MsgBox(QStringLiteral("Please select an office"), vbOKOnly, QStringLiteral("Duh!"));
         return;

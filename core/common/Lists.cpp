@@ -32,14 +32,12 @@ QString trimmed(const ado::Recordset& rs, const char* column) {
     return Trim(rs.field(QString::fromLatin1(column)).text());
 }
 
-// Stores the trimmed column of every row from index i on, keeping one empty
-// element after the last entry.
-void fillList(QStringList& list, qsizetype i, ado::Recordset& rs, const char* column) {
+// Appends the trimmed column of every row.
+void fillList(QStringList& list, ado::Recordset& rs, const char* column) {
     for (; !rs.eof(); rs.moveNext()) {
-        list[i] = trimmed(rs, column);
-        checkShortIndex(i + 1);
-        ++i;
-        list.append(QString());
+        QString entry = trimmed(rs, column);
+        checkShortIndex(list.size() + 1);
+        list.append(std::move(entry));
     }
 }
 
@@ -81,21 +79,22 @@ OfficeListRead officeListFrom(const std::function<ado::Recordset()>& rows,
         ln = 2;
         if (!rs.eof()) {
             ln = 3;
-            read.offices = QList<OfficeRecord>(1);
+            read.offices = QList<OfficeRecord>();
             QList<OfficeRecord>& offices = *read.offices;
             qsizetype i = 0;
             while (!rs.eof()) {
                 ln = 5;
-                offices[i].AccountCode = trimmed(rs, "AccountCode");
+                OfficeRecord office;
+                office.AccountCode = trimmed(rs, "AccountCode");
                 ln = 6;
-                offices[i].Name = trimmed(rs, "Name");
+                office.Name = trimmed(rs, "Name");
                 ln = 7;
-                offices[i].BrSeq = trimmed(rs, "BrSeq");
+                office.BrSeq = trimmed(rs, "BrSeq");
                 ln = 8;
                 checkShortIndex(i + 1);
                 ++i;
                 ln = 16;
-                offices.resize(i + 1);
+                offices.append(std::move(office));
                 rs.moveNext();
             }
         }
@@ -143,8 +142,8 @@ FirmListRead firmListFrom(const std::function<ado::Recordset()>& rows, const ado
     try {
         ado::Recordset rs = rows();
         if (!rs.eof()) {
-            read.firms = QStringList{QStringLiteral("All Firms"), QString()};
-            fillList(*read.firms, 1, rs, "Firm");
+            read.firms = QStringList{QStringLiteral("All Firms")};
+            fillList(*read.firms, rs, "Firm");
         }
         rs.close();
     } catch (const std::exception& error) {
@@ -285,8 +284,8 @@ const QString kAdministratorsSql =
 
 void administratorsFrom(ado::Recordset rs, std::optional<QStringList>& list) {
     if (!rs.eof()) {
-        list = QStringList(1);
-        fillList(*list, 0, rs, "adminUser");
+        list = QStringList();
+        fillList(*list, rs, "adminUser");
     }
     rs.close();
 }
@@ -499,7 +498,7 @@ MPIDListRead mpidListFrom(const std::function<ado::Recordset()>& rows, const ado
     try {
         ado::Recordset rs = rows();
         if (!rs.eof()) {
-            read.mpids = QStringList(1);
+            read.mpids = QStringList();
             QStringList& mpids = *read.mpids;
             for (; !rs.eof(); rs.moveNext()) {
                 const QString mpid = trimmed(rs, "MPID");
@@ -509,9 +508,8 @@ MPIDListRead mpidListFrom(const std::function<ado::Recordset()>& rows, const ado
                     const ado::Field color = rs.field(QStringLiteral("Color"));
                     const QString colour = color.isNull() ? QString() : color.text();
                     colours.Add(mpid, ParseRGBText(colour, read.reports));
-                    checkShortIndex(mpids.size());
-                    mpids.append(QString());
-                    mpids[mpids.size() - 2] = mpid;
+                    checkShortIndex(mpids.size() + 1);
+                    mpids.append(mpid);
                 }
                 if (!firmCodes.Exists(clearingFirm)) {
                     firmCodes.Add(clearingFirm, clearingCode);

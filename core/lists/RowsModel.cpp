@@ -161,10 +161,6 @@ void RowsModel::setRowColour(int row, const QColor& colour) {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ForegroundRole});
 }
 
-QColor RowsModel::rowColour(int row) const {
-    return colours_.value(row);
-}
-
 QString RowsModel::text(int row, int column) const {
     if (row < 0 || row >= shown_ || column < 0 || size_t(column) >= fieldOf_.size() ||
         fieldOf_[column] < 0)

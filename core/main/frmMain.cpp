@@ -470,10 +470,6 @@ frmMain& MainWindow() {
     return *instance();
 }
 
-bool MainWindowLoaded() {
-    return instance() && instance()->bFormLoaded;
-}
-
 void RegisterMainWindow() {
     forms::Register(QStringLiteral("frmMain"), [] { return &MainWindow(); });
 }

@@ -241,7 +241,7 @@ void frmCreateUser::OfferSourceOffice() {
 void frmCreateUser::Form_Load() {
     bSearchTyping = false;
     traders_->setStringList(session_.traders.ids());
-    for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+    for (qsizetype i = 0; i < session_.aOffices.size(); ++i)
         cboOffice->addItem(session_.aOffices[i].Name);
     cboOffice->setCurrentIndex(cboOffice->count() > 0 ? 0 : -1);
     txtActivityLog->clear();

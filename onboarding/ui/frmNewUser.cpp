@@ -144,7 +144,7 @@ void frmNewUser::LoadUsers() {
     cboAcc->setEditText(QString());
     ShowFirstUsers();
     cboOffice->clear();
-    for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+    for (qsizetype i = 0; i < session_.aOffices.size(); ++i)
         cboOffice->addItem(session_.aOffices[i].Name);
     cboOffice->setCurrentIndex(-1);
     cboOffice->setEditText(QString());
@@ -223,7 +223,7 @@ void frmNewUser::CheckAndCreate() {
     }
 
     const OfficeRecord* office = nullptr;
-    for (qsizetype i = 0; i + 1 < session_.aOffices.size() && !office; ++i)
+    for (qsizetype i = 0; i < session_.aOffices.size() && !office; ++i)
         if (session_.aOffices[i].Name == cboOffice->currentText())
             office = &session_.aOffices[i];
     if (!office)

@@ -151,7 +151,7 @@ void frmLogoff::LoadTraders() {
 void frmLogoff::LoadOffices() {
     auto* all = new QListWidgetItem(QStringLiteral("All Offices"), lstOffices);
     all->setData(Qt::UserRole, QString());
-    for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i) {
+    for (qsizetype i = 0; i < session_.aOffices.size(); ++i) {
         auto* item = new QListWidgetItem(session_.aOffices[i].Name, lstOffices);
         item->setData(Qt::UserRole, session_.aOffices[i].AccountCode);
     }
@@ -292,7 +292,7 @@ void frmLogoff::cmdOffice_Click() {
     run.allOffices = lstOffices->row(office) == 0;
     QList<OfficeToLogOff> offices;
     if (run.allOffices) {
-        for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+        for (qsizetype i = 0; i < session_.aOffices.size(); ++i)
             offices.append({session_.aOffices[i].AccountCode, session_.aOffices[i].Name});
     } else {
         offices.append({office->data(Qt::UserRole).toString(), office->text()});

@@ -153,9 +153,9 @@ void frmMessage::Form_Load() {
     QList<QWidget*> waiting = sendControls();
     waiting.append(txtFindName);
     work_->afterTraderList(waiting, [this] { lstUsers->addItems(session_.traders.ids()); });
-    for (qsizetype i = 0; i + 1 < session_.aOffices.size(); ++i)
+    for (qsizetype i = 0; i < session_.aOffices.size(); ++i)
         lstOffices->addItem(session_.aOffices[i].Name);
-    for (qsizetype i = 0; i + 1 < session_.aMPIDs.size(); ++i)
+    for (qsizetype i = 0; i < session_.aMPIDs.size(); ++i)
         lstMpids->addItem(session_.aMPIDs[i]);
     cmbSendTo->addItem(QString(), 0);
     cmbSendTo->setCurrentIndex(0);

@@ -71,7 +71,7 @@ void EditorTest::grant(const QString& form, const QString& objectName) {
 }
 
 frmUserMgmt& EditorTest::editor() {
-    const bool loading = !UserMgmtExists();
+    const bool loading = forms::Find<frmUserMgmt>() == nullptr;
     frmUserMgmt& window = UserMgmt();
     // Its rights come off the GUI thread: the test starts once they are in.
     if (loading) {

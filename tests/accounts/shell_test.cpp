@@ -332,7 +332,7 @@ TEST_F(ShellTest, ChangePasswordActsOnTheLoadedTraderWhateverIsTypedInTheTraderB
         boxWhileShown.clear();
         e.txtUser->setText(typed);
         closer.start(0);
-        QTest::mouseClick(e.txtPassword, Qt::LeftButton);
+        QTest::mouseClick(e.cmdChangePassword, Qt::LeftButton);
         closer.stop();
         EXPECT_EQ(opened, 1) << typed;
         EXPECT_EQ(boxWhileShown, "ALICE") << typed;
@@ -509,8 +509,9 @@ TEST_F(ShellTest, BeforeAnyTraderTheEmptyAccountFrameShowsAndNothingActsOnATrade
     e.show();
     for (EditorSection* s : e.sections())
         EXPECT_EQ(s->isVisible(), s->frameId() == 1) << s->objectName().toStdString();
-    const QList<QPushButton*> actOnATrader = {e.cmdLogoff,       e.cmdDisableID, e.cmdRefresh,
-                                              e.cmdCopySettings, e.cmdPositions, e.txtPassword};
+    const QList<QPushButton*> actOnATrader = {e.cmdLogoff,    e.cmdDisableID,
+                                              e.cmdRefresh,   e.cmdCopySettings,
+                                              e.cmdPositions, e.cmdChangePassword};
     for (QPushButton* b : actOnATrader)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(e.cmdUpdate->isEnabled());

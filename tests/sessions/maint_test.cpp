@@ -121,9 +121,9 @@ TEST_F(Maint, NothingChosenOrNoDatabase) {
 TEST_F(Maint, InitOfAnUnknownDatabaseFailsAndLeavesTheChecksSilent) {
     ExecutorMaint maint(Access::Of(qbtest::TestSession()));
     EXPECT_FALSE(maint.Init(9));
-    EXPECT_FALSE(maint.CheckLoadBalanceExecutor().has_value());
+    EXPECT_FALSE(maint.RunCheck(0).has_value());
     EXPECT_TRUE(maint.checkFailure().isEmpty());
     EXPECT_TRUE(maint.Init(ExecutorMaint::Backup));
-    EXPECT_TRUE(maint.ChecktkIDRanges().has_value());
+    EXPECT_TRUE(maint.RunCheck(3).has_value());
     EXPECT_TRUE(dialogs.boxes().empty());
 }

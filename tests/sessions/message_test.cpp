@@ -71,8 +71,7 @@ protected:
 TEST_F(Messages, WindowAtOpening) {
     EXPECT_EQ(texts(window().lstUsers), QStringList({"T1", "T2", "T3", "t4"}));
     EXPECT_EQ(texts(window().lstOffices), QStringList({"Empty", "Forty-Two", "New York"}));
-    const QStringList& mpids = qbtest::TestSession().aMPIDs;
-    EXPECT_EQ(texts(window().lstMpids), mpids.mid(0, mpids.size() - 1));
+    EXPECT_EQ(texts(window().lstMpids), qbtest::TestSession().aMPIDs);
     QStringList versions;
     for (int i = 0; i < window().cmbAppFilter->count(); ++i)
         versions << window().cmbAppFilter->itemText(i);

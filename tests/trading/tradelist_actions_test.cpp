@@ -122,7 +122,8 @@ void clickHeader(const frmTradeList& list, const QString& caption) {
 }
 
 QString execLine(const frmTradeList& list, int row) {
-    return list.model()->text(row, 0) + ", ExecID = " + list.model()->key(row) + "\r\n";
+    return list.model()->text(row, listcolumns::User) + ", ExecID = " + list.model()->key(row) +
+           "\r\n";
 }
 
 } // namespace

@@ -137,14 +137,14 @@ TEST_F(TradeListTest, SortsByTimeFirstAndFlipsOnASecondClick) {
             texts.append(list.sorted()->index(r, c).data().toString());
         return texts;
     };
-    EXPECT_EQ(column(6), (QStringList{"AAPL", "MSFT", "IBM"})); // by DateTime
-    clickHeader(list, 11);
-    EXPECT_EQ(column(6), (QStringList{"IBM", "MSFT", "AAPL"}));
-    clickHeader(list, 11);
-    EXPECT_EQ(column(6), (QStringList{"AAPL", "MSFT", "IBM"}));
-    clickHeader(list, 11);
-    clickHeader(list, 6); // another column starts ascending
-    EXPECT_EQ(column(6), (QStringList{"AAPL", "IBM", "MSFT"}));
+    EXPECT_EQ(column(listcolumns::Symbol), (QStringList{"AAPL", "MSFT", "IBM"})); // by DateTime
+    clickHeader(list, tradecolumns::DateTime);
+    EXPECT_EQ(column(listcolumns::Symbol), (QStringList{"IBM", "MSFT", "AAPL"}));
+    clickHeader(list, tradecolumns::DateTime);
+    EXPECT_EQ(column(listcolumns::Symbol), (QStringList{"AAPL", "MSFT", "IBM"}));
+    clickHeader(list, tradecolumns::DateTime);
+    clickHeader(list, listcolumns::Symbol); // another column starts ascending
+    EXPECT_EQ(column(listcolumns::Symbol), (QStringList{"AAPL", "IBM", "MSFT"}));
     EXPECT_EQ(list.sortOrder(), Qt::AscendingOrder);
 }
 
@@ -267,9 +267,9 @@ TEST_F(TradeListTest, ASplitRangeReadsHistoricRowsFirstWithTheShortTimeForm) {
     db().exec("update tblExecutions set Action = 'BO'");
     frmTradeList& list = openList(ReportMode::Trades());
     ASSERT_EQ(list.model()->rowCount(), 3);
-    EXPECT_EQ(list.model()->text(0, 11), "03/06/26 09:00:00");
-    EXPECT_EQ(list.model()->text(1, 11), "03/10/26 23:59:59");
-    EXPECT_EQ(list.model()->text(2, 11), "03/11/26 09:15:00");
+    EXPECT_EQ(list.model()->text(0, tradecolumns::DateTime), "03/06/26 09:00:00");
+    EXPECT_EQ(list.model()->text(1, tradecolumns::DateTime), "03/10/26 23:59:59");
+    EXPECT_EQ(list.model()->text(2, tradecolumns::DateTime), "03/11/26 09:15:00");
     EXPECT_EQ(list.lblExec->text(), "600");
     EXPECT_EQ(lines(list.rtfTradesText()).size(), 3);
     EXPECT_TRUE(lines(list.rtfTradesText())[0].startsWith("ALICE\t"));

@@ -173,7 +173,7 @@ TEST_F(EditorTest, ANewUsersIdsWaitForATraderListStillLoading) {
 
 TEST_F(EditorTest, AddingAUserCallsTheProceduresInOrderAfterItsRefusals) {
     qbtest::TestSession().traders = TraderList::OfIds({"alice", "BOB"});
-    qbtest::TestSession().aAdministrators = {"ADMIN", ""};
+    qbtest::TestSession().aAdministrators = {"ADMIN"};
     spyOn("UA_Web_CreateUser",
           "userid varchar, profitcenter varchar, a integer, b integer, c integer, d integer, "
           "e integer, f integer",

@@ -330,10 +330,6 @@ bool frmAddTrade::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-bool frmAddTrade::IsUppercase(const QString& text) {
-    return text == text.toUpper();
-}
-
 // ---------------------------------------------------------------- recording
 
 void frmAddTrade::cmdAdd_Click() {

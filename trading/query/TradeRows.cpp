@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -183,211 +184,208 @@ QString timeIn(const ado::Rows& rows, long row, int column, TimeForm form) {
     return text;
 }
 
-// The fields both kinds read alike.
-struct SharedFields {
-    int user;
-    int account[6]; // type, solicited, rep, class, symbol and side
-    int quantity;
-    int price;
-    int symbol;
-    int commission;
-    int execBroker;
-    int route;
+// How a column's text is made from the row.
+enum class Shown {
+    Nothing,
+    Raw, // the field as it came
+    Trimmed,
+    FirstFour, // trimmed, at most four characters
+    OrNA,      // as it came; "N/A" for NULL
+    TrimmedOrNA,
+    OrEmpty,    // as it came; empty for NULL
+    Whole,      // a whole number
+    WholeIn9,   // a whole number right-aligned in nine characters
+    Quantity,   // grouped digits right-aligned in eight characters
+    Sum,        // the whole numbers of the field and of `other`
+    Price,      // FormatPrice, `other` the symbol
+    Commission, // two decimals
+    Behalf,     // trimmed; "-" when blank
+    RangeTime,  // the list's form from a single range, the short form from a half
+    ListTime,
+    ShortTimeOrNA,
+    RangeCapacity, // trimmed from the historic half, else as it came
 };
 
-const SharedFields kTradeShared = {tradefields::execUser,
-                                   {tradefields::acctype, tradefields::issolicited,
-                                    tradefields::newrep, tradefields::classcode,
-                                    tradefields::execSymbol, tradefields::execAction},
-                                   tradefields::execQuantity,
-                                   tradefields::ExecPrice,
-                                   tradefields::execSymbol,
-                                   tradefields::commission,
-                                   tradefields::ExecBroker,
-                                   tradefields::Route};
+struct ColumnRead {
+    Shown shown = Shown::Nothing;
+    int field = -1;
+    int other = -1;
+};
 
-const SharedFields kTicketShared = {ticketfields::tkUser,
-                                    {ticketfields::acctype, ticketfields::issolicited,
-                                     ticketfields::newrep, ticketfields::classcode,
-                                     ticketfields::tkSymbol, ticketfields::tkAction},
-                                    ticketfields::tkQuantity,
-                                    ticketfields::tkPrice,
-                                    ticketfields::tkSymbol,
-                                    ticketfields::commission,
-                                    ticketfields::ExecBroker,
-                                    ticketfields::Route};
+using TradeReads = std::array<ColumnRead, tradecolumns::Count>;
+using TicketReads = std::array<ColumnRead, ticketcolumns::Count>;
 
-const SharedFields& shared(const Cell& c) {
-    return c.s.kind == ListKind::Trades ? kTradeShared : kTicketShared;
+// The fields of the columns both layouts start with.
+struct StartFields {
+    int user;
+    ColumnRead other;
+    int account[6]; // type, solicited, rep, class, symbol and side
+    int quantity;
+};
+
+template <typename Reads> constexpr Reads startedReads(const StartFields& f) {
+    Reads r{};
+    r[listcolumns::User] = {Shown::Raw, f.user};
+    r[listcolumns::Other] = f.other;
+    for (int i = 0; i < 6; ++i)
+        r[size_t(listcolumns::Type + i)] = {Shown::Trimmed, f.account[i]};
+    r[listcolumns::Quantity] = {Shown::Quantity, f.quantity};
+    return r;
 }
 
-// The columns both layouts show alike: the user, the account columns (3 to
-// 8, trimmed), the quantity, the executing broker and the route; empty for
-// the others.
-QString sharedText(const Cell& c, int column) {
-    const SharedFields& f = shared(c);
-    switch (column) {
-    case 0:
-        return c.raw(f.user);
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        return c.trimmed(f.account[column - 2]);
-    case 8:
-        return padLeft(grouped(c.whole(f.quantity)), 8);
-    case 28:
-        return c.orNA(f.execBroker);
-    case 29:
-        return c.orNA(f.route);
-    default:
+constexpr TradeReads tradeReads() {
+    using namespace tradefields;
+    namespace col = tradecolumns;
+    TradeReads r =
+        startedReads<TradeReads>({execUser,
+                                  {Shown::Trimmed, Broker},
+                                  {acctype, issolicited, newrep, classcode, execSymbol, execAction},
+                                  execQuantity});
+    r[col::Price] = {Shown::Price, ExecPrice, execSymbol};
+    r[col::Commission] = {Shown::Commission, commission};
+    r[col::DateTime] = {Shown::RangeTime, execTime};
+    r[col::Market] = {Shown::Trimmed, ExecMarket};
+    r[col::MMID] = {Shown::FirstFour, execMMID};
+    r[col::ExecID] = {Shown::Whole, execID};
+    r[col::TKID] = {Shown::WholeIn9, tkID};
+    r[col::Liquidity] = {Shown::Trimmed, execLiquidity};
+    r[col::Capacity] = {Shown::RangeCapacity, capacity};
+    r[col::Firm] = {Shown::OrEmpty, firm};
+    r[col::LegID] = {Shown::Whole, LegID};
+    r[col::ExecTime] = {Shown::OrNA, ExecutorTimeStamp};
+    r[col::ExecBroker] = {Shown::OrNA, ExecBroker};
+    r[col::Route] = {Shown::OrNA, Route};
+    r[col::RawLiquidity] = {Shown::TrimmedOrNA, execLiquidityFlag};
+    r[col::LastMarket] = {Shown::TrimmedOrNA, execLastMarket};
+    r[col::ExtLiquidity] = {Shown::TrimmedOrNA, execExtLiquidityInfo};
+    return r;
+}
+
+constexpr TicketReads ticketReads() {
+    using namespace ticketfields;
+    namespace col = ticketcolumns;
+    TicketReads r =
+        startedReads<TicketReads>({tkUser,
+                                   {Shown::Behalf, OnBehalfOf},
+                                   {acctype, issolicited, newrep, classcode, tkSymbol, tkAction},
+                                   tkQuantity});
+    r[col::Filled] = {Shown::Whole, tkQuantityExecuted};
+    r[col::Cancelled] = {Shown::Sum, tkQuantityCancelled, tkQuantityKilled};
+    r[col::Price] = {Shown::Price, tkPrice, tkSymbol};
+    r[col::Commission] = {Shown::Commission, commission};
+    r[col::DateTime] = {Shown::ListTime, tkEnteredDate};
+    r[col::Market] = {Shown::Trimmed, tkMarket};
+    r[col::Pref] = {Shown::Trimmed, tkPref};
+    r[col::TKID] = {Shown::Whole, tkID};
+    r[col::ExchangeID] = {Shown::Trimmed, tkExchReference};
+    r[col::Capacity] = {Shown::Trimmed, capacity};
+    r[col::Firm] = {Shown::Trimmed, Firm};
+    r[col::TIF] = {Shown::Trimmed, tkTIF};
+    r[col::CancelTime] = {Shown::ShortTimeOrNA, tkCancelTime};
+    r[col::LegID] = {Shown::Whole, LegID};
+    r[col::ExecTime] = {Shown::OrNA, ExecutorTimeStamp};
+    r[col::OrderType] = {Shown::Trimmed, tkOrderType};
+    r[col::PriceType] = {Shown::Raw, tkPriceType};
+    r[col::LinkId] = {Shown::Whole, tkLinkId};
+    r[col::CancelLinkId] = {Shown::Whole, tkCancelLinkId};
+    r[col::ExecBroker] = {Shown::OrNA, ExecBroker};
+    r[col::Route] = {Shown::OrNA, Route};
+    return r;
+}
+
+constexpr TradeReads kTradeReads = tradeReads();
+constexpr TicketReads kTicketReads = ticketReads();
+
+ColumnRead readOf(const Cell& c, int column) {
+    if (column < 0)
         return {};
+    if (c.s.kind == ListKind::Trades)
+        return size_t(column) < kTradeReads.size() ? kTradeReads[size_t(column)] : ColumnRead{};
+    return size_t(column) < kTicketReads.size() ? kTicketReads[size_t(column)] : ColumnRead{};
+}
+
+QString columnText(const Cell& c, int column) {
+    const ColumnRead r = readOf(c, column);
+    switch (r.shown) {
+    case Shown::Nothing:
+        return {};
+    case Shown::Raw:
+        return c.raw(r.field);
+    case Shown::Trimmed:
+        return c.trimmed(r.field);
+    case Shown::FirstFour:
+        return c.trimmed(r.field).left(4);
+    case Shown::OrNA:
+        return c.orNA(r.field);
+    case Shown::TrimmedOrNA:
+        return c.trimmedOrNA(r.field);
+    case Shown::OrEmpty:
+        return c.isNull(r.field) ? QString() : c.raw(r.field);
+    case Shown::Whole:
+        return QString::number(c.whole(r.field));
+    case Shown::WholeIn9:
+        return padLeft(QString::number(c.whole(r.field)), 9);
+    case Shown::Quantity:
+        return padLeft(grouped(c.whole(r.field)), 8);
+    case Shown::Sum:
+        return QString::number(c.whole(r.field) + c.whole(r.other));
+    case Shown::Price:
+        return FormatPrice(c.amount(r.field), c.trimmed(r.other));
+    case Shown::Commission:
+        return FormatNumber(c.amount(r.field), 2);
+    case Shown::Behalf: {
+        const QString text = c.trimmed(r.field);
+        return text.isEmpty() ? QStringLiteral("-") : text;
     }
-}
-
-QString priceText(const Cell& c) {
-    const SharedFields& f = shared(c);
-    return FormatPrice(c.amount(f.price), c.trimmed(f.symbol));
-}
-
-QString commissionText(const Cell& c) {
-    return FormatNumber(c.amount(shared(c).commission), 2);
+    case Shown::RangeTime:
+        return c.s.part == RangePart::Only ? ListTimeText(c.s.rows, c.row, c.col(r.field))
+                                           : ShortTimeText(c.s.rows, c.row, c.col(r.field));
+    case Shown::ListTime:
+        return ListTimeText(c.s.rows, c.row, c.col(r.field));
+    case Shown::ShortTimeOrNA:
+        return c.isNull(r.field) ? kNA : ShortTimeText(c.s.rows, c.row, c.col(r.field));
+    case Shown::RangeCapacity:
+        return c.s.part == RangePart::HistoricHalf ? c.trimmed(r.field) : c.raw(r.field);
+    }
+    return {};
 }
 
 // A copy line: the user, the broker or behalf, the account columns (a blank
 // after the solicited one), the quantity and price unformatted, then the
 // kind's own fields.
-QString copyLine(const Cell& c, const QString& other, const QStringList& middle,
+QString copyLine(const Cell& c, int priceColumn, const QStringList& middle,
                  const QStringList& rest) {
-    const SharedFields& f = shared(c);
-    QStringList fields = {c.trimmed(f.user), other};
-    for (int column = 2; column <= 7; ++column)
-        fields.append(column == 3 ? sharedText(c, column) + QLatin1Char(' ')
-                                  : sharedText(c, column));
-    fields.append(QString::number(c.whole(f.quantity)));
+    using namespace listcolumns;
+    QStringList fields = {c.trimmed(readOf(c, User).field), columnText(c, Other)};
+    for (int column = Type; column <= Side; ++column)
+        fields.append(column == Solicited ? columnText(c, column) + QLatin1Char(' ')
+                                          : columnText(c, column));
+    fields.append(QString::number(c.whole(readOf(c, Quantity).field)));
     fields += middle;
-    fields.append(FormatNumber(c.amount(f.price), 4));
+    fields.append(FormatNumber(c.amount(readOf(c, priceColumn).field), 4));
     fields += rest;
     return fields.join(kTab) + kCrLf;
 }
 
-// ---------------------------------------------------------------- trades
-
-QString tradeText(const Cell& c, int column) {
-    using namespace tradefields;
-    switch (column) {
-    case 1:
-        return c.trimmed(Broker);
-    case 9:
-        return priceText(c);
-    case 10:
-        return commissionText(c);
-    case 11:
-        return c.s.part == RangePart::Only ? ListTimeText(c.s.rows, c.row, c.col(execTime))
-                                           : ShortTimeText(c.s.rows, c.row, c.col(execTime));
-    case 12:
-        return c.trimmed(ExecMarket);
-    case 13:
-        return c.trimmed(execMMID).left(4);
-    case 14:
-        return QString::number(c.whole(execID));
-    case 15:
-        return padLeft(QString::number(c.whole(tkID)), 9);
-    case 16:
-        return c.trimmed(execLiquidity);
-    case 17:
-        return c.s.part == RangePart::HistoricHalf ? c.trimmed(capacity) : c.raw(capacity);
-    case 18:
-        return c.isNull(firm) ? QString() : c.raw(firm);
-    case 19:
-        return QString::number(c.whole(LegID));
-    case 20:
-        return c.orNA(ExecutorTimeStamp);
-    case 30:
-        return c.trimmedOrNA(execLiquidityFlag);
-    case 31:
-        return c.trimmedOrNA(execLastMarket);
-    case 32:
-        return c.trimmedOrNA(execExtLiquidityInfo);
-    default:
-        return sharedText(c, column);
-    }
-}
-
 QString tradeCopyLine(const Cell& c) {
-    using namespace tradefields;
-    return copyLine(c, c.trimmed(Broker), {},
-                    {tradeText(c, 10), ShortTimeText(c.s.rows, c.row, c.col(execTime)),
-                     tradeText(c, 12), tradeText(c, 13), tradeText(c, 14),
-                     QString::number(c.whole(tkID)), tradeText(c, 16), tradeText(c, 17),
-                     tradeText(c, 18), tradeText(c, 19), tradeText(c, 20), tradeText(c, 28),
-                     tradeText(c, 29), tradeText(c, 30), tradeText(c, 31), tradeText(c, 32)});
-}
-
-// ---------------------------------------------------------------- tickets
-
-QString behalf(const Cell& c) {
-    const QString text = c.trimmed(ticketfields::OnBehalfOf);
-    return text.isEmpty() ? QStringLiteral("-") : text;
-}
-
-QString ticketText(const Cell& c, int column) {
-    using namespace ticketfields;
-    switch (column) {
-    case 1:
-        return behalf(c);
-    case 9:
-        return QString::number(c.whole(tkQuantityExecuted));
-    case 10:
-        return QString::number(c.whole(tkQuantityCancelled) + c.whole(tkQuantityKilled));
-    case 11:
-        return priceText(c);
-    case 12:
-        return commissionText(c);
-    case 13:
-        return ListTimeText(c.s.rows, c.row, c.col(tkEnteredDate));
-    case 14:
-        return c.trimmed(tkMarket);
-    case 15:
-        return c.trimmed(tkPref);
-    case 16:
-        return QString::number(c.whole(tkID));
-    case 17:
-        return c.trimmed(tkExchReference);
-    case 18:
-        return c.trimmed(capacity);
-    case 19:
-        return c.trimmed(Firm);
-    case 20:
-        return c.trimmed(tkTIF);
-    case 21:
-        return c.isNull(tkCancelTime) ? kNA : ShortTimeText(c.s.rows, c.row, c.col(tkCancelTime));
-    case 22:
-        return QString::number(c.whole(LegID));
-    case 23:
-        return c.orNA(ExecutorTimeStamp);
-    case 24:
-        return c.trimmed(tkOrderType);
-    case 25:
-        return c.raw(tkPriceType);
-    case 26:
-        return QString::number(c.whole(tkLinkId));
-    case 27:
-        return QString::number(c.whole(tkCancelLinkId));
-    default:
-        return sharedText(c, column);
-    }
+    using namespace tradecolumns;
+    const auto text = [&c](int column) { return columnText(c, column); };
+    return copyLine(c, Price, {},
+                    {text(Commission), ShortTimeText(c.s.rows, c.row, c.col(tradefields::execTime)),
+                     text(Market), text(MMID), text(ExecID),
+                     QString::number(c.whole(tradefields::tkID)), text(Liquidity), text(Capacity),
+                     text(Firm), text(LegID), text(ExecTime), text(ExecBroker), text(Route),
+                     text(RawLiquidity), text(LastMarket), text(ExtLiquidity)});
 }
 
 QString ticketCopyLine(const Cell& c) {
-    using namespace ticketfields;
-    return copyLine(c, behalf(c), {ticketText(c, 9), ticketText(c, 10)},
-                    {ticketText(c, 12), QLatin1Char(' ') + ticketText(c, 13) + QLatin1Char(' '),
-                     ticketText(c, 14), ticketText(c, 15), ticketText(c, 16), ticketText(c, 17),
-                     ticketText(c, 18), ticketText(c, 19), ticketText(c, 21), ticketText(c, 20),
-                     ticketText(c, 22), ticketText(c, 23), ticketText(c, 24), c.raw(tkPriceType)});
+    using namespace ticketcolumns;
+    const auto text = [&c](int column) { return columnText(c, column); };
+    return copyLine(c, Price, {text(Filled), text(Cancelled)},
+                    {text(Commission), QLatin1Char(' ') + text(DateTime) + QLatin1Char(' '),
+                     text(Market), text(Pref), text(TKID), text(ExchangeID), text(Capacity),
+                     text(Firm), text(CancelTime), text(TIF), text(LegID), text(ExecTime),
+                     text(OrderType), text(PriceType)});
 }
 
 } // namespace
@@ -494,7 +492,7 @@ QString TradeListModel::text(int row, int column) const {
         return {};
     const Entry& e = entries_[row];
     const Cell cell{sources_[e.source], e.row};
-    return cell.s.kind == ListKind::Trades ? tradeText(cell, column) : ticketText(cell, column);
+    return columnText(cell, column);
 }
 
 QString TradeListModel::key(int row) const {

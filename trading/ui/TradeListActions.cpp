@@ -68,7 +68,7 @@ std::vector<frmTradeList::CheckedTrade> frmTradeList::CheckedTrades() const {
             continue;
         const QString key = model_->key(row);
         if (!key.isEmpty())
-            trades.push_back({row, key, model_->text(row, 0)});
+            trades.push_back({row, key, model_->text(row, listcolumns::User)});
     }
     return trades;
 }

@@ -111,7 +111,7 @@ void frmTradeList::SendOrder(int row, OrderAction action, bool confirm, const QS
         return;
     }
     msExecutorIP = address;
-    msOrderUser = model_->text(row, 0);
+    msOrderUser = model_->text(row, listcolumns::User);
     const OrderSend send{row, action, confirm, address, *orderId};
     // Also a link to the same executor that dropped or never came up is tried again.
     if (wsCancelOrderTag != address || !linked(wsCancelOrder))
@@ -122,7 +122,7 @@ void frmTradeList::SendOrder(int row, OrderAction action, bool confirm, const QS
 
 void frmTradeList::SendOnLink(const OrderSend& send, const std::function<void(OrderResult)>& done) {
     const QString id = model_->toolTip(send.row);
-    const QString user = model_->text(send.row, 0);
+    const QString user = model_->text(send.row, listcolumns::User);
     const QPointer<frmTradeList> self(this);
     const auto box = [&](const QString& text, int style) {
         const int answer = MsgBox(text, style);
@@ -193,7 +193,7 @@ void frmTradeList::NextOrder(std::shared_ptr<OrderRun> run) {
                     address = found.value();
                 if (Gone(self))
                     return;
-                const QString user = model_->text(row, 0);
+                const QString user = model_->text(row, listcolumns::User);
                 SendOrder(row, run->action, run->confirm, address,
                           [this, run, row, id, user](OrderResult result) {
                               if (result == OrderResult::Closed)

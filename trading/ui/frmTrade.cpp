@@ -486,7 +486,7 @@ void frmTrade::Form_Load() {
             box->addItem(QString::fromLatin1(time));
 
     const QList<OfficeRecord>& offices = session_.aOffices;
-    for (qsizetype i = 0; i + 1 < offices.size(); ++i)
+    for (qsizetype i = 0; i < offices.size(); ++i)
         cmbOffice->addItem(offices[i].Name);
     cmbOffice->setCurrentIndex(-1);
     cmbOffice->setEditText(QString());

@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QTcpSocket>
 #include <QTimer>
+#include <iterator>
 
 namespace qb {
 
@@ -53,6 +54,8 @@ const ColumnLayout kTradeColumns[] = {
     {"ExecTime", kLeft},   {" ", kLeft},      {" ", kLeft},      {" ", kLeft},
     {" ", kLeft},          {" ", kLeft},      {" ", kLeft},      {" ", kLeft},
     {"ExecBroker", kLeft}, {"Route", kLeft}};
+// The trades' last three columns come with their rows.
+static_assert(std::size(kTradeColumns) == tradecolumns::RawLiquidity);
 
 const ColumnLayout kTicketColumns[] = {
     {"User", kLeft},       {"Behalf", kLeft},      {"Type", kCentre},  {"Sol", kCentre},
@@ -63,6 +66,7 @@ const ColumnLayout kTicketColumns[] = {
     {"TIF", kLeft},        {"CANCEL TIME", kLeft}, {"LegID", kLeft},   {"ExecTime", kLeft},
     {"OrderType", kLeft},  {"Mkt/Lmt", kLeft},     {"Link Id", kLeft}, {"Cancel Link Id", kLeft},
     {"ExecBroker", kLeft}, {"Route", kLeft}};
+static_assert(std::size(kTicketColumns) == ticketcolumns::Count);
 
 QPushButton* listButton(QWidget* parent, const char* name, const char* caption, int left,
                         int width) {

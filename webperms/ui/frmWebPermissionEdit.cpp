@@ -505,7 +505,7 @@ void frmWebPermissionEdit::AddTraderAndAdministratorIds() {
     for (const QString& id : session_.traders.ids())
         cmbUserIDs->addItem(id.toUpper());
     const QStringList& administrators = session_.aAdministrators;
-    for (qsizetype i = 0; i + 1 < administrators.size(); ++i)
+    for (qsizetype i = 0; i < administrators.size(); ++i)
         cmbUserIDs->addItem(administrators[i].toUpper());
     cmbUserIDs->setCurrentIndex(-1);
 }

@@ -84,7 +84,8 @@ public:
     QPushButton* cmdDisableID;
     QLabel* lblAccStatus;
     QTreeWidget* treeUserSettings;
-    QPushButton* txtPassword; // "Change Password"
+    QPushButton*
+        cmdChangePassword; // "Change Password"; its object name "txtPassword" names its right
     QPushButton* cmdNewUser;
     QPushButton* cmdNewUserWizard;
     QPushButton* cmdReportHeader;
@@ -267,7 +268,6 @@ private:
     void OnNewRUXAUser();
     void OnPositions();
     void OnWebPermissionManager();
-    void ShowSectionArea(EditorSection* shown);
     QTreeWidgetItem* rootNode() const;
 
     QList<EditorSection*> sections_;
@@ -298,8 +298,6 @@ private:
 
 // The editor of the run (its single instance), loaded hidden at the first call.
 frmUserMgmt& UserMgmt();
-// The editor is loaded.
-bool UserMgmtExists();
 // How other screens open a trader in the editor: the office check and the
 // "Save changes?" prompt as a lookup, then the trader loaded and the editor shown.
 void OpenTraderInEditor(const QString& id);

@@ -675,7 +675,7 @@ AccountFields fraAccount::ChangedFields() const {
 
 TraderInfoValues fraAccount::TraderInfoFromBoxes() const {
     const int office = cmbOffice->currentIndex();
-    const bool hasOffice = office >= 0 && office + 1 < session().aOffices.size();
+    const bool hasOffice = office >= 0 && office < session().aOffices.size();
     auto whole32 = [](const QString& text) { return QVariant(*ToInt32(WithoutSeparators(text))); };
     const QString shares = WithoutSeparators(txtShares->text());
     const QString manual = WithoutSeparators(txtManualShares->text());

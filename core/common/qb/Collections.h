@@ -47,11 +47,6 @@ public:
         index_.insert(key, entries_.size());
         entries_.emplace_back(key, std::move(value));
     }
-    // Makes room for `count` keys in all.
-    void Reserve(qsizetype count) {
-        entries_.reserve(static_cast<size_t>(count));
-        index_.reserve(count);
-    }
     // Replaces the value of a key, or adds the key at the end when it is new.
     void Set(const QString& key, V value) {
         const auto found = index_.constFind(key);

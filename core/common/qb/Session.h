@@ -63,15 +63,13 @@ public:
     int16_t iUserListMode = 0;
     std::unique_ptr<NamedMutex> hAppMutex;
 
-    // ---- lists: each ends with one empty element after its last entry once
-    // loaded; readers stop before it. A load that finds no row leaves a list
-    // as it was.
+    // ---- lists: a load that finds no row leaves a list as it was.
     QList<OfficeRecord> aOffices;
     // " (select TraderID from tblUser where ...)": embed after "TraderID in"
     // and bind its one "?" marker to sAdminUser.
     QString sOfficeTraderFilter;
-    QStringList aFirms; // "All Firms", the firms, ""
-    TraderList traders; // no empty element after the last
+    QStringList aFirms; // "All Firms", then the firms
+    TraderList traders;
     QStringList aAdministrators;
     QStringList aMPIDs;
     Dictionary<int32_t> dictMPIDColor;        // sorted by key (case ignored)

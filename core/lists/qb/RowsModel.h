@@ -86,7 +86,6 @@ public:
     bool isChecked(int row) const override;
     void setChecked(int row, bool checked) override;
     void setRowColour(int row, const QColor& colour);
-    QColor rowColour(int row) const; // invalid when none was set
     QString text(int row, int column) const override;
     // What a NULL cell shows (empty unless set).
     void setNullText(const QString& text);

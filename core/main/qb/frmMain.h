@@ -96,8 +96,6 @@ private:
 
 // The one main window: made and loaded at the first call.
 frmMain& MainWindow();
-// The main window is loaded and not yet unloaded.
-bool MainWindowLoaded();
 // Makes the main window known by its name "frmMain": opening it loads the one
 // main window and shows it (a failed load ends the program instead).
 void RegisterMainWindow();

@@ -31,15 +31,10 @@ public:
     bool Init(int databaseType);
     bool connected() const { return bConnected; }
 
-    // Each check's rows; nothing while not connected, nothing after a
-    // failure (then checkFailure() holds its box: the check's text, a line
-    // break, the description).
-    std::optional<ado::Recordset> CheckLoadBalanceExecutor() { return RunCheck(0); }
-    std::optional<ado::Recordset> CheckLastExecutorInsert() { return RunCheck(1); }
-    std::optional<ado::Recordset> CheckLoadBalanceByUser() { return RunCheck(2); }
-    std::optional<ado::Recordset> ChecktkIDRanges() { return RunCheck(3); }
-    std::optional<ado::Recordset> CheckTrainingModules() { return RunCheck(4); }
-    // The check of a window's option 1 to 5.
+    // The rows of the check of a window's option 1 to 5 (`index` 0 to 4);
+    // nothing while not connected, nothing after a failure (then
+    // checkFailure() holds its box: the check's text, a line break, the
+    // description).
     std::optional<ado::Recordset> RunCheck(int index);
     // The text report of that check's rows; nothing where RunCheck gives none.
     // A NULL where the check allows none is raised.

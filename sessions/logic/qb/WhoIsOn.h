@@ -63,7 +63,6 @@ public:
     // Users in the present order: a row whose trader differs from the one
     // before it counts one more.
     int distinctUsers() const;
-    long resultRows() const { return static_cast<long>(entries_.size()); } // rows passing the test
 
     // Sorts by a column's text, letter case ignored; the order is kept by
     // later listings.

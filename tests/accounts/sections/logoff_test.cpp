@@ -142,7 +142,7 @@ TEST_F(LogoffTest, ChangePasswordOpensTheTraderReset) {
     test::ModalWatch watch(
         [] { return &ChangeTraderPasswordWindow(); },
         [](QWidget* w) { return static_cast<frmChangeTraderPassword*>(w)->cmdExit; });
-    QTest::mouseClick(editor().txtPassword, Qt::LeftButton);
+    QTest::mouseClick(editor().cmdChangePassword, Qt::LeftButton);
     qbtest::WaitForOperations();
     EXPECT_TRUE(watch.shownModal());
 }

@@ -48,16 +48,14 @@ protected:
 
 } // namespace
 
-TEST_F(ListsTest, OfficesOfTheAdministratorByNameWithTrailingEmptyElement) {
+TEST_F(ListsTest, OfficesOfTheAdministratorByName) {
     LoadOfficeList(TestSession());
-    ASSERT_EQ(TestSession().aOffices.size(), 4);
+    ASSERT_EQ(TestSession().aOffices.size(), 3);
     EXPECT_EQ(TestSession().aOffices[0].Name, "Boston");
     EXPECT_EQ(TestSession().aOffices[1].Name, "Chicago");
     EXPECT_EQ(TestSession().aOffices[1].AccountCode, "CHI01");
     EXPECT_EQ(TestSession().aOffices[2].Name, "New York");
     EXPECT_EQ(TestSession().aOffices[2].BrSeq, "001");
-    EXPECT_TRUE(TestSession().aOffices[3].AccountCode.isEmpty() &&
-                TestSession().aOffices[3].Name.isEmpty());
 
     // The filter restricts a statement to the administrator's traders.
     ado::Recordset rs =
@@ -80,12 +78,32 @@ TEST_F(ListsTest, AdministratorWithoutOfficesKeepsEveryListAsItWas) {
     EXPECT_FALSE(TraderInList(TestSession(), "ABC"));
     EXPECT_FALSE(TestSession().sOfficeTraderFilter.isEmpty());
     // The administrators are loaded all the same.
-    EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER", ""}));
+    EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER"}));
+}
+
+TEST_F(ListsTest, AListCountedInSixteenBitsStopsAtItsLimitKeepingWhatCameBefore) {
+    // 32768 offices of the administrator and 32768 administrators: one more
+    // than such a list holds.
+    db().exec("insert into tblOffices (AccountCode, Name) select 'X' || lpad(n::text, 5, '0'), "
+              "'X' || lpad(n::text, 5, '0') from generate_series(1, 32765) n");
+    db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) "
+              "select 'ADMIN', 'X' || lpad(n::text, 5, '0') from generate_series(1, 32765) n");
+    db().exec("insert into tblAdministrator (adminUser) "
+              "select 'X' || lpad(n::text, 5, '0') from generate_series(1, 32765) n");
+    dialogs.expect("Overflow in office list ln=8").expect(errorBoxText(6, "Overflow"));
+    LoadOfficeList(TestSession());
+    ASSERT_EQ(TestSession().aOffices.size(), 32767);
+    EXPECT_EQ(TestSession().aOffices.first().Name, "Boston");
+    EXPECT_EQ(TestSession().aOffices.last().Name, "X32764");
+    dialogs.expect("Wrong\r\n6\r\nOverflow");
+    LoadAdminList(TestSession());
+    ASSERT_EQ(TestSession().aAdministrators.size(), 32767);
+    EXPECT_EQ(TestSession().aAdministrators.last(), "X32764");
 }
 
 TEST_F(ListsTest, FirmsStartWithAllFirmsAndNoRowLeavesTheListUnset) {
     LoadFirmList(TestSession());
-    EXPECT_EQ(TestSession().aFirms, QStringList({"All Firms", "ARCA", "NITE", "QBTR", ""}));
+    EXPECT_EQ(TestSession().aFirms, QStringList({"All Firms", "ARCA", "NITE", "QBTR"}));
 
     TestSession().aFirms.clear();
     db().exec("update tblUser set Firm = null");
@@ -102,13 +120,13 @@ TEST_F(ListsTest, FirmsAreOneEntryPerFirmWhateverTheCaseOfOnlyTradersWithAnOffic
     QStringList upper;
     for (const QString& firm : TestSession().aFirms)
         upper << firm.toUpper(); // which spelling stands for a firm is the database's choice
-    EXPECT_EQ(upper, QStringList({"ALL FIRMS", "ARCA", "BETA", "NITE", "QBTR", ""}));
+    EXPECT_EQ(upper, QStringList({"ALL FIRMS", "ARCA", "BETA", "NITE", "QBTR"}));
 }
 
 TEST_F(ListsTest, TradersWithOfficeAndFirmAndTheirLookups) {
     LoadTraderList(TestSession());
     EXPECT_EQ(rows(TestSession().traders), kThreeTraders);
-    EXPECT_EQ(TestSession().aAdministrators.size(), 4);
+    EXPECT_EQ(TestSession().aAdministrators.size(), 3);
 
     EXPECT_TRUE(IsAllowedTrader(TestSession(), "  abc "));
     EXPECT_FALSE(IsAllowedTrader(TestSession(), "MIAMI1"));
@@ -141,7 +159,7 @@ TEST_F(ListsTest, TraderListLoadedAsideIsInPlaceOnceItEndsAndWhatWaitsForItRunsT
         ASSERT_TRUE(WaitForTraderList());
         EXPECT_EQ(then, std::optional<bool>(true));
         EXPECT_EQ(rows(TestSession().traders), kThreeTraders);
-        EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER", ""}));
+        EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER"}));
         EXPECT_EQ(MousePointer(), vbDefault);
     }
     EXPECT_TRUE(dialogs.boxes().empty());
@@ -250,7 +268,7 @@ TEST_F(ListsTest, TraderIdDifferingOnlyInLetterCaseIsSkippedWithOneReport) {
         .expect(errorBoxText(457, duplicate));
     LoadTraderList(TestSession());
     EXPECT_EQ(rows(TestSession().traders), kThreeTraders);
-    EXPECT_EQ(TestSession().aAdministrators.size(), 4);
+    EXPECT_EQ(TestSession().aAdministrators.size(), 3);
 }
 
 TEST_F(ListsTest, FailingLoaderShowsItsBoxThenTheErrorBoxWithTheProviderErrors) {
@@ -325,7 +343,7 @@ TEST_F(ListsTest, MPIDsKeepTheirFirstColourAndSortIgnoringCase) {
         "('ZETA', 'Other', '7', 'RGB(1,1,1)'), "
         "('MID', ' Apex ', '1', 'RGB(300,0,0)') $$");
     LoadMPIDList(TestSession());
-    EXPECT_EQ(TestSession().aMPIDs, QStringList({"ZETA", "abc", "MID", ""}));
+    EXPECT_EQ(TestSession().aMPIDs, QStringList({"ZETA", "abc", "MID"}));
     EXPECT_EQ(TestSession().dictMPIDColor.Keys(), QStringList({"abc", "MID", "ZETA"}));
     EXPECT_EQ(TestSession().dictMPIDColor.Item("ZETA"), 16711680);
     EXPECT_EQ(TestSession().dictMPIDColor.Item("MID"), 255);
@@ -344,7 +362,7 @@ TEST_F(ListsTest, SecondFirmWithTheSameClearingCodeIsReportedOnceAndTheLoadGoesO
     dialogs.expect(errorBoxText(13, "Type mismatch")); // THREE's colour
     dialogs.expect(duplicate + " in firmlist ln=0").expect(errorBoxText(457, duplicate));
     LoadMPIDList(TestSession());
-    EXPECT_EQ(TestSession().aMPIDs, QStringList({"ONE", "THREE", "TWO", ""}));
+    EXPECT_EQ(TestSession().aMPIDs, QStringList({"ONE", "THREE", "TWO"}));
     EXPECT_EQ(TestSession().dictMPIDColor.Item("THREE"), 0);
     EXPECT_EQ(TestSession().dictClearingFirmCode.Keys(), QStringList({"Apex", "Bravo", "Charlie"}));
     EXPECT_EQ(TestSession().dictClearingCodeFirm.Item("0158"), "Apex");

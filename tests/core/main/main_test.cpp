@@ -593,15 +593,15 @@ TEST_F(MainWindowTest, ShowsWhileTheTraderListLoadsWhichThenTakesItsPlace) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(TraderListLoading());
     EXPECT_TRUE(TestSession().traders.isEmpty());
-    EXPECT_EQ(TestSession().aOffices.size(), 2);
+    EXPECT_EQ(TestSession().aOffices.size(), 1);
     // The administrators come with the window's own reads, not after the traders.
-    EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", ""}));
+    EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN"}));
     EXPECT_FALSE(IsAllowedTrader(TestSession(), "t1")); // not in place yet
     hold.release();
     ASSERT_TRUE(WaitForTraderList());
     EXPECT_TRUE(IsAllowedTrader(TestSession(), "t1"));
     EXPECT_EQ(TestSession().traders.ids(), QStringList({"T1"}));
-    EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", ""}));
+    EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN"}));
 }
 
 TEST_F(MainWindowTest, AFailureAfterTheListsEndsTheProgramAfterTheErrorBox) {

@@ -38,8 +38,6 @@ public:
     bool ConfirmAddTrade(int32_t quantity, Currency price, const QString& mmid,
                          const QString& trader, const QString& symbol, const QString& action,
                          const QString& market, const QString& liquidity);
-    // The text equals its upper-case form (digits and punctuation too).
-    static bool IsUppercase(const QString& text);
 
     int ExecutorPort;
     // The execution report of the last trade recorded here.

@@ -107,6 +107,74 @@ private:
     QString lineOf(const Entry& entry) const;
 };
 
+// The list's columns in the order it shows them. Both layouts start alike;
+// then each kind's own columns follow (the trades' last three come with the
+// trades only).
+namespace listcolumns {
+enum : int {
+    User,
+    Other, // a trade's broker, a ticket's on-behalf-of
+    Type,
+    Solicited,
+    Rep,
+    Class,
+    Symbol,
+    Side,
+    Quantity,
+    Own // the first of the kind's own
+};
+}
+
+namespace tradecolumns {
+enum : int {
+    Price = listcolumns::Own,
+    Commission,
+    DateTime,
+    Market,
+    MMID,
+    ExecID,
+    TKID,
+    Liquidity,
+    Capacity,
+    Firm,
+    LegID,
+    ExecTime,
+    ExecBroker = 28, // after seven blank columns
+    Route,
+    RawLiquidity,
+    LastMarket,
+    ExtLiquidity,
+    Count
+};
+}
+
+namespace ticketcolumns {
+enum : int {
+    Filled = listcolumns::Own,
+    Cancelled, // cancelled and killed
+    Price,
+    Commission,
+    DateTime,
+    Market,
+    Pref,
+    TKID,
+    ExchangeID,
+    Capacity,
+    Firm,
+    TIF,
+    CancelTime,
+    LegID,
+    ExecTime,
+    OrderType,
+    PriceType,
+    LinkId,
+    CancelLinkId,
+    ExecBroker,
+    Route,
+    Count
+};
+}
+
 // Field lists: the columns of the results that the list reads, by kind.
 namespace tradefields {
 enum : int {

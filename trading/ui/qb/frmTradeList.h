@@ -165,7 +165,6 @@ private:
     void lvTrades_ItemCheck(int row);
     void lvTrades_MouseUp();
     void SelectCheckedRows();
-    void placeButtons();
 
     // ---- actions on the rows
     struct CheckedTrade {
