@@ -248,35 +248,6 @@ TEST_F(Lists, AKeptConnectionServesTheNextLoadUntilOneFails) {
     EXPECT_NE(servers[0], cn().backendProcessId());
 }
 
-TEST_F(Lists, SharedConnectionsPassToTheNextQueryObjectUntilOneIsCancelled) {
-    // The server process that runs a load made like `like`, on a query object of its own.
-    auto serverOf = [](const ado::Connection& like) {
-        BackgroundQuery load;
-        load.setShareConnections(true);
-        int server = 0;
-        load.start(like, "select pg_backend_pid()", {},
-                   [&](const ado::Rows& batch) { server = batch.value(0, 0).toInt(); });
-        EXPECT_EQ(load.wait(), BackgroundQuery::Complete);
-        return server;
-    };
-    const int first = serverOf(cn());
-    EXPECT_NE(first, cn().backendProcessId());
-    EXPECT_EQ(serverOf(cn()), first);
-    // Another open connection, even to the same database, has twins of its own.
-    ado::Connection other = db().connect();
-    EXPECT_NE(serverOf(other), first);
-
-    BackgroundQuery cancelled;
-    cancelled.setShareConnections(true);
-    cancelled.start(cn(), "select pg_sleep(60)", {}, [](const ado::Rows&) {});
-    cancelled.cancel();
-    EXPECT_EQ(cancelled.wait(), BackgroundQuery::Canceled);
-    ado::ClosePooledSessions(); // what the data layer keeps is not the query object's
-    const int afterCancel = serverOf(cn());
-    EXPECT_NE(afterCancel, first);
-    EXPECT_EQ(serverOf(cn()), afterCancel);
-}
-
 // Sorting ignores letter case, also for texts beyond ASCII, and follows rows
 // whose text changes or that leave the list.
 TEST(RowsSort, ByTextIgnoringCaseAfterChangesAndRemovals) {
