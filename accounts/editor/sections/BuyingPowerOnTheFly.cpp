@@ -205,12 +205,10 @@ void lblMassBPUpdate_Click(frmUserMgmt& editor, QWidget* trigger) {
     const QStringList data = forms::Property(*dialog, "Data").toStringList();
     auto run = std::make_shared<MassUpdateRun>();
     run->busy = editor.work().wait({trigger});
-    try {
+    CallShowingError([&] {
         for (const account::MassUpdateLine& line : account::MassUpdateLines(data))
             run->lines.append(line);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
     PushNextMassUpdateLine(editor, run);
 }
 
