@@ -159,11 +159,7 @@ void frmServerReport::Form_Load() {
                 rsFirmServers = std::move(rows.value());
                 rowsRead_ = true;
             }
-            try {
-                LoadFilters();
-            } catch (const std::exception& error) {
-                ShowDBError(error);
-            }
+            CallShowingError([&] { LoadFilters(); });
             bActiveFresh = false;
             bShowAll = true;
             lCheckedCount = 0;
@@ -176,13 +172,8 @@ void frmServerReport::LoadFilters() {
                            QStringLiteral("Operation is not allowed when the object is closed."));
     SetStatus(1, QStringLiteral("Loading filters"));
     // The status shows before the lists fill.
-    work_->afterPendingEvents(reportControls(), [this] {
-        try {
-            FillFilters();
-        } catch (const std::exception& error) {
-            ShowDBError(error);
-        }
-    });
+    work_->afterPendingEvents(reportControls(),
+                              [this] { CallShowingError([&] { FillFilters(); }); });
 }
 
 void frmServerReport::FillFilters() {
