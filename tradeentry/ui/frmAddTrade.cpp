@@ -338,13 +338,7 @@ bool frmAddTrade::IsUppercase(const QString& text) {
 
 void frmAddTrade::cmdAdd_Click() {
     // The trader is checked against the administrator's traders, once they are in.
-    work_->afterTraderList({cmdAdd}, [this] {
-        try {
-            RecordTrade();
-        } catch (const std::exception& error) {
-            ShowDBError(error);
-        }
-    });
+    work_->afterTraderList({cmdAdd}, [this] { CallShowingError([&] { RecordTrade(); }); });
 }
 
 void frmAddTrade::RecordTrade() {
