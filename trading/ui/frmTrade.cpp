@@ -693,7 +693,7 @@ void frmTrade::Launch(const ReportLauncher& launcher) {
 }
 
 void frmTrade::LaunchNow(const ReportLauncher& launcher) {
-    try {
+    CallShowingError([&] {
         if (launcher.mode != LaunchMode::None)
             CurrentReportMode() = ModeFlags(launcher.mode);
         const ReportCriteria criteria = Criteria();
@@ -708,9 +708,7 @@ void frmTrade::LaunchNow(const ReportLauncher& launcher) {
             FillTableForm(CommissionQueries(), criteria.txtTrader, criteria.startDate,
                           criteria.endDate);
         OpenReport(launcher);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 void frmTrade::Refuse(const Refusal& refusal) {
