@@ -213,7 +213,7 @@ void frmServerReport::ShowServers() {
 
 void frmServerReport::Render() {
     SetMousePointer(vbHourglass);
-    try {
+    CallShowingError([&] {
         ServerReportFilter filter;
         filter.office = Chosen(cboOffices);
         if (const auto type = Chosen(cboServerTypes))
@@ -236,10 +236,7 @@ void frmServerReport::Render() {
         cmdMove->setEnabled(cboServerTypes->currentIndex() >= 0);
         SetStatus(3, GroupedWholeText(model_.count()) + QStringLiteral(" entries displayed"));
         SetMousePointer(vbDefault);
-    } catch (const std::exception& error) {
-        SetMousePointer(vbDefault);
-        ShowDBError(error);
-    }
+    });
 }
 
 void frmServerReport::WithActiveTraders(std::function<void()> then) {
@@ -408,16 +405,12 @@ void frmServerReport::cmdSend_Click() {
 
 void frmServerReport::cmdCopy_Click() {
     SetMousePointer(vbHourglass);
-    try {
+    CallShowingError([&] {
         QClipboard* clipboard = QApplication::clipboard();
         clipboard->clear();
         clipboard->setText(ListViewToText(lvServers));
-    } catch (const std::exception& error) {
         SetMousePointer(vbDefault);
-        ShowDBError(error);
-        return;
-    }
-    SetMousePointer(vbDefault);
+    });
 }
 
 void frmServerReport::cmdReset_Click() {

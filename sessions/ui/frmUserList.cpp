@@ -262,14 +262,8 @@ void frmUserList::ShowOpeningLogins(const Outcome<ado::Rows>& logins) {
         OnRefreshEnd(BackgroundQuery::Failed);
         return;
     }
-    try {
-        TakeLogins(logins.value());
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-        OnRefreshEnd(BackgroundQuery::Canceled);
-        return;
-    }
-    OnRefreshEnd(BackgroundQuery::Complete);
+    const bool taken = CallShowingError([&] { TakeLogins(logins.value()); });
+    OnRefreshEnd(taken ? BackgroundQuery::Complete : BackgroundQuery::Canceled);
 }
 
 void frmUserList::RefreshWhoIsOn() {
