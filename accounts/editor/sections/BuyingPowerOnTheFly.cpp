@@ -162,7 +162,7 @@ void PushNextMassUpdateLine(frmUserMgmt& editor, const std::shared_ptr<MassUpdat
     if (run->next >= run->lines.size())
         return WriteMassUpdateRecords(editor, *run);
     const account::MassUpdateLine& line = run->lines[run->next++];
-    try {
+    const bool pushed = CallShowingError([&] {
         const QString trader = account::ListSpelling(line.trader, editor.session().traders);
         const account::BuyingPowerMessage message =
             account::MakeBuyingPowerMessage(trader, line.amount);
@@ -178,11 +178,10 @@ void PushNextMassUpdateLine(frmUserMgmt& editor, const std::shared_ptr<MassUpdat
                             }
                             PushNextMassUpdateLine(editor, run);
                         });
-    } catch (const std::exception& error) {
-        // A line that fails stops the pushes; what went out is on record.
-        ShowDBError(error);
+    });
+    // A line that fails stops the pushes; what went out is on record.
+    if (!pushed)
         WriteMassUpdateRecords(editor, *run);
-    }
 }
 
 } // namespace
