@@ -353,7 +353,8 @@ void RateList::Save(const SaveStep& step) {
     const QString user = editor_.msUser;
     QList<charges::RateValues> rows;
     QString lines;
-    try {
+    // The marks stay: Update tries every marked row again.
+    const bool ran = CallShowingError([&] {
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* row = list->topLevelItem(i);
             if (marks::RowTag(row) <= 0)
@@ -367,11 +368,9 @@ void RateList::Save(const SaveStep& step) {
             lines += text(kind_.auditLine) + row->text(0) + QLatin1Char('/') + row->text(1) +
                      QStringLiteral(" set to ") + row->text(kRateColumn) + kCrLf;
         }
-    } catch (const std::exception& error) {
-        // The marks stay: Update tries every marked row again.
-        ShowDBError(error);
+    });
+    if (!ran)
         return step.goOn();
-    }
     const QString details = lines.isEmpty()
                                 ? QString()
                                 : text(kind_.auditHeading) + user +
@@ -419,7 +418,7 @@ void RateList::Replicate() {
     }
     QString targets;
     bool proceed = false;
-    try {
+    CallShowingError([&] {
         std::unique_ptr<QWidget> pick = forms::Create(QStringLiteral("frmAvailableUserList"));
         forms::ShowModal(*pick, &editor_);
         if (forms::Property(*pick, "iResult").toInt() == 1)
@@ -432,9 +431,7 @@ void RateList::Replicate() {
             forms::ShowModal(*confirm, &editor_);
             proceed = forms::Property(*confirm, "iResult").toInt() == 1;
         }
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
     if (!proceed) {
         list->clearSelection();
         return;

@@ -187,12 +187,9 @@ void fraAdjustFees::AdjInsertClick() {
     }
     const QString user = editor().msUser;
     QString amount;
-    try {
-        amount = RateNumberOrRaise(txtAdjAmount->text());
-    } catch (const std::exception& error) {
-        ShowDBError(error);
+    const bool ran = CallShowingError([&] { amount = RateNumberOrRaise(txtAdjAmount->text()); });
+    if (!ran)
         return;
-    }
     // The amount as the database keeps it (four decimals), every digit.
     const QString amountText = rates::ExactNumberText(amount, Currency::kDecimals);
     // The adjustment and its audit record are written together or not at all.
@@ -373,12 +370,10 @@ void fraAdjustFees::InsertRebateClick() {
 }
 
 void fraAdjustFees::OpenRebatesClick() {
-    try {
+    CallShowingError([&] {
         std::unique_ptr<QWidget> window = forms::Create(QStringLiteral("frmAdjustments"));
         forms::ShowModal(*window);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 } // namespace qb

@@ -273,7 +273,8 @@ void fraCommission::SaveCommissions(const SaveStep& step) {
     }
     charges::CommissionSave save;
     save.trader = user;
-    try {
+    // A value that cannot be sent ends the ordered save.
+    const bool ran = CallShowingError([&] {
         if (!changes.isEmpty()) {
             save.commissions = charges::CommissionValues{user,
                                                          txtAccount->text(),
@@ -295,11 +296,9 @@ void fraCommission::SaveCommissions(const SaveStep& step) {
                 QStringLiteral("Discount end date: ") + ShortDate(dtpDiscount->date()) + kCrLf +
                 QStringLiteral("Reason: ") + txtReason->text();
         }
-    } catch (const std::exception& error) {
-        // A value that cannot be sent ends the ordered save.
-        ShowDBError(DbFailure::Of(error));
+    });
+    if (!ran)
         return step.stop();
-    }
     if (marked(txtFdid)) {
         save.fdid = txtFdid->text();
         save.fdidDetails = QStringLiteral("New FDID has been saved for ") + user + kCrLf +
@@ -359,15 +358,14 @@ bool fraCommission::TakeCommissionSave(const charges::CommissionSaveRun& run, co
 
 void fraCommission::CopyTo() {
     QString targets;
-    try {
+    const bool picked = CallShowingError([&] {
         std::unique_ptr<QWidget> pick = forms::Create(QStringLiteral("frmAvailableUserList"));
         forms::ShowModal(*pick, &editor());
         if (forms::Property(*pick, "iResult").toInt() == 1)
             targets = forms::Property(*pick, "Value").toString();
-    } catch (const std::exception& error) {
-        ShowDBError(error);
+    });
+    if (!picked)
         return;
-    }
     if (targets.isEmpty())
         return;
     const QString tab = QStringLiteral("\t");
@@ -384,13 +382,12 @@ void fraCommission::CopyTo() {
         return;
     int32_t scheduleNumber = 0;
     QString flatNumber;
-    try {
+    const bool converted = CallShowingError([&] {
         scheduleNumber = CLng(schedule);
         flatNumber = RateNumberOrRaise(flat);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
+    });
+    if (!converted)
         return;
-    }
     start(
         {cmdCommission_CopyTo},
         [access = access(), targets, scheduleNumber, type, flatNumber] {

@@ -1,7 +1,7 @@
 #include "qb/CheckLists.h"
 
 #include <QLabel>
-#include <QTreeWidgetItem>
+#include <QTreeWidget>
 
 namespace qb {
 
@@ -23,6 +23,24 @@ bool CheckClicked(QTreeWidgetItem* row) {
         return false;
     row->setData(0, kShownCheckRole, int(row->checkState(0)));
     return true;
+}
+
+void CheckClicks::watch(QTreeWidget* list, QObject* context,
+                        std::function<void(QTreeWidgetItem*)> clicked) {
+    QObject::connect(list, &QTreeWidget::itemChanged, context,
+                     [this, clicked = std::move(clicked)](QTreeWidgetItem* row, int column) {
+                         if (quiet_ || column != 0)
+                             return;
+                         // Whatever the handler changes itself is a program change.
+                         const auto guard = quiet();
+                         if (CheckClicked(row))
+                             clicked(row);
+                     });
+}
+
+void CheckClicks::set(QTreeWidgetItem* row, bool checked) {
+    const auto guard = quiet();
+    ShowCheck(row, checked);
 }
 
 QLabel* BoldLabel(const QString& text, QWidget* parent) {

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QPersistentModelIndex>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -86,7 +85,7 @@ fraConfiguration::fraConfiguration(frmUserMgmt& editor) : EditorSection(editor, 
     grid->addLayout(left, 0, 0);
     grid->addLayout(right, 0, 1);
 
-    connect(lstConfigKeys, &QTreeWidget::itemChanged, this, &fraConfiguration::OnKeyChanged);
+    checks_.watch(lstConfigKeys, this, [this](QTreeWidgetItem* row) { OnKeyClicked(row); });
     connect(cmdConfigKeyDefault, &QPushButton::clicked, this, [this] { SetAllChecks(true); });
     connect(cmdAllConfigKeysDefault, &QPushButton::clicked, this, [this] { SetAllChecks(false); });
     connect(cmdAddConfigKeys, &QPushButton::clicked, this, [this] { AddKey(); });
@@ -151,13 +150,8 @@ void fraConfiguration::ShowConfiguration(const connectivity::ConfigurationRead& 
     FillCustomKeys(lstOtherKeys, read.custom.value().other, true);
 }
 
-void fraConfiguration::SetCheck(QTreeWidgetItem* row, bool checked) {
-    QScopedValueRollback<bool> guard(settingChecks_, true);
-    ShowCheck(row, checked);
-}
-
 QTreeWidgetItem* fraConfiguration::AddKeyRow(const QString& key, bool checked, int mark) {
-    QScopedValueRollback<bool> guard(settingChecks_, true);
+    const auto quiet = checks_.quiet();
     auto* row = new QTreeWidgetItem(lstConfigKeys, {key});
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     ShowCheck(row, checked);
@@ -166,7 +160,7 @@ QTreeWidgetItem* fraConfiguration::AddKeyRow(const QString& key, bool checked, i
 }
 
 void fraConfiguration::ShowTraderConfigKeys(const connectivity::TraderKeys& keys) {
-    SetCheck(lstConfigKeys->topLevelItem(0), keys.allowRemote);
+    checks_.set(lstConfigKeys->topLevelItem(0), keys.allowRemote);
     for (const connectivity::ConfigValue& stored : keys.stored) {
         const QString& key = stored.key;
         QTreeWidgetItem* row = nullptr;
@@ -176,14 +170,14 @@ void fraConfiguration::ShowTraderConfigKeys(const connectivity::TraderKeys& keys
         if (!row)
             throw RuntimeError(kElementNotFound, QStringLiteral("Element not found"));
         if (!stored.value || Trim(*stored.value).isEmpty()) {
-            SetCheck(row, false);
+            checks_.set(row, false);
             continue;
         }
         if (!IsNumeric(*stored.value))
             Raise(vbErrTypeMismatch);
         const double number = Trim(*stored.value).toDouble();
         if (number == 0 || number == 1)
-            SetCheck(row, number == 1);
+            checks_.set(row, number == 1);
     }
 }
 
@@ -200,17 +194,11 @@ void fraConfiguration::FillCustomKeys(QTreeWidget* list,
 
 // ---------------------------------------------------------------- edits
 
-void fraConfiguration::OnKeyChanged(QTreeWidgetItem* row, int column) {
-    if (settingChecks_ || column != 0)
-        return;
-    // Whatever the handler changes itself is a program change.
-    QScopedValueRollback<bool> guard(settingChecks_, true);
-    if (!CheckClicked(row))
-        return;
+void fraConfiguration::OnKeyClicked(QTreeWidgetItem* row) {
     if (isAllowed(QStringLiteral("cmdConfigKeyDefault")))
         editor().MarkRow(row);
     else
-        SetCheck(row, !RowChecked(row));
+        checks_.set(row, !RowChecked(row));
     const QString key = row->text(0);
     auto is = [&key](const char* name) {
         return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -222,15 +210,15 @@ void fraConfiguration::OnKeyChanged(QTreeWidgetItem* row, int column) {
                                     RowChecked(row));
     } else if (is("UserRightsShortSaleManagement") &&
                isAllowed(QStringLiteral("cmdConfigKeyDefault"))) {
-        SetCheck(row, !RowChecked(row));
+        checks_.set(row, !RowChecked(row));
     }
 }
 
 void fraConfiguration::SetAllChecks(bool checked) {
-    QScopedValueRollback<bool> guard(settingChecks_, true);
+    const auto quiet = checks_.quiet();
     for (int i = 0; i < lstConfigKeys->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
-        SetCheck(row, checked);
+        checks_.set(row, checked);
         marks::SetRowTag(row, 1);
     }
     editor().MarkEdited(lstConfigKeys);
@@ -238,12 +226,12 @@ void fraConfiguration::SetAllChecks(bool checked) {
 
 void fraConfiguration::MirrorKey(const QString& key, bool checked) {
     editor().EnsureSectionLoaded(frameId(), [this, key, checked] {
-        QScopedValueRollback<bool> guard(settingChecks_, true);
+        const auto quiet = checks_.quiet();
         for (int i = 0; i < lstConfigKeys->topLevelItemCount(); ++i) {
             QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
             if (row->text(0) != key)
                 continue;
-            SetCheck(row, checked);
+            checks_.set(row, checked);
             marks::SetRowTag(row, 1);
             marks::SetTag(this, QStringLiteral("1"));
             return;

@@ -11,7 +11,6 @@
 #include "qb/frmUserMgmt.h"
 
 #include <QLabel>
-#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -48,8 +47,8 @@ fraMarkets::fraMarkets(frmUserMgmt& editor) : EditorSection(editor, 8) {
     rows->addWidget(BoldLabel(QStringLiteral("Trader Classification"), this));
     rows->addWidget(lvClass, 1);
 
-    connect(lvMarkets, &QTreeWidget::itemChanged, this, &fraMarkets::OnMarketChanged);
-    connect(lvClass, &QTreeWidget::itemChanged, this, &fraMarkets::OnClassChanged);
+    checks_.watch(lvMarkets, this, [this](QTreeWidgetItem* row) { OnMarketClicked(row); });
+    checks_.watch(lvClass, this, [this](QTreeWidgetItem* row) { OnClassClicked(row); });
 
     editor.RegisterSaver(QStringLiteral("lvMarkets"),
                          [this](const SaveStep& step) { SaveMarkets(step); });
@@ -61,13 +60,8 @@ void fraMarkets::RunLoaders() {
     LoadMarkets(editor().msUser);
 }
 
-void fraMarkets::SetCheck(QTreeWidgetItem* row, bool checked) {
-    QScopedValueRollback<bool> guard(settingChecks_, true);
-    ShowCheck(row, checked);
-}
-
 QTreeWidgetItem* fraMarkets::AddRow(QTreeWidget* list, const QString& text, const QString& code) {
-    QScopedValueRollback<bool> guard(settingChecks_, true);
+    const auto quiet = checks_.quiet();
     auto* row = new QTreeWidgetItem(list, {text});
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     ShowCheck(row, false);
@@ -111,7 +105,7 @@ void fraMarkets::ShowMarkets(const connectivity::MarketsRead& read) {
     for (int i = 0; i < lvMarkets->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
         if (parts.contains(row->data(0, kCodeRole).toString()))
-            SetCheck(row, true);
+            checks_.set(row, true);
     }
 }
 
@@ -123,18 +117,13 @@ void fraMarkets::ShowTraderClassification(const Outcome<std::optional<QString>>&
     for (int i = 0; i < lvClass->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvClass->topLevelItem(i);
         if (stored.value()->contains(row->text(0), Qt::CaseInsensitive))
-            SetCheck(row, true);
+            checks_.set(row, true);
     }
 }
 
 // ---------------------------------------------------------------- clicks and mirrors
 
-void fraMarkets::OnMarketChanged(QTreeWidgetItem* row, int column) {
-    if (settingChecks_ || column != 0)
-        return;
-    QScopedValueRollback<bool> guard(settingChecks_, true);
-    if (!CheckClicked(row))
-        return;
+void fraMarkets::OnMarketClicked(QTreeWidgetItem* row) {
     marks::SetTag(lvMarkets, QStringLiteral("1"));
     marks::SetTag(this, QStringLiteral("1"));
     editor().EnableUpdateByRight();
@@ -162,22 +151,17 @@ void fraMarkets::SetMarketCheck(const QString& marketCode, bool checked) {
             QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
             if (row->data(0, kCodeRole).toString() != marketCode)
                 continue;
-            SetCheck(row, checked);
+            checks_.set(row, checked);
             marks::SetTag(lvMarkets, QStringLiteral("1"));
             return;
         }
     });
 }
 
-void fraMarkets::OnClassChanged(QTreeWidgetItem* row, int column) {
-    if (settingChecks_ || column != 0)
-        return;
-    QScopedValueRollback<bool> guard(settingChecks_, true);
-    if (!CheckClicked(row))
-        return;
+void fraMarkets::OnClassClicked(QTreeWidgetItem* row) {
     for (int i = 0; i < lvClass->topLevelItemCount(); ++i)
         if (lvClass->topLevelItem(i) != row)
-            SetCheck(lvClass->topLevelItem(i), false);
+            checks_.set(lvClass->topLevelItem(i), false);
     marks::SetRowTag(row, 1);
     marks::SetTag(lvClass, QStringLiteral("1"));
     marks::SetTag(this, QStringLiteral("1"));

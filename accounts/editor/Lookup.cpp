@@ -188,7 +188,7 @@ void frmUserMgmt::LoadUser(const QString&) {
     // What was read for the trader before is no longer shown when it comes.
     ++traderGeneration_;
     const int generation = traderGeneration_;
-    try {
+    const bool ran = CallShowingError([&] {
         clearText(control(QStringLiteral("txtOldRep")));
         clearText(control(QStringLiteral("txtOfficeCode")));
         for (const char* name :
@@ -203,10 +203,9 @@ void frmUserMgmt::LoadUser(const QString&) {
         if (!dictLoadedSections)
             dictLoadedSections.emplace();
         dictLoadedSections->RemoveAll();
-    } catch (const std::exception& error) {
-        ShowDBError(error);
+    });
+    if (!ran)
         return;
-    }
     auto showSection = [this, generation] {
         if (generation != traderGeneration_)
             return;

@@ -89,13 +89,9 @@ void frmUserMgmt::RunSaveStep(int step, std::function<void()> finished) {
                     return RunSaveStep(step + 1, std::move(finished));
                 EndSave(false, std::move(finished));
             });
-            try {
-                saver(answer);
-            } catch (const std::exception& error) {
-                // An error the saver left to the save ends it with the error box.
-                ShowDBError(error);
+            // An error the saver left to the save ends it with the error box.
+            if (!CallShowingError([&] { saver(answer); }))
                 answer.stop();
-            }
             return;
         }
     }

@@ -496,12 +496,8 @@ void frmUserMgmt::RunSectionLoaders(EditorSection* frame, std::function<void()> 
     QList<std::function<void()>>& after = afterLoad_[frame];
     if (afterwards)
         after.append(std::move(afterwards));
-    try {
-        frame->RunLoaders();
-    } catch (const std::exception& error) {
-        ShowDBError(error);
+    if (!CallShowingError([&] { frame->RunLoaders(); }))
         SectionLoadEnded(frame);
-    }
 }
 
 void frmUserMgmt::SectionLoadEnded(EditorSection* frame) {

@@ -257,7 +257,7 @@ void frmAudit::txtFind_KeyDown() {
 }
 
 void frmAudit::cmdPrint_Click() {
-    try {
+    CallShowingError([&] {
         QPrinter printer(QPrinter::HighResolution);
         if (!PrintToFile().isEmpty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -279,9 +279,7 @@ void frmAudit::cmdPrint_Click() {
         text->print(&printer);
         if (printer.printerState() == QPrinter::Error)
             throw RuntimeError(482, QStringLiteral("Printer error"), QStringLiteral("Printer"));
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 } // namespace qb

@@ -153,21 +153,6 @@ void Transaction::rollback() {
     }
 }
 
-bool WriteInTransaction(ado::Connection& cn, const std::function<void()>& writes) {
-    try {
-        SetMousePointer(vbHourglass);
-        cn.setCommandTimeout(600);
-        Transaction transaction(cn);
-        writes();
-        transaction.commit();
-        SetMousePointer(vbDefault);
-        return true;
-    } catch (const std::exception& error) {
-        ShowDBError(error, cn);
-        return false;
-    }
-}
-
 void OpenWebDB(const Session& session, ado::Connection& cn) {
     int32_t number = 0;
     QString description;

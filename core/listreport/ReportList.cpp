@@ -218,24 +218,18 @@ void ReportList::endLoad() {
 // ---------------------------------------------------------------- copy, print
 
 void CopyList(const QAbstractItemView* list) {
-    try {
+    CallShowingError([&] {
         const QString text = ListViewToText(list);
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (!clipboard)
             throw RuntimeError(521, QStringLiteral("Can't open Clipboard"));
         clipboard->clear();
         clipboard->setText(text);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 void PrintList(const QString& title, const QAbstractItemView* list, int leftMargin, int topMargin) {
-    try {
-        PrintListView(title, list, leftMargin, topMargin);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    CallShowingError([&] { PrintListView(title, list, leftMargin, topMargin); });
 }
 
 } // namespace qb

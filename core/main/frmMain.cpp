@@ -260,7 +260,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
         const bool whoIsOn = button == cmdWho;
         const bool awayTrade = button == cmdAddAwayTrade;
         connect(button, &QPushButton::clicked, this, [this, form, mode, whoIsOn, awayTrade] {
-            try {
+            CallShowingError([&] {
                 if (awayTrade &&
                     !(mPerms && mPerms->isAllowed(QStringLiteral("cmdAddAwayTrade")))) {
                     MsgBox(QStringLiteral("Add Away Trade for Operator ") +
@@ -270,9 +270,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
                 if (whoIsOn)
                     session_.iUserListMode = 1;
                 forms::Open(form, mode, this);
-            } catch (const std::exception& error) {
-                ShowDBError(error);
-            }
+            });
         });
     }
     // One size for all, large enough for the longest caption.
@@ -320,11 +318,9 @@ bool frmMain::Form_Load() {
         (this->*entry.member)->setEnabled(false);
     // The trader list, which may hold a hundred thousand ids, loads beside
     // the rest from the start: the windows that need it wait for it.
-    try {
+    CallShowingError([&] {
         StartLoadingTraderList(session_, Administrators::Skip); // read with the load
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
     work_->start(
         {}, [access = Access::Of(session_)] { return ReadMainWindowLoad(access); },
         [this](const Outcome<MainWindowLoad>& load) {

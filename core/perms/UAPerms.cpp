@@ -181,13 +181,13 @@ void UAPerms::RetrieveAllPrivileges() {
 }
 
 void UAPerms::RetrieveFormObjects(const QString& formString) {
-    try {
-        OpenRead();
-        TakeFormObjects(perms::ObjectRights(cnPermsRead, session_.sAdminUser, formString,
-                                            QString::fromLatin1(kApplication)));
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnPermsRead);
-    }
+    CallShowingError(
+        [&] {
+            OpenRead();
+            TakeFormObjects(perms::ObjectRights(cnPermsRead, session_.sAdminUser, formString,
+                                                QString::fromLatin1(kApplication)));
+        },
+        cnPermsRead);
     cnPermsRead.close();
 }
 
@@ -198,16 +198,14 @@ void UAPerms::TakeFormObjects(const ObjectRights& rights) {
 }
 
 bool UAPerms::ReadList(const std::function<QStringList(ado::Connection&)>& read) {
-    bool ok = true;
-    try {
-        OpenRead();
-        const QStringList values = read(cnPermsRead);
-        // A read without rows leaves one empty element.
-        aValues = values.isEmpty() ? QStringList{QString()} : values;
-    } catch (const std::exception& error) {
-        ShowDBError(error, cnPermsRead);
-        ok = false;
-    }
+    const bool ok = CallShowingError(
+        [&] {
+            OpenRead();
+            const QStringList values = read(cnPermsRead);
+            // A read without rows leaves one empty element.
+            aValues = values.isEmpty() ? QStringList{QString()} : values;
+        },
+        cnPermsRead);
     cnPermsRead.close();
     return ok;
 }

@@ -200,12 +200,9 @@ void frmOptionList::cmdAdd_Click() {
     const QString putCall = type.left(1).toUpper();
     const QDate expiration = dtpExpirationDate->date();
     int16_t contractSize = 0;
-    try {
-        contractSize = CInt(size);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
+    const bool ran = CallShowingError([&] { contractSize = CInt(size); });
+    if (!ran)
         return;
-    }
     const OptionSeriesValues series{symbol,     m_sRoot.toUpper(), putCall, strike.toDouble(),
                                     expiration, contractSize};
     const SeriesRow saved{{symbol, putCall, ShortDate(expiration).toUpper(), strike, size}};

@@ -64,7 +64,7 @@ void OvernightWindow::Refresh() {
 }
 
 void OvernightWindow::RefreshNow() {
-    try {
+    CallShowingError([&] {
         const ReportCriteria criteria = ReadReportCriteria();
         if (!Accepts(criteria))
             return;
@@ -77,9 +77,7 @@ void OvernightWindow::RefreshNow() {
                   {{QString::fromLatin1(queries_.own), parameters, lvOurData},
                    {QString::fromLatin1(queries_.clearing), parameters, lvCSSData}},
                   true);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 void OvernightWindow::SelectMatchingItems(const ReportList* clicked, int row, ReportList* other) {

@@ -70,12 +70,10 @@ void TextReportWindow::LoadReport(bool readCriteria) {
     box_->clear();
     box_->hide();
     QList<TextQuery> queries;
-    try {
-        queries = Queries(readCriteria ? ReadReportCriteria() : ReportCriteria{});
-    } catch (const std::exception& error) {
-        ShowDBError(error);
+    const bool ran = CallShowingError(
+        [&] { queries = Queries(readCriteria ? ReadReportCriteria() : ReportCriteria{}); });
+    if (!ran)
         return;
-    }
     Run(queries);
 }
 
@@ -111,13 +109,11 @@ void TextReportWindow::Run(const QList<TextQuery>& queries) {
 }
 
 void TextReportWindow::Show(QString text) {
-    try {
+    CallShowingError([&] {
         Finish(text);
         box_->setPlainText(text.replace(kCrLf, QStringLiteral("\n")));
         box_->show();
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
     loading_ = false;
 }
 
@@ -147,11 +143,7 @@ QString TextReportWindow::Text() const {
 }
 
 void TextReportWindow::Print() {
-    try {
-        PrintRTF(box_, 360, 360, 360, 360, windowTitle());
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    CallShowingError([&] { PrintRTF(box_, 360, 360, 360, 360, windowTitle()); });
 }
 
 } // namespace qb

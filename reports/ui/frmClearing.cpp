@@ -114,13 +114,11 @@ frmClearing::frmClearing(Session& session, QWidget* parent)
     ButtonRow()->setSpacing(11);
     for (QPushButton* button : {cmdPrint, cmdCopy, cmdClose})
         button->setFixedWidth(113);
-    try {
+    CallShowingError([&] {
         LoadLists(Db::Historic,
                   {{QStringLiteral("Clearing.dbo.UAD_GetADPTradeActivity"),
                     activityParameters(ReadReportCriteria()), lvClearing, false, 0, 300}});
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 } // namespace qb

@@ -40,7 +40,7 @@ QList<TextReportWindow::TextQuery> frmCommission::Queries(const ReportCriteria&)
 
 // The list runs this window's own row query, whichever way the window opened.
 void frmCommission::OpenCharges() {
-    try {
+    CallShowingError([&] {
         if (charges_) {
             charges_->activateWindow();
             charges_->raise();
@@ -48,9 +48,7 @@ void frmCommission::OpenCharges() {
         }
         charges_ = new frmCommissionECNCharges(session_, queries_.mSQL, this);
         charges_->show();
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 // The box follows the window's width, except while the window is maximised.

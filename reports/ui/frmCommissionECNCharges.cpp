@@ -55,11 +55,7 @@ void frmCommissionECNCharges::LoadCharges(int16_t filter) {
                 ShowDBError(read.failure());
                 return;
             }
-            try {
-                ShowCharges(read.value());
-            } catch (const std::exception& error) {
-                ShowDBError(error);
-            }
+            CallShowingError([&] { ShowCharges(read.value()); });
         });
 }
 

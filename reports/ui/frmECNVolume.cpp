@@ -25,7 +25,7 @@ frmECNVolume::frmECNVolume(Session& session, QWidget* parent)
     cmdCopy = AddCopyButton("cmdCopy", QStringLiteral("Copy"), lvECNVolume);
     cmdClose = AddCloseButton();
     SetDesignFont({cmdPrint, cmdCopy, cmdClose}, "MS Sans Serif", 9.75, true);
-    try {
+    CallShowingError([&] {
         const ReportCriteria criteria = ReadReportCriteria();
         const QDateTime first = CriteriaMoment(criteria.startDate, criteria.cmbStartTime);
         const QDateTime last = CriteriaMoment(criteria.endDate, criteria.cmbEndTime);
@@ -38,9 +38,7 @@ frmECNVolume::frmECNVolume(Session& session, QWidget* parent)
                {QStringLiteral("time2"), ado::adDBTimeStamp, 0, last},
                {QStringLiteral("userid"), ado::adVarChar, 15, session_.sAdminUser}},
               lvECNVolume}});
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 } // namespace qb

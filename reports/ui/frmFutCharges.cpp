@@ -45,7 +45,7 @@ frmFutCharges::frmFutCharges(Session& session, QWidget* parent)
     cmdCopy = AddCopyButton("cmdCopy", QStringLiteral("Copy"), lvCharges);
     cmdClose = AddCloseButton();
     SetDesignFont({cmdPrint, cmdCopy, cmdClose}, "MS Sans Serif", 9.75, true);
-    try {
+    CallShowingError([&] {
         const ReportCriteria criteria = ReadReportCriteria();
         // The whole id: the criteria box takes eight characters.
         LoadLists(
@@ -58,9 +58,7 @@ frmFutCharges::frmFutCharges(Session& session, QWidget* parent)
                {QStringLiteral("endDate"), ado::adDBTimeStamp, 0,
                 QDateTime(criteria.endDate, QTime(0, 0))}},
               lvCharges}});
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 } // namespace qb

@@ -260,7 +260,7 @@ void frmLogoff::LogoffOffices(QList<OfficeToLogOff> offices, OfficeRun run) {
             writes.traderList = ids.join(u',');
             writes.frontEnds = ProcedureCodes(run.frontEnd);
             writes.auditsAfter = {QStringLiteral("Logged off all users in office ") + office.name};
-            try {
+            CallShowingError([&] {
                 // The texts go out before the writes start.
                 SendThen(
                     *work_, logoffControls(),
@@ -271,9 +271,7 @@ void frmLogoff::LogoffOffices(QList<OfficeToLogOff> offices, OfficeRun run) {
                             LogoffOffices(offices, run);
                         });
                     });
-            } catch (const std::exception& error) {
-                ShowDBError(error);
-            }
+            });
         });
 }
 

@@ -159,11 +159,7 @@ void frmServerReport::Form_Load() {
                 rsFirmServers = std::move(rows.value());
                 rowsRead_ = true;
             }
-            try {
-                LoadFilters();
-            } catch (const std::exception& error) {
-                ShowDBError(error);
-            }
+            CallShowingError([&] { LoadFilters(); });
             bActiveFresh = false;
             bShowAll = true;
             lCheckedCount = 0;
@@ -176,13 +172,8 @@ void frmServerReport::LoadFilters() {
                            QStringLiteral("Operation is not allowed when the object is closed."));
     SetStatus(1, QStringLiteral("Loading filters"));
     // The status shows before the lists fill.
-    work_->afterPendingEvents(reportControls(), [this] {
-        try {
-            FillFilters();
-        } catch (const std::exception& error) {
-            ShowDBError(error);
-        }
-    });
+    work_->afterPendingEvents(reportControls(),
+                              [this] { CallShowingError([&] { FillFilters(); }); });
 }
 
 void frmServerReport::FillFilters() {
@@ -222,7 +213,7 @@ void frmServerReport::ShowServers() {
 
 void frmServerReport::Render() {
     SetMousePointer(vbHourglass);
-    try {
+    CallShowingError([&] {
         ServerReportFilter filter;
         filter.office = Chosen(cboOffices);
         if (const auto type = Chosen(cboServerTypes))
@@ -245,10 +236,7 @@ void frmServerReport::Render() {
         cmdMove->setEnabled(cboServerTypes->currentIndex() >= 0);
         SetStatus(3, GroupedWholeText(model_.count()) + QStringLiteral(" entries displayed"));
         SetMousePointer(vbDefault);
-    } catch (const std::exception& error) {
-        SetMousePointer(vbDefault);
-        ShowDBError(error);
-    }
+    });
 }
 
 void frmServerReport::WithActiveTraders(std::function<void()> then) {
@@ -417,16 +405,12 @@ void frmServerReport::cmdSend_Click() {
 
 void frmServerReport::cmdCopy_Click() {
     SetMousePointer(vbHourglass);
-    try {
+    CallShowingError([&] {
         QClipboard* clipboard = QApplication::clipboard();
         clipboard->clear();
         clipboard->setText(ListViewToText(lvServers));
-    } catch (const std::exception& error) {
         SetMousePointer(vbDefault);
-        ShowDBError(error);
-        return;
-    }
-    SetMousePointer(vbDefault);
+    });
 }
 
 void frmServerReport::cmdReset_Click() {

@@ -146,16 +146,14 @@ void frmServers::Form_Load() {
 }
 
 void frmServers::ResetLists() {
-    try {
+    CallShowingError([&] {
         lstServers->clear();
         LoadServerTypes();
         txtHost->clear();
         lstFromHosts->clear();
         lstToHosts->clear();
         iServerIndex = -1;
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
     cmdShow->setEnabled(false);
 }
 
@@ -346,19 +344,17 @@ void frmServers::cmdShow_Click() {
     sHost = SelectedText(lstFromHosts);
     if (sHost.isEmpty())
         return;
-    try {
+    CallShowingError([&] {
         sCode = aServerEntries.value(iServerIndex);
         session_.iUserListMode = 2;
         // A window of its own: an open who-is-on window keeps its view.
         std::unique_ptr<QWidget> users = forms::Create(QStringLiteral("frmUserList"));
         forms::ShowModal(*users, this);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 void frmServers::cmdReport_Click() {
-    try {
+    CallShowingError([&] {
         QWidget* report = forms::Find(QStringLiteral("frmServerReport"));
         if (report && report->isVisible()) {
             if (report->isMinimized())
@@ -368,9 +364,7 @@ void frmServers::cmdReport_Click() {
             return;
         }
         forms::Open(QStringLiteral("frmServerReport"), forms::Mode::SingleModal, this);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 void frmServers::cmdExit_Click() {

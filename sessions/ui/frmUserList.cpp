@@ -262,14 +262,8 @@ void frmUserList::ShowOpeningLogins(const Outcome<ado::Rows>& logins) {
         OnRefreshEnd(BackgroundQuery::Failed);
         return;
     }
-    try {
-        TakeLogins(logins.value());
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-        OnRefreshEnd(BackgroundQuery::Canceled);
-        return;
-    }
-    OnRefreshEnd(BackgroundQuery::Complete);
+    const bool taken = CallShowingError([&] { TakeLogins(logins.value()); });
+    OnRefreshEnd(taken ? BackgroundQuery::Complete : BackgroundQuery::Canceled);
 }
 
 void frmUserList::RefreshWhoIsOn() {
@@ -335,7 +329,7 @@ void frmUserList::Filter_Click(int which) {
 }
 
 void frmUserList::ApplyFilters() {
-    try {
+    CallShowingError([&] {
         if (!resultOpen_)
             throw RuntimeError(ado::err::ObjectClosed,
                                QStringLiteral("Operation is not allowed when the object is "
@@ -350,9 +344,7 @@ void frmUserList::ApplyFilters() {
         model_.applyFilters(filters);
         lblFilter->setText(filters.any() ? QStringLiteral("Yes") : QStringLiteral("No"));
         ShowCounters();
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 void frmUserList::ShowCounters() {
@@ -411,12 +403,10 @@ bool frmUserList::eventFilter(QObject* watched, QEvent* event) {
                 clickedUser_.reset();
         }
     } else if (event->type() == QEvent::MouseButtonDblClick && clickedUser_) {
-        try {
+        CallShowingError([&] {
             forms::Invoke(forms::Load(QStringLiteral("frmUserMgmt")), "OpenTrader",
                           Trim(*clickedUser_));
-        } catch (const std::exception& error) {
-            ShowDBError(error);
-        }
+        });
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -54,12 +54,9 @@ void RecordEnteredTrade(WindowWork& work, const Session& session, TradeEntryRun 
             if (!recorder->ready())
                 MsgBox(TradeRecorder::ConnectFailedText());
             std::optional<TradeToRecord> trade;
-            try {
-                trade = run->prepare();
-            } catch (const std::exception& error) {
-                ShowDBError(error);
+            const bool ran = CallShowingError([&] { trade = run->prepare(); });
+            if (!ran)
                 return;
-            }
             if (trade)
                 Record(work, access, run, recorder, *trade);
         });

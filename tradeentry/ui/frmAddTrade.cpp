@@ -334,13 +334,7 @@ bool frmAddTrade::eventFilter(QObject* watched, QEvent* e) {
 
 void frmAddTrade::cmdAdd_Click() {
     // The trader is checked against the administrator's traders, once they are in.
-    work_->afterTraderList({cmdAdd}, [this] {
-        try {
-            RecordTrade();
-        } catch (const std::exception& error) {
-            ShowDBError(error);
-        }
-    });
+    work_->afterTraderList({cmdAdd}, [this] { CallShowingError([&] { RecordTrade(); }); });
 }
 
 void frmAddTrade::RecordTrade() {

@@ -295,13 +295,7 @@ void frmAwayTrade::txtAwayFlatCommission_LostFocus() {
 void frmAwayTrade::cmdAwayAdd_Click() {
     // The broker box and the administrator's traders must be in first.
     AfterBrokers([this] {
-        work_->afterTraderList({cmdAwayAdd}, [this] {
-            try {
-                RecordTrade();
-            } catch (const std::exception& error) {
-                ShowDBError(error);
-            }
-        });
+        work_->afterTraderList({cmdAwayAdd}, [this] { CallShowingError([&] { RecordTrade(); }); });
     });
 }
 

@@ -148,7 +148,7 @@ void frmTradeList::RunTradeAction(const std::vector<CheckedTrade>& trades,
 void frmTradeList::cmdBreak_Click() {
     if (ActionRunning() || !loaded_)
         return;
-    try {
+    CallShowingError([&] {
         const std::vector<CheckedTrade> trades = CheckedTrades();
         if (trades.empty()) {
             MsgBox(QStringLiteral("There is no trade checked!"), vbOKOnly);
@@ -173,15 +173,13 @@ void frmTradeList::cmdBreak_Click() {
             }
         };
         RunTradeAction(trades, action);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 void frmTradeList::cmdMove_Click() {
     if (ActionRunning() || !loaded_)
         return;
-    try {
+    CallShowingError([&] {
         const int legColumn = legIdColumn();
         const std::vector<CheckedTrade> trades = CheckedTrades();
         for (const CheckedTrade& trade : trades) {
@@ -234,15 +232,9 @@ void frmTradeList::cmdMove_Click() {
                 for (int row : rows)
                     model_->takeRow(row);
             };
-            try {
-                RunTradeAction(trades, action);
-            } catch (const std::exception& error) {
-                ShowDBError(error);
-            }
+            CallShowingError([&] { RunTradeAction(trades, action); });
         });
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 // ---------------------------------------------------------------- copy, print
@@ -258,15 +250,13 @@ void frmTradeList::cmdCopy_Click() {
 }
 
 void frmTradeList::cmdPrint_Click() {
-    try {
+    CallShowingError([&] {
         QFont font(QStringLiteral("Courier New"));
         font.setStyleHint(QFont::TypeWriter);
         font.setPointSizeF(9.75);
         font.setBold(true);
         PrintShownList(windowTitle(), lvTrades, font, 360);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 } // namespace qb

@@ -688,7 +688,7 @@ void frmTrade::Launch(const ReportLauncher& launcher) {
 }
 
 void frmTrade::LaunchNow(const ReportLauncher& launcher) {
-    try {
+    CallShowingError([&] {
         if (launcher.mode != LaunchMode::None)
             CurrentReportMode(session_) = ModeFlags(launcher.mode);
         const ReportCriteria criteria = Criteria();
@@ -703,9 +703,7 @@ void frmTrade::LaunchNow(const ReportLauncher& launcher) {
             FillTableForm(CommissionQueries(session_), criteria.txtTrader, criteria.startDate,
                           criteria.endDate);
         OpenReport(launcher);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 void frmTrade::Refuse(const Refusal& refusal) {

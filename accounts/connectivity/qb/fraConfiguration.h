@@ -1,4 +1,5 @@
 #pragma once
+#include "qb/CheckLists.h"
 #include "qb/ConnectivityOperations.h"
 #include "qb/EditorSection.h"
 
@@ -43,19 +44,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void OnKeyChanged(QTreeWidgetItem* row, int column);
+    void OnKeyClicked(QTreeWidgetItem* row);
     void SetAllChecks(bool checked);
     void ChangeOtherKey();
     void AddKey();
     void DeleteKey();
-    void SetCheck(QTreeWidgetItem* row, bool checked);
     QTreeWidgetItem* AddKeyRow(const QString& key, bool checked, int mark);
     void ShowConfiguration(const connectivity::ConfigurationRead& read, bool misc);
     void ShowTraderConfigKeys(const connectivity::TraderKeys& keys);
     void FillCustomKeys(QTreeWidget* list, const QList<connectivity::ConfigValue>& keys,
                         bool withMarks);
 
-    bool settingChecks_ = false; // a check changed by the program runs no handler
+    CheckClicks checks_;
 };
 
 } // namespace qb

@@ -1,4 +1,5 @@
 #pragma once
+#include "qb/CheckLists.h"
 #include "qb/ConnectivityOperations.h"
 #include "qb/EditorSection.h"
 
@@ -37,14 +38,13 @@ public:
     void RunLoaders() override;
 
 private:
-    void OnMarketChanged(QTreeWidgetItem* row, int column);
-    void OnClassChanged(QTreeWidgetItem* row, int column);
-    void SetCheck(QTreeWidgetItem* row, bool checked);
+    void OnMarketClicked(QTreeWidgetItem* row);
+    void OnClassClicked(QTreeWidgetItem* row);
     QTreeWidgetItem* AddRow(QTreeWidget* list, const QString& text, const QString& code);
     void ShowMarkets(const connectivity::MarketsRead& read);
     void ShowTraderClassification(const Outcome<std::optional<QString>>& stored);
 
-    bool settingChecks_ = false; // a check changed by the program runs no handler
+    CheckClicks checks_;
 };
 
 } // namespace qb

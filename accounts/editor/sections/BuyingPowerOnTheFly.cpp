@@ -162,7 +162,7 @@ void PushNextMassUpdateLine(frmUserMgmt& editor, const std::shared_ptr<MassUpdat
     if (run->next >= run->lines.size())
         return WriteMassUpdateRecords(editor, *run);
     const account::MassUpdateLine& line = run->lines[run->next++];
-    try {
+    const bool pushed = CallShowingError([&] {
         const QString trader = account::ListSpelling(line.trader, editor.session().traders);
         const account::BuyingPowerMessage message =
             account::MakeBuyingPowerMessage(trader, line.amount);
@@ -178,11 +178,10 @@ void PushNextMassUpdateLine(frmUserMgmt& editor, const std::shared_ptr<MassUpdat
                             }
                             PushNextMassUpdateLine(editor, run);
                         });
-    } catch (const std::exception& error) {
-        // A line that fails stops the pushes; what went out is on record.
-        ShowDBError(error);
+    });
+    // A line that fails stops the pushes; what went out is on record.
+    if (!pushed)
         WriteMassUpdateRecords(editor, *run);
-    }
 }
 
 } // namespace
@@ -205,12 +204,10 @@ void lblMassBPUpdate_Click(frmUserMgmt& editor, QWidget* trigger) {
     const QStringList data = forms::Property(*dialog, "Data").toStringList();
     auto run = std::make_shared<MassUpdateRun>();
     run->busy = editor.work().wait({trigger});
-    try {
+    CallShowingError([&] {
         for (const account::MassUpdateLine& line : account::MassUpdateLines(data))
             run->lines.append(line);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
     PushNextMassUpdateLine(editor, run);
 }
 

@@ -823,13 +823,12 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
     // The servers hear of a new buying power only once the database holds
     // it; a text they could not take stops the save before any write.
     std::optional<BuyingPowerMessage> push;
-    try {
+    const bool ran = CallShowingError([&] {
         if (changes.contains(AccountField::BuyingPower))
             push = MakeBuyingPowerMessage(editor().msUser, txtBuyingPower->text());
-    } catch (const std::exception& error) {
-        ShowDBError(DbFailure::Of(error));
+    });
+    if (!ran)
         return step.stop();
-    }
     if (changes.contains(AccountField::FloatingMultiple)) {
         const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
         const QString floatBP = WithoutSeparators(txtFloatBP->text());
@@ -846,7 +845,8 @@ void fraAccount::WriteAccountSettings(const SaveStep& step, const AccountFields&
     in.user = editor().msUser;
     in.changes = changes;
     in.formulaChanges = formulaChanges;
-    try {
+    // A value that does not fit its type ends the save before any write.
+    const bool ran = CallShowingError([&] {
         in.formula.trader = in.user;
         in.formula.formula = FormulaValue(WithoutSeparators(txtBPMultiple->text()));
         const QString deltaText = WithoutSeparators(txtBPDelta->text());
@@ -854,11 +854,9 @@ void fraAccount::WriteAccountSettings(const SaveStep& step, const AccountFields&
         in.formula.subacct = chkSubAccount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         in.formula.notes = NotesToStored(Trim(NotesWithCrLf(txtTraderNotes->toPlainText())));
         in.info = TraderInfoFromBoxes();
-    } catch (const std::exception& error) {
-        // A value that does not fit its type ends the save before any write.
-        ShowDBError(DbFailure::Of(error));
+    });
+    if (!ran)
         return step.stop();
-    }
     in.floatingValue = txtFloatBP->text();
     in.email = txtPrimaryEmail->text();
     in.accountType = txtUserType->currentText();

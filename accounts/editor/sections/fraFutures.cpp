@@ -130,13 +130,8 @@ fraFutures::fraFutures(frmUserMgmt& editor) : EditorSection(editor, 9) {
     connect(lvProducts, &QTreeWidget::itemChanged, this, &fraFutures::OnItemChanged);
     connect(cmdFutSelectAll, &QPushButton::clicked, this, &fraFutures::SelectAll);
     connect(cmdFutDeselectAll, &QPushButton::clicked, this, [this] { SetAllChecks(false); });
-    connect(cmdFBPOnFly, &QPushButton::clicked, this, [this] {
-        try {
-            cmdFBPOnFly_Click(this->editor());
-        } catch (const std::exception& error) {
-            ShowDBError(error);
-        }
-    });
+    connect(cmdFBPOnFly, &QPushButton::clicked, this,
+            [this] { CallShowingError([&] { cmdFBPOnFly_Click(this->editor()); }); });
 
     editor.RegisterSaver(QStringLiteral("fraFutures"),
                          [this](const SaveStep& step) { SaveFutures(step); });

@@ -61,11 +61,6 @@ private:
     ado::Connection& cn_;
 };
 
-// Runs writes on `cn` as one transaction, the way ExecuteSQL runs a
-// statement (hourglass, 600 s). true when committed; a failure is rolled
-// back and shown in the error box.
-bool WriteInTransaction(ado::Connection& cn, const std::function<void()>& writes);
-
 // Opens `cn` on the session's web permissions database (sWebDB, from the
 // setting WebDB); a failure is shown and leaves it closed.
 void OpenWebDB(const Session& session, ado::Connection& cn);
