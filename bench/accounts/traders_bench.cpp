@@ -126,7 +126,6 @@ int main(int argc, char** argv) {
     qb::KeepFreedMemory(); // as the console's main does
     QApplication app(argc, argv);
     qb::RegisterWindows(); // boxes go to standard error (no dialogs service installed)
-    qb::Messaging();
     const long traders = argc > 1 ? std::atol(argv[1]) : 100000;
     const long matching = argc > 2 ? std::atol(argv[2]) : 10000;
 
@@ -160,6 +159,7 @@ int main(int argc, char** argv) {
     }
 
     qb::Session session;
+    qb::MakeMessaging(session);
     qb::forms::UseSession(session);
     if (!qb::Main(session)) {
         std::fprintf(stderr, "start-up failed\n");

@@ -4,7 +4,13 @@ namespace qb {
 
 Session::Session() : sAppVersion(ProgramVersion()) {}
 
-Session::~Session() = default;
+Session::~Session() {
+    EndServices();
+}
+
+void Session::EndServices() {
+    messaging.reset();
+}
 
 void Session::CloseSharedConnections() {
     for (ado::Connection* cn : {&cnCurrent, &cnBackup, &cnHistoric}) {

@@ -394,7 +394,7 @@ void frmMain::TakeRightsAndLinks(const MainWindowLoad& load) {
             CallShowingError([&] { mPerms->TakeFormObjects(load.rights); });
         ApplyControlPermissions();
 
-        ServerMessaging& messaging = Messaging();
+        ServerMessaging& messaging = *session_.messaging;
         session_.sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
         // A link refused while the links open is recorded with the login,
         // in one round trip; one refused later has an operation of its own.
@@ -449,7 +449,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::Form_Unload() {
     StopLoadingTraderList();
     try {
-        Messaging().CloseConfigServers();
+        (*session_.messaging).CloseConfigServers();
     } catch (...) {
     }
     mPerms.reset();

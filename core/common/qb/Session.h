@@ -15,8 +15,32 @@
 #include <any>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace qb {
+
+class ServerMessaging;
+
+// A service of a layer above this one that the Session owns: made there and
+// handed over, released here without this layer knowing its type.
+template <class T> class OwnedService {
+public:
+    void reset(std::unique_ptr<T> made) {
+        service_ = Owner(made.release(), [](T* service) { delete service; });
+    }
+    void reset() { service_.reset(); }
+    T* get() const { return service_.get(); }
+    // The service; one never handed over is a fault of the program's start.
+    T& operator*() const {
+        if (!service_)
+            throw std::logic_error("a session service was used before it was made");
+        return *service_;
+    }
+
+private:
+    using Owner = std::unique_ptr<T, void (*)(T*)>;
+    Owner service_{nullptr, nullptr};
+};
 
 struct OfficeRecord {
     QString AccountCode;
@@ -79,6 +103,15 @@ public:
     // Answers read ahead for a window loaded with the main window, by key;
     // the window's load takes its own (TakeReadAhead).
     QHash<QString, std::any> readAhead;
+
+    // ---- services, released by EndServices (or with the Session) before
+    // the connections: they may still use them while they go.
+    // What the console tells the servers (core/net/qb/ServerMessaging.h).
+    OwnedService<ServerMessaging> messaging;
+
+    // Releases the services; the program calls it once its operations have
+    // ended, while its application object still runs.
+    void EndServices();
 };
 
 // The program's version as the console shows it: major.minor.revision.

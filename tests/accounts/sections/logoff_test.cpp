@@ -40,8 +40,8 @@ TEST_F(LogoffTest, LogoffSendsOnBothChannelsAndToTheConfigurationServers) {
 TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
     configServer.reset(); // its connection is refused
     openMessaging();
-    ASSERT_TRUE(
-        test::WaitUntil([&] { return Messaging().configLinks().refusalReported(address); }));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return (*qbtest::TestSession().messaging).configLinks().refusalReported(address); }));
     awaitTraffic();
     updateChannel->clear();
     adminChannel->clear();
@@ -61,8 +61,8 @@ TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
 TEST_F(LogoffTest, EditorClosedWhileTheServersAreToldStillAuditsTheLogoff) {
     configServer.reset();
     openMessaging();
-    ASSERT_TRUE(
-        test::WaitUntil([&] { return Messaging().configLinks().refusalReported(address); }));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return (*qbtest::TestSession().messaging).configLinks().refusalReported(address); }));
     loadTrader("ALICE");
     const QString unreached = "Unable to send message to config server at " + address;
     dialogs.expect(kLogoffQuestion, vbYes)
