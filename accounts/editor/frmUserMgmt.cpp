@@ -658,18 +658,8 @@ void frmUserMgmt::OnChangePassword() {
         txtUser->setText(Trim(msUser));
     work_->afterTraderList({txtPassword}, [this] {
         if (IsAllowedTrader(session_, txtUser->text()))
-            ChangeTraderPasswordWindow().ShowModal(this);
+            forms::LoadKept<frmChangeTraderPassword>().ShowModal(this);
     });
-}
-
-// ---------------------------------------------------------------- the one editor
-
-frmUserMgmt& UserMgmt() {
-    return forms::Load<frmUserMgmt>();
-}
-
-bool UserMgmtExists() {
-    return forms::Find<frmUserMgmt>() != nullptr;
 }
 
 } // namespace qb

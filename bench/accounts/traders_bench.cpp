@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     std::printf("the list alone took %.0f ms of this thread's processor time\n", list.cpu / 1e6);
     report(QStringLiteral("the list of %1 traders alone").arg(traders), list.wall / 1e6, listQuery);
 
-    qb::frmUserMgmt& editor = qb::UserMgmt();
+    qb::frmUserMgmt& editor = qb::forms::Load<qb::frmUserMgmt>();
     editor.show();
     double lookupMs = 1e18;
     for (int i = 0; i < 3; ++i) {

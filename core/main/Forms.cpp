@@ -48,6 +48,11 @@ const Entry* entryOf(const QWidget* window) {
     return nullptr;
 }
 
+QHash<QString, PartFactory>& parts() {
+    static QHash<QString, PartFactory> registered;
+    return registered;
+}
+
 QHash<QString, std::function<QWidget*(Session&)>>& firstSteps() {
     static QHash<QString, std::function<QWidget*(Session&)>> map;
     return map;
@@ -151,6 +156,14 @@ bool BuildNextStep(QWidget& window) {
     return steps && steps->buildNextStep();
 }
 
+void RegisterPart(const QString& name, PartFactory factory) {
+    parts().insert(name, std::move(factory));
+}
+
+PartFactory RegisteredPart(const QString& name) {
+    return parts().value(name);
+}
+
 bool IsRegistered(const QString& name) {
     return factories().contains(name);
 }
@@ -163,12 +176,13 @@ QStringList RegisteredNames() {
 
 namespace detail {
 
-void Track(QWidget* window, const QString& name, bool single) {
+void Track(QWidget* window, const QString& name, bool single, bool keptOnClose) {
     prune();
     if (entryOf(window))
         return;
     // Closing a window unloads it, as the console's windows always did.
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!keptOnClose)
+        window->setAttribute(Qt::WA_DeleteOnClose);
     entries().push_back({window, name, single});
 }
 

@@ -56,6 +56,13 @@ template <class T> void Register() {
              [](Session& session) -> QWidget* { return Make<T>(session); });
 }
 bool IsRegistered(const QString& name);
+
+// A part of a window made by its owner without linking its class (the
+// account editor's sections), by name.
+using PartFactory = std::function<QWidget*(QWidget& owner)>;
+void RegisterPart(const QString& name, PartFactory factory);
+// The factory of a part; empty when none is registered.
+PartFactory RegisteredPart(const QString& name);
 // The names of every registered window, sorted.
 QStringList RegisteredNames();
 
@@ -134,7 +141,8 @@ template <class T> T* Find() {
 }
 
 namespace detail {
-void Track(QWidget* window, const QString& name, bool single);
+// A window closed is released unless `keptOnClose`.
+void Track(QWidget* window, const QString& name, bool single, bool keptOnClose = false);
 [[noreturn]] void WrongClass(const QString& name);
 } // namespace detail
 
@@ -147,6 +155,16 @@ template <class T> T& Load() {
     }
     T* window = Make<T>(WindowSession());
     detail::Track(window, name, true);
+    return *window;
+}
+
+// The single instance of a dialog kept for the run: closing it only hides it.
+template <class T> T& LoadKept() {
+    const QString name = FormName(T::staticMetaObject);
+    if (T* loaded = qobject_cast<T*>(Find(name)))
+        return *loaded;
+    T* window = Make<T>(WindowSession());
+    detail::Track(window, name, true, true);
     return *window;
 }
 

@@ -140,7 +140,7 @@ TEST_F(LogoffTest, DisableID) {
 TEST_F(LogoffTest, ChangePasswordOpensTheTraderReset) {
     loadTrader("ALICE");
     test::ModalWatch watch(
-        [] { return &ChangeTraderPasswordWindow(); },
+        [] { return &forms::LoadKept<frmChangeTraderPassword>(); },
         [](QWidget* w) { return static_cast<frmChangeTraderPassword*>(w)->cmdExit; });
     QTest::mouseClick(editor().txtPassword, Qt::LeftButton);
     qbtest::WaitForOperations();

@@ -160,7 +160,7 @@ protected:
     }
 
     frmMain& load() {
-        main_ = &MainWindow();
+        main_ = qobject_cast<frmMain*>(&forms::Load(QStringLiteral("frmMain")));
         main_->show();
         EXPECT_TRUE(qbtest::WaitForOperations());
         if (main_->isVisible()) {
@@ -696,7 +696,7 @@ TEST_F(MainWindowTest, TheLoginAndRefusedLinkRecordsNeverHoldTheWindow) {
     TestSession().sConfigServers = refusing;
     AuditTableHold hold(db());
 
-    main_ = &MainWindow();
+    main_ = qobject_cast<frmMain*>(&forms::Load(QStringLiteral("frmMain")));
     main_->show();
     ASSERT_TRUE(test::WaitUntil([&] {
         return main_->bFormLoaded && main_->isVisible() &&
