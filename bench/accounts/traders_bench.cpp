@@ -125,6 +125,9 @@ void report(const QString& what, double ms, double query) {
 int main(int argc, char** argv) {
     qb::KeepFreedMemory(); // as the console's main does
     QApplication app(argc, argv);
+    qb::Session session;
+    qb::MakeMessaging(session);
+    qb::forms::UseSession(session);
     qb::RegisterWindows(); // boxes go to standard error (no dialogs service installed)
     const long traders = argc > 1 ? std::atol(argv[1]) : 100000;
     const long matching = argc > 2 ? std::atol(argv[2]) : 10000;
@@ -158,9 +161,6 @@ int main(int argc, char** argv) {
         lookupQuery = std::min(lookupQuery, rawQuery(pg, lookupSql, {"QX", kAdmin}, "fetch"));
     }
 
-    qb::Session session;
-    qb::MakeMessaging(session);
-    qb::forms::UseSession(session);
     if (!qb::Main(session)) {
         std::fprintf(stderr, "start-up failed\n");
         return 1;

@@ -5,6 +5,7 @@ namespace qb {
 Session::Session() : sAppVersion(ProgramVersion()) {}
 
 Session::~Session() {
+    windows.reset();
     EndServices();
 }
 

@@ -20,6 +20,9 @@
 namespace qb {
 
 class ServerMessaging;
+namespace forms {
+class Registry;
+}
 
 // A service of a layer above this one that the Session owns: made there and
 // handed over, released here without this layer knowing its type.
@@ -104,13 +107,16 @@ public:
     // the window's load takes its own (TakeReadAhead).
     QHash<QString, std::any> readAhead;
 
-    // ---- services, released by EndServices (or with the Session) before
-    // the connections: they may still use them while they go.
+    // ---- services, released with the Session before the connections: they
+    // may still use them while they go.
     // What the console tells the servers (core/net/qb/ServerMessaging.h).
     OwnedService<ServerMessaging> messaging;
+    // The windows known by name and those loaded (core/main/qb/Forms.h).
+    OwnedService<forms::Registry> windows;
 
-    // Releases the services; the program calls it once its operations have
-    // ended, while its application object still runs.
+    // Releases the services that run on the application object (the
+    // messaging); the program calls it once its operations have ended, while
+    // that object still runs.
     void EndServices();
 };
 

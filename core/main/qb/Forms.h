@@ -36,9 +36,10 @@ QString FormName(const QMetaObject& meta);
 // Whether a window's name is that of a console window (frm..., dia..., dlg...).
 bool IsConsoleWindowName(const QString& name);
 
-// The session every window is made for (the program's, given at start-up).
+// The session every window is made for (the program's, given at start-up):
+// it owns the registry of the windows known by name and of those loaded.
 void UseSession(Session& session);
-Session& WindowSession();
+class Registry;
 
 // A new window of a class, for the session when the class takes one.
 template <class T> T* Make(Session& session) {
@@ -141,6 +142,8 @@ template <class T> T* Find() {
 }
 
 namespace detail {
+// The session given with UseSession.
+Session& session();
 // A window closed is released unless `keptOnClose`.
 void Track(QWidget* window, const QString& name, bool single, bool keptOnClose = false);
 [[noreturn]] void WrongClass(const QString& name);
@@ -153,7 +156,7 @@ template <class T> T& Load() {
             return *typed;
         detail::WrongClass(name);
     }
-    T* window = Make<T>(WindowSession());
+    T* window = Make<T>(detail::session());
     detail::Track(window, name, true);
     return *window;
 }
@@ -163,13 +166,13 @@ template <class T> T& LoadKept() {
     const QString name = FormName(T::staticMetaObject);
     if (T* loaded = qobject_cast<T*>(Find(name)))
         return *loaded;
-    T* window = Make<T>(WindowSession());
+    T* window = Make<T>(detail::session());
     detail::Track(window, name, true, true);
     return *window;
 }
 
 template <class T> T& New() {
-    T* window = Make<T>(WindowSession());
+    T* window = Make<T>(detail::session());
     detail::Track(window, FormName(T::staticMetaObject), false);
     return *window;
 }
