@@ -26,11 +26,12 @@ int main(int argc, char** argv) {
         qb::InstallQtDialogs();
     qb::forms::UseSession(session);
     qb::RegisterWindows();
-    qb::Messaging(); // made now; the main window's load opens it
+    qb::MakeMessaging(session); // the main window's load opens it
     qb::SetBeforeEnd(&qb::async::StopAll);
     if (!qb::Main(session))
         return 1;
     const int code = app.exec();
     qb::RunBeforeEnd();
+    session.EndServices(); // while the application object still runs
     return code;
 }

@@ -2,23 +2,15 @@
 
 #include "qb/frmUserMgmt.h"
 
-#include <QHash>
-
 namespace qb {
 
-namespace {
-QHash<QString, SectionFactory>& sectionFactories() {
-    static QHash<QString, SectionFactory> factories;
-    return factories;
-}
-} // namespace
-
-void RegisterSection(const QString& frameName, SectionFactory factory) {
-    sectionFactories().insert(frameName, std::move(factory));
+frmUserMgmt& SectionOwner(QWidget& editor) {
+    return static_cast<frmUserMgmt&>(editor);
 }
 
-SectionFactory RegisteredSection(const QString& frameName) {
-    return sectionFactories().value(frameName);
+EditorSection* MakeSection(const QString& frameName, frmUserMgmt& editor) {
+    const forms::PartFactory factory = forms::RegisteredPart(frameName);
+    return factory ? static_cast<EditorSection*>(factory(editor)) : nullptr;
 }
 
 const QList<SectionInfo>& SectionTable() {

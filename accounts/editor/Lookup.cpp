@@ -5,6 +5,7 @@
 #include "qb/Dialogs.h"
 #include "qb/EditorCalls.h"
 #include "qb/EditorSection.h"
+#include "qb/Forms.h"
 #include "qb/Marks.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
@@ -245,7 +246,7 @@ void frmUserMgmt::Refresh() {
 
 void OpenTraderInEditor(const QString& id) {
     const QString trader = Trim(id);
-    frmUserMgmt& editor = UserMgmt();
+    frmUserMgmt& editor = forms::Load<frmUserMgmt>();
     if (!editor.isFormLoaded())
         editor.Form_Load();
     QPointer<frmUserMgmt> shown(&editor);

@@ -7,10 +7,9 @@
 namespace qb {
 
 void frmUserMgmt::AddSection(const SectionInfo& info) {
-    const SectionFactory factory = RegisteredSection(QString::fromLatin1(info.frameName));
-    if (!factory)
+    EditorSection* frame = MakeSection(QString::fromLatin1(info.frameName), *this);
+    if (!frame)
         return;
-    EditorSection* frame = factory(*this);
     sections_.append(frame);
     FitListColumns(frame);
     // The frames share one place; each paints its background so that only

@@ -62,7 +62,7 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
     const QPointer<frmUserMgmt> window(&editor);
     try {
         const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(trader);
-        Messaging().TellServers(texts.update, texts.admin);
+        (*editor.session().messaging).TellServers(texts.update, texts.admin);
     } catch (const std::exception& error) {
         ShowDBError(error);
         return;

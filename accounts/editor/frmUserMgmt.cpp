@@ -654,14 +654,8 @@ void frmUserMgmt::OnChangePassword() {
         txtUser->setText(Trim(msUser));
     work_->afterTraderList({cmdChangePassword}, [this] {
         if (IsAllowedTrader(session_, txtUser->text()))
-            ChangeTraderPasswordWindow().ShowModal(this);
+            forms::LoadKept<frmChangeTraderPassword>().ShowModal(this);
     });
-}
-
-// ---------------------------------------------------------------- the one editor
-
-frmUserMgmt& UserMgmt() {
-    return forms::Load<frmUserMgmt>();
 }
 
 } // namespace qb

@@ -466,7 +466,7 @@ void frmAdminUser::TakeDelete(const QString& login, const AdminDeleted& deleted)
 
 void frmAdminUser::cmdChangePassword_Click() {
     if (!txtUser->text().isEmpty())
-        ChangeAdminPasswordWindow().ShowModal(this);
+        forms::LoadKept<frmChangeAdminPassword>().ShowModal(this);
 }
 
 void frmAdminUser::cmdAudit_Click() {

@@ -157,7 +157,6 @@ double firstRunOfTheList(const QString& db) {
 // From the click until the console takes input with the main window loaded
 // and the trader list in place.
 double timedLogin(qb::Session& session) {
-    qb::forms::UseSession(session);
     if (!qb::Main(session)) {
         std::fprintf(stderr, "start-up failed\n");
         std::exit(1);
@@ -183,11 +182,10 @@ double timedLogin(qb::Session& session) {
 
 // One login in a process of its own (a console logs in once per run):
 // prints its time and its query's first run, for the parent to take.
-int loginInChild(const QString& db, const QString& web) {
+int loginInChild(qb::Session& session, const QString& db, const QString& web) {
     QTemporaryDir registry;
     useDatabases(registry, db, web);
     const double query = firstRunOfTheList(db);
-    qb::Session session;
     const double login = timedLogin(session);
     std::printf("login %.3f %.3f\n", login, query);
     std::fflush(stdout);
@@ -218,10 +216,12 @@ double loginRatioInChild(const QString& db, const QString& web) {
 int main(int argc, char** argv) {
     qb::KeepFreedMemory(); // as the console's main does
     QApplication app(argc, argv);
+    qb::Session session;
+    qb::MakeMessaging(session);
+    qb::forms::UseSession(session);
     qb::RegisterWindows(); // boxes go to standard error (no dialogs service installed)
-    qb::Messaging();
     if (qEnvironmentVariableIsSet("QB_BENCH_LOGIN_DB"))
-        return loginInChild(qEnvironmentVariable("QB_BENCH_LOGIN_DB"),
+        return loginInChild(session, qEnvironmentVariable("QB_BENCH_LOGIN_DB"),
                             qEnvironmentVariable("QB_BENCH_LOGIN_WEB"));
     const long traders = argc > 1 ? std::atol(argv[1]) : 100000;
     const long matching = argc > 2 ? std::atol(argv[2]) : 10000;
@@ -247,7 +247,6 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i)
         ratios.push_back(loginRatioInChild(db.name, web.name));
     const double firstRunQuery = firstRunOfTheList(db.name);
-    qb::Session session;
     const double loginMs = timedLogin(session);
     ratios.push_back(loginMs / firstRunQuery);
     if (*std::min_element(ratios.begin(), ratios.end()) < 0) {
@@ -279,7 +278,7 @@ int main(int argc, char** argv) {
     std::printf("the list alone took %.0f ms of this thread's processor time\n", list.cpu / 1e6);
     report(QStringLiteral("the list of %1 traders alone").arg(traders), list.wall / 1e6, listQuery);
 
-    qb::frmUserMgmt& editor = qb::UserMgmt();
+    qb::frmUserMgmt& editor = qb::forms::Load<qb::frmUserMgmt>();
     editor.show();
     double lookupMs = 1e18;
     for (int i = 0; i < 3; ++i) {

@@ -150,15 +150,15 @@ struct ListRun {
 };
 
 // The list asked for by F1 in the Reports window, from the key on.
-ListRun loadList(Criteria& reports, const qb::ReportMode& mode,
+ListRun loadList(qb::Session& session, Criteria& reports, const qb::ReportMode& mode,
                  std::unique_ptr<qb::frmTradeList>& list) {
     ListRun run;
     run.figure = bench::measure(
         [&] {
             QElapsedTimer clock, tick;
             reports.asked = [&] {
-                qb::CurrentReportMode(qb::forms::WindowSession()) = mode;
-                list = std::make_unique<qb::frmTradeList>(qb::forms::WindowSession());
+                qb::CurrentReportMode(session) = mode;
+                list = std::make_unique<qb::frmTradeList>(session);
                 run.buildMs = clock.nsecsElapsed() / 1e6;
                 list->show();
             };
@@ -217,11 +217,11 @@ double keptAfterClose(long beforeKb) {
 
 // `startKb`: the resident size before any list was loaded; what the heap keeps
 // of any earlier phase counts against the list closed.
-void measureMode(PGconn* pg, Criteria& reports, const qb::ReportMode& mode, const char* what,
-                 const char* call, long rows, long startKb) {
+void measureMode(qb::Session& session, PGconn* pg, Criteria& reports, const qb::ReportMode& mode,
+                 const char* what, const char* call, long rows, long startKb) {
     const RawFetch raw = rawFetch(pg, call);
     std::unique_ptr<qb::frmTradeList> list;
-    const ListRun run = loadList(reports, mode, list);
+    const ListRun run = loadList(session, reports, mode, list);
     if (run.rows != rows) {
         std::fprintf(stderr, "%s: %ld rows shown of %ld\n", what, run.rows, rows);
         std::exit(1);
@@ -246,8 +246,8 @@ void measureMode(PGconn* pg, Criteria& reports, const qb::ReportMode& mode, cons
                 startKb / 1024.0);
 
     // Cancel on the first rows.
-    qb::CurrentReportMode(qb::forms::WindowSession()) = mode;
-    list = std::make_unique<qb::frmTradeList>(qb::forms::WindowSession());
+    qb::CurrentReportMode(session) = mode;
+    list = std::make_unique<qb::frmTradeList>(session);
     QElapsedTimer cancelClock;
     QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list.get(), [&] {
         auto* wait = list->findChild<qb::frmPleaseWait*>();
@@ -321,8 +321,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the Reports window did not come up\n");
         return 1;
     }
-    measureMode(pg, reports, ReportMode::Trades(), "executions", trades.constData(), rows, startKb);
-    measureMode(pg, reports, ReportMode::Tickets(), "tickets", tickets.constData(), rows, startKb);
+    measureMode(session, pg, reports, ReportMode::Trades(), "executions", trades.constData(), rows,
+                startKb);
+    measureMode(session, pg, reports, ReportMode::Tickets(), "tickets", tickets.constData(), rows,
+                startKb);
     PQfinish(pg);
     session.cnCurrent.close();
     session.cnBackup.close();

@@ -4,7 +4,14 @@ namespace qb {
 
 Session::Session() : sAppVersion(ProgramVersion()) {}
 
-Session::~Session() = default;
+Session::~Session() {
+    windows.reset();
+    EndServices();
+}
+
+void Session::EndServices() {
+    messaging.reset();
+}
 
 void Session::CloseSharedConnections() {
     for (ado::Connection* cn : {&cnCurrent, &cnBackup, &cnHistoric}) {

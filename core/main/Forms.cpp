@@ -1,6 +1,7 @@
 #include "qb/Forms.h"
 
 #include "qb/CurrentError.h"
+#include "qb/Session.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,27 +14,40 @@
 
 namespace qb::forms {
 
-namespace {
+// What the session keeps of its windows.
+class Registry {
+public:
+    struct Entry {
+        QPointer<QWidget> window;
+        QString name;
+        bool single;
+    };
 
-struct Entry {
-    QPointer<QWidget> window;
-    QString name;
-    bool single;
+    QHash<QString, std::function<QWidget*(Session&)>> factories;
+    QHash<QString, std::function<QWidget*(Session&)>> firstSteps;
+    QHash<QString, PartFactory> parts;
+    std::vector<Entry> entries; // in load order
 };
 
-QHash<QString, std::function<QWidget*(Session&)>>& factories() {
-    static QHash<QString, std::function<QWidget*(Session&)>> registered;
-    return registered;
-}
+namespace {
+
+using Entry = Registry::Entry;
 
 Session*& usedSession() {
     static Session* session = nullptr;
     return session;
 }
 
+Registry& registry() {
+    return *detail::session().windows;
+}
+
+QHash<QString, std::function<QWidget*(Session&)>>& factories() {
+    return registry().factories;
+}
+
 std::vector<Entry>& entries() {
-    static std::vector<Entry> loaded;
-    return loaded;
+    return registry().entries;
 }
 
 void prune() {
@@ -48,16 +62,19 @@ const Entry* entryOf(const QWidget* window) {
     return nullptr;
 }
 
+QHash<QString, PartFactory>& parts() {
+    return registry().parts;
+}
+
 QHash<QString, std::function<QWidget*(Session&)>>& firstSteps() {
-    static QHash<QString, std::function<QWidget*(Session&)>> map;
-    return map;
+    return registry().firstSteps;
 }
 
 QWidget* create(const QString& name) {
     const auto factory = factories().constFind(name);
     if (factory == factories().constEnd())
         throw RuntimeError(429, QStringLiteral("The window %1 is not available").arg(name));
-    return (*factory)(WindowSession());
+    return (*factory)(detail::session());
 }
 
 void makeOwned(QWidget* window, QWidget* owner) {
@@ -124,13 +141,9 @@ bool IsConsoleWindowName(const QString& name) {
 }
 
 void UseSession(Session& session) {
+    if (!session.windows.get())
+        session.windows.reset(std::make_unique<Registry>());
     usedSession() = &session;
-}
-
-Session& WindowSession() {
-    if (!usedSession())
-        throw RuntimeError(91, QStringLiteral("No session is given to the windows"));
-    return *usedSession();
 }
 
 void Register(const QString& name, std::function<QWidget*(Session&)> factory) {
@@ -151,6 +164,14 @@ bool BuildNextStep(QWidget& window) {
     return steps && steps->buildNextStep();
 }
 
+void RegisterPart(const QString& name, PartFactory factory) {
+    parts().insert(name, std::move(factory));
+}
+
+PartFactory RegisteredPart(const QString& name) {
+    return parts().value(name);
+}
+
 bool IsRegistered(const QString& name) {
     return factories().contains(name);
 }
@@ -163,12 +184,19 @@ QStringList RegisteredNames() {
 
 namespace detail {
 
-void Track(QWidget* window, const QString& name, bool single) {
+Session& session() {
+    if (!usedSession())
+        throw RuntimeError(91, QStringLiteral("No session is given to the windows"));
+    return *usedSession();
+}
+
+void Track(QWidget* window, const QString& name, bool single, bool keptOnClose) {
     prune();
     if (entryOf(window))
         return;
     // Closing a window unloads it, as the console's windows always did.
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!keptOnClose)
+        window->setAttribute(Qt::WA_DeleteOnClose);
     entries().push_back({window, name, single});
 }
 
@@ -212,7 +240,7 @@ QWidget& LoadFirstStep(const QString& name) {
     const auto firstStep = firstSteps().constFind(name);
     if (firstStep == firstSteps().constEnd())
         return Load(name);
-    QWidget* window = (*firstStep)(WindowSession());
+    QWidget* window = (*firstStep)(detail::session());
     detail::Track(window, name, true);
     return *window;
 }

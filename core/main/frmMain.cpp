@@ -160,11 +160,6 @@ const ButtonEntry kButtons[] = {
      Mode::SingleRestored},
 };
 
-QPointer<frmMain>& instance() {
-    static QPointer<frmMain> window;
-    return window;
-}
-
 QFont arial(qreal points, bool bold) {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(points);
@@ -196,8 +191,6 @@ frmMain::frmMain(Session& session, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quellborne Admin "));
-    if (!instance())
-        instance() = this;
 
     LabelTitle = new QLabel(QStringLiteral("Quellborne Admin "), this);
     LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
@@ -390,7 +383,7 @@ void frmMain::TakeRightsAndLinks(const MainWindowLoad& load) {
             CallShowingError([&] { mPerms->TakeFormObjects(load.rights); });
         ApplyControlPermissions();
 
-        ServerMessaging& messaging = Messaging();
+        ServerMessaging& messaging = *session_.messaging;
         session_.sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
         // A link refused while the links open is recorded with the login,
         // in one round trip; one refused later has an operation of its own.
@@ -445,7 +438,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::Form_Unload() {
     StopLoadingTraderList();
     try {
-        Messaging().CloseConfigServers();
+        (*session_.messaging).CloseConfigServers();
     } catch (...) {
     }
     mPerms.reset();
@@ -457,17 +450,13 @@ void frmMain::Form_Unload() {
     End();
 }
 
-frmMain& MainWindow() {
-    if (!instance()) {
-        auto* window = new frmMain(forms::WindowSession());
-        forms::Adopt(window);
-        window->Form_Load();
-    }
-    return *instance();
-}
-
 void RegisterMainWindow() {
-    forms::Register(QStringLiteral("frmMain"), [] { return &MainWindow(); });
+    forms::Register(QStringLiteral("frmMain"), [](Session& session) -> QWidget* {
+        auto* window = new frmMain(session);
+        forms::Adopt(window); // loaded from the start of its load
+        window->Form_Load();
+        return window;
+    });
 }
 
 } // namespace qb

@@ -4,7 +4,6 @@
 #include "qb/Session.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace qb {
 
@@ -70,11 +69,8 @@ ConfigServerLink::Wiring ConsoleLinkWiring(Session& session, std::shared_ptr<Hel
             .auditExemptHosts = ConfigAuditExemptHostsSetting()};
 }
 
-ServerMessaging& Messaging() {
-    static QPointer<ServerMessaging> service;
-    if (!service)
-        service = new ServerMessaging(QCoreApplication::instance());
-    return *service;
+void MakeMessaging(Session& session) {
+    session.messaging.reset(std::make_unique<ServerMessaging>());
 }
 
 } // namespace qb

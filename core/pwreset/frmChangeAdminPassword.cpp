@@ -10,20 +10,12 @@
 #include "qb/VbRuntime.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
 namespace qb {
 
 frmChangeAdminPassword::frmChangeAdminPassword(Session& session, QWidget* parent)
     : PasswordResetDialog(session, QStringLiteral("frmChangeAdminPassword"),
                           QStringLiteral("Change Admin Password"), parent) {}
-
-frmChangeAdminPassword& ChangeAdminPasswordWindow() {
-    static QPointer<frmChangeAdminPassword> window;
-    if (!window)
-        window = new frmChangeAdminPassword(forms::WindowSession());
-    return *window;
-}
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "qb/WindowWork.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace qb {
@@ -24,13 +23,6 @@ const QString kReservedCharacters = QStringLiteral("|@%");
 frmChangeTraderPassword::frmChangeTraderPassword(Session& session, QWidget* parent)
     : PasswordResetDialog(session, QStringLiteral("frmChangeTraderPassword"),
                           QStringLiteral("Change Trader Password"), parent) {}
-
-frmChangeTraderPassword& ChangeTraderPasswordWindow() {
-    static QPointer<frmChangeTraderPassword> window;
-    if (!window)
-        window = new frmChangeTraderPassword(forms::WindowSession());
-    return *window;
-}
 
 int32_t frmChangeTraderPassword::InstrTbl(int32_t Start, const QString& Source,
                                           const QString& Table, bool Include) const {

@@ -130,11 +130,11 @@ void SendThen(WindowWork& work, const QList<QWidget*>& hold, const std::function
     work.afterPendingEvents(hold, std::move(then));
 }
 
-void SendThen(WindowWork& work, const QList<QWidget*>& hold, const std::function<void()>& send,
-              const QString& configText, DeliveryReady then) {
+void SendThen(ServerMessaging& messaging, WindowWork& work, const QList<QWidget*>& hold,
+              const std::function<void()>& send, const QString& configText, DeliveryReady then) {
     const std::shared_ptr<void> sending = work.wait(hold);
     send();
-    Messaging().SendToConfig(
+    messaging.SendToConfig(
         configText, &work,
         [sending, then = std::move(then)](const ConfigDelivery& delivery) { then(delivery); });
 }

@@ -29,8 +29,7 @@ constexpr int kFrontEndCodes = 7; // "All together" runs the procedures for 1 to
 const QString kTitleLogoff = QStringLiteral("User Logoff");
 const QString kNotAll = QStringLiteral("Not all users could be logged off.");
 
-void SendLogoffTexts(const logoff::LogoffTexts& texts) {
-    ServerMessaging& messaging = Messaging();
+void SendLogoffTexts(ServerMessaging& messaging, const logoff::LogoffTexts& texts) {
     messaging.SendUpdate(texts.update);
     messaging.SendAdminMessage(texts.admin);
     messaging.SendToConfig(texts.config);
@@ -264,7 +263,10 @@ void frmLogoff::LogoffOffices(QList<OfficeToLogOff> offices, OfficeRun run) {
                 // The texts go out before the writes start.
                 SendThen(
                     *work_, logoffControls(),
-                    [&] { SendLogoffTexts(logoff::GroupLogoffTexts(ids, run.frontEnd)); },
+                    [&] {
+                        SendLogoffTexts(*session_.messaging,
+                                        logoff::GroupLogoffTexts(ids, run.frontEnd));
+                    },
                     [this, writes, offices, run]() mutable {
                         StartWrites(writes, [this, offices, run](bool failed) mutable {
                             run.failed = run.failed || failed;
@@ -333,7 +335,9 @@ void frmLogoff::LogoffUsers(UserRun run) {
     try {
         SendThen(
             *work_, logoffControls(),
-            [&] { SendLogoffTexts(logoff::TraderLogoffTexts(id, run.frontEnd)); },
+            [&] {
+                SendLogoffTexts(*session_.messaging, logoff::TraderLogoffTexts(id, run.frontEnd));
+            },
             [this, row, id, run]() mutable {
                 run.traders.append(id);
                 run.writes.auditsBefore.append(QStringLiteral("Logged off user ") + id);

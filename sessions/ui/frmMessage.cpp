@@ -355,10 +355,10 @@ void frmMessage::SendChunks(ChunkRun run) {
     const auto sent = std::make_shared<ChunkRun>(std::move(run));
     try {
         const messages::AdminTexts texts = messages::AdminTextMessage(chunk, sent->record.message);
+        ServerMessaging& messaging = *session_.messaging;
         SendThen(
-            *work_, sendControls(),
+            messaging, *work_, sendControls(),
             [&] {
-                ServerMessaging& messaging = Messaging();
                 sent->legacyText = texts.legacy;
                 messaging.SendUpdate(texts.legacy);
                 sent->sentIds.append(chunk);
@@ -454,8 +454,10 @@ void frmMessage::cmdOnTheFly_Click() {
                        adminText,
                    vbOKCancel + vbInformation) != vbOK)
             return;
+        ServerMessaging& messaging = *session_.messaging;
         SendThen(
-            *work_, sendControls(), [&] { Messaging().SendAdminMessage(adminText); }, fullMsg,
+            messaging, *work_, sendControls(), [&] { messaging.SendAdminMessage(adminText); },
+            fullMsg,
             [this, changes = session_.sAdminUser + QStringLiteral(" Server changes ") +
                              adminText](const ConfigDelivery& delivery) {
                 // The record and a box name the configuration servers that missed it.

@@ -393,7 +393,7 @@ void frmServerReport::cmdSend_Click() {
         SendThen(
             *work_, reportControls(),
             [&] {
-                ServerMessaging& messaging = Messaging();
+                ServerMessaging& messaging = *session_.messaging;
                 messaging.SendAdminMessage(text);
                 messaging.SendToConfig(text);
             },

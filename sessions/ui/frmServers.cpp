@@ -328,7 +328,7 @@ void frmServers::SendToHostUsers(bool quoteServer, const QStringList& recipients
         SendThen(
             *work_, {txtMsg, lstServers, lstFromHosts},
             [&] {
-                ServerMessaging& messaging = Messaging();
+                ServerMessaging& messaging = *session_.messaging;
                 messaging.SendAdminMessage(text);
                 messaging.SendToConfig(text);
             },

@@ -71,8 +71,8 @@ void EditorTest::grant(const QString& form, const QString& objectName) {
 }
 
 frmUserMgmt& EditorTest::editor() {
-    const bool loading = forms::Find<frmUserMgmt>() == nullptr;
-    frmUserMgmt& window = UserMgmt();
+    const bool loading = !forms::Find<frmUserMgmt>();
+    frmUserMgmt& window = forms::Load<frmUserMgmt>();
     // Its rights come off the GUI thread: the test starts once they are in.
     if (loading) {
         EXPECT_TRUE(qbtest::WaitForOperations());

@@ -320,7 +320,7 @@ TEST_F(ShellTest, ChangePasswordActsOnTheLoadedTraderWhateverIsTypedInTheTraderB
     QTimer closer;
     closer.setSingleShot(true);
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+        frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
         EXPECT_EQ(dialog.parentWidget(), &e);
         EXPECT_TRUE(dialog.isModal());
         opened += dialog.isVisible();

@@ -329,8 +329,9 @@ TEST_F(ServerReport, SendsToTheCheckedTraders) {
 TEST_F(ServerReport, SendTellsOfADisconnectedConfigurationServer) {
     peers.configServer.reset(); // its connection is refused
     peers.open();
-    ASSERT_TRUE(
-        test::WaitUntil([&] { return Messaging().configLinks().refusalReported(peers.address); }));
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return (*qbtest::TestSession().messaging).configLinks().refusalReported(peers.address);
+    }));
     ASSERT_TRUE(peers.awaitTraffic());
     updateChannel->clear();
     adminChannel->clear();

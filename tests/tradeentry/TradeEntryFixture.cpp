@@ -40,7 +40,7 @@ void TradeEntryTest::TearDown() {
     for (const QPointer<QWidget>& window : windows_)
         delete window.data();
     EXPECT_TRUE(sendsEnded());
-    Messaging().CloseConfigServers();
+    (*qbtest::TestSession().messaging).CloseConfigServers();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     executor.reset();
@@ -62,18 +62,20 @@ void TradeEntryTest::startMessaging() {
     ASSERT_TRUE(configServer->listen());
     Session& session = qbtest::TestSession();
     session.sConfigServers = address;
-    ServerMessaging& messaging = Messaging();
+    ServerMessaging& messaging = *qbtest::TestSession().messaging;
     session.sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
     messaging.ConnectConfigServers(session.sConfigServers, ConsoleLinkWiring(session));
     ASSERT_TRUE(configServer->waitForConnections(1));
-    ASSERT_TRUE(test::WaitUntil(
-        [] { return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(test::WaitUntil([] {
+        return (*qbtest::TestSession().messaging).configLinks().state(0) ==
+               QAbstractSocket::ConnectedState;
+    }));
     awaitNotices();
     adminChannel->clear();
 }
 
 void TradeEntryTest::awaitNotices() {
-    ServerMessaging& messaging = Messaging();
+    ServerMessaging& messaging = *qbtest::TestSession().messaging;
     ASSERT_TRUE(adminChannel->waitForMarker([&messaging](const QByteArray& marker) {
         messaging.SendAdminMessage(QString::fromLatin1(marker));
     }));

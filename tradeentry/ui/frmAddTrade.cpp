@@ -415,7 +415,7 @@ void frmAddTrade::RecordTrade() {
 }
 
 void frmAddTrade::SendAddTradeNotice(const QString& notice) {
-    ServerMessaging& messaging = Messaging();
+    ServerMessaging& messaging = *session_.messaging;
     messaging.SendAdminMessage(notice);
     messaging.SendToConfig(notice);
 }

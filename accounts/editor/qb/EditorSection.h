@@ -14,6 +14,7 @@
 // with startLoad, its buttons start theirs with start, and a saver answers
 // its SaveStep once its operations have ended.
 #include "qb/Access.h"
+#include "qb/Forms.h"
 #include "qb/SaveStep.h"
 #include "qb/WindowWork.h"
 
@@ -116,16 +117,15 @@ private:
     SectionInfo info_;
 };
 
+// The editor a section is made for, as the window registry hands it over.
+frmUserMgmt& SectionOwner(QWidget& editor);
 // Makes a section class known to the editor by its frame name (its class
 // name), so the editor creates it without linking it.
-using SectionFactory = std::function<EditorSection*(frmUserMgmt& editor)>;
-void RegisterSection(const QString& frameName, SectionFactory factory);
 template <class T> void RegisterSection() {
-    const QString full = QString::fromLatin1(T::staticMetaObject.className());
-    RegisterSection(full.mid(full.lastIndexOf(u':') + 1),
-                    [](frmUserMgmt& editor) -> EditorSection* { return new T(editor); });
+    forms::RegisterPart(forms::FormName(T::staticMetaObject),
+                        [](QWidget& editor) -> QWidget* { return new T(SectionOwner(editor)); });
 }
-// The factory of a frame name; empty when none is registered.
-SectionFactory RegisteredSection(const QString& frameName);
+// A new section of a frame name for the editor; nullptr when none is registered.
+EditorSection* MakeSection(const QString& frameName, frmUserMgmt& editor);
 
 } // namespace qb

@@ -1,7 +1,7 @@
 #pragma once
 // The trader account editor "User Management": one trader at a time, its
 // sections in a tree, each loaded once per trader, edits kept on screen with
-// dirty marks until the ordered save. One instance for the run (UserMgmt()).
+// dirty marks until the ordered save. One instance for the run (forms::Load<frmUserMgmt>()).
 #include "qb/BackgroundQuery.h"
 #include "qb/Collections.h"
 #include "qb/Forms.h"
@@ -296,8 +296,6 @@ private:
     bool treeMouseDown_ = false;
 };
 
-// The editor of the run (its single instance), loaded hidden at the first call.
-frmUserMgmt& UserMgmt();
 // How other screens open a trader in the editor: the office check and the
 // "Save changes?" prompt as a lookup, then the trader loaded and the editor shown.
 void OpenTraderInEditor(const QString& id);

@@ -50,7 +50,8 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
         [access, trader, value] {
             return futures::WriteFuturesBuyingPower(access, trader, *value);
         },
-        [&work, access, trader, amount](const Outcome<futures::FuturesWrite>& written) {
+        [&messaging = *editor.session().messaging, &work, access, trader,
+         amount](const Outcome<futures::FuturesWrite>& written) {
             if (written.isFailed())
                 return ShowDBError(written.failure());
             if (written.value() == futures::FuturesWrite::NotPermissioned) {
@@ -59,26 +60,28 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
                 return;
             }
             if (written.value() == futures::FuturesWrite::Written)
-                ModifyFuturesBuyingPowerOnTheFly(work, access, trader, amount);
+                ModifyFuturesBuyingPowerOnTheFly(messaging, work, access, trader, amount);
         });
 }
 } // namespace
 
-void PushBuyingPower(WindowWork& work, const account::BuyingPowerMessage& message,
+void PushBuyingPower(ServerMessaging& messaging, WindowWork& work,
+                     const account::BuyingPowerMessage& message,
                      std::function<void(const ConfigDelivery&)> then) {
     // The next push waits until the links have seen how this one ended.
-    Messaging().TellServers(
+    messaging.TellServers(
         message.updateText, message.adminText, &work,
         [&work, held = work.wait({}), then = std::move(then)](const ConfigDelivery& delivery) {
             work.afterPendingEvents({}, [delivery, then] { then(delivery); });
         });
 }
 
-void ModifyFuturesBuyingPowerOnTheFly(WindowWork& work, const Access& access, const QString& trader,
+void ModifyFuturesBuyingPowerOnTheFly(ServerMessaging& messaging, WindowWork& work,
+                                      const Access& access, const QString& trader,
                                       const QString& amount, std::function<void()> then) {
     const account::FuturesBuyingPowerMessage message =
         account::MakeFuturesBuyingPowerMessage(trader, amount);
-    Messaging().SendToConfig(
+    messaging.SendToConfig(
         message.configText, &work,
         [&work, access, trader, amount, auditDetails = message.auditDetails,
          confirmation = message.confirmation, then = std::move(then),
@@ -166,7 +169,7 @@ void PushNextMassUpdateLine(frmUserMgmt& editor, const std::shared_ptr<MassUpdat
         const QString trader = account::ListSpelling(line.trader, editor.session().traders);
         const account::BuyingPowerMessage message =
             account::MakeBuyingPowerMessage(trader, line.amount);
-        PushBuyingPower(editor.work(), message,
+        PushBuyingPower(*editor.session().messaging, editor.work(), message,
                         [&editor, run, trader, amount = line.amount,
                          auditDetails = message.auditDetails](const ConfigDelivery& delivery) {
                             if (delivery.delivered()) {

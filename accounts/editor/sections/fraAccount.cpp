@@ -922,20 +922,22 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
     };
     if (!push || !run.written.contains(AccountField::BuyingPower))
         return boxes(std::nullopt);
-    PushBuyingPower(work(), *push, [this, user, push, boxes](const ConfigDelivery& delivery) {
-        const QString details = delivery.delivered()
-                                    ? push->auditDetails
-                                    : NotSentAuditDetails(user, push->amount, delivery.failed);
-        start(
-            {},
-            [access = access(), details] {
-                return WriteAuditRecord(access, AuditTraderChange, details);
-            },
-            [boxes](const Outcome<Nothing>& written) {
-                boxes(written.isFailed() ? std::optional<DbFailure>(written.failure())
-                                         : std::nullopt);
-            });
-    });
+    PushBuyingPower(
+        *session().messaging, work(), *push,
+        [this, user, push, boxes](const ConfigDelivery& delivery) {
+            const QString details = delivery.delivered()
+                                        ? push->auditDetails
+                                        : NotSentAuditDetails(user, push->amount, delivery.failed);
+            start(
+                {},
+                [access = access(), details] {
+                    return WriteAuditRecord(access, AuditTraderChange, details);
+                },
+                [boxes](const Outcome<Nothing>& written) {
+                    boxes(written.isFailed() ? std::optional<DbFailure>(written.failure())
+                                             : std::nullopt);
+                });
+        });
 }
 
 } // namespace qb

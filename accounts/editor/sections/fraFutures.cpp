@@ -554,8 +554,8 @@ void fraFutures::WriteFuturesBuyingPower(const QString& trader, Currency amount,
                 break;
             }
             loaded_.buyingPower = QVariant::fromValue(amount);
-            ModifyFuturesBuyingPowerOnTheFly(work(), access(), trader, amount.toShortText(),
-                                             [done] { done(true); });
+            ModifyFuturesBuyingPowerOnTheFly(*session().messaging, work(), access(), trader,
+                                             amount.toShortText(), [done] { done(true); });
         });
 }
 

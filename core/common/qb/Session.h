@@ -15,10 +15,37 @@
 #include <any>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
 
 namespace qb {
+
+class ServerMessaging;
+namespace forms {
+class Registry;
+}
+
+// A service of a layer above this one that the Session owns: made there and
+// handed over, released here without this layer knowing its type.
+template <class T> class OwnedService {
+public:
+    void reset(std::unique_ptr<T> made) {
+        service_ = Owner(made.release(), [](T* service) { delete service; });
+    }
+    void reset() { service_.reset(); }
+    T* get() const { return service_.get(); }
+    // The service; one never handed over is a fault of the program's start.
+    T& operator*() const {
+        if (!service_)
+            throw std::logic_error("a session service was used before it was made");
+        return *service_;
+    }
+
+private:
+    using Owner = std::unique_ptr<T, void (*)(T*)>;
+    Owner service_{nullptr, nullptr};
+};
 
 struct OfficeRecord {
     QString AccountCode;
@@ -79,6 +106,18 @@ public:
     // Answers read ahead for a window loaded with the main window, by key;
     // the window's load takes its own (TakeReadAhead).
     QHash<QString, std::any> readAhead;
+
+    // ---- services, released with the Session before the connections: they
+    // may still use them while they go.
+    // What the console tells the servers (core/net/qb/ServerMessaging.h).
+    OwnedService<ServerMessaging> messaging;
+    // The windows known by name and those loaded (core/main/qb/Forms.h).
+    OwnedService<forms::Registry> windows;
+
+    // Releases the services that run on the application object (the
+    // messaging); the program calls it once its operations have ended, while
+    // that object still runs.
+    void EndServices();
 
     // ---- state a library above this one keeps for the run (what the Reports
     // window leaves for the windows it opens, ...): one T per Session, made

@@ -36,9 +36,10 @@ QString FormName(const QMetaObject& meta);
 // Whether a window's name is that of a console window (frm..., dia..., dlg...).
 bool IsConsoleWindowName(const QString& name);
 
-// The session every window is made for (the program's, given at start-up).
+// The session every window is made for (the program's, given at start-up):
+// it owns the registry of the windows known by name and of those loaded.
 void UseSession(Session& session);
-Session& WindowSession();
+class Registry;
 
 // A new window of a class, for the session when the class takes one.
 template <class T> T* Make(Session& session) {
@@ -56,6 +57,13 @@ template <class T> void Register() {
              [](Session& session) -> QWidget* { return Make<T>(session); });
 }
 bool IsRegistered(const QString& name);
+
+// A part of a window made by its owner without linking its class (the
+// account editor's sections), by name.
+using PartFactory = std::function<QWidget*(QWidget& owner)>;
+void RegisterPart(const QString& name, PartFactory factory);
+// The factory of a part; empty when none is registered.
+PartFactory RegisteredPart(const QString& name);
 // The names of every registered window, sorted.
 QStringList RegisteredNames();
 
@@ -134,7 +142,10 @@ template <class T> T* Find() {
 }
 
 namespace detail {
-void Track(QWidget* window, const QString& name, bool single);
+// The session given with UseSession.
+Session& session();
+// A window closed is released unless `keptOnClose`.
+void Track(QWidget* window, const QString& name, bool single, bool keptOnClose = false);
 [[noreturn]] void WrongClass(const QString& name);
 } // namespace detail
 
@@ -145,13 +156,23 @@ template <class T> T& Load() {
             return *typed;
         detail::WrongClass(name);
     }
-    T* window = Make<T>(WindowSession());
+    T* window = Make<T>(detail::session());
     detail::Track(window, name, true);
     return *window;
 }
 
+// The single instance of a dialog kept for the run: closing it only hides it.
+template <class T> T& LoadKept() {
+    const QString name = FormName(T::staticMetaObject);
+    if (T* loaded = qobject_cast<T*>(Find(name)))
+        return *loaded;
+    T* window = Make<T>(detail::session());
+    detail::Track(window, name, true, true);
+    return *window;
+}
+
 template <class T> T& New() {
-    T* window = Make<T>(WindowSession());
+    T* window = Make<T>(detail::session());
     detail::Track(window, FormName(T::staticMetaObject), false);
     return *window;
 }

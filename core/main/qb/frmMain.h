@@ -18,7 +18,7 @@ struct DbFailure;
 struct MainWindowLoad;
 
 // The console's hub, opened once the administrator is admitted. There is one
-// for the run (MainWindow()); other windows open it by its name.
+// for the run, the registry's single instance "frmMain"; windows open it by its name.
 class frmMain : public QWidget {
     Q_OBJECT
 public:
@@ -94,10 +94,8 @@ private:
     WindowWork* work_;
 };
 
-// The one main window: made and loaded at the first call.
-frmMain& MainWindow();
-// Makes the main window known by its name "frmMain": opening it loads the one
-// main window and shows it (a failed load ends the program instead).
+// Makes the main window known by its name "frmMain": loading it makes the
+// one main window and starts its load (a failed load ends the program).
 void RegisterMainWindow();
 
 } // namespace qb

@@ -1,12 +1,11 @@
 #pragma once
 // Everything the console tells the servers goes through one service: the two
 // broadcast channels (wsUpdate, wsAdminMsg) and the configuration-server links
-// (oBroadcast). It holds no window. The program makes it at start-up; the main
-// window's load opens it and its unload closes the links; every window sends
-// through Messaging():
+// (oBroadcast). It holds no window. The program makes it at start-up and the
+// Session owns it; the main window's load opens it and its unload closes the
+// links; every window sends through its session's:
 //
-//     const ConfigDelivery delivery = Messaging().TellServers(updateText, adminText);
-//     if (!delivery.delivered()) ... delivery.failed ...
+//     (*session_.messaging).TellServers(updateText, adminText, work_, ready);
 #include "qb/Access.h"
 #include "qb/BroadcastChannel.h"
 #include "qb/ConfigServerLink.h"
@@ -76,8 +75,7 @@ void StartAuditWrite(const Access& access, const QList<AuditEntry>& entries);
 // The error box of each record that was not written.
 void ShowAuditFailures(const Outcome<QList<DbFailure>>& written);
 
-// The service of the run: made at the first call, owned by the application
-// object (which must exist).
-ServerMessaging& Messaging();
+// Makes the session's service (the program's start does, once).
+void MakeMessaging(Session& session);
 
 } // namespace qb

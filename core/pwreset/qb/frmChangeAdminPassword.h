@@ -14,7 +14,4 @@ protected:
     void cmdOK_Click() override;
 };
 
-// The dialog of the run, made at the first call.
-frmChangeAdminPassword& ChangeAdminPasswordWindow();
-
 } // namespace qb

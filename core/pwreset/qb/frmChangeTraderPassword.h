@@ -22,7 +22,4 @@ protected:
     void cmdOK_Click() override;
 };
 
-// The dialog of the run, made at the first call.
-frmChangeTraderPassword& ChangeTraderPasswordWindow();
-
 } // namespace qb

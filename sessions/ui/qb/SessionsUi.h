@@ -19,6 +19,7 @@ class QWidget;
 
 namespace qb {
 
+class ServerMessaging;
 class WindowWork;
 
 // A report-style list view over a model: whole rows selected, no editing,
@@ -58,8 +59,8 @@ void SendThen(WindowWork& work, const QList<QWidget*>& hold, const std::function
               std::function<void()> then);
 // The same, `send` followed by `configText` to the configuration servers:
 // `then` learns which of them took it.
-void SendThen(WindowWork& work, const QList<QWidget*>& hold, const std::function<void()>& send,
-              const QString& configText, DeliveryReady then);
+void SendThen(ServerMessaging& messaging, WindowWork& work, const QList<QWidget*>& hold,
+              const std::function<void()>& send, const QString& configText, DeliveryReady then);
 
 // Selects the list's item whose text equals the trimmed text (letter case
 // ignored); false when there is none.

@@ -40,8 +40,8 @@ TEST_F(LogoffTest, LogoffSendsOnBothChannelsAndToTheConfigurationServers) {
 TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
     configServer.reset(); // its connection is refused
     openMessaging();
-    ASSERT_TRUE(
-        test::WaitUntil([&] { return Messaging().configLinks().refusalReported(address); }));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return (*qbtest::TestSession().messaging).configLinks().refusalReported(address); }));
     awaitTraffic();
     updateChannel->clear();
     adminChannel->clear();
@@ -61,8 +61,8 @@ TEST_F(LogoffTest, LogoffGoesOnWithoutConfigurationServer) {
 TEST_F(LogoffTest, EditorClosedWhileTheServersAreToldStillAuditsTheLogoff) {
     configServer.reset();
     openMessaging();
-    ASSERT_TRUE(
-        test::WaitUntil([&] { return Messaging().configLinks().refusalReported(address); }));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return (*qbtest::TestSession().messaging).configLinks().refusalReported(address); }));
     loadTrader("ALICE");
     const QString unreached = "Unable to send message to config server at " + address;
     dialogs.expect(kLogoffQuestion, vbYes)
@@ -140,7 +140,7 @@ TEST_F(LogoffTest, DisableID) {
 TEST_F(LogoffTest, ChangePasswordOpensTheTraderReset) {
     loadTrader("ALICE");
     test::ModalWatch watch(
-        [] { return &ChangeTraderPasswordWindow(); },
+        [] { return &forms::LoadKept<frmChangeTraderPassword>(); },
         [](QWidget* w) { return static_cast<frmChangeTraderPassword*>(w)->cmdExit; });
     QTest::mouseClick(editor().cmdChangePassword, Qt::LeftButton);
     qbtest::WaitForOperations();

@@ -349,7 +349,7 @@ protected:
         ASSERT_TRUE(updateChannel->isBound() && adminChannel->isBound() && upServer->listen());
         downServer->stopListening();
         qbtest::TestSession().sConfigServers = upServer->address() + "|" + downServer->address();
-        ServerMessaging& messaging = Messaging();
+        ServerMessaging& messaging = *qbtest::TestSession().messaging;
         qbtest::TestSession().sLocalIP =
             messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
         messaging.ConnectConfigServers(qbtest::TestSession().sConfigServers,
@@ -357,8 +357,9 @@ protected:
         ASSERT_TRUE(upServer->waitForConnections(1));
         const QString down = downServer->address();
         ASSERT_TRUE(test::WaitUntil([&] {
-            return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState &&
-                   Messaging().configLinks().refusalReported(down);
+            return (*qbtest::TestSession().messaging).configLinks().state(0) ==
+                       QAbstractSocket::ConnectedState &&
+                   (*qbtest::TestSession().messaging).configLinks().refusalReported(down);
         }));
         // The empty datagrams of the opening have arrived once a marker sent after them has.
         ASSERT_TRUE(updateChannel->waitForMarker(
@@ -370,7 +371,7 @@ protected:
         adminChannel->clear();
     }
     void TearDown() override {
-        Messaging().CloseConfigServers();
+        (*qbtest::TestSession().messaging).CloseConfigServers();
         qbtest::TestSession().sConfigServers.clear();
         FirmsTest::TearDown();
     }
@@ -389,7 +390,8 @@ protected:
         static const QByteArray marker = "#marker#";
         const QByteArray before = upServer->received();
         dialogs.expect(unreachable());
-        Messaging().TellServers(QString::fromLatin1(marker), QString::fromLatin1(marker));
+        (*qbtest::TestSession().messaging)
+            .TellServers(QString::fromLatin1(marker), QString::fromLatin1(marker));
         if (!test::WaitUntil([&] {
                 return updateChannel->datagrams().contains(marker) &&
                        adminChannel->datagrams().contains(marker) &&
@@ -471,9 +473,12 @@ TEST_F(KillSwitchTest, EachTraderIsToldInRowOrderThenAudited) {
 // did not get it.
 TEST_F(KillSwitchTest, AServerThatResetsIsNamedInEachRecordAndTheClosingBox) {
     const QString up = upServer->address();
-    Messaging().ConnectConfigServers(up, ConsoleLinkWiring(qbtest::TestSession()));
-    ASSERT_TRUE(test::WaitUntil(
-        [] { return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState; }));
+    (*qbtest::TestSession().messaging)
+        .ConnectConfigServers(up, ConsoleLinkWiring(qbtest::TestSession()));
+    ASSERT_TRUE(test::WaitUntil([] {
+        return (*qbtest::TestSession().messaging).configLinks().state(0) ==
+               QAbstractSocket::ConnectedState;
+    }));
     dialogs.expect(kQuestion, vbYes)
         .expect("Successfully Zero Buying Power/Stop Trading for all User IDs within firm = KSTR.");
     kill("KSTR");
@@ -486,8 +491,10 @@ TEST_F(KillSwitchTest, AServerThatResetsIsNamedInEachRecordAndTheClosingBox) {
 
     upServer->stopListening();
     upServer->resetConnections();
-    ASSERT_TRUE(test::WaitUntil(
-        [] { return Messaging().configLinks().state(0) != QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(test::WaitUntil([] {
+        return (*qbtest::TestSession().messaging).configLinks().state(0) !=
+               QAbstractSocket::ConnectedState;
+    }));
     const QString lost = "Unable to send message to config server at " + up;
     dialogs.expect(kQuestion, vbYes)
         .expect(lost)
@@ -520,10 +527,13 @@ TEST_F(KillSwitchTest, AServerThatResetsEveryConnectionIsNamedForEveryTrader) {
     resetting.resetEachConnection();
     resetting.pauseAccepting();
     const QString reset = resetting.address(), up = upServer->address();
-    Messaging().ConnectConfigServers(up + "|" + reset, ConsoleLinkWiring(qbtest::TestSession()));
+    (*qbtest::TestSession().messaging)
+        .ConnectConfigServers(up + "|" + reset, ConsoleLinkWiring(qbtest::TestSession()));
     ASSERT_TRUE(test::WaitUntil([] {
-        return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState &&
-               Messaging().configLinks().state(1) == QAbstractSocket::ConnectedState;
+        return (*qbtest::TestSession().messaging).configLinks().state(0) ==
+                   QAbstractSocket::ConnectedState &&
+               (*qbtest::TestSession().messaging).configLinks().state(1) ==
+                   QAbstractSocket::ConnectedState;
     }));
     // The connection waits for the server until the first text has reached
     // the other one: it is taken and reset in the very pass after its write.

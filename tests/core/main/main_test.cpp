@@ -160,7 +160,7 @@ protected:
     }
 
     frmMain& load() {
-        main_ = &MainWindow();
+        main_ = qobject_cast<frmMain*>(&forms::Load(QStringLiteral("frmMain")));
         main_->show();
         EXPECT_TRUE(qbtest::WaitForOperations());
         if (main_->isVisible()) {
@@ -500,7 +500,7 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
     EXPECT_TRUE(perClick);
     EXPECT_FALSE(connectionsOpenAtEnd_);
     EXPECT_FALSE(formLoadedAtEnd_);
-    EXPECT_EQ(Messaging().configLinks().count(), 0);
+    EXPECT_EQ((*qbtest::TestSession().messaging).configLinks().count(), 0);
     EXPECT_TRUE(test::WaitUntil([&] { return server.openConnectionCount() == 0; }));
     EXPECT_TRUE(dialogs.boxes().empty());
 }
@@ -671,7 +671,7 @@ TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEac
     ASSERT_TRUE(server.waitForConnections(1));
     ASSERT_TRUE(server.waitForProbeConnection());
     EXPECT_EQ(server.connectionCount(), 1);
-    EXPECT_EQ(Messaging().configLinks().count(), 1);
+    EXPECT_EQ((*qbtest::TestSession().messaging).configLinks().count(), 1);
     EXPECT_EQ(ends_, 0);
 
     ado::Recordset rs = db().connect().execute(
@@ -684,7 +684,7 @@ TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEac
     // The links carry what the screens send.
     const QString fullMsg = SplitMsg("T1|T2|", "%LO|1");
     EXPECT_EQ(fullMsg, "T1|%LO|1|T1@T2|%LO|1|T2@");
-    Messaging().SendToConfig(fullMsg);
+    (*qbtest::TestSession().messaging).SendToConfig(fullMsg);
     EXPECT_TRUE(server.waitForReceived(0, "T1|%LO|1|T1@T2|%LO|1|T2@"));
 }
 
@@ -696,11 +696,11 @@ TEST_F(MainWindowTest, TheLoginAndRefusedLinkRecordsNeverHoldTheWindow) {
     TestSession().sConfigServers = refusing;
     AuditTableHold hold(db());
 
-    main_ = &MainWindow();
+    main_ = qobject_cast<frmMain*>(&forms::Load(QStringLiteral("frmMain")));
     main_->show();
     ASSERT_TRUE(test::WaitUntil([&] {
         return main_->bFormLoaded && main_->isVisible() &&
-               Messaging().configLinks().refusalReported(refusing);
+               (*qbtest::TestSession().messaging).configLinks().refusalReported(refusing);
     }));
     EXPECT_TRUE(hold.holding()) << "the GUI thread waited for an audit write";
     hold.release();

@@ -3,8 +3,9 @@
 #include "qb/NetListeners.h"
 #include "qb/ScriptedDialogs.h"
 #include "qb/ServerMessaging.h"
+#include "qb/Session.h"
 
-#include <QCoreApplication>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -122,13 +123,17 @@ TEST(ServerMessaging, TheResultNamesEveryServerTheTextDidNotReach) {
     EXPECT_EQ(delivery.sent, QStringList{steady});
 }
 
-TEST(ServerMessaging, TheConsolesServiceIsMadeOnceAndOwnedByTheApplication) {
-    ServerMessaging& first = Messaging();
-    EXPECT_EQ(&Messaging(), &first);
-    EXPECT_EQ(first.parent(), QCoreApplication::instance());
-    EXPECT_EQ(first.configLinks().count(), 0);
-    EXPECT_EQ(first.updateChannel().RemotePort(), kUpdateBroadcastPort);
-    EXPECT_EQ(first.adminChannel().RemotePort(), kAdminMessageBroadcastPort);
+TEST(ServerMessaging, TheSessionOwnsTheServiceAndReleasesItAtItsEnd) {
+    Session session;
+    EXPECT_THROW(*session.messaging, std::logic_error);
+    MakeMessaging(session);
+    QPointer<ServerMessaging> made = session.messaging.get();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->configLinks().count(), 0);
+    EXPECT_EQ(made->updateChannel().RemotePort(), kUpdateBroadcastPort);
+    EXPECT_EQ(made->adminChannel().RemotePort(), kAdminMessageBroadcastPort);
+    session.EndServices();
+    EXPECT_FALSE(made);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
+#include "qb/Forms.h"
 #include "qb/LoginRules.h"
 #include "qb/ModalWatch.h"
 #include "qb/frmAdminUser.h"
@@ -51,8 +52,8 @@ protected:
     }
 
     void TearDown() override {
-        ChangeAdminPasswordWindow().hide();
-        ChangeTraderPasswordWindow().hide();
+        forms::LoadKept<frmChangeAdminPassword>().hide();
+        forms::LoadKept<frmChangeTraderPassword>().hide();
         adminScreen.reset();
         editor.reset();
         SetEndHook({});
@@ -132,7 +133,7 @@ TEST(InstrTbl, FindsFirstCharacterInOrOutOfTable) {
 }
 
 TEST_F(PasswordResetTest, TraderPasswordWithReservedCharacterRefusedBeforeBoxesCompared) {
-    frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
     editorUser->setText("ABC123");
     for (const QString reserved : {"|", "@", "%"}) {
         // The confirmation differs too: the reserved character is named first.
@@ -148,7 +149,7 @@ TEST_F(PasswordResetTest, TraderPasswordWithReservedCharacterRefusedBeforeBoxesC
 }
 
 TEST_F(PasswordResetTest, TraderRefusalsUseTheirRulesTexts) {
-    frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
     editorUser->setText("ABC123");
     EXPECT_NE(TraderPasswordRulesText(), kPasswordRulesText);
     EXPECT_TRUE(TraderPasswordRulesText().contains("(such as !,$,#)"));
@@ -171,7 +172,7 @@ TEST_F(PasswordResetTest, TraderRefusalsUseTheirRulesTexts) {
 }
 
 TEST_F(PasswordResetTest, TraderResetStoresHashAuditsAndClears) {
-    frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
     editorUser->setText("abc123"); // the id as typed is passed on and audited
     type(dialog, "Trade#2026", "Trade#2026");
     dialogs.expect("Password Successfully Changed.");
@@ -192,7 +193,7 @@ TEST_F(PasswordResetTest, TraderResetStoresHashAuditsAndClears) {
 }
 
 TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler) {
-    frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
     editorUser->setText("OTHER"); // not one of ADMIN's offices
     type(dialog, "Trade#2026", "Trade#2026");
     dialogs.expect("Unknown or unpermissioned user");
@@ -210,7 +211,7 @@ TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler) {
 }
 
 TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPassword) {
-    frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
+    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>();
     openAdmin("super");
     EXPECT_EQ(adminScreen->txtUser->text(), "SUPER");
     // "@" and "%" are the database's business for administrators.
@@ -228,7 +229,7 @@ TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPasswor
 }
 
 TEST_F(PasswordResetTest, AdminRefusals) {
-    frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
+    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>();
     openAdmin("SUPER");
     type(dialog, "Abc#1234", "abc#1234");
     dialogs.expect(kPasswordRulesText);
@@ -251,7 +252,7 @@ TEST_F(PasswordResetTest, AdminRefusals) {
 // The reset acts only on the administrator the screen has loaded: a login
 // typed without loading it, or one whose row is gone, is no selection.
 TEST_F(PasswordResetTest, AdminResetNeedsTheLoadedAdministrator) {
-    frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
+    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>();
     const auto expectNotSelected = [&] {
         type(dialog, "Abc#1234", "Abc#1234");
         dialogs.expect("Admin user not selected.");
@@ -280,7 +281,7 @@ TEST_F(PasswordResetTest, AdminResetNeedsTheLoadedAdministrator) {
 }
 
 TEST_F(PasswordResetTest, CancelEmptiesBoxes) {
-    frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
     type(dialog, "Abc#1234", "Abc#1234");
     QTest::mouseClick(dialog.cmdExit, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
@@ -289,7 +290,7 @@ TEST_F(PasswordResetTest, CancelEmptiesBoxes) {
 }
 
 TEST_F(PasswordResetTest, EnteringABoxSelectsItsText) {
-    frmChangeAdminPassword& dialog = ChangeAdminPasswordWindow();
+    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>();
     type(dialog, "Abc#1234", "Abc#1235");
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     // Each click moves the focus into the other box.
@@ -303,7 +304,7 @@ TEST_F(PasswordResetTest, EnteringABoxSelectsItsText) {
 }
 
 TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds) {
-    frmChangeTraderPassword& dialog = ChangeTraderPasswordWindow();
+    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
     editorUser->setText("ABC123");
     db().exec("drop function usp_UPDPasswordTrader");
     type(dialog, "Trade#2026", "Trade#2026");
@@ -317,18 +318,18 @@ TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds) {
 TEST_F(PasswordResetTest, AdministratorsScreenOpensTheResetOnlyForAnAdministrator) {
     const auto watch = [] {
         return std::make_unique<test::ModalWatch>(
-            [] { return &ChangeAdminPasswordWindow(); },
+            [] { return &forms::LoadKept<frmChangeAdminPassword>(); },
             [](QWidget* w) { return static_cast<frmChangeAdminPassword*>(w)->cmdExit; });
     };
     auto first = watch();
     QTest::mouseClick(adminScreen->cmdChangePassword, Qt::LeftButton);
     EXPECT_FALSE(first->shown()); // no administrator in the box
-    EXPECT_FALSE(ChangeAdminPasswordWindow().isVisible());
+    EXPECT_FALSE(forms::LoadKept<frmChangeAdminPassword>().isVisible());
     first.reset();
 
     adminScreen->txtUser->setText("SUPER");
     auto second = watch();
     QTest::mouseClick(adminScreen->cmdChangePassword, Qt::LeftButton);
     EXPECT_TRUE(second->shownModal());
-    EXPECT_FALSE(ChangeAdminPasswordWindow().isVisible());
+    EXPECT_FALSE(forms::LoadKept<frmChangeAdminPassword>().isVisible());
 }

@@ -43,7 +43,7 @@ bool SetUserSetting(const char* name, const QString& value) {
 }
 
 void MessagingPeers::tearDown() {
-    Messaging().CloseConfigServers();
+    (*qbtest::TestSession().messaging).CloseConfigServers();
     updateChannel.reset();
     adminChannel.reset();
     configServer.reset();
@@ -51,7 +51,7 @@ void MessagingPeers::tearDown() {
 }
 
 void MessagingPeers::open() {
-    ServerMessaging& messaging = Messaging();
+    ServerMessaging& messaging = *qbtest::TestSession().messaging;
     TestSession().sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
     messaging.ConnectConfigServers(TestSession().sConfigServers, ConsoleLinkWiring(TestSession()));
 }
@@ -59,7 +59,8 @@ void MessagingPeers::open() {
 ::testing::AssertionResult MessagingPeers::start() {
     open();
     if (!configServer->waitForConnections(1) || !WaitUntil([] {
-            return Messaging().configLinks().state(0) == QAbstractSocket::ConnectedState;
+            return (*qbtest::TestSession().messaging).configLinks().state(0) ==
+                   QAbstractSocket::ConnectedState;
         }))
         return ::testing::AssertionFailure() << "the configuration server was not linked";
     // The empty datagrams of the opening are not the tests' business.
@@ -72,8 +73,10 @@ void MessagingPeers::open() {
 ::testing::AssertionResult MessagingPeers::resetConfigServer() {
     configServer->stopListening();
     configServer->resetConnections();
-    if (!WaitUntil(
-            [] { return Messaging().configLinks().state(0) != QAbstractSocket::ConnectedState; }))
+    if (!WaitUntil([] {
+            return (*qbtest::TestSession().messaging).configLinks().state(0) !=
+                   QAbstractSocket::ConnectedState;
+        }))
         return ::testing::AssertionFailure() << "the link did not see the reset";
     return ::testing::AssertionSuccess();
 }
@@ -81,7 +84,7 @@ void MessagingPeers::open() {
 ::testing::AssertionResult MessagingPeers::awaitTraffic() {
     // A channel aimed elsewhere (messaging not opened by this test) can have
     // sent nothing here.
-    ServerMessaging& messaging = Messaging();
+    ServerMessaging& messaging = *qbtest::TestSession().messaging;
     if (messaging.updateChannel().RemoteHost() == address &&
         !updateChannel->waitForMarker([&messaging](const QByteArray& marker) {
             messaging.SendUpdate(QString::fromLatin1(marker));
@@ -117,7 +120,8 @@ bool MessagingPeers::waitForConfig(const QByteArray& bytes) {
 
 ::testing::AssertionResult MessagingPeers::nothingSent() {
     static const QByteArray marker = "#marker#";
-    Messaging().TellServers(QString::fromLatin1(marker), QString::fromLatin1(marker));
+    (*qbtest::TestSession().messaging)
+        .TellServers(QString::fromLatin1(marker), QString::fromLatin1(marker));
     const bool arrived = WaitUntil([&] {
         return updateChannel->datagrams().contains(marker) &&
                adminChannel->datagrams().contains(marker) && configReceived().endsWith(marker);
