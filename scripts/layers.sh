@@ -95,10 +95,12 @@ fi
 # header of globals it replaced must not come back.
 globals=$(grep -rlE '^\s*#\s*include\s*[<"]qb/Global\.h[">]' "${source_dirs[@]}" tests bench \
   --include='*.cpp' --include='*.h' 2>/dev/null || true)
-[[ -e core/common/qb/Global.h ]] && globals+=$'\n'"core/common/qb/Global.h"
+for header in core/*/qb/Global.h; do
+  [[ -e $header ]] && globals+=$'\n'"$header"
+done
 if [[ -n ${globals//$'\n'/} ]]; then
   echo "scripts/layers.sh: the header of shared globals is back; take what is shared from" \
-    "the Session (core/common/qb/Session.h) handed to the window or call:" >&2
+    "the Session (core/session/qb/Session.h) handed to the window or call:" >&2
   echo "$globals" | sed '/^$/d; s/^/  /' >&2
   exit 1
 fi
