@@ -25,10 +25,10 @@
 
 namespace qb {
 
-void RegisterAccountsWindows() {
-    forms::Register<frmUserMgmt>();
-    forms::RegisterInSteps(QStringLiteral("frmUserMgmt"), [](Session& session) -> QWidget* {
-        return new frmUserMgmt(session, nullptr, frmUserMgmt::Build::InSteps);
+void RegisterAccountsWindows(Session& session) {
+    forms::Register<frmUserMgmt>(session);
+    forms::RegisterInSteps(session, QStringLiteral("frmUserMgmt"), [](Session& made) -> QWidget* {
+        return new frmUserMgmt(made, nullptr, frmUserMgmt::Build::InSteps);
     });
     // The main window loads the editor with itself: the editor's reads go with its load.
     ReadAheadWithMainWindow<ObjectRights>(
@@ -39,20 +39,20 @@ void RegisterAccountsWindows() {
     ReadAheadWithMainWindow<QStringList>(
         charges::kCommTypesReadAhead, Db::Backup,
         [](ado::Batch& batch, const Access&) { return charges::LoadCommTypes(batch); });
-    forms::Register<frmCreateRUXAUser>();
-    RegisterSection<fraAccount>();
-    RegisterSection<fraCommission>();
-    RegisterSection<fraConfiguration>();
-    RegisterSection<fraServers>();
-    RegisterSection<fraMarginCalls>();
-    RegisterSection<fraRates>();
-    RegisterSection<fraAdjustFees>();
-    RegisterSection<fraMarkets>();
-    RegisterSection<fraFutures>();
-    RegisterSection<fraOverview>();
-    RegisterSection<fraDoneTrades>();
-    RegisterSection<fraRUXA>();
-    RegisterSection<fraLinks>();
+    forms::Register<frmCreateRUXAUser>(session);
+    RegisterSection<fraAccount>(session);
+    RegisterSection<fraCommission>(session);
+    RegisterSection<fraConfiguration>(session);
+    RegisterSection<fraServers>(session);
+    RegisterSection<fraMarginCalls>(session);
+    RegisterSection<fraRates>(session);
+    RegisterSection<fraAdjustFees>(session);
+    RegisterSection<fraMarkets>(session);
+    RegisterSection<fraFutures>(session);
+    RegisterSection<fraOverview>(session);
+    RegisterSection<fraDoneTrades>(session);
+    RegisterSection<fraRUXA>(session);
+    RegisterSection<fraLinks>(session);
 }
 
 } // namespace qb

@@ -12,15 +12,15 @@
 
 namespace qb {
 
-void RegisterAdminWindows() {
-    forms::Register<frmAdminUser>();
-    forms::Register<frmOffice>();
-    forms::Register<frmAccountMgmt>();
-    forms::Register<frmKillSwitch>();
-    forms::Register<frmViewUsers>();
-    forms::Register<frmAudit>();
-    forms::Register<frmNewOffice>();
-    forms::Register<frmBeginningBalances>();
+void RegisterAdminWindows(Session& session) {
+    forms::Register<frmAdminUser>(session);
+    forms::Register<frmOffice>(session);
+    forms::Register<frmAccountMgmt>(session);
+    forms::Register<frmKillSwitch>(session);
+    forms::Register<frmViewUsers>(session);
+    forms::Register<frmAudit>(session);
+    forms::Register<frmNewOffice>(session);
+    forms::Register<frmBeginningBalances>(session);
 }
 
 } // namespace qb

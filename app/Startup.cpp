@@ -4,6 +4,7 @@
 #include "qb/Async.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
+#include "qb/Forms.h"
 #include "qb/ProgramEnd.h"
 #include "qb/Registry.h"
 #include "qb/ScramblerClient.h"
@@ -118,7 +119,7 @@ void ShowLogin(Session& session) {
     ado::OpenSessionsAhead(session.sWebDB);
     if (!session.sCorpActionsDB.isEmpty())
         ado::OpenSessionsAhead(session.sCorpActionsDB);
-    LoginWindow().show();
+    forms::Load<frmLogin>(session).show();
 }
 
 // The object start-up's outcome is delivered to: it lives as long as the program.

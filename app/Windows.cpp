@@ -13,17 +13,17 @@
 
 namespace qb {
 
-void RegisterWindows() {
-    RegisterMainWindow();
-    RegisterAccountsWindows();
-    RegisterOnboardingWindows();
-    RegisterTradingWindows();
-    RegisterTradeEntryWindows();
-    RegisterReportsWindows();
-    RegisterSessionsWindows();
-    RegisterAdminWindows();
-    RegisterWebPermsWindows();
-    RegisterRefDataWindows();
+void RegisterWindows(Session& session) {
+    RegisterMainWindow(session);
+    RegisterAccountsWindows(session);
+    RegisterOnboardingWindows(session);
+    RegisterTradingWindows(session);
+    RegisterTradeEntryWindows(session);
+    RegisterReportsWindows(session);
+    RegisterSessionsWindows(session);
+    RegisterAdminWindows(session);
+    RegisterWebPermsWindows(session);
+    RegisterRefDataWindows(session);
 }
 
 } // namespace qb

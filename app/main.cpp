@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
         qb::InstallStartCheck();
     else
         qb::InstallQtDialogs();
-    qb::forms::UseSession(session);
-    qb::RegisterWindows();
+    qb::RegisterWindows(session);
     qb::MakeMessaging(session); // the main window's load opens it
     qb::SetBeforeEnd(&qb::async::StopAll);
     if (!qb::Main(session))

@@ -9,12 +9,12 @@
 
 namespace qb {
 
-void RegisterOnboardingWindows() {
-    forms::Register<frmCreateUser>();
-    forms::Register<frmNewUser>();
-    forms::Register<diaCopy>();
-    forms::Register<frmAvailableUserList>();
-    forms::Register<dlgCopyConfirmation>();
+void RegisterOnboardingWindows(Session& session) {
+    forms::Register<frmCreateUser>(session);
+    forms::Register<frmNewUser>(session);
+    forms::Register<diaCopy>(session);
+    forms::Register<frmAvailableUserList>(session);
+    forms::Register<dlgCopyConfirmation>(session);
 }
 
 } // namespace qb

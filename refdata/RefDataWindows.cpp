@@ -17,20 +17,20 @@
 
 namespace qb {
 
-void RegisterRefDataWindows() {
-    forms::Register<frmStockPermissions>();
-    forms::Register<frmOptionList>();
-    forms::Register<frmVevirozurMapping>();
-    forms::Register<frmShortSaleList>();
-    forms::Register<frmStockSplit>();
-    forms::Register<frmCorporateActions>();
-    forms::Register<frmFutProducts>();
-    forms::Register<frmCommonData>();
-    forms::Register<frmContacts>();
-    forms::Register<frmIPO>();
-    forms::Register<frmFirmColor>();
-    forms::Register<frmOrderRouting>();
-    forms::Register<frmGrixMgmt>();
+void RegisterRefDataWindows(Session& session) {
+    forms::Register<frmStockPermissions>(session);
+    forms::Register<frmOptionList>(session);
+    forms::Register<frmVevirozurMapping>(session);
+    forms::Register<frmShortSaleList>(session);
+    forms::Register<frmStockSplit>(session);
+    forms::Register<frmCorporateActions>(session);
+    forms::Register<frmFutProducts>(session);
+    forms::Register<frmCommonData>(session);
+    forms::Register<frmContacts>(session);
+    forms::Register<frmIPO>(session);
+    forms::Register<frmFirmColor>(session);
+    forms::Register<frmOrderRouting>(session);
+    forms::Register<frmGrixMgmt>(session);
 }
 
 } // namespace qb

@@ -20,23 +20,23 @@
 
 namespace qb {
 
-void RegisterReportsWindows() {
-    forms::Register<frmCommission>();
-    forms::Register<frmAdjustments>();
-    forms::Register<frmGross>();
-    forms::Register<frmHalted>();
-    forms::Register<frmLiquidity>();
-    forms::Register<frmMarginCalls>();
-    forms::Register<frmOneShare>();
-    forms::Register<frmPNL>();
-    forms::Register<frmShortSalePulls>();
-    forms::Register<frmOvernightShort>();
-    forms::Register<frmFutCharges>();
-    forms::Register<frmECNVolume>();
-    forms::Register<frmErrViolationPositions>();
-    forms::Register<frmOvernightTrader>();
-    forms::Register<frmOvernightSymbol>();
-    forms::Register<frmClearing>();
+void RegisterReportsWindows(Session& session) {
+    forms::Register<frmCommission>(session);
+    forms::Register<frmAdjustments>(session);
+    forms::Register<frmGross>(session);
+    forms::Register<frmHalted>(session);
+    forms::Register<frmLiquidity>(session);
+    forms::Register<frmMarginCalls>(session);
+    forms::Register<frmOneShare>(session);
+    forms::Register<frmPNL>(session);
+    forms::Register<frmShortSalePulls>(session);
+    forms::Register<frmOvernightShort>(session);
+    forms::Register<frmFutCharges>(session);
+    forms::Register<frmECNVolume>(session);
+    forms::Register<frmErrViolationPositions>(session);
+    forms::Register<frmOvernightTrader>(session);
+    forms::Register<frmOvernightSymbol>(session);
+    forms::Register<frmClearing>(session);
 }
 
 } // namespace qb

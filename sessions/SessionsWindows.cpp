@@ -11,14 +11,14 @@
 
 namespace qb {
 
-void RegisterSessionsWindows() {
-    forms::Register<frmUserList>();
-    forms::Register<frmLogoff>();
-    forms::Register<frmMessage>();
-    forms::Register<frmServerReport>();
-    forms::Register<frmServers>();
-    forms::Register<frmMaint>();
-    forms::Register<diaMoveTo>();
+void RegisterSessionsWindows(Session& session) {
+    forms::Register<frmUserList>(session);
+    forms::Register<frmLogoff>(session);
+    forms::Register<frmMessage>(session);
+    forms::Register<frmServerReport>(session);
+    forms::Register<frmServers>(session);
+    forms::Register<frmMaint>(session);
+    forms::Register<diaMoveTo>(session);
 }
 
 } // namespace qb

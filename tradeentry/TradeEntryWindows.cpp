@@ -7,10 +7,10 @@
 
 namespace qb {
 
-void RegisterTradeEntryWindows() {
-    forms::Register<frmAddTrade>();
-    forms::Register<frmAwayTrade>();
-    forms::Register<frmPosition>();
+void RegisterTradeEntryWindows(Session& session) {
+    forms::Register<frmAddTrade>(session);
+    forms::Register<frmAwayTrade>(session);
+    forms::Register<frmPosition>(session);
 }
 
 } // namespace qb

@@ -6,9 +6,9 @@
 
 namespace qb {
 
-void RegisterTradingWindows() {
-    forms::Register<frmTrade>();
-    forms::Register<frmTradeList>();
+void RegisterTradingWindows(Session& session) {
+    forms::Register<frmTrade>(session);
+    forms::Register<frmTradeList>(session);
 }
 
 } // namespace qb

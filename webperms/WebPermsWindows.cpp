@@ -5,8 +5,8 @@
 
 namespace qb {
 
-void RegisterWebPermsWindows() {
-    forms::Register<frmWebPermissionManager>();
+void RegisterWebPermsWindows(Session& session) {
+    forms::Register<frmWebPermissionManager>(session);
 }
 
 } // namespace qb

@@ -419,12 +419,14 @@ void RateList::Replicate() {
     QString targets;
     bool proceed = false;
     CallShowingError([&] {
-        std::unique_ptr<QWidget> pick = forms::Create(QStringLiteral("frmAvailableUserList"));
+        std::unique_ptr<QWidget> pick =
+            forms::Create(editor_.session(), QStringLiteral("frmAvailableUserList"));
         forms::ShowModal(*pick, &editor_);
         if (forms::Property(*pick, "iResult").toInt() == 1)
             targets = forms::Property(*pick, "Value").toString();
         if (!targets.isEmpty()) {
-            std::unique_ptr<QWidget> confirm = forms::Create(QStringLiteral("dlgCopyConfirmation"));
+            std::unique_ptr<QWidget> confirm =
+                forms::Create(editor_.session(), QStringLiteral("dlgCopyConfirmation"));
             forms::SetProperty(*confirm, "ref_Listview", QVariant::fromValue<QObject*>(list));
             forms::SetProperty(*confirm, "ref_Users", targets);
             forms::Invoke(*confirm, "Init");

@@ -371,7 +371,8 @@ void fraAdjustFees::InsertRebateClick() {
 
 void fraAdjustFees::OpenRebatesClick() {
     CallShowingError([&] {
-        std::unique_ptr<QWidget> window = forms::Create(QStringLiteral("frmAdjustments"));
+        std::unique_ptr<QWidget> window =
+            forms::Create(session(), QStringLiteral("frmAdjustments"));
         forms::ShowModal(*window);
     });
 }

@@ -359,7 +359,8 @@ bool fraCommission::TakeCommissionSave(const charges::CommissionSaveRun& run, co
 void fraCommission::CopyTo() {
     QString targets;
     const bool picked = CallShowingError([&] {
-        std::unique_ptr<QWidget> pick = forms::Create(QStringLiteral("frmAvailableUserList"));
+        std::unique_ptr<QWidget> pick =
+            forms::Create(session(), QStringLiteral("frmAvailableUserList"));
         forms::ShowModal(*pick, &editor());
         if (forms::Property(*pick, "iResult").toInt() == 1)
             targets = forms::Property(*pick, "Value").toString();

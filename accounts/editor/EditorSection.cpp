@@ -9,7 +9,7 @@ frmUserMgmt& SectionOwner(QWidget& editor) {
 }
 
 EditorSection* MakeSection(const QString& frameName, frmUserMgmt& editor) {
-    const forms::PartFactory factory = forms::RegisteredPart(frameName);
+    const forms::PartFactory factory = forms::RegisteredPart(editor.session(), frameName);
     return factory ? static_cast<EditorSection*>(factory(editor)) : nullptr;
 }
 

@@ -244,9 +244,9 @@ void frmUserMgmt::Refresh() {
     });
 }
 
-void OpenTraderInEditor(const QString& id) {
+void OpenTraderInEditor(Session& session, const QString& id) {
     const QString trader = Trim(id);
-    frmUserMgmt& editor = forms::Load<frmUserMgmt>();
+    frmUserMgmt& editor = forms::Load<frmUserMgmt>(session);
     if (!editor.isFormLoaded())
         editor.Form_Load();
     QPointer<frmUserMgmt> shown(&editor);
@@ -278,7 +278,7 @@ void OpenTraderInEditor(const QString& id) {
 }
 
 void frmUserMgmt::OpenTrader(const QString& id) {
-    OpenTraderInEditor(id);
+    OpenTraderInEditor(session_, id);
 }
 
 } // namespace qb

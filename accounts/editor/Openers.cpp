@@ -28,18 +28,18 @@ void frmUserMgmt::OnCopySettings() {
                QStringLiteral("Nothing to Copy"));
         return;
     }
-    QWidget& dialog = forms::Load(QStringLiteral("diaCopy"));
+    QWidget& dialog = forms::Load(session_, QStringLiteral("diaCopy"));
     forms::SetProperty(dialog, "sourceTrader", msUser);
     BringForward(dialog);
 }
 
 void frmUserMgmt::OnNewUser() {
-    forms::Open(QStringLiteral("frmCreateUser"), forms::Mode::NewModalOwned, this);
+    forms::Open(session_, QStringLiteral("frmCreateUser"), forms::Mode::NewModalOwned, this);
 }
 
 // One modeless wizard; its Exit only hides it.
 void frmUserMgmt::OnNewUserWizard() {
-    BringForward(forms::Load(QStringLiteral("frmNewUser")));
+    BringForward(forms::Load(session_, QStringLiteral("frmNewUser")));
 }
 
 void frmUserMgmt::OnNewRUXAUser() {
@@ -47,13 +47,13 @@ void frmUserMgmt::OnNewRUXAUser() {
         MsgBox(QStringLiteral("Invalid User ID!"), vbOKOnly);
         return;
     }
-    std::unique_ptr<QWidget> dialog = forms::Create(QStringLiteral("frmCreateRUXAUser"));
+    std::unique_ptr<QWidget> dialog = forms::Create(session_, QStringLiteral("frmCreateRUXAUser"));
     forms::SetProperty(*dialog, "sUser", msUser);
     forms::ShowModal(*dialog, this);
 }
 
 void frmUserMgmt::OnPositions() {
-    QWidget& positions = forms::New(QStringLiteral("frmPosition"));
+    QWidget& positions = forms::New(session_, QStringLiteral("frmPosition"));
     forms::Invoke(positions, "ShowTrader", msUser);
     positions.show();
 }
@@ -72,7 +72,7 @@ void frmUserMgmt::OnWebPermissionManager() {
             CallShowingError([&] { mainRights.TakeFormObjects(read.value()); });
             if (!mainRights.isAllowed(QStringLiteral("cmdWebPermissionManager")))
                 return;
-            forms::ShowModal(forms::Load(QStringLiteral("frmWebPermissionManager")), this,
+            forms::ShowModal(forms::Load(session_, QStringLiteral("frmWebPermissionManager")), this,
                              Qt::WindowModal);
         });
 }

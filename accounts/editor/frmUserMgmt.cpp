@@ -654,7 +654,7 @@ void frmUserMgmt::OnChangePassword() {
         txtUser->setText(Trim(msUser));
     work_->afterTraderList({cmdChangePassword}, [this] {
         if (IsAllowedTrader(session_, txtUser->text()))
-            forms::LoadKept<frmChangeTraderPassword>().ShowModal(this);
+            forms::LoadKept<frmChangeTraderPassword>(session_).ShowModal(this);
     });
 }
 

@@ -39,8 +39,8 @@ QPushButton* boldButton(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
-template <class T> void ShowSingle() {
-    T& window = forms::Load<T>();
+template <class T> void ShowSingle(Session& session) {
+    T& window = forms::Load<T>(session);
     window.show();
     window.raise();
     window.activateWindow();
@@ -95,8 +95,10 @@ frmAccountMgmt::frmAccountMgmt(Session& session, QWidget* parent)
             [this] { HideCellEditor(); });
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOk_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnKillSwitch, &QPushButton::clicked, this, [] { ShowSingle<frmKillSwitch>(); });
-    connect(btnViewUsers, &QPushButton::clicked, this, [] { ShowSingle<frmViewUsers>(); });
+    connect(btnKillSwitch, &QPushButton::clicked, this,
+            [this] { ShowSingle<frmKillSwitch>(session_); });
+    connect(btnViewUsers, &QPushButton::clicked, this,
+            [this] { ShowSingle<frmViewUsers>(session_); });
     Form_Load();
 }
 

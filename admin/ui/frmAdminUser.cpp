@@ -466,12 +466,13 @@ void frmAdminUser::TakeDelete(const QString& login, const AdminDeleted& deleted)
 
 void frmAdminUser::cmdChangePassword_Click() {
     if (!txtUser->text().isEmpty())
-        forms::LoadKept<frmChangeAdminPassword>().ShowModal(this);
+        forms::LoadKept<frmChangeAdminPassword>(session_).ShowModal(this);
 }
 
 void frmAdminUser::cmdAudit_Click() {
-    CallShowingError(
-        [this] { forms::Open(QStringLiteral("frmAudit"), forms::Mode::NewModalOwned, this); });
+    CallShowingError([this] {
+        forms::Open(session_, QStringLiteral("frmAudit"), forms::Mode::NewModalOwned, this);
+    });
 }
 
 } // namespace qb

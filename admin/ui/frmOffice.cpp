@@ -31,8 +31,8 @@ namespace qb {
 namespace {
 
 // The account editor belongs to another subsystem: it is reached by name.
-void openTraderInEditor(const QString& id) {
-    forms::Invoke(forms::Load(QStringLiteral("frmUserMgmt")), "OpenTrader", id);
+void openTraderInEditor(Session& session, const QString& id) {
+    forms::Invoke(forms::Load(session, QStringLiteral("frmUserMgmt")), "OpenTrader", id);
 }
 
 bool movesCurrentRow(int key) {
@@ -190,7 +190,7 @@ void frmOffice::lstUsers_DblClick() {
     if (rows.isEmpty())
         return;
     const QString id = Trim(users_->text(rows.first().row(), 0));
-    CallShowingError([&id] { openTraderInEditor(id); });
+    CallShowingError([this, &id] { openTraderInEditor(session_, id); });
 }
 
 void frmOffice::cmdCopy_Click() {

@@ -162,19 +162,19 @@ double timedLogin(qb::Session& session) {
         std::exit(1);
     }
     // Start-up opens its connections off the GUI thread, then shows the login.
-    waitFor([] {
-        const QWidget* login = qb::forms::Find(QStringLiteral("frmLogin"));
+    waitFor([&session] {
+        const QWidget* login = qb::forms::Find(session, QStringLiteral("frmLogin"));
         return login && login->isVisible();
     });
-    qb::frmLogin& login = qb::LoginWindow();
+    qb::frmLogin& login = qb::forms::Load<qb::frmLogin>(session);
     QTest::keyClicks(login.txtUser, kAdmin);
     QTest::keyClicks(login.txtPassword, kPassword);
     // Typing takes an administrator a second or more; the login is timed from his click.
     QTest::qWait(1000);
     return timed([&] {
         QTest::mouseClick(login.cmdOK, Qt::LeftButton);
-        waitFor([] {
-            const QWidget* main = qb::forms::Find(QStringLiteral("frmMain"));
+        waitFor([&session] {
+            const QWidget* main = qb::forms::Find(session, QStringLiteral("frmMain"));
             return main && main->isVisible() && qb::async::Idle() && !qb::TraderListLoading();
         });
     });
@@ -218,8 +218,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qb::Session session;
     qb::MakeMessaging(session);
-    qb::forms::UseSession(session);
-    qb::RegisterWindows(); // boxes go to standard error (no dialogs service installed)
+    qb::RegisterWindows(session); // boxes go to standard error (no dialogs service installed)
     if (qEnvironmentVariableIsSet("QB_BENCH_LOGIN_DB"))
         return loginInChild(session, qEnvironmentVariable("QB_BENCH_LOGIN_DB"),
                             qEnvironmentVariable("QB_BENCH_LOGIN_WEB"));
@@ -278,7 +277,7 @@ int main(int argc, char** argv) {
     std::printf("the list alone took %.0f ms of this thread's processor time\n", list.cpu / 1e6);
     report(QStringLiteral("the list of %1 traders alone").arg(traders), list.wall / 1e6, listQuery);
 
-    qb::frmUserMgmt& editor = qb::forms::Load<qb::frmUserMgmt>();
+    qb::frmUserMgmt& editor = qb::forms::Load<qb::frmUserMgmt>(session);
     editor.show();
     double lookupMs = 1e18;
     for (int i = 0; i < 3; ++i) {

@@ -190,13 +190,13 @@ bool stillLoading(QWidget* window) {
 }
 
 void click(const char* form, const char* button) {
-    if (QWidget* w = qb::forms::Find(QString::fromLatin1(form)))
+    if (QWidget* w = qb::forms::Find(qbtest::TestSession(), QString::fromLatin1(form)))
         if (auto* b = w->findChild<QPushButton*>(QString::fromLatin1(button)))
             QTest::mouseClick(b, Qt::LeftButton);
 }
 
 qb::frmUserMgmt* editor() {
-    return qb::forms::Find<qb::frmUserMgmt>();
+    return qb::forms::Find<qb::frmUserMgmt>(qbtest::TestSession());
 }
 
 QTreeWidgetItem* sectionNode(int frameId) {
@@ -250,12 +250,15 @@ std::vector<Action> editorActions() {
              ado::OpenSessionsAhead(qbtest::TestSession().sProductionDB, 3);
              ado::OpenSessionsAhead(qbtest::TestSession().sWebDB);
              ado::OpenSessionsAhead(qbtest::TestSession().sCorpActionsDB);
-             qb::frmLogin& login = qb::LoginWindow();
+             qb::frmLogin& login = qb::forms::Load<qb::frmLogin>(qbtest::TestSession());
              login.show();
              QTest::keyClicks(login.txtUser, QStringLiteral("ADMIN"));
              QTest::keyClicks(login.txtPassword, QStringLiteral("Demo#2026"));
          },
-         [] { QTest::mouseClick(qb::LoginWindow().cmdOK, Qt::LeftButton); },
+         [] {
+             QTest::mouseClick(qb::forms::Load<qb::frmLogin>(qbtest::TestSession()).cmdOK,
+                               Qt::LeftButton);
+         },
          [] { return shown("frmMain") != nullptr && idle(); }},
         {QStringLiteral("open User Management"),
          3,

@@ -38,10 +38,9 @@ int child(int argc, char** argv) {
     QApplication app(argc, argv);
     qb::InstallQtDialogs();
     qb::Session session;
-    qb::forms::UseSession(session);
     if (!qb::Main(session))
         return 2;
-    qb::frmLogin& login = qb::LoginWindow();
+    qb::frmLogin& login = qb::forms::Load<qb::frmLogin>(session);
     while (!(login.windowHandle() && login.windowHandle()->isExposed()))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     std::fputs("ready\n", stdout);

@@ -175,8 +175,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     qb::Session session;
-    qb::forms::UseSession(session);
-    qb::forms::Register(QStringLiteral("frmTrade"), [] { return new CriteriaWindow; });
+    qb::forms::Register(session, QStringLiteral("frmTrade"), [] { return new CriteriaWindow; });
 
     bench::ExecutionsShape traders;
     bench::ExecutionsShape firm;

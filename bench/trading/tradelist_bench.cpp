@@ -295,7 +295,6 @@ int main(int argc, char** argv) {
 
     using namespace qb;
     Session session;
-    forms::UseSession(session);
     session.sProductionDB = session.sReplicationDB = session.sHistoricDB =
         bench::connectionString(scratch.name);
     session.cnCurrent.open(session.sProductionDB);
@@ -303,7 +302,7 @@ int main(int argc, char** argv) {
     session.sAdminUser = QStringLiteral("BENCH");
     LoadOfficeList(session);
     LoadTraderList(session);
-    forms::Register(QStringLiteral("frmTrade"), [] { return new Criteria; });
+    forms::Register(session, QStringLiteral("frmTrade"), [] { return new Criteria; });
 
     const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toLatin1();
     const QByteArray trades = "select UA_TradesQuery_V13('" + today + "', '" + today +
@@ -314,7 +313,7 @@ int main(int argc, char** argv) {
                                "null, null, null, null, null, null, null, 0, 'All', null, null, "
                                "null, null)";
     const long startKb = bench::statusKb("VmRSS");
-    auto& reports = static_cast<Criteria&>(forms::Load(QStringLiteral("frmTrade")));
+    auto& reports = static_cast<Criteria&>(forms::Load(session, QStringLiteral("frmTrade")));
     reports.show();
     reports.activateWindow();
     if (!QTest::qWaitForWindowActive(&reports)) {

@@ -21,13 +21,14 @@ bool stillLoading(const QWidget& window) {
 
 } // namespace
 
-ReportCriteria ReadReportCriteria() {
-    QWidget& window = forms::Load(kReportsWindow);
+ReportCriteria ReadReportCriteria(Session& session) {
+    QWidget& window = forms::Load(session, kReportsWindow);
     return forms::Property(window, "Criteria").value<ReportCriteria>();
 }
 
-void WhenReportCriteria(QObject* guard, std::function<void(const ReportCriteria&)> then) {
-    QWidget& window = forms::Load(kReportsWindow);
+void WhenReportCriteria(Session& session, QObject* guard,
+                        std::function<void(const ReportCriteria&)> then) {
+    QWidget& window = forms::Load(session, kReportsWindow);
     if (!stillLoading(window)) {
         then(forms::Property(window, "Criteria").value<ReportCriteria>());
         return;
@@ -39,13 +40,13 @@ void WhenReportCriteria(QObject* guard, std::function<void(const ReportCriteria&
     QObject::connect(&window, SIGNAL(loadEnded()), relay, SLOT(start()));
     QObject::connect(&window, SIGNAL(destroyed()), relay, SLOT(start()));
     QObject::connect(relay, &QTimer::timeout, guard,
-                     [relay, guard, then = std::move(then), awaiting = async::Awaiting(),
+                     [&session, relay, guard, then = std::move(then), awaiting = async::Awaiting(),
                       relayed = false]() mutable {
                          if (std::exchange(relayed, true))
                              return;
                          awaiting.reset();
                          relay->deleteLater();
-                         WhenReportCriteria(guard, then);
+                         WhenReportCriteria(session, guard, then);
                      });
 }
 

@@ -71,9 +71,9 @@ PasswordControls LayOutPasswordDialog(QDialog* dialog, const QList<QLabel*>& lab
     return c;
 }
 
-void ShowMainWindow() {
+void ShowMainWindow(Session& session) {
     // A window whose load failed refuses to be shown.
-    forms::Load(QStringLiteral("frmMain")).show();
+    forms::Load(session, QStringLiteral("frmMain")).show();
 }
 
 } // namespace qb::login

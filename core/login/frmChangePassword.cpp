@@ -50,10 +50,6 @@ frmChangePassword::frmChangePassword(Session& session, QWidget* parent)
 
 frmChangePassword::~frmChangePassword() = default;
 
-frmChangePassword& ChangePasswordWindow() {
-    return forms::Load<frmChangePassword>();
-}
-
 void frmChangePassword::RefusePassword(const QString& title) {
     MsgBox(kForcedChangeText, vbOKOnly, title);
     txtPassword->setFocus();
@@ -89,7 +85,7 @@ void frmChangePassword::TakeChangeResult(int32_t result) {
     MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly,
            QStringLiteral("Password Change"));
     session_.bLoginAccepted = true;
-    login::ShowMainWindow();
+    login::ShowMainWindow(session_);
     close();
 }
 
@@ -99,7 +95,7 @@ void frmChangePassword::cmdExit_Click() {
         End();
         return;
     }
-    login::ShowMainWindow();
+    login::ShowMainWindow(session_);
     close();
 }
 
@@ -110,7 +106,7 @@ void frmChangePassword::reject() {
 void frmChangePassword::closeEvent(QCloseEvent* event) {
     event->accept(); // QDialog's own handling would run Cancel
     if (session_.bLoginAccepted)
-        login::ShowMainWindow(); // nothing more when it is shown already
+        login::ShowMainWindow(session_); // nothing more when it is shown already
     else if (!bEnding)
         End(); // a forced change closed unfinished: no other window is open
 }

@@ -65,10 +65,6 @@ frmLogin::frmLogin(Session& session, QWidget* parent)
 
 frmLogin::~frmLogin() = default;
 
-frmLogin& LoginWindow() {
-    return forms::Load<frmLogin>();
-}
-
 void frmLogin::reject() {}
 
 void frmLogin::closeEvent(QCloseEvent* event) {
@@ -130,7 +126,7 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
         if (!CheckPrivileges(check))
             return;
         Admit(true);
-        login::ShowMainWindow();
+        login::ShowMainWindow(session_);
         Unload();
         break;
     case 1:
@@ -145,9 +141,9 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
                    vbYesNo, kLogin);
         Admit(true);
         if (answer == vbYes)
-            ChangePasswordWindow().show();
+            forms::Load<frmChangePassword>(session_).show();
         else
-            login::ShowMainWindow();
+            login::ShowMainWindow(session_);
         Unload();
         break;
     }
@@ -164,7 +160,7 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
                    kForcedChangeText,
                vbOKOnly, kLogin);
         Admit(false);
-        ChangePasswordWindow().show();
+        forms::Load<frmChangePassword>(session_).show();
         Unload();
         break;
     default:

@@ -33,48 +33,33 @@ namespace {
 
 using Entry = Registry::Entry;
 
-Session*& usedSession() {
-    static Session* session = nullptr;
-    return session;
+Registry& registry(Session& session) {
+    if (!session.windows.get())
+        session.windows.reset(std::make_unique<Registry>());
+    return *session.windows;
 }
 
-Registry& registry() {
-    return *detail::session().windows;
+std::vector<Entry>& entries(Session& session) {
+    return registry(session).entries;
 }
 
-QHash<QString, std::function<QWidget*(Session&)>>& factories() {
-    return registry().factories;
+void prune(Session& session) {
+    std::erase_if(entries(session), [](const Entry& entry) { return entry.window.isNull(); });
 }
 
-std::vector<Entry>& entries() {
-    return registry().entries;
-}
-
-void prune() {
-    auto& list = entries();
-    std::erase_if(list, [](const Entry& entry) { return entry.window.isNull(); });
-}
-
-const Entry* entryOf(const QWidget* window) {
-    for (const Entry& entry : entries())
+const Entry* entryOf(Session& session, const QWidget* window) {
+    for (const Entry& entry : entries(session))
         if (entry.window == window)
             return &entry;
     return nullptr;
 }
 
-QHash<QString, PartFactory>& parts() {
-    return registry().parts;
-}
-
-QHash<QString, std::function<QWidget*(Session&)>>& firstSteps() {
-    return registry().firstSteps;
-}
-
-QWidget* create(const QString& name) {
-    const auto factory = factories().constFind(name);
-    if (factory == factories().constEnd())
+QWidget* create(Session& session, const QString& name) {
+    const auto& factories = registry(session).factories;
+    const auto factory = factories.constFind(name);
+    if (factory == factories.constEnd())
         throw RuntimeError(429, QStringLiteral("The window %1 is not available").arg(name));
-    return (*factory)(detail::session());
+    return (*factory)(session);
 }
 
 void makeOwned(QWidget* window, QWidget* owner) {
@@ -140,23 +125,18 @@ bool IsConsoleWindowName(const QString& name) {
            name.startsWith(QLatin1String("dlg"));
 }
 
-void UseSession(Session& session) {
-    if (!session.windows.get())
-        session.windows.reset(std::make_unique<Registry>());
-    usedSession() = &session;
+void Register(Session& session, const QString& name, std::function<QWidget*(Session&)> factory) {
+    registry(session).factories.insert(name, std::move(factory));
+    registry(session).firstSteps.remove(name); // the new factory makes the window whole
 }
 
-void Register(const QString& name, std::function<QWidget*(Session&)> factory) {
-    factories().insert(name, std::move(factory));
-    firstSteps().remove(name); // the new factory makes the window whole
+void Register(Session& session, const QString& name, std::function<QWidget*()> factory) {
+    Register(session, name, [make = std::move(factory)](Session&) { return make(); });
 }
 
-void Register(const QString& name, std::function<QWidget*()> factory) {
-    Register(name, [make = std::move(factory)](Session&) { return make(); });
-}
-
-void RegisterInSteps(const QString& name, std::function<QWidget*(Session&)> firstStep) {
-    firstSteps().insert(name, std::move(firstStep));
+void RegisterInSteps(Session& session, const QString& name,
+                     std::function<QWidget*(Session&)> firstStep) {
+    registry(session).firstSteps.insert(name, std::move(firstStep));
 }
 
 bool BuildNextStep(QWidget& window) {
@@ -164,40 +144,34 @@ bool BuildNextStep(QWidget& window) {
     return steps && steps->buildNextStep();
 }
 
-void RegisterPart(const QString& name, PartFactory factory) {
-    parts().insert(name, std::move(factory));
+void RegisterPart(Session& session, const QString& name, PartFactory factory) {
+    registry(session).parts.insert(name, std::move(factory));
 }
 
-PartFactory RegisteredPart(const QString& name) {
-    return parts().value(name);
+PartFactory RegisteredPart(Session& session, const QString& name) {
+    return registry(session).parts.value(name);
 }
 
-bool IsRegistered(const QString& name) {
-    return factories().contains(name);
+bool IsRegistered(Session& session, const QString& name) {
+    return registry(session).factories.contains(name);
 }
 
-QStringList RegisteredNames() {
-    QStringList names = factories().keys();
+QStringList RegisteredNames(Session& session) {
+    QStringList names = registry(session).factories.keys();
     names.sort();
     return names;
 }
 
 namespace detail {
 
-Session& session() {
-    if (!usedSession())
-        throw RuntimeError(91, QStringLiteral("No session is given to the windows"));
-    return *usedSession();
-}
-
-void Track(QWidget* window, const QString& name, bool single, bool keptOnClose) {
-    prune();
-    if (entryOf(window))
+void Track(Session& session, QWidget* window, const QString& name, bool single, bool keptOnClose) {
+    prune(session);
+    if (entryOf(session, window))
         return;
     // Closing a window unloads it, as the console's windows always did.
     if (!keptOnClose)
         window->setAttribute(Qt::WA_DeleteOnClose);
-    entries().push_back({window, name, single});
+    entries(session).push_back({window, name, single});
 }
 
 void WrongClass(const QString& name) {
@@ -206,10 +180,10 @@ void WrongClass(const QString& name) {
 
 } // namespace detail
 
-QWidget* Find(const QString& name) {
-    prune();
+QWidget* Find(Session& session, const QString& name) {
+    prune(session);
     QPointer<QWidget> single;
-    for (const Entry& entry : entries())
+    for (const Entry& entry : entries(session))
         if (entry.single && entry.name == name) {
             single = entry.window;
             break;
@@ -221,61 +195,62 @@ QWidget* Find(const QString& name) {
     }
     // A window that keeps its own single instance (the prompt, for one).
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isWindow() && widget->objectName() == name && !entryOf(widget))
+        if (widget->isWindow() && widget->objectName() == name && !entryOf(session, widget))
             return widget;
     return nullptr;
 }
 
-QWidget& Load(const QString& name) {
-    if (QWidget* loaded = Find(name))
+QWidget& Load(Session& session, const QString& name) {
+    if (QWidget* loaded = Find(session, name))
         return *loaded;
-    QWidget* window = create(name);
-    detail::Track(window, name, true);
+    QWidget* window = create(session, name);
+    detail::Track(session, window, name, true);
     return *window;
 }
 
-QWidget& LoadFirstStep(const QString& name) {
-    if (QWidget* loaded = Find(name))
+QWidget& LoadFirstStep(Session& session, const QString& name) {
+    if (QWidget* loaded = Find(session, name))
         return *loaded;
-    const auto firstStep = firstSteps().constFind(name);
-    if (firstStep == firstSteps().constEnd())
-        return Load(name);
-    QWidget* window = (*firstStep)(detail::session());
-    detail::Track(window, name, true);
+    const auto& firstSteps = registry(session).firstSteps;
+    const auto firstStep = firstSteps.constFind(name);
+    if (firstStep == firstSteps.constEnd())
+        return Load(session, name);
+    QWidget* window = (*firstStep)(session);
+    detail::Track(session, window, name, true);
     return *window;
 }
 
-QWidget& New(const QString& name) {
-    QWidget* window = create(name);
-    detail::Track(window, name, false);
+QWidget& New(Session& session, const QString& name) {
+    QWidget* window = create(session, name);
+    detail::Track(session, window, name, false);
     return *window;
 }
 
-QWidget* Open(const QString& name, Mode mode, QWidget* owner) {
+QWidget* Open(Session& session, const QString& name, Mode mode, QWidget* owner) {
     switch (mode) {
     case Mode::SingleRestored:
     case Mode::Single: {
-        QWidget& window = Load(name);
+        QWidget& window = Load(session, name);
         showModeless(&window, mode == Mode::SingleRestored);
         return &window;
     }
     case Mode::SingleOwned: {
-        QWidget& window = Load(name);
+        QWidget& window = Load(session, name);
         if (owner)
             makeOwned(&window, owner);
         showModeless(&window, false);
         return &window;
     }
     case Mode::NewModeless: {
-        QWidget& window = New(name);
+        QWidget& window = New(session, name);
         showModeless(&window, false);
         return &window;
     }
     case Mode::NewModalOwned:
-        showModalAndUnload(&New(name), owner);
+        showModalAndUnload(&New(session, name), owner);
         return nullptr;
     case Mode::SingleModal: {
-        QPointer<QWidget> window = &Load(name);
+        QPointer<QWidget> window = &Load(session, name);
         if (window->isVisible() && !window->isModal())
             throw RuntimeError(400, QStringLiteral("Form already displayed; can't show modally"));
         ShowModal(*window, owner);
@@ -285,8 +260,8 @@ QWidget* Open(const QString& name, Mode mode, QWidget* owner) {
     return nullptr;
 }
 
-std::unique_ptr<QWidget> Create(const QString& name) {
-    return std::unique_ptr<QWidget>(create(name));
+std::unique_ptr<QWidget> Create(Session& session, const QString& name) {
+    return std::unique_ptr<QWidget>(create(session, name));
 }
 
 void ShowModal(QWidget& window, QWidget* owner, Qt::WindowModality modality) {
@@ -331,9 +306,9 @@ void Invoke(QWidget& window, const char* method) {
         notDeclared(window, method);
 }
 
-void Adopt(QWidget* window, bool single) {
+void Adopt(Session& session, QWidget* window, bool single) {
     if (window)
-        detail::Track(window, window->objectName(), single);
+        detail::Track(session, window, window->objectName(), single);
 }
 
 bool Unload(QWidget* window) {
@@ -343,28 +318,27 @@ bool Unload(QWidget* window) {
     if (!window->close())
         return false;
     if (guard)
-        delete guard.data();
-    prune();
+        delete guard.data(); // its entry goes with the next look at the list
     return true;
 }
 
-bool Unload(const QString& name) {
-    return Unload(Find(name));
+bool Unload(Session& session, const QString& name) {
+    return Unload(Find(session, name));
 }
 
-void UnloadSingles(const QStringList& names) {
+void UnloadSingles(Session& session, const QStringList& names) {
     for (const QString& name : names) {
         try {
-            Unload(name);
+            Unload(session, name);
         } catch (...) {
             // A window that fails to unload ends with the program.
         }
     }
 }
 
-void UnloadAll(const QWidget* keep) {
+void UnloadAll(Session& session, const QWidget* keep) {
     QList<QPointer<QWidget>> windows;
-    for (QWidget* window : Loaded())
+    for (QWidget* window : Loaded(session))
         windows.append(window);
     for (const QPointer<QWidget>& window : windows) {
         if (!window || window == keep)
@@ -377,13 +351,14 @@ void UnloadAll(const QWidget* keep) {
     }
 }
 
-QList<QWidget*> Loaded() {
-    prune();
+QList<QWidget*> Loaded(Session& session) {
+    prune(session);
     QList<QWidget*> result;
-    for (const Entry& entry : entries())
+    for (const Entry& entry : entries(session))
         result.append(entry.window);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->isWindow() || entryOf(widget) || !IsConsoleWindowName(widget->objectName()))
+        if (!widget->isWindow() || entryOf(session, widget) ||
+            !IsConsoleWindowName(widget->objectName()))
             continue;
         result.append(widget);
     }

@@ -262,7 +262,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
                 }
                 if (whoIsOn)
                     session_.iUserListMode = 1;
-                forms::Open(form, mode, this);
+                forms::Open(session_, form, mode, this);
             });
         });
     }
@@ -343,7 +343,7 @@ void frmMain::TakeLoad(const MainWindowLoad& load) {
 
         // The reads done ahead are for the editor's load only.
         session_.readAhead = load.readAhead;
-        editor_ = &forms::LoadFirstStep(QStringLiteral("frmUserMgmt"));
+        editor_ = &forms::LoadFirstStep(session_, QStringLiteral("frmUserMgmt"));
     } catch (const std::exception& error) {
         session_.readAhead.clear();
         FailLoad(DbFailure::Of(error));
@@ -423,7 +423,7 @@ void frmMain::setVisible(bool visible) {
 }
 
 void frmMain::cmdExit_Click() {
-    forms::UnloadAll(this);
+    forms::UnloadAll(session_, this);
     close();
 }
 
@@ -442,7 +442,7 @@ void frmMain::Form_Unload() {
     } catch (...) {
     }
     mPerms.reset();
-    forms::UnloadSingles(kUnloadAtEnd);
+    forms::UnloadSingles(session_, kUnloadAtEnd);
     session_.CloseSharedConnections();
     bFormLoaded = false;
     // The console never owns the application mutex, so there is nothing to
@@ -450,10 +450,10 @@ void frmMain::Form_Unload() {
     End();
 }
 
-void RegisterMainWindow() {
-    forms::Register(QStringLiteral("frmMain"), [](Session& session) -> QWidget* {
-        auto* window = new frmMain(session);
-        forms::Adopt(window); // loaded from the start of its load
+void RegisterMainWindow(Session& session) {
+    forms::Register(session, QStringLiteral("frmMain"), [](Session& made) -> QWidget* {
+        auto* window = new frmMain(made);
+        forms::Adopt(made, window); // loaded from the start of its load
         window->Form_Load();
         return window;
     });

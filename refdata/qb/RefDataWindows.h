@@ -2,8 +2,10 @@
 
 namespace qb {
 
+class Session;
+
 // Makes the reference data windows known by their names. A new window of the
 // subsystem adds its line here.
-void RegisterRefDataWindows();
+void RegisterRefDataWindows(Session& session);
 
 } // namespace qb

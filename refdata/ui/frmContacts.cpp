@@ -141,7 +141,7 @@ void frmContacts::lvContacts_DblClick() {
 
 void frmContacts::openDetails(const QString& contactName, int formMode) {
     auto* details = new frmContactDetails(session_);
-    forms::Adopt(details, false);
+    forms::Adopt(session_, details, false);
     details->contactName = contactName;
     details->formMode = formMode;
     details->show();

@@ -96,7 +96,7 @@ void ListReportWindow::OpenRowTrader(ReportList* list, int row, int traderColumn
                    QStringLiteral("Quellborne Trading"));
             return;
         }
-        forms::Invoke(forms::Load(QStringLiteral("frmUserMgmt")), "OpenTrader", trader);
+        forms::Invoke(forms::Load(session_, QStringLiteral("frmUserMgmt")), "OpenTrader", trader);
     });
 }
 

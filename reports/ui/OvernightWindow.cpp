@@ -65,7 +65,7 @@ void OvernightWindow::Refresh() {
 
 void OvernightWindow::RefreshNow() {
     CallShowingError([&] {
-        const ReportCriteria criteria = ReadReportCriteria();
+        const ReportCriteria criteria = ReadReportCriteria(session_);
         if (!Accepts(criteria))
             return;
         // Both procedures get the administrator: the clearing side's rows too

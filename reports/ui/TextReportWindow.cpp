@@ -71,7 +71,7 @@ void TextReportWindow::LoadReport(bool readCriteria) {
     box_->hide();
     QList<TextQuery> queries;
     const bool ran = CallShowingError(
-        [&] { queries = Queries(readCriteria ? ReadReportCriteria() : ReportCriteria{}); });
+        [&] { queries = Queries(readCriteria ? ReadReportCriteria(session_) : ReportCriteria{}); });
     if (!ran)
         return;
     Run(queries);

@@ -168,7 +168,7 @@ void frmAdjustments::Form_Load() {
     DTEnd->setDateTime(now);
     // The trader loaded in the account editor (never a text typed into its
     // search box), and only one of the administrator's.
-    if (QWidget* editor = forms::Find(QStringLiteral("frmUserMgmt")))
+    if (QWidget* editor = forms::Find(session_, QStringLiteral("frmUserMgmt")))
         msTrader = forms::Property(*editor, "msUser").toString();
     work_->afterTraderList({cmdGO}, [this] {
         if (!Trim(msTrader).isEmpty() && IsAllowedTrader(session_, msTrader))

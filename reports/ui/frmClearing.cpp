@@ -117,7 +117,7 @@ frmClearing::frmClearing(Session& session, QWidget* parent)
     CallShowingError([&] {
         LoadLists(Db::Historic,
                   {{QStringLiteral("Clearing.dbo.UAD_GetADPTradeActivity"),
-                    activityParameters(ReadReportCriteria()), lvClearing, false, 0, 300}});
+                    activityParameters(ReadReportCriteria(session_)), lvClearing, false, 0, 300}});
     });
 }
 

@@ -26,7 +26,7 @@ frmECNVolume::frmECNVolume(Session& session, QWidget* parent)
     cmdClose = AddCloseButton();
     SetDesignFont({cmdPrint, cmdCopy, cmdClose}, "MS Sans Serif", 9.75, true);
     CallShowingError([&] {
-        const ReportCriteria criteria = ReadReportCriteria();
+        const ReportCriteria criteria = ReadReportCriteria(session_);
         const QDateTime first = CriteriaMoment(criteria.startDate, criteria.cmbStartTime);
         const QDateTime last = CriteriaMoment(criteria.endDate, criteria.cmbEndTime);
         LoadLists(

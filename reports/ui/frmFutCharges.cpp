@@ -46,7 +46,7 @@ frmFutCharges::frmFutCharges(Session& session, QWidget* parent)
     cmdClose = AddCloseButton();
     SetDesignFont({cmdPrint, cmdCopy, cmdClose}, "MS Sans Serif", 9.75, true);
     CallShowingError([&] {
-        const ReportCriteria criteria = ReadReportCriteria();
+        const ReportCriteria criteria = ReadReportCriteria(session_);
         // The whole id: the criteria box takes eight characters.
         LoadLists(
             Db::Historic,

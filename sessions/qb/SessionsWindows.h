@@ -2,8 +2,10 @@
 
 namespace qb {
 
+class Session;
+
 // Makes the windows of the logged-on traders and the servers known by their names. A new window of
 // the subsystem adds its line here.
-void RegisterSessionsWindows();
+void RegisterSessionsWindows(Session& session);
 
 } // namespace qb

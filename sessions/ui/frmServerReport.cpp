@@ -315,7 +315,7 @@ void frmServerReport::cmdMove_Click() {
     QString address, port, ssl;
     int sslPosition = 0;
     try {
-        std::unique_ptr<QWidget> dialog = forms::Create(QStringLiteral("diaMoveTo"));
+        std::unique_ptr<QWidget> dialog = forms::Create(session_, QStringLiteral("diaMoveTo"));
         forms::ShowModal(*dialog, this);
         if (forms::Property(*dialog, "canceled").toBool())
             return;

@@ -348,14 +348,14 @@ void frmServers::cmdShow_Click() {
         sCode = aServerEntries.value(iServerIndex);
         session_.iUserListMode = 2;
         // A window of its own: an open who-is-on window keeps its view.
-        std::unique_ptr<QWidget> users = forms::Create(QStringLiteral("frmUserList"));
+        std::unique_ptr<QWidget> users = forms::Create(session_, QStringLiteral("frmUserList"));
         forms::ShowModal(*users, this);
     });
 }
 
 void frmServers::cmdReport_Click() {
     CallShowingError([&] {
-        QWidget* report = forms::Find(QStringLiteral("frmServerReport"));
+        QWidget* report = forms::Find(session_, QStringLiteral("frmServerReport"));
         if (report && report->isVisible()) {
             if (report->isMinimized())
                 report->showNormal();
@@ -363,7 +363,7 @@ void frmServers::cmdReport_Click() {
             report->activateWindow();
             return;
         }
-        forms::Open(QStringLiteral("frmServerReport"), forms::Mode::SingleModal, this);
+        forms::Open(session_, QStringLiteral("frmServerReport"), forms::Mode::SingleModal, this);
     });
 }
 

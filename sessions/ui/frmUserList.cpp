@@ -55,8 +55,8 @@ QString HostLine(const QString& id, const QString& office) {
 }
 
 // The window that opened the host view: server host management.
-QWidget* HostViewOpener() {
-    for (QWidget* window : forms::Loaded())
+QWidget* HostViewOpener(Session& session) {
+    for (QWidget* window : forms::Loaded(session))
         if (window->objectName() == QLatin1String("frmServers"))
             return window;
     return nullptr;
@@ -404,7 +404,7 @@ bool frmUserList::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::MouseButtonDblClick && clickedUser_) {
         CallShowingError([&] {
-            forms::Invoke(forms::Load(QStringLiteral("frmUserMgmt")), "OpenTrader",
+            forms::Invoke(forms::Load(session_, QStringLiteral("frmUserMgmt")), "OpenTrader",
                           Trim(*clickedUser_));
         });
         return true;
@@ -425,7 +425,7 @@ void frmUserList::closeEvent(QCloseEvent* event) {
 
 void frmUserList::LoadHostUsers() {
     HostViewQuery query;
-    if (QWidget* opener = HostViewOpener()) {
+    if (QWidget* opener = HostViewOpener(session_)) {
         query.code = forms::Property(*opener, "sCode").toString();
         query.host = forms::Property(*opener, "sHost").toString();
         if (auto* option = opener->findChild<QAbstractButton*>(QStringLiteral("optLoggedOnUsers")))

@@ -18,7 +18,8 @@ using namespace qb;
 
 void EditorTest::SetUp() {
     CoreDbTest::SetUp();
-    RegisterWindows(); // the editor, its sections and the windows it opens, as the program has them
+    RegisterWindows(qbtest::TestSession()); // the editor, its sections and the windows it opens, as
+                                            // the program has them
     // The editor's operations open their own connections from these; the
     // web database is the trading one unless a test says otherwise.
     for (QString* connection :
@@ -46,7 +47,7 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::TearDown() {
-    if (frmUserMgmt* window = forms::Find<frmUserMgmt>())
+    if (frmUserMgmt* window = forms::Find<frmUserMgmt>(qbtest::TestSession()))
         delete window;
     // What the test left running ends before its database goes.
     qbtest::WaitForOperations();
@@ -71,8 +72,8 @@ void EditorTest::grant(const QString& form, const QString& objectName) {
 }
 
 frmUserMgmt& EditorTest::editor() {
-    const bool loading = !forms::Find<frmUserMgmt>();
-    frmUserMgmt& window = forms::Load<frmUserMgmt>();
+    const bool loading = !forms::Find<frmUserMgmt>(qbtest::TestSession());
+    frmUserMgmt& window = forms::Load<frmUserMgmt>(qbtest::TestSession());
     // Its rights come off the GUI thread: the test starts once they are in.
     if (loading) {
         EXPECT_TRUE(qbtest::WaitForOperations());

@@ -286,23 +286,23 @@ TEST_F(LookupTest, RefreshWaitsForATrader) {
 TEST_F(LookupTest, OpenTraderInEditorChecksOfficesAndAsks) {
     frmUserMgmt& e = editor();
     dialogs.expect("Unknown or unpermissioned user");
-    OpenTraderInEditor("IVAN");
+    OpenTraderInEditor(qbtest::TestSession(), "IVAN");
     EXPECT_FALSE(e.isVisible());
     EXPECT_EQ(e.msUser, "");
 
-    OpenTraderInEditor(" alice ");
+    OpenTraderInEditor(qbtest::TestSession(), " alice ");
     EXPECT_TRUE(e.isVisible());
     EXPECT_EQ(e.msUser, "alice");
     EXPECT_EQ(e.txtUser->text(), "alice");
 
     e.MarkEdited(widget("cmbOffice"));
     dialogs.expect("Save changes?", vbCancel);
-    OpenTraderInEditor("BOB");
+    OpenTraderInEditor(qbtest::TestSession(), "BOB");
     EXPECT_EQ(e.msUser, "alice");
     EXPECT_EQ(tag("fraAccount"), "1");
 
     // Windows of other subsystems reach it by name.
     dialogs.expect("Save changes?", vbNo);
-    forms::Invoke(forms::Load("frmUserMgmt"), "OpenTrader", "BOB");
+    forms::Invoke(forms::Load(qbtest::TestSession(), "frmUserMgmt"), "OpenTrader", "BOB");
     EXPECT_EQ(e.msUser, "BOB");
 }

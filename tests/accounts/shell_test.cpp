@@ -251,21 +251,21 @@ TEST_F(ShellTest, CtrlShiftWNeedsTheMainWindowsRight) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(qbtest::WaitForOperations()); // the right is read first
-    EXPECT_EQ(forms::Find<frmWebPermissionManager>(), nullptr);
+    EXPECT_EQ(forms::Find<frmWebPermissionManager>(qbtest::TestSession()), nullptr);
 
     grant("frmMain", "cmdWebPermissionManager");
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier);
     QTest::keyClick(&e, Qt::Key_W, Qt::ShiftModifier);
     QTest::keyClick(&e, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     ASSERT_TRUE(qbtest::WaitForOperations());
-    EXPECT_EQ(forms::Find<frmWebPermissionManager>(), nullptr);
+    EXPECT_EQ(forms::Find<frmWebPermissionManager>(qbtest::TestSession()), nullptr);
 
     // The manager opens modal once the right is in: closed as it shows.
     bool shownModal = false;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* manager = forms::Find<frmWebPermissionManager>();
+        auto* manager = forms::Find<frmWebPermissionManager>(qbtest::TestSession());
         if (!manager || !manager->isVisible())
             return;
         shownModal = manager->isModal() && manager->parentWidget() == &e;
@@ -320,7 +320,8 @@ TEST_F(ShellTest, ChangePasswordActsOnTheLoadedTraderWhateverIsTypedInTheTraderB
     QTimer closer;
     closer.setSingleShot(true);
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
+        frmChangeTraderPassword& dialog =
+            forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
         EXPECT_EQ(dialog.parentWidget(), &e);
         EXPECT_TRUE(dialog.isModal());
         opened += dialog.isVisible();
@@ -353,7 +354,7 @@ TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {
     QTest::mouseClick(e.cmdPositions, Qt::LeftButton);
     QTest::mouseClick(e.cmdPositions, Qt::LeftButton);
     QList<frmPosition*> positions;
-    for (QWidget* window : forms::Loaded())
+    for (QWidget* window : forms::Loaded(qbtest::TestSession()))
         if (auto* p = qobject_cast<frmPosition*>(window))
             positions << p;
     ASSERT_EQ(positions.size(), 2); // a new window per click
@@ -368,7 +369,7 @@ TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {
     }
 
     QTest::mouseClick(e.cmdCopySettings, Qt::LeftButton);
-    auto* copy = forms::Find<diaCopy>();
+    auto* copy = forms::Find<diaCopy>(qbtest::TestSession());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->sourceTrader, "ALICE");
     EXPECT_TRUE(copy->isVisible());
@@ -377,7 +378,7 @@ TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {
     const int targets = copy->lvTradersCategories->topLevelItemCount();
     loadTrader("BOB");
     QTest::mouseClick(e.cmdCopySettings, Qt::LeftButton);
-    EXPECT_EQ(forms::Find<diaCopy>(), copy);
+    EXPECT_EQ(forms::Find<diaCopy>(qbtest::TestSession()), copy);
     EXPECT_EQ(copy->sourceTrader, "BOB");
     EXPECT_EQ(copy->lvTradersCategories->topLevelItemCount(), targets);
     EXPECT_FALSE(copy->lvTradersCategories->findItems("BOB", Qt::MatchExactly).isEmpty());
@@ -389,23 +390,23 @@ TEST_F(ShellTest, TheWizardButtonShowsTheOneWizardAgainAfterItsExit) {
     EXPECT_EQ(e.cmdNewUserWizard->text(), "New User &Wizard");
     EXPECT_TRUE(e.cmdNewUserWizard->isEnabled());
     QTest::mouseClick(e.cmdNewUserWizard, Qt::LeftButton);
-    auto* wizard = forms::Find<frmNewUser>();
+    auto* wizard = forms::Find<frmNewUser>(qbtest::TestSession());
     ASSERT_NE(wizard, nullptr);
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_FALSE(wizard->isModal());
     QTest::keyClicks(wizard->txtID, "new1");
     QTest::mouseClick(wizard->cmdCncl, Qt::LeftButton);
     EXPECT_FALSE(wizard->isVisible());
-    EXPECT_EQ(forms::Find<frmNewUser>(), wizard); // Exit only hides it
+    EXPECT_EQ(forms::Find<frmNewUser>(qbtest::TestSession()), wizard); // Exit only hides it
     QTest::mouseClick(e.cmdNewUserWizard, Qt::LeftButton);
-    EXPECT_EQ(forms::Find<frmNewUser>(), wizard);
+    EXPECT_EQ(forms::Find<frmNewUser>(qbtest::TestSession()), wizard);
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_EQ(wizard->txtID->text(), "");
     QPointer<frmNewUser> closed = wizard;
     wizard->close(); // the close box unloads it
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull());
-    EXPECT_EQ(forms::Find<frmNewUser>(), nullptr);
+    EXPECT_EQ(forms::Find<frmNewUser>(qbtest::TestSession()), nullptr);
 }
 
 TEST_F(ShellTest, ReportHeaderWritesTheFileIntoTheConfiguredFolder) {

@@ -36,7 +36,7 @@ protected:
         registerScrambler();
     }
     void TearDown() override {
-        LoginWindow().hide();
+        forms::Load<frmLogin>(TestSession()).hide();
         SetEndHook({});
         ResetSharedState();
     }
@@ -69,7 +69,7 @@ protected:
     bool start() {
         const bool settingsRead = Main(TestSession());
         EXPECT_TRUE(qbtest::WaitForOperations());
-        const QWidget* login = forms::Find(QStringLiteral("frmLogin"));
+        const QWidget* login = forms::Find(qbtest::TestSession(), QStringLiteral("frmLogin"));
         return settingsRead && login && login->isVisible();
     }
 
@@ -131,8 +131,8 @@ TEST_F(StartupTest, OpensTheConnectionsReadsTheRowsAndShowsTheLogin) {
     EXPECT_EQ(TestSession().sConfigServers, "127.0.0.2|127.0.0.3");
     EXPECT_EQ(TestSession().aChartingDatabases, QStringList({"h1", " h2 ", ""}));
     EXPECT_EQ(TestSession().sAppVersion, "5.6.91");
-    EXPECT_TRUE(LoginWindow().isVisible());
-    EXPECT_EQ(LoginWindow().windowTitle(), "Quellborne Admin");
+    EXPECT_TRUE(forms::Load<frmLogin>(TestSession()).isVisible());
+    EXPECT_EQ(forms::Load<frmLogin>(TestSession()).windowTitle(), "Quellborne Admin");
     EXPECT_TRUE(endCodes_.empty());
 }
 
@@ -240,7 +240,7 @@ TEST_F(StartupTest, EachUnreachableConnectionGivesItsTwoBoxesAndEndsTheProgram) 
         if (failing == &TestSession().cnBackup) {
             EXPECT_EQ(TestSession().sConfigServers, "");
         }
-        EXPECT_FALSE(LoginWindow().isVisible());
+        EXPECT_FALSE(forms::Load<frmLogin>(TestSession()).isVisible());
     }
 }
 

@@ -35,7 +35,7 @@ protected:
     // The single instance, loaded and shown for `source` as the editor opens it.
     diaCopy& dialog(const QString& source = "ALICE") {
         if (!dialog_) {
-            dialog_ = &forms::Load<diaCopy>();
+            dialog_ = &forms::Load<diaCopy>(qbtest::TestSession());
             dialog_->sourceTrader = source;
             dialog_->show();
             EXPECT_TRUE(qbtest::WaitForOperations());
@@ -348,11 +348,11 @@ TEST_F(CopyDialogTest, CloseEscAndTheCloseBoxUnloadAndAFailedLoadOpensNothing) {
             d->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(d.isNull()) << way;
-        EXPECT_EQ(forms::Find<diaCopy>(), nullptr);
+        EXPECT_EQ(forms::Find<diaCopy>(qbtest::TestSession()), nullptr);
     }
     db().exec("drop function usp_GetQBCategoryNames");
     dialogs.answer();
-    QPointer<diaCopy> d = &forms::Load<diaCopy>();
+    QPointer<diaCopy> d = &forms::Load<diaCopy>(qbtest::TestSession());
     d->show();
     ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));

@@ -16,7 +16,7 @@ void RefdataTest::SetUp() {
 void RefdataTest::TearDown() {
     for (const QPointer<QWidget>& window : windows_)
         delete window.data();
-    for (QWidget* window : qb::forms::Loaded())
+    for (QWidget* window : qb::forms::Loaded(qbtest::TestSession()))
         delete window;
     EXPECT_TRUE(qbtest::WaitForOperations());
     settle();

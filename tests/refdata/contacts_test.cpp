@@ -3,6 +3,7 @@
 #include "qb/frmContacts.h"
 #include "qb/frmPrompt.h"
 #include "qbtest/TestDatabase.h"
+#include "qbtest/TestSession.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ protected:
     }
 
     frmContactDetails* details(const QString& id, int mode) {
-        auto& window = forms::New<frmContactDetails>();
+        auto& window = forms::New<frmContactDetails>(qbtest::TestSession());
         window.contactName = id;
         window.formMode = mode;
         window.show();
@@ -58,7 +59,7 @@ protected:
 
     QList<frmContactDetails*> detailWindows() {
         QList<frmContactDetails*> found;
-        for (QWidget* window : forms::Loaded())
+        for (QWidget* window : forms::Loaded(qbtest::TestSession()))
             if (auto* typed = qobject_cast<frmContactDetails*>(window))
                 found.append(typed);
         return found;

@@ -28,7 +28,8 @@ void TextReportTest::SetUp() {
     LoadOfficeList(qbtest::TestSession());
     LoadTraderList(qbtest::TestSession());
     CriteriaStandIn::current() = {};
-    forms::Register(QStringLiteral("frmTrade"), [] { return new CriteriaStandIn; });
+    forms::Register(qbtest::TestSession(), QStringLiteral("frmTrade"),
+                    [] { return new CriteriaStandIn; });
     SetReportClock([] { return today(); });
 }
 

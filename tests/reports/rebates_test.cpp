@@ -57,7 +57,7 @@ protected:
         CoreDbTest::TearDown();
     }
     frmAdjustments& open(const QString& loaded) {
-        forms::SetProperty(forms::Load("frmUserMgmt"), "msUser", loaded);
+        forms::SetProperty(forms::Load(qbtest::TestSession(), "frmUserMgmt"), "msUser", loaded);
         window = std::make_unique<frmAdjustments>(qbtest::TestSession());
         window->show();
         return *window;

@@ -2,6 +2,7 @@
 #include "qb/Forms.h"
 #include "qb/frmLogoff.h"
 #include "qbtest/Operations.h"
+#include "qbtest/TestSession.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -34,7 +35,7 @@ protected:
                 perform test_ua(TraderList, FrontEnd); end $$;
         )");
         startMessaging();
-        forms::Register<frmLogoff>();
+        forms::Register<frmLogoff>(qbtest::TestSession());
     }
     void TearDown() override {
         if (window_)
@@ -43,7 +44,8 @@ protected:
     }
     frmLogoff& window() {
         if (!window_) {
-            window_ = qobject_cast<frmLogoff*>(&forms::Load(QStringLiteral("frmLogoff")));
+            window_ = qobject_cast<frmLogoff*>(
+                &forms::Load(qbtest::TestSession(), QStringLiteral("frmLogoff")));
             window_->show();
             EXPECT_TRUE(qbtest::WaitForOperations());
         }
@@ -77,7 +79,8 @@ TEST_F(Logoff, ListsLoadedAtOpening) {
 
 TEST_F(Logoff, TheUsersWaitForATraderListStillLoading) {
     std::unique_ptr<TraderListHold> hold = loadTraderListHeld();
-    window_ = qobject_cast<frmLogoff*>(&forms::Load(QStringLiteral("frmLogoff")));
+    window_ =
+        qobject_cast<frmLogoff*>(&forms::Load(qbtest::TestSession(), QStringLiteral("frmLogoff")));
     window_->show();
     EXPECT_TRUE(texts(window_->lstUsers).isEmpty());
     for (QWidget* held :
@@ -216,7 +219,8 @@ TEST_F(Logoff, CloseKeepsTheChoicesTheCloseBoxStartsAfresh) {
     click(window().Option5);
     click(window().cmdClose);
     EXPECT_FALSE(window().isVisible());
-    frmLogoff* same = qobject_cast<frmLogoff*>(&forms::Load(QStringLiteral("frmLogoff")));
+    frmLogoff* same =
+        qobject_cast<frmLogoff*>(&forms::Load(qbtest::TestSession(), QStringLiteral("frmLogoff")));
     EXPECT_EQ(same, window_.data());
     EXPECT_EQ(selectedTexts(same->lstUsers), QStringList{"T2"});
     EXPECT_TRUE(same->Option5->isChecked());

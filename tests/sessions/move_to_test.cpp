@@ -1,6 +1,7 @@
 #include "qb/Forms.h"
 #include "qb/ScriptedDialogs.h"
 #include "qb/diaMoveTo.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -88,8 +89,9 @@ TEST_F(MoveTo, CancelAndEscapeKeepCanceled) {
 
 // As the server settings report uses it: made and shown by name, read by name.
 TEST_F(MoveTo, OpenedAndReadByName) {
-    forms::Register<diaMoveTo>();
-    const std::unique_ptr<QWidget> made = forms::Create(QStringLiteral("diaMoveTo"));
+    forms::Register<diaMoveTo>(qbtest::TestSession());
+    const std::unique_ptr<QWidget> made =
+        forms::Create(qbtest::TestSession(), QStringLiteral("diaMoveTo"));
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(forms::Property(*made, "canceled").toBool());
     QTimer::singleShot(0, [this] {

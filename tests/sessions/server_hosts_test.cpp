@@ -28,8 +28,8 @@ class ServerHosts : public SessionsTest {
 protected:
     void SetUp() override {
         SessionsTest::SetUp();
-        forms::Register<frmUserList>();
-        forms::Register<frmServerReport>();
+        forms::Register<frmUserList>(qbtest::TestSession());
+        forms::Register<frmServerReport>(qbtest::TestSession());
         // Quote server hosts 10.0.0.1 (QSL and QSR) and 10.0.0.2; X9 is not
         // ADMIN's; T2 and T3 are logged off.
         db().exec(R"(
@@ -343,10 +343,10 @@ TEST_F(ServerHosts, MessageReachesTheHostsTradersOnce) {
 }
 
 TEST_F(ServerHosts, ServerReportIsBroughtForwardWhenOpen) {
-    auto& report = forms::Load<frmServerReport>();
+    auto& report = forms::Load<frmServerReport>(qbtest::TestSession());
     report.show();
     QPointer<QWidget> shown = &report;
     click(window().cmdReport); // returns at once: no modal display
     EXPECT_TRUE(shown && shown->isVisible());
-    forms::Unload("frmServerReport");
+    forms::Unload(qbtest::TestSession(), "frmServerReport");
 }

@@ -28,7 +28,7 @@ class ServerReport : public SessionsTest {
 protected:
     void SetUp() override {
         SessionsTest::SetUp();
-        forms::Register<diaMoveTo>();
+        forms::Register<diaMoveTo>(qbtest::TestSession());
         db().exec(R"(
             insert into Configuration (UserID, UserKey, UserValue) values
                 ('T1', 'SRV_Ip_Quote', ' 10.0.0.1 '), ('T1', 'SRV_Port_Quote', '11122'),

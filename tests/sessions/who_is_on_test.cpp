@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override {
         window_.reset();
-        forms::Unload("frmUserMgmt");
+        forms::Unload(qbtest::TestSession(), "frmUserMgmt");
         SessionsTest::TearDown();
     }
     frmUserList& window() {

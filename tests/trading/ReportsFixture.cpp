@@ -38,14 +38,14 @@ const char* const kStandIns[] = {"frmTradeList",
 StandInReport::StandInReport(const QString& formName)
     : QWidget(nullptr, Qt::Window), name(formName) {
     setObjectName(formName);
-    criteria = ReadReportCriteria();
+    criteria = ReadReportCriteria(qbtest::TestSession());
     mode = CurrentReportMode(qbtest::TestSession());
 }
 
 void StandInReport::showEvent(QShowEvent* e) {
     ++shows;
     shownModal = isModal();
-    ReportsTest::recordShow({name, isModal(), forms::Find(name) == this});
+    ReportsTest::recordShow({name, isModal(), forms::Find(qbtest::TestSession(), name) == this});
     if (isModal())
         QTimer::singleShot(0, this, &QWidget::close);
     QWidget::showEvent(e);
@@ -108,16 +108,16 @@ void ReportsTest::SetUp() {
     loads().clear();
     shows().clear();
 
-    forms::Register<frmTrade>();
+    forms::Register<frmTrade>(qbtest::TestSession());
     for (const char* name : kStandIns) {
         const QString form = QString::fromLatin1(name);
-        forms::Register(form, [form] {
+        forms::Register(qbtest::TestSession(), form, [form] {
             auto* window = new StandInReport(form);
             loads().push_back({form, window, {}, {}});
             return window;
         });
     }
-    forms::Register(QStringLiteral("frmCommission"), [] {
+    forms::Register(qbtest::TestSession(), QStringLiteral("frmCommission"), [] {
         auto* window = new StandInCommission;
         loads().push_back({window->name, window, window->rowDays, window->totalQuantity});
         return window;
@@ -170,8 +170,8 @@ void ReportsTest::grantAll() {
 }
 
 frmTrade& ReportsTest::open() {
-    window_ = static_cast<frmTrade*>(
-        forms::Open(QStringLiteral("frmTrade"), forms::Mode::SingleRestored));
+    window_ = static_cast<frmTrade*>(forms::Open(qbtest::TestSession(), QStringLiteral("frmTrade"),
+                                                 forms::Mode::SingleRestored));
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_.data()));
     EXPECT_TRUE(qbtest::WaitForOperations());
     return *window_;

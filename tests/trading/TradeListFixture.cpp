@@ -48,8 +48,9 @@ void TradeListTest::SetUp() {
     c.action = "optActionAll";
     c.marketOption = "optMarketAll";
     criteria() = c;
-    forms::Register(QStringLiteral("frmTrade"), [] { return new CriteriaStandIn; });
-    forms::Register<frmTradeList>();
+    forms::Register(qbtest::TestSession(), QStringLiteral("frmTrade"),
+                    [] { return new CriteriaStandIn; });
+    forms::Register<frmTradeList>(qbtest::TestSession());
 }
 
 void TradeListTest::TearDown() {
@@ -68,8 +69,8 @@ void TradeListTest::grant(const QStringList& rights) {
 
 frmTradeList& TradeListTest::openList(const ReportMode& mode) {
     CurrentReportMode(qbtest::TestSession()) = mode;
-    list_ = static_cast<frmTradeList*>(
-        forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
+    list_ = static_cast<frmTradeList*>(forms::Open(
+        qbtest::TestSession(), QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !list_ || list_->isLoaded(); }, 20000));
     EXPECT_TRUE(qbtest::WaitForOperations());
     return *list_;

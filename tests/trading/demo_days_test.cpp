@@ -6,6 +6,7 @@
 #include "qb/frmTradeList.h"
 #include "qbtest/DemoConsole.h"
 #include "qbtest/Operations.h"
+#include "qbtest/TestSession.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -23,7 +24,7 @@ int listed(frmTrade& reports, int startBack, int endBack, Qt::Key report) {
     reports.startDate->setSelectedDate(today.addDays(-startBack));
     reports.endDate->setSelectedDate(today.addDays(-endBack));
     QList<QPointer<frmTradeList>> before;
-    for (QWidget* window : forms::Loaded())
+    for (QWidget* window : forms::Loaded(qbtest::TestSession()))
         before.append(qobject_cast<frmTradeList*>(window));
     reports.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&reports));
@@ -32,7 +33,7 @@ int listed(frmTrade& reports, int startBack, int endBack, Qt::Key report) {
     frmTradeList* list = nullptr;
     const bool opened = QTest::qWaitFor(
         [&] {
-            for (QWidget* window : forms::Loaded())
+            for (QWidget* window : forms::Loaded(qbtest::TestSession()))
                 if (auto* one = qobject_cast<frmTradeList*>(window); one && !before.contains(one))
                     list = one;
             return list != nullptr;
@@ -52,7 +53,7 @@ TEST(DemoTradeDays, EveryRangeListsTheRowsOfEachOfItsDays) {
     qbtest::DemoConsole console;
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     QTest::mouseClick(console.mainWindow()->findChild<QPushButton*>("cmdTrade"), Qt::LeftButton);
-    auto* reports = forms::Find<frmTrade>();
+    auto* reports = forms::Find<frmTrade>(qbtest::TestSession());
     ASSERT_NE(reports, nullptr);
     ASSERT_TRUE(qbtest::WaitForOperations()); // the boxes take typing once the rights are in
     QTest::keyClicks(reports->txtTrader, "ALICE");

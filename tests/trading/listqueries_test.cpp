@@ -223,8 +223,8 @@ TEST_F(ListQueryTest, TheHistoricDatabaseAnswersBothSearches) {
 TEST_F(ListQueryTest, ClosingTheListDuringItsQueryStopsTheQueryFirst) {
     replace("UA_TradesQuery_V13", kTradeParams, "perform pg_sleep(60);");
     CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
-    list_ = static_cast<frmTradeList*>(
-        forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
+    list_ = static_cast<frmTradeList*>(forms::Open(
+        qbtest::TestSession(), QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
     QPointer<frmPleaseWait> wait;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -264,8 +264,8 @@ TEST_F(ListQueryTest, AListOpenedWhileAnotherQueriesLeavesTheFirstToEndOnItsOwn)
     };
     const auto open = [] {
         CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
-        return QPointer<frmTradeList>(static_cast<frmTradeList*>(
-            forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless)));
+        return QPointer<frmTradeList>(static_cast<frmTradeList*>(forms::Open(
+            qbtest::TestSession(), QStringLiteral("frmTradeList"), forms::Mode::NewModeless)));
     };
     list_ = open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return running() == 1; }, 20000));

@@ -412,11 +412,12 @@ TEST_F(ReportsTest, ResetOnMouseUpEmptiesExactlyItsBoxesAndTheKeyboardDoesNothin
 TEST_F(ReportsTest, AReaderOfTheClosedWindowSeesTheDefaultsAndTheFlagsAndSlotsOutliveIt) {
     grantAll();
     // Read while not loaded: the window loads hidden.
-    ASSERT_EQ(forms::Find("frmTrade"), nullptr);
+    ASSERT_EQ(forms::Find(qbtest::TestSession(), "frmTrade"), nullptr);
     ReportCriteria criteria;
-    WhenReportCriteria(&other_, [&criteria](const ReportCriteria& read) { criteria = read; });
+    WhenReportCriteria(qbtest::TestSession(), &other_,
+                       [&criteria](const ReportCriteria& read) { criteria = read; });
     ASSERT_TRUE(qbtest::WaitForOperations());
-    auto* hidden = qobject_cast<frmTrade*>(forms::Find("frmTrade"));
+    auto* hidden = qobject_cast<frmTrade*>(forms::Find(qbtest::TestSession(), "frmTrade"));
     ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(hidden->isVisible());
     EXPECT_EQ(criteria.txtTrader, "");
@@ -430,7 +431,7 @@ TEST_F(ReportsTest, AReaderOfTheClosedWindowSeesTheDefaultsAndTheFlagsAndSlotsOu
     hidden->txtSymbol->setText("IBM");
     frmTrade& window = open();
     EXPECT_EQ(&window, hidden);
-    EXPECT_EQ(ReadReportCriteria().txtSymbol, "IBM");
+    EXPECT_EQ(ReadReportCriteria(qbtest::TestSession()).txtSymbol, "IBM");
 
     window.txtTrader->setText("ALICE");
     launch("mnuCommissions");
@@ -442,11 +443,11 @@ TEST_F(ReportsTest, AReaderOfTheClosedWindowSeesTheDefaultsAndTheFlagsAndSlotsOu
     EXPECT_EQ(dialogs.boxes().size(), 1u);
     QTest::mouseClick(window.cmdExit, Qt::LeftButton);
     flushDeletes();
-    EXPECT_EQ(forms::Find("frmTrade"), nullptr);
+    EXPECT_EQ(forms::Find(qbtest::TestSession(), "frmTrade"), nullptr);
 
     EXPECT_EQ(CurrentReportMode(qbtest::TestSession()), ReportMode::Tickets());
     EXPECT_EQ(CommissionQueries(qbtest::TestSession()).mSQL2.trader(), "ALICE");
     // The open report reads the criteria again: the trader box is empty now.
-    EXPECT_EQ(ReadReportCriteria().txtTrader, "");
+    EXPECT_EQ(ReadReportCriteria(qbtest::TestSession()).txtTrader, "");
     EXPECT_TRUE(loads()[0].window->isVisible());
 }

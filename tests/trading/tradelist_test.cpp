@@ -229,8 +229,8 @@ TEST_F(TradeListTest, OpenedWhileTheTraderListLoadsItShowsTheRowsOnceTheListIsIn
     TraderListHold hold(db());
     StartLoadingTraderList(session, session.cnCurrent.twin());
     CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
-    list_ = static_cast<frmTradeList*>(
-        forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
+    list_ = static_cast<frmTradeList*>(forms::Open(
+        qbtest::TestSession(), QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
     ASSERT_TRUE(list_);
     EXPECT_FALSE(list_->isLoaded());
     hold.release();
@@ -281,8 +281,8 @@ TEST_F(TradeListTest, CancelWhileRowsArriveKeepsTheRowsShown) {
               "?::timestamp + g * interval '1 second' from generate_series(1, 3000) g",
               {at(kToday, 9)});
     CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
-    list_ = static_cast<frmTradeList*>(
-        forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
+    list_ = static_cast<frmTradeList*>(forms::Open(
+        qbtest::TestSession(), QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
     QObject::connect(list_->model(), &QAbstractItemModel::rowsInserted, list_, [this] {
         if (auto* wait = list_->findChild<frmPleaseWait*>())
             if (!wait->CommandCanceled)
@@ -370,11 +370,14 @@ TEST_F(TradeListTest, PriceFilterAndCopiedAmountsKeepEveryTenThousandth) {
 
 TEST_F(TradeListTest, ClosingWhileTheCriteriaStillLoadClosesAtOnceAndEndsTheLoad) {
     trade("ALICE", at(kToday, 9));
-    forms::Register(QStringLiteral("frmTrade"), [] { return new LoadingCriteriaStandIn; });
+    forms::Register(qbtest::TestSession(), QStringLiteral("frmTrade"),
+                    [] { return new LoadingCriteriaStandIn; });
     CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
-    QPointer<QWidget> list = forms::Open(QStringLiteral("frmTradeList"), forms::Mode::NewModeless);
+    QPointer<QWidget> list = forms::Open(qbtest::TestSession(), QStringLiteral("frmTradeList"),
+                                         forms::Mode::NewModeless);
     ASSERT_TRUE(QTest::qWaitFor([] { return MousePointer() == vbHourglass; }, 5000));
-    auto* reports = qobject_cast<LoadingCriteriaStandIn*>(forms::Find(QStringLiteral("frmTrade")));
+    auto* reports = qobject_cast<LoadingCriteriaStandIn*>(
+        forms::Find(qbtest::TestSession(), QStringLiteral("frmTrade")));
     ASSERT_NE(reports, nullptr);
 
     EXPECT_TRUE(list->close());

@@ -336,7 +336,8 @@ void frmPosition::RowClicked(int row) {
 void frmPosition::RowDoubleClicked() {
     if (lstPositions->selectedRows().isEmpty())
         return;
-    forms::Invoke(forms::Load(QStringLiteral("frmUserMgmt")), "OpenTrader", Trim(msSelectedTrader));
+    forms::Invoke(forms::Load(session_, QStringLiteral("frmUserMgmt")), "OpenTrader",
+                  Trim(msSelectedTrader));
 }
 
 void frmPosition::Move() {

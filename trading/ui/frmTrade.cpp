@@ -716,19 +716,20 @@ void frmTrade::Refuse(const Refusal& refusal) {
 }
 
 void frmTrade::OpenReport(const ReportLauncher& launcher) {
-    if (!forms::IsRegistered(launcher.form)) {
+    if (!forms::IsRegistered(session_, launcher.form)) {
         MsgBox(ReportNotAvailableText(launcher.report), vbInformation);
         return;
     }
     switch (launcher.opening) {
     case Opening::NewModeless:
-        lastNewWindows_[launcher.form] = forms::Open(launcher.form, forms::Mode::NewModeless);
+        lastNewWindows_[launcher.form] =
+            forms::Open(session_, launcher.form, forms::Mode::NewModeless);
         break;
     case Opening::SharedModeless:
-        forms::Open(launcher.form, forms::Mode::Single);
+        forms::Open(session_, launcher.form, forms::Mode::Single);
         break;
     case Opening::SharedModal:
-        forms::Open(launcher.form, forms::Mode::SingleModal);
+        forms::Open(session_, launcher.form, forms::Mode::SingleModal);
         break;
     }
 }

@@ -518,7 +518,7 @@ void frmTradeList::OpenFirstConnection() {
     const ReportMode mode = CurrentReportMode(session_);
     const ListKind kind = mode.bTrade ? ListKind::Trades : ListKind::Tickets;
     try {
-        WhenReportCriteria(this, [this, kind, mode](const ReportCriteria& criteria) {
+        WhenReportCriteria(session_, this, [this, kind, mode](const ReportCriteria& criteria) {
             const std::optional<DatabaseType> database = FirstListDatabase(
                 criteria, kind == ListKind::Tickets, mode.bPending, ReportToday());
             if (!database || firstQueryAsked_)
@@ -637,8 +637,9 @@ void frmTradeList::LoadList(ListKind kind) {
     // Each row is shown only for the administrator's traders: the rows wait for the list.
     work_->afterTraderList({}, [this, kind] {
         try {
-            WhenReportCriteria(
-                this, [this, kind](const ReportCriteria& criteria) { LoadWith(kind, criteria); });
+            WhenReportCriteria(session_, this, [this, kind](const ReportCriteria& criteria) {
+                LoadWith(kind, criteria);
+            });
         } catch (const RuntimeError& error) {
             ShowDBError(error);
             FinishLoad();
@@ -669,18 +670,19 @@ void frmTradeList::LoadWith(ListKind kind, const ReportCriteria& criteria) {
                                    ReportToday()),
                 criteria, false, [this, kind, end] {
                     try {
-                        WhenReportCriteria(this, [this, kind, end](const ReportCriteria& later) {
-                            try {
-                                RunPart(kind, RangePart::RecentHalf,
-                                        RecentHalfBounds(later.endDate,
-                                                         ListTimeCriterion(later.cmbEndTime),
-                                                         ReportToday()),
-                                        later, false, end);
-                            } catch (const RuntimeError& error) {
-                                ShowDBError(error);
-                                FinishLoad();
-                            }
-                        });
+                        WhenReportCriteria(
+                            session_, this, [this, kind, end](const ReportCriteria& later) {
+                                try {
+                                    RunPart(kind, RangePart::RecentHalf,
+                                            RecentHalfBounds(later.endDate,
+                                                             ListTimeCriterion(later.cmbEndTime),
+                                                             ReportToday()),
+                                            later, false, end);
+                                } catch (const RuntimeError& error) {
+                                    ShowDBError(error);
+                                    FinishLoad();
+                                }
+                            });
                     } catch (const RuntimeError& error) {
                         ShowDBError(error);
                         FinishLoad();

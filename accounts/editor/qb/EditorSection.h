@@ -7,7 +7,7 @@
 // see SectionInfo), build the controls inside the frame with their objectNames
 // as the rights name them, override RunLoaders and, for a section that saves,
 // call editor().RegisterSaver("<mark holder>", ...) in the constructor, and
-// register the class (RegisterSection<T>() in RegisterAccountsWindows). The
+// register the class (RegisterSection<T>(session) in RegisterAccountsWindows). The
 // editor creates every registered section once, in the order of the frame ids.
 //
 // A section never waits for the database: RunLoaders starts one operation
@@ -121,8 +121,8 @@ private:
 frmUserMgmt& SectionOwner(QWidget& editor);
 // Makes a section class known to the editor by its frame name (its class
 // name), so the editor creates it without linking it.
-template <class T> void RegisterSection() {
-    forms::RegisterPart(forms::FormName(T::staticMetaObject),
+template <class T> void RegisterSection(Session& session) {
+    forms::RegisterPart(session, forms::FormName(T::staticMetaObject),
                         [](QWidget& editor) -> QWidget* { return new T(SectionOwner(editor)); });
 }
 // A new section of a frame name for the editor; nullptr when none is registered.

@@ -1,7 +1,7 @@
 #pragma once
 // The trader account editor "User Management": one trader at a time, its
 // sections in a tree, each loaded once per trader, edits kept on screen with
-// dirty marks until the ordered save. One instance for the run (forms::Load<frmUserMgmt>()).
+// dirty marks until the ordered save. One instance for the run (forms::Load<frmUserMgmt>(session)).
 #include "qb/BackgroundQuery.h"
 #include "qb/Collections.h"
 #include "qb/Forms.h"
@@ -213,7 +213,7 @@ public:
     static QString ReportHeaderFolder();
 
     // How windows of other subsystems open a trader here, by name:
-    //     forms::Invoke(forms::Load("frmUserMgmt"), "OpenTrader", id);
+    //     forms::Invoke(forms::Load(session_, "frmUserMgmt"), "OpenTrader", id);
     Q_INVOKABLE void OpenTrader(const QString& id);
 
 protected:
@@ -298,6 +298,6 @@ private:
 
 // How other screens open a trader in the editor: the office check and the
 // "Save changes?" prompt as a lookup, then the trader loaded and the editor shown.
-void OpenTraderInEditor(const QString& id);
+void OpenTraderInEditor(Session& session, const QString& id);
 
 } // namespace qb

@@ -200,7 +200,8 @@ void lblMassBPUpdate_Click(frmUserMgmt& editor, QWidget* trigger) {
         QStringLiteral("Please paste text from Excel:\r\n[Trader id] and [BuyingPower] values\r\n"
                        "to the input form."),
         vbInformation);
-    const std::unique_ptr<QWidget> dialog = forms::Create(QStringLiteral("frmBeginningBalances"));
+    const std::unique_ptr<QWidget> dialog =
+        forms::Create(editor.session(), QStringLiteral("frmBeginningBalances"));
     forms::ShowModal(*dialog, &editor);
     if (forms::Property(*dialog, "iResult").toInt() != 1)
         return;

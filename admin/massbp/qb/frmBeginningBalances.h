@@ -5,7 +5,7 @@
 // handed back to the caller, which tells the servers.
 //
 // Other subsystems open it by name and read its properties once it closed:
-//   const auto dialog = forms::Create("frmBeginningBalances");
+//   const auto dialog = forms::Create(session_, "frmBeginningBalances");
 //   forms::ShowModal(*dialog, owner);
 //   if (forms::Property(*dialog, "iResult") == 1) ... Property(*dialog, "Data") ...
 #include <QDialog>

@@ -9,6 +9,10 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace qb {
+class Session;
+}
+
 namespace qb::login {
 
 // A text box of at most `maxLength` characters; a password box shows "*".
@@ -40,6 +44,6 @@ PasswordControls LayOutPasswordDialog(QDialog* dialog, const QList<QLabel*>& lab
 
 // What admission leads to: the main window, opened by its name, loaded and
 // shown (a failed load ends the program instead). Nothing more when it is up.
-void ShowMainWindow();
+void ShowMainWindow(Session& session);
 
 } // namespace qb::login

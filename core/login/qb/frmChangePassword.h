@@ -45,7 +45,4 @@ private:
     WindowWork* work_;
 };
 
-// The password dialog of the run, loaded at the first call.
-frmChangePassword& ChangePasswordWindow();
-
 } // namespace qb

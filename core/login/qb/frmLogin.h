@@ -49,7 +49,4 @@ private:
     WindowWork* work_;
 };
 
-// The login window of the run, loaded at the first call.
-frmLogin& LoginWindow();
-
 } // namespace qb

@@ -96,6 +96,6 @@ private:
 
 // Makes the main window known by its name "frmMain": loading it makes the
 // one main window and starts its load (a failed load ends the program).
-void RegisterMainWindow();
+void RegisterMainWindow(Session& session);
 
 } // namespace qb

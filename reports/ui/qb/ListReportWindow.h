@@ -14,7 +14,7 @@
 //           cmdPrint = AddPrintButton("cmdPrint", "Print", lvCharges,
 //                                     [] { return QStringLiteral("Futures Charges"); });
 //           cmdClose = AddCloseButton();
-//           const qb::ReportCriteria criteria = qb::ReadReportCriteria();
+//           const qb::ReportCriteria criteria = qb::ReadReportCriteria(session_);
 //           LoadLists(Db::Historic, {{"UAD_FutCharges", {{"TraderID", ado::adVarChar, 8,
 //                                    criteria.txtTrader}}, lvCharges}});
 //       }

@@ -327,7 +327,7 @@ TEST_F(AdjustFeesTest, ViewOpenRebatesListsTheLoadedTrader) {
 
 TEST_F(AdjustFeesTest, TheWindowRefusesWithoutATrader) {
     editor(); // loaded, no trader
-    std::unique_ptr<QWidget> window = forms::Create("frmAdjustments");
+    std::unique_ptr<QWidget> window = forms::Create(qbtest::TestSession(), "frmAdjustments");
     QPointer<QWidget> guard(window.get());
     dialogs.expect("Please load trader information first");
     forms::ShowModal(*window); // returns once it closed itself

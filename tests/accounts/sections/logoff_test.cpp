@@ -70,12 +70,12 @@ TEST_F(LogoffTest, EditorClosedWhileTheServersAreToldStillAuditsTheLogoff) {
         .expect("User ALICE has been logged off.");
     dialogs.onBox = [&](const test::RecordedBox& box) {
         if (box.text == unreached)
-            forms::Unload(QStringLiteral("frmUserMgmt"));
+            forms::Unload(qbtest::TestSession(), QStringLiteral("frmUserMgmt"));
     };
     QTest::mouseClick(editor().cmdLogoff, Qt::LeftButton);
     ASSERT_TRUE(qbtest::WaitForOperations());
     dialogs.onBox = nullptr;
-    EXPECT_EQ(forms::Find(QStringLiteral("frmUserMgmt")), nullptr);
+    EXPECT_EQ(forms::Find(qbtest::TestSession(), QStringLiteral("frmUserMgmt")), nullptr);
     EXPECT_EQ(audits(AuditLogoff), (QStringList{"Logged off user ALICE"}));
 }
 
@@ -140,7 +140,7 @@ TEST_F(LogoffTest, DisableID) {
 TEST_F(LogoffTest, ChangePasswordOpensTheTraderReset) {
     loadTrader("ALICE");
     test::ModalWatch watch(
-        [] { return &forms::LoadKept<frmChangeTraderPassword>(); },
+        [] { return &forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession()); },
         [](QWidget* w) { return static_cast<frmChangeTraderPassword*>(w)->cmdExit; });
     QTest::mouseClick(editor().cmdChangePassword, Qt::LeftButton);
     qbtest::WaitForOperations();

@@ -51,7 +51,7 @@ void AdminTest::SetUp() {
     )");
     LoadOfficeList(qbtest::TestSession());
     LoadFirmList(qbtest::TestSession());
-    forms::Register<frmAdminUser>();
+    forms::Register<frmAdminUser>(qbtest::TestSession());
 }
 
 void AdminTest::TearDown() {
@@ -65,7 +65,7 @@ void AdminTest::TearDown() {
 
 frmAdminUser& AdminTest::window() {
     if (!window_) {
-        window_ = &forms::Load<frmAdminUser>();
+        window_ = &forms::Load<frmAdminUser>(qbtest::TestSession());
         window_->show();
         window_->activateWindow();
         EXPECT_TRUE(qbtest::WaitForOperations());

@@ -4,6 +4,7 @@
 
 #include "qb/Forms.h"
 #include "qb/frmAudit.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -314,14 +315,14 @@ TEST_F(AdminUserTest, CloseHidesTheWindowAndItsCloseBoxUnloadsIt) {
     open("Both", "SUPER");
     click(w->cmdExit);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(forms::Open("frmAdminUser", forms::Mode::Single), w.data());
+    EXPECT_EQ(forms::Open(qbtest::TestSession(), "frmAdminUser", forms::Mode::Single), w.data());
     EXPECT_EQ(w->txtUser->text(), "SUPER");
     w->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }));
 }
 
 TEST_F(AdminUserTest, ViewAuditLogsOpensTheAuditWindowModal) {
-    forms::Register<frmAudit>();
+    forms::Register<frmAudit>(qbtest::TestSession());
     bool modal = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {

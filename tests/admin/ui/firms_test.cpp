@@ -48,7 +48,7 @@ protected:
         grant({"btnOk", "btnKillSwitch"});
     }
     void TearDown() override {
-        for (QWidget* window : forms::Loaded())
+        for (QWidget* window : forms::Loaded(qbtest::TestSession()))
             if (window->objectName() != "frmAdminUser")
                 delete window;
         AdminTest::TearDown();
@@ -67,7 +67,7 @@ protected:
     // The window's single instance, loaded and shown at the first call.
     template <class T> static T& shown(QPointer<T>& window) {
         if (!window) {
-            window = &forms::Load<T>();
+            window = &forms::Load<T>(qbtest::TestSession());
             window->show();
             window->activateWindow();
             EXPECT_TRUE(qbtest::WaitForOperations());
@@ -167,8 +167,8 @@ TEST_F(FirmsTest, RightsShowTheNoticeAllowEditingAndTheKillSwitch) {
     EXPECT_FALSE(limits().txtEdit->isVisible());
 
     click(limits().btnViewUsers);
-    ASSERT_NE(forms::Find<frmViewUsers>(), nullptr);
-    EXPECT_TRUE(forms::Find<frmViewUsers>()->isVisible());
+    ASSERT_NE(forms::Find<frmViewUsers>(qbtest::TestSession()), nullptr);
+    EXPECT_TRUE(forms::Find<frmViewUsers>(qbtest::TestSession())->isVisible());
     EXPECT_TRUE(limits().isVisible());
     click(limits().btnCancel);
     EXPECT_TRUE(QTest::qWaitFor([&] { return limits_.isNull(); }));
@@ -737,8 +737,8 @@ TEST_F(FirmsTest, AFailedReadAtLoadShowsTheErrorBoxAndAnEmptyWindow) {
     for (int i = 0; i < 3; ++i)
         dialogs.answer();
     EXPECT_EQ(limits().grdData->rowCount(), 0);
-    auto& kill = forms::Load<frmKillSwitch>();
-    auto& users = forms::Load<frmViewUsers>();
+    auto& kill = forms::Load<frmKillSwitch>(qbtest::TestSession());
+    auto& users = forms::Load<frmViewUsers>(qbtest::TestSession());
     ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(kill.lstMPID->count(), 0);
     EXPECT_EQ(users.lstMPID->count(), 0);
@@ -752,7 +752,7 @@ TEST_F(FirmsTest, AFailedReadAtLoadShowsTheErrorBoxAndAnEmptyWindow) {
               "drop function UA_RetrieveTrader_BP_ByMPID");
     delete &users;
     dialogs.answer();
-    auto& again = forms::Load<frmViewUsers>();
+    auto& again = forms::Load<frmViewUsers>(qbtest::TestSession());
     ASSERT_TRUE(qbtest::WaitForOperations());
     again.UsersLoad().wait();
     EXPECT_EQ(again.lstMPID->count(), 4);

@@ -27,11 +27,11 @@ class OfficesTest : public AdminTest {
 protected:
     void SetUp() override {
         AdminTest::SetUp();
-        forms::Register<frmOffice>();
+        forms::Register<frmOffice>(qbtest::TestSession());
         qbtest::EditorStandIn::Register();
     }
     void TearDown() override {
-        forms::Unload("frmUserMgmt");
+        forms::Unload(qbtest::TestSession(), "frmUserMgmt");
         if (offices_)
             delete offices_.data();
         AdminTest::TearDown();
@@ -39,7 +39,7 @@ protected:
 
     frmOffice& offices() {
         if (!offices_) {
-            offices_ = &forms::Load<frmOffice>();
+            offices_ = &forms::Load<frmOffice>(qbtest::TestSession());
             offices_->show();
             EXPECT_TRUE(qbtest::WaitForOperations());
         }
@@ -165,7 +165,8 @@ TEST_F(OfficesTest, CloseHidesWithItsTradersTheCloseBoxUnloads) {
     openOffice("Chicago");
     click(w->cmdClose);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(forms::Open("frmOffice", forms::Mode::SingleRestored), w.data());
+    EXPECT_EQ(forms::Open(qbtest::TestSession(), "frmOffice", forms::Mode::SingleRestored),
+              w.data());
     EXPECT_EQ(traders(), QStringList{"T2|Tom Two|"});
     w->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }));

@@ -27,9 +27,9 @@ void LoginTest::SetUp() {
     RegCloseKey(key);
     // Admission opens the main window by name. It loads the account editor
     // hidden; a plain window stands in for that here.
-    qb::RegisterMainWindow();
-    if (!qb::forms::IsRegistered(QStringLiteral("frmUserMgmt")))
-        qb::forms::Register(QStringLiteral("frmUserMgmt"), [] {
+    qb::RegisterMainWindow(TestSession());
+    if (!qb::forms::IsRegistered(qbtest::TestSession(), QStringLiteral("frmUserMgmt")))
+        qb::forms::Register(qbtest::TestSession(), QStringLiteral("frmUserMgmt"), [] {
             auto* editor = new QWidget;
             editor->setObjectName(QStringLiteral("frmUserMgmt"));
             return editor;

@@ -2,6 +2,7 @@
 #include "LoginFixture.h"
 #include "qbtest/TestSession.h"
 
+#include "qb/Forms.h"
 #include "qb/LoginRules.h"
 #include "qb/frmChangePassword.h"
 
@@ -31,7 +32,7 @@ protected:
 
     frmChangePassword& open(bool offered) {
         TestSession().bLoginAccepted = offered;
-        frmChangePassword& window = ChangePasswordWindow();
+        frmChangePassword& window = forms::Load<frmChangePassword>(TestSession());
         window.show();
         dialog = &window;
         return window;

@@ -2,6 +2,7 @@
 #include "LoginFixture.h"
 #include "qbtest/TestSession.h"
 
+#include "qb/Forms.h"
 #include "qb/LoginRules.h"
 #include "qb/frmChangePassword.h"
 #include "qb/frmLogin.h"
@@ -46,7 +47,7 @@ protected:
     }
 
     frmLogin& open() {
-        frmLogin& window = LoginWindow();
+        frmLogin& window = forms::Load<frmLogin>(TestSession());
         window.show();
         login = &window;
         return window;

@@ -1,6 +1,7 @@
 // Windows opened by name: what reaches them, and the one modal wait.
 #include "qb/CurrentError.h"
 #include "qb/Forms.h"
+#include "qbtest/TestSession.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -50,8 +51,8 @@ int errorNumber(const std::function<void()>& run) {
 }
 
 TEST(Forms, AWindowOpenedByNameIsReachedThroughWhatItsClassDeclares) {
-    forms::Register<frmNamed>();
-    QWidget& window = forms::New(QStringLiteral("frmNamed"));
+    forms::Register<frmNamed>(qbtest::TestSession());
+    QWidget& window = forms::New(qbtest::TestSession(), QStringLiteral("frmNamed"));
     forms::SetProperty(window, "trader", QStringLiteral("ALICE"));
     forms::Invoke(window, "Show", QStringLiteral("BOB"));
     auto& typed = static_cast<frmNamed&>(window);
@@ -62,38 +63,40 @@ TEST(Forms, AWindowOpenedByNameIsReachedThroughWhatItsClassDeclares) {
     EXPECT_EQ(errorNumber([&] { forms::SetProperty(window, "trder", 1); }), 438);
     EXPECT_EQ(errorNumber([&] { forms::Property(window, "shown"); }), 438);
     EXPECT_EQ(errorNumber([&] { forms::Invoke(window, "Hide", QString()); }), 438);
-    EXPECT_EQ(errorNumber([] { forms::New(QStringLiteral("frmNobody")); }), 429);
+    EXPECT_EQ(errorNumber([] { forms::New(qbtest::TestSession(), QStringLiteral("frmNobody")); }),
+              429);
     forms::Unload(&window);
 }
 
 TEST(Forms, AWindowBuiltInStepsIsWholeWheneverItIsLookedUp) {
     const QString name = QStringLiteral("frmInSteps");
-    forms::Register(name, [] { return new frmInSteps; });
-    forms::RegisterInSteps(name, [](Session&) -> QWidget* { return new frmInSteps; });
-    auto& started = static_cast<frmInSteps&>(forms::LoadFirstStep(name));
+    forms::Register(qbtest::TestSession(), name, [] { return new frmInSteps; });
+    forms::RegisterInSteps(qbtest::TestSession(), name,
+                           [](Session&) -> QWidget* { return new frmInSteps; });
+    auto& started = static_cast<frmInSteps&>(forms::LoadFirstStep(qbtest::TestSession(), name));
     EXPECT_EQ(started.steps, 0);
     EXPECT_TRUE(forms::BuildNextStep(started));
     EXPECT_EQ(started.steps, 1);
     // Found halfway, it is built to its end first.
-    EXPECT_EQ(forms::Find(name), &started);
+    EXPECT_EQ(forms::Find(qbtest::TestSession(), name), &started);
     EXPECT_EQ(started.steps, 3);
     EXPECT_FALSE(forms::BuildNextStep(started));
     forms::Unload(&started);
 
     // Registered again, the window is made whole at once.
-    forms::Register(name, [] {
+    forms::Register(qbtest::TestSession(), name, [] {
         auto* whole = new frmInSteps;
         whole->steps = 3;
         return whole;
     });
-    EXPECT_EQ(static_cast<frmInSteps&>(forms::LoadFirstStep(name)).steps, 3);
-    forms::Unload(name);
+    EXPECT_EQ(static_cast<frmInSteps&>(forms::LoadFirstStep(qbtest::TestSession(), name)).steps, 3);
+    forms::Unload(qbtest::TestSession(), name);
 }
 
 TEST(Forms, ShowModalWaitsUntilTheWindowIsHiddenOrGone) {
-    forms::Register<frmNamed>();
+    forms::Register<frmNamed>(qbtest::TestSession());
     QWidget owner;
-    QWidget& hidden = forms::New(QStringLiteral("frmNamed"));
+    QWidget& hidden = forms::New(qbtest::TestSession(), QStringLiteral("frmNamed"));
     bool modalWhileShown = false;
     QTimer::singleShot(0, [&] {
         modalWhileShown = hidden.isVisible() && hidden.isModal();
@@ -104,7 +107,7 @@ TEST(Forms, ShowModalWaitsUntilTheWindowIsHiddenOrGone) {
     EXPECT_EQ(hidden.parentWidget(), &owner);
     EXPECT_EQ(hidden.windowModality(), Qt::WindowModal);
 
-    QPointer<QWidget> closed = &forms::New(QStringLiteral("frmNamed"));
+    QPointer<QWidget> closed = &forms::New(qbtest::TestSession(), QStringLiteral("frmNamed"));
     QTimer::singleShot(0, [&] { closed->close(); }); // tracked windows are released on close
     forms::ShowModal(*closed);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -112,30 +115,35 @@ TEST(Forms, ShowModalWaitsUntilTheWindowIsHiddenOrGone) {
 }
 
 TEST(Forms, TheSingleInstanceShownModallyIsTheLoadedOneAndReturnsWhenHidden) {
-    forms::Register<frmNamed>();
-    QWidget& single = forms::Load(QStringLiteral("frmNamed"));
+    forms::Register<frmNamed>(qbtest::TestSession());
+    QWidget& single = forms::Load(qbtest::TestSession(), QStringLiteral("frmNamed"));
     static_cast<frmNamed&>(single).trader = QStringLiteral("KEPT");
     bool modalWhileShown = false;
     QTimer::singleShot(0, [&] {
         modalWhileShown = single.isVisible() && single.isModal();
         single.hide();
     });
-    EXPECT_EQ(forms::Open(QStringLiteral("frmNamed"), forms::Mode::SingleModal), &single);
+    EXPECT_EQ(
+        forms::Open(qbtest::TestSession(), QStringLiteral("frmNamed"), forms::Mode::SingleModal),
+        &single);
     EXPECT_TRUE(modalWhileShown);
     EXPECT_EQ(static_cast<frmNamed&>(single).trader, "KEPT") << "not loaded again";
 
     // Shown modeless already, it cannot be shown modally as well.
     single.setWindowModality(Qt::NonModal);
     single.show();
-    EXPECT_EQ(
-        errorNumber([] { forms::Open(QStringLiteral("frmNamed"), forms::Mode::SingleModal); }),
-        400);
+    EXPECT_EQ(errorNumber([] {
+                  forms::Open(qbtest::TestSession(), QStringLiteral("frmNamed"),
+                              forms::Mode::SingleModal);
+              }),
+              400);
     forms::Unload(&single);
 }
 
 TEST(Forms, ACreatedDialogIsTheCallersAndKeepsItsResultsAfterItCloses) {
-    forms::Register<diaNamed>();
-    const std::unique_ptr<QWidget> dialog = forms::Create(QStringLiteral("diaNamed"));
+    forms::Register<diaNamed>(qbtest::TestSession());
+    const std::unique_ptr<QWidget> dialog =
+        forms::Create(qbtest::TestSession(), QStringLiteral("diaNamed"));
     QTimer::singleShot(0, [&] {
         auto* typed = static_cast<diaNamed*>(dialog.get());
         typed->iResult = 1;
@@ -147,20 +155,21 @@ TEST(Forms, ACreatedDialogIsTheCallersAndKeepsItsResultsAfterItCloses) {
 }
 
 TEST(Forms, UnloadingEveryWindowPassesOverOnesTheirOwnerReleased) {
-    forms::Register<frmNamed>();
-    QWidget& keep = forms::New(QStringLiteral("frmNamed"));
-    QPointer<QWidget> owner = &forms::New(QStringLiteral("frmNamed"));
+    forms::Register<frmNamed>(qbtest::TestSession());
+    QWidget& keep = forms::New(qbtest::TestSession(), QStringLiteral("frmNamed"));
+    QPointer<QWidget> owner = &forms::New(qbtest::TestSession(), QStringLiteral("frmNamed"));
     // A dialog the owner showed once and keeps (a single instance of its own):
     // listed after its owner, released with it.
     QPointer<QWidget> owned = new diaNamed;
     owned->setParent(owner, Qt::Dialog);
-    ASSERT_TRUE(forms::Loaded().indexOf(owned) > forms::Loaded().indexOf(owner));
+    ASSERT_TRUE(forms::Loaded(qbtest::TestSession()).indexOf(owned) >
+                forms::Loaded(qbtest::TestSession()).indexOf(owner));
 
-    forms::UnloadAll(&keep);
+    forms::UnloadAll(qbtest::TestSession(), &keep);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(owner.isNull());
     EXPECT_TRUE(owned.isNull());
-    EXPECT_EQ(forms::Loaded(), QList<QWidget*>{&keep});
+    EXPECT_EQ(forms::Loaded(qbtest::TestSession()), QList<QWidget*>{&keep});
     forms::Unload(&keep);
 }
 

@@ -120,7 +120,7 @@ protected:
         TestSession().sAppVersion = QStringLiteral("5.6.91");
         TestSession().sConfigServers.clear();
 
-        RegisterWindows();
+        RegisterWindows(qbtest::TestSession());
         SetEndHook([this](int) { onEnd(); });
     }
 
@@ -137,7 +137,7 @@ protected:
     virtual void onEnd() {
         ++ends_;
         openAtEnd_.clear();
-        for (QWidget* window : forms::Loaded())
+        for (QWidget* window : forms::Loaded(qbtest::TestSession()))
             openAtEnd_.append(window->objectName());
         connectionsOpenAtEnd_ = TestSession().cnCurrent.isOpen() ||
                                 TestSession().cnBackup.isOpen() ||
@@ -160,7 +160,8 @@ protected:
     }
 
     frmMain& load() {
-        main_ = qobject_cast<frmMain*>(&forms::Load(QStringLiteral("frmMain")));
+        main_ =
+            qobject_cast<frmMain*>(&forms::Load(qbtest::TestSession(), QStringLiteral("frmMain")));
         main_->show();
         EXPECT_TRUE(qbtest::WaitForOperations());
         if (main_->isVisible()) {
@@ -301,9 +302,11 @@ TEST_F(MainWindowTest, RightsEnableButtonsByTheirNames) {
     QTest::keyClick(&window, Qt::Key_Y, Qt::AltModifier);
     QTest::mouseClick(window.cmdAddAwayTrade, Qt::LeftButton);
     QTest::keyClick(&window, Qt::Key_R, Qt::AltModifier);
-    EXPECT_TRUE(test::WaitUntil(
-        [] { return forms::Find("frmTrade") && forms::Find("frmTrade")->isVisible(); }));
-    for (QWidget* w : forms::Loaded())
+    EXPECT_TRUE(test::WaitUntil([] {
+        return forms::Find(qbtest::TestSession(), "frmTrade") &&
+               forms::Find(qbtest::TestSession(), "frmTrade")->isVisible();
+    }));
+    for (QWidget* w : forms::Loaded(qbtest::TestSession()))
         EXPECT_NE(w->objectName(), "frmAwayTrade");
 }
 
@@ -316,20 +319,20 @@ TEST_F(MainWindowTest, AwayTradeButtonWithoutItsRightShowsItsBox) {
     QTest::mouseClick(window.cmdAddAwayTrade, Qt::LeftButton);
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].title, QString::fromLatin1(kAppTitle));
-    for (QWidget* w : forms::Loaded())
+    for (QWidget* w : forms::Loaded(qbtest::TestSession()))
         EXPECT_NE(w->objectName(), "frmAwayTrade");
 }
 
 TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
     grantAll();
     frmMain& window = load();
-    QWidget* editor = forms::Find("frmUserMgmt");
+    QWidget* editor = forms::Find(qbtest::TestSession(), "frmUserMgmt");
     ASSERT_NE(editor, nullptr) << "the account editor is loaded with the main window";
     EXPECT_FALSE(editor->isVisible());
 
     auto loaded = [](const char* name) {
         QList<QWidget*> found;
-        for (QWidget* w : forms::Loaded())
+        for (QWidget* w : forms::Loaded(qbtest::TestSession()))
             if (w->objectName() == name)
                 found.append(w);
         return found;
@@ -353,7 +356,7 @@ TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
 
     // The single instance, restored from minimised on every click.
     QTest::mouseClick(window.cmdTrade, Qt::LeftButton);
-    QWidget* reports = forms::Find("frmTrade");
+    QWidget* reports = forms::Find(qbtest::TestSession(), "frmTrade");
     ASSERT_NE(reports, nullptr);
     for (int i = 0; i < 2; ++i) {
         reports->showMinimized();
@@ -362,17 +365,17 @@ TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
         EXPECT_FALSE(reports->isMinimized());
     }
     EXPECT_EQ(loaded("frmTrade").size(), 1);
-    EXPECT_EQ(forms::Find("frmTrade"), reports);
+    EXPECT_EQ(forms::Find(qbtest::TestSession(), "frmTrade"), reports);
     EXPECT_EQ(reports->parentWidget(), nullptr);
 
     // User Management shows the editor loaded with the main window.
     QTest::mouseClick(window.cmdUser, Qt::LeftButton);
-    EXPECT_EQ(forms::Find("frmUserMgmt"), editor);
+    EXPECT_EQ(forms::Find(qbtest::TestSession(), "frmUserMgmt"), editor);
     EXPECT_TRUE(editor->isVisible());
 
     // Administrator Accounts is shown but left minimised.
     QTest::mouseClick(window.cmdAdmin, Qt::LeftButton);
-    QWidget* admins = forms::Find("frmAdminUser");
+    QWidget* admins = forms::Find(qbtest::TestSession(), "frmAdminUser");
     ASSERT_NE(admins, nullptr);
     admins->showMinimized();
     QTest::mouseClick(window.cmdAdmin, Qt::LeftButton);
@@ -383,12 +386,12 @@ TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
     TestSession().iUserListMode = 0;
     QTest::mouseClick(window.cmdWho, Qt::LeftButton);
     EXPECT_EQ(TestSession().iUserListMode, 1);
-    ASSERT_NE(forms::Find("frmUserList"), nullptr);
-    EXPECT_TRUE(forms::Find("frmUserList")->isVisible());
+    ASSERT_NE(forms::Find(qbtest::TestSession(), "frmUserList"), nullptr);
+    EXPECT_TRUE(forms::Find(qbtest::TestSession(), "frmUserList")->isVisible());
 
     // The web permission manager is owned by the main window.
     QTest::mouseClick(window.cmdWebPermissionManager, Qt::LeftButton);
-    QWidget* web = forms::Find("frmWebPermissionManager");
+    QWidget* web = forms::Find(qbtest::TestSession(), "frmWebPermissionManager");
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->parentWidget(), &window);
     EXPECT_TRUE(web->isWindow());
@@ -449,7 +452,7 @@ TEST_F(MainWindowTest, ModalScreensAreOwnedNewInstancesReleasedOnClose) {
             flushDeletes();
             EXPECT_TRUE(seen[i].isNull()) << name << " is released when it closes";
         }
-        EXPECT_EQ(forms::Find(name), nullptr);
+        EXPECT_EQ(forms::Find(qbtest::TestSession(), name), nullptr);
     }
     TestSession().sCorpActionsDB.clear();
 }
@@ -469,20 +472,22 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
           window.cmdContacts, window.cmdGrixMgmt, window.cmdIPO, window.cmdShortSaleList,
           window.cmdServers})
         QTest::mouseClick(b, Qt::LeftButton);
-    forms::Load("frmTradeList");
-    forms::Load("frmAudit");
-    forms::Load("frmNewUser");
-    forms::Load("frmAddTrade"); // the single instance, apart from the one per click
+    forms::Load(qbtest::TestSession(), "frmTradeList");
+    forms::Load(qbtest::TestSession(), "frmAudit");
+    forms::Load(qbtest::TestSession(), "frmNewUser");
+    forms::Load(qbtest::TestSession(),
+                "frmAddTrade"); // the single instance, apart from the one per click
     frmPrompt::instance();
 
     QStringList unloaded;
     QObject watching; // ends the connections with the test
-    for (QWidget* w : forms::Loaded())
+    for (QWidget* w : forms::Loaded(qbtest::TestSession()))
         QObject::connect(w, &QObject::destroyed, &watching,
                          [&unloaded, name = w->objectName()] { unloaded << name; });
     QPointer<QWidget> perClick;
-    for (QWidget* w : forms::Loaded())
-        if (w->objectName() == "frmAddTrade" && w != forms::Find("frmAddTrade"))
+    for (QWidget* w : forms::Loaded(qbtest::TestSession()))
+        if (w->objectName() == "frmAddTrade" &&
+            w != forms::Find(qbtest::TestSession(), "frmAddTrade"))
             perClick = w;
     ASSERT_TRUE(perClick);
 
@@ -539,8 +544,9 @@ protected:
 
 TEST_F(MainWindowTest, AScreenThatCannotBeUnloadedDoesNotStopTheEnd) {
     frmMain& window = load();
-    forms::Register(QStringLiteral("frmStubborn"), [] { return new frmStubborn; });
-    forms::Open(QStringLiteral("frmStubborn"), forms::Mode::SingleRestored);
+    forms::Register(qbtest::TestSession(), QStringLiteral("frmStubborn"),
+                    [] { return new frmStubborn; });
+    forms::Open(qbtest::TestSession(), QStringLiteral("frmStubborn"), forms::Mode::SingleRestored);
     QTest::mouseClick(window.cmdExit, Qt::LeftButton);
     EXPECT_EQ(ends_, 1);
     EXPECT_EQ(openAtEnd_, (QStringList{"frmMain", "frmStubborn"}));
@@ -552,7 +558,8 @@ TEST_F(MainWindowTest, AScreenThatCannotBeUnloadedDoesNotStopTheEnd) {
 TEST_F(MainWindowTest, TheEditorLoadedAgainReadsAfreshWhatItsFirstLoadGotAhead) {
     load();
     auto types = [] {
-        auto* box = forms::Find("frmUserMgmt")->findChild<QComboBox*>("cmbCommType");
+        auto* box =
+            forms::Find(qbtest::TestSession(), "frmUserMgmt")->findChild<QComboBox*>("cmbCommType");
         QStringList items;
         for (int i = 0; box && i < box->count(); ++i)
             items << box->itemText(i);
@@ -563,8 +570,8 @@ TEST_F(MainWindowTest, TheEditorLoadedAgainReadsAfreshWhatItsFirstLoadGotAhead) 
     EXPECT_TRUE(TestSession().readAhead.isEmpty());
 
     db().exec("insert into tblCommTypes (CommType, SortOrder) values ('QbFirst', 0)");
-    ASSERT_TRUE(forms::Unload(QStringLiteral("frmUserMgmt")));
-    forms::Load(QStringLiteral("frmUserMgmt"));
+    ASSERT_TRUE(forms::Unload(qbtest::TestSession(), QStringLiteral("frmUserMgmt")));
+    forms::Load(qbtest::TestSession(), QStringLiteral("frmUserMgmt"));
     ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(types(), QStringList{"QbFirst"} + first);
 }
@@ -611,7 +618,7 @@ TEST_F(MainWindowTest, AFailureAfterTheListsEndsTheProgramAfterTheErrorBox) {
     test::TcpListener server(17778, address_);
     ASSERT_TRUE(server.listen());
     TestSession().sConfigServers = address_;
-    forms::Register("frmUserMgmt",
+    forms::Register(qbtest::TestSession(), "frmUserMgmt",
                     []() -> QWidget* { throw RuntimeError(3021, "Editor failed to load"); });
 
     bool listsLoaded = false;
@@ -638,7 +645,7 @@ TEST_F(MainWindowTest, AnEditorFailingHalfwayThroughItsBuildEndsTheProgramAndIsR
         }
         int steps = 0;
     };
-    forms::RegisterInSteps("frmUserMgmt", [](Session&) -> QWidget* {
+    forms::RegisterInSteps(qbtest::TestSession(), "frmUserMgmt", [](Session&) -> QWidget* {
         auto* editor = new HalfBuilt;
         editor->setObjectName("frmUserMgmt");
         return editor;
@@ -647,7 +654,7 @@ TEST_F(MainWindowTest, AnEditorFailingHalfwayThroughItsBuildEndsTheProgramAndIsR
     frmMain& window = load();
     EXPECT_EQ(ends_, 1);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(forms::Find("frmUserMgmt"), nullptr);
+    EXPECT_EQ(forms::Find(qbtest::TestSession(), "frmUserMgmt"), nullptr);
 }
 
 TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEachServerOnce) {
@@ -696,7 +703,7 @@ TEST_F(MainWindowTest, TheLoginAndRefusedLinkRecordsNeverHoldTheWindow) {
     TestSession().sConfigServers = refusing;
     AuditTableHold hold(db());
 
-    main_ = qobject_cast<frmMain*>(&forms::Load(QStringLiteral("frmMain")));
+    main_ = qobject_cast<frmMain*>(&forms::Load(qbtest::TestSession(), QStringLiteral("frmMain")));
     main_->show();
     ASSERT_TRUE(test::WaitUntil([&] {
         return main_->bFormLoaded && main_->isVisible() &&

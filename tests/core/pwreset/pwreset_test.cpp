@@ -52,8 +52,8 @@ protected:
     }
 
     void TearDown() override {
-        forms::LoadKept<frmChangeAdminPassword>().hide();
-        forms::LoadKept<frmChangeTraderPassword>().hide();
+        forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession()).hide();
+        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession()).hide();
         adminScreen.reset();
         editor.reset();
         SetEndHook({});
@@ -133,7 +133,8 @@ TEST(InstrTbl, FindsFirstCharacterInOrOutOfTable) {
 }
 
 TEST_F(PasswordResetTest, TraderPasswordWithReservedCharacterRefusedBeforeBoxesCompared) {
-    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
+    frmChangeTraderPassword& dialog =
+        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
     editorUser->setText("ABC123");
     for (const QString reserved : {"|", "@", "%"}) {
         // The confirmation differs too: the reserved character is named first.
@@ -149,7 +150,8 @@ TEST_F(PasswordResetTest, TraderPasswordWithReservedCharacterRefusedBeforeBoxesC
 }
 
 TEST_F(PasswordResetTest, TraderRefusalsUseTheirRulesTexts) {
-    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
+    frmChangeTraderPassword& dialog =
+        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
     editorUser->setText("ABC123");
     EXPECT_NE(TraderPasswordRulesText(), kPasswordRulesText);
     EXPECT_TRUE(TraderPasswordRulesText().contains("(such as !,$,#)"));
@@ -172,7 +174,8 @@ TEST_F(PasswordResetTest, TraderRefusalsUseTheirRulesTexts) {
 }
 
 TEST_F(PasswordResetTest, TraderResetStoresHashAuditsAndClears) {
-    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
+    frmChangeTraderPassword& dialog =
+        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
     editorUser->setText("abc123"); // the id as typed is passed on and audited
     type(dialog, "Trade#2026", "Trade#2026");
     dialogs.expect("Password Successfully Changed.");
@@ -193,7 +196,8 @@ TEST_F(PasswordResetTest, TraderResetStoresHashAuditsAndClears) {
 }
 
 TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler) {
-    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
+    frmChangeTraderPassword& dialog =
+        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
     editorUser->setText("OTHER"); // not one of ADMIN's offices
     type(dialog, "Trade#2026", "Trade#2026");
     dialogs.expect("Unknown or unpermissioned user");
@@ -211,7 +215,7 @@ TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler) {
 }
 
 TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPassword) {
-    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>();
+    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession());
     openAdmin("super");
     EXPECT_EQ(adminScreen->txtUser->text(), "SUPER");
     // "@" and "%" are the database's business for administrators.
@@ -229,7 +233,7 @@ TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPasswor
 }
 
 TEST_F(PasswordResetTest, AdminRefusals) {
-    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>();
+    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession());
     openAdmin("SUPER");
     type(dialog, "Abc#1234", "abc#1234");
     dialogs.expect(kPasswordRulesText);
@@ -252,7 +256,7 @@ TEST_F(PasswordResetTest, AdminRefusals) {
 // The reset acts only on the administrator the screen has loaded: a login
 // typed without loading it, or one whose row is gone, is no selection.
 TEST_F(PasswordResetTest, AdminResetNeedsTheLoadedAdministrator) {
-    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>();
+    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession());
     const auto expectNotSelected = [&] {
         type(dialog, "Abc#1234", "Abc#1234");
         dialogs.expect("Admin user not selected.");
@@ -281,7 +285,8 @@ TEST_F(PasswordResetTest, AdminResetNeedsTheLoadedAdministrator) {
 }
 
 TEST_F(PasswordResetTest, CancelEmptiesBoxes) {
-    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
+    frmChangeTraderPassword& dialog =
+        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
     type(dialog, "Abc#1234", "Abc#1234");
     QTest::mouseClick(dialog.cmdExit, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
@@ -290,7 +295,7 @@ TEST_F(PasswordResetTest, CancelEmptiesBoxes) {
 }
 
 TEST_F(PasswordResetTest, EnteringABoxSelectsItsText) {
-    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>();
+    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession());
     type(dialog, "Abc#1234", "Abc#1235");
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     // Each click moves the focus into the other box.
@@ -304,7 +309,8 @@ TEST_F(PasswordResetTest, EnteringABoxSelectsItsText) {
 }
 
 TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds) {
-    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>();
+    frmChangeTraderPassword& dialog =
+        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
     editorUser->setText("ABC123");
     db().exec("drop function usp_UPDPasswordTrader");
     type(dialog, "Trade#2026", "Trade#2026");
@@ -318,18 +324,18 @@ TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds) {
 TEST_F(PasswordResetTest, AdministratorsScreenOpensTheResetOnlyForAnAdministrator) {
     const auto watch = [] {
         return std::make_unique<test::ModalWatch>(
-            [] { return &forms::LoadKept<frmChangeAdminPassword>(); },
+            [] { return &forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession()); },
             [](QWidget* w) { return static_cast<frmChangeAdminPassword*>(w)->cmdExit; });
     };
     auto first = watch();
     QTest::mouseClick(adminScreen->cmdChangePassword, Qt::LeftButton);
     EXPECT_FALSE(first->shown()); // no administrator in the box
-    EXPECT_FALSE(forms::LoadKept<frmChangeAdminPassword>().isVisible());
+    EXPECT_FALSE(forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession()).isVisible());
     first.reset();
 
     adminScreen->txtUser->setText("SUPER");
     auto second = watch();
     QTest::mouseClick(adminScreen->cmdChangePassword, Qt::LeftButton);
     EXPECT_TRUE(second->shownModal());
-    EXPECT_FALSE(forms::LoadKept<frmChangeAdminPassword>().isVisible());
+    EXPECT_FALSE(forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession()).isVisible());
 }

@@ -1,6 +1,5 @@
 #include "qbtest/TestSession.h"
 
-#include "qb/Forms.h"
 #include "qb/ServerMessaging.h"
 
 #include <QCoreApplication>
@@ -22,7 +21,6 @@ qb::Session& MadeSession() {
 qb::Session& TestSession() {
     // One for the test program, as the console has one for its run.
     static qb::Session& session = MadeSession();
-    qb::forms::UseSession(session);
     return session;
 }
 

@@ -2,6 +2,7 @@
 
 #include "qb/Async.h"
 #include "qb/Forms.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -71,13 +72,13 @@ public:
 
     WalkResult run() {
         walk(main_, {}, 0);
-        for (const QString& name : qb::forms::RegisteredNames()) {
+        for (const QString& name : qb::forms::RegisteredNames(qbtest::TestSession())) {
             if (!options_.openUnreached || name == QLatin1String("frmMain") ||
                 result_.visited.contains(name))
                 continue;
             openByName(name);
         }
-        for (const QString& name : qb::forms::RegisteredNames())
+        for (const QString& name : qb::forms::RegisteredNames(qbtest::TestSession()))
             if (name != QLatin1String("frmMain") && !result_.visited.contains(name))
                 result_.unreached.append(name);
         return result_;
@@ -129,7 +130,7 @@ private:
         const size_t mark = shown_.size();
         contexts_.push_back({{}, 0});
         try {
-            qb::forms::Open(name, qb::forms::Mode::Single);
+            qb::forms::Open(qbtest::TestSession(), name, qb::forms::Mode::Single);
         } catch (const std::exception&) {
             // A window that cannot open alone stays unreached.
         }

@@ -1,6 +1,7 @@
 #include "qbtest/Windows.h"
 
 #include "qb/Forms.h"
+#include "qbtest/TestSession.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,7 +16,7 @@ void FlushDeletes() {
 
 void ReleaseLoadedWindows() {
     QList<QPointer<QWidget>> left;
-    for (QWidget* window : qb::forms::Loaded())
+    for (QWidget* window : qb::forms::Loaded(qbtest::TestSession()))
         left.append(window);
     for (const QPointer<QWidget>& window : left)
         delete window.data();

@@ -2,7 +2,7 @@
 // The "Reports" window: the criteria of every trade, order and back-office
 // report, and the menu items and buttons that open the reports. There is one
 // for the run; the windows it opens read its criteria through
-// ReadReportCriteria() (qb/CriteriaReader.h), the trade list's mode through
+// ReadReportCriteria(session) (qb/CriteriaReader.h), the trade list's mode through
 // CurrentReportMode(session) and the commission queries through
 // CommissionQueries(session) (qb/ReportCriteria.h), which the Session keeps.
 // Its load reads the administrator's rights (which

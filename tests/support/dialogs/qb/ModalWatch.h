@@ -12,7 +12,7 @@ namespace qb::test {
 // whether it is modal and closes it with its button, so a modal loop returns.
 // Once the action has returned, a modal window that was never seen was never
 // opened: the action would not have returned while it ran.
-//     ModalWatch watch([] { return &forms::LoadKept<frmChangeAdminPassword>(); },
+//     ModalWatch watch([] { return &forms::LoadKept<frmChangeAdminPassword>(TestSession()); },
 //                      [](QWidget* w) { return static_cast<frmX*>(w)->cmdExit; });
 //     QTest::mouseClick(button, Qt::LeftButton);
 //     EXPECT_TRUE(watch.shownModal());
