@@ -32,12 +32,12 @@ void RegisterAccountsWindows(Session& session) {
     });
     // The main window loads the editor with itself: the editor's reads go with its load.
     ReadAheadWithMainWindow<ObjectRights>(
-        kEditorRightsReadAhead, Db::Current, [](ado::Batch& batch, const Access& access) {
+        session, kEditorRightsReadAhead, Db::Current, [](ado::Batch& batch, const Access& access) {
             return perms::ObjectRights(batch, access.adminUser, QStringLiteral("frmUserMgmt"),
                                        QString::fromLatin1(UAPerms::kApplication));
         });
     ReadAheadWithMainWindow<QStringList>(
-        charges::kCommTypesReadAhead, Db::Backup,
+        session, charges::kCommTypesReadAhead, Db::Backup,
         [](ado::Batch& batch, const Access&) { return charges::LoadCommTypes(batch); });
     forms::Register<frmCreateRUXAUser>(session);
     RegisterSection<fraAccount>(session);

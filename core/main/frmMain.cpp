@@ -315,7 +315,10 @@ bool frmMain::Form_Load() {
         StartLoadingTraderList(session_, Administrators::Skip); // read with the load
     });
     work_->start(
-        {}, [access = Access::Of(session_)] { return ReadMainWindowLoad(access); },
+        {},
+        [access = Access::Of(session_), ahead = RegisteredAheadReads(session_)] {
+            return ReadMainWindowLoad(access, ahead);
+        },
         [this](const Outcome<MainWindowLoad>& load) {
             // The window's first paint, and whatever else waits, goes first.
             if (load.isDone())

@@ -10,22 +10,18 @@ namespace qb {
 
 namespace {
 
-struct AheadRead {
-    QString key;
-    Db db;
-    detail::AheadQueue queue;
+// What the session keeps of the reads registered.
+struct KeptAheadReads {
+    AheadReads reads;
 };
 
-std::vector<AheadRead>& aheadReads() {
-    static std::vector<AheadRead> reads;
-    return reads;
-}
-
 // The reads registered for `db`, queued on its batch; each reader stores its answer.
-std::vector<std::function<void(MainWindowLoad&)>>
-queueAheadReads(Db db, ado::Batch& batch, const ado::Connection& cn, const Access& access) {
+std::vector<std::function<void(MainWindowLoad&)>> queueAheadReads(const AheadReads& ahead, Db db,
+                                                                  ado::Batch& batch,
+                                                                  const ado::Connection& cn,
+                                                                  const Access& access) {
     std::vector<std::function<void(MainWindowLoad&)>> readers;
-    for (const AheadRead& read : aheadReads())
+    for (const AheadRead& read : ahead)
         if (read.db == db)
             readers.push_back([key = read.key, answer = read.queue(batch, access),
                                cn](MainWindowLoad& load) { load.readAhead[key] = answer(cn); });
@@ -36,13 +32,14 @@ queueAheadReads(Db db, ado::Batch& batch, const ado::Connection& cn, const Acces
 
 namespace detail {
 
-void registerReadAhead(const QString& key, Db db, AheadQueue queue) {
-    for (AheadRead& read : aheadReads())
+void registerReadAhead(Session& session, const QString& key, Db db, AheadQueue queue) {
+    AheadReads& reads = session.Kept<KeptAheadReads>().reads;
+    for (AheadRead& read : reads)
         if (read.key == key) {
             read = {key, db, std::move(queue)};
             return;
         }
-    aheadReads().push_back({key, db, std::move(queue)});
+    reads.push_back({key, db, std::move(queue)});
 }
 
 std::optional<std::any> takeReadAhead(Session& session, const QString& key) {
@@ -56,9 +53,13 @@ std::optional<std::any> takeReadAhead(Session& session, const QString& key) {
 
 } // namespace detail
 
+AheadReads RegisteredAheadReads(Session& session) {
+    return session.Kept<KeptAheadReads>().reads;
+}
+
 // One round trip per database: the lists of each, and the rights with the
 // current one's. The trader list loads beside it, without the administrators.
-Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access) {
+Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access, const AheadReads& ahead) {
     MainWindowLoad load;
     {
         ado::Connection current = access.open(Db::Current);
@@ -68,9 +69,9 @@ Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access) {
         current.setCommandTimeout(UAPerms::kCommandTimeout);
         const auto rights = perms::ObjectRights(batch, access.adminUser, QStringLiteral("frmMain"),
                                                 QString::fromLatin1(UAPerms::kApplication));
-        const auto ahead = queueAheadReads(Db::Current, batch, current, access);
+        const auto readers = queueAheadReads(ahead, Db::Current, batch, current, access);
         batch.run();
-        for (const auto& read : ahead)
+        for (const auto& read : readers)
             read(load);
         load.offices = offices.get();
         load.administrators = administrators.get();
@@ -85,9 +86,9 @@ Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access) {
         ado::Batch batch(backup);
         const auto firms = ReadFirmList(batch, backup);
         const auto mpids = ReadMPIDList(batch, backup);
-        const auto ahead = queueAheadReads(Db::Backup, batch, backup, access);
+        const auto readers = queueAheadReads(ahead, Db::Backup, batch, backup, access);
         batch.run();
-        for (const auto& read : ahead)
+        for (const auto& read : readers)
             read(load);
         load.firms = firms.get();
         load.mpids = mpids.get();

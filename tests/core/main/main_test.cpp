@@ -3,6 +3,7 @@
 #include "qb/DbCalls.h"
 #include "qb/Envelopes.h"
 #include "qb/Forms.h"
+#include "qb/MainWindowLoad.h"
 #include "qb/NetListeners.h"
 #include "qb/ProgramEnd.h"
 #include "qb/ServerMessaging.h"
@@ -574,6 +575,29 @@ TEST_F(MainWindowTest, TheEditorLoadedAgainReadsAfreshWhatItsFirstLoadGotAhead) 
     forms::Load(qbtest::TestSession(), QStringLiteral("frmUserMgmt"));
     ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(types(), QStringList{"QbFirst"} + first);
+}
+
+// The reads that go with the main window's load are registered with the
+// session that loads it: one per key, its last registration holding.
+TEST_F(MainWindowTest, ReadsAheadAreTheSessionsOwnOnePerKey) {
+    auto answering = [](const QString& answer) {
+        return [answer](ado::Batch&, const Access&) {
+            return ado::Deferred<QString>([answer] { return answer; });
+        };
+    };
+    Session own;
+    ReadAheadWithMainWindow<QString>(own, "qbProbe", Db::Current, answering("first"));
+    ReadAheadWithMainWindow<QString>(own, "qbProbe", Db::Backup, answering("second"));
+    ASSERT_EQ(RegisteredAheadReads(own).size(), 1u);
+    for (const AheadRead& read : RegisteredAheadReads(TestSession()))
+        EXPECT_NE(read.key, "qbProbe");
+
+    const Outcome<MainWindowLoad> load =
+        ReadMainWindowLoad(Access::Of(TestSession()), RegisteredAheadReads(own));
+    ASSERT_TRUE(load.isDone());
+    ASSERT_EQ(load.value().readAhead.size(), 1);
+    EXPECT_EQ(std::any_cast<Outcome<QString>>(load.value().readAhead.value("qbProbe")).value(),
+              "second");
 }
 
 TEST_F(MainWindowTest, ListLoaderFailuresAreShownAndLoadingGoesOn) {

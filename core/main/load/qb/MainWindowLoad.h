@@ -10,6 +10,7 @@
 #include <any>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace qb {
 
@@ -27,9 +28,10 @@ struct MainWindowLoad {
 
 // A read of a window the main window loads with itself, sent in the main
 // window's batch on `db` (Current or Backup) so that it costs no round trip
-// of its own. Register it once, with the window; its load takes the answer.
+// of its own. Register it once, with the window; the session keeps it, and
+// the window's load takes the answer.
 template <typename T>
-void ReadAheadWithMainWindow(const QString& key, Db db,
+void ReadAheadWithMainWindow(Session& session, const QString& key, Db db,
                              std::function<ado::Deferred<T>(ado::Batch&, const Access&)> queue);
 // The answer read ahead for `key`, taken once; none when the window loads
 // another time (it then reads for itself).
@@ -39,14 +41,24 @@ namespace detail {
 // Queues the calls; what it returns reads the answer once the batch has run.
 using AheadQueue =
     std::function<std::function<std::any(const ado::Connection&)>(ado::Batch&, const Access&)>;
-void registerReadAhead(const QString& key, Db db, AheadQueue queue);
+void registerReadAhead(Session& session, const QString& key, Db db, AheadQueue queue);
 std::optional<std::any> takeReadAhead(Session& session, const QString& key);
 } // namespace detail
 
+// The reads registered to go with the main window's load, one per key.
+struct AheadRead {
+    QString key;
+    Db db;
+    detail::AheadQueue queue;
+};
+using AheadReads = std::vector<AheadRead>;
+// Those the session keeps: the load copies them on the GUI thread.
+AheadReads RegisteredAheadReads(Session& session);
+
 template <typename T>
-void ReadAheadWithMainWindow(const QString& key, Db db,
+void ReadAheadWithMainWindow(Session& session, const QString& key, Db db,
                              std::function<ado::Deferred<T>(ado::Batch&, const Access&)> queue) {
-    detail::registerReadAhead(key, db,
+    detail::registerReadAhead(session, key, db,
                               [queue = std::move(queue)](ado::Batch& batch, const Access& access) {
                                   const ado::Deferred<T> read = queue(batch, access);
                                   return [read](const ado::Connection& cn) -> std::any {
@@ -67,7 +79,7 @@ std::optional<Outcome<T>> TakeReadAhead(Session& session, const QString& key) {
     return std::any_cast<Outcome<T>>(*answer);
 }
 
-Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access);
+Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access, const AheadReads& ahead);
 
 // The login's audit record, written once the main window is loaded, and in
 // the same round trip the records that were waiting for it.
