@@ -339,7 +339,8 @@ void RateList::Edit() {
     if (!editor_.isAllowed(text(kind_.rightName)) || !row)
         return;
     QString value;
-    if (!PromptForValue(text(kind_.promptText), text(kind_.promptCaption) + row->text(0), value))
+    if (!PromptForValue(editor_.session(), text(kind_.promptText),
+                        text(kind_.promptCaption) + row->text(0), value))
         return;
     if (!rates::RateNumber(value)) {
         MsgBox(text(kind_.notNumeric), vbExclamation, QStringLiteral("Invalid value"));

@@ -1,5 +1,6 @@
 #include "qb/frmPrompt.h"
 
+#include "qb/Forms.h"
 #include "qb/KeyTyping.h"
 #include "qb/VbRuntime.h"
 
@@ -7,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,13 +48,6 @@ frmPrompt::frmPrompt(QWidget* parent) : QDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, &frmPrompt::cmdCancel_Click);
 }
 
-frmPrompt& frmPrompt::instance() {
-    static QPointer<frmPrompt> shared;
-    if (!shared)
-        shared = new frmPrompt;
-    return *shared;
-}
-
 void frmPrompt::cmdOK_Click() {
     sValue = Trim(txtValue->text());
     done(QDialog::Accepted);
@@ -69,8 +62,9 @@ void frmPrompt::reject() {
     cmdCancel_Click();
 }
 
-bool PromptForValue(const QString& prompt, const QString& caption, QString& value) {
-    frmPrompt& dialog = frmPrompt::instance();
+bool PromptForValue(Session& session, const QString& prompt, const QString& caption,
+                    QString& value) {
+    frmPrompt& dialog = forms::LoadKept<frmPrompt>(session);
     dialog.setWindowTitle(caption);
     dialog.lblPrompt->setText(prompt);
     dialog.txtValue->clear();

@@ -155,8 +155,8 @@ void frmContacts::mnuContact_Click() {
 void frmContacts::mnuFindContact_Click() {
     QString answer;
     try {
-        PromptForValue(QStringLiteral("Contact you want to find"), QStringLiteral("Find Contact"),
-                       answer);
+        PromptForValue(session_, QStringLiteral("Contact you want to find"),
+                       QStringLiteral("Find Contact"), answer);
         if (answer.isEmpty())
             return;
         for (int i = 0; i < lvContacts->topLevelItemCount(); ++i) {

@@ -1,9 +1,12 @@
+#include "qb/Forms.h"
 #include "qb/frmKeyValueEditor.h"
 #include "qb/frmPrompt.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace qb;
+using qbtest::TestSession;
 
 namespace {
 template <typename Dialog> void whenShown(std::function<void(Dialog*)> act) {
@@ -24,7 +28,9 @@ template <typename Dialog> void whenShown(std::function<void(Dialog*)> act) {
 
 TEST(frmPrompt, TypedLettersBecomeCapitalsAndOkReturnsTheTrimmedText) {
     QString shownText, caption, prompt;
+    QPointer<frmPrompt> first, second;
     whenShown<frmPrompt>([&](frmPrompt* dialog) {
+        first = dialog;
         caption = dialog->windowTitle();
         prompt = dialog->lblPrompt->text();
         QTest::keyClicks(dialog->txtValue, "  abc1 ");
@@ -32,18 +38,25 @@ TEST(frmPrompt, TypedLettersBecomeCapitalsAndOkReturnsTheTrimmedText) {
         QTest::keyClick(dialog->txtValue, Qt::Key_Return);
     });
     QString value = "old";
-    EXPECT_TRUE(PromptForValue("Move to trader:", "Move Trades", value));
+    EXPECT_TRUE(PromptForValue(TestSession(), "Move to trader:", "Move Trades", value));
     EXPECT_EQ(shownText, "  ABC1 ");
     EXPECT_EQ(value, "ABC1");
     EXPECT_EQ(caption, "Move Trades");
     EXPECT_EQ(prompt, "Move to trader:");
 
-    // The next prompt starts empty; OK on an empty box gives an empty value.
+    // The session keeps the prompt hidden between prompts.
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(forms::Find(TestSession(), "frmPrompt"), first.data());
+
+    // The next prompt, the same one, starts empty; OK on an empty box gives an empty value.
     whenShown<frmPrompt>([&](frmPrompt* dialog) {
+        second = dialog;
         shownText = dialog->txtValue->text();
         dialog->cmdOK->click();
     });
-    EXPECT_TRUE(PromptForValue("Amount:", "Rates", value));
+    EXPECT_TRUE(PromptForValue(TestSession(), "Amount:", "Rates", value));
+    EXPECT_EQ(second, first);
     EXPECT_EQ(shownText, "");
     EXPECT_EQ(value, "");
 }
@@ -64,7 +77,7 @@ TEST(frmPrompt, KeysWithoutASingleCapitalInTheCodePageStayAsTyped) {
             dialog->cmdOK->click();
         });
         QString value;
-        EXPECT_TRUE(PromptForValue("Trader:", "Find", value));
+        EXPECT_TRUE(PromptForValue(TestSession(), "Trader:", "Find", value));
         EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.typed;
     }
 }
@@ -75,14 +88,14 @@ TEST(frmPrompt, CancelAndTheCloseBoxLeaveTheValueUntouched) {
         QTest::keyClicks(dialog->txtValue, "xyz");
         dialog->cmdCancel->click();
     });
-    EXPECT_FALSE(PromptForValue("Trader:", "Find", value));
+    EXPECT_FALSE(PromptForValue(TestSession(), "Trader:", "Find", value));
     EXPECT_EQ(value, "KEEP");
 
     whenShown<frmPrompt>([](frmPrompt* dialog) {
         QTest::keyClicks(dialog->txtValue, "xyz");
         dialog->close();
     });
-    EXPECT_FALSE(PromptForValue("Trader:", "Find", value));
+    EXPECT_FALSE(PromptForValue(TestSession(), "Trader:", "Find", value));
     EXPECT_EQ(value, "KEEP");
 }
 

@@ -197,7 +197,8 @@ void frmTradeList::cmdMove_Click() {
             return;
         }
         QString target;
-        if (!PromptForValue(QStringLiteral("Move checked trade(s) to following trader id:"),
+        if (!PromptForValue(session_,
+                            QStringLiteral("Move checked trade(s) to following trader id:"),
                             QStringLiteral("Move Trades"), target))
             return;
         target = target.toUpper();

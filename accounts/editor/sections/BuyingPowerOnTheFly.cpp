@@ -29,8 +29,8 @@ const QString kTradingTitle = QStringLiteral("Quellborne Trading");
 // when it could not be read: the failure has been shown).
 void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency current) {
     QString amount;
-    if (!PromptForValue(QStringLiteral("Enter new buying power:"), QStringLiteral("Buying Power"),
-                        amount))
+    if (!PromptForValue(editor.session(), QStringLiteral("Enter new buying power:"),
+                        QStringLiteral("Buying Power"), amount))
         return;
     const std::optional<Currency> value = account::AmountOf(account::WithoutSeparators(amount));
     if (!value) {
@@ -105,8 +105,8 @@ void ModifyFuturesBuyingPowerOnTheFly(ServerMessaging& messaging, WindowWork& wo
 
 void cmdFBPOnFly_Click(frmUserMgmt& editor) {
     QString trader;
-    if (!PromptForValue(QStringLiteral("Enter trader id:"), QStringLiteral("Futures Buying Power"),
-                        trader))
+    if (!PromptForValue(editor.session(), QStringLiteral("Enter trader id:"),
+                        QStringLiteral("Futures Buying Power"), trader))
         return;
     WindowWork& work = editor.work();
     work.afterTraderList({}, [&editor, &work, trader] {

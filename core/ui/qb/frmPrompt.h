@@ -7,15 +7,14 @@ class QPushButton;
 
 namespace qb {
 
-// One-line prompt whose typed letters become capitals. One shared instance,
-// hidden (not destroyed) between prompts.
+class Session;
+
+// One-line prompt whose typed letters become capitals. One instance kept by
+// the window registry, hidden (not destroyed) between prompts.
 class frmPrompt : public QDialog {
     Q_OBJECT
 public:
     explicit frmPrompt(QWidget* parent = nullptr);
-
-    // The shared instance, created at the first prompt.
-    static frmPrompt& instance();
 
     bool bCancel = true; // false once the dialog was left with Cancel
     QString sValue;      // the trimmed text confirmed with OK
@@ -34,6 +33,7 @@ private:
 
 // Asks for one value: true after OK with the trimmed text in `value`, false
 // after Cancel (or the close box) with `value` untouched.
-bool PromptForValue(const QString& prompt, const QString& caption, QString& value);
+bool PromptForValue(Session& session, const QString& prompt, const QString& caption,
+                    QString& value);
 
 } // namespace qb

@@ -2,6 +2,7 @@
 // power pushed to a loopback configuration server.
 #include "SectionsFixture.h"
 
+#include "qb/Forms.h"
 #include "qb/Marks.h"
 #include "qb/fraFutures.h"
 #include "qb/frmPrompt.h"
@@ -490,7 +491,7 @@ public:
     explicit PromptAnswers(QStringList answers) : answers_(std::move(answers)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            frmPrompt& prompt = frmPrompt::instance();
+            frmPrompt& prompt = forms::LoadKept<frmPrompt>(qbtest::TestSession());
             if (!prompt.isVisible() || answers_.isEmpty())
                 return;
             prompts_ << prompt.lblPrompt->text();

@@ -478,7 +478,7 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
     forms::Load(qbtest::TestSession(), "frmNewUser");
     forms::Load(qbtest::TestSession(),
                 "frmAddTrade"); // the single instance, apart from the one per click
-    frmPrompt::instance();
+    forms::LoadKept<frmPrompt>(TestSession());
 
     QStringList unloaded;
     QObject watching; // ends the connections with the test
