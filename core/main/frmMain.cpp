@@ -438,7 +438,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::Form_Unload() {
     StopLoadingTraderList();
     try {
-        (*session_.messaging).CloseConfigServers();
+        session_.messaging->CloseConfigServers();
     } catch (...) {
     }
     mPerms.reset();

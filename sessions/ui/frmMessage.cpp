@@ -445,7 +445,7 @@ void frmMessage::cmdOnTheFly_Click() {
         MsgBox(QStringLiteral("please choose server type"), vbInformation);
         return;
     }
-    try {
+    CallShowingError([&] {
         const QString body = messages::ServerChangeCode(kind) + address;
         const QString fullMsg = PerRecipientEnvelope(ids, body);
         const QString adminText = RecipientListEnvelope(ids, body);
@@ -467,9 +467,7 @@ void frmMessage::cmdOnTheFly_Click() {
                                vbExclamation);
                 });
             });
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 } // namespace qb
