@@ -44,17 +44,16 @@ void fillList(QStringList& list, ado::Recordset& rs, const char* column) {
 // A loader's report: its own box, then the common error box for the same error.
 void reportLoadFailure(const std::exception& error, const ado::Connection& failing,
                        const QString& where) {
-    TrapError(error, failing);
-    MsgBox(currentError().description() + where, vbOKOnly);
-    ShowDBError();
+    const DbFailure failure = DbFailure::Of(error, failing);
+    MsgBox(failure.description + where, vbOKOnly);
+    ShowDBError(failure);
 }
 
 void showListReports(const std::vector<ListReport>& reports) {
     for (const ListReport& report : reports) {
-        TrapError(report.failure.error(), report.failure.errors);
         if (report.where)
-            MsgBox(currentError().description() + *report.where, vbOKOnly);
-        ShowDBError();
+            MsgBox(report.failure.description + *report.where, vbOKOnly);
+        ShowDBError(report.failure);
     }
 }
 
@@ -308,8 +307,8 @@ void showAdministratorsFailure() {
            vbOKOnly + vbCritical);
 }
 
-void reportAdministratorsFailure(const std::exception& error, const ado::Connection& failing) {
-    TrapError(error, failing);
+void reportAdministratorsFailure(const std::exception& error) {
+    setCurrentErrorFrom(error);
     showAdministratorsFailure();
 }
 
@@ -335,7 +334,7 @@ void TraderListRead::putInPlace() {
         try {
             std::rethrow_exception(administratorsFailure);
         } catch (const std::exception& error) {
-            reportAdministratorsFailure(error, connection);
+            reportAdministratorsFailure(error);
         }
     }
 }
@@ -473,7 +472,7 @@ void LoadAdminList(Session& session) {
     } catch (const std::exception& error) {
         if (read)
             session.aAdministrators = std::move(*read);
-        reportAdministratorsFailure(error, session.cnCurrent);
+        reportAdministratorsFailure(error);
         return;
     }
     if (read)
@@ -552,7 +551,7 @@ void PutInPlace(Session& session, const AdminListRead& read) {
     if (read.administrators)
         session.aAdministrators = *read.administrators;
     if (read.failure) {
-        TrapError(read.failure->error(), read.failure->errors);
+        setCurrentError(read.failure->error());
         showAdministratorsFailure();
     }
 }
@@ -644,8 +643,7 @@ int32_t ParseRGB(const QString& text) {
     try {
         return parseRGBOrThrow(text);
     } catch (const std::exception& error) {
-        TrapError(error);
-        ShowDBError();
+        ShowDBError(error);
         return 0;
     }
 }
