@@ -173,9 +173,10 @@ double timedLogin(qb::Session& session) {
     QTest::qWait(1000);
     return timed([&] {
         QTest::mouseClick(login.cmdOK, Qt::LeftButton);
-        waitFor([] {
+        waitFor([&session] {
             const QWidget* main = qb::forms::Find(QStringLiteral("frmMain"));
-            return main && main->isVisible() && qb::async::Idle() && !qb::TraderListLoading();
+            return main && main->isVisible() && qb::async::Idle() &&
+                   !qb::TraderListLoading(session);
         });
     });
 }

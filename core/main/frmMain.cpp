@@ -297,7 +297,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
 
 frmMain::~frmMain() {
     bFormLoaded = false;
-    StopLoadingTraderList(); // the list its load started, if still on its way
+    StopLoadingTraderList(session_); // the list its load started, if still on its way
 }
 
 bool frmMain::Form_Load() {
@@ -436,7 +436,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::Form_Unload() {
-    StopLoadingTraderList();
+    StopLoadingTraderList(session_);
     try {
         session_.messaging->CloseConfigServers();
     } catch (...) {

@@ -339,46 +339,40 @@ void TraderListRead::putInPlace() {
     }
 }
 
-// The trader list loading beside the interface (at most one at a time).
+// The trader list loading beside the interface (at most one at a time per
+// Session), and what waits for it to be in place (or for a load that stopped).
 struct PendingTraderList {
     std::unique_ptr<BackgroundQuery> query;
     std::shared_ptr<TraderListRead> read;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
 };
 
-PendingTraderList& pendingTraderList() {
-    static PendingTraderList pending;
-    return pending;
+PendingTraderList& pendingTraderList(Session& session) {
+    return session.Kept<PendingTraderList>();
 }
 
-// What waits for the list to be in place (or for a load that stopped).
-std::vector<std::pair<QPointer<QObject>, std::function<void()>>>& traderListWaiters() {
-    static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
-    return waiters;
-}
-
-void runTraderListWaiters() {
-    auto waiters = std::move(traderListWaiters());
-    traderListWaiters().clear();
+void runTraderListWaiters(PendingTraderList& pending) {
+    auto waiters = std::move(pending.waiters);
+    pending.waiters.clear();
     for (auto& [guard, then] : waiters)
         if (guard)
             then();
 }
 
-void takePendingTraderList() {
-    PendingTraderList& pending = pendingTraderList();
+void takePendingTraderList(PendingTraderList& pending) {
     if (!pending.read)
         return;
     const std::shared_ptr<TraderListRead> read = std::move(pending.read);
     // Called from the query's own signal: it goes once the signal has returned.
     pending.query.release()->deleteLater();
     read->putInPlace();
-    runTraderListWaiters();
+    runTraderListWaiters(pending);
 }
 
 } // namespace
 
 void LoadTraderList(Session& session) {
-    StopLoadingTraderList(); // this load supersedes one still running
+    StopLoadingTraderList(session); // this load supersedes one still running
     TraderListRead read;
     read.session = &session;
     read.connection = session.cnCurrent;
@@ -398,7 +392,8 @@ void LoadTraderList(Session& session) {
 
 void StartLoadingTraderList(Session& session, const ado::Connection& connection,
                             Administrators administrators) {
-    StopLoadingTraderList();
+    StopLoadingTraderList(session);
+    PendingTraderList& pending = pendingTraderList(session);
     auto read = std::make_shared<TraderListRead>();
     read->withAdministrators = administrators == Administrators::Read;
     read->session = &session;
@@ -415,7 +410,7 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
                          read->failure = std::make_exception_ptr(RuntimeError(number, description));
                      });
     QObject::connect(query.get(), &BackgroundQuery::finished, query.get(),
-                     [] { takePendingTraderList(); });
+                     [&pending] { takePendingTraderList(pending); });
     query->startOn(
         connection,
         [read](ado::Connection& own, const std::function<bool(const ado::Rows&)>&) {
@@ -439,30 +434,31 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
             return true;
         },
         [](const ado::Rows&) {});
-    pendingTraderList() = {std::move(query), std::move(read)};
+    pending.query = std::move(query);
+    pending.read = std::move(read);
 }
 
 void StartLoadingTraderList(Session& session, Administrators administrators) {
     StartLoadingTraderList(session, session.cnCurrent.twin(), administrators);
 }
 
-bool TraderListLoading() {
-    return pendingTraderList().read != nullptr;
+bool TraderListLoading(Session& session) {
+    return pendingTraderList(session).read != nullptr;
 }
 
-void StopLoadingTraderList() {
-    PendingTraderList& pending = pendingTraderList();
+void StopLoadingTraderList(Session& session) {
+    PendingTraderList& pending = pendingTraderList(session);
     pending.read.reset();
     pending.query.reset(); // cancels the query and waits for its thread
-    runTraderListWaiters();
+    runTraderListWaiters(pending);
 }
 
-void WhenTraderListLoaded(QObject* guard, std::function<void()> then) {
-    if (!TraderListLoading()) {
+void WhenTraderListLoaded(Session& session, QObject* guard, std::function<void()> then) {
+    if (!TraderListLoading(session)) {
         then();
         return;
     }
-    traderListWaiters().emplace_back(guard, std::move(then));
+    pendingTraderList(session).waiters.emplace_back(guard, std::move(then));
 }
 
 void LoadAdminList(Session& session) {

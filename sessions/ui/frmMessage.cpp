@@ -152,7 +152,8 @@ void frmMessage::Form_Load() {
     // the recipients of an office or a firm come from it too.
     QList<QWidget*> waiting = sendControls();
     waiting.append(txtFindName);
-    work_->afterTraderList(waiting, [this] { lstUsers->addItems(session_.traders.ids()); });
+    work_->afterTraderList(session_, waiting,
+                           [this] { lstUsers->addItems(session_.traders.ids()); });
     for (qsizetype i = 0; i < session_.aOffices.size(); ++i)
         lstOffices->addItem(session_.aOffices[i].Name);
     for (qsizetype i = 0; i < session_.aMPIDs.size(); ++i)

@@ -636,7 +636,7 @@ void frmTradeList::LoadList(ListKind kind) {
     pendingRows_.clear();
     shownClock_.invalidate();
     // Each row is shown only for the administrator's traders: the rows wait for the list.
-    work_->afterTraderList({}, [this, kind] {
+    work_->afterTraderList(session_, {}, [this, kind] {
         try {
             WhenReportCriteria(
                 this, [this, kind](const ReportCriteria& criteria) { LoadWith(kind, criteria); });
