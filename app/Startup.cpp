@@ -14,6 +14,7 @@
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
 
+#include <QCoreApplication>
 #include <memory>
 #include <optional>
 
@@ -122,12 +123,6 @@ void ShowLogin(Session& session) {
     forms::Load<frmLogin>(session).show();
 }
 
-// The object start-up's outcome is delivered to: it lives as long as the program.
-QObject& startupGuard() {
-    static QObject guard;
-    return guard;
-}
-
 void readSettings(Session& session) {
     cRegistry registry;
     auto read = [&registry](const char* name, const QString& fallback) {
@@ -170,7 +165,9 @@ bool Main(Session& session) {
         return false;
     }
     async::Run(
-        &startupGuard(), [access = Access::Of(session)] { return OpenSharedConnections(access); },
+        // Delivered to the application object: start-up has no window yet.
+        QCoreApplication::instance(),
+        [access = Access::Of(session)] { return OpenSharedConnections(access); },
         [&session](const Outcome<std::shared_ptr<SharedConnections>>& opened) {
             if (!opened.isDone()) {
                 ShowDBError(opened.failure());

@@ -309,7 +309,7 @@ bool fraServers::eventFilter(QObject* watched, QEvent* e) {
 
 void fraServers::LoadFriendServers() {
     const QString id = Trim(txtTargetQBId->text());
-    work().afterTraderList({txtTargetQBId}, [this, id] {
+    work().afterTraderList(session(), {txtTargetQBId}, [this, id] {
         if (!IsAllowedTrader(session(), id)) {
             MsgBox(QStringLiteral("Unabled to find specified trader id"), vbOKOnly);
             lvFriendServers->clear();

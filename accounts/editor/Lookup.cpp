@@ -65,7 +65,7 @@ void frmUserMgmt::OnUserKey(const QString&) {
     // The value as typed, before the key reaches the box; the look-up needs
     // the traders it may load, and the window waits for them in its busy state.
     const QString typed = txtUser->text();
-    work_->afterTraderList({txtUser}, [this, typed] { LookUp(typed); });
+    work_->afterTraderList(session_, {txtUser}, [this, typed] { LookUp(typed); });
 }
 
 void frmUserMgmt::LookUp(const QString& typed) {
@@ -250,7 +250,7 @@ void OpenTraderInEditor(Session& session, const QString& id) {
     if (!editor.isFormLoaded())
         editor.Form_Load();
     QPointer<frmUserMgmt> shown(&editor);
-    editor.work().afterTraderList({editor.txtUser}, [shown, trader] {
+    editor.work().afterTraderList(editor.session(), {editor.txtUser}, [shown, trader] {
         if (!shown)
             return;
         frmUserMgmt& ed = *shown;

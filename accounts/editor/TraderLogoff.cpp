@@ -60,13 +60,12 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
     const QString trader = editor.msUser;
     const Access access = Access::Of(editor.session());
     const QPointer<frmUserMgmt> window(&editor);
-    try {
+    const bool told = CallShowingError([&] {
         const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(trader);
-        (*editor.session().messaging).TellServers(texts.update, texts.admin);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
+        editor.session().messaging->TellServers(texts.update, texts.admin);
+    });
+    if (!told)
         return;
-    }
     // The trader is logged off now: the audit record is written even if the
     // editor was closed while the servers were told (a box of theirs runs events).
     auto write = [access, trader] {

@@ -652,7 +652,7 @@ void frmUserMgmt::OnChangePassword() {
     // an id typed there and never looked up.
     if (!Trim(msUser).isEmpty())
         txtUser->setText(Trim(msUser));
-    work_->afterTraderList({cmdChangePassword}, [this] {
+    work_->afterTraderList(session_, {cmdChangePassword}, [this] {
         if (IsAllowedTrader(session_, txtUser->text()))
             forms::LoadKept<frmChangeTraderPassword>(session_).ShowModal(this);
     });

@@ -103,7 +103,7 @@ void frmBeginningBalances::txtBeginningBalances_Change() {
 }
 
 void frmBeginningBalances::cmdUpdate_Click() {
-    work_->afterTraderList({cmdUpdate, cmdCancel}, [this] { CheckLines(); });
+    work_->afterTraderList(session_, {cmdUpdate, cmdCancel}, [this] { CheckLines(); });
 }
 
 void frmBeginningBalances::CheckLines() {

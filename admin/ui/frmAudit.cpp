@@ -259,9 +259,9 @@ void frmAudit::txtFind_KeyDown() {
 void frmAudit::cmdPrint_Click() {
     CallShowingError([&] {
         QPrinter printer(QPrinter::HighResolution);
-        if (!PrintToFile().isEmpty()) {
+        if (!PrintToFile(session_).isEmpty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(PrintToFile());
+            printer.setOutputFileName(PrintToFile(session_));
         }
         PrintDialogRequest request;
         request.allowPageRanges = false;

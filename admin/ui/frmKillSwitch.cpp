@@ -165,17 +165,15 @@ void frmKillSwitch::SendBuyingPower(const QString& trader, const QString& amount
     const QString plain = QString(amount).remove(QLatin1Char(','));
     const QString updateText = UpdateBroadcastEnvelope({trader}, QStringLiteral("BP"), {plain});
     const QString adminText = PerRecipientEnvelope({trader}, QStringLiteral("%BP|") + plain);
-    (*session_.messaging)
-        .TellServers(updateText, adminText, work_,
-                     [this, trader, plain, held = work_->wait({lstMPID, btnKill, cmdCancel})](
-                         const ConfigDelivery& delivery) {
-                         if (delivery.delivered())
-                             return RecordTold(firms::BuyingPowerAuditDetails(trader, plain));
-                         notTold_.append(trader + QStringLiteral(": ") +
-                                         NotSentToConfigText(delivery.failed));
-                         RecordTold(firms::BuyingPowerNotReachedAuditDetails(trader, plain,
-                                                                             delivery.failed));
-                     });
+    session_.messaging->TellServers(
+        updateText, adminText, work_,
+        [this, trader, plain,
+         held = work_->wait({lstMPID, btnKill, cmdCancel})](const ConfigDelivery& delivery) {
+            if (delivery.delivered())
+                return RecordTold(firms::BuyingPowerAuditDetails(trader, plain));
+            notTold_.append(trader + QStringLiteral(": ") + NotSentToConfigText(delivery.failed));
+            RecordTold(firms::BuyingPowerNotReachedAuditDetails(trader, plain, delivery.failed));
+        });
 }
 
 } // namespace qb

@@ -175,7 +175,8 @@ double timedLogin(qb::Session& session) {
         QTest::mouseClick(login.cmdOK, Qt::LeftButton);
         waitFor([&session] {
             const QWidget* main = qb::forms::Find(session, QStringLiteral("frmMain"));
-            return main && main->isVisible() && qb::async::Idle() && !qb::TraderListLoading();
+            return main && main->isVisible() && qb::async::Idle() &&
+                   !qb::TraderListLoading(session);
         });
     });
 }

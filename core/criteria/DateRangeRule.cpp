@@ -4,15 +4,6 @@
 
 namespace qb {
 
-namespace {
-
-std::function<QDate()>& clock() {
-    static std::function<QDate()> today;
-    return today;
-}
-
-} // namespace
-
 DateRangeOutcome ListDateRangeRule(QDate start, QDate end, bool pending, QDate today) {
     if (pending)
         return DateRangeOutcome::RecentOnly;
@@ -50,14 +41,6 @@ ListQueryBounds HistoricHalfBounds(QDate start, const QString& startTime, QDate 
 
 ListQueryBounds RecentHalfBounds(QDate end, const QString& endTime, QDate today) {
     return {DatabaseType::Backup, today, QStringLiteral("00:00:00"), end, endTime};
-}
-
-void SetReportClock(std::function<QDate()> today) {
-    clock() = std::move(today);
-}
-
-QDate ReportToday() {
-    return clock() ? clock()() : QDate::currentDate();
 }
 
 } // namespace qb

@@ -12,11 +12,7 @@ QString AuditDateText(const QDateTime& moment) {
 }
 
 void WriteAudit(Session& session, int32_t code, const QString& details) {
-    try {
-        InsertAudit(session, code, details);
-    } catch (const std::exception& error) {
-        ShowDBError(error, session.cnCurrent);
-    }
+    CallShowingError([&] { InsertAudit(session, code, details); }, session.cnCurrent);
 }
 
 void InsertAudit(Session& session, int32_t code, const QString& details) {

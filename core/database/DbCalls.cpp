@@ -1,25 +1,11 @@
 #include "qb/DbCalls.h"
 
 #include "qb/Dialogs.h"
+#include "qb/Outcome.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {
-
-namespace {
-
-struct TrappedErrors {
-    int32_t number = 0;
-    QString description;
-    QList<ado::Error> errors;
-};
-
-TrappedErrors& trapped() {
-    static TrappedErrors state;
-    return state;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- errors
 
@@ -36,44 +22,20 @@ QList<ado::Error> errorsOfFailure(const RuntimeError& error, const QList<ado::Er
     return {};
 }
 
-void trap(const std::exception& error, const QList<ado::Error>& providerErrors) {
-    setCurrentErrorFrom(error);
-    const RuntimeError& current = currentError();
-    trapped() = {current.number(), current.description(), errorsOfFailure(current, providerErrors)};
-}
-
 } // namespace
 
 QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const ado::Connection& failing) {
     return errorsOfFailure(error, failing.errors());
 }
 
-void TrapError(const std::exception& error) {
-    trap(error, ado::LastFailureErrors());
-}
-
-void TrapError(const std::exception& error, const ado::Connection& failing) {
-    trap(error, failing.errors());
-}
-
-void TrapError(const RuntimeError& error, const QList<ado::Error>& providerErrors) {
-    trap(error, providerErrors);
-}
-
-QList<ado::Error> CurrentProviderErrors() {
-    const RuntimeError& current = currentError();
-    if (trapped().number != current.number() || trapped().description != current.description())
-        return {};
-    return trapped().errors;
-}
-
-void ShowDBError() {
+void ShowDBError(const DbFailure& failure) {
+    const RuntimeError error = failure.error();
+    setCurrentError(error);
     SetMousePointer(vbDefault);
-    const RuntimeError& error = currentError();
     QString text = QStringLiteral("The following Error occurred:") + kCrLf + kCrLf +
                    error.description() + kCrLf + QStringLiteral("Number: ") +
                    QString::number(error.number());
-    const QList<ado::Error> errors = CurrentProviderErrors();
+    const QList<ado::Error> errors = errorsOfFailure(error, failure.errors);
     if (!errors.isEmpty()) {
         text += kCrLf + kCrLf + QStringLiteral("Database Errors") + kCrLf + kCrLf;
         for (const ado::Error& entry : errors)
@@ -85,13 +47,11 @@ void ShowDBError() {
 }
 
 void ShowDBError(const std::exception& error) {
-    TrapError(error);
-    ShowDBError();
+    ShowDBError(DbFailure::Of(error));
 }
 
 void ShowDBError(const std::exception& error, const ado::Connection& failing) {
-    TrapError(error, failing);
-    ShowDBError();
+    ShowDBError(DbFailure::Of(error, failing));
 }
 
 // ---------------------------------------------------------------- services

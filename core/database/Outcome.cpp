@@ -26,12 +26,3 @@ DbFailure DbFailure::Of(const std::exception& error, const ado::Connection& fail
 }
 
 } // namespace qb
-
-namespace qb {
-
-void ShowDBError(const DbFailure& failure) {
-    TrapError(failure.error(), failure.errors);
-    ShowDBError();
-}
-
-} // namespace qb

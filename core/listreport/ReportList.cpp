@@ -228,8 +228,9 @@ void CopyList(const QAbstractItemView* list) {
     });
 }
 
-void PrintList(const QString& title, const QAbstractItemView* list, int leftMargin, int topMargin) {
-    CallShowingError([&] { PrintListView(title, list, leftMargin, topMargin); });
+void PrintList(Session& session, const QString& title, const QAbstractItemView* list,
+               int leftMargin, int topMargin) {
+    CallShowingError([&] { PrintListView(session, title, list, leftMargin, topMargin); });
 }
 
 } // namespace qb

@@ -18,7 +18,7 @@ bool filtersByTrader(const QList<ReportQuery>& queries) {
 }
 } // namespace
 
-ReportLoad::ReportLoad(QObject* parent) : QObject(parent) {
+ReportLoad::ReportLoad(Session& session, QObject* parent) : QObject(parent), session_(session) {
     query_.setKeepConnection(true);
 }
 
@@ -58,10 +58,11 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
                     end(false);
                 else if (filtersByTrader(queries))
                     // Rows are kept only for the administrator's traders.
-                    WhenTraderListLoaded(this, [this, run = run_, queries, results, like] {
-                        if (run == run_)
-                            fill(queries, *results, like);
-                    });
+                    WhenTraderListLoaded(session_, this,
+                                         [this, run = run_, queries, results, like] {
+                                             if (run == run_)
+                                                 fill(queries, *results, like);
+                                         });
                 else
                     fill(queries, *results, like);
             });

@@ -297,7 +297,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
 
 frmMain::~frmMain() {
     bFormLoaded = false;
-    StopLoadingTraderList(); // the list its load started, if still on its way
+    StopLoadingTraderList(session_); // the list its load started, if still on its way
 }
 
 bool frmMain::Form_Load() {
@@ -439,9 +439,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::Form_Unload() {
-    StopLoadingTraderList();
+    StopLoadingTraderList(session_);
     try {
-        (*session_.messaging).CloseConfigServers();
+        session_.messaging->CloseConfigServers();
     } catch (...) {
     }
     mPerms.reset();

@@ -4,6 +4,7 @@
 #include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
 #include "qb/ListExport.h"
+#include "qb/Session.h"
 #include "qb/cRegistry.h"
 
 #include <QAbstractItemView>
@@ -35,10 +36,10 @@ constexpr double kTwipsPerInch = 1440;
 constexpr double kTwipsPerPixel = 15; // the screen's scale, as the list widths are given
 constexpr double kRichTextPoints = 7;
 
-QString& printFile() {
-    static QString file;
-    return file;
-}
+// The PDF file the session's print jobs go to instead of the printer.
+struct PrintTarget {
+    QString file;
+};
 
 [[noreturn]] void printerError(const QString& detail) {
     throw RuntimeError(482, QStringLiteral("Printer error: ") + detail, QStringLiteral("Printer"));
@@ -80,8 +81,8 @@ QString askForPdfFile(const QString& jobName) {
 // drawing from the corner of the printable area.
 class PrintJob {
 public:
-    explicit PrintJob(const QString& jobName) {
-        QString pdf = printFile();
+    PrintJob(Session& session, const QString& jobName) {
+        QString pdf = session.Kept<PrintTarget>().file;
         if (pdf.isEmpty()) {
             const QPrinterInfo info = QPrinterInfo::defaultPrinter();
             if (info.isNull()) {
@@ -280,15 +281,15 @@ void printCentred(Canvas& printer, const QString& text) {
 
 } // namespace
 
-void SetPrintToFile(const QString& pdfPath) {
-    printFile() = pdfPath;
+void SetPrintToFile(Session& session, const QString& pdfPath) {
+    session.Kept<PrintTarget>().file = pdfPath;
 }
-QString PrintToFile() {
-    return printFile();
+QString PrintToFile(Session& session) {
+    return session.Kept<PrintTarget>().file;
 }
 
-void PrintListView(const QString& title, const QAbstractItemView* list, int32_t leftMargin,
-                   int32_t topMargin) {
+void PrintListView(Session& session, const QString& title, const QAbstractItemView* list,
+                   int32_t leftMargin, int32_t topMargin) {
     const QList<Column> columns = columnsOf(list);
     const QAbstractItemModel* model = list->model();
     const QModelIndex root = list->rootIndex();
@@ -296,7 +297,7 @@ void PrintListView(const QString& title, const QAbstractItemView* list, int32_t 
     const QString dateLine =
         QStringLiteral("(Printed on ") + QLocale().toString(today(), QLocale::LongFormat) + u')';
 
-    PrintJob job(title);
+    PrintJob job(session, title);
     if (!job.started())
         return;
     Canvas printer(job.printer());
@@ -421,13 +422,13 @@ void drawAt(Canvas& printer, double x, double y, const QString& text) {
 
 } // namespace
 
-void PrintShownList(const QString& title, const QAbstractItemView* list, const QFont& font,
-                    int32_t margin) {
+void PrintShownList(Session& session, const QString& title, const QAbstractItemView* list,
+                    const QFont& font, int32_t margin) {
     const ShownList shown = ShownListOf(list);
     const ShownTable table(shown);
     const QString dateLine =
         QStringLiteral("Printed on ") + QLocale().toString(today(), QLocale::LongFormat);
-    PrintJob job(title);
+    PrintJob job(session, title);
     if (!job.started())
         return;
     Canvas printer(job.printer());
@@ -465,9 +466,9 @@ void PrintShownList(const QString& title, const QAbstractItemView* list, const Q
     job.finished();
 }
 
-void PrintRTF(const QTextDocument& text, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin, const QString& jobName) {
-    PrintJob job(jobName);
+void PrintRTF(Session& session, const QTextDocument& text, int32_t leftMargin, double topMargin,
+              double rightMargin, double bottomMargin, const QString& jobName) {
+    PrintJob job(session, jobName);
     if (!job.started())
         return;
     QPrinter& printer = job.printer();
@@ -518,14 +519,14 @@ void PrintRTF(const QTextDocument& text, int32_t leftMargin, double topMargin, d
     job.finished();
 }
 
-void PrintRTF(const QTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin, const QString& jobName) {
-    PrintRTF(*box->document(), leftMargin, topMargin, rightMargin, bottomMargin, jobName);
+void PrintRTF(Session& session, const QTextEdit* box, int32_t leftMargin, double topMargin,
+              double rightMargin, double bottomMargin, const QString& jobName) {
+    PrintRTF(session, *box->document(), leftMargin, topMargin, rightMargin, bottomMargin, jobName);
 }
 
-void PrintRTF(const QPlainTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin, const QString& jobName) {
-    PrintRTF(*box->document(), leftMargin, topMargin, rightMargin, bottomMargin, jobName);
+void PrintRTF(Session& session, const QPlainTextEdit* box, int32_t leftMargin, double topMargin,
+              double rightMargin, double bottomMargin, const QString& jobName) {
+    PrintRTF(session, *box->document(), leftMargin, topMargin, rightMargin, bottomMargin, jobName);
 }
 
 } // namespace qb

@@ -48,7 +48,7 @@ void frmChangeTraderPassword::cmdOK_Click() {
     }
     const QString user =
         OpenerBoxText(QStringLiteral("frmUserMgmt"), QStringLiteral("txtUser")).value_or(QString());
-    work_->afterTraderList({cmdOK, cmdExit, txtPassword, txtConfirm}, [this, user] {
+    work_->afterTraderList(session_, {cmdOK, cmdExit, txtPassword, txtConfirm}, [this, user] {
         if (!IsAllowedTrader(session_, user)) {
             MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, windowTitle());
             CloseDialog();

@@ -44,17 +44,16 @@ void fillList(QStringList& list, ado::Recordset& rs, const char* column) {
 // A loader's report: its own box, then the common error box for the same error.
 void reportLoadFailure(const std::exception& error, const ado::Connection& failing,
                        const QString& where) {
-    TrapError(error, failing);
-    MsgBox(currentError().description() + where, vbOKOnly);
-    ShowDBError();
+    const DbFailure failure = DbFailure::Of(error, failing);
+    MsgBox(failure.description + where, vbOKOnly);
+    ShowDBError(failure);
 }
 
 void showListReports(const std::vector<ListReport>& reports) {
     for (const ListReport& report : reports) {
-        TrapError(report.failure.error(), report.failure.errors);
         if (report.where)
-            MsgBox(currentError().description() + *report.where, vbOKOnly);
-        ShowDBError();
+            MsgBox(report.failure.description + *report.where, vbOKOnly);
+        ShowDBError(report.failure);
     }
 }
 
@@ -308,8 +307,8 @@ void showAdministratorsFailure() {
            vbOKOnly + vbCritical);
 }
 
-void reportAdministratorsFailure(const std::exception& error, const ado::Connection& failing) {
-    TrapError(error, failing);
+void reportAdministratorsFailure(const std::exception& error) {
+    setCurrentErrorFrom(error);
     showAdministratorsFailure();
 }
 
@@ -335,51 +334,45 @@ void TraderListRead::putInPlace() {
         try {
             std::rethrow_exception(administratorsFailure);
         } catch (const std::exception& error) {
-            reportAdministratorsFailure(error, connection);
+            reportAdministratorsFailure(error);
         }
     }
 }
 
-// The trader list loading beside the interface (at most one at a time).
+// The trader list loading beside the interface (at most one at a time per
+// Session), and what waits for it to be in place (or for a load that stopped).
 struct PendingTraderList {
     std::unique_ptr<BackgroundQuery> query;
     std::shared_ptr<TraderListRead> read;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
 };
 
-PendingTraderList& pendingTraderList() {
-    static PendingTraderList pending;
-    return pending;
+PendingTraderList& pendingTraderList(Session& session) {
+    return session.Kept<PendingTraderList>();
 }
 
-// What waits for the list to be in place (or for a load that stopped).
-std::vector<std::pair<QPointer<QObject>, std::function<void()>>>& traderListWaiters() {
-    static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
-    return waiters;
-}
-
-void runTraderListWaiters() {
-    auto waiters = std::move(traderListWaiters());
-    traderListWaiters().clear();
+void runTraderListWaiters(PendingTraderList& pending) {
+    auto waiters = std::move(pending.waiters);
+    pending.waiters.clear();
     for (auto& [guard, then] : waiters)
         if (guard)
             then();
 }
 
-void takePendingTraderList() {
-    PendingTraderList& pending = pendingTraderList();
+void takePendingTraderList(PendingTraderList& pending) {
     if (!pending.read)
         return;
     const std::shared_ptr<TraderListRead> read = std::move(pending.read);
     // Called from the query's own signal: it goes once the signal has returned.
     pending.query.release()->deleteLater();
     read->putInPlace();
-    runTraderListWaiters();
+    runTraderListWaiters(pending);
 }
 
 } // namespace
 
 void LoadTraderList(Session& session) {
-    StopLoadingTraderList(); // this load supersedes one still running
+    StopLoadingTraderList(session); // this load supersedes one still running
     TraderListRead read;
     read.session = &session;
     read.connection = session.cnCurrent;
@@ -399,7 +392,8 @@ void LoadTraderList(Session& session) {
 
 void StartLoadingTraderList(Session& session, const ado::Connection& connection,
                             Administrators administrators) {
-    StopLoadingTraderList();
+    StopLoadingTraderList(session);
+    PendingTraderList& pending = pendingTraderList(session);
     auto read = std::make_shared<TraderListRead>();
     read->withAdministrators = administrators == Administrators::Read;
     read->session = &session;
@@ -416,7 +410,7 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
                          read->failure = std::make_exception_ptr(RuntimeError(number, description));
                      });
     QObject::connect(query.get(), &BackgroundQuery::finished, query.get(),
-                     [] { takePendingTraderList(); });
+                     [&pending] { takePendingTraderList(pending); });
     query->startOn(
         connection,
         [read](ado::Connection& own, const std::function<bool(const ado::Rows&)>&) {
@@ -440,30 +434,31 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
             return true;
         },
         [](const ado::Rows&) {});
-    pendingTraderList() = {std::move(query), std::move(read)};
+    pending.query = std::move(query);
+    pending.read = std::move(read);
 }
 
 void StartLoadingTraderList(Session& session, Administrators administrators) {
     StartLoadingTraderList(session, session.cnCurrent.twin(), administrators);
 }
 
-bool TraderListLoading() {
-    return pendingTraderList().read != nullptr;
+bool TraderListLoading(Session& session) {
+    return pendingTraderList(session).read != nullptr;
 }
 
-void StopLoadingTraderList() {
-    PendingTraderList& pending = pendingTraderList();
+void StopLoadingTraderList(Session& session) {
+    PendingTraderList& pending = pendingTraderList(session);
     pending.read.reset();
     pending.query.reset(); // cancels the query and waits for its thread
-    runTraderListWaiters();
+    runTraderListWaiters(pending);
 }
 
-void WhenTraderListLoaded(QObject* guard, std::function<void()> then) {
-    if (!TraderListLoading()) {
+void WhenTraderListLoaded(Session& session, QObject* guard, std::function<void()> then) {
+    if (!TraderListLoading(session)) {
         then();
         return;
     }
-    traderListWaiters().emplace_back(guard, std::move(then));
+    pendingTraderList(session).waiters.emplace_back(guard, std::move(then));
 }
 
 void LoadAdminList(Session& session) {
@@ -473,7 +468,7 @@ void LoadAdminList(Session& session) {
     } catch (const std::exception& error) {
         if (read)
             session.aAdministrators = std::move(*read);
-        reportAdministratorsFailure(error, session.cnCurrent);
+        reportAdministratorsFailure(error);
         return;
     }
     if (read)
@@ -552,7 +547,7 @@ void PutInPlace(Session& session, const AdminListRead& read) {
     if (read.administrators)
         session.aAdministrators = *read.administrators;
     if (read.failure) {
-        TrapError(read.failure->error(), read.failure->errors);
+        setCurrentError(read.failure->error());
         showAdministratorsFailure();
     }
 }
@@ -644,8 +639,7 @@ int32_t ParseRGB(const QString& text) {
     try {
         return parseRGBOrThrow(text);
     } catch (const std::exception& error) {
-        TrapError(error);
-        ShowDBError();
+        ShowDBError(error);
         return 0;
     }
 }

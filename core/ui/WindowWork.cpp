@@ -36,13 +36,14 @@ void WindowWork::showBusy(bool on) {
     }
 }
 
-void WindowWork::afterTraderList(const QList<QWidget*>& controls, std::function<void()> then) {
-    if (!TraderListLoading()) {
+void WindowWork::afterTraderList(Session& session, const QList<QWidget*>& controls,
+                                 std::function<void()> then) {
+    if (!TraderListLoading(session)) {
         then();
         return;
     }
     const int ticket = begin(QString(), controls);
-    WhenTraderListLoaded(this,
+    WhenTraderListLoaded(session, this,
                          [this, ticket, then = std::move(then), awaiting = async::Awaiting()] {
                              end(ticket, QString());
                              then();

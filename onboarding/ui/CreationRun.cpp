@@ -143,7 +143,7 @@ void frmCreateUser::SetRunning(bool running) {
 }
 
 void frmCreateUser::cmdCreateID_Click() {
-    work_->afterTraderList({cmdCreateID}, [this] {
+    work_->afterTraderList(session_, {cmdCreateID}, [this] {
         if (running_)
             return;
         CreationChoices choices;
@@ -195,7 +195,7 @@ void frmCreateUser::TakeRun(const CreationRunEnd& end) {
     }
     StartStep(log, QStringLiteral("Refreshing valid trader list..."));
     StartLoadingTraderList(session_);
-    work_->afterTraderList({}, [this, log] {
+    work_->afterTraderList(session_, {}, [this, log] {
         EndStep(log, true);
         EndRunCompleted(log);
         SetRunning(false);

@@ -355,7 +355,8 @@ void frmCreateUser::cmdAddUserID_Click() {
     dialog.exec();
     if (dialog.cancelled != 0)
         return;
-    work_->afterTraderList({cmdAddUserID}, [this, data = RowOf(dialog)] { AddRow(data); });
+    work_->afterTraderList(session_, {cmdAddUserID},
+                           [this, data = RowOf(dialog)] { AddRow(data); });
 }
 
 void frmCreateUser::AddRow(const NewTraderId& data) {
@@ -439,7 +440,7 @@ void frmCreateUser::CopyStepCheck_Click(QCheckBox* check, TraderSourceCombo* com
 }
 
 void frmCreateUser::SelectAllowedTrader(TraderSourceCombo* combo, std::function<void()> then) {
-    work_->afterTraderList({}, [this, combo, then = std::move(then)] {
+    work_->afterTraderList(session_, {}, [this, combo, then = std::move(then)] {
         const QString typed = Trim(combo->text().toUpper());
         if (!IsAllowedTrader(session_, typed)) {
             MsgBox(combo->text() + QStringLiteral(" is not a valid trader id"), vbCritical,

@@ -188,7 +188,7 @@ bool frmNewUser::UserExists(const QString& id) const {
 }
 
 void frmNewUser::CreateNewTrader() {
-    work_->afterTraderList({cmdSubmit}, [this] { CheckAndCreate(); });
+    work_->afterTraderList(session_, {cmdSubmit}, [this] { CheckAndCreate(); });
 }
 
 void frmNewUser::CheckAndCreate() {
@@ -257,7 +257,7 @@ void frmNewUser::Create(const NewTrader& trader) {
                 ShowDBError(*created.value().auditFailure);
             users->Add(trader.id, trader.id);
             StartLoadingTraderList(session_);
-            work_->afterTraderList({cmdSubmit}, [id = trader.id] {
+            work_->afterTraderList(session_, {cmdSubmit}, [id = trader.id] {
                 MsgBox(QStringLiteral("New TraderID ") + id +
                            QStringLiteral(" and the Quellborne settings have been created"),
                        vbExclamation);

@@ -199,7 +199,7 @@ void frmGrixMgmt::LoadLists(const GatewayLists& lists) {
     }
     if (lists.gateways.failure)
         return ShowDBError(*lists.gateways.failure);
-    work_->afterTraderList(assignmentControls(), [this, servers = *lists.servers] {
+    work_->afterTraderList(session_, assignmentControls(), [this, servers = *lists.servers] {
         traderChecks->setIds(session_.traders.ids());
         marking_ = true;
         for (const gateways::Server& server : servers.rows)

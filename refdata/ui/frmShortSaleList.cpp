@@ -116,7 +116,7 @@ void frmShortSaleList::showEvent(QShowEvent* event) {
 
 void frmShortSaleList::Form_Load() {
     txtSymbol->clear();
-    work_->afterTraderList({lstTraders, txtFindName, cmdAdd},
+    work_->afterTraderList(session_, {lstTraders, txtFindName, cmdAdd},
                            [this] { traders_->setStringList(session_.traders.ids()); });
 }
 

@@ -14,7 +14,8 @@
 namespace qb {
 
 ListReportWindow::ListReportWindow(Session& session, const Look& look, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), load_(this), work_(new WindowWork(this)) {
+    : QWidget(parent, Qt::Window), session_(session), load_(session, this),
+      work_(new WindowWork(this)) {
     setObjectName(QString::fromLatin1(look.form));
     setWindowTitle(look.caption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -63,8 +64,8 @@ QPushButton* ListReportWindow::AddPrintButton(const char* name, const QString& c
                                               int leftMargin, int topMargin) {
     QPushButton* button = AddButton(name, caption);
     connect(button, &QPushButton::clicked, list,
-            [list, title = std::move(title), leftMargin, topMargin] {
-                PrintList(title(), list, leftMargin, topMargin);
+            [this, list, title = std::move(title), leftMargin, topMargin] {
+                PrintList(session_, title(), list, leftMargin, topMargin);
             });
     return button;
 }
@@ -90,7 +91,7 @@ void ListReportWindow::endLoad(bool complete) {
 
 void ListReportWindow::OpenRowTrader(ReportList* list, int row, int traderColumn) {
     const QString trader = Trim(list->text(row, traderColumn));
-    work_->afterTraderList({list}, [this, trader] {
+    work_->afterTraderList(session_, {list}, [this, trader] {
         if (!IsAllowedTrader(session_, trader)) {
             MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly,
                    QStringLiteral("Quellborne Trading"));

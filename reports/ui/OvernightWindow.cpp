@@ -60,7 +60,7 @@ OvernightWindow::OvernightWindow(Session& session, const char* form, const QStri
 // The trader criterion is checked against the trader list: a press while it
 // loads waits for it with the button held.
 void OvernightWindow::Refresh() {
-    work().afterTraderList({cmdRefresh}, [this] { RefreshNow(); });
+    work().afterTraderList(session_, {cmdRefresh}, [this] { RefreshNow(); });
 }
 
 void OvernightWindow::RefreshNow() {

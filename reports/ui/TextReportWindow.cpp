@@ -104,7 +104,7 @@ void TextReportWindow::Run(const QList<TextQuery>& queries) {
             loading_ = false;
             return;
         }
-        work_->afterTraderList(Held(), [this, text = outcome.value()] { Show(text); });
+        work_->afterTraderList(session_, Held(), [this, text = outcome.value()] { Show(text); });
     });
 }
 
@@ -143,7 +143,7 @@ QString TextReportWindow::Text() const {
 }
 
 void TextReportWindow::Print() {
-    CallShowingError([&] { PrintRTF(box_, 360, 360, 360, 360, windowTitle()); });
+    CallShowingError([&] { PrintRTF(session_, box_, 360, 360, 360, 360, windowTitle()); });
 }
 
 } // namespace qb

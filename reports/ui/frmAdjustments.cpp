@@ -56,7 +56,7 @@ QString AmountText(const QVariant& amount) {
 } // namespace
 
 frmAdjustments::frmAdjustments(Session& session, QWidget* parent)
-    : QDialog(parent), work_(new WindowWork(this)), load_(this), session_(session) {
+    : QDialog(parent), work_(new WindowWork(this)), load_(session, this), session_(session) {
     setObjectName(QStringLiteral("frmAdjustments"));
     setWindowTitle(QStringLiteral("Firm Adjustments"));
 
@@ -145,7 +145,8 @@ frmAdjustments::frmAdjustments(Session& session, QWidget* parent)
         clipboard->setText(msCopyText);
     });
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
-        PrintList(QStringLiteral("Firm Adjustments for ") + msTrader, lvRebates, 360, 360);
+        PrintList(session_, QStringLiteral("Firm Adjustments for ") + msTrader, lvRebates, 360,
+                  360);
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
     connect(&load_, &ReportLoad::finished, this, [this](bool complete) { Filled(complete); });
@@ -170,7 +171,7 @@ void frmAdjustments::Form_Load() {
     // search box), and only one of the administrator's.
     if (QWidget* editor = forms::Find(session_, QStringLiteral("frmUserMgmt")))
         msTrader = forms::Property(*editor, "msUser").toString();
-    work_->afterTraderList({cmdGO}, [this] {
+    work_->afterTraderList(session_, {cmdGO}, [this] {
         if (!Trim(msTrader).isEmpty() && IsAllowedTrader(session_, msTrader))
             return;
         msTrader.clear();

@@ -1,5 +1,6 @@
 #include "qb/frmLiquidity.h"
 
+#include "qb/Clock.h"
 #include "qb/ReportCriteria.h"
 #include "qb/ReportTexts.h"
 #include "qb/Session.h"
@@ -18,7 +19,7 @@ frmLiquidity::frmLiquidity(Session& session, QWidget* parent)
 QList<TextReportWindow::TextQuery> frmLiquidity::Queries(const ReportCriteria& criteria) {
     const QString trader = Trim(criteria.txtTrader);
     const ReportDateRule rule =
-        DateRangeDatabaseRule(criteria.startDate, criteria.endDate, ReportToday());
+        DateRangeDatabaseRule(criteria.startDate, criteria.endDate, today());
     const Access access = Access::Of(session_);
     QList<TextQuery> queries;
     for (const ReportDatePart& part : rule.parts)

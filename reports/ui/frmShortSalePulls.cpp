@@ -1,5 +1,6 @@
 #include "qb/frmShortSalePulls.h"
 
+#include "qb/Clock.h"
 #include "qb/ReportCriteria.h"
 #include "qb/ReportTexts.h"
 #include "qb/Session.h"
@@ -20,7 +21,7 @@ frmShortSalePulls::frmShortSalePulls(Session& session, QWidget* parent)
 // follow the last.
 QList<TextReportWindow::TextQuery> frmShortSalePulls::Queries(const ReportCriteria& criteria) {
     const ReportDateRule rule =
-        DateRangeDatabaseRule(criteria.startDate, criteria.endDate, ReportToday());
+        DateRangeDatabaseRule(criteria.startDate, criteria.endDate, today());
     auto pulls = std::make_shared<PullsTotals>();
     const bool totalsWithoutRows = rule.outcome != DateRangeOutcome::RecentOnly;
     const Access access = Access::Of(session_);

@@ -127,7 +127,7 @@ frmLogoff::frmLogoff(Session& session, QWidget* parent)
 
 void frmLogoff::Form_Load() {
     // The trader list may still be on its way from the main window's load.
-    work_->afterTraderList({lstUsers, txtFindName, cmdUser}, [this] { LoadTraders(); });
+    work_->afterTraderList(session_, {lstUsers, txtFindName, cmdUser}, [this] { LoadTraders(); });
     LoadOffices();
     work_->start(
         {cmdOffice, cmdUser}, [access = Access::Of(session_)] { return ReadLogoffHosts(access); },

@@ -152,7 +152,8 @@ void frmMessage::Form_Load() {
     // the recipients of an office or a firm come from it too.
     QList<QWidget*> waiting = sendControls();
     waiting.append(txtFindName);
-    work_->afterTraderList(waiting, [this] { lstUsers->addItems(session_.traders.ids()); });
+    work_->afterTraderList(session_, waiting,
+                           [this] { lstUsers->addItems(session_.traders.ids()); });
     for (qsizetype i = 0; i < session_.aOffices.size(); ++i)
         lstOffices->addItem(session_.aOffices[i].Name);
     for (qsizetype i = 0; i < session_.aMPIDs.size(); ++i)
@@ -445,7 +446,7 @@ void frmMessage::cmdOnTheFly_Click() {
         MsgBox(QStringLiteral("please choose server type"), vbInformation);
         return;
     }
-    try {
+    CallShowingError([&] {
         const QString body = messages::ServerChangeCode(kind) + address;
         const QString fullMsg = PerRecipientEnvelope(ids, body);
         const QString adminText = RecipientListEnvelope(ids, body);
@@ -467,9 +468,7 @@ void frmMessage::cmdOnTheFly_Click() {
                                vbExclamation);
                 });
             });
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 } // namespace qb

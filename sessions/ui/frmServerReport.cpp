@@ -380,7 +380,7 @@ void frmServerReport::cmdSend_Click() {
     }
     if (RefusedMessageText(txtMessage->text()))
         return;
-    try {
+    CallShowingError([&] {
         QStringList recipients;
         for (int row = 0; row < model_.count(); ++row)
             if (model_.isChecked(row))
@@ -398,9 +398,7 @@ void frmServerReport::cmdSend_Click() {
                 messaging.SendToConfig(text);
             },
             [this] { SetStatus(1, QStringLiteral("Successfully sent the message")); });
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 void frmServerReport::cmdCopy_Click() {

@@ -317,7 +317,7 @@ void frmServers::SendHostMessage() {
 }
 
 void frmServers::SendToHostUsers(bool quoteServer, const QStringList& recipients) {
-    try {
+    CallShowingError([&] {
         const QString text =
             RecipientListEnvelope(recipients, QStringLiteral("%SM|") + Trim(txtMsg->text()));
         const QString question =
@@ -333,9 +333,7 @@ void frmServers::SendToHostUsers(bool quoteServer, const QStringList& recipients
                 messaging.SendToConfig(text);
             },
             [] {});
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-    }
+    });
 }
 
 void frmServers::cmdShow_Click() {

@@ -34,9 +34,9 @@ protected:
     static QString printed(QPushButton* print) {
         QTemporaryDir dir;
         const QString file = dir.filePath("printed.pdf");
-        qb::SetPrintToFile(file);
+        qb::SetPrintToFile(qbtest::TestSession(), file);
         QTest::mouseClick(print, Qt::LeftButton);
-        qb::SetPrintToFile({});
+        qb::SetPrintToFile(qbtest::TestSession(), {});
         QProcess pdf;
         pdf.start("pdftotext", {"-layout", file, "-"});
         if (!pdf.waitForFinished(60000))

@@ -1,5 +1,6 @@
 #include "TextReportFixture.h"
 
+#include "qb/Clock.h"
 #include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
 #include "qb/SharedLists.h"
@@ -30,12 +31,12 @@ void TextReportTest::SetUp() {
     CriteriaStandIn::current() = {};
     forms::Register(qbtest::TestSession(), QStringLiteral("frmTrade"),
                     [] { return new CriteriaStandIn; });
-    SetReportClock([] { return today(); });
+    setFixedNow(QDateTime(today(), QTime(12, 0)));
 }
 
 void TextReportTest::TearDown() {
     qbtest::ReleaseLoadedWindows();
-    SetReportClock({});
+    setFixedNow(std::nullopt);
     qbtest::TestSession().cnHistoric = ado::Connection();
     qbtest::TestSession().sProductionDB.clear();
     qbtest::TestSession().sReplicationDB.clear();

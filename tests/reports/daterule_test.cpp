@@ -55,10 +55,3 @@ TEST(ReportDateRule, OutcomesAndParts) {
         EXPECT_EQ(rule.parts, c.parts) << c.startBack << " " << c.endBack;
     }
 }
-
-TEST(ReportDateRule, ClockCanBeReplaced) {
-    SetReportClock([] { return kToday; });
-    EXPECT_EQ(ReportToday(), kToday);
-    SetReportClock({});
-    EXPECT_EQ(ReportToday(), QDate::currentDate());
-}

@@ -69,12 +69,12 @@ TEST_F(LiquidityTest, PrintsTheBoxAndCloses) {
     criteria("BOB", today(), today());
     QTemporaryDir folder;
     const QString pdf = folder.filePath("liquidity.pdf");
-    SetPrintToFile(pdf);
+    SetPrintToFile(qbtest::TestSession(), pdf);
     auto* window = new frmLiquidity(qbtest::TestSession());
     window->show();
     qbtest::WaitForOperations();
     window->cmdPrint->click();
-    SetPrintToFile({});
+    SetPrintToFile(qbtest::TestSession(), {});
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     QPointer<frmLiquidity> guard(window);
     window->cmdClose->click();

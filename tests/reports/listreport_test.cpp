@@ -106,7 +106,7 @@ protected:
     }
     void TearDown() override {
         delete window.data();
-        SetPrintToFile({});
+        SetPrintToFile(qbtest::TestSession(), {});
         qbtest::TestSession().sReplicationDB.clear();
         CoreDbTest::TearDown();
     }
@@ -170,7 +170,7 @@ TEST_F(ListReportTest, AFailedProcedureShowsItsErrorsAndLeavesTheListEmpty) {
 TEST_F(ListReportTest, PrintOfAnEmptyListAndWithoutAPrinter) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("list.pdf");
-    SetPrintToFile(pdf);
+    SetPrintToFile(qbtest::TestSession(), pdf);
     QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
     const QString text = pdfText(pdf);
     for (const QString& expected :
@@ -181,7 +181,7 @@ TEST_F(ListReportTest, PrintOfAnEmptyListAndWithoutAPrinter) {
                                              << text.toStdString();
 
     window->Load(1);
-    SetPrintToFile(dir.filePath("no-such-folder/list.pdf"));
+    SetPrintToFile(qbtest::TestSession(), dir.filePath("no-such-folder/list.pdf"));
     dialogs.answer();
     QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
     ASSERT_EQ(dialogs.boxes().size(), 1u);

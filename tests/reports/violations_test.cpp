@@ -69,7 +69,7 @@ protected:
     }
     void TearDown() override {
         qbtest::ReleaseLoadedWindows();
-        SetPrintToFile({});
+        SetPrintToFile(qbtest::TestSession(), {});
         qbtest::TestSession().sReplicationDB.clear();
         CoreDbTest::TearDown();
     }
@@ -295,12 +295,12 @@ TEST_F(MarginCallsTest, ThePrintTitleSaysFilteredDirectlyAfterTheDate) {
     QTemporaryDir dir;
     const QString title = "Margin Calls as of " + ShortDate(QDate::currentDate());
     const QString all = dir.filePath("all.pdf");
-    SetPrintToFile(all);
+    SetPrintToFile(qbtest::TestSession(), all);
     QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
     EXPECT_TRUE(pdfText(all).contains(title + "\n")) << pdfText(all).toStdString();
     choose(w.cboBranch, "NY1");
     const QString filtered = dir.filePath("filtered.pdf");
-    SetPrintToFile(filtered);
+    SetPrintToFile(qbtest::TestSession(), filtered);
     QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
     EXPECT_TRUE(pdfText(filtered).contains(title + "(filtered)"))
         << pdfText(filtered).toStdString();

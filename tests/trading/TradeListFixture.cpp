@@ -1,5 +1,6 @@
 #include "TradeListFixture.h"
 
+#include "qb/Clock.h"
 #include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
 #include "qb/RowsModel.h"
@@ -37,7 +38,7 @@ void TradeListTest::SetUp() {
               "('ZED', 'MIA01', 'QBTR', null, null)");
     LoadOfficeList(session);
     LoadTraderList(session);
-    SetReportClock([] { return kToday; });
+    setFixedNow(QDateTime(kToday, QTime(12, 0)));
 
     ReportCriteria c;
     c.startDate = c.endDate = kToday;
@@ -55,7 +56,7 @@ void TradeListTest::SetUp() {
 
 void TradeListTest::TearDown() {
     qbtest::ReleaseLoadedWindows();
-    SetReportClock({});
+    setFixedNow(std::nullopt);
     CoreDbTest::TearDown();
 }
 

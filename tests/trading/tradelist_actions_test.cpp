@@ -367,9 +367,9 @@ TEST_F(TradeListTest, PrintSetsEachCaptionOverItsColumnAndEveryTradeOnOneLine) {
         SCOPED_TRACE(list.windowTitle().toStdString());
         const QString copied = list.rtfTradesText();
         const QString pdf = folder.filePath(list.windowTitle() + ".pdf");
-        SetPrintToFile(pdf);
+        SetPrintToFile(qbtest::TestSession(), pdf);
         press(list.cmdPrint);
-        SetPrintToFile({});
+        SetPrintToFile(qbtest::TestSession(), {});
         const QStringList pages = pdfText(pdf).split('\f', Qt::SkipEmptyParts);
         const int rows = list.model()->rowCount();
         if (rows > 1)
@@ -419,7 +419,7 @@ TEST_F(TradeListTest, PrintWithoutAPrinterSavesTheReportAsThePdfNamedInTheSaveDi
         GTEST_SKIP() << "this machine has a printer, and tests print only to files";
     trade("ALICE", at(kToday, 9), 100, 20.5, "ZZTOP");
     frmTradeList& list = openList(ReportMode::Trades());
-    SetPrintToFile({});
+    SetPrintToFile(qbtest::TestSession(), {});
     QTemporaryDir folder;
     const QString pdf = folder.filePath("trades.pdf");
     dialogs.answerSave(pdf).expect(

@@ -334,7 +334,8 @@ bool frmAddTrade::eventFilter(QObject* watched, QEvent* e) {
 
 void frmAddTrade::cmdAdd_Click() {
     // The trader is checked against the administrator's traders, once they are in.
-    work_->afterTraderList({cmdAdd}, [this] { CallShowingError([&] { RecordTrade(); }); });
+    work_->afterTraderList(session_, {cmdAdd},
+                           [this] { CallShowingError([&] { RecordTrade(); }); });
 }
 
 void frmAddTrade::RecordTrade() {

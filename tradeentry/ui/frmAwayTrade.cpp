@@ -295,7 +295,8 @@ void frmAwayTrade::txtAwayFlatCommission_LostFocus() {
 void frmAwayTrade::cmdAwayAdd_Click() {
     // The broker box and the administrator's traders must be in first.
     AfterBrokers([this] {
-        work_->afterTraderList({cmdAwayAdd}, [this] { CallShowingError([&] { RecordTrade(); }); });
+        work_->afterTraderList(session_, {cmdAwayAdd},
+                               [this] { CallShowingError([&] { RecordTrade(); }); });
     });
 }
 

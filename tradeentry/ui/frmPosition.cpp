@@ -74,7 +74,8 @@ QString WithoutGrouping(QString text) {
 } // namespace
 
 frmPosition::frmPosition(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), listing_(this), session_(session), work_(new WindowWork(this)) {
+    : QWidget(parent, Qt::Window), listing_(session, this), session_(session),
+      work_(new WindowWork(this)) {
     setObjectName(kPositionsForm);
     setWindowTitle(QStringLiteral("Positions"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -195,7 +196,8 @@ frmPosition::frmPosition(Session& session, QWidget* parent)
     connect(cmdGO, &QPushButton::clicked, this, [this] { Move(); });
     connect(cmdCopy, &QPushButton::clicked, this, [this] { CopyList(lstPositions); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
-        PrintList(QStringLiteral("Current Positions as of ") +
+        PrintList(session_,
+                  QStringLiteral("Current Positions as of ") +
                       GeneralDateText(QDateTime::currentDateTime()),
                   lstPositions, 400, 400);
     });
@@ -342,7 +344,7 @@ void frmPosition::RowDoubleClicked() {
 
 void frmPosition::Move() {
     // The destination is checked against the administrator's traders, once they are in.
-    work_->afterTraderList({cmdGO}, [this] { MoveChecked(); });
+    work_->afterTraderList(session_, {cmdGO}, [this] { MoveChecked(); });
 }
 
 void frmPosition::MoveChecked() {

@@ -203,7 +203,7 @@ void frmTradeList::cmdMove_Click() {
             return;
         target = target.toUpper();
         // The target is checked against the administrator's traders, once they are in.
-        work_->afterTraderList({cmdBreak, cmdMove}, [this, trades, target] {
+        work_->afterTraderList(session_, {cmdBreak, cmdMove}, [this, trades, target] {
             if (!IsAllowedTrader(session_, target)) {
                 MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly,
                        QStringLiteral("No deal"));
@@ -256,7 +256,7 @@ void frmTradeList::cmdPrint_Click() {
         font.setStyleHint(QFont::TypeWriter);
         font.setPointSizeF(9.75);
         font.setBold(true);
-        PrintShownList(windowTitle(), lvTrades, font, 360);
+        PrintShownList(session_, windowTitle(), lvTrades, font, 360);
     });
 }
 

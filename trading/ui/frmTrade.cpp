@@ -684,7 +684,7 @@ ReportCriteria frmTrade::Criteria() const {
 // A launcher checks traders against the administrator's list: while it
 // loads, the launch waits for it.
 void frmTrade::Launch(const ReportLauncher& launcher) {
-    work_->afterTraderList({}, [this, &launcher] { LaunchNow(launcher); });
+    work_->afterTraderList(session_, {}, [this, &launcher] { LaunchNow(launcher); });
 }
 
 void frmTrade::LaunchNow(const ReportLauncher& launcher) {

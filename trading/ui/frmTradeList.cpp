@@ -1,6 +1,7 @@
 #include "qb/frmTradeList.h"
 
 #include "qb/Async.h"
+#include "qb/Clock.h"
 #include "qb/CriteriaReader.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -519,8 +520,8 @@ void frmTradeList::OpenFirstConnection() {
     const ListKind kind = mode.bTrade ? ListKind::Trades : ListKind::Tickets;
     try {
         WhenReportCriteria(session_, this, [this, kind, mode](const ReportCriteria& criteria) {
-            const std::optional<DatabaseType> database = FirstListDatabase(
-                criteria, kind == ListKind::Tickets, mode.bPending, ReportToday());
+            const std::optional<DatabaseType> database =
+                FirstListDatabase(criteria, kind == ListKind::Tickets, mode.bPending, today());
             if (!database || firstQueryAsked_)
                 return;
             auto early =
@@ -635,7 +636,7 @@ void frmTradeList::LoadList(ListKind kind) {
     pendingRows_.clear();
     shownClock_.invalidate();
     // Each row is shown only for the administrator's traders: the rows wait for the list.
-    work_->afterTraderList({}, [this, kind] {
+    work_->afterTraderList(session_, {}, [this, kind] {
         try {
             WhenReportCriteria(session_, this, [this, kind](const ReportCriteria& criteria) {
                 LoadWith(kind, criteria);
@@ -654,8 +655,8 @@ void frmTradeList::LoadWith(ListKind kind, const ReportCriteria& criteria) {
     try {
         if (tickets)
             TimeInForceCode(criteria.txtTIF); // a bad TIF stops the load before any query
-        const DateRangeOutcome outcome = ListDateRangeRule(
-            criteria.startDate, criteria.endDate, tickets && mode_.bPending, ReportToday());
+        const DateRangeOutcome outcome = ListDateRangeRule(criteria.startDate, criteria.endDate,
+                                                           tickets && mode_.bPending, today());
         const auto end = [this, tickets] {
             EndLoad(tickets);
             FinishLoad();
@@ -667,7 +668,7 @@ void frmTradeList::LoadWith(ListKind kind, const ReportCriteria& criteria) {
         // Each half reads the criteria and the clock when it is prepared.
         RunPart(kind, RangePart::HistoricHalf,
                 HistoricHalfBounds(criteria.startDate, ListTimeCriterion(criteria.cmbStartTime),
-                                   ReportToday()),
+                                   today()),
                 criteria, false, [this, kind, end] {
                     try {
                         WhenReportCriteria(
@@ -676,7 +677,7 @@ void frmTradeList::LoadWith(ListKind kind, const ReportCriteria& criteria) {
                                     RunPart(kind, RangePart::RecentHalf,
                                             RecentHalfBounds(later.endDate,
                                                              ListTimeCriterion(later.cmbEndTime),
-                                                             ReportToday()),
+                                                             today()),
                                             later, false, end);
                                 } catch (const RuntimeError& error) {
                                     ShowDBError(error);

@@ -445,7 +445,7 @@ void frmWebPermissionEdit::LoadUserIds() {
         if (!bEdit) {
             // The trader list may still be on its way from the main window's
             // load: the ids wait for it, with what would add a user.
-            work_->afterTraderList({cmbUserIDs, cmdAddNewUser}, [this, load] {
+            work_->afterTraderList(session_, {cmbUserIDs, cmdAddNewUser}, [this, load] {
                 if (load == loads_)
                     AddTraderAndAdministratorIds();
             });

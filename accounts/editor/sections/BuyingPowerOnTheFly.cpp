@@ -109,7 +109,7 @@ void cmdFBPOnFly_Click(frmUserMgmt& editor) {
                         QStringLiteral("Futures Buying Power"), trader))
         return;
     WindowWork& work = editor.work();
-    work.afterTraderList({}, [&editor, &work, trader] {
+    work.afterTraderList(editor.session(), {}, [&editor, &work, trader] {
         if (!IsAllowedTrader(editor.session(), trader)) {
             MsgBox(QStringLiteral("Unknown or unpermissioned user"), vbOKOnly, kTradingTitle);
             return;

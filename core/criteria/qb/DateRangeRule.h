@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 namespace qb {
 
@@ -59,9 +58,5 @@ struct ReportDateRule {
 };
 
 ReportDateRule DateRangeDatabaseRule(QDate start, QDate end, QDate today);
-
-// The clock of the rule; tests replace it. An empty function: the system date.
-void SetReportClock(std::function<QDate()> today);
-QDate ReportToday();
 
 } // namespace qb

@@ -2,7 +2,7 @@
 // The Reports window (frmTrade) and the windows it opens meet here.
 //
 // Criteria: a reader (the trade list, a report window) calls
-// ReadReportCriteria() (qb/CriteriaReader.h) each time it runs its query, at
+// ReadReportCriteria(session) (qb/CriteriaReader.h) each time it runs its query, at
 // its load and again at each refresh, and keeps nothing between runs: the
 // administrator may change the criteria meanwhile and the next run must see
 // them. A reader never writes to the Reports window.

@@ -14,23 +14,13 @@ namespace qb {
 
 class Session;
 
-// Records a trapped failure as the current error, with the provider errors
-// that belong to it: those of `failing`, or without it those of the connection
-// that failed last on this thread.
-void TrapError(const std::exception& error);
-void TrapError(const std::exception& error, const ado::Connection& failing);
-// Records an error and the provider errors that came with it (an operation's
-// failure, captured on the thread it ran on).
-void TrapError(const RuntimeError& error, const QList<ado::Error>& providerErrors);
-// The provider errors recorded with the current error (empty when none).
-QList<ado::Error> CurrentProviderErrors();
 // The provider errors a connection holds for this failure: its list when the
 // failure (number and description) is in it, else none.
 QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const ado::Connection& failing);
 
-// The one error box: the current error and its provider errors.
-void ShowDBError();
-// TrapError, then ShowDBError.
+// The one error box, for a failure with the provider errors that belong to it:
+// those of `failing`, or without it those of the connection that failed last
+// on this thread. The failure becomes the current error.
 void ShowDBError(const std::exception& error);
 void ShowDBError(const std::exception& error, const ado::Connection& failing);
 

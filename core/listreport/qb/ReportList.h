@@ -130,7 +130,7 @@ private:
 // it. Print: the list as a titled report (PrintListView). A failure shows the
 // error box; the list stays as it is.
 void CopyList(const QAbstractItemView* list);
-void PrintList(const QString& title, const QAbstractItemView* list, int leftMargin = 400,
-               int topMargin = 400);
+void PrintList(Session& session, const QString& title, const QAbstractItemView* list,
+               int leftMargin = 400, int topMargin = 400);
 
 } // namespace qb

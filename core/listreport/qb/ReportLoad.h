@@ -22,6 +22,7 @@
 namespace qb {
 
 class ReportList;
+class Session;
 
 using ReportParameter = ProcedureParameter;
 
@@ -39,7 +40,8 @@ struct ReportQuery {
 class ReportLoad : public QObject {
     Q_OBJECT
 public:
-    explicit ReportLoad(QObject* parent = nullptr);
+    // The rows kept for the administrator's traders wait for the session's trader list.
+    explicit ReportLoad(Session& session, QObject* parent = nullptr);
     // A load dropped with its window gives the pointer back.
     ~ReportLoad() override;
 
@@ -69,6 +71,7 @@ private:
               const ado::Connection& like);
     void end(bool complete);
 
+    Session& session_;
     std::vector<Result> results_;
     BackgroundQuery query_;
     int run_ = 0; // the load whose rows may still be added

@@ -5,7 +5,7 @@
 // Session owns it; the main window's load opens it and its unload closes the
 // links; every window sends through its session's:
 //
-//     (*session_.messaging).TellServers(updateText, adminText, work_, ready);
+//     session_.messaging->TellServers(updateText, adminText, work_, ready);
 #include "qb/Access.h"
 #include "qb/BroadcastChannel.h"
 #include "qb/ConfigServerLink.h"

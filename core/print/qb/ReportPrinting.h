@@ -10,14 +10,16 @@ class QTextEdit;
 
 namespace qb {
 
+class Session;
+
 // Print jobs go to the system's default printer, always landscape, with no
-// print dialog. With a file set here they go to that PDF file instead (each
-// job replaces it). Empty: back to the default printer. On a workstation
-// without a printer a job asks in a save dialog for a PDF file (named after
-// the job, in the folder of the last one), writes the pages there and says
-// where they went; a cancelled dialog prints nothing.
-void SetPrintToFile(const QString& pdfPath);
-QString PrintToFile();
+// print dialog. With a file set here the session's jobs go to that PDF file
+// instead (each job replaces it). Empty: back to the default printer. On a
+// workstation without a printer a job asks in a save dialog for a PDF file
+// (named after the job, in the folder of the last one), writes the pages
+// there and says where they went; a cancelled dialog prints nothing.
+void SetPrintToFile(Session& session, const QString& pdfPath);
+QString PrintToFile(Session& session);
 
 // Prints the whole text of a rich-text box page by page within the margins
 // (twips), at 7 points so fixed-width reports fit the landscape page. The
@@ -25,12 +27,12 @@ QString PrintToFile();
 // job prints a copy. An empty box prints one blank page. Errors (a printer
 // that cannot start the job) raise a RuntimeError for the caller. The job's
 // name proposes the PDF's name when there is no printer.
-void PrintRTF(const QTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin, const QString& jobName = {});
-void PrintRTF(const QPlainTextEdit* box, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin, const QString& jobName = {});
-void PrintRTF(const QTextDocument& text, int32_t leftMargin, double topMargin, double rightMargin,
-              double bottomMargin, const QString& jobName = {});
+void PrintRTF(Session& session, const QTextEdit* box, int32_t leftMargin, double topMargin,
+              double rightMargin, double bottomMargin, const QString& jobName = {});
+void PrintRTF(Session& session, const QPlainTextEdit* box, int32_t leftMargin, double topMargin,
+              double rightMargin, double bottomMargin, const QString& jobName = {});
+void PrintRTF(Session& session, const QTextDocument& text, int32_t leftMargin, double topMargin,
+              double rightMargin, double bottomMargin, const QString& jobName = {});
 
 // Prints a list view (QTableView or QTreeView over a model, top-level rows)
 // as a titled table: title, "(Printed on <long date>)", header line, one line
@@ -40,8 +42,8 @@ void PrintRTF(const QTextDocument& text, int32_t leftMargin, double topMargin, d
 // TextAlignmentRole (right, centred, else left); a column is as wide as its
 // section (15 twips a pixel), and a hidden section is not printed and takes
 // no room. Cells are the model's DisplayRole texts, neither clipped nor wrapped.
-void PrintListView(const QString& title, const QAbstractItemView* list, int32_t leftMargin,
-                   int32_t topMargin);
+void PrintListView(Session& session, const QString& title, const QAbstractItemView* list,
+                   int32_t leftMargin, int32_t topMargin);
 
 // Prints a list as it shows on the screen (ShownListOf: its shown columns
 // and sorted rows, with the texts they show) as a table that reads whole:
@@ -50,7 +52,7 @@ void PrintListView(const QString& title, const QAbstractItemView* list, int32_t 
 // print date and "Page n". When a row is wider than the landscape page, the
 // whole table is set smaller (down to 5 points) rather than broken inside a
 // value. Margins in twips on every side.
-void PrintShownList(const QString& title, const QAbstractItemView* list, const QFont& font,
-                    int32_t margin);
+void PrintShownList(Session& session, const QString& title, const QAbstractItemView* list,
+                    const QFont& font, int32_t margin);
 
 } // namespace qb

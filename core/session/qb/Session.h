@@ -41,6 +41,7 @@ public:
             throw std::logic_error("a session service was used before it was made");
         return *service_;
     }
+    T* operator->() const { return &**this; }
 
 private:
     using Owner = std::unique_ptr<T, void (*)(T*)>;

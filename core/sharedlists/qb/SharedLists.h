@@ -80,12 +80,13 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
                             Administrators administrators = Administrators::Read);
 // The same on a new connection made like the session's current one.
 void StartLoadingTraderList(Session& session, Administrators administrators = Administrators::Read);
-bool TraderListLoading();
+// A load of the session's trader list is on its way (each Session has its own).
+bool TraderListLoading(Session& session);
 // Runs `then` once no trader list is loading: at once when none is, else
 // when the list is in place or its load stopped, while `guard` exists.
-void WhenTraderListLoaded(QObject* guard, std::function<void()> then);
+void WhenTraderListLoaded(Session& session, QObject* guard, std::function<void()> then);
 // Stops a trader list still loading; the lists stay as they were.
-void StopLoadingTraderList();
+void StopLoadingTraderList(Session& session);
 void LoadMPIDList(Session& session);
 
 // The trimmed id is one of the administrator's traders (letter case ignored),

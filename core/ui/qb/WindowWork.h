@@ -18,6 +18,8 @@
 
 namespace qb {
 
+class Session;
+
 class WindowWork : public QObject {
     Q_OBJECT
 public:
@@ -39,9 +41,9 @@ public:
                    });
     }
 
-    // Runs `then` once the trader list is in place (at once when it is):
-    // meanwhile the window waits as for an operation, `hold` with it.
-    void afterTraderList(const QList<QWidget*>& hold, std::function<void()> then);
+    // Runs `then` once the session's trader list is in place (at once when
+    // it is): meanwhile the window waits as for an operation, `hold` with it.
+    void afterTraderList(Session& session, const QList<QWidget*>& hold, std::function<void()> then);
 
     // A wait of the window's own that is no single operation (a query that
     // streams its rows, a chain of operations): `hold` is held and the window

@@ -52,7 +52,7 @@ protected:
         window.reset();
         qbtest::TestSession().sProductionDB.clear();
         qbtest::TestSession().sReplicationDB.clear();
-        SetPrintToFile(QString());
+        SetPrintToFile(qbtest::TestSession(), QString());
         CoreDbTest::TearDown();
     }
 
@@ -236,7 +236,7 @@ TEST_F(AuditTest, F3WalksTheMatchesAndWrapsAround) {
 
 TEST_F(AuditTest, PrintsTheSelectionOrEverything) {
     const QString pdf = dir.filePath("audit.pdf");
-    SetPrintToFile(pdf);
+    SetPrintToFile(qbtest::TestSession(), pdf);
     getDetails();
 
     dialogs.answerPrint({true, false});
@@ -265,7 +265,7 @@ TEST_F(AuditTest, PrintsTheSelectionOrEverything) {
 
 TEST_F(AuditTest, CopyAndPrintOfTheWholeSelectionTakeEachRecordOnce) {
     const QString pdf = dir.filePath("selection.pdf");
-    SetPrintToFile(pdf);
+    SetPrintToFile(qbtest::TestSession(), pdf);
     getDetails();
     QApplication::clipboard()->clear();
     window->rtfDetail->setFocus();

@@ -56,7 +56,7 @@ void TraderListHold::release() {
 
 bool WaitForTraderList() {
     QDeadlineTimer deadline(60000);
-    while (qb::TraderListLoading()) {
+    while (qb::TraderListLoading(TestSession())) {
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -67,7 +67,7 @@ bool WaitForTraderList() {
 
 void ResetSharedState() {
     using namespace qb;
-    StopLoadingTraderList();
+    StopLoadingTraderList(TestSession());
     TestSession().cnCurrent = ado::Connection();
     TestSession().cnBackup = ado::Connection();
     TestSession().cnHistoric = ado::Connection();

@@ -146,13 +146,14 @@ TEST_F(ListsTest, TraderListLoadedAsideIsInPlaceOnceItEndsAndWhatWaitsForItRunsT
         TestSession().sAdminUser = "ADMIN";
         TraderListHold hold(db());
         StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin());
-        EXPECT_TRUE(TraderListLoading());
+        EXPECT_TRUE(TraderListLoading(TestSession()));
         EXPECT_FALSE(check()); // the list in place meanwhile, without waiting
         std::optional<bool> then;
         QObject guard;
-        WhenTraderListLoaded(&guard, [&] { then = check(); });
+        WhenTraderListLoaded(TestSession(), &guard, [&] { then = check(); });
         auto gone = std::make_unique<QObject>();
-        WhenTraderListLoaded(gone.get(), [] { ADD_FAILURE() << "ran for a guard gone"; });
+        WhenTraderListLoaded(TestSession(), gone.get(),
+                             [] { ADD_FAILURE() << "ran for a guard gone"; });
         gone.reset();
         EXPECT_FALSE(then.has_value());
         hold.release();
@@ -189,12 +190,33 @@ TEST_F(ListsTest, AStoppedTraderListLeavesTheListsAsTheyWere) {
     {
         TraderListHold hold(db());
         StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin());
-        StopLoadingTraderList(); // the query waits at the server meanwhile
-        EXPECT_FALSE(TraderListLoading());
+        StopLoadingTraderList(TestSession()); // the query waits at the server meanwhile
+        EXPECT_FALSE(TraderListLoading(TestSession()));
     }
     WaitForTraderList();
     EXPECT_EQ(TestSession().traders.ids(), QStringList({"ABC", "DEF", "GHI"}));
     EXPECT_TRUE(IsAllowedTrader(TestSession(), "DEF"));
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(ListsTest, EachSessionWaitsOnlyForItsOwnTraderListWhichEndsWithIt) {
+    TraderListHold hold(db());
+    StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin());
+    {
+        Session other;
+        other.sAdminUser = "ADMIN";
+        EXPECT_FALSE(TraderListLoading(other));
+        bool ran = false;
+        QObject guard;
+        WhenTraderListLoaded(other, &guard, [&] { ran = true; });
+        EXPECT_TRUE(ran);
+        StartLoadingTraderList(other, cn().twin()); // held at the server too
+        EXPECT_TRUE(TraderListLoading(other));
+        EXPECT_TRUE(TraderListLoading(TestSession()));
+    } // its load stops with it
+    hold.release();
+    ASSERT_TRUE(WaitForTraderList());
+    EXPECT_EQ(rows(TestSession().traders), kThreeTraders);
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 

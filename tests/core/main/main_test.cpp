@@ -622,7 +622,7 @@ TEST_F(MainWindowTest, ShowsWhileTheTraderListLoadsWhichThenTakesItsPlace) {
     TestSession().aAdministrators.clear();
     frmMain& window = load();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(TraderListLoading());
+    EXPECT_TRUE(TraderListLoading(TestSession()));
     EXPECT_TRUE(TestSession().traders.isEmpty());
     EXPECT_EQ(TestSession().aOffices.size(), 1);
     // The administrators come with the window's own reads, not after the traders.

@@ -3,6 +3,7 @@
 #include "qb/ListExport.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ScriptedDialogs.h"
+#include "qb/Session.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -99,13 +100,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         pdf = dir.filePath("job.pdf");
-        SetPrintToFile(pdf);
+        SetPrintToFile(session, pdf);
         setFixedNow(QDateTime(QDate(2026, 3, 10), QTime(9, 5, 3)));
     }
-    void TearDown() override {
-        SetPrintToFile(QString());
-        setFixedNow(std::nullopt);
-    }
+    void TearDown() override { setFixedNow(std::nullopt); }
+    Session session;
     QTemporaryDir dir;
     QString pdf;
 };
@@ -152,7 +151,7 @@ QStringList rowsOn(const Page& page) {
 TEST_F(Printing, ListOfThreePagesCarriesTitleDateHeadersContinuationsAndPageNumbers) {
     // How many rows the first two pages take, from a long list.
     TradeList probe(200);
-    PrintListView("Margin Calls", &probe.view, 400, 400);
+    PrintListView(session, "Margin Calls", &probe.view, 400, 400);
     const QList<Page> probePages = readPdf(pdf);
     ASSERT_GE(probePages.size(), 3);
     const auto onFirst = rowsOn(probePages[0]).size(), onSecond = rowsOn(probePages[1]).size();
@@ -160,7 +159,7 @@ TEST_F(Printing, ListOfThreePagesCarriesTitleDateHeadersContinuationsAndPageNumb
     ASSERT_GT(onSecond, onFirst) << "continuation pages have less above the rows";
 
     TradeList list(int(onFirst + onSecond + 3));
-    PrintListView("Margin Calls", &list.view, 400, 400);
+    PrintListView(session, "Margin Calls", &list.view, 400, 400);
     const QList<Page> pages = readPdf(pdf);
     ASSERT_EQ(pages.size(), 3);
 
@@ -185,17 +184,17 @@ TEST_F(Printing, ListOfThreePagesCarriesTitleDateHeadersContinuationsAndPageNumb
 
 TEST_F(Printing, AFullFirstPageLeavesNoEmptyPageAndOneRowMoreStartsTheNext) {
     TradeList probe(200);
-    PrintListView("Open Rebates", &probe.view, 400, 400);
+    PrintListView(session, "Open Rebates", &probe.view, 400, 400);
     const auto fit = rowsOn(readPdf(pdf).first()).size();
 
     TradeList exact(static_cast<int>(fit));
-    PrintListView("Open Rebates", &exact.view, 400, 400);
+    PrintListView(session, "Open Rebates", &exact.view, 400, 400);
     QList<Page> pages = readPdf(pdf);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].lines.last(), "Page 1");
 
     TradeList more(int(fit + 1));
-    PrintListView("Open Rebates", &more.view, 400, 400);
+    PrintListView(session, "Open Rebates", &more.view, 400, 400);
     pages = readPdf(pdf);
     ASSERT_EQ(pages.size(), 2);
     EXPECT_EQ(pages[1].lines.first(), "Open Rebates [Cont.]");
@@ -205,7 +204,7 @@ TEST_F(Printing, AFullFirstPageLeavesNoEmptyPageAndOneRowMoreStartsTheNext) {
 
 TEST_F(Printing, AnEmptyListPrintsOnePageWithTitleDateAndHeader) {
     TradeList list(0);
-    PrintListView("Overnight Shorts", &list.view, 360, 360);
+    PrintListView(session, "Overnight Shorts", &list.view, 360, 360);
     const QList<Page> pages = readPdf(pdf);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].lines,
@@ -215,7 +214,7 @@ TEST_F(Printing, AnEmptyListPrintsOnePageWithTitleDateAndHeader) {
 
 TEST_F(Printing, ColumnsSitAtTheMarginHiddenOnesCloseUpAndAlignmentHolds) {
     TradeList list(2);
-    PrintListView("Positions", &list.view, 400, 400);
+    PrintListView(session, "Positions", &list.view, 400, 400);
     const Page page = readPdf(pdf).first();
     // Twips / 20 = points: the left margin is at 20, Trader is 75 wide, Qty 60, Note 90.
     const double tolerance = 1.5;
@@ -246,7 +245,7 @@ TEST_F(Printing, ATreeViewPrintsLikeATable) {
     model.appendRow({new QStandardItem("qs1"), new QStandardItem("9000")});
     QTreeView view;
     view.setModel(&model);
-    PrintListView("Server Settings", &view, 400, 400);
+    PrintListView(session, "Server Settings", &view, 400, 400);
     const QList<Page> pages = readPdf(pdf);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].hasLine("Server Port"));
@@ -272,7 +271,7 @@ TEST_F(Printing, RichTextPrintsEveryLineOnAsManyPagesAsNeededAndLeavesTheBoxAlon
     box.setTextCursor(cursor);
     const QString html = box.toHtml();
 
-    PrintRTF(&box, 360, 360, 360, 360);
+    PrintRTF(session, &box, 360, 360, 360, 360);
 
     EXPECT_EQ(box.toHtml(), html);
     EXPECT_EQ(box.textCursor().selectionStart(), 5);
@@ -308,7 +307,7 @@ TEST_F(Printing, RichTextPrintsEveryLineOnAsManyPagesAsNeededAndLeavesTheBoxAlon
 
 TEST_F(Printing, AnEmptyBoxPrintsOneBlankPage) {
     QTextEdit box;
-    PrintRTF(&box, 360, 360, 360, 360);
+    PrintRTF(session, &box, 360, 360, 360, 360);
     const QList<Page> pages = readPdf(pdf);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].words.isEmpty());
@@ -323,7 +322,6 @@ protected:
             GTEST_SKIP() << "this machine has a printer, and tests print only to files";
         ASSERT_TRUE(settings.isValid() && dir.isValid());
         qputenv("QUELLBORNE_REGISTRY", settings.path().toUtf8());
-        SetPrintToFile(QString());
         setFixedNow(QDateTime(QDate(2026, 3, 10), QTime(9, 5, 3)));
     }
     void TearDown() override {
@@ -333,6 +331,7 @@ protected:
     static QString savedText(const QString& file) {
         return "No printer is installed. The pages were saved as a PDF file:\r\n" + file;
     }
+    Session session;
     QTemporaryDir settings;
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
@@ -342,7 +341,7 @@ TEST_F(PrintingWithoutPrinter, AListGoesToThePdfNamedInTheSaveDialogWhichSaysWhe
     TradeList list(2);
     const QString file = dir.filePath("calls.pdf");
     dialogs.answerSave(file).expect(savedText(file), vbOK);
-    PrintListView("Margin Calls 03/10/2026", &list.view, 400, 400);
+    PrintListView(session, "Margin Calls 03/10/2026", &list.view, 400, 400);
 
     ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
     const FileDialogRequest& asked = dialogs.fileDialogs()[0];
@@ -362,13 +361,13 @@ TEST_F(PrintingWithoutPrinter, TheNextJobOffersTheLastFolderAndANameWithoutSuffi
     box.setPlainText("Overnight positions\nALICE  MSFT  100");
     const QString first = dir.filePath("first.pdf");
     dialogs.answerSave(first).expect(savedText(first), vbOK);
-    PrintRTF(&box, 360, 360, 360, 360, "Overnight");
+    PrintRTF(session, &box, 360, 360, 360, 360, "Overnight");
     EXPECT_EQ(dialogs.fileDialogs().at(0).fileName, "Overnight.pdf");
 
     QDir(dir.path()).mkdir("later");
     const QString second = dir.filePath("later/second");
     dialogs.answerSave(second).expect(savedText(second + ".pdf"), vbOK);
-    PrintRTF(&box, 360, 360, 360, 360);
+    PrintRTF(session, &box, 360, 360, 360, 360);
     EXPECT_EQ(dialogs.fileDialogs().at(1).initialDir, dir.path());
     EXPECT_EQ(dialogs.fileDialogs().at(1).fileName, "Report.pdf");
     const QList<Page> pages = readPdf(second + ".pdf");
@@ -377,10 +376,21 @@ TEST_F(PrintingWithoutPrinter, TheNextJobOffersTheLastFolderAndANameWithoutSuffi
     EXPECT_TRUE(pages[0].hasLine("ALICE MSFT 100"));
 }
 
+TEST_F(PrintingWithoutPrinter, AFileSetForOneSessionLeavesTheJobsOfAnotherToThePrinter) {
+    const QString file = dir.filePath("other.pdf");
+    Session other;
+    SetPrintToFile(other, file);
+    TradeList list(1);
+    dialogs.answerSave(std::nullopt);
+    PrintListView(session, "Positions", &list.view, 400, 400);
+    EXPECT_EQ(dialogs.fileDialogs().size(), 1u);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(PrintingWithoutPrinter, ACancelledSaveDialogPrintsNothingAndSaysNothing) {
     TradeList list(1);
     dialogs.answerSave(std::nullopt);
-    PrintListView("Positions", &list.view, 400, 400);
+    PrintListView(session, "Positions", &list.view, 400, 400);
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
