@@ -69,7 +69,7 @@ protected:
     bool start() {
         const bool settingsRead = Main(TestSession());
         EXPECT_TRUE(qbtest::WaitForOperations());
-        const QWidget* login = forms::Find(qbtest::TestSession(), QStringLiteral("frmLogin"));
+        const QWidget* login = forms::Find(TestSession(), QStringLiteral("frmLogin"));
         return settingsRead && login && login->isVisible();
     }
 

@@ -121,7 +121,7 @@ protected:
         TestSession().sAppVersion = QStringLiteral("5.6.91");
         TestSession().sConfigServers.clear();
 
-        RegisterWindows(qbtest::TestSession());
+        RegisterWindows(TestSession());
         SetEndHook([this](int) { onEnd(); });
     }
 
@@ -138,7 +138,7 @@ protected:
     virtual void onEnd() {
         ++ends_;
         openAtEnd_.clear();
-        for (QWidget* window : forms::Loaded(qbtest::TestSession()))
+        for (QWidget* window : forms::Loaded(TestSession()))
             openAtEnd_.append(window->objectName());
         connectionsOpenAtEnd_ = TestSession().cnCurrent.isOpen() ||
                                 TestSession().cnBackup.isOpen() ||
@@ -161,8 +161,7 @@ protected:
     }
 
     frmMain& load() {
-        main_ =
-            qobject_cast<frmMain*>(&forms::Load(qbtest::TestSession(), QStringLiteral("frmMain")));
+        main_ = qobject_cast<frmMain*>(&forms::Load(TestSession(), QStringLiteral("frmMain")));
         main_->show();
         EXPECT_TRUE(qbtest::WaitForOperations());
         if (main_->isVisible()) {
@@ -304,10 +303,10 @@ TEST_F(MainWindowTest, RightsEnableButtonsByTheirNames) {
     QTest::mouseClick(window.cmdAddAwayTrade, Qt::LeftButton);
     QTest::keyClick(&window, Qt::Key_R, Qt::AltModifier);
     EXPECT_TRUE(test::WaitUntil([] {
-        return forms::Find(qbtest::TestSession(), "frmTrade") &&
-               forms::Find(qbtest::TestSession(), "frmTrade")->isVisible();
+        return forms::Find(TestSession(), "frmTrade") &&
+               forms::Find(TestSession(), "frmTrade")->isVisible();
     }));
-    for (QWidget* w : forms::Loaded(qbtest::TestSession()))
+    for (QWidget* w : forms::Loaded(TestSession()))
         EXPECT_NE(w->objectName(), "frmAwayTrade");
 }
 
@@ -320,20 +319,20 @@ TEST_F(MainWindowTest, AwayTradeButtonWithoutItsRightShowsItsBox) {
     QTest::mouseClick(window.cmdAddAwayTrade, Qt::LeftButton);
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].title, QString::fromLatin1(kAppTitle));
-    for (QWidget* w : forms::Loaded(qbtest::TestSession()))
+    for (QWidget* w : forms::Loaded(TestSession()))
         EXPECT_NE(w->objectName(), "frmAwayTrade");
 }
 
 TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
     grantAll();
     frmMain& window = load();
-    QWidget* editor = forms::Find(qbtest::TestSession(), "frmUserMgmt");
+    QWidget* editor = forms::Find(TestSession(), "frmUserMgmt");
     ASSERT_NE(editor, nullptr) << "the account editor is loaded with the main window";
     EXPECT_FALSE(editor->isVisible());
 
     auto loaded = [](const char* name) {
         QList<QWidget*> found;
-        for (QWidget* w : forms::Loaded(qbtest::TestSession()))
+        for (QWidget* w : forms::Loaded(TestSession()))
             if (w->objectName() == name)
                 found.append(w);
         return found;
@@ -357,7 +356,7 @@ TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
 
     // The single instance, restored from minimised on every click.
     QTest::mouseClick(window.cmdTrade, Qt::LeftButton);
-    QWidget* reports = forms::Find(qbtest::TestSession(), "frmTrade");
+    QWidget* reports = forms::Find(TestSession(), "frmTrade");
     ASSERT_NE(reports, nullptr);
     for (int i = 0; i < 2; ++i) {
         reports->showMinimized();
@@ -366,17 +365,17 @@ TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
         EXPECT_FALSE(reports->isMinimized());
     }
     EXPECT_EQ(loaded("frmTrade").size(), 1);
-    EXPECT_EQ(forms::Find(qbtest::TestSession(), "frmTrade"), reports);
+    EXPECT_EQ(forms::Find(TestSession(), "frmTrade"), reports);
     EXPECT_EQ(reports->parentWidget(), nullptr);
 
     // User Management shows the editor loaded with the main window.
     QTest::mouseClick(window.cmdUser, Qt::LeftButton);
-    EXPECT_EQ(forms::Find(qbtest::TestSession(), "frmUserMgmt"), editor);
+    EXPECT_EQ(forms::Find(TestSession(), "frmUserMgmt"), editor);
     EXPECT_TRUE(editor->isVisible());
 
     // Administrator Accounts is shown but left minimised.
     QTest::mouseClick(window.cmdAdmin, Qt::LeftButton);
-    QWidget* admins = forms::Find(qbtest::TestSession(), "frmAdminUser");
+    QWidget* admins = forms::Find(TestSession(), "frmAdminUser");
     ASSERT_NE(admins, nullptr);
     admins->showMinimized();
     QTest::mouseClick(window.cmdAdmin, Qt::LeftButton);
@@ -387,12 +386,12 @@ TEST_F(MainWindowTest, EachButtonOpensItsScreenInItsMode) {
     TestSession().iUserListMode = 0;
     QTest::mouseClick(window.cmdWho, Qt::LeftButton);
     EXPECT_EQ(TestSession().iUserListMode, 1);
-    ASSERT_NE(forms::Find(qbtest::TestSession(), "frmUserList"), nullptr);
-    EXPECT_TRUE(forms::Find(qbtest::TestSession(), "frmUserList")->isVisible());
+    ASSERT_NE(forms::Find(TestSession(), "frmUserList"), nullptr);
+    EXPECT_TRUE(forms::Find(TestSession(), "frmUserList")->isVisible());
 
     // The web permission manager is owned by the main window.
     QTest::mouseClick(window.cmdWebPermissionManager, Qt::LeftButton);
-    QWidget* web = forms::Find(qbtest::TestSession(), "frmWebPermissionManager");
+    QWidget* web = forms::Find(TestSession(), "frmWebPermissionManager");
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->parentWidget(), &window);
     EXPECT_TRUE(web->isWindow());
@@ -453,7 +452,7 @@ TEST_F(MainWindowTest, ModalScreensAreOwnedNewInstancesReleasedOnClose) {
             flushDeletes();
             EXPECT_TRUE(seen[i].isNull()) << name << " is released when it closes";
         }
-        EXPECT_EQ(forms::Find(qbtest::TestSession(), name), nullptr);
+        EXPECT_EQ(forms::Find(TestSession(), name), nullptr);
     }
     TestSession().sCorpActionsDB.clear();
 }
@@ -473,22 +472,21 @@ TEST_F(MainWindowTest, ClosingByTheFrameUnloadsTheNamedScreensInOrderAndEndsTheP
           window.cmdContacts, window.cmdGrixMgmt, window.cmdIPO, window.cmdShortSaleList,
           window.cmdServers})
         QTest::mouseClick(b, Qt::LeftButton);
-    forms::Load(qbtest::TestSession(), "frmTradeList");
-    forms::Load(qbtest::TestSession(), "frmAudit");
-    forms::Load(qbtest::TestSession(), "frmNewUser");
-    forms::Load(qbtest::TestSession(),
+    forms::Load(TestSession(), "frmTradeList");
+    forms::Load(TestSession(), "frmAudit");
+    forms::Load(TestSession(), "frmNewUser");
+    forms::Load(TestSession(),
                 "frmAddTrade"); // the single instance, apart from the one per click
     forms::LoadKept<frmPrompt>(TestSession());
 
     QStringList unloaded;
     QObject watching; // ends the connections with the test
-    for (QWidget* w : forms::Loaded(qbtest::TestSession()))
+    for (QWidget* w : forms::Loaded(TestSession()))
         QObject::connect(w, &QObject::destroyed, &watching,
                          [&unloaded, name = w->objectName()] { unloaded << name; });
     QPointer<QWidget> perClick;
-    for (QWidget* w : forms::Loaded(qbtest::TestSession()))
-        if (w->objectName() == "frmAddTrade" &&
-            w != forms::Find(qbtest::TestSession(), "frmAddTrade"))
+    for (QWidget* w : forms::Loaded(TestSession()))
+        if (w->objectName() == "frmAddTrade" && w != forms::Find(TestSession(), "frmAddTrade"))
             perClick = w;
     ASSERT_TRUE(perClick);
 
@@ -545,9 +543,8 @@ protected:
 
 TEST_F(MainWindowTest, AScreenThatCannotBeUnloadedDoesNotStopTheEnd) {
     frmMain& window = load();
-    forms::Register(qbtest::TestSession(), QStringLiteral("frmStubborn"),
-                    [] { return new frmStubborn; });
-    forms::Open(qbtest::TestSession(), QStringLiteral("frmStubborn"), forms::Mode::SingleRestored);
+    forms::Register(TestSession(), QStringLiteral("frmStubborn"), [] { return new frmStubborn; });
+    forms::Open(TestSession(), QStringLiteral("frmStubborn"), forms::Mode::SingleRestored);
     QTest::mouseClick(window.cmdExit, Qt::LeftButton);
     EXPECT_EQ(ends_, 1);
     EXPECT_EQ(openAtEnd_, (QStringList{"frmMain", "frmStubborn"}));
@@ -559,8 +556,7 @@ TEST_F(MainWindowTest, AScreenThatCannotBeUnloadedDoesNotStopTheEnd) {
 TEST_F(MainWindowTest, TheEditorLoadedAgainReadsAfreshWhatItsFirstLoadGotAhead) {
     load();
     auto types = [] {
-        auto* box =
-            forms::Find(qbtest::TestSession(), "frmUserMgmt")->findChild<QComboBox*>("cmbCommType");
+        auto* box = forms::Find(TestSession(), "frmUserMgmt")->findChild<QComboBox*>("cmbCommType");
         QStringList items;
         for (int i = 0; box && i < box->count(); ++i)
             items << box->itemText(i);
@@ -571,8 +567,8 @@ TEST_F(MainWindowTest, TheEditorLoadedAgainReadsAfreshWhatItsFirstLoadGotAhead) 
     EXPECT_TRUE(TestSession().readAhead.isEmpty());
 
     db().exec("insert into tblCommTypes (CommType, SortOrder) values ('QbFirst', 0)");
-    ASSERT_TRUE(forms::Unload(qbtest::TestSession(), QStringLiteral("frmUserMgmt")));
-    forms::Load(qbtest::TestSession(), QStringLiteral("frmUserMgmt"));
+    ASSERT_TRUE(forms::Unload(TestSession(), QStringLiteral("frmUserMgmt")));
+    forms::Load(TestSession(), QStringLiteral("frmUserMgmt"));
     ASSERT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(types(), QStringList{"QbFirst"} + first);
 }
@@ -642,7 +638,7 @@ TEST_F(MainWindowTest, AFailureAfterTheListsEndsTheProgramAfterTheErrorBox) {
     test::TcpListener server(17778, address_);
     ASSERT_TRUE(server.listen());
     TestSession().sConfigServers = address_;
-    forms::Register(qbtest::TestSession(), "frmUserMgmt",
+    forms::Register(TestSession(), "frmUserMgmt",
                     []() -> QWidget* { throw RuntimeError(3021, "Editor failed to load"); });
 
     bool listsLoaded = false;
@@ -669,7 +665,7 @@ TEST_F(MainWindowTest, AnEditorFailingHalfwayThroughItsBuildEndsTheProgramAndIsR
         }
         int steps = 0;
     };
-    forms::RegisterInSteps(qbtest::TestSession(), "frmUserMgmt", [](Session&) -> QWidget* {
+    forms::RegisterInSteps(TestSession(), "frmUserMgmt", [](Session&) -> QWidget* {
         auto* editor = new HalfBuilt;
         editor->setObjectName("frmUserMgmt");
         return editor;
@@ -678,7 +674,7 @@ TEST_F(MainWindowTest, AnEditorFailingHalfwayThroughItsBuildEndsTheProgramAndIsR
     frmMain& window = load();
     EXPECT_EQ(ends_, 1);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(forms::Find(qbtest::TestSession(), "frmUserMgmt"), nullptr);
+    EXPECT_EQ(forms::Find(TestSession(), "frmUserMgmt"), nullptr);
 }
 
 TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEachServerOnce) {
@@ -727,7 +723,7 @@ TEST_F(MainWindowTest, TheLoginAndRefusedLinkRecordsNeverHoldTheWindow) {
     TestSession().sConfigServers = refusing;
     AuditTableHold hold(db());
 
-    main_ = qobject_cast<frmMain*>(&forms::Load(qbtest::TestSession(), QStringLiteral("frmMain")));
+    main_ = qobject_cast<frmMain*>(&forms::Load(TestSession(), QStringLiteral("frmMain")));
     main_->show();
     ASSERT_TRUE(test::WaitUntil([&] {
         return main_->bFormLoaded && main_->isVisible() &&

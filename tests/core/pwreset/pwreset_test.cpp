@@ -52,8 +52,8 @@ protected:
     }
 
     void TearDown() override {
-        forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession()).hide();
-        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession()).hide();
+        forms::LoadKept<frmChangeAdminPassword>(TestSession()).hide();
+        forms::LoadKept<frmChangeTraderPassword>(TestSession()).hide();
         adminScreen.reset();
         editor.reset();
         SetEndHook({});
@@ -133,8 +133,7 @@ TEST(InstrTbl, FindsFirstCharacterInOrOutOfTable) {
 }
 
 TEST_F(PasswordResetTest, TraderPasswordWithReservedCharacterRefusedBeforeBoxesCompared) {
-    frmChangeTraderPassword& dialog =
-        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
+    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>(TestSession());
     editorUser->setText("ABC123");
     for (const QString reserved : {"|", "@", "%"}) {
         // The confirmation differs too: the reserved character is named first.
@@ -150,8 +149,7 @@ TEST_F(PasswordResetTest, TraderPasswordWithReservedCharacterRefusedBeforeBoxesC
 }
 
 TEST_F(PasswordResetTest, TraderRefusalsUseTheirRulesTexts) {
-    frmChangeTraderPassword& dialog =
-        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
+    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>(TestSession());
     editorUser->setText("ABC123");
     EXPECT_NE(TraderPasswordRulesText(), kPasswordRulesText);
     EXPECT_TRUE(TraderPasswordRulesText().contains("(such as !,$,#)"));
@@ -174,8 +172,7 @@ TEST_F(PasswordResetTest, TraderRefusalsUseTheirRulesTexts) {
 }
 
 TEST_F(PasswordResetTest, TraderResetStoresHashAuditsAndClears) {
-    frmChangeTraderPassword& dialog =
-        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
+    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>(TestSession());
     editorUser->setText("abc123"); // the id as typed is passed on and audited
     type(dialog, "Trade#2026", "Trade#2026");
     dialogs.expect("Password Successfully Changed.");
@@ -196,8 +193,7 @@ TEST_F(PasswordResetTest, TraderResetStoresHashAuditsAndClears) {
 }
 
 TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler) {
-    frmChangeTraderPassword& dialog =
-        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
+    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>(TestSession());
     editorUser->setText("OTHER"); // not one of ADMIN's offices
     type(dialog, "Trade#2026", "Trade#2026");
     dialogs.expect("Unknown or unpermissioned user");
@@ -215,7 +211,7 @@ TEST_F(PasswordResetTest, TraderResetChecksRightAndOfficeInItsHandler) {
 }
 
 TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPassword) {
-    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession());
+    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>(TestSession());
     openAdmin("super");
     EXPECT_EQ(adminScreen->txtUser->text(), "SUPER");
     // "@" and "%" are the database's business for administrators.
@@ -233,7 +229,7 @@ TEST_F(PasswordResetTest, AdminResetReadsAdministratorsScreenAndForcesNewPasswor
 }
 
 TEST_F(PasswordResetTest, AdminRefusals) {
-    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession());
+    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>(TestSession());
     openAdmin("SUPER");
     type(dialog, "Abc#1234", "abc#1234");
     dialogs.expect(kPasswordRulesText);
@@ -256,7 +252,7 @@ TEST_F(PasswordResetTest, AdminRefusals) {
 // The reset acts only on the administrator the screen has loaded: a login
 // typed without loading it, or one whose row is gone, is no selection.
 TEST_F(PasswordResetTest, AdminResetNeedsTheLoadedAdministrator) {
-    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession());
+    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>(TestSession());
     const auto expectNotSelected = [&] {
         type(dialog, "Abc#1234", "Abc#1234");
         dialogs.expect("Admin user not selected.");
@@ -285,8 +281,7 @@ TEST_F(PasswordResetTest, AdminResetNeedsTheLoadedAdministrator) {
 }
 
 TEST_F(PasswordResetTest, CancelEmptiesBoxes) {
-    frmChangeTraderPassword& dialog =
-        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
+    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>(TestSession());
     type(dialog, "Abc#1234", "Abc#1234");
     QTest::mouseClick(dialog.cmdExit, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
@@ -295,7 +290,7 @@ TEST_F(PasswordResetTest, CancelEmptiesBoxes) {
 }
 
 TEST_F(PasswordResetTest, EnteringABoxSelectsItsText) {
-    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession());
+    frmChangeAdminPassword& dialog = forms::LoadKept<frmChangeAdminPassword>(TestSession());
     type(dialog, "Abc#1234", "Abc#1235");
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     // Each click moves the focus into the other box.
@@ -309,8 +304,7 @@ TEST_F(PasswordResetTest, EnteringABoxSelectsItsText) {
 }
 
 TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds) {
-    frmChangeTraderPassword& dialog =
-        forms::LoadKept<frmChangeTraderPassword>(qbtest::TestSession());
+    frmChangeTraderPassword& dialog = forms::LoadKept<frmChangeTraderPassword>(TestSession());
     editorUser->setText("ABC123");
     db().exec("drop function usp_UPDPasswordTrader");
     type(dialog, "Trade#2026", "Trade#2026");
@@ -324,18 +318,18 @@ TEST_F(PasswordResetTest, DatabaseFailureShowsErrorBoxAndEnds) {
 TEST_F(PasswordResetTest, AdministratorsScreenOpensTheResetOnlyForAnAdministrator) {
     const auto watch = [] {
         return std::make_unique<test::ModalWatch>(
-            [] { return &forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession()); },
+            [] { return &forms::LoadKept<frmChangeAdminPassword>(TestSession()); },
             [](QWidget* w) { return static_cast<frmChangeAdminPassword*>(w)->cmdExit; });
     };
     auto first = watch();
     QTest::mouseClick(adminScreen->cmdChangePassword, Qt::LeftButton);
     EXPECT_FALSE(first->shown()); // no administrator in the box
-    EXPECT_FALSE(forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession()).isVisible());
+    EXPECT_FALSE(forms::LoadKept<frmChangeAdminPassword>(TestSession()).isVisible());
     first.reset();
 
     adminScreen->txtUser->setText("SUPER");
     auto second = watch();
     QTest::mouseClick(adminScreen->cmdChangePassword, Qt::LeftButton);
     EXPECT_TRUE(second->shownModal());
-    EXPECT_FALSE(forms::LoadKept<frmChangeAdminPassword>(qbtest::TestSession()).isVisible());
+    EXPECT_FALSE(forms::LoadKept<frmChangeAdminPassword>(TestSession()).isVisible());
 }

@@ -104,7 +104,7 @@ void DemoConsole::start() {
     TestSession().cnHistoric = database(QStringLiteral("backoffice")).connect();
     qbtest::TestSession().sAppVersion = ProgramVersion();
 
-    RegisterWindows(qbtest::TestSession());
+    RegisterWindows(TestSession());
     SetEndHook([this](int code) { ends_.push_back(code); });
 }
 
@@ -120,7 +120,7 @@ DemoConsole::~DemoConsole() {
 }
 
 void DemoConsole::logIn() {
-    qb::frmLogin& window = qb::forms::Load<qb::frmLogin>(qbtest::TestSession());
+    qb::frmLogin& window = qb::forms::Load<qb::frmLogin>(TestSession());
     window.show();
     QTest::keyClicks(window.txtUser, QStringLiteral("ADMIN"));
     QTest::keyClicks(window.txtPassword, QStringLiteral("Demo#2026"));
@@ -133,7 +133,7 @@ void DemoConsole::logIn() {
 }
 
 QWidget* DemoConsole::mainWindow() const {
-    return qb::forms::Find(qbtest::TestSession(), QStringLiteral("frmMain"));
+    return qb::forms::Find(TestSession(), QStringLiteral("frmMain"));
 }
 
 TestDatabase& DemoConsole::database(const QString& catalogue) {
