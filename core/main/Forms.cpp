@@ -193,7 +193,7 @@ QWidget* Find(Session& session, const QString& name) {
         }
         return single;
     }
-    // A window that keeps its own single instance (the prompt, for one).
+    // A window made outside the registry that keeps its own single instance.
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->isWindow() && widget->objectName() == name && !entryOf(session, widget))
             return widget;
