@@ -22,6 +22,9 @@ struct Job {
     bool stopped = false;
 };
 
+struct Runner;
+Runner& runner();
+
 struct Runner {
     std::mutex lock;
     std::set<std::shared_ptr<Job>> running;
@@ -33,6 +36,10 @@ struct Runner {
     Runner() {
         pool.setMaxThreadCount(16);
         pool.setExpiryTimeout(60000);
+        // Outcomes are posted to the application object: the operations
+        // still running when it goes end first, whoever forgot to stop them.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { runner().stop(); });
     }
     ~Runner() { stop(); }
 
