@@ -4,8 +4,6 @@ namespace qb {
 
 class Session;
 
-class Session;
-
 // Makes every window of the console known by its name, so that windows open
 // each other by name only. The program calls it once at start-up.
 void RegisterWindows(Session& session);

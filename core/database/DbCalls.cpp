@@ -9,23 +9,19 @@ namespace qb {
 
 // ---------------------------------------------------------------- errors
 
-namespace {
-
 // A failure that reached the provider replaced the list with its own errors,
 // this one among them; anything else (a type mismatch) left an older list
 // there, which does not belong to this failure. Most statement failures share
 // one number, so the description must match as well.
-QList<ado::Error> errorsOfFailure(const RuntimeError& error, const QList<ado::Error>& errors) {
+QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const QList<ado::Error>& errors) {
     for (const ado::Error& entry : errors)
         if (entry.number == error.number() && entry.description == error.description())
             return errors;
     return {};
 }
 
-} // namespace
-
 QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const ado::Connection& failing) {
-    return errorsOfFailure(error, failing.errors());
+    return ProviderErrorsOf(error, failing.errors());
 }
 
 void ShowDBError(const DbFailure& failure) {
@@ -35,7 +31,7 @@ void ShowDBError(const DbFailure& failure) {
     QString text = QStringLiteral("The following Error occurred:") + kCrLf + kCrLf +
                    error.description() + kCrLf + QStringLiteral("Number: ") +
                    QString::number(error.number());
-    const QList<ado::Error> errors = errorsOfFailure(error, failure.errors);
+    const QList<ado::Error> errors = ProviderErrorsOf(error, failure.errors);
     if (!errors.isEmpty()) {
         text += kCrLf + kCrLf + QStringLiteral("Database Errors") + kCrLf + kCrLf;
         for (const ado::Error& entry : errors)

@@ -7,13 +7,8 @@ namespace qb {
 namespace {
 DbFailure failureOf(const std::exception& error, const QList<ado::Error>& providerErrors) {
     const RuntimeError runtime = AsRuntimeError(error);
-    DbFailure failure{runtime.number(), runtime.description(), runtime.source(), {}};
-    for (const ado::Error& entry : providerErrors)
-        if (entry.number == runtime.number() && entry.description == runtime.description()) {
-            failure.errors = providerErrors;
-            break;
-        }
-    return failure;
+    return {runtime.number(), runtime.description(), runtime.source(),
+            ProviderErrorsOf(runtime, providerErrors)};
 }
 } // namespace
 

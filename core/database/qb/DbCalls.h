@@ -14,8 +14,9 @@ namespace qb {
 
 class Session;
 
-// The provider errors a connection holds for this failure: its list when the
-// failure (number and description) is in it, else none.
+// The provider errors that belong to this failure: the list (or the one a
+// connection holds) when the failure (number and description) is in it, else none.
+QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const QList<ado::Error>& errors);
 QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const ado::Connection& failing);
 
 // The one error box, for a failure with the provider errors that belong to it:
