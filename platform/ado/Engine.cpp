@@ -10,6 +10,7 @@
 #include <QSet>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <mutex>
 
 namespace ado::detail {
@@ -1083,7 +1084,9 @@ bool ConnectionImpl::askRows(Operation& o, const QByteArray& cursor) {
     o.sentAny = true;
     o.asks.push_back(size);
     o.askedAll = all;
-    o.nextAskRows = std::min(std::max(size, o.maxBatchRows), size * 4);
+    // In 64 bits: a batch asked for at the largest int would overflow.
+    const int64_t grown = int64_t(size) * 4;
+    o.nextAskRows = int(std::min<int64_t>(std::max(size, o.maxBatchRows), grown));
     return true;
 }
 

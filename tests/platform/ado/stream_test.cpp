@@ -3,6 +3,7 @@
 #include "qbtest/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace ado;
 
@@ -404,4 +405,15 @@ TEST_F(Stream, AWholeListStoppedOrFailingMidwayLeavesTheConnectionReady) {
     EXPECT_EQ(failed.all.value(29998, 0).toInt(), 30000);
     EXPECT_FALSE(cn().inTransaction());
     EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+}
+
+TEST_F(Stream, BatchSizesUpToTheLargestIntGrowWithoutOverflow) {
+    const int largest = std::numeric_limits<int>::max();
+    for (const int first : {largest / 4 + 1, largest / 2, largest}) {
+        SCOPED_TRACE(first);
+        Received got;
+        EXPECT_TRUE(
+            cn().stream("select n from generate_series(1, 50) n", {}, got.taker(), first, largest));
+        EXPECT_EQ(got.all.rowCount(), 50);
+    }
 }
