@@ -4,6 +4,7 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/MassBPRules.h"
+#include "qb/PasteGuard.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
@@ -31,6 +32,8 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData* source) override {
+        if (OffersNothing(source) || !source->hasText())
+            return;
         QPlainTextEdit::insertFromMimeData(source);
         if (pasted)
             pasted();
@@ -46,6 +49,7 @@ frmBeginningBalances::frmBeginningBalances(Session& session, QWidget* owner)
 
     auto* box = new PasteBox(this);
     box->pasted = [this] { txtBeginningBalances_Change(); };
+    GuardPastes(box);
     txtBeginningBalances = box;
     txtBeginningBalances->setObjectName(QStringLiteral("txtBeginningBalances"));
     txtBeginningBalances->setLineWrapMode(QPlainTextEdit::NoWrap);

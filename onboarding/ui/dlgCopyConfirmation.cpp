@@ -1,6 +1,7 @@
 #include "qb/dlgCopyConfirmation.h"
 
 #include "DialogLook.h"
+#include "qb/PasteGuard.h"
 #include "qb/TextFit.h"
 
 #include <QAbstractItemView>
@@ -59,6 +60,7 @@ dlgCopyConfirmation::dlgCopyConfirmation(QWidget* parent)
     rows->addWidget(to);
     txtUserList = new QPlainTextEdit(this);
     txtUserList->setObjectName(QStringLiteral("txtUserList"));
+    GuardPastes(txtUserList);
     txtUserList->setFont(look::Bold(font(), 8.25));
     txtUserList->setMaximumHeight(60);
     rows->addWidget(txtUserList);

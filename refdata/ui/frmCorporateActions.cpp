@@ -2,6 +2,7 @@
 
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
+#include "qb/PasteGuard.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
@@ -47,6 +48,7 @@ frmCorporateActions::frmCorporateActions(Session& session, QWidget* parent)
     lblActivityLog = NewLabel(this, "lblActivityLog", "Activity Log");
     txtActivityLog = new QPlainTextEdit(this);
     txtActivityLog->setObjectName(QStringLiteral("txtActivityLog"));
+    GuardPastes(txtActivityLog);
     txtActivityLog->setMinimumHeight(120);
     cmdApprove = NewColouredButton(this, QStringLiteral("cmdApprove"), QStringLiteral("Approve"),
                                    QColor(0, 192, 0));

@@ -1,6 +1,7 @@
 #include "qb/frmMaint.h"
 
 #include "qb/Dialogs.h"
+#include "qb/PasteGuard.h"
 #include "qb/WindowWork.h"
 
 #include <QComboBox>
@@ -67,6 +68,7 @@ frmMaint::frmMaint(Session& session, QWidget* parent)
     rtbRes = new QTextEdit(this);
     rtbRes->setObjectName(QStringLiteral("rtbRes"));
     rtbRes->setAcceptRichText(false);
+    GuardPastes(rtbRes);
     rtbRes->setLineWrapMode(QTextEdit::NoWrap);
     rtbRes->setFont(QFont(QStringLiteral("Courier New"), 9));
 

@@ -2,10 +2,12 @@
 // 1280x1024 screen, reads whole at its default size: no control shows its
 // text cut, no window is larger than the screen, lists grow with their
 // windows, texts stand out from coloured fills, each Alt letter belongs to
-// one control, and Escape closes each dialog.
+// one control, a paste of nothing changes no box, and Escape closes each
+// dialog.
 #include "qb/Dialogs.h"
 #include "qb/frmTradeList.h"
 #include "qbtest/DemoConsole.h"
+#include "qbtest/Pastes.h"
 #include "qbtest/WindowFit.h"
 #include "qbtest/WindowWalk.h"
 
@@ -102,6 +104,7 @@ TEST(ReadableWindows, EveryWindowReadsWholeAtItsDefaultSizeOnTheConsolesScreen) 
             note(qbtest::MnemonicClashes(shown.window));
             note(qbtest::ContrastProblems(shown.window));
             note(qbtest::ResizeProblems(shown.window));
+            note(qbtest::PasteOfNothingProblems(shown.window));
         },
         options);
 

@@ -6,6 +6,7 @@
 #include "qb/FormRights.h"
 #include "qb/Forms.h"
 #include "qb/KeyTyping.h"
+#include "qb/PasteGuard.h"
 #include "qb/ReportList.h"
 #include "qb/ReportText.h"
 #include "qb/Session.h"
@@ -124,6 +125,7 @@ frmPosition::frmPosition(Session& session, QWidget* parent)
     txtReason->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtReason->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtReason->setTabChangesFocus(true);
+    GuardPastes(txtReason);
     txtReason->setFixedHeight(60);
     HoldAtMost(txtReason, 100); // the move's reason parameter
     Label7->setBuddy(txtReason);

@@ -10,6 +10,7 @@
 #include "qb/EditorText.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
+#include "qb/PasteGuard.h"
 #include "qb/ReportText.h"
 #include "qb/SectionReads.h"
 #include "qb/Session.h"
@@ -160,6 +161,7 @@ void fraAccount::BuildLayout() {
     txtTraderNotes = new QPlainTextEdit(this);
     txtTraderNotes->setObjectName(QStringLiteral("txtTraderNotes"));
     txtTraderNotes->setTabChangesFocus(true);
+    GuardPastes(txtTraderNotes);
     txtTraderNotes->setMaximumHeight(70);
     txtShares = lineEdit(this, "txtShares");
     txtMaxContracts = lineEdit(this, "txtMaxContracts");

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -204,4 +205,19 @@ TEST_F(MassBPDialog, NothingPastedAndCancel) {
     EXPECT_TRUE(dialog_->Data.isEmpty());
     EXPECT_FALSE(dialog_->isVisible());
     expectNothingWritten();
+}
+
+TEST_F(MassBPDialog, APasteOfNothingOrOfNoTextLeavesTheBoxAsItWas) {
+    QTest::keyClicks(dialog_->txtBeginningBalances, "ABC");
+    auto image = new QMimeData;
+    image->setData("image/png", QByteArray("\x89PNG", 4));
+    for (QMimeData* offered : {new QMimeData, image}) {
+        QGuiApplication::clipboard()->setMimeData(offered);
+        dialog_->txtBeginningBalances->setFocus();
+        QTest::keyClick(dialog_->txtBeginningBalances, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(dialog_->txtBeginningBalances, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(dialog_->txtBeginningBalances->toPlainText(), "ABC");
+        EXPECT_TRUE(dialog_->txtBeginningBalances->isVisible());
+        EXPECT_FALSE(dialog_->lvBeginningBalances->isVisible());
+    }
 }
