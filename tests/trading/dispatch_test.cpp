@@ -141,7 +141,12 @@ protected:
             EXPECT_EQ(box.icon(), c.icon);
             EXPECT_EQ(box.buttons(), vbOKOnly);
             if (*c.focus) {
-                EXPECT_EQ(window_->focusWidget()->objectName(), c.focus);
+                // The control itself, or its edit line.
+                QWidget* focused = window_->focusWidget();
+                while (focused && focused->objectName().isEmpty())
+                    focused = focused->parentWidget();
+                ASSERT_NE(focused, nullptr);
+                EXPECT_EQ(focused->objectName(), c.focus);
             }
             return;
         }
@@ -422,4 +427,72 @@ TEST_F(DispatchTest, TheClearingItemIsShownAndFollowsItsRight) {
     ASSERT_EQ(loads().size(), 1u);
     EXPECT_EQ(loads()[0].form, "frmClearing");
     EXPECT_EQ(loads()[0].window->criteria.txtTrader, "ALICE");
+}
+
+TEST_F(DispatchTest, EachCriterionTheQueriesTakeOpensAtItsWidthAndIsRefusedPastIt) {
+    grantAll();
+    open();
+    using Set = void (*)(frmTrade&, const QString&);
+    struct Criterion {
+        const char* launcher;
+        const char* focus;
+        const char* label;
+        int width;
+        Set set;
+        QChar fill = QLatin1Char('X');
+    };
+    const Criterion criteria[] = {
+        {"mnuTrades", "cboMarkets", "Market", 6,
+         [](frmTrade& w, const QString& t) { w.cboMarkets->setText(t); }},
+        {"mnuOrders", "cboMarkets", "Market", 6,
+         [](frmTrade& w, const QString& t) { w.cboMarkets->setText(t); }},
+        {"mnuTrades", "cmbSolicited", "Solicited", 1,
+         [](frmTrade& w, const QString& t) { w.cmbSolicited->setEditText(t); }, QLatin1Char('Y')},
+        {"mnuTrades", "cmbFirm", "Firm", 4,
+         [](frmTrade& w, const QString& t) { w.cmbFirm->setEditText(t); }},
+        {"mnuTrades", "txtRUXA", "RUXA ID", 15,
+         [](frmTrade& w, const QString& t) { w.txtRUXA->setText(t); }},
+        {"mnuTrades", "txtRepCode", "Rep Code", 3,
+         [](frmTrade& w, const QString& t) { w.txtRepCode->setText(t); }},
+        {"mnuTrades", "txtLiquidityIndicator", "Liquidity Indicator", 1,
+         [](frmTrade& w, const QString& t) { w.txtLiquidityIndicator->setText(t); }},
+        {"mnuOrders", "txtOrderType", "Ord Type", 50,
+         [](frmTrade& w, const QString& t) { w.txtOrderType->setText(t); }},
+    };
+    for (const Criterion& c : criteria) {
+        const QString atWidth(c.width, c.fill);
+        const QString past = atWidth + c.fill;
+        const std::string text = QStringLiteral("%1 can have at most %2 character%3")
+                                     .arg(QLatin1String(c.label))
+                                     .arg(c.width)
+                                     .arg(c.width == 1 ? "" : "s")
+                                     .toStdString();
+        auto with = [&c](const QString& value) {
+            return all({trader("ALICE"), [&c, value](frmTrade& w) { c.set(w, value); }});
+        };
+        run(opens(c.launcher, with(atWidth), Shows::New, "frmTradeList"));
+        run(refused(c.launcher, with(past), text.c_str(), "Trades", vbOKOnly, c.focus));
+    }
+    // Away trades search their own market, whatever the list says.
+    run(opens("mnuAwayTrades",
+              all({trader("ALICE"), [](frmTrade& w) { w.cboMarkets->setText("ARCAXYZ"); }}),
+              Shows::New, "frmTradeList"));
+
+    // The boxes that cannot take more than their query does.
+    const struct {
+        QLineEdit* frmTrade::*box;
+        int width;
+    } held[] = {{&frmTrade::txtTrader, 8},
+                {&frmTrade::txtSymbol, 35},
+                {&frmTrade::txtMMID, 6},
+                {&frmTrade::txtParentAccount, 8},
+                {&frmTrade::txtUnderlyer, 35}};
+    for (const auto& h : held) {
+        QLineEdit* box = window_.data()->*h.box;
+        SCOPED_TRACE(box->objectName().toStdString());
+        blank();
+        box->setFocus();
+        QTest::keyClicks(box, QString(h.width + 1, QLatin1Char('X')));
+        EXPECT_LE(box->text().size(), h.width);
+    }
 }

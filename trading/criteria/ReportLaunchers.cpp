@@ -1,6 +1,7 @@
 #include "qb/ReportLaunchers.h"
 
 #include "qb/Dialogs.h"
+#include "qb/ListValues.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/TimeOfDay.h"
@@ -49,7 +50,7 @@ std::vector<ReportLauncher> buildLaunchers() {
              noFill, "frmTradeList", NewModeless, "Trades"),
         menu(kTrader, "mnuAwayTrades", "Away Trades", "F6", AwayTrades,
              {C::ListCriteriaAwayTrades, C::Times, C::Trader, C::OrderTypeAwayTrades,
-              C::TradeQueryValues},
+              C::AwayTradeQueryValues},
              noFill, "frmTradeList", NewModeless, "Away Trades"),
         menu(kTrader, "mnuOrders", "Tickets", "F2", Tickets,
              {C::ListCriteriaTickets, C::LiquidityTickets, C::Times, C::Trader,
@@ -277,22 +278,37 @@ std::optional<Refusal> reportTrader(const Session& session, const ReportCriteria
     return std::nullopt;
 }
 
-// The queries take these values whole: a longer text is refused here, never cut.
-std::optional<Refusal> queryValues(const ReportCriteria& c, bool tickets) {
+enum class ListKind { Trades, AwayTrades, Tickets };
+
+// The queries take these values whole: a longer text is refused here, never
+// cut, and never left for the query to fail on.
+std::optional<Refusal> queryValues(const ReportCriteria& c, ListKind kind) {
+    namespace w = list_widths;
     struct Limit {
-        const QString* box;
+        QString value; // as the query gets it
         const char* name;
         const char* label;
         int characters;
     };
-    const Limit limits[] = {{&c.txtRepCode, "txtRepCode", "Rep Code", 3},
-                            {&c.txtRUXA, "txtRUXA", "RUXA ID", 15},
-                            {&c.cmbFirm, "cmbFirm", "Firm", 4},
-                            {tickets ? &c.txtOrderType : &c.txtLiquidityIndicator,
-                             tickets ? "txtOrderType" : "txtLiquidityIndicator",
-                             tickets ? "Ord Type" : "Liquidity Indicator", tickets ? 50 : 1}};
+    const bool tickets = kind == ListKind::Tickets;
+    const QString market = ListMarket(c, kind == ListKind::AwayTrades);
+    const Limit limits[] = {
+        {Trim(c.txtRepCode), "txtRepCode", "Rep Code", w::kRepCode},
+        {Trim(c.txtRUXA), "txtRUXA", "RUXA ID", w::kRuxa},
+        {Trim(c.cmbFirm), "cmbFirm", "Firm", w::kFirm},
+        tickets ? Limit{Trim(c.txtOrderType), "txtOrderType", "Ord Type", w::kOrderType}
+                : Limit{Trim(c.txtLiquidityIndicator), "txtLiquidityIndicator",
+                        "Liquidity Indicator", w::kLiquidity},
+        {Trim(c.txtTrader), "txtTrader", "Trader ID", w::kTrader},
+        {Trim(c.txtSymbol), "txtSymbol", "Symbol", w::kSymbol},
+        {Trim(c.txtMMID), "txtMMID", "MMID", w::kRoute},
+        {market, "cboMarkets", "Market", w::kMarket},
+        {Trim(c.txtParentAccount), "txtParentAccount", "Parent", w::kParent},
+        {SolicitedValue(Trim(c.cmbSolicited)).toString(), "cmbSolicited", "Solicited",
+         w::kSolicited},
+        {Trim(c.txtUnderlyer), "txtUnderlyer", "Underlier", w::kUnderlyer}};
     for (const Limit& limit : limits)
-        if (Trim(*limit.box).size() > limit.characters)
+        if (limit.value.size() > limit.characters)
             return plain(QStringLiteral("%1 can have at most %2 character%3")
                              .arg(QLatin1String(limit.label))
                              .arg(limit.characters)
@@ -335,9 +351,11 @@ std::optional<Refusal> run(const Session& session, Check check, const ReportCrit
     case C::LiquidityPending:
         return liquidity(c, true);
     case C::TradeQueryValues:
-        return queryValues(c, false);
+        return queryValues(c, ListKind::Trades);
+    case C::AwayTradeQueryValues:
+        return queryValues(c, ListKind::AwayTrades);
     case C::TicketQueryValues:
-        return queryValues(c, true);
+        return queryValues(c, ListKind::Tickets);
     case C::ReportTraderPNL:
     case C::ReportTraderGrossPNL:
     case C::ReportTraderCommissions:

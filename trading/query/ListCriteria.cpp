@@ -42,18 +42,6 @@ QString ListActionCode(const QString& option, bool trades) {
     return trades ? optionCodes.value(option) : QString();
 }
 
-QString ListMarket(const ReportCriteria& c, bool awayTrades) {
-    if (awayTrades)
-        return QStringLiteral("AWAY");
-    QString market = c.cboMarkets.isEmpty() || c.cboMarkets == QLatin1String("All Markets")
-                         ? QString()
-                         : c.cboMarkets;
-    for (const char* option : {"SOES", "SNET", "ISLD", "NONE", "NYSE"})
-        if (c.marketOption == QLatin1String("opt") + QLatin1String(option))
-            market = QLatin1String(option);
-    return market;
-}
-
 int32_t TimeInForceCode(const QString& txtTIF) {
     const std::optional<int32_t> code = TimeInForce(txtTIF);
     if (!code)

@@ -59,34 +59,23 @@ template <class Args> QVariantList trailingValues(const Args& a) {
 
 } // namespace
 
-QVariant SolicitedValue(const QString& choice) {
-    if (choice.isEmpty())
-        return {};
-    if (choice == QLatin1String("Unsolicited"))
-        return QStringLiteral("Y");
-    if (choice == QLatin1String("Solicited"))
-        return QStringLiteral("N");
-    return choice;
-}
-
 std::vector<ListQuery::Declared> ListQuery::Parameters(std::initializer_list<Declared> own,
                                                        std::initializer_list<Declared> last) {
-    std::vector<Declared> all = {{"@startDate", ado::adDBTimeStamp, kDateSize},
-                                 {"@endDate", ado::adDBTimeStamp, kDateSize},
-                                 {"@startTime", ado::adVarChar, 12},
-                                 {"@endTime", ado::adVarChar, 12},
-                                 {"@TraderID", ado::adVarChar, 8},
-                                 {"@Symbol", ado::adVarChar, 35}};
+    using namespace list_widths;
+    std::vector<Declared> all = {
+        {"@startDate", ado::adDBTimeStamp, kDateSize}, {"@endDate", ado::adDBTimeStamp, kDateSize},
+        {"@startTime", ado::adVarChar, kTime},         {"@endTime", ado::adVarChar, kTime},
+        {"@TraderID", ado::adVarChar, kTrader},        {"@Symbol", ado::adVarChar, kSymbol}};
     all.insert(all.end(), own);
     all.insert(all.end(), {{"@TKID", ado::adInteger, 0},
-                           {"@RepCode", ado::adVarChar, 3},
-                           {"@ParentAccount", ado::adVarChar, 8},
-                           {"@RuxaID", ado::adVarChar, 15},
-                           {"@IsUnsolicited", ado::adChar, 1},
+                           {"@RepCode", ado::adVarChar, kRepCode},
+                           {"@ParentAccount", ado::adVarChar, kParent},
+                           {"@RuxaID", ado::adVarChar, kRuxa},
+                           {"@IsUnsolicited", ado::adChar, kSolicited},
                            {"@AccountType", ado::adInteger, 0},
-                           {"@SecurityType", ado::adVarChar, 10},
-                           {"@Firm", ado::adChar, 4},
-                           {"@Underlyer", ado::adVarChar, 35}});
+                           {"@SecurityType", ado::adVarChar, kSecurityType},
+                           {"@Firm", ado::adChar, kFirm},
+                           {"@Underlyer", ado::adVarChar, kUnderlyer}});
     all.insert(all.end(), last);
     return all;
 }
@@ -218,12 +207,12 @@ bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait
 
 GetTrades::GetTrades(const Access& access)
     : ListQuery(access, "UA_TradesQuery_V13", "trades",
-                Parameters({{"@MMID", ado::adVarChar, 6},
+                Parameters({{"@MMID", ado::adVarChar, list_widths::kRoute},
                             {"@execQuantity", ado::adInteger, 0},
                             {"@execPrice", ado::adCurrency, 0},
-                            {"@Action", ado::adVarChar, 6},
-                            {"@execMarket", ado::adVarChar, 6}},
-                           {{"@Liquidity", ado::adVarChar, 1}})) {}
+                            {"@Action", ado::adVarChar, list_widths::kAction},
+                            {"@execMarket", ado::adVarChar, list_widths::kMarket}},
+                           {{"@Liquidity", ado::adVarChar, list_widths::kLiquidity}})) {}
 
 void GetTrades::Init(int16_t TypeValue) {
     InitQuery(TypeValue);
@@ -250,13 +239,14 @@ QString GetTrades::ErrorText(const RuntimeError& error) const {
 
 GetTickets::GetTickets(const Access& access)
     : ListQuery(access, "UA_TicketsQuery_V14", "tickets",
-                Parameters({{"@tkPref", ado::adVarChar, 6},
+                Parameters({{"@tkPref", ado::adVarChar, list_widths::kRoute},
                             {"@tkQuantity", ado::adInteger, 0},
                             {"@tkPrice", ado::adCurrency, 0},
-                            {"@tkAction", ado::adVarChar, 6},
-                            {"@tkMarket", ado::adVarChar, 6},
+                            {"@tkAction", ado::adVarChar, list_widths::kAction},
+                            {"@tkMarket", ado::adVarChar, list_widths::kMarket},
                             {"@Pending", ado::adChar, 1}},
-                           {{"@OrderyType", ado::adVarChar, 50}, {"@TIF", ado::adInteger, 0}})) {}
+                           {{"@OrderyType", ado::adVarChar, list_widths::kOrderType},
+                            {"@TIF", ado::adInteger, 0}})) {}
 
 bool GetTickets::Init(int16_t TypeValue) {
     InitQuery(TypeValue);

@@ -36,6 +36,7 @@ enum class Check {
     LiquidityTickets,
     LiquidityPending,
     TradeQueryValues, // values the trade and ticket queries take whole, or refuse
+    AwayTradeQueryValues,
     TicketQueryValues,
     ReportTraderPNL,
     ReportTraderGrossPNL,

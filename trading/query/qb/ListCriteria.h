@@ -11,9 +11,6 @@ namespace qb {
 // The selected action option's code: "B", "S", "T", "Z", and for trades the
 // option actions "BO", "BC", "SO", "SC"; empty for All or none.
 QString ListActionCode(const QString& option, bool trades);
-// The list's text unless empty or "All Markets", replaced by the first
-// selected market option (SOES, SNET, ISLD, NONE, NYSE); "AWAY" for away trades.
-QString ListMarket(const ReportCriteria& criteria, bool awayTrades);
 // The time-in-force code of the TIF box: -1 for none, the seconds of the
 // words, 99999 "Day", 99996 "GTC", a whole number (negative ones -1).
 // Raises Type mismatch for any other text.

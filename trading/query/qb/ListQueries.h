@@ -11,6 +11,7 @@
 #include "qb/Access.h"
 #include "qb/BackgroundQuery.h"
 #include "qb/Currency.h"
+#include "qb/ListValues.h"
 
 #include <QDate>
 #include <QString>
@@ -161,9 +162,5 @@ public:
 protected:
     QString ErrorText(const RuntimeError& error) const override;
 };
-
-// @IsUnsolicited: "Y" for "Unsolicited", "N" for "Solicited", NULL for an
-// empty choice; any other text is passed on as typed.
-QVariant SolicitedValue(const QString& choice);
 
 } // namespace qb
