@@ -9,6 +9,7 @@
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
+#include <QPointer>
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -38,6 +39,17 @@ int main(int argc, char** argv) {
 #ifdef QB_TEST_GUI
     qbtest::TestSession();   // given to the window registry before any test opens a window
     qb::InstallWindowKeys(); // as the console does
-#endif
+    const int result = RUN_ALL_TESTS();
+    // Windows kept from one test to the next (a prompt is loaded once) go
+    // before the application, as the console's go when it ends.
+    QList<QPointer<QWidget>> kept;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (!window->parentWidget())
+            kept.append(window);
+    for (const QPointer<QWidget>& window : kept)
+        delete window.data();
+    return result;
+#else
     return RUN_ALL_TESTS();
+#endif
 }
