@@ -65,12 +65,10 @@ SaveChecks CheckAccountSave(const Access& access, const SaveChecksInput& in) {
     if (formula)
         checks.formulaThreshold = Taken(*formula, backup);
     checks.storedBalance = Taken(stored, current);
-    if (buyingPower) {
-        const Currency amount =
-            checks.storedBalance.isDone() ? checks.storedBalance.value() : Currency();
-        if (in.mayRaise || *in.buyingPower < amount)
-            checks.buyingPowerThreshold = Taken(*buyingPower, backup);
-    }
+    // Without the stored amount the save stops before any check.
+    if (buyingPower && checks.storedBalance.isDone() &&
+        (in.mayRaise || *in.buyingPower < checks.storedBalance.value()))
+        checks.buyingPowerThreshold = Taken(*buyingPower, backup);
     return checks;
 }
 

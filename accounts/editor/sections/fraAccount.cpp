@@ -761,10 +761,13 @@ std::optional<Currency> fraAccount::BuyingPowerValue() const {
 
 void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& checks,
                                       AccountFields changes, const AccountFields& formulaChanges) {
-    if (checks.storedBalance.isFailed())
+    // Without the stored buying power no raise can be judged: the save ends
+    // after the error box, the edits kept for the next Update.
+    if (checks.storedBalance.isFailed()) {
         ShowDBError(checks.storedBalance.failure());
-    const Currency storedBalance =
-        checks.storedBalance.isDone() ? checks.storedBalance.value() : Currency();
+        return step.stop();
+    }
+    const Currency storedBalance = checks.storedBalance.value();
 
     AccountNumbers numbers;
     numbers.shares = txtShares->text();

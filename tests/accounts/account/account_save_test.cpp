@@ -434,3 +434,43 @@ TEST_F(AccountTest, AFailureAfterTheUpdatesRollsTheWholeSectionBack) {
     EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Alice Jones\r\n"}));
     EXPECT_FALSE(editor().cmdUpdate->isEnabled());
 }
+
+// The stored buying power is read before anything is checked: when that read
+// times out, its box is the save's end. Nothing is written even once the
+// table is free again, and the edits wait for the next Update.
+TEST_F(AccountTest, ATimedOutReadOfTheStoredBuyingPowerStopsTheSave) {
+    startMessaging();
+    showAccount("ALICE");
+    fraAccount& a = account();
+    retype(a.txtName, "Alice Jones");
+
+    ado::Connection holder = db().ownerConnect();
+    holder.beginTrans();
+    holder.execute("lock table tblUser in access exclusive mode");
+    dialogs.onBox = [&holder](const test::RecordedBox& box) {
+        if (box.text.contains("Query timeout expired") && holder.inTransaction())
+            holder.rollbackTrans(); // the table is free before the box is answered
+    };
+    {
+        qbtest::LockWaitTimeout timeout(db());
+        dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+        dialogs.answer(); // the error box
+        QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+        qbtest::WaitForOperations();
+        timeout.wait();
+        ASSERT_TRUE(timeout.timedOut());
+    }
+    dialogs.onBox = nullptr;
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_TRUE(dialogs.boxes().back().text.contains("Query timeout expired"));
+    EXPECT_EQ(storedText("Name"), "Alice Smith");
+    EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
+    EXPECT_EQ(a.txtName->text(), "Alice Jones");
+    EXPECT_EQ(tag("fraAccount"), "1");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+
+    save();
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Alice Jones\r\n"}));
+}
