@@ -6,6 +6,7 @@
 #include "qb/VbRuntime.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace qb {
 
@@ -28,10 +29,20 @@ template <class Write> Outcome<Nothing> WriteOnCurrent(const Access& access, Wri
     });
 }
 
-QString FutNumberText(double value) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+// A sent decimal as the workstation writes a number, digit for digit: no
+// sign for a positive one, no zeros before the first digit or after the last
+// decimal, and the workstation's decimal point.
+QString FutNumberText(const QString& sent) {
+    static const QRegularExpression decimal(QStringLiteral("^([+-]?)0*(\\d*)(?:\\.(\\d*?)0*)?$"));
+    const QRegularExpressionMatch parts = decimal.match(sent);
+    if (!parts.hasMatch())
+        return sent;
+    const QString whole = parts.captured(2).isEmpty() ? QStringLiteral("0") : parts.captured(2);
+    const QString fraction = parts.captured(3);
+    const bool zero = whole == QLatin1String("0") && fraction.isEmpty();
+    const QString sign =
+        parts.captured(1) == QLatin1String("-") && !zero ? QStringLiteral("-") : QString();
+    return sign + whole + (fraction.isEmpty() ? QString() : QLocale().decimalPoint() + fraction);
 }
 
 } // namespace

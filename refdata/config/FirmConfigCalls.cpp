@@ -209,7 +209,7 @@ int32_t SaveFutProduct(ado::Connection& cn, const QString& procedure, const FutP
         const char* name;
         int precision;
         int scale;
-        double value;
+        const QString& value;
     } numbers[] = {{"@FutInitialMaint", 18, 6, product.initialMaintenance},
                    {"@FutMaintenance", 18, 6, product.maintenance},
                    {"@ContractValue", 16, 8, product.contractValue},

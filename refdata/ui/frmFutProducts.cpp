@@ -34,6 +34,18 @@ std::optional<double> NumberOf(const QString& text) {
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+// The box's number as exact decimal text ("13200.125"): the workstation's
+// separators taken out, never through a double.
+QString DecimalOf(const QString& text) {
+    const QLocale locale;
+    QString plain = Trim(text);
+    plain.remove(locale.groupSeparator());
+    plain.replace(locale.decimalPoint(), QStringLiteral("."));
+    plain.replace(locale.negativeSign(), QStringLiteral("-"));
+    plain.replace(locale.positiveSign(), QStringLiteral("+"));
+    return plain;
+}
+
 } // namespace
 
 frmFutProducts::frmFutProducts(Session& session, QWidget* parent)
@@ -263,9 +275,9 @@ QString frmFutProducts::TypeToSave() const {
 
 void frmFutProducts::Save(bool adding, const QString& type) {
     const FutProduct product{Trim(txtSymbol->text()),       type,
-                             Trim(txtSymbolName->text()),   *NumberOf(txtInitMaint->text()),
-                             *NumberOf(txtMaint->text()),   *NumberOf(txtContractValue->text()),
-                             *NumberOf(txtTickSize->text())};
+                             Trim(txtSymbolName->text()),   DecimalOf(txtInitMaint->text()),
+                             DecimalOf(txtMaint->text()),   DecimalOf(txtContractValue->text()),
+                             DecimalOf(txtTickSize->text())};
     work_->start(
         {lvProducts, cmdAdd, cmdUpdate, cmdClose, txtSymbol, cmbTypes, txtSymbolName, txtInitMaint,
          txtMaint, txtContractValue, txtTickSize},

@@ -263,3 +263,37 @@ TEST_F(FuturesTest, AnUpdateSavesAuditsAndRefreshesTheName) {
     EXPECT_EQ(form->iEditState, frmFutProducts::UpdateState);
     EXPECT_EQ(audits(), 1);
 }
+
+// The four numbers go to the database as the exact decimals typed, however
+// many digits they have, and the record writes them as sent.
+TEST_F(FuturesTest, ValuesAreStoredAndRecordedDigitForDigit) {
+    const struct {
+        const char* symbol;
+        const char* typed;
+        const char* stored;
+        const char* recorded;
+    } cases[] = {
+        {"Z1", "123456789012.123456", "123456789012.123456", "123456789012.123456"},
+        {"Z2", "0100.500", "100.500000", "100.5"},
+        {"Z3", ".25", "0.250000", "0.25"},
+    };
+    frmFutProducts* form = window();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        click(form->cmdAdd);
+        fill(form, c.symbol, "SPEC", "Exact", c.typed, "99999999999.999999", "12345678.12345678",
+             "0.0000000001");
+        click(form->cmdAdd);
+        EXPECT_EQ(scalar("select FutInitialMaint::text || '|' || FutMaintenance::text || '|' || "
+                         "ContractValue::text || '|' || TickSize::text from tblFutRequirement "
+                         "where FutSymbol = ?",
+                         {c.symbol}),
+                  QString(c.stored) + "|99999999999.999999|12345678.12345678|0.0000000001");
+        ASSERT_FALSE(auditTrail().isEmpty());
+        EXPECT_TRUE(auditTrail().last().endsWith(
+            QString("Initial Maintenance: ") + c.recorded +
+            "\r\nFuture Maintenance: 99999999999.999999\r\nContract Value: 12345678.12345678\r\n"
+            "Tick Size: 0.0000000001\r\n"))
+            << auditTrail().last().toStdString();
+    }
+}

@@ -189,6 +189,9 @@ TEST_F(AwayTradeTest, CommissionBoxes) {
         {"10", ".", "7", ".", "7"},
         {"10", "", "7", "", ""},
         {"10", nullptr, "", "", ""},
+        // Exact to the fourth decimal, past the 15 digits a double shows.
+        {"9876543", "12345.6789", "", "12345.6789", "121932628520.0427"},
+        {"3", "0.00125", "", "0.00125", "0.0038"},
         {"4", nullptr, "1.2.3", "", "1.2.3"},
         {"4", "1.2.3", "9", "1.2.3", "9"},
     };
@@ -227,4 +230,22 @@ TEST_F(AwayTradeTest, CommissionBoxes) {
         typeInto(w->txtAwayFlatCommission, "5", w->txtAwayPrice);
         EXPECT_EQ(w->txtAwayPerShareCommission->text(), "0.5") << quantity;
     }
+}
+
+// The total computed from the per-share value is recorded as computed, not
+// read back from a text a double made.
+TEST_F(AwayTradeTest, AComputedTotalIsRecordedExactly) {
+    frmAwayTrade* w = window();
+    enter("9876543", "1");
+    clickOption(w->optBuy);
+    typeInto(w->txtAwayPerShareCommission, "12345.6789", w->cmdAwayReset);
+    ASSERT_EQ(w->txtAwayFlatCommission->text(), "121932628520.0427");
+    dialogs.answer(vbYes).expect("Trade Added");
+    click(w->cmdAwayAdd);
+    EXPECT_TRUE(dialogs.boxes().front().text.contains("\tCommission: 121932628520.0427\r\n"))
+        << dialogs.texts().join("#").toStdString();
+    ASSERT_EQ(executions().size(), 1);
+    EXPECT_TRUE(executions().first().contains("|121932628520.0427|"))
+        << executions().first().toStdString();
+    ASSERT_TRUE(sendsEnded());
 }

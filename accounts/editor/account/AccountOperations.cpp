@@ -65,12 +65,10 @@ SaveChecks CheckAccountSave(const Access& access, const SaveChecksInput& in) {
     if (formula)
         checks.formulaThreshold = Taken(*formula, backup);
     checks.storedBalance = Taken(stored, current);
-    if (buyingPower) {
-        const Currency amount =
-            checks.storedBalance.isDone() ? checks.storedBalance.value() : Currency();
-        if (in.mayRaise || *in.buyingPower < amount)
-            checks.buyingPowerThreshold = Taken(*buyingPower, backup);
-    }
+    // Without the stored amount the save stops before any check.
+    if (buyingPower && checks.storedBalance.isDone() &&
+        (in.mayRaise || *in.buyingPower < checks.storedBalance.value()))
+        checks.buyingPowerThreshold = Taken(*buyingPower, backup);
     return checks;
 }
 
@@ -107,6 +105,9 @@ AccountFields SaveFloatingMultiple(ado::Connection& cn, const Access& access,
 QString Why(const std::exception& error) {
     return QStringLiteral(": ") + AsRuntimeError(error).description();
 }
+
+Outcome<AccountSaveRun> WithoutEmail(const Access& access, const AccountSaveInput& in,
+                                     const QString& emailFailure);
 
 } // namespace
 
@@ -175,6 +176,17 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     // The web database took an e-mail that someone else had changed here.
     if (run.conflicts.contains(AccountField::Email))
         web.reset();
+    // The web database commits before the trading one: the trading copy and
+    // the record name the e-mail only once the web database holds it. When it
+    // does not, the section is written again without the e-mail.
+    if (web) {
+        try {
+            web->commit();
+        } catch (const std::exception& error) {
+            trading.rollback();
+            return WithoutEmail(access, in, Why(error));
+        }
+    }
 
     auto line = [&](AccountField field) {
         return Edited{run.written.contains(field), in.texts[static_cast<int>(field)]};
@@ -208,15 +220,23 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     if (audit)
         audit->recordset();
     committed.recordset();
-    try {
-        if (web)
-            web->commit();
-    } catch (const std::exception& error) {
-        // The trader's contact holds the e-mail now; the web database has
-        // yet to take it.
-        run.emailFailure = Why(error);
-    }
     return Outcome<AccountSaveRun>::Done(std::move(run));
 }
+
+namespace {
+
+Outcome<AccountSaveRun> WithoutEmail(const Access& access, const AccountSaveInput& in,
+                                     const QString& emailFailure) {
+    AccountSaveInput rest = in;
+    rest.changes.remove(AccountField::Email);
+    Outcome<AccountSaveRun> saved = SaveAccount(access, rest);
+    if (saved.isFailed())
+        return saved;
+    AccountSaveRun run = saved.value();
+    run.emailFailure = emailFailure;
+    return Outcome<AccountSaveRun>::Done(std::move(run));
+}
+
+} // namespace
 
 } // namespace qb::account

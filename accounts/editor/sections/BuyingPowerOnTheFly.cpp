@@ -120,9 +120,10 @@ void cmdFBPOnFly_Click(frmUserMgmt& editor) {
                 return futures::ReadFuturesBuyingPower(access, trader);
             },
             [&editor, trader](const Outcome<Currency>& current) {
+                // Nothing is asked or sent without the amount a raise is judged by.
                 if (current.isFailed())
-                    ShowDBError(current.failure());
-                AskFuturesAmount(editor, trader, current.isDone() ? current.value() : Currency());
+                    return ShowDBError(current.failure());
+                AskFuturesAmount(editor, trader, current.value());
             });
     });
 }

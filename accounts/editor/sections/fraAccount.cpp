@@ -763,10 +763,13 @@ std::optional<Currency> fraAccount::BuyingPowerValue() const {
 
 void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& checks,
                                       AccountFields changes, const AccountFields& formulaChanges) {
-    if (checks.storedBalance.isFailed())
+    // Without the stored buying power no raise can be judged: the save ends
+    // after the error box, the edits kept for the next Update.
+    if (checks.storedBalance.isFailed()) {
         ShowDBError(checks.storedBalance.failure());
-    const Currency storedBalance =
-        checks.storedBalance.isDone() ? checks.storedBalance.value() : Currency();
+        return step.stop();
+    }
+    const Currency storedBalance = checks.storedBalance.value();
 
     AccountNumbers numbers;
     numbers.shares = txtShares->text();
@@ -892,10 +895,11 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
             shownAtLoad_[static_cast<int>(field)] = ShownText(field);
     if (run.written.contains(AccountField::AccountType))
         msLoadedAccountType = txtUserType->currentText();
-    // What was not written stays marked, to be saved again; an e-mail the
-    // web database did not take was named in its box and is left there, not
-    // tried again by every later save.
-    const AccountFields unsaved = run.conflicts;
+    // What was not written stays marked, to be saved again: an e-mail the
+    // web database did not take is tried again by the next Update.
+    AccountFields unsaved = run.conflicts;
+    if (!run.emailFailure.isEmpty())
+        unsaved.insert(AccountField::Email);
     marks::SetTag(this, QStringLiteral("0"));
     for (int i = 0; i < kAccountFieldCount; ++i) {
         const auto field = static_cast<AccountField>(i);

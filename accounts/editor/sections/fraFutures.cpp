@@ -515,9 +515,13 @@ void fraFutures::SaveFuturesBuyingPower(std::function<void(bool)> done) {
             return futures::ReadFuturesBuyingPower(access, trader);
         },
         [this, trader, amount, done = std::move(done)](const Outcome<Currency>& read) {
-            if (read.isFailed())
+            // No raise is judged against an amount that could not be read:
+            // the amount stays typed and marked for the next Update.
+            if (read.isFailed()) {
                 ShowDBError(read.failure());
-            const Currency current = read.isDone() ? read.value() : Currency();
+                return done(false);
+            }
+            const Currency current = read.value();
             if (!isAllowed(QStringLiteral("phRaiseBP")) && amount > current) {
                 MsgBox(kNotAllowedToRaise);
                 txtFuturesBuyingPower->setText(current.toShortText());

@@ -71,10 +71,11 @@ struct FutProduct {
     QString symbol;
     QString type;
     QString name;
-    double initialMaintenance = 0;
-    double maintenance = 0;
-    double contractValue = 0;
-    double tickSize = 0;
+    // Exact decimal texts with "." as the point ("13200.125"), bound as they are.
+    QString initialMaintenance;
+    QString maintenance;
+    QString contractValue;
+    QString tickSize;
 };
 // UAD_InsertFutRequirement_V2 and UAD_UpdateFutRequirement_V2: their return values, 0 saved.
 int32_t InsertFutProduct(ado::Connection& cn, const FutProduct& product);

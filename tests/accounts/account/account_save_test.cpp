@@ -275,13 +275,16 @@ TEST_F(AccountTest, WebDatabaseFailuresComeAfterTheRestIsSaved) {
     EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Saved Anyway\r\n"}));
     EXPECT_EQ(scalar("select PrimaryEmail from tblTraderContact where TraderID = 'ALICE'"),
               "alice@example.com");
-    // Named in its box, the e-mail is not tried again by every later save;
-    // it shows what was typed until it is typed anew or the trader reloaded.
+    // The e-mail alone stays marked, and the next Update tries it again.
     EXPECT_EQ(tag("txtName"), "0");
-    EXPECT_EQ(tag("txtPrimaryEmail"), "0");
+    EXPECT_EQ(tag("txtPrimaryEmail"), "1");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
     EXPECT_EQ(account().txtPrimaryEmail->text(), "alice.new@example.com");
     retype(account().txtName, "Saved Again");
-    save();
+    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes).answer();
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
+    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("Primary Email update Failed: "));
     EXPECT_EQ(storedText("Name"), "Saved Again");
     EXPECT_EQ(audits(AuditTraderChange).last(), "ALICE, Name = Saved Again\r\n");
 
@@ -294,7 +297,64 @@ TEST_F(AccountTest, WebDatabaseFailuresComeAfterTheRestIsSaved) {
     qbtest::WaitForOperations();
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("Primary Email update Failed: "));
     EXPECT_EQ(storedText("Name"), "Saved Third");
-    EXPECT_EQ(tag("txtPrimaryEmail"), "0");
+    EXPECT_EQ(tag("txtPrimaryEmail"), "1");
+}
+
+// The web session is lost after its e-mail was written and before its
+// commit: the trading copy and the record keep to what each database
+// committed, everything else is saved, and the e-mail waits for the next
+// Update, which writes it to both.
+TEST_F(AccountTest, AWebSessionLostBeforeItsCommitLeavesTheEmailToTheNextUpdate) {
+    startMessaging();
+    showAccount("ALICE");
+    retype(account().txtName, "Alice Jones");
+    retype(account().txtPrimaryEmail, "alice.jones@example.com");
+
+    // The trading update waits on a lock; meanwhile the web session, its
+    // e-mail written, is ended, then the lock is let go.
+    ado::Connection holder = db().connect();
+    holder.beginTrans();
+    holder.execute("select 1 from tblUser where TraderID = 'ALICE' for update");
+    const int holderPid = holder.execute("select pg_backend_pid()").field(0).toInt();
+    {
+        qbtest::OnLockWait cut(db(), [this, holderPid] {
+            ado::Connection admin = db().cluster().adminConnect();
+            const int ended = admin
+                                  .execute("select count(pg_terminate_backend(pid)) "
+                                           "from pg_stat_activity where datname = ? "
+                                           "and state = 'idle in transaction'",
+                                           {web->name()})
+                                  .field(0)
+                                  .toInt();
+            admin.execute("select pg_terminate_backend(?)", {holderPid});
+            return ended == 1;
+        });
+        dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+        dialogs.answer(); // the e-mail's box
+        QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+        qbtest::WaitForOperations();
+        cut.wait();
+        ASSERT_TRUE(cut.acted());
+    }
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("Primary Email update Failed: "));
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_EQ(scalar("select PrimaryEmail from tblTraderContact where TraderID = 'ALICE'"),
+              "alice@example.com");
+    EXPECT_EQ(web->connect().execute("select count(*) from tblOfficeContact").field(0).toInt(), 0);
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Alice Jones\r\n"}));
+    EXPECT_EQ(tag("txtName"), "0");
+    EXPECT_EQ(tag("txtPrimaryEmail"), "1");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+
+    save();
+    EXPECT_EQ(scalar("select PrimaryEmail from tblTraderContact where TraderID = 'ALICE'"),
+              "alice.jones@example.com");
+    EXPECT_EQ(web->connect().execute("select PrimaryEmail from tblOfficeContact").field(0).text(),
+              "alice.jones@example.com");
+    EXPECT_EQ(audits(AuditTraderChange).last(),
+              "ALICE, Primary Email = alice.jones@example.com\r\n");
+    EXPECT_FALSE(editor().cmdUpdate->isEnabled());
 }
 
 // The trading database goes away while the trader's row update waits (a
@@ -433,4 +493,44 @@ TEST_F(AccountTest, AFailureAfterTheUpdatesRollsTheWholeSectionBack) {
     EXPECT_EQ(storedText("Name"), "Alice Jones");
     EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Alice Jones\r\n"}));
     EXPECT_FALSE(editor().cmdUpdate->isEnabled());
+}
+
+// The stored buying power is read before anything is checked: when that read
+// times out, its box is the save's end. Nothing is written even once the
+// table is free again, and the edits wait for the next Update.
+TEST_F(AccountTest, ATimedOutReadOfTheStoredBuyingPowerStopsTheSave) {
+    startMessaging();
+    showAccount("ALICE");
+    fraAccount& a = account();
+    retype(a.txtName, "Alice Jones");
+
+    ado::Connection holder = db().ownerConnect();
+    holder.beginTrans();
+    holder.execute("lock table tblUser in access exclusive mode");
+    dialogs.onBox = [&holder](const test::RecordedBox& box) {
+        if (box.text.contains("Query timeout expired") && holder.inTransaction())
+            holder.rollbackTrans(); // the table is free before the box is answered
+    };
+    {
+        qbtest::LockWaitTimeout timeout(db());
+        dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+        dialogs.answer(); // the error box
+        QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+        qbtest::WaitForOperations();
+        timeout.wait();
+        ASSERT_TRUE(timeout.timedOut());
+    }
+    dialogs.onBox = nullptr;
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_TRUE(dialogs.boxes().back().text.contains("Query timeout expired"));
+    EXPECT_EQ(storedText("Name"), "Alice Smith");
+    EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
+    EXPECT_EQ(a.txtName->text(), "Alice Jones");
+    EXPECT_EQ(tag("fraAccount"), "1");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+
+    save();
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Alice Jones\r\n"}));
 }

@@ -595,3 +595,45 @@ TEST_F(FuturesTest, AReadThatFailsIsReportedAndTheBalancesAreStillShown) {
         EXPECT_EQ(futures().txtFuturesBuyingPower->text(), "5000");
     }
 }
+
+// The stored futures buying power judges a raise: when it cannot be read,
+// its error box is the only one, nothing is written, asked for or sent, and
+// a typed amount stays marked for the next Update.
+TEST_F(FuturesTest, AFailedReadOfTheStoredBuyingPowerWritesAndSendsNothing) {
+    startMessaging();
+    showSection("ALICE", 9);
+    fraFutures& f = futures();
+    f.txtFuturesBuyingPower->selectAll();
+    QTest::keyClicks(f.txtFuturesBuyingPower, "6000");
+    qbtest::WaitForOperations();
+    db().exec("alter function UA_Fut_SelTraders rename to qb_test_gone");
+    {
+        dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+        dialogs.answer(); // the error box
+        QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+        qbtest::WaitForOperations();
+        EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+        EXPECT_TRUE(dialogs.boxes().back().text.contains("UA_Fut_SelTraders", Qt::CaseInsensitive));
+        EXPECT_EQ(f.txtFuturesBuyingPower->text(), "6000");
+        EXPECT_EQ(tag("txtFuturesBuyingPower"), "1");
+        EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+    }
+    {
+        PromptAnswers answers({"alice", "7000"});
+        dialogs.answer(); // the error box
+        QTest::mouseClick(f.cmdFBPOnFly, Qt::LeftButton);
+        qbtest::WaitForOperations();
+        EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+        EXPECT_EQ(answers.prompts_, (QStringList{"Enter trader id:"}));
+    }
+    db().exec("alter function qb_test_gone rename to UA_Fut_SelTraders");
+    awaitTraffic();
+    EXPECT_TRUE(nothingSent());
+    EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "5000");
+    EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
+
+    dialogs.answer(vbYes).expect("Updated futures buying power for ALICE to 6000");
+    QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+    qbtest::WaitForOperations();
+    EXPECT_EQ(scalar("select FutBP from tblFutTraders where TraderID = 'ALICE'"), "6000");
+}

@@ -306,7 +306,18 @@ bool Terminate(const Cluster& cluster, int pid) {
     return !rs.eof() && rs.field(0).toBool();
 }
 
+bool CancelStatement(const Cluster& cluster, int pid) {
+    ado::Connection admin = cluster.adminConnect();
+    ado::Recordset rs = admin.execute(QStringLiteral("select pg_cancel_backend(?)"), {pid});
+    return !rs.eof() && rs.field(0).toBool();
+}
+
 } // namespace
+
+LockWaitTimeout::LockWaitTimeout(const TestDatabase& db, int deadlineMs)
+    : OnLockWait(
+          db, [this, cluster = db.cluster()] { return CancelStatement(cluster, waiter()); },
+          deadlineMs) {}
 
 BackendEnder::BackendEnder(const Cluster& cluster, int pid, int deadlineMs)
     : OnLockWait(

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -73,6 +75,8 @@ private:
     void txtAwayQuantity_LostFocus();
     void txtAwayPerShareCommission_LostFocus();
     void txtAwayFlatCommission_LostFocus();
+    // The total of the per-share box and the quantity, computed exactly.
+    void ShowTotalCommission(const QString& quantity);
     void cmdAwayAdd_Click();
     void RecordTrade();
     void Reset();
@@ -81,6 +85,8 @@ private:
     int brokersAsked_ = 0;
     bool brokersLoading_ = false;
     std::vector<std::function<void()>> afterBrokers_;
+    // The last total computed, as shown and as the amount it stands for.
+    std::optional<std::pair<QString, Currency>> computedTotal_;
 };
 
 } // namespace qb

@@ -67,7 +67,8 @@ struct AccountSaveRun {
     LoadedAccount stored;    // what the trading database holds now
 };
 // The writes and their record in one transaction; the web database's
-// e-mail in its own, committed right after.
+// e-mail in its own, committed just before it. An e-mail the web database
+// did not commit is written nowhere and named in emailFailure.
 Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput& in);
 
 } // namespace qb::account

@@ -137,6 +137,15 @@ public:
     bool ended() const { return acted(); }
 };
 
+// Cancels the statement of the first process of database `db` that waits on
+// a lock, as an expired command timeout does: its caller gets "Query timeout
+// expired" and the connection stays up.
+class LockWaitTimeout : public OnLockWait {
+public:
+    explicit LockWaitTimeout(const TestDatabase& db, int deadlineMs = 60000);
+    bool timedOut() const { return acted(); }
+};
+
 // Fixture: a fresh database of catalogue() per test and an open connection.
 class DatabaseTest : public ::testing::Test {
 protected:
