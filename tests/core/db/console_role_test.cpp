@@ -31,6 +31,15 @@ protected:
         }
         return false;
     }
+    // Runs the statement as the console; true when it failed with `text`.
+    bool raises(const QString& sql, const QVariantList& values, const QString& text) {
+        try {
+            cn().execute(sql, values);
+        } catch (const RuntimeError& error) {
+            return error.description().contains(text);
+        }
+        return false;
+    }
     QString asOwner(const QString& sql) {
         ado::Recordset rs = db().ownerConnect().execute(sql);
         return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
@@ -137,6 +146,42 @@ TEST_F(ConsoleRoleTest, PasswordsAreSetAndCheckedInsideTheDatabaseAndNoHashIsRea
     EXPECT_EQ(asOwner("select ua_trader_password_matches('T1', 'Trade#2026')::text"), "true");
     EXPECT_EQ(asOwner("select (crypt('Gate#2026', PassHash) = PassHash)::text from tblGateway"),
               "true");
+}
+
+// The role reaches a trader's password through every procedure that stores
+// one, and each refuses what the reset refuses, with the reset's answers.
+TEST_F(ConsoleRoleTest, EveryProcedureThatStoresATradersPasswordKeepsTheResetsRules) {
+    seedOffices();
+    db().exec("insert into tblUser (TraderID, AccountCode) values ('T1', 'NYC01')");
+    db().exec("select usp_UPDPasswordTrader('T1', 'Kept#2026', 1::smallint)");
+    const QString kept = "select ua_trader_password_matches('T1', 'Kept#2026')::text";
+    const struct {
+        const char* password;
+        int refusal; // 0: accepted
+    } cases[] = {{"a", -2}, {"abcdefgh", -2}, {"x|@%y", -4}, {"Good#2026|", -4}, {"Good#2026", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        EXPECT_EQ(call("usp_UpdateTraderInfo_V4", {{"@TraderID", "T1"},
+                                                   {"@Password", c.password},
+                                                   {"@Name", "Renamed"},
+                                                   {"@traderAccount", ""},
+                                                   {"@AccountCode", "NYC01"},
+                                                   {"@BrSeq", ""},
+                                                   {"@Firm", ""},
+                                                   {"@NYSE_Van", ""}}),
+                  c.refusal);
+        EXPECT_EQ(call("usp_UPDPasswordTrader",
+                       {{"@UserID", "T1"}, {"@newPassword", c.password}, {"@isAdminReset", 1}}),
+                  c.refusal);
+        if (c.refusal != 0) {
+            EXPECT_EQ(asOwner(kept), "true");
+            EXPECT_EQ(scalar("select coalesce(Name, '') from tblUser where TraderID = 'T1'"), "");
+            EXPECT_TRUE(raises("exec UA_Gateway_CreateNewGateway ?, ?", {"GW1", c.password},
+                               "does not meet the password rules"));
+        }
+    }
+    EXPECT_EQ(asOwner("select ua_trader_password_matches('T1', 'Good#2026')::text"), "true");
+    cn().execute("exec UA_Gateway_CreateNewGateway ?, ?", {"GW1", "Good#2026"});
 }
 
 namespace {
