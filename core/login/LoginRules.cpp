@@ -18,6 +18,11 @@ const QString kForcedChangeText =
         "Security requires you to enter a new password.  Please create your password now.  ") +
     kPasswordRulesText;
 
+QString TraderPasswordRulesText() {
+    return QString(kPasswordRulesText)
+        .replace(QStringLiteral("(such as !,$,#,%)"), QStringLiteral("(such as !,$,#)"));
+}
+
 namespace {
 void convertPart(const QString& text, int32_t& out) {
     bool ok = false;

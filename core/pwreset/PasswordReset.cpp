@@ -17,11 +17,6 @@
 
 namespace qb {
 
-QString TraderPasswordRulesText() {
-    return QString(kPasswordRulesText)
-        .replace(QStringLiteral("(such as !,$,#,%)"), QStringLiteral("(such as !,$,#)"));
-}
-
 std::optional<QString> OpenerBoxText(const QString& formName, const QString& boxName) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->objectName() != formName)

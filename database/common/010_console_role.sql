@@ -13,10 +13,12 @@ exception
         null;
 end $$;
 
--- Reading and writing every table of the catalogue and its sequences, and
--- running its procedures that work with the caller's own rights: the grants
--- every catalogue's last schema file starts from, before it takes back what
--- must stay private. No one else may run a procedure (PostgreSQL lets
+-- Reading every table of the catalogue, using its sequences and running its
+-- procedures that work with the caller's own rights: the grants every
+-- catalogue's last schema file starts from. That file then grants, table by
+-- table, only the writes the console makes (through its SQL texts and the
+-- procedures it runs with its own rights), and takes back what must stay
+-- private. No one else may run a procedure (PostgreSQL lets
 -- everyone run a new one), and a procedure that runs with its owner's rights
 -- is granted by name, only where the console calls it.
 create function qb_grant_console() returns void
@@ -28,7 +30,7 @@ begin
     for s in select nspname from pg_namespace
               where nspname not like 'pg\_%' and nspname <> 'information_schema' loop
         execute format('grant usage on schema %I to qb_console', s);
-        execute format('grant select, insert, update, delete on all tables in schema %I to qb_console', s);
+        execute format('grant select on all tables in schema %I to qb_console', s);
         execute format('grant usage, select on all sequences in schema %I to qb_console', s);
         execute format('revoke execute on all routines in schema %I from public', s);
     end loop;

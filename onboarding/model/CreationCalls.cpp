@@ -87,6 +87,11 @@ CallOutcome UpdateTraderInfo(ado::Connection& cn, const TraderInfo& info,
     return Judged(cn, call);
 }
 
+bool PasswordRefused(const CallOutcome& update) {
+    return !update.done && !update.providerFailure && !update.error &&
+           (update.returnValue == -2 || update.returnValue == -4);
+}
+
 CallOutcome RecordConsent(ado::Connection& historic, const QString& id) {
     return Judged(historic, {QStringLiteral("usp_Zarnix_ConsentNewTrader"),
                              {{"@TraderID", ado::adVarChar, 15, id}},

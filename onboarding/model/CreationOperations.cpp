@@ -91,7 +91,7 @@ private:
                 end.keptAuditFailure = DbFailure::Of(error, current_);
             }
         }
-        if (!end.updateFailure) // else the window tells it after the error box
+        if (!end.updateFailure && !end.passwordRefused) // else the window tells it after its box
             log_(notCreated + kCrLf);
         return false;
     }
@@ -130,8 +130,11 @@ private:
             {n.id, c_.password, Trim(n.name), Trim(n.account), Trim(n.firm), Trim(n.nyseVan)},
             c_.office);
         if (!update.done) {
-            // The one step that shows the error box, before its FAILED.
-            end.updateFailure = CallFailure(update, current_);
+            // The one step that shows a box, before its FAILED.
+            if (PasswordRefused(update))
+                end.passwordRefused = true;
+            else
+                end.updateFailure = CallFailure(update, current_);
             current_.clearErrors();
             return false;
         }

@@ -4,6 +4,7 @@
 #include "qb/CurrentError.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
+#include "qb/LoginRules.h" // TraderPasswordRulesText
 #include "qb/Session.h"
 #include "qb/SettingsCopy.h"
 #include "qb/SharedLists.h"
@@ -181,13 +182,16 @@ void frmCreateUser::StartRun(const CreationChoices& choices) {
 void frmCreateUser::TakeRun(const CreationRunEnd& end) {
     QPlainTextEdit* log = txtActivityLog;
     if (end.failed()) {
-        if (end.updateFailure) {
+        const bool updateBox = end.updateFailure || end.passwordRefused;
+        if (end.passwordRefused)
+            MsgBox(TraderPasswordRulesText(), vbOKOnly, windowTitle());
+        else if (end.updateFailure)
             ShowDBError(*end.updateFailure); // the one step that shows the error box
+        if (updateBox)
             EndStep(log, false);
-        }
         if (end.keptAuditFailure)
             ShowDBError(*end.keptAuditFailure);
-        if (end.updateFailure)
+        if (updateBox)
             AppendToActivityLog(log, NotCreatedText(*end.failedId, end.kept) + kCrLf);
         EndRunFailed(log,
                      CreationRunFailedText(end.created, *end.failedId, end.kept, end.notTried));

@@ -245,7 +245,7 @@ TEST_F(CreationProcedures, TheWizardsCreationRefusesBadEntriesAndChangesNothing)
     // The twenty arguments of a creation that goes through, changed one at a time.
     const QVariantList good = {"NEW1",
                                "New One",
-                               "Pw#1",
+                               "Pw#1new",
                                "",
                                0,
                                "NYC01",

@@ -1,5 +1,6 @@
 // The run behind "Create IDs": its checks, confirmations, steps and endings.
 #include "CreationFixture.h"
+#include "qb/LoginRules.h"
 #include "qb/TraderSourceCombo.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestDatabase.h"
@@ -164,7 +165,7 @@ TEST_F(CreationTest, TheChecksRefuseInTheirOrderAndNoWritesNothing) {
          },
          "Please specify the password of the new trader ids"},
         {[&] {
-             QTest::keyClicks(w.txtPassword, "Pw#7");
+             QTest::keyClicks(w.txtPassword, "Pw#7secret");
              // Nothing listens there: the web database does not open.
              session().sWebDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;";
              dialogs.answer();
@@ -312,7 +313,7 @@ TEST_F(CreationRunTest, AFailureAtALaterIdKeepsTheEarlierOnesAndEndsTheRun) {
     addId({"NEW1", "New One", "n1@x.com", "", "", "", "", ""});
     addId({"IVAN", "Ivan Again", "i@x.com", "", "", "", "", ""}); // another office's trader
     addId({"NEW3", "New Three", "n3@x.com", "", "", "", "", ""});
-    QTest::keyClicks(window().txtPassword, "Pw#7");
+    QTest::keyClicks(window().txtPassword, "Pw#7secret");
     pickSource(window().cboAccountTraders, "ALICE");
     const TraderList tradersBefore = session().traders;
     EXPECT_EQ(createIdsFailing(), "Created: NEW1.\r\nTrader id IVAN was not created: nothing of "
@@ -342,6 +343,40 @@ TEST_F(CreationRunTest, AFailureAtALaterIdKeepsTheEarlierOnesAndEndsTheRun) {
     EXPECT_TRUE(window().cmdCreateID->isEnabled());
 }
 
+// A password the reset would refuse (too short, or holding a character that
+// frames the platform's messages) is told by the trader rules text in place
+// of the error box, and the id is not created.
+TEST_F(CreationRunTest, APasswordTheRulesRefuseIsToldByTheRulesTextAndCreatesNothing) {
+    frmCreateUser& w = window();
+    addId({"NEW1", "New One", "n1@x.com", "", "", "", "", ""});
+    pickSource(w.cboAccountTraders, "ALICE");
+    for (const char* password : {"a", "Pw|7secret"}) {
+        SCOPED_TRACE(password);
+        w.txtPassword->clear();
+        QTest::keyClicks(w.txtPassword, password);
+        w.txtActivityLog->clear();
+        dialogs.answer(vbYes).answer(vbYes).expect(TraderPasswordRulesText()).answer();
+        QTest::mouseClick(w.cmdCreateID, Qt::LeftButton);
+        ASSERT_TRUE(qbtest::WaitForOperations());
+        const QString notCreated = "Trader id NEW1 was not created: nothing of it was kept in the "
+                                   "trading database; its primary email n1@x.com is set in the "
+                                   "web database.";
+        EXPECT_EQ(failureDetail(), notCreated);
+        const test::RecordedBox& refusal = dialogs.boxes()[dialogs.boxes().size() - 2];
+        EXPECT_EQ(refusal.title, "Create New User");
+        EXPECT_EQ(refusal.icon(), 0);
+        EXPECT_EQ(log(), "\nCreating NEW1 from ALICE...done\n"
+                         "Updating account information for  NEW1...Set primary email to : "
+                         "n1@x.com...done\n"
+                         "FAILED\n" +
+                             notCreated +
+                             "\n"
+                             "Unable to complete the operation.\n");
+        EXPECT_EQ(scalar("select count(*) from tblUser where TraderID = 'NEW1'"), "0");
+        EXPECT_EQ(db().ownerColumn("select count(*) from tblTraderPassword"), QStringList{"0"});
+    }
+}
+
 // The historic database is locked, the run's server process there ends
 // while the consent step waits, and no new connection is let in: the run
 // stops at that step. NEWA1's
@@ -358,7 +393,7 @@ TEST_F(CreationRunTest, AnIdThatFailsHalfwayIsUndoneOnTheTradingDatabaseAndCreat
         "(select count(*) from upload.tblAdminRebates where TraderID = 'NEWA1') || ' ' || "
         "(select count(*) from Configuration where UserID = 'NEWA1')";
     EXPECT_EQ(scalar(tradingState), "0 0 0 0 0");
-    ado::Connection locker = historic_->connect();
+    ado::Connection locker = historic_->ownerConnect();
     locker.beginTrans();
     locker.execute("lock table tblZarnixConsent in access exclusive mode");
     const auto allowConnections = [&](bool allowed) {

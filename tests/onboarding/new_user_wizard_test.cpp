@@ -64,7 +64,7 @@ protected:
         frmNewUser& w = wizard();
         type(w.txtID, id);
         type(w.txtFullName, "New One");
-        type(w.txtPwd, "Pw#1");
+        type(w.txtPwd, "Pw#1new");
         type(w.cboOffice, "New York");
         type(w.txtAccNum, "4100");
         type(w.cboAcc, "alice");
@@ -100,7 +100,7 @@ TEST_F(NewUserWizardTest, TheChecksComeInOrderAndAnOfficeInAnotherCaseCreatesNot
         {w.txtID, "ivan", "TraderID already exist"}, // any user, whatever the office
         {w.txtID, "new1", "Please enter First and Last name"},
         {w.txtFullName, "New One", "Please enter New Password"},
-        {w.txtPwd, "Pw#1", "Please enter Office name"},
+        {w.txtPwd, "Pw#1new", "Please enter Office name"},
         {w.cboOffice, "New York", "Invalid Account Number"},
         {w.txtAccNum, "4100", "Please enter valid Account fields TraderID"},
         {w.cboAcc, "ivan", "Please enter valid Account fields TraderID"}, // not his trader
@@ -143,7 +143,7 @@ TEST_F(NewUserWizardTest, ACreatedIdHasItsDataAndSettingsJoinsTheListsAndIsNotCr
     EXPECT_EQ(column("select concat_ws('|', u.AccountCode, u.Name, b.traderAccount) from tblUser u "
                      "join tblBrokerageAccount b using (TraderID) where TraderID = 'NEW1'"),
               QStringList{"NYC01|New One|4100"});
-    EXPECT_EQ(db().ownerColumn("select ua_trader_password_matches('NEW1', 'Pw#1')::text"),
+    EXPECT_EQ(db().ownerColumn("select ua_trader_password_matches('NEW1', 'Pw#1new')::text"),
               QStringList{"true"});
     EXPECT_EQ(column("select UserKey || '=' || UserValue from Configuration where UserID = 'NEW1' "
                      "order by 1"),

@@ -6,6 +6,9 @@ namespace qb {
 
 // The password rules as every password dialog states them.
 extern const QString kPasswordRulesText;
+// The trader form of the rules text: without "%", which a trader's password
+// may not hold.
+QString TraderPasswordRulesText();
 // "Security requires you to enter a new password. ..." followed by the rules.
 extern const QString kForcedChangeText;
 

@@ -2,6 +2,7 @@
 // What the two reset dialogs share: the layout, the closing, the call of the
 // reset procedure and the check of the administrator's right.
 #include "qb/LoginCalls.h"
+#include "qb/LoginRules.h" // TraderPasswordRulesText
 #include "qb/PasswordResetRun.h"
 
 #include <QDialog>
@@ -15,10 +16,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace qb {
-
-// The trader form of the password rules text: without "%", which a trader's
-// password may not hold.
-QString TraderPasswordRulesText();
 
 // The text of the box `boxName` of the loaded window `formName` (nullopt when
 // the window or the box is not there).

@@ -12,6 +12,18 @@ create table tblTraderPassword (
         check (MustChange in (0, 2))
 );
 
+-- Why a trader's new password is refused, by every procedure that stores
+-- one: -4 it holds "|", "@" or "%", which frame the platform's messages;
+-- -2 the rules refuse it (ua_password_meets_rules); 0 it is accepted.
+-- (Read in collation "C": a caller's id argument would give the password
+-- its case-blind collation, which regular expressions refuse.)
+create function ua_trader_password_refusal(p_password text) returns integer
+language sql stable as $$
+    select case when p_password collate "C" ~ '[|@%]' then -4
+                when not ua_password_meets_rules(p_password collate "C") then -2
+                else 0 end
+$$;
+
 -- Sets a trader's password.
 --   isAdminReset 1: an administrator's reset; the trader must choose a new
 --     password at his next login.
@@ -34,12 +46,8 @@ begin
         return_value := -1;
         return;
     end if;
-    if newPassword ~ '[|@%]' then
-        return_value := -4;
-        return;
-    end if;
-    if not ua_password_meets_rules(newPassword) then
-        return_value := -2;
+    return_value := ua_trader_password_refusal(newPassword);
+    if return_value <> 0 then
         return;
     end if;
     select p.PassHash into current_hash from tblTraderPassword p where p.TraderID = trader for update;

@@ -182,7 +182,9 @@ end $$;
 -- password, kept only as a hash (blank leaves it unset); the trader chooses
 -- his own at his first login. It runs with its owner's rights, to store
 -- that hash.
---   0 done; 2 the trader or the office is unknown.
+--   0 done; 2 the trader or the office is unknown; nothing is changed for
+--   a password refused as usp_UPDPasswordTrader refuses it: -4 it holds
+--   "|", "@" or "%", -2 the rules refuse it.
 create function usp_UpdateTraderInfo_V4(TraderID varchar(8), Password varchar(32), Name varchar(50),
                                         traderAccount varchar(20), AccountCode varchar(20),
                                         BrSeq char(4), Firm char(4), NYSE_Van varchar(32),
@@ -199,6 +201,12 @@ begin
     if trader is null or office is null then
         return_value := 2;
         return;
+    end if;
+    if coalesce(Password, '') <> '' then
+        return_value := ua_trader_password_refusal(Password);
+        if return_value <> 0 then
+            return;
+        end if;
     end if;
     update tblUser u
        set Name = btrim(coalesce(Name, '')),

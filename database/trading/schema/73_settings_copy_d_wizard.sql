@@ -99,6 +99,10 @@ begin
         status := usp_UpdateTraderInfo_V4(id, Password, FullName, AccountNumber,
                                           office.AccountCode, office.BrSeq, '', '');
     end if;
+    if status in (-2, -4) then
+        raise exception 'The password of the new trader % does not meet the password rules', id
+            using errcode = '22023';
+    end if;
     if status <> 0 then
         raise exception 'The new trader % could not be created (%)', id, status;
     end if;

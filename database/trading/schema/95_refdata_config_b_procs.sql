@@ -299,14 +299,18 @@ begin
 end $$;
 
 -- A new gateway; its password is kept only as a salted hash, as the
--- administrators' are, written with the owner's rights. A name that exists
--- is an error.
+-- administrators' are, written with the owner's rights. A name that exists,
+-- or a password refused as a trader's is (ua_trader_password_refusal), is
+-- an error.
 create function UA_Gateway_CreateNewGateway(MasterId varchar(15), Password varchar(32)) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 #variable_conflict use_variable
 begin
     if coalesce(btrim(MasterId), '') = '' or coalesce(Password, '') = '' then
         raise exception 'A gateway needs a name and a password' using errcode = '22023';
+    end if;
+    if ua_trader_password_refusal(Password) <> 0 then
+        raise exception 'The gateway password does not meet the password rules' using errcode = '22023';
     end if;
     if exists (select 1 from tblGateway g where g.MasterId = btrim(MasterId)::qb_id) then
         raise exception 'Gateway % already exists', btrim(MasterId) using errcode = '23505';

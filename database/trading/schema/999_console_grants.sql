@@ -1,13 +1,35 @@
--- What the console's role (qb_console) may do here: read and write the
--- tables and run the procedures of its screens, except that
+-- What the console's role (qb_console) may do here: read the tables, write
+-- only what the console writes, and run the procedures of its screens, so
 --   - the audit trail only grows: its records are read, and added only
---     through usp_INStblAudit, never changed or removed;
+--     through usp_INStblAudit, never changed or removed; the audit codes
+--     that name them are read only;
+--   - the password rules and the lock-out (UA_PasswordPolicy) are read only;
 --   - the password hashes stay inside the database: they are set and checked
 --     only by the procedures that run with the rights of their owner, and
 --     none of those returns a hash.
 select qb_grant_console();
 
-revoke insert, update, delete, truncate on tblAudit from qb_console;
+-- The writes the console makes here, through its SQL texts and the
+-- procedures it runs with its own rights (taking a row's lock is a write).
+grant insert, update, delete
+    on CommonData, Configuration, tblCommRates, tblContacts, tblDailyOptionList,
+       tblDailySymbolList, tblDIVOSymbolMapping, tblDoneTradeAcctInfo, tblFirmAdjustments,
+       tblMultiAccount, tblOpenPositions, tblShortPermissions, tblTraderMarketClass,
+       UA2_UserObject, upload.tblAdminRebates
+    to qb_console;
+grant insert, update
+    on tblAddress70A, tblAllowedPlatform, tblAllowRemote, tblAllTraders, tblBrokerageAccount,
+       tblExecutions, tblFutRequirement, tblFutTraders, tblRUXAUserConfig, tblTraderCommission,
+       tblTraderContact, tblTraderThreshold, tblUser
+    to qb_console;
+grant insert, delete
+    on tblConfigKeys, tblConfigurationArchive, tblFutTraderProducts, tblGatewayServerMap,
+       tblGatewayTraderMap, tblOfficePrivilege, tblOrderRoutingRule, tblUserShortList
+    to qb_console;
+grant insert on tblAdjustFees, tblCommissionDiscount, tblIPO, tblOffices, tblStockSplitHistory
+    to qb_console;
+grant update on tblFrontEndSessions to qb_console;
+grant delete on tblAdministrator to qb_console;
 
 revoke all on UA_AdminPassword, tblTraderPassword, tblGateway from qb_console;
 grant select (MasterId) on tblGateway to qb_console;

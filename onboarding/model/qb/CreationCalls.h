@@ -27,6 +27,9 @@ struct TraderInfo {
 };
 CallOutcome UpdateTraderInfo(ado::Connection& cn, const TraderInfo& info,
                              const OfficeRecord& office);
+// The account update refused the password, as a password reset refuses it
+// (the characters that frame the platform's messages, or the rules).
+bool PasswordRefused(const CallOutcome& update);
 // usp_Zarnix_ConsentNewTrader on the historic database.
 CallOutcome RecordConsent(ado::Connection& historic, const QString& id);
 // usp_CreateFuturesTrader

@@ -68,6 +68,9 @@ struct CreationRunEnd {
     // The account update failed: its error box comes before its "FAILED",
     // which the window then writes.
     std::optional<DbFailure> updateFailure;
+    // The account update refused the password: the rules text comes before
+    // its "FAILED" in place of the error box.
+    bool passwordRefused = false;
     // The record of what the other databases keep of the failed id could
     // not be written.
     std::optional<DbFailure> keptAuditFailure;
