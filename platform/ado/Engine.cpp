@@ -9,8 +9,13 @@
 #include <QHash>
 #include <QSet>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <system_error>
+#include <thread>
 
 namespace ado::detail {
 
@@ -20,6 +25,9 @@ const QString kServerSource = QStringLiteral("PostgreSQL");
 const QString kLayerSource = QStringLiteral("QuellborneAdmin data layer");
 constexpr Oid kRefcursor = 1790;
 constexpr Oid kVoid = 2278;
+constexpr int kGraceMs = 2000;           // past the command timeout, on the client's clock
+constexpr int kHousekeepingSeconds = 30; // the layer's own statements, when no timeout is set
+constexpr int kCancelWaitMs = 2000;      // a stream's own cancel, before it reads on
 
 QString field(const PGresult* r, int code) {
     const char* v = PQresultErrorField(r, code);
@@ -145,6 +153,131 @@ void installNoticeReceiver(PGconn* pg, ConnectionImpl* c) {
 
 ConnectionImpl::~ConnectionImpl() {
     closeNow();
+}
+
+void SessionSocket::giveUp(Reason why) {
+    std::lock_guard guard(lock_);
+    if (fd_ < 0 || reason_ != Kept)
+        return;
+    reason_ = why;
+    ::shutdown(fd_, SHUT_RDWR);
+}
+
+void SessionSocket::forget() {
+    std::lock_guard guard(lock_);
+    fd_ = -1;
+}
+
+std::shared_ptr<PGcancel> cancelOf(PGconn* pg) {
+    PGcancel* c = pg ? PQgetCancel(pg) : nullptr;
+    if (!c)
+        return {};
+    return std::shared_ptr<PGcancel>(c, PQfreeCancel);
+}
+
+namespace {
+// libpq's cancel request has no time limit of its own: a server that never
+// answers holds its thread. Past a few such threads, requests are dropped.
+constexpr int kMostCancelsAside = 8;
+std::atomic<int> cancelsAside{0};
+} // namespace
+
+std::shared_future<void> sendCancelAside(std::shared_ptr<PGcancel> cancel) {
+    auto sent = std::make_shared<std::promise<void>>();
+    std::shared_future<void> done = sent->get_future().share();
+    if (!cancel || cancelsAside.fetch_add(1) >= kMostCancelsAside) {
+        if (cancel)
+            cancelsAside.fetch_sub(1);
+        sent->set_value();
+        return done;
+    }
+    try {
+        std::thread([cancel = std::move(cancel), sent] {
+            char message[256];
+            PQcancel(cancel.get(), message, sizeof message);
+            cancelsAside.fetch_sub(1);
+            sent->set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        cancelsAside.fetch_sub(1);
+        sent->set_value();
+    }
+    return done;
+}
+
+const std::shared_ptr<SessionSocket>& ConnectionImpl::sessionSocket() {
+    if (!socket)
+        socket = std::make_shared<SessionSocket>(pg ? PQsocket(pg) : -1);
+    return socket;
+}
+
+void ConnectionImpl::forgetSocket() {
+    if (socket) {
+        socket->forget();
+        socket.reset();
+    }
+}
+
+qb::RuntimeError ConnectionImpl::givenUpFailure() {
+    if (givenUp() == SessionSocket::TimedOut)
+        return fail(err::Timeout, QStringLiteral("Query timeout expired"), QStringLiteral("HYT00"));
+    return fail(err::Fail,
+                QStringLiteral("The connection to the server was given up while the command ran"),
+                QStringLiteral("08S01"));
+}
+
+int ConnectionImpl::waitLimitMs(const Operation* o) const {
+    int seconds = o && o->call.timeout >= 0 ? o->call.timeout : commandTimeout;
+    if (!o && seconds <= 0)
+        seconds = kHousekeepingSeconds; // the layer's own statements never wait for good
+    if (seconds <= 0)
+        return -1;
+    const long long ms = (long long)seconds * 1000 + kGraceMs;
+    return ms > INT_MAX ? INT_MAX : int(ms);
+}
+
+// Waits until a result can be read without blocking, the connection is
+// gone, or the server has been silent for the limit (the socket is then
+// given up, so that the read that follows fails at once).
+void ConnectionImpl::awaitInput(const Operation* o) {
+    const int limit = waitLimitMs(o);
+    auto heard = std::chrono::steady_clock::now();
+    while (givenUp() == SessionSocket::Kept && PQstatus(pg) == CONNECTION_OK && PQisBusy(pg)) {
+        int wait = -1;
+        if (limit >= 0) {
+            const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - heard)
+                                    .count();
+            if (silent >= limit) {
+                sessionSocket()->giveUp(SessionSocket::TimedOut);
+                break;
+            }
+            wait = int(limit - silent);
+        }
+        pollfd p{PQsocket(pg), POLLIN, 0};
+        const int n = ::poll(&p, 1, wait);
+        if (n < 0 && errno != EINTR)
+            break; // the read that follows says why
+        if (n > 0) {
+            heard = std::chrono::steady_clock::now();
+            if (!PQconsumeInput(pg))
+                break;
+        }
+    }
+}
+
+PGresult* ConnectionImpl::nextResult(Operation* o) {
+    awaitInput(o);
+    return PQgetResult(pg);
+}
+
+void ConnectionImpl::execHousekeeping(const char* sql) {
+    while (PGresult* left = nextResult(nullptr)) // what the caller did not read
+        PQclear(left);
+    if (!PQsendQuery(pg, sql))
+        return;
+    while (PGresult* r = nextResult(nullptr))
+        PQclear(r);
 }
 
 qb::RuntimeError ConnectionImpl::fail(int32_t number, const QString& description,
@@ -531,7 +664,10 @@ bool ConnectionImpl::sendBatch(Operation& o) {
 
 void ConnectionImpl::connectionGone(Operation& o) {
     o.cutOff = true;
-    if (!o.failure) {
+    if (!o.failure && givenUp() != SessionSocket::Kept) {
+        o.failure = givenUpFailure();
+        o.failureErrors = errors;
+    } else if (!o.failure) {
         QString message = QString::fromUtf8(PQerrorMessage(pg)).simplified();
         if (message.isEmpty())
             message = QStringLiteral("server closed the connection unexpectedly");
@@ -567,7 +703,7 @@ bool ConnectionImpl::readSent(Operation& o, bool wait) {
             o.sent.pop_front();
             continue;
         }
-        PGresult* raw = PQgetResult(pg);
+        PGresult* raw = nextResult(&o);
         if (step.kind == Operation::Sync) {
             const bool synced = raw && PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
             if (raw)
@@ -691,6 +827,14 @@ bool ConnectionImpl::waitsForSharedCommit(const Operation& o) const {
 void ConnectionImpl::runReplays(const std::vector<std::shared_ptr<Operation>>& ops,
                                 const std::vector<size_t>& replays,
                                 const std::function<void(size_t)>& end, bool runLostAgain) {
+    if (givenUp() != SessionSocket::Kept) {
+        for (size_t i : replays) {
+            ops[i]->failure = givenUpFailure();
+            ops[i]->failureErrors = errors;
+            end(i);
+        }
+        return;
+    }
     try {
         recoverIfLost(false);
     } catch (const qb::RuntimeError& e) {
@@ -730,6 +874,11 @@ void ConnectionImpl::runReplays(const std::vector<std::shared_ptr<Operation>>& o
 void ConnectionImpl::setFailure(Operation& o, PGresult* r) {
     if (o.failure)
         return;
+    if (givenUp() != SessionSocket::Kept) {
+        o.failure = givenUpFailure();
+        o.failureErrors = errors;
+        return;
+    }
     const QString state = field(r, PG_DIAG_SQLSTATE);
     QString message = field(r, PG_DIAG_MESSAGE_PRIMARY);
     if (message.isEmpty())
@@ -952,7 +1101,7 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
             readRowByRow(o, kRowSlice, kRowSlice);
             more = false; // every row asked for has been read
         } else
-            while (PGresult* raw = PQgetResult(pg)) {
+            while (PGresult* raw = nextResult(&o)) {
                 const Result r = adopt(raw);
                 const ExecStatusType status = PQresultStatus(raw);
                 if (wanted == kEndAsk)
@@ -967,7 +1116,7 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
                 }
             }
         o.asks.pop_front();
-        if (PGresult* sync = PQgetResult(pg)) // the sync point after each FETCH
+        if (PGresult* sync = nextResult(&o)) // the sync point after each FETCH
             PQclear(sync);
         if (more && wanted != kEndAsk && !o.askedAll && !askRows(o, cursor))
             more = false;
@@ -1018,7 +1167,7 @@ void ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice, size_t laterS
     RowSlice slice;
     size_t sliceRows = firstSlice;
     bool handed = false;
-    while (PGresult* raw = PQgetResult(pg)) {
+    while (PGresult* raw = nextResult(&o)) {
         Result r = adopt(raw);
         switch (PQresultStatus(raw)) {
         case PGRES_SINGLE_TUPLE:
@@ -1065,11 +1214,8 @@ void ConnectionImpl::stopRows(Operation& o) {
     if (o.cancelSent || inTransaction)
         return;
     o.cancelSent = true;
-    if (PGcancel* c = PQgetCancel(pg)) {
-        char message[256];
-        PQcancel(c, message, sizeof message);
-        PQfreeCancel(c);
-    }
+    // Waited for a while, so that it reaches this query and not the session's next one.
+    sendCancelAside(cancelOf(pg)).wait_for(std::chrono::milliseconds(kCancelWaitMs));
 }
 
 bool ConnectionImpl::askRows(Operation& o, const QByteArray& cursor) {
@@ -1121,9 +1267,9 @@ void ConnectionImpl::readEnd(Operation& o, PGresult* r) {
 // Reads and drops the results of FETCHes asked for ahead of an opening that failed.
 void ConnectionImpl::dropAsks(Operation& o) {
     for (; !o.asks.empty() && pg && PQstatus(pg) == CONNECTION_OK; o.asks.pop_front()) {
-        while (PGresult* r = PQgetResult(pg))
+        while (PGresult* r = nextResult(&o))
             PQclear(r);
-        if (PGresult* sync = PQgetResult(pg))
+        if (PGresult* sync = nextResult(&o))
             PQclear(sync);
     }
     o.asks.clear();
@@ -1157,7 +1303,7 @@ void ConnectionImpl::abortOperation(Operation& o) {
 // Reads and drops what is left of an operation's flushes.
 void ConnectionImpl::drain(Operation& o) {
     while (!o.sent.empty() && pg && PQstatus(pg) == CONNECTION_OK) {
-        PGresult* r = PQgetResult(pg);
+        PGresult* r = nextResult(&o);
         if (r)
             PQclear(r);
         if (!r || o.sent.front().kind == Operation::Sync)
@@ -1195,7 +1341,7 @@ void ConnectionImpl::settle() {
     setPipeline(false);
     if (pg && PQstatus(pg) == CONNECTION_OK && !inTransaction &&
         PQpipelineStatus(pg) == PQ_PIPELINE_OFF && PQtransactionStatus(pg) != PQTRANS_IDLE) {
-        PQclear(PQexec(pg, "ROLLBACK"));
+        execHousekeeping("ROLLBACK");
         forgetSessionState();
     }
 }
@@ -1223,6 +1369,7 @@ void ConnectionImpl::recoverIfLost(bool callerTransaction) {
         notifier->setEnabled(false);
         notifier.reset(); // watched the old socket
     }
+    forgetSocket();
     PQfinish(pg);
     pg = fresh;
     serverEnded = false;
@@ -1231,7 +1378,7 @@ void ConnectionImpl::recoverIfLost(bool callerTransaction) {
 
 // A failure through a lost connection says that the command was not done.
 void ConnectionImpl::describeLoss(Operation& o) {
-    if (!o.failure || !(lost() || o.cutOff))
+    if (!o.failure || !(lost() || o.cutOff) || givenUp() != SessionSocket::Kept)
         return;
     const qb::RuntimeError old = *o.failure;
     const QString text =
@@ -1280,7 +1427,7 @@ bool ConnectionImpl::runAgain(Operation& o) {
     // refused by the server, and so never done twice.
     const bool readOnly = o.sentAny;
     if (readOnly)
-        PQclear(PQexec(pg, "SET default_transaction_read_only = on"));
+        execHousekeeping("SET default_transaction_read_only = on");
     auto again = prepare(o.call);
     again->target = o.target;
     again->command = o.command;
@@ -1290,7 +1437,7 @@ bool ConnectionImpl::runAgain(Operation& o) {
     again->restAtOnce = o.restAtOnce;
     runTogether({again}, {}, false);
     if (readOnly && PQstatus(pg) == CONNECTION_OK)
-        PQclear(PQexec(pg, "SET default_transaction_read_only = off"));
+        execHousekeeping("SET default_transaction_read_only = off");
     o.sets = again->sets;
     o.delivered = again->delivered;
     o.canceled = again->canceled;
@@ -1319,8 +1466,13 @@ void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& 
     std::vector<size_t> replays;
     auto end = [&](size_t i) {
         Operation& o = *ops[i];
+        const bool gaveUp = givenUp() != SessionSocket::Kept;
+        if (o.cutOff && gaveUp && !o.failure) { // not sent before the socket was given up
+            o.failure = givenUpFailure();
+            o.failureErrors = errors;
+        }
         finish(o);
-        if (o.cutOff && runLostAgain)
+        if (o.cutOff && runLostAgain && !gaveUp)
             runAgain(o); // its new run fills the same recordset
         if (onDone)
             onDone(i);
@@ -1459,14 +1611,49 @@ void ConnectionImpl::startAsync(std::shared_ptr<Operation> o) {
         notifier = std::make_unique<QSocketNotifier>(PQsocket(pg), QSocketNotifier::Read);
         std::weak_ptr<ConnectionImpl> self = weak_from_this();
         QObject::connect(notifier.get(), &QSocketNotifier::activated, [self] {
-            if (auto s = self.lock())
+            if (auto s = self.lock()) {
+                s->lastHeard = std::chrono::steady_clock::now();
                 s->pump();
+            }
         });
     }
     notifier->setEnabled(true);
+    lastHeard = std::chrono::steady_clock::now();
+    if (const int limit = waitLimitMs(o.get()); limit >= 0) {
+        if (!asyncClock) {
+            asyncClock = std::make_unique<QTimer>();
+            asyncClock->setSingleShot(true);
+            std::weak_ptr<ConnectionImpl> self = weak_from_this();
+            QObject::connect(asyncClock.get(), &QTimer::timeout, [self] {
+                if (auto s = self.lock())
+                    s->checkAsyncClock();
+            });
+        }
+        asyncClock->start(limit);
+    }
     advanceAsync();
     if (!op && o->failure) // could not even start
         throw *o->failure;
+}
+
+// The asynchronous operation has heard nothing for its limit: its socket is
+// given up, and it ends with the timeout.
+void ConnectionImpl::checkAsyncClock() {
+    auto o = op;
+    if (!o || !pg)
+        return;
+    const int limit = waitLimitMs(o.get());
+    const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - lastHeard)
+                            .count();
+    if (limit < 0)
+        return;
+    if (silent < limit) {
+        asyncClock->start(int(limit - silent));
+        return;
+    }
+    sessionSocket()->giveUp(SessionSocket::TimedOut);
+    pump();
 }
 
 // Sends the asynchronous operation's next flush, or ends it, as far as its
@@ -1494,6 +1681,8 @@ void ConnectionImpl::completeAsync() {
     op.reset();
     if (notifier)
         notifier->setEnabled(false);
+    if (asyncClock)
+        asyncClock->stop();
     settle();
     finish(*o);
     describeLoss(*o);
@@ -1521,11 +1710,7 @@ void ConnectionImpl::cancel() {
     o->canceled = true;
     if (!o->cancelSent && pg) {
         o->cancelSent = true;
-        if (PGcancel* c = PQgetCancel(pg)) {
-            char message[256];
-            PQcancel(c, message, sizeof message);
-            PQfreeCancel(c);
-        }
+        sendCancelAside(cancelOf(pg));
     }
 }
 
@@ -1550,6 +1735,14 @@ void ConnectionImpl::closeNow() {
         else
             notifier.reset();
     }
+    if (asyncClock) {
+        asyncClock->stop();
+        if (pumping)
+            asyncClock.release()->deleteLater();
+        else
+            asyncClock.reset();
+    }
+    forgetSocket();
     if (pg) {
         if (reusable)
             poolSession(sessionKey(), pg, used || needsDiscard);
