@@ -1611,10 +1611,8 @@ void ConnectionImpl::startAsync(std::shared_ptr<Operation> o) {
         notifier = std::make_unique<QSocketNotifier>(PQsocket(pg), QSocketNotifier::Read);
         std::weak_ptr<ConnectionImpl> self = weak_from_this();
         QObject::connect(notifier.get(), &QSocketNotifier::activated, [self] {
-            if (auto s = self.lock()) {
-                s->lastHeard = std::chrono::steady_clock::now();
+            if (auto s = self.lock())
                 s->pump();
-            }
         });
     }
     notifier->setEnabled(true);
@@ -1636,24 +1634,36 @@ void ConnectionImpl::startAsync(std::shared_ptr<Operation> o) {
         throw *o->failure;
 }
 
-// The asynchronous operation has heard nothing for its limit: its socket is
-// given up, and it ends with the timeout.
-void ConnectionImpl::checkAsyncClock() {
-    auto o = op;
-    if (!o || !pg)
-        return;
-    const int limit = waitLimitMs(o.get());
-    const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - lastHeard)
-                            .count();
-    if (limit < 0)
-        return;
-    if (silent < limit) {
-        asyncClock->start(int(limit - silent));
+namespace {
+long long msSince(std::chrono::steady_clock::time_point then) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 then)
+        .count();
+}
+} // namespace
+
+// Bytes waiting renew the asynchronous operation's clock; a silence past its
+// limit gives the socket up (the operation then ends with the timeout).
+void ConnectionImpl::noteAsyncSilence(const Operation& o) {
+    pollfd p{PQsocket(pg), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0) {
+        lastHeard = std::chrono::steady_clock::now();
         return;
     }
-    sessionSocket()->giveUp(SessionSocket::TimedOut);
-    pump();
+    const int limit = waitLimitMs(&o);
+    if (limit >= 0 && msSince(lastHeard) >= limit)
+        sessionSocket()->giveUp(SessionSocket::TimedOut);
+}
+
+void ConnectionImpl::checkAsyncClock() {
+    auto o = op;
+    const int limit = o ? waitLimitMs(o.get()) : -1;
+    if (limit < 0 || !pg)
+        return;
+    if (msSince(lastHeard) >= limit)
+        pump();
+    if (op == o && asyncClock) // still waiting
+        asyncClock->start(int(std::max(0LL, limit - msSince(lastHeard))));
 }
 
 // Sends the asynchronous operation's next flush, or ends it, as far as its
@@ -1697,6 +1707,7 @@ void ConnectionImpl::pump() {
     if (!o || pumping)
         return;
     pumping = true;
+    noteAsyncSilence(*o);
     if (!PQconsumeInput(pg) && PQstatus(pg) != CONNECTION_OK && notifier)
         notifier->setEnabled(false); // the socket is gone; results below say why
     advanceAsync();

@@ -290,6 +290,7 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     // A statement of the layer's own (no operation of the caller's), on the clock.
     void execHousekeeping(const char* sql);
     void checkAsyncClock();
+    void noteAsyncSilence(const Operation& o);
 
     bool isOpen() const { return pg != nullptr; }
     void requireIdle() const; // open and not executing asynchronously
