@@ -154,8 +154,8 @@ Connection Connection::twin() const {
 }
 
 void CancelToken::send() const {
-    if (d)
-        sendCancelAside(d->cancel);
+    if (d && d->cancel)
+        d->socket->noteCancel(sendCancelAside(d->cancel));
 }
 
 void CancelToken::abandon() const {

@@ -27,7 +27,7 @@ constexpr Oid kRefcursor = 1790;
 constexpr Oid kVoid = 2278;
 constexpr int kGraceMs = 2000;           // past the command timeout, on the client's clock
 constexpr int kHousekeepingSeconds = 30; // the layer's own statements, when no timeout is set
-constexpr int kCancelWaitMs = 2000;      // a stream's own cancel, before it reads on
+constexpr int kCancelWaitMs = 2000;      // a cancel request sent aside, before the session goes on
 
 QString field(const PGresult* r, int code) {
     const char* v = PQresultErrorField(r, code);
@@ -166,6 +166,28 @@ void SessionSocket::giveUp(Reason why) {
 void SessionSocket::forget() {
     std::lock_guard guard(lock_);
     fd_ = -1;
+}
+
+void SessionSocket::noteCancel(std::shared_future<void> sent) {
+    std::lock_guard guard(lock_);
+    cancels_.push_back(std::move(sent));
+}
+
+bool SessionSocket::awaitCancels(int ms) {
+    std::vector<std::shared_future<void>> waiting;
+    {
+        std::lock_guard guard(lock_);
+        waiting = cancels_;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool done = true;
+    for (const auto& sent : waiting)
+        done = sent.wait_until(until) == std::future_status::ready && done;
+    std::lock_guard guard(lock_);
+    std::erase_if(cancels_, [](const std::shared_future<void>& sent) {
+        return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    return done;
 }
 
 std::shared_ptr<PGcancel> cancelOf(PGconn* pg) {
@@ -1214,8 +1236,7 @@ void ConnectionImpl::stopRows(Operation& o) {
     if (o.cancelSent || inTransaction)
         return;
     o.cancelSent = true;
-    // Waited for a while, so that it reaches this query and not the session's next one.
-    sendCancelAside(cancelOf(pg)).wait_for(std::chrono::milliseconds(kCancelWaitMs));
+    sessionSocket()->noteCancel(sendCancelAside(cancelOf(pg)));
 }
 
 bool ConnectionImpl::askRows(Operation& o, const QByteArray& cursor) {
@@ -1459,6 +1480,8 @@ bool ConnectionImpl::runAgain(Operation& o) {
 void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& ops,
                                  const std::function<void(size_t)>& onDone, bool runLostAgain,
                                  bool share, bool leaveRows) {
+    if (socket)
+        socket->awaitCancels(kCancelWaitMs);
     if (share && !eachStatementAlone)
         shareTransactions(ops);
     size_t next = 0;           // the first operation not started
@@ -1605,6 +1628,8 @@ void ConnectionImpl::runEach(const QStringList& texts, int timeout, const EachRe
 }
 
 void ConnectionImpl::startAsync(std::shared_ptr<Operation> o) {
+    if (socket)
+        socket->awaitCancels(kCancelWaitMs);
     pendingWarnings.clear();
     op = o;
     if (!notifier) {
@@ -1721,13 +1746,15 @@ void ConnectionImpl::cancel() {
     o->canceled = true;
     if (!o->cancelSent && pg) {
         o->cancelSent = true;
-        sendCancelAside(cancelOf(pg));
+        sessionSocket()->noteCancel(sendCancelAside(cancelOf(pg)));
     }
 }
 
 void ConnectionImpl::closeNow() {
-    // A session that failed or was interrupted is not handed to the next open.
-    const bool reusable = !op && errors.isEmpty() && !interrupted && !serverEnded;
+    // A session that failed or was interrupted is not handed to the next open,
+    // nor one that a cancel request sent for it may still reach.
+    const bool reusable = !op && errors.isEmpty() && !interrupted && !serverEnded &&
+                          (!socket || socket->awaitCancels(kCancelWaitMs));
     if (auto o = op) {
         o->canceled = true;
         o->steps.clear();

@@ -71,11 +71,18 @@ struct SessionSocket {
     void giveUp(Reason why);
     void forget(); // the session is closed or handed on
     Reason reason() const { return reason_; }
+    // Cancel requests sent aside for this session. One that arrives late
+    // would stop the session's next statement instead: the session waits
+    // for them (up to `ms`) before it sends one, or is handed on. True when
+    // none is still under way.
+    void noteCancel(std::shared_future<void> sent);
+    bool awaitCancels(int ms);
 
 private:
     std::mutex lock_;
     int fd_;
     std::atomic<Reason> reason_{Kept};
+    std::vector<std::shared_future<void>> cancels_;
 };
 
 // What a cancel token holds: libpq's cancel object and the session's socket.

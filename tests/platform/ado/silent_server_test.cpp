@@ -133,6 +133,29 @@ TEST_F(SilentServer, ATimeoutInsideATransactionReportsTheTransactionLost) {
     EXPECT_EQ(link().execute("select 4").field(0).toInt(), 4);
 }
 
+// A stream whose server stops feeding it midway ends the same way, after the
+// rows that came.
+TEST_F(SilentServer, AStreamTheServerStopsFeedingEndsAtTheTimeout) {
+    long rows = 0;
+    const auto [e, ms] = failureWhileHeld([&] {
+        proxy().release(); // the first rows come, then the server goes silent
+        link().stream(
+            "select n from generate_series(1, 100000) n", {},
+            [&](const Rows& batch) {
+                rows += batch.rowCount();
+                proxy().hold();
+                return true;
+            },
+            1, 1);
+    });
+    EXPECT_EQ(e.description(), "Query timeout expired");
+    EXPECT_GE(rows, 1);
+    EXPECT_LT(rows, 100000);
+    EXPECT_LT(ms, 20000);
+    proxy().release();
+    EXPECT_EQ(link().execute("select 2").field(0).toInt(), 2);
+}
+
 // Rows that keep coming are no silence: a stream longer than its timeout and
 // the grace together, each batch well within the timeout, runs to its end.
 TEST_F(SilentServer, AStreamStillReceivingRowsIsNotCut) {
@@ -172,6 +195,28 @@ TEST_F(SilentServer, ACancelNeverBlocksAndAbandonWakesTheBlockedWorker) {
 
     proxy().release();
     EXPECT_EQ(link().execute("select 3").field(0).toInt(), 3);
+}
+
+// A cancel request goes out on a thread of its own: one sent after its
+// command ended must not stop the session's next command, on the same
+// connection or on one that takes the session from the pool.
+TEST_F(SilentServer, ALateCancelNeverStopsTheSessionsNextCommand) {
+    for (const bool handedOn : {false, true}) {
+        SCOPED_TRACE(handedOn ? "through the pool" : "same connection");
+        Connection first = db().connect();
+        first.execute("select 1");
+        const int session = first.backendProcessId();
+        first.cancelToken().send();
+        Connection next = first;
+        if (handedOn) {
+            first.close();
+            next = db().connect();
+        }
+        EXPECT_NO_THROW(next.execute("select pg_sleep(0.5)"));
+        if (handedOn) {
+            EXPECT_EQ(next.backendProcessId(), session); // the same session, from the pool
+        }
+    }
 }
 
 // The Cancel button of an asynchronous command returns at once when the
