@@ -1250,7 +1250,7 @@ bool ConnectionImpl::askRows(Operation& o, const QByteArray& cursor) {
     o.sentAny = true;
     o.asks.push_back(size);
     o.askedAll = all;
-    o.nextAskRows = std::min(std::max(size, o.maxBatchRows), size * 4);
+    o.nextAskRows = int(std::min<long long>(std::max(size, o.maxBatchRows), size * 4LL));
     return true;
 }
 
