@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace ado;
 
@@ -100,6 +101,18 @@ TEST_F(SilentServer, EachWaitEndsAtTheTimeoutAndTheNextCommandRunsOnANewSession)
              cmd.executeAsync();
              while (cmd.state() & adStateExecuting)
                  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+             if (auto e = cmd.asyncError())
+                 throw *e;
+         }},
+        {"asynchronous command polled without an event loop",
+         {},
+         [](Connection& cn) {
+             Command cmd(cn);
+             cmd.setCommandText("select 1");
+             cmd.setCommandTimeout(1);
+             cmd.executeAsync();
+             while (cmd.state() & adStateExecuting)
+                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
              if (auto e = cmd.asyncError())
                  throw *e;
          }},
