@@ -109,7 +109,8 @@ class CancelToken {
 public:
     // Asks the server to stop the running command. The request goes out from
     // a thread of the data layer; a server that does not answer it holds
-    // that thread, never the caller.
+    // that thread, never the caller. The session's next statement waits for
+    // it (up to 2 seconds), so that a late request never stops that one.
     void send() const;
     // Gives the connection's socket up at once: a command blocked on it ends
     // with a failure (err::Fail), and the connection's next use opens a new
