@@ -154,18 +154,19 @@ Connection Connection::twin() const {
 }
 
 void CancelToken::send() const {
-    if (d) {
-        char message[256];
-        PQcancel(static_cast<PGcancel*>(d.get()), message, sizeof message);
-    }
+    if (d && d->cancel)
+        d->socket->noteCancel(sendCancelAside(d->cancel));
+}
+
+void CancelToken::abandon() const {
+    if (d && d->socket)
+        d->socket->giveUp(SessionSocket::Abandoned);
 }
 
 CancelToken Connection::cancelToken() const {
     CancelToken token;
     if (d->pg)
-        if (PGcancel* c = PQgetCancel(d->pg))
-            token.d =
-                std::shared_ptr<void>(c, [](void* p) { PQfreeCancel(static_cast<PGcancel*>(p)); });
+        token.d = std::make_shared<CancelTarget>(CancelTarget{cancelOf(d->pg), d->sessionSocket()});
     return token;
 }
 

@@ -9,9 +9,14 @@
 #include <QHash>
 #include <QSet>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <system_error>
+#include <thread>
 
 namespace ado::detail {
 
@@ -21,6 +26,9 @@ const QString kServerSource = QStringLiteral("PostgreSQL");
 const QString kLayerSource = QStringLiteral("QuellborneAdmin data layer");
 constexpr Oid kRefcursor = 1790;
 constexpr Oid kVoid = 2278;
+constexpr int kGraceMs = 2000;           // past the command timeout, on the client's clock
+constexpr int kHousekeepingSeconds = 30; // the layer's own statements, when no timeout is set
+constexpr int kCancelWaitMs = 2000;      // a cancel request sent aside, before the session goes on
 
 QString field(const PGresult* r, int code) {
     const char* v = PQresultErrorField(r, code);
@@ -146,6 +154,153 @@ void installNoticeReceiver(PGconn* pg, ConnectionImpl* c) {
 
 ConnectionImpl::~ConnectionImpl() {
     closeNow();
+}
+
+void SessionSocket::giveUp(Reason why) {
+    std::lock_guard guard(lock_);
+    if (fd_ < 0 || reason_ != Kept)
+        return;
+    reason_ = why;
+    ::shutdown(fd_, SHUT_RDWR);
+}
+
+void SessionSocket::forget() {
+    std::lock_guard guard(lock_);
+    fd_ = -1;
+}
+
+void SessionSocket::noteCancel(std::shared_future<void> sent) {
+    std::lock_guard guard(lock_);
+    cancels_.push_back(std::move(sent));
+}
+
+bool SessionSocket::awaitCancels(int ms) {
+    std::vector<std::shared_future<void>> waiting;
+    {
+        std::lock_guard guard(lock_);
+        waiting = cancels_;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool done = true;
+    for (const auto& sent : waiting)
+        done = sent.wait_until(until) == std::future_status::ready && done;
+    std::lock_guard guard(lock_);
+    std::erase_if(cancels_, [](const std::shared_future<void>& sent) {
+        return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    return done;
+}
+
+std::shared_ptr<PGcancel> cancelOf(PGconn* pg) {
+    PGcancel* c = pg ? PQgetCancel(pg) : nullptr;
+    if (!c)
+        return {};
+    return std::shared_ptr<PGcancel>(c, PQfreeCancel);
+}
+
+namespace {
+// libpq's cancel request has no time limit of its own: a server that never
+// answers holds its thread. Past a few such threads, requests are dropped.
+constexpr int kMostCancelsAside = 8;
+std::atomic<int> cancelsAside{0};
+} // namespace
+
+std::shared_future<void> sendCancelAside(std::shared_ptr<PGcancel> cancel) {
+    auto sent = std::make_shared<std::promise<void>>();
+    std::shared_future<void> done = sent->get_future().share();
+    if (!cancel || cancelsAside.fetch_add(1) >= kMostCancelsAside) {
+        if (cancel)
+            cancelsAside.fetch_sub(1);
+        sent->set_value();
+        return done;
+    }
+    try {
+        std::thread([cancel = std::move(cancel), sent] {
+            char message[256];
+            PQcancel(cancel.get(), message, sizeof message);
+            cancelsAside.fetch_sub(1);
+            sent->set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        cancelsAside.fetch_sub(1);
+        sent->set_value();
+    }
+    return done;
+}
+
+const std::shared_ptr<SessionSocket>& ConnectionImpl::sessionSocket() {
+    if (!socket)
+        socket = std::make_shared<SessionSocket>(pg ? PQsocket(pg) : -1);
+    return socket;
+}
+
+void ConnectionImpl::forgetSocket() {
+    if (socket) {
+        socket->forget();
+        socket.reset();
+    }
+}
+
+qb::RuntimeError ConnectionImpl::givenUpFailure() {
+    if (givenUp() == SessionSocket::TimedOut)
+        return fail(err::Timeout, QStringLiteral("Query timeout expired"), QStringLiteral("HYT00"));
+    return fail(err::Fail,
+                QStringLiteral("The connection to the server was given up while the command ran"),
+                QStringLiteral("08S01"));
+}
+
+int ConnectionImpl::waitLimitMs(const Operation* o) const {
+    int seconds = o && o->call.timeout >= 0 ? o->call.timeout : commandTimeout;
+    if (!o && seconds <= 0)
+        seconds = kHousekeepingSeconds; // the layer's own statements never wait for good
+    if (seconds <= 0)
+        return -1;
+    const long long ms = (long long)seconds * 1000 + kGraceMs;
+    return ms > INT_MAX ? INT_MAX : int(ms);
+}
+
+// Waits until a result can be read without blocking, the connection is
+// gone, or the server has been silent for the limit (the socket is then
+// given up, so that the read that follows fails at once).
+void ConnectionImpl::awaitInput(const Operation* o) {
+    const int limit = waitLimitMs(o);
+    auto heard = std::chrono::steady_clock::now();
+    while (givenUp() == SessionSocket::Kept && PQstatus(pg) == CONNECTION_OK && PQisBusy(pg)) {
+        int wait = -1;
+        if (limit >= 0) {
+            const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - heard)
+                                    .count();
+            if (silent >= limit) {
+                sessionSocket()->giveUp(SessionSocket::TimedOut);
+                break;
+            }
+            wait = int(limit - silent);
+        }
+        pollfd p{PQsocket(pg), POLLIN, 0};
+        const int n = ::poll(&p, 1, wait);
+        if (n < 0 && errno != EINTR)
+            break; // the read that follows says why
+        if (n > 0) {
+            heard = std::chrono::steady_clock::now();
+            if (!PQconsumeInput(pg))
+                break;
+        }
+    }
+}
+
+PGresult* ConnectionImpl::nextResult(Operation* o) {
+    awaitInput(o);
+    return PQgetResult(pg);
+}
+
+void ConnectionImpl::execHousekeeping(const char* sql) {
+    while (PGresult* left = nextResult(nullptr)) // what the caller did not read
+        PQclear(left);
+    if (!PQsendQuery(pg, sql))
+        return;
+    while (PGresult* r = nextResult(nullptr))
+        PQclear(r);
 }
 
 qb::RuntimeError ConnectionImpl::fail(int32_t number, const QString& description,
@@ -532,7 +687,10 @@ bool ConnectionImpl::sendBatch(Operation& o) {
 
 void ConnectionImpl::connectionGone(Operation& o) {
     o.cutOff = true;
-    if (!o.failure) {
+    if (!o.failure && givenUp() != SessionSocket::Kept) {
+        o.failure = givenUpFailure();
+        o.failureErrors = errors;
+    } else if (!o.failure) {
         QString message = QString::fromUtf8(PQerrorMessage(pg)).simplified();
         if (message.isEmpty())
             message = QStringLiteral("server closed the connection unexpectedly");
@@ -568,7 +726,7 @@ bool ConnectionImpl::readSent(Operation& o, bool wait) {
             o.sent.pop_front();
             continue;
         }
-        PGresult* raw = PQgetResult(pg);
+        PGresult* raw = nextResult(&o);
         if (step.kind == Operation::Sync) {
             const bool synced = raw && PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
             if (raw)
@@ -692,6 +850,14 @@ bool ConnectionImpl::waitsForSharedCommit(const Operation& o) const {
 void ConnectionImpl::runReplays(const std::vector<std::shared_ptr<Operation>>& ops,
                                 const std::vector<size_t>& replays,
                                 const std::function<void(size_t)>& end, bool runLostAgain) {
+    if (givenUp() != SessionSocket::Kept) {
+        for (size_t i : replays) {
+            ops[i]->failure = givenUpFailure();
+            ops[i]->failureErrors = errors;
+            end(i);
+        }
+        return;
+    }
     try {
         recoverIfLost(false);
     } catch (const qb::RuntimeError& e) {
@@ -731,6 +897,11 @@ void ConnectionImpl::runReplays(const std::vector<std::shared_ptr<Operation>>& o
 void ConnectionImpl::setFailure(Operation& o, PGresult* r) {
     if (o.failure)
         return;
+    if (givenUp() != SessionSocket::Kept) {
+        o.failure = givenUpFailure();
+        o.failureErrors = errors;
+        return;
+    }
     const QString state = field(r, PG_DIAG_SQLSTATE);
     QString message = field(r, PG_DIAG_MESSAGE_PRIMARY);
     if (message.isEmpty())
@@ -953,7 +1124,7 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
             readRowByRow(o, kRowSlice, kRowSlice);
             more = false; // every row asked for has been read
         } else
-            while (PGresult* raw = PQgetResult(pg)) {
+            while (PGresult* raw = nextResult(&o)) {
                 const Result r = adopt(raw);
                 const ExecStatusType status = PQresultStatus(raw);
                 if (wanted == kEndAsk)
@@ -968,7 +1139,7 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
                 }
             }
         o.asks.pop_front();
-        if (PGresult* sync = PQgetResult(pg)) // the sync point after each FETCH
+        if (PGresult* sync = nextResult(&o)) // the sync point after each FETCH
             PQclear(sync);
         if (more && wanted != kEndAsk && !o.askedAll && !askRows(o, cursor))
             more = false;
@@ -1019,7 +1190,7 @@ void ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice, size_t laterS
     RowSlice slice;
     size_t sliceRows = firstSlice;
     bool handed = false;
-    while (PGresult* raw = PQgetResult(pg)) {
+    while (PGresult* raw = nextResult(&o)) {
         Result r = adopt(raw);
         switch (PQresultStatus(raw)) {
         case PGRES_SINGLE_TUPLE:
@@ -1066,11 +1237,7 @@ void ConnectionImpl::stopRows(Operation& o) {
     if (o.cancelSent || inTransaction)
         return;
     o.cancelSent = true;
-    if (PGcancel* c = PQgetCancel(pg)) {
-        char message[256];
-        PQcancel(c, message, sizeof message);
-        PQfreeCancel(c);
-    }
+    sessionSocket()->noteCancel(sendCancelAside(cancelOf(pg)));
 }
 
 bool ConnectionImpl::askRows(Operation& o, const QByteArray& cursor) {
@@ -1124,9 +1291,9 @@ void ConnectionImpl::readEnd(Operation& o, PGresult* r) {
 // Reads and drops the results of FETCHes asked for ahead of an opening that failed.
 void ConnectionImpl::dropAsks(Operation& o) {
     for (; !o.asks.empty() && pg && PQstatus(pg) == CONNECTION_OK; o.asks.pop_front()) {
-        while (PGresult* r = PQgetResult(pg))
+        while (PGresult* r = nextResult(&o))
             PQclear(r);
-        if (PGresult* sync = PQgetResult(pg))
+        if (PGresult* sync = nextResult(&o))
             PQclear(sync);
     }
     o.asks.clear();
@@ -1160,7 +1327,7 @@ void ConnectionImpl::abortOperation(Operation& o) {
 // Reads and drops what is left of an operation's flushes.
 void ConnectionImpl::drain(Operation& o) {
     while (!o.sent.empty() && pg && PQstatus(pg) == CONNECTION_OK) {
-        PGresult* r = PQgetResult(pg);
+        PGresult* r = nextResult(&o);
         if (r)
             PQclear(r);
         if (!r || o.sent.front().kind == Operation::Sync)
@@ -1198,7 +1365,7 @@ void ConnectionImpl::settle() {
     setPipeline(false);
     if (pg && PQstatus(pg) == CONNECTION_OK && !inTransaction &&
         PQpipelineStatus(pg) == PQ_PIPELINE_OFF && PQtransactionStatus(pg) != PQTRANS_IDLE) {
-        PQclear(PQexec(pg, "ROLLBACK"));
+        execHousekeeping("ROLLBACK");
         forgetSessionState();
     }
 }
@@ -1226,6 +1393,7 @@ void ConnectionImpl::recoverIfLost(bool callerTransaction) {
         notifier->setEnabled(false);
         notifier.reset(); // watched the old socket
     }
+    forgetSocket();
     PQfinish(pg);
     pg = fresh;
     serverEnded = false;
@@ -1234,7 +1402,7 @@ void ConnectionImpl::recoverIfLost(bool callerTransaction) {
 
 // A failure through a lost connection says that the command was not done.
 void ConnectionImpl::describeLoss(Operation& o) {
-    if (!o.failure || !(lost() || o.cutOff))
+    if (!o.failure || !(lost() || o.cutOff) || givenUp() != SessionSocket::Kept)
         return;
     const qb::RuntimeError old = *o.failure;
     const QString text =
@@ -1283,7 +1451,7 @@ bool ConnectionImpl::runAgain(Operation& o) {
     // refused by the server, and so never done twice.
     const bool readOnly = o.sentAny;
     if (readOnly)
-        PQclear(PQexec(pg, "SET default_transaction_read_only = on"));
+        execHousekeeping("SET default_transaction_read_only = on");
     auto again = prepare(o.call);
     again->target = o.target;
     again->command = o.command;
@@ -1293,7 +1461,7 @@ bool ConnectionImpl::runAgain(Operation& o) {
     again->restAtOnce = o.restAtOnce;
     runTogether({again}, {}, false);
     if (readOnly && PQstatus(pg) == CONNECTION_OK)
-        PQclear(PQexec(pg, "SET default_transaction_read_only = off"));
+        execHousekeeping("SET default_transaction_read_only = off");
     o.sets = again->sets;
     o.delivered = again->delivered;
     o.canceled = again->canceled;
@@ -1315,6 +1483,8 @@ bool ConnectionImpl::runAgain(Operation& o) {
 void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& ops,
                                  const std::function<void(size_t)>& onDone, bool runLostAgain,
                                  bool share, bool leaveRows) {
+    if (socket)
+        socket->awaitCancels(kCancelWaitMs);
     if (share && !eachStatementAlone)
         shareTransactions(ops);
     size_t next = 0;           // the first operation not started
@@ -1322,8 +1492,13 @@ void ConnectionImpl::runTogether(const std::vector<std::shared_ptr<Operation>>& 
     std::vector<size_t> replays;
     auto end = [&](size_t i) {
         Operation& o = *ops[i];
+        const bool gaveUp = givenUp() != SessionSocket::Kept;
+        if (o.cutOff && gaveUp && !o.failure) { // not sent before the socket was given up
+            o.failure = givenUpFailure();
+            o.failureErrors = errors;
+        }
         finish(o);
-        if (o.cutOff && runLostAgain)
+        if (o.cutOff && runLostAgain && !gaveUp)
             runAgain(o); // its new run fills the same recordset
         if (onDone)
             onDone(i);
@@ -1456,6 +1631,8 @@ void ConnectionImpl::runEach(const QStringList& texts, int timeout, const EachRe
 }
 
 void ConnectionImpl::startAsync(std::shared_ptr<Operation> o) {
+    if (socket)
+        socket->awaitCancels(kCancelWaitMs);
     pendingWarnings.clear();
     op = o;
     if (!notifier) {
@@ -1467,9 +1644,54 @@ void ConnectionImpl::startAsync(std::shared_ptr<Operation> o) {
         });
     }
     notifier->setEnabled(true);
+    lastHeard = std::chrono::steady_clock::now();
+    if (const int limit = waitLimitMs(o.get()); limit >= 0) {
+        if (!asyncClock) {
+            asyncClock = std::make_unique<QTimer>();
+            asyncClock->setSingleShot(true);
+            std::weak_ptr<ConnectionImpl> self = weak_from_this();
+            QObject::connect(asyncClock.get(), &QTimer::timeout, [self] {
+                if (auto s = self.lock())
+                    s->checkAsyncClock();
+            });
+        }
+        asyncClock->start(limit);
+    }
     advanceAsync();
     if (!op && o->failure) // could not even start
         throw *o->failure;
+}
+
+namespace {
+long long msSince(std::chrono::steady_clock::time_point then) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 then)
+        .count();
+}
+} // namespace
+
+// Bytes waiting renew the asynchronous operation's clock; a silence past its
+// limit gives the socket up (the operation then ends with the timeout).
+void ConnectionImpl::noteAsyncSilence(const Operation& o) {
+    pollfd p{PQsocket(pg), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0) {
+        lastHeard = std::chrono::steady_clock::now();
+        return;
+    }
+    const int limit = waitLimitMs(&o);
+    if (limit >= 0 && msSince(lastHeard) >= limit)
+        sessionSocket()->giveUp(SessionSocket::TimedOut);
+}
+
+void ConnectionImpl::checkAsyncClock() {
+    auto o = op;
+    const int limit = o ? waitLimitMs(o.get()) : -1;
+    if (limit < 0 || !pg)
+        return;
+    if (msSince(lastHeard) >= limit)
+        pump();
+    if (op == o && asyncClock) // still waiting
+        asyncClock->start(int(std::max(0LL, limit - msSince(lastHeard))));
 }
 
 // Sends the asynchronous operation's next flush, or ends it, as far as its
@@ -1497,6 +1719,8 @@ void ConnectionImpl::completeAsync() {
     op.reset();
     if (notifier)
         notifier->setEnabled(false);
+    if (asyncClock)
+        asyncClock->stop();
     settle();
     finish(*o);
     describeLoss(*o);
@@ -1511,6 +1735,7 @@ void ConnectionImpl::pump() {
     if (!o || pumping)
         return;
     pumping = true;
+    noteAsyncSilence(*o);
     if (!PQconsumeInput(pg) && PQstatus(pg) != CONNECTION_OK && notifier)
         notifier->setEnabled(false); // the socket is gone; results below say why
     advanceAsync();
@@ -1524,17 +1749,15 @@ void ConnectionImpl::cancel() {
     o->canceled = true;
     if (!o->cancelSent && pg) {
         o->cancelSent = true;
-        if (PGcancel* c = PQgetCancel(pg)) {
-            char message[256];
-            PQcancel(c, message, sizeof message);
-            PQfreeCancel(c);
-        }
+        sessionSocket()->noteCancel(sendCancelAside(cancelOf(pg)));
     }
 }
 
 void ConnectionImpl::closeNow() {
-    // A session that failed or was interrupted is not handed to the next open.
-    const bool reusable = !op && errors.isEmpty() && !interrupted && !serverEnded;
+    // A session that failed or was interrupted is not handed to the next open,
+    // nor one that a cancel request sent for it may still reach.
+    const bool reusable = !op && errors.isEmpty() && !interrupted && !serverEnded &&
+                          (!socket || socket->awaitCancels(kCancelWaitMs));
     if (auto o = op) {
         o->canceled = true;
         o->steps.clear();
@@ -1553,6 +1776,14 @@ void ConnectionImpl::closeNow() {
         else
             notifier.reset();
     }
+    if (asyncClock) {
+        asyncClock->stop();
+        if (pumping)
+            asyncClock.release()->deleteLater();
+        else
+            asyncClock.reset();
+    }
+    forgetSocket();
     if (pg) {
         if (reusable)
             poolSession(sessionKey(), pg, used || needsDiscard);

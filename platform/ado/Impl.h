@@ -9,8 +9,13 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
+#include <future>
+#include <mutex>
 #include <vector>
 
 namespace ado::detail {
@@ -56,6 +61,41 @@ private:
 
 struct FilterNode; // Filter.h
 struct ConnectionImpl;
+
+// A session's socket as cancel tokens reach it from any thread: it can be
+// given up (shut down, so that a read blocked on it wakes), never once the
+// session has let it go (its number may belong to another socket by then).
+struct SessionSocket {
+    enum Reason { Kept, TimedOut, Abandoned };
+    explicit SessionSocket(int fd) : fd_(fd) {}
+    void giveUp(Reason why);
+    void forget(); // the session is closed or handed on
+    Reason reason() const { return reason_; }
+    // Cancel requests sent aside for this session. One that arrives late
+    // would stop the session's next statement instead: the session waits
+    // for them (up to `ms`) before it sends one, or is handed on. True when
+    // none is still under way.
+    void noteCancel(std::shared_future<void> sent);
+    bool awaitCancels(int ms);
+
+private:
+    std::mutex lock_;
+    int fd_;
+    std::atomic<Reason> reason_{Kept};
+    std::vector<std::shared_future<void>> cancels_;
+};
+
+// What a cancel token holds: libpq's cancel object and the session's socket.
+struct CancelTarget {
+    std::shared_ptr<PGcancel> cancel;
+    std::shared_ptr<SessionSocket> socket;
+};
+
+// Sends a cancel request from a thread of its own: the caller never waits
+// for the server's answer (nor for a server that does not answer).
+// The future is ready once the request has gone (or was given up).
+std::shared_future<void> sendCancelAside(std::shared_ptr<PGcancel> cancel);
+std::shared_ptr<PGcancel> cancelOf(PGconn* pg);
 
 struct RecordsetImpl {
     bool open = false;
@@ -235,7 +275,29 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     QList<Error> pendingWarnings;
     std::shared_ptr<Operation> op; // the running asynchronous operation
     std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QTimer> asyncClock; // ends an asynchronous operation that hears nothing
     bool pumping = false;
+
+    // Waits for the server run on the client's clock: a command that hears
+    // nothing for its timeout and a short grace gives the socket up. Each
+    // result that arrives renews the clock (a stream still receiving rows
+    // goes on).
+    std::shared_ptr<SessionSocket> socket; // made when first asked for
+    std::chrono::steady_clock::time_point lastHeard;
+    const std::shared_ptr<SessionSocket>& sessionSocket();
+    void forgetSocket(); // before the session is closed, pooled or replaced
+    SessionSocket::Reason givenUp() const {
+        return socket ? socket->reason() : SessionSocket::Kept;
+    }
+    qb::RuntimeError givenUpFailure();
+    int waitLimitMs(const Operation* o) const; // -1 for none
+    // libpq's next result, waited for no longer than the clock allows.
+    PGresult* nextResult(Operation* o);
+    void awaitInput(const Operation* o);
+    // A statement of the layer's own (no operation of the caller's), on the clock.
+    void execHousekeeping(const char* sql);
+    void checkAsyncClock();
+    void noteAsyncSilence(const Operation& o);
 
     bool isOpen() const { return pg != nullptr; }
     void requireIdle() const; // open and not executing asynchronously

@@ -94,6 +94,7 @@ struct ParameterImpl;
 struct RecordsetImpl;
 struct QueuedCall;
 struct BatchImpl;
+struct CancelTarget;
 } // namespace detail
 
 class Recordset;
@@ -102,15 +103,24 @@ class Rows;
 class Batch;
 class Queued;
 
-// Asks the server to stop what a connection is running; send() may be called
-// from any thread (a Cancel button while another thread reads a stream).
+// Stops what a connection is running, from any thread (a Cancel button while
+// another thread reads a stream). Neither call waits for the server.
 class CancelToken {
 public:
+    // Asks the server to stop the running command. The request goes out from
+    // a thread of the data layer; a server that does not answer it holds
+    // that thread, never the caller. The session's next statement waits for
+    // it (up to 2 seconds), so that a late request never stops that one.
     void send() const;
+    // Gives the connection's socket up at once: a command blocked on it ends
+    // with a failure (err::Fail), and the connection's next use opens a new
+    // session (a transaction of the caller's is lost). For a worker that a
+    // sent cancel has not ended: the server may have done the command or not.
+    void abandon() const;
 
 private:
     friend class Connection;
-    std::shared_ptr<void> d; // libpq's cancel object
+    std::shared_ptr<detail::CancelTarget> d;
 };
 
 // One entry of a connection's provider error list.
@@ -151,6 +161,11 @@ public:
     // Applies to statements run directly on the connection (execute(), call(),
     // Recordset::open with a text); a Command keeps its own timeout. Takes effect
     // on the next statement, also when the connection is open. Default 30.
+    // The server ends a statement that runs longer (err::Timeout, "Query
+    // timeout expired"); a command that hears nothing from the server for the
+    // timeout and 2 seconds more ends the same way on the client's clock, its
+    // session given up (the next statement opens a new one). A stream's clock
+    // starts again with each batch that arrives.
     void setCommandTimeout(int seconds);
     int commandTimeout() const;
     // A server setting the session keeps (e.g. "jit", "off"): sent in the
