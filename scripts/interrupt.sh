@@ -16,7 +16,7 @@ watch_interrupts() {
   QB_INTERRUPT_MARK=$(mktemp -u "${TMPDIR:-/tmp}/qb-interrupt.XXXXXX")
   perl -e '$SIG{INT} = sub { open my $f, ">", $ARGV[0]; exit 0 };
            $SIG{TERM} = $SIG{HUP} = sub { exit 0 };
-           my $parent = getppid(); sleep 1 while kill 0, $parent;' \
+           my $parent = getppid(); sleep 1 while getppid() == $parent;' \
     "$QB_INTERRUPT_MARK" </dev/null >/dev/null 2>&1 &
   QB_INTERRUPT_WATCHER="$$ $!"
   export QB_INTERRUPT_MARK QB_INTERRUPT_WATCHER

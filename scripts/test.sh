@@ -46,7 +46,11 @@ report() {
 # folders, the build log.
 pgdir="" runtime="" buildlog="" dbpid="" cachelog=""
 cleanup() {
-  [[ -n "$dbpid" ]] && wait "$dbpid" 2>/dev/null || true
+  # Stopped by Ctrl-C, the loading of the templates (which ignores it) goes too.
+  if [[ -n "$dbpid" ]]; then
+    interrupted && pkill -P "$dbpid" 2>/dev/null
+    wait "$dbpid" 2>/dev/null || true
+  fi
   if [[ -n "$pgdir" ]]; then
     bash "$root/scripts/pg.sh" stop "$pgdir"
     rm -rf "$pgdir" "$pgdir.log"
