@@ -110,6 +110,10 @@ cachelog=$(mktemp /tmp/qb-ccache.XXXXXX)
 status=0
 echo "Building in ${build#"$root"/} with $jobs jobs ([done/all seconds]); the database cluster" \
      "loads its templates meanwhile."
+if [[ ! -f "$build/.ninja_log" ]]; then
+  echo "A first build (about 420 steps) takes up to an hour without a compiler cache, longer on" \
+       "2 cores or a busy machine, a few minutes when ccache holds its compiles."
+fi
 CCACHE_STATSLOG=$cachelog NINJA_STATUS=${NINJA_STATUS:-"[%f/%t %es] "} \
   cmake --build "$build" -j "$jobs" 2>&1 | tee "$buildlog" || status=$?
 unlock_build
