@@ -87,6 +87,14 @@ if(QB_CCACHE)
   endif()
 endif()
 
+# The project's static libraries are only linked into its own programs: thin
+# archives name their objects instead of copying them, which took half of
+# the link steps' time.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
 # lld links the test programs many times faster than the default linker.
 find_program(QB_LLD ld.lld)
 if(QB_LLD)
@@ -119,6 +127,22 @@ if(QB_PCH)
     target_include_directories(${donor} PRIVATE ${qb_pch_folder})
     target_precompile_headers(${donor} PRIVATE "\"${header}.h\"")
   endforeach()
+endif()
+
+# moc reads every header a header includes, the C++ library's too, only to
+# learn the macros in play; two thirds of its time went to the C++ library's
+# headers, which change nothing it writes (Qt's do: their Q_MOC_INCLUDE lines
+# go into its output). The targets' moc runs without the compiler's own
+# include folders (qb_tune_targets).
+option(QB_LEAN_MOC "Run moc without the compiler's own include folders" ON)
+if(QB_LEAN_MOC AND TARGET Qt6::moc AND CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+  get_target_property(qb_moc Qt6::moc IMPORTED_LOCATION)
+  list(TRANSFORM CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES PREPEND "-I" OUTPUT_VARIABLE qb_moc_dropped)
+  list(JOIN qb_moc_dropped "|" qb_moc_dropped)
+  set(qb_lean_moc ${CMAKE_BINARY_DIR}/qb-moc)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/moc.sh.in ${qb_lean_moc} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
 endif()
 
 # Every library a target compiles against: its own links and, through them,
@@ -202,6 +226,8 @@ function(qb_tune_targets)
       _qb_needs_moc("${candidates}" needs_moc)
       if(NOT needs_moc)
         set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+      elseif(qb_lean_moc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${qb_lean_moc})
       endif()
     endif()
 

@@ -23,16 +23,37 @@ signature() {
   (cd "$root" && find . -name CMakeLists.txt -not -path './build*' -not -path './.git/*' | sort)
 }
 
-# True when ninja would run CMake again before building.
+# The files CMake read (ninja runs it again when one is newer than
+# build.ninja), one a line, from build.ninja's own rule.
+inputs() {
+  awk '/^build build\.ninja[ :]/ { on = 1 }
+       on { line = $0; more = sub(/\$$/, "", line); gsub(/\$ /, "\001", line);
+            n = split(line, words, " ");
+            for (i = 1; i <= n; i++) if (words[i] !~ /:$|^(build|RERUN_CMAKE|\|)$/) print words[i];
+            if (!more) exit }' "$build/build.ninja" |
+    sed 's/\x01/ /g'
+}
+
+# True when ninja would run CMake again before building. A folder checked
+# before is outdated only when one of those files is newer than build.ninja
+# (ninja's own test, without reading its whole plan).
 outdated() {
   [[ -f "$build/build.ninja" && -f "$stamp" ]] || return 0
   [[ "$(signature)" == "$(cat "$stamp")" ]] || return 0
+  if [[ -s "$build/.qb-configure-inputs" ]]; then
+    local newer
+    newer=$(cd "$build" && tr '\n' '\0' <.qb-configure-inputs |
+            xargs -0 sh -c 'find "$@" -maxdepth 0 -newer build.ninja -print' find 2>&1 | head -n1)
+    [[ -n "$newer" ]]
+    return
+  fi
   local plan
   plan=$(ninja -C "$build" -n build.ninja 2>/dev/null) || return 0
   [[ "$plan" != *"ninja: no work to do"* ]]
 }
 
 if ! outdated; then
+  [[ -s "$build/.qb-configure-inputs" ]] || inputs >"$build/.qb-configure-inputs"
   echo "Build folder ${build#"$root"/} is configured: nothing changed since."
   exit 0
 fi
@@ -78,4 +99,5 @@ batches | xargs -0 -r perl -e '
     my @times = (stat $old)[8, 9];
     utime @times, $batch if <$was> eq $relative;
   }' "$root" "$before"
+inputs >"$build/.qb-configure-inputs"
 signature >"$stamp"

@@ -16,17 +16,23 @@ check=false
 [[ "${2:-}" == --check ]] && check=true
 cd "$root"
 
-source scripts/demo-port.sh
+source scripts/demo-checks.sh
+source scripts/stamp.sh
+source scripts/interrupt.sh
+watch_interrupts
+$check || demo_display || exit 1
 port=$(demo_port) || exit 2
 data=${XDG_DATA_HOME:-$HOME/.local/share}/QuellborneAdmin
 pg="$data/pg"
+stamps="$data/stamps"
 role=qb_demo
 mkdir -p "$data/consoles"
 
 # The consoles on the cluster, one file each named by its process id; a file
 # whose process is gone is an earlier console that ended without leaving.
-# Starting, joining and leaving hold the lock, so two consoles never both
-# think they are the last.
+# Starting (up to the settings written), joining and leaving hold the lock,
+# so two consoles never both think they are the last, and a second start
+# joins only once the first has set everything up.
 exec 9>"$data/consoles.lock"
 live_consoles() {
   local file pid count=0
@@ -51,7 +57,10 @@ leave() {
   flock -u 9
 }
 
-flock 9
+if ! flock -n 9; then
+  echo "Another demo start is setting up the demo database: waiting for it, then using it too."
+  flock 9
+fi
 shared=false runtime=""
 running=$(bash scripts/pg.sh port "$pg" 2>/dev/null || true)
 if [[ -n "$running" && $(live_consoles) -gt 0 ]]; then
@@ -60,53 +69,93 @@ if [[ -n "$running" && $(live_consoles) -gt 0 ]]; then
     echo "The demo database runs on port $running for another console; this one uses it too."
   fi
   port=$running
-elif [[ "$running" != "$port" && $(bash scripts/pg.sh free-port "$port") != "$port" ]]; then
-  free=$(bash scripts/pg.sh free-port "$port")
-  echo "Port $port is taken by another program: start the demo on a free port, e.g." \
-       "QB_DEMO_PORT=$free bash scripts/demo.sh" >&2
+elif ! demo_port_usable "$port" "$pg"; then
   exit 1
 fi
 touch "$data/consoles/$$"
-trap leave EXIT
-trap 'exit 130' INT TERM HUP
+trap 'status=$?; leave; exit "$(interrupt_status $status)"' EXIT
 if ! $shared; then
   bash scripts/pg.sh start "$pg" "$port" --login "$role" 9>&-
 fi
-flock -u 9
 socket=$(readlink -f "$pg")
+
+# The settings the demo writes, as the user's hive holds them now.
+registry=${QUELLBORNE_REGISTRY:-}
+if [[ -z "$registry" ]]; then
+  [[ "${XDG_CONFIG_HOME:-}" == /* ]] && registry=$XDG_CONFIG_HOME/QuellborneAdmin ||
+    registry=$HOME/.config/QuellborneAdmin
+fi
+demo_settings() {
+  { grep -aiE "$1" "$registry/HKEY_CURRENT_USER.reg" 2>/dev/null || true; } | sha256sum | cut -c1-16
+}
+settings_keys='^"(ProductionDB|ReplicationDB|HistoricDB|CorpActionsDB|WebDB|ChartingDB[A-Za-z]*|BroadcastAddress|OATSSubmitterNumber|ReportHeaderFolder)"='
+
+# Each step is redone only when what it did depends on has changed since it
+# last passed (a stamp per step under $stamps): the cluster (made anew),
+# the database files and scripts, the port, today's date for the demo rows'
+# dates, the build for the registration, and the settings themselves.
+cluster=$(stat -c '%i %Y' "$socket/data/PG_VERSION")
+files=$(cd "$root" && find database -name '*.sql' | sort | xargs cat scripts/db.sh | sha256sum | cut -c1-16)
+library="$build/lib/libMaskweave.so"
+data_input="$cluster $files $port $(date +%F)"
+password_input="$cluster $files $role"
+registration_input="$library $(stat -c '%i %Y %s' "$library") $(demo_settings 'libMaskweave')"
+settings_input="$port $data $(demo_settings "$settings_keys")"
 
 # A console already on the cluster keeps its rows and its password: this one
 # reads the settings that console's start wrote.
 if $shared; then
   echo "Another demo console uses the demo database: its rows and settings stay as they are."
+elif stamp_fresh "$stamps/data" "$data_input" && stamp_fresh "$stamps/password" "$password_input" &&
+     stamp_fresh "$stamps/registration" "$registration_input" &&
+     stamp_fresh "$stamps/settings" "$settings_input"; then
+  echo "The demo database, its login and your settings are as the last start left them today."
 else
-  bash scripts/db.sh demo "$socket" "$port"
-  # The demo's one Charting database is on this cluster.
-  bash scripts/db.sh common "$socket" "$port" ChartingDatabases "127.0.0.1,$port"
-  password=$(head -c 64 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
-  printf '%s\n' "$password" | bash scripts/db.sh login "$socket" "$port" "$role"
+  if ! stamp_fresh "$stamps/data" "$data_input"; then
+    echo "Checking the demo databases and moving their dates to today."
+    bash scripts/db.sh demo "$socket" "$port"
+    # The demo's one Charting database is on this cluster.
+    bash scripts/db.sh common "$socket" "$port" ChartingDatabases "127.0.0.1,$port"
+    stamp_write "$stamps/data" "$data_input"
+  fi
 
   # The scrambler component, registered for this user: the console creates it by
   # its class id at start-up.
-  "$build/bin/regsvr" /s /n /i:user "$build/lib/libMaskweave.so"
+  if ! stamp_fresh "$stamps/registration" "$registration_input"; then
+    "$build/bin/regsvr" /s /n /i:user "$library"
+    stamp_write "$stamps/registration" \
+      "$library $(stat -c '%i %Y %s' "$library") $(demo_settings 'libMaskweave')"
+  fi
 
-  # The console's settings (the user's registry hive under the config folder):
-  # the demo databases with the password scrambled; broadcasts stay on loopback.
-  settings="$build/bin/qb-settings"
-  server="Provider=SQLOLEDB;Data Source=127.0.0.1,$port;User Id=$role"
-  for item in ProductionDB:qb_trading ReplicationDB:qb_trading HistoricDB:qb_backoffice \
-              CorpActionsDB:qb_corpactions WebDB:qb_webperms; do
-    printf '%s\n' "$password" | "$settings" --password "${item%%:*}" "$server;Initial Catalog=${item#*:}"
-  done
-  "$settings" ChartingDBName qb_charting
-  "$settings" ChartingDBUsername "$role"
-  printf '%s\n' "$password" | "$settings" --scramble ChartingDBPassword
-  "$settings" BroadcastAddress 127.0.0.1
-  # The editor's Report Header: the firm's (invented) OATS submitter number
-  # and the folder its header file goes to.
-  "$settings" OATSSubmitterNumber 7301
-  "$settings" ReportHeaderFolder "$data/report-headers"
+  # The login's password, made anew, goes only into the settings (scrambled):
+  # either changed, both are written again.
+  if ! stamp_fresh "$stamps/password" "$password_input" ||
+     ! stamp_fresh "$stamps/settings" "$settings_input"; then
+    echo "Setting the demo login's password and writing your settings."
+    password=$(head -c 64 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
+    printf '%s\n' "$password" | bash scripts/db.sh login "$socket" "$port" "$role"
+
+    # The console's settings (the user's registry hive under the config folder):
+    # the demo databases with the password scrambled; broadcasts stay on loopback.
+    settings="$build/bin/qb-settings"
+    server="Provider=SQLOLEDB;Data Source=127.0.0.1,$port;User Id=$role"
+    for item in ProductionDB:qb_trading ReplicationDB:qb_trading HistoricDB:qb_backoffice \
+                CorpActionsDB:qb_corpactions WebDB:qb_webperms; do
+      printf '%s\n' "$password" | "$settings" --password "${item%%:*}" "$server;Initial Catalog=${item#*:}"
+    done
+    "$settings" ChartingDBName qb_charting
+    "$settings" ChartingDBUsername "$role"
+    printf '%s\n' "$password" | "$settings" --scramble ChartingDBPassword
+    "$settings" BroadcastAddress 127.0.0.1
+    # The editor's Report Header: the firm's (invented) OATS submitter number
+    # and the folder its header file goes to.
+    "$settings" OATSSubmitterNumber 7301
+    "$settings" ReportHeaderFolder "$data/report-headers"
+    stamp_write "$stamps/password" "$password_input"
+    stamp_write "$stamps/settings" "$port $data $(demo_settings "$settings_keys")"
+  fi
 fi
+flock -u 9
 
 # Without a runtime folder of the session (su, runuser, cron) the console's
 # mutex and Qt's runtime folder would stay in the temporary folder: this
@@ -150,8 +199,4 @@ echo "or by Stock (IBM), Violations > Errors/Violations Open Positions and Overn
 echo "Reports > Trader > Clearing (ALICE: today's clearing records from 3:00 AM to 8:00 PM, blank"
 echo "where the clearing data has none; BOB's are his own, ZED is refused)."
 echo "The demo database stops when the last console on it exits (or: bash scripts/pg.sh stop '$pg')."
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
-  echo "No display found: run it under a virtual one with 'xvfb-run -a bash scripts/demo.sh'." >&2
-  exit 1
-fi
 "$build/bin/QuellborneAdmin" 9>&-

@@ -30,7 +30,9 @@ fi
 # --dry-run reports every place that differs as "file:line:col: error: ...".
 # Its exit code tells the rest apart: an unreadable style file or a missing file.
 status=0
-output=$(clang-format --style=file --dry-run "${files[@]}" 2>&1) || status=$?
+# In parallel: a fresh clone checks every file.
+output=$(printf '%s\0' "${files[@]}" |
+         xargs -0 -n 40 -P "${QB_JOBS:-$(nproc)}" clang-format --style=file --dry-run 2>&1) || status=$?
 mapfile -t unformatted < <(printf '%s\n' "$output" |
   sed -n 's/^\(.*\):[0-9]*:[0-9]*: \(error\|warning\): code should be clang-formatted.*/\1/p' |
   sort -u)

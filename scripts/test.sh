@@ -46,7 +46,11 @@ report() {
 # folders, the build log.
 pgdir="" runtime="" buildlog="" dbpid="" cachelog=""
 cleanup() {
-  [[ -n "$dbpid" ]] && wait "$dbpid" 2>/dev/null || true
+  # Stopped by Ctrl-C, the loading of the templates (which ignores it) goes too.
+  if [[ -n "$dbpid" ]]; then
+    interrupted && pkill -P "$dbpid" 2>/dev/null
+    wait "$dbpid" 2>/dev/null || true
+  fi
   if [[ -n "$pgdir" ]]; then
     bash "$root/scripts/pg.sh" stop "$pgdir"
     rm -rf "$pgdir" "$pgdir.log"
@@ -55,8 +59,9 @@ cleanup() {
   rm -f "$buildlog" "$cachelog"
   report
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
+source scripts/interrupt.sh
+watch_interrupts
+trap 'status=$?; cleanup; exit "$(interrupt_status $status)"' EXIT
 
 # One line on the compiles of the build: how many came from the cache.
 cache_summary() {  # ccache's stats log: per compile a "# source" line, then its counters
@@ -68,7 +73,12 @@ cache_summary() {  # ccache's stats log: per compile a "# source" line, then its
 }
 
 source scripts/build-lock.sh
+echo "Test command: checks the packages, the format of the changed files and the layers, then" \
+     "builds, runs the tests$($whole && echo ", the plain-build check and the demo check" || true) and says" \
+     "how long each step took."
+echo "Checking the packages."
 bash scripts/setup.sh
+echo "Checking the format of the files the change touches and that no window runs SQL."
 bash scripts/format.sh --check
 bash scripts/layers.sh
 step_done setup
@@ -98,8 +108,16 @@ buildlog=$(mktemp /tmp/qb-build.XXXXXX)
 # uses the cache meanwhile).
 cachelog=$(mktemp /tmp/qb-ccache.XXXXXX)
 status=0
-CCACHE_STATSLOG=$cachelog cmake --build "$build" -j "$jobs" 2>&1 | tee "$buildlog" || status=$?
+echo "Building in ${build#"$root"/} with $jobs jobs ([done/all seconds]); the database cluster" \
+     "loads its templates meanwhile."
+if [[ ! -f "$build/.ninja_log" ]]; then
+  echo "A first build (about 420 steps) takes up to an hour without a compiler cache, longer on" \
+       "2 cores or a busy machine, a few minutes when ccache holds its compiles."
+fi
+CCACHE_STATSLOG=$cachelog NINJA_STATUS=${NINJA_STATUS:-"[%f/%t %es] "} \
+  cmake --build "$build" -j "$jobs" 2>&1 | tee "$buildlog" || status=$?
 unlock_build
+interrupted && exit 130
 if [[ $status -eq 0 ]] && grep -q ': warning: ' "$buildlog"; then
   echo "The build gave warnings (above); the test command takes none." >&2
   status=1
@@ -139,12 +157,15 @@ if [[ $sanitize == ON ]]; then
 fi
 
 status=0
+echo "Running the tests."
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "$@" || status=$?
+interrupted && exit 130
 step_done tests
 # The demo as a newcomer starts it (as root in CI), up to the console's login
 # window: its own build folder, configured afresh.
 if $whole; then
   QB_JOBS=$jobs bash scripts/demo.sh --check || status=1
+  interrupted && exit 130
   step_done demo
 fi
 exit $status

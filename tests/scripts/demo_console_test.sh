@@ -2,7 +2,7 @@
 # The demo's cluster as consoles use it (scripts/demo-console.sh), on a
 # scratch home and a port of the test's own, with the consoles of BUILD_DIR
 # offscreen at their login window.
-#   demo_console_test.sh BUILD_DIR ports | two-consoles
+#   demo_console_test.sh BUILD_DIR ports | two-consoles | race | second-start
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:?build folder}
@@ -66,6 +66,22 @@ refuses_port() {  # port, script, its arguments
   [[ ! -s "$scratch/out" ]] || fail "$script, port '$bad': printed $(cat "$scratch/out")"
 }
 
+refuses_start() {  # what, the sentence's pattern
+  local status=0
+  QB_BUILD_DIR=$scratch/build bash "$root/scripts/demo.sh" >"$scratch/out" 2>"$scratch/err" || status=$?
+  [[ $status -eq 1 ]] || fail "$1: exit code $status, not 1"
+  [[ $(wc -l <"$scratch/err") -eq 1 ]] && grep -q "$2" "$scratch/err" || fail "$1: $(cat "$scratch/err")"
+  [[ ! -s "$scratch/out" ]] || fail "$1: printed $(cat "$scratch/out")"
+  [[ ! -e "$scratch/build" && ! -e "$pg" ]] || fail "$1: made a build folder or a cluster"
+}
+
+# One start of the console up to its login window; its output in $scratch/start.
+start_checked() {
+  bash "$root/scripts/demo-console.sh" "$build" --check >"$scratch/start" 2>&1 ||
+    fail "the console did not reach its login window: $(cat "$scratch/start")"
+}
+said() { grep -q "^$1" "$scratch/start"; }
+
 case "$case_name" in
   ports)
     exec {out}< <(hold_port "$port")
@@ -79,6 +95,11 @@ case "$case_name" in
     grep -q "^Port $port is taken by another program: .*QB_DEMO_PORT=[0-9]* bash scripts/demo.sh$" \
       "$scratch/err" || fail "$(cat "$scratch/err")"
     [[ ! -s "$scratch/out" ]] || fail "taken port: printed $(cat "$scratch/out")"
+
+    # demo.sh says it before installing, configuring or building anything.
+    refuses_start "taken port" "^Port $port is taken by another program: .*QB_DEMO_PORT=[0-9]* bash scripts/demo.sh$"
+    QB_DEMO_PORT=$(bash "$root/scripts/pg.sh" free-port $((port + 1))) DISPLAY="" WAYLAND_DISPLAY="" \
+      QT_QPA_PLATFORM="" refuses_start "no display" "^No display found: run it under a virtual one with 'xvfb-run -a bash scripts/demo.sh'"
 
     # No port number: one sentence, before anything is built or started.
     for bad in abc 80 70000 "5543 2" -1; do
@@ -122,6 +143,43 @@ case "$case_name" in
     ! bash "$root/scripts/pg.sh" port "$pg" >/dev/null 2>&1 || fail "the cluster runs on"
     [[ -z "$(ls -A "$TMPDIR")" ]] || fail "left in the temporary folder: $(ls -A "$TMPDIR")"
     echo "both consoles gone after ${SECONDS}s"
+    ;;
+  race)
+    # Two starts at once: the second waits for the first's set-up and joins
+    # it, so its console finds the settings written.
+    for n in 1 2; do
+      bash "$root/scripts/demo-console.sh" "$build" >"$scratch/start$n" 2>&1 &
+      consoles+=($!)
+    done
+    for n in 1 2; do
+      console_of "${consoles[n - 1]}" >/dev/null || fail "console $n did not start: $(cat "$scratch/start$n")"
+      grep -q '^"ProductionDB"=' "$QUELLBORNE_REGISTRY"/*.reg ||
+        fail "console $n started before the settings were written"
+    done
+    [[ $(cat "$scratch/start1" "$scratch/start2" | grep -c '^Checking the demo databases') -eq 1 ]] ||
+      fail "the demo databases were set up twice: $(cat "$scratch/start1" "$scratch/start2")"
+    ;;
+  second-start)
+    start_checked
+    said "Checking the demo databases" && said "Setting the demo login's password" ||
+      fail "the first start set nothing up: $(cat "$scratch/start")"
+    start_checked
+    said "The demo database, its login and your settings are as the last start left them today." ||
+      fail "the second start checked again: $(cat "$scratch/start")"
+    # Each step again once what it depends on changed, and only that step.
+    stamps=$XDG_DATA_HOME/QuellborneAdmin/stamps
+    hive=$(echo "$QUELLBORNE_REGISTRY"/HKEY_CURRENT_USER.reg)
+    for change in settings date; do
+      case $change in
+        settings) sed -i '/^"BroadcastAddress"=/d' "$hive"
+                  redone="Setting the demo login's password" kept="Checking the demo databases" ;;
+        date) sed -i "s/ $(date +%F)\$/ 2000-01-01/" "$stamps/data"
+              redone="Checking the demo databases" kept="Setting the demo login's password" ;;
+      esac
+      start_checked
+      said "$redone" && ! said "$kept" || fail "$change changed: $(cat "$scratch/start")"
+    done
+    grep -q '^"BroadcastAddress"="127.0.0.1"' "$hive" || fail "the settings were not written again"
     ;;
   *) fail "unknown case $case_name" ;;
 esac
