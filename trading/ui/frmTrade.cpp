@@ -626,7 +626,7 @@ bool frmTrade::eventFilter(QObject* watched, QEvent* e) {
                 Reset();
         }
     } else if (watched == txtQuantity && e->type() == QEvent::KeyPress) {
-        return RefusedKey(static_cast<QKeyEvent*>(e), QStringLiteral("0123456789"));
+        return RefusedKey(watched, static_cast<QKeyEvent*>(e), QStringLiteral("0123456789"));
     }
     return QWidget::eventFilter(watched, e);
 }
