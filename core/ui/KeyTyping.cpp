@@ -408,6 +408,15 @@ QString PastedNumberFor(const QString& pasted, const std::function<bool(QChar)>&
     return takesAll(plain) ? plain : QString();
 }
 
+void InsertPasted(QLineEdit* box, const QString& text) {
+    const qsizetype kept = box->text().size() - box->selectedText().size();
+    if (kept + text.size() > box->maxLength()) {
+        Beep(); // a number cut short would be another number
+        return;
+    }
+    box->insert(text);
+}
+
 QChar TypedCharacter(const QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers();
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
@@ -467,7 +476,7 @@ bool RefusedKey(QObject* box, const QKeyEvent* key, const QString& allowed) {
         if (taken == pasted)
             return false;
         if (auto* line = qobject_cast<QLineEdit*>(box))
-            line->insert(taken);
+            InsertPasted(line, taken);
         return true;
     }
     if (IsAccessKey(key))

@@ -533,7 +533,7 @@ bool fraAccount::PasteInto(QWidget* box) {
     markEdited(box);
     if (taken == pasted || !line)
         return false; // the box pastes it, within its own limits
-    line->insert(taken);
+    InsertPasted(line, taken);
     return true;
 }
 

@@ -333,7 +333,7 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event) {
             accepted = !taken.isEmpty() || pasted.isEmpty();
             if (accepted && taken != pasted) {
                 markEdited(edit);
-                edit->insert(taken);
+                InsertPasted(edit, taken);
                 return true;
             }
         } else {

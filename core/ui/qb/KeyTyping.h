@@ -49,6 +49,10 @@ QString PlainNumber(const QString& shown);
 // is, else its PlainNumber; empty when it takes neither.
 QString PastedNumberFor(const QString& pasted, const std::function<bool(QChar)>& takes);
 
+// Puts a pasted text in place of the box's selection whole, or beeps and
+// puts nothing in when the box cannot hold all of it.
+void InsertPasted(QLineEdit* box, const QString& text);
+
 // A key that `box`, taking only `allowed` characters, refuses: any other
 // character, with a beep, and an access key. Backspace, Tab, Delete, the
 // editing keys, Enter and Escape (the window's) and keys that type nothing
