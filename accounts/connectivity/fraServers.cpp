@@ -121,6 +121,7 @@ fraServers::fraServers(frmUserMgmt& editor) : EditorSection(editor, 4) {
     connect(lvFriendServers, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* row) { FriendServerClick(row); });
     lvServerSettings->viewport()->installEventFilter(this);
+    lvServerSettings->installEventFilter(this);
     txtTargetQBId->installEventFilter(this);
 
     editor.RegisterSaver(QStringLiteral("fraServers"),
@@ -271,8 +272,13 @@ void fraServers::PickServer(const QMouseEvent* release) {
     if (release->button() != Qt::LeftButton ||
         (release->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
         return;
-    QTreeWidgetItem* row = lvServerSettings->itemAt(release->position().toPoint());
-    selectedServerItem = row && !IsGuarded(row->text(kName)) ? row : nullptr;
+    PickServerRow(lvServerSettings->itemAt(release->position().toPoint()));
+}
+
+void fraServers::PickServerRow(QTreeWidgetItem* row) {
+    const bool pickable =
+        row && isAllowed(QStringLiteral("cmdCopyServer")) && !IsGuarded(row->text(kName));
+    selectedServerItem = pickable ? row : nullptr;
 }
 
 void fraServers::EditServer() {
@@ -296,6 +302,14 @@ bool fraServers::eventFilter(QObject* watched, QEvent* e) {
             PickServer(static_cast<QMouseEvent*>(e));
         else if (e->type() == QEvent::MouseButtonDblClick)
             EditServer();
+    } else if (watched == lvServerSettings && e->type() == QEvent::KeyPress) {
+        // Enter on a row opens what a double click on it opens.
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && lvServerSettings->currentItem()) {
+            PickServerRow(lvServerSettings->currentItem());
+            EditServer();
+            return true;
+        }
     } else if (watched == txtTargetQBId && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||

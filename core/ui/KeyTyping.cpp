@@ -19,8 +19,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -249,6 +251,17 @@ private:
         return true;
     }
 
+    enum class PasteCheck { Taken, Refused, TooLong, NotAccepted };
+    PasteCheck check(const QString& taken) const {
+        if (!allAllowed(taken))
+            return PasteCheck::Refused;
+        if (after(taken).size() > maximum())
+            return PasteCheck::TooLong;
+        if (accepts && !accepts(after(taken)))
+            return PasteCheck::NotAccepted;
+        return PasteCheck::Taken;
+    }
+
     // True when the paste is done with: refused, or put in here. A text the
     // box would paste as it is goes on, so the key reaches the later filters.
     bool paste() {
@@ -263,24 +276,33 @@ private:
                     Beep(); // a line end inside cannot be typed either
                     return true;
                 }
-        const QString taken = entered(clip);
-        if (!allAllowed(taken)) {
+        QString taken = entered(clip);
+        PasteCheck outcome = check(taken);
+        if (outcome != PasteCheck::Taken && line_) {
+            // A number copied from the console comes back without its grouping.
+            const QString plain = entered(PlainNumber(clip));
+            if (plain != taken && check(plain) == PasteCheck::Taken) {
+                taken = plain;
+                outcome = PasteCheck::Taken;
+            }
+        }
+        switch (outcome) {
+        case PasteCheck::Refused:
             Beep();
             return true;
-        }
-        const QString result = after(taken);
-        if (result.size() > maximum()) {
+        case PasteCheck::TooLong:
             MsgBox(QStringLiteral("%1 can hold at most %2 characters; with the pasted text it "
                                   "would hold %3.")
                        .arg(FieldNameOf(box_))
                        .arg(maximum())
-                       .arg(result.size()),
+                       .arg(after(taken).size()),
                    vbOKOnly + vbExclamation);
             return true;
-        }
-        if (accepts && !accepts(result)) {
+        case PasteCheck::NotAccepted:
             refuse();
             return true;
+        case PasteCheck::Taken:
+            break;
         }
         if (line_ && taken == clipboard)
             return false;
@@ -361,6 +383,40 @@ QString PastedLine() {
     return text;
 }
 
+QString PlainNumber(const QString& shown) {
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*(-?)\$?(-?)(\d{1,3}(?:,\d{3})+|\d*)(\.\d*)?\s*$)"));
+    const QRegularExpressionMatch match = number.match(shown);
+    if (!match.hasMatch())
+        return shown;
+    const QString sign = match.captured(1) + match.captured(2);
+    QString digits = match.captured(3);
+    const QString fraction = match.captured(4);
+    if (sign.size() > 1 || (digits.isEmpty() && fraction.size() < 2))
+        return shown;
+    digits.remove(QLatin1Char(','));
+    return sign + digits + fraction;
+}
+
+QString PastedNumberFor(const QString& pasted, const std::function<bool(QChar)>& takes) {
+    const auto takesAll = [&takes](const QString& text) {
+        return std::all_of(text.begin(), text.end(), takes);
+    };
+    if (takesAll(pasted))
+        return pasted;
+    const QString plain = PlainNumber(pasted);
+    return takesAll(plain) ? plain : QString();
+}
+
+void InsertPasted(QLineEdit* box, const QString& text) {
+    const qsizetype kept = box->text().size() - box->selectedText().size();
+    if (kept + text.size() > box->maxLength()) {
+        Beep(); // a number cut short would be another number
+        return;
+    }
+    box->insert(text);
+}
+
 QChar TypedCharacter(const QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers();
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
@@ -395,7 +451,7 @@ QString AnsiCapitalOf(const QKeyEvent* key) {
     return capital == typed ? QString() : capital;
 }
 
-bool RefusedKey(const QKeyEvent* key, const QString& allowed) {
+bool RefusedKey(QObject* box, const QKeyEvent* key, const QString& allowed) {
     switch (key->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Tab:
@@ -411,12 +467,17 @@ bool RefusedKey(const QKeyEvent* key, const QString& allowed) {
     }
     if (IsPasteKey(key)) {
         const QString pasted = PastedLine();
-        for (QChar c : pasted)
-            if (!allowed.contains(c)) {
-                Beep();
-                return true;
-            }
-        return false;
+        const QString taken =
+            PastedNumberFor(pasted, [&allowed](QChar c) { return allowed.contains(c); });
+        if (taken.isEmpty() && !pasted.isEmpty()) {
+            Beep();
+            return true;
+        }
+        if (taken == pasted)
+            return false;
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            InsertPasted(line, taken);
+        return true;
     }
     if (IsAccessKey(key))
         return true;

@@ -267,7 +267,7 @@ void frmNewUser::Create(const NewTrader& trader) {
 
 bool frmNewUser::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtAccNum && event->type() == QEvent::KeyPress &&
-        RefusedKey(static_cast<QKeyEvent*>(event), QStringLiteral("0123456789.")))
+        RefusedKey(watched, static_cast<QKeyEvent*>(event), QStringLiteral("0123456789.")))
         return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -83,17 +83,19 @@ frmShortSaleList::frmShortSaleList(Session& session, QWidget* parent)
     cmdAdd = PlacedButton(this, "cmdAdd", "Add User Permission", {175, 212, 205, 28});
     cmdReset = PlacedButton(this, "cmdReset", "Change Stock Permission", {175, 246, 205, 28});
     cmdExit = PlacedButton(this, "cmdExit", "&Close", {175, 284, 205, 28});
-    // These three lie beyond the window's right edge, reached only by the keyboard.
+    // These three lie beyond the window's right edge; out of sight, they are
+    // no Tab stops either, so none is pressed unseen.
     cmdDeleteStock =
         PlacedButton(this, "cmdDeleteStock", "Delete Stock", {kWidth + 20, 212, 140, 28});
     cmdRestoreStock =
         PlacedButton(this, "cmdRestoreStock", "Restore Stock", {kWidth + 20, 246, 140, 28});
     cmdVevirOzurMode =
         PlacedButton(this, "cmdVevirOzurMode", "Reset VevirOzur", {kWidth + 20, 284, 140, 28});
+    for (QPushButton* unseen : {cmdDeleteStock, cmdRestoreStock, cmdVevirOzurMode})
+        unseen->setFocusPolicy(Qt::NoFocus);
 
-    QWidget* order[] = {lstTraders, txtFindName,    txtSymbol,       optBuy,
-                        optSell,    optShortSell,   cmdAdd,          cmdReset,
-                        cmdExit,    cmdDeleteStock, cmdRestoreStock, cmdVevirOzurMode};
+    QWidget* order[] = {lstTraders,   txtFindName, txtSymbol, optBuy, optSell,
+                        optShortSell, cmdAdd,      cmdReset,  cmdExit};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 

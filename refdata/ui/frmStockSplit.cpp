@@ -86,7 +86,10 @@ frmStockSplit::frmStockSplit(Session& session, QWidget* parent)
 
 bool frmStockSplit::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == txtOldShares || watched == txtNewShares) && event->type() == QEvent::KeyPress) {
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (IsPasteKey(key))
+            return RefusedKey(watched, key, QStringLiteral("0123456789"));
+        const QString typed = key->text();
         if (!typed.isEmpty() && typed != QStringLiteral("\b") && !typed.at(0).isDigit()) {
             Beep();
             return true;

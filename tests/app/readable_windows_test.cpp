@@ -2,7 +2,8 @@
 // 1280x1024 screen, reads whole at its default size: no control shows its
 // text cut, no window is larger than the screen, lists grow with their
 // windows, texts stand out from coloured fills, each Alt letter belongs to
-// one control, a paste of nothing changes no box, and Escape closes each
+// one control, Tab reaches no button out of sight, a paste of nothing
+// changes no box, and Escape closes each
 // dialog.
 #include "qb/Dialogs.h"
 #include "qb/frmTradeList.h"
@@ -102,6 +103,7 @@ TEST(ReadableWindows, EveryWindowReadsWholeAtItsDefaultSizeOnTheConsolesScreen) 
             waitForRows(*shown.window);
             note(qbtest::FitProblems(shown.window));
             note(qbtest::MnemonicClashes(shown.window));
+            note(qbtest::OutOfSightTabStops(shown.window));
             note(qbtest::ContrastProblems(shown.window));
             note(qbtest::ResizeProblems(shown.window));
             note(qbtest::PasteOfNothingProblems(shown.window));

@@ -142,10 +142,59 @@ TEST_F(KeyTypingTest, ABoxOfSomeCharactersTakesOnlyAPasteOfThem) {
     // RefusedKey, in a window's own filter, weighs a paste's text the same way.
     QApplication::clipboard()->setText("42");
     QKeyEvent pasteKey(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
-    EXPECT_FALSE(RefusedKey(&pasteKey, "0123456789"));
+    EXPECT_FALSE(RefusedKey(box, &pasteKey, "0123456789"));
     QApplication::clipboard()->setText("4-2");
-    EXPECT_TRUE(RefusedKey(&pasteKey, "0123456789"));
+    EXPECT_TRUE(RefusedKey(box, &pasteKey, "0123456789"));
     EXPECT_EQ(dialogs.beeps(), 4);
+}
+
+// A number as the console shows it goes into every kind of number box
+// without its grouping and currency sign; what is still no number beeps or
+// meets the box's rule as typed text does.
+TEST_F(KeyTypingTest, ANumberCopiedFromTheConsolePastesIntoANumberBox) {
+    const struct {
+        const char* pasted;
+        const char* digits;    // a box of digits
+        const char* withPoint; // a box of digits and "."
+    } cases[] = {
+        {"250,000", "250000", "250000"},
+        {"$1,234.50", "", "1234.50"},
+        {" 1,234,567 \r\n", "1234567", "1234567"},
+        {"1,23", "", ""}, // no grouping of the console's
+        {"12,5000", "", ""},
+        {"-250,000", "", ""}, // a sign the boxes do not take
+        {"$", "", ""},
+        {"1.234,5", "", ""},
+    };
+    auto* windowFilter = new QLineEdit(&window); // a window's own filter with RefusedKey
+    struct Digits : QObject {
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            return e->type() == QEvent::KeyPress &&
+                   RefusedKey(watched, static_cast<QKeyEvent*>(e), QStringLiteral("0123456789"));
+        }
+    } digitsFilter;
+    windowFilter->installEventFilter(&digitsFilter);
+    TakeOnly(box, "0123456789.");
+    TakeNumbers(bare, {.name = "Buying Power"});
+    int beeps = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        for (QLineEdit* target : {box, bare, windowFilter}) {
+            target->clear();
+            const QString expected = target == box ? c.withPoint : c.digits;
+            if (target == bare && expected.isEmpty())
+                dialogs.expect("Buying Power takes a whole number.");
+            paste(target, c.pasted);
+            EXPECT_EQ(target->text(), expected) << target->objectName().toStdString();
+            beeps += target != bare && expected.isEmpty();
+        }
+    }
+    EXPECT_EQ(dialogs.beeps(), beeps);
+    // Into the middle of a number, by the menu too.
+    box->setText("19");
+    box->setCursorPosition(1);
+    pasteByMenu(box, "2,000");
+    EXPECT_EQ(box->text(), "120009");
 }
 
 TEST_F(KeyTypingTest, TheEditingKeysWorkInABoxOfSomeCharacters) {
@@ -179,10 +228,10 @@ TEST_F(KeyTypingTest, TheEditingKeysWorkInABoxOfSomeCharacters) {
     };
     for (const auto& k : passing) {
         QKeyEvent key(QEvent::KeyPress, k.key, k.modifiers, QString::fromLatin1(k.text));
-        EXPECT_FALSE(RefusedKey(&key, "0123456789")) << k.key;
+        EXPECT_FALSE(RefusedKey(box, &key, "0123456789")) << k.key;
     }
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
-    EXPECT_TRUE(RefusedKey(&letter, "0123456789"));
+    EXPECT_TRUE(RefusedKey(box, &letter, "0123456789"));
     EXPECT_EQ(dialogs.beeps(), 1);
 }
 

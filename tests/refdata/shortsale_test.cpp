@@ -147,34 +147,35 @@ TEST_F(ShortSaleTest, AFailingStatementStopsWithoutMessageOrAudit) {
     EXPECT_TRUE(auditTrail().isEmpty());
 }
 
-TEST_F(ShortSaleTest, DeleteAndRestoreStockAreReachedByTheKeyboard) {
+TEST_F(ShortSaleTest, TheButtonsOutOfSightAreNoTabStopsAndStillDoTheirWork) {
     frmShortSaleList* list = window();
-    EXPECT_GE(list->cmdDeleteStock->x(), list->width());
-    EXPECT_GE(list->cmdRestoreStock->x(), list->width());
-    EXPECT_GE(list->cmdVevirOzurMode->x(), list->width());
-    QTest::keyClicks(list->txtSymbol, "xyz ");
-    list->cmdExit->setFocus();
+    const QList<QPushButton*> unseen = {list->cmdDeleteStock, list->cmdRestoreStock,
+                                        list->cmdVevirOzurMode};
+    for (QPushButton* button : unseen)
+        EXPECT_GE(button->x(), list->width());
+    list->lstTraders->setFocus();
+    QList<QWidget*> chain;
+    do {
+        chain.append(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } while (QApplication::focusWidget() != list->lstTraders && chain.size() < 50);
+    EXPECT_EQ(chain.size(), 7) << "list, find, symbol, one option, add, change, close";
+    for (QWidget* stop : chain)
+        EXPECT_TRUE(list->rect().contains(QRect(stop->mapTo(list, QPoint(0, 0)), stop->size())))
+            << stop->objectName().toStdString();
 
-    QTest::keyClick(list->cmdExit, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), list->cmdDeleteStock);
+    QTest::keyClicks(list->txtSymbol, "xyz ");
     dialogs.expect("Deleted stock - please reload Executor now!");
-    QTest::keyClick(list->cmdDeleteStock, Qt::Key_Space);
+    click(list->cmdDeleteStock);
     waitForWork();
     EXPECT_EQ(permission("XYZ"), "");
     EXPECT_EQ(listed("XYZ"), QStringList({"AB01"}));
-
-    QTest::keyClick(list->cmdDeleteStock, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), list->cmdRestoreStock);
     dialogs.expect("Restored stock - please reload Executor now!");
-    QTest::keyClick(list->cmdRestoreStock, Qt::Key_Space);
+    click(list->cmdRestoreStock);
     waitForWork();
     EXPECT_EQ(permission("XYZ"), "N");
-
-    QTest::keyClick(list->cmdRestoreStock, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), list->cmdVevirOzurMode);
     dialogs.expect("not in use");
-    QTest::keyClick(list->cmdVevirOzurMode, Qt::Key_Space);
-
+    click(list->cmdVevirOzurMode);
     EXPECT_EQ(auditTrail(), QStringList({"10 ADMIN, Short Permissions removed for stock XYZ",
                                          "10 ADMIN, Restore Permissions for stock XYZ"}));
 }

@@ -2,6 +2,7 @@
 #include "qb/frmStockSplit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,23 @@ TEST_F(StockSplitTest, AfterARefusalTheKeysGoIntoTheBoxItNames) {
     dialogs.expect("Operation Completed Successfully");
     click(form->cmdSplit);
     EXPECT_EQ(calls("usp_stock_split_v5"), QStringList({"LUMQ|LUMQ|1|2|ADMIN|127.0.0.1"}));
+}
+
+TEST_F(StockSplitTest, SharesPastedAsTheConsoleShowsThemLoseTheirGrouping) {
+    frmStockSplit* form = window();
+    const auto paste = [](QLineEdit* box, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste(form->txtOldShares, " 100 ");
+    EXPECT_EQ(form->txtOldShares->text(), "100");
+    // Refused whole, with a beep: a character of no number, and a number
+    // longer than the box holds (cut short, it would be another one).
+    paste(form->txtNewShares, "2x");
+    paste(form->txtNewShares, "2,500");
+    EXPECT_EQ(form->txtNewShares->text(), "");
+    EXPECT_EQ(dialogs.beeps(), 2);
 }
 
 TEST_F(StockSplitTest, TheSplitPassesTheAdministratorAndAddressAndShowsTheResult) {

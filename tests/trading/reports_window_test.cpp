@@ -179,14 +179,25 @@ TEST_F(ReportsTest, MenusReportButtonsAndHiddenFramesAreInTheirPlaces) {
                            "mnuOvernight=Overnight Shorts|"}));
     EXPECT_EQ(captions(window.mnuFutures), QStringList({"mnuFutCharges=Charges|"}));
 
+    // The report buttons in sight, two rows of five above Reset and Close.
     const QRect client = window.rect();
-    for (QPushButton* button :
-         {window.cmdTrade, window.cmdTicket, window.cmdPendingOrders, window.cmdLiquidity,
-          window.cmdPNL, window.cmdGross, window.cmdCommission, window.cmdShortPulls,
-          window.cmdOvernight, window.cmdHalted}) {
-        EXPECT_GE(button->geometry().top(), client.bottom()) << button->text().toStdString();
-        EXPECT_TRUE(button->isVisible() && button->isEnabled());
+    const QList<QPushButton*> reports = {
+        window.cmdTrade,     window.cmdTicket, window.cmdPendingOrders, window.cmdLiquidity,
+        window.cmdPNL,       window.cmdGross,  window.cmdCommission,    window.cmdShortPulls,
+        window.cmdOvernight, window.cmdHalted};
+    const auto place = [&window](const QWidget* control) {
+        return QRect(control->mapTo(&window, QPoint(0, 0)), control->size());
+    };
+    for (int i = 0; i < reports.size(); ++i) {
+        SCOPED_TRACE(reports[i]->text().toStdString());
+        EXPECT_TRUE(client.contains(place(reports[i])));
+        EXPECT_TRUE(reports[i]->isVisible() && reports[i]->isEnabled());
+        EXPECT_LT(place(reports[i]).bottom(), place(window.cmdReset).top());
+        EXPECT_GT(place(reports[i]).top(), place(window.txtTrader).bottom());
+        EXPECT_EQ(place(reports[i]).top(), place(reports[i < 5 ? 0 : 5]).top());
     }
+    EXPECT_LT(place(window.cmdTrade).left(), place(window.cmdTicket).left());
+    EXPECT_LT(place(window.cmdTrade).bottom(), place(window.cmdGross).top());
     EXPECT_EQ(window.cmdTrade->text(), "Trades  F1");
     EXPECT_EQ(window.cmdPNL->text(), "P&&L F5");
     for (QGroupBox* frame : {window.Frame2, window.Frame3}) {
@@ -197,10 +208,22 @@ TEST_F(ReportsTest, MenusReportButtonsAndHiddenFramesAreInTheirPlaces) {
     EXPECT_TRUE(window.Frame1->geometry().intersects(client));
 }
 
-TEST_F(ReportsTest, TheHiddenButtonsAreReachedWithTabAndTheKeysBelongToTheMenu) {
+TEST_F(ReportsTest, TabReachesTheReportButtonsAndNothingOutOfSightAndTheKeysBelongToTheMenu) {
     grantAll();
     frmTrade& window = open();
     window.txtTrader->setText("ALICE");
+    // One round of the Tab chain: every stop lies in the window.
+    window.txtTrader->setFocus();
+    QList<QWidget*> chain;
+    do {
+        chain.append(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } while (QApplication::focusWidget() != window.txtTrader && chain.size() < 200);
+    for (QWidget* stop : chain)
+        EXPECT_TRUE(window.rect().contains(QRect(stop->mapTo(&window, QPoint(0, 0)), stop->size())))
+            << stop->objectName().toStdString();
+    EXPECT_TRUE(chain.contains(window.cmdHalted));
+    EXPECT_FALSE(chain.contains(window.optMarketAll));
     for (int presses = 0; presses < 200 && QApplication::focusWidget() != window.cmdPNL; ++presses)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), window.cmdPNL);

@@ -328,31 +328,37 @@ TEST_F(TradeListTest, MoveTakesTheTargetInCapitalsMovesAuditsAndRemovesTheRows) 
     EXPECT_EQ(list.rtfTradesText(), copied); // the list text keeps its rows
 }
 
-TEST_F(TradeListTest, CopyTakesTheRowsInTheOrderAndWithTheTextsTheListShows) {
+TEST_F(TradeListTest, CopyTakesTheListTextInTheOrderReadWhateverTheListShows) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     frmTradeList& empty = openList(ReportMode::Trades());
     clipboard->setText("before");
     press(empty.cmdCopy);
     EXPECT_EQ(clipboard->text(), "");
 
-    trade("ALICE", at(kToday, 9), 100, 20.5, "ZZTOP");
-    trade("BOB", at(kToday, 10), 2500, 7.125, "AAPL");
+    trade("ALICE", at(kToday, 9, 30, 5), 100, 20.5, "ZZTOP");
+    trade("BOB", at(kToday, 10), 2500, 1234.5, "AAPL");
     frmTradeList& list = openList(ReportMode::Trades());
     clickHeader(list, "Symbol");
+    ASSERT_EQ(shownText(list, 0, "Symbol"), "AAPL"); // sorted on the screen
+    clipboard->setText("before");
     press(list.cmdCopy);
-    const QStringList lines = clipboard->text().split("\r\n");
-    ASSERT_EQ(lines.size(), 3) << clipboard->text().toStdString();
+    const QString copied = clipboard->text();
+    EXPECT_EQ(copied, list.rtfTradesText());
+    const QStringList lines = copied.split("\r\n");
+    ASSERT_EQ(lines.size(), 3) << copied.toStdString(); // no heading line, CR LF after each
     EXPECT_EQ(lines[2], "");
-    for (int row = 0; row < 2; ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_EQ(lines[row].split('\t'), shownTexts(list, row));
-        EXPECT_FALSE(lines[row].contains(" \t")) << lines[row].toStdString();
-    }
-    // AAPL first, as sorted on the screen, with the price and date shown there.
-    const QStringList first = lines[0].split('\t');
-    EXPECT_EQ(first.value(shownColumn(list, "User")), "BOB");
-    EXPECT_EQ(first.value(shownColumn(list, "Price")), shownText(list, 0, "Price"));
-    EXPECT_EQ(first.value(shownColumn(list, "DateTime")), shownText(list, 0, "DateTime"));
+    // Read order, the quantity without separators, four decimals, the short time.
+    const QString tail = "\tISLD\tNSDQ\t";
+    EXPECT_TRUE(lines[0].startsWith("ALICE\t\t0\tN \tA01\tEQ\tZZTOP\tB\t100\t20.5000\t0.00\t"
+                                    "03/11/26 09:30:05" +
+                                    tail + list.model()->key(0) + "\t77\t"))
+        << lines[0].toStdString();
+    // BOB's line whole: no rep or class of his own, "N/A" where the trade has nothing.
+    EXPECT_EQ(lines[1], "BOB\t\t0\tN \t\t\tAAPL\tB\t2500\t1,234.5000\t0.00\t03/11/26 10:00:00" +
+                            tail + list.model()->key(1) +
+                            "\t77\tA\tA\tKSTR\t0\tN/A\tN/A\tN/A\tN/A\tN/A\tN/A");
+    for (const QString& line : lines.mid(0, 2))
+        EXPECT_EQ(line.split('\t').size(), 26);
 }
 
 TEST_F(TradeListTest, PrintSetsEachCaptionOverItsColumnAndEveryTradeOnOneLine) {

@@ -319,7 +319,7 @@ bool frmAddTrade::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (watched == txtQuantity)
-            return RefusedKey(key, QStringLiteral("0123456789"));
+            return RefusedKey(watched, key, QStringLiteral("0123456789"));
         // A paste goes to the box's own rules, which take it whole or refuse it.
         if (watched == txtPrice)
             return key->key() != Qt::Key_Delete && !key->matches(QKeySequence::Paste) &&

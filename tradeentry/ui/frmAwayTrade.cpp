@@ -210,11 +210,11 @@ bool frmAwayTrade::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (watched == txtAwayQuantity)
-            return RefusedKey(key, QStringLiteral("0123456789"));
+            return RefusedKey(watched, key, QStringLiteral("0123456789"));
         if (watched == txtAwayPrice)
-            return RefusedKey(key, QStringLiteral("0123456789."));
+            return RefusedKey(watched, key, QStringLiteral("0123456789."));
         if (commissionBox)
-            return RefusedKey(key, QStringLiteral("0123456789.")) ||
+            return RefusedKey(watched, key, QStringLiteral("0123456789.")) ||
                    commissionBoxFull(static_cast<QLineEdit*>(watched), key);
     } else if (e->type() == QEvent::FocusOut && IsControlFocusChange(e)) {
         if (watched == txtAwayTrader)

@@ -4,7 +4,6 @@
 #include "qb/CurrentError.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/ListExport.h"
 #include "qb/ReportPrinting.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
@@ -240,16 +239,19 @@ void frmTradeList::cmdMove_Click() {
 
 // ---------------------------------------------------------------- copy, print
 
-// Both take the list as it shows: its columns, its order after a sort and
-// the texts of its cells.
+// Copy hands on the list text: every row's copy line in the order the rows
+// were read, whatever order the list shows; callers paste it into sheets and
+// mails and rely on its form.
 void frmTradeList::cmdCopy_Click() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    const QString text = ShownListText(lvTrades);
+    const QString text = rtfTradesText();
     if (!text.isEmpty())
         clipboard->setText(text);
 }
 
+// Print takes the list as it shows: its columns, its order after a sort and
+// the texts of its cells.
 void frmTradeList::cmdPrint_Click() {
     CallShowingError([&] {
         QFont font(QStringLiteral("Courier New"));

@@ -345,13 +345,29 @@ QWidget* frmTrade::BuildClientArea() {
     cboMarkets = new SimpleCombo(client);
     named(cboMarkets, "cboMarkets");
 
+    // The report buttons in two rows of five, between the criteria and Reset.
+    auto* reports = new QGridLayout;
+    reports->setSpacing(4);
+    int shown = 0;
+    for (const ReportLauncher& launcher : ReportLaunchers()) {
+        if (!launcher.menu.isEmpty())
+            continue;
+        auto* button = new QPushButton(launcher.caption, client);
+        button->setObjectName(launcher.name);
+        button->setFont(font);
+        controls_.append(button);
+        reports->addWidget(button, shown / 5, shown % 5);
+        connect(button, &QPushButton::clicked, this, [this, &launcher] { Launch(launcher); });
+        ++shown;
+    }
+
     cmdReset = new QPushButton(QStringLiteral("&Reset"), client);
     named(cmdReset, "cmdReset");
     cmdExit = new QPushButton(QStringLiteral("&Close"), client);
     named(cmdExit, "cmdExit");
 
     // Calendars, times and criteria on the left; the action options and the
-    // market list on the right; Reset and Close at the bottom.
+    // market list on the right; the report buttons, then Reset and Close, at the bottom.
     auto* grid = new QGridLayout(client);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(6);
@@ -380,11 +396,12 @@ QWidget* frmTrade::BuildClientArea() {
     right->addWidget(lblMarkets);
     right->addWidget(cboMarkets, 1);
     grid->addLayout(right, 0, 4, 4, 1);
+    grid->addLayout(reports, 4, 0, 1, 5);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdReset);
     buttons->addWidget(cmdExit);
-    grid->addLayout(buttons, 4, 0, 1, 5);
+    grid->addLayout(buttons, 5, 0, 1, 5);
     grid->setRowStretch(3, 1);
     return client;
 }
@@ -422,18 +439,10 @@ void frmTrade::BuildHiddenControls() {
     option(Frame3, "optDBBackup", "Backup", 1);
     option(Frame3, "optDBHistoric", "Historic", 2);
 
-    // Below the bottom edge: the report buttons, reachable with Tab.
-    int column = 0;
-    for (const ReportLauncher& launcher : ReportLaunchers()) {
-        if (!launcher.menu.isEmpty())
-            continue;
-        auto* button = new QPushButton(launcher.caption, this);
-        named(button, launcher.name);
-        button->resize(112, 26);
-        hiddenButtons_.append(button);
-        connect(button, &QPushButton::clicked, this, [this, &launcher] { Launch(launcher); });
-        ++column;
-    }
+    // Out of sight, so out of the Tab chain too: nothing is reached unseen.
+    for (QGroupBox* frame : {Frame2, Frame3})
+        for (QRadioButton* choice : frame->findChildren<QRadioButton*>())
+            choice->setFocusPolicy(Qt::NoFocus);
     auto button = [this](const char* name) {
         return findChild<QPushButton*>(QString::fromLatin1(name));
     };
@@ -460,11 +469,9 @@ void frmTrade::FitToContents() {
     for (QComboBox* list : {cmbSolicited, cmbFirm, cmbOffice, cmbBuySell, cmbStartTime, cmbEndTime})
         FitToEntries(list);
     setFixedSize(sizeHint());
-    // Then the controls nobody sees go right of the right edge and below the bottom.
+    // Then the frames nobody sees go right of the right edge.
     Frame2->move(width() + 20, 20);
     Frame3->move(width() + 140, 20);
-    for (int i = 0; i < hiddenButtons_.size(); ++i)
-        hiddenButtons_[i]->move(8 + (i % 5) * 118, height() + 10 + (i / 5) * 30);
 }
 
 QStringList frmTrade::BuiltInFirmCodes() {
@@ -619,7 +626,7 @@ bool frmTrade::eventFilter(QObject* watched, QEvent* e) {
                 Reset();
         }
     } else if (watched == txtQuantity && e->type() == QEvent::KeyPress) {
-        return RefusedKey(static_cast<QKeyEvent*>(e), QStringLiteral("0123456789"));
+        return RefusedKey(watched, static_cast<QKeyEvent*>(e), QStringLiteral("0123456789"));
     }
     return QWidget::eventFilter(watched, e);
 }

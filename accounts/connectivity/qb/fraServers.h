@@ -65,6 +65,7 @@ private:
     void AddServerClick();
     void EditServer();
     void PickServer(const QMouseEvent* release);
+    void PickServerRow(QTreeWidgetItem* row);
     void LoadFriendServers();
     void FriendServerClick(QTreeWidgetItem* row);
     void CopyServerClick();

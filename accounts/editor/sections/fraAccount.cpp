@@ -516,9 +516,14 @@ bool fraAccount::PasteInto(QWidget* box) {
         qobject_cast<QLineEdit*>(box) ? PastedLine() : QGuiApplication::clipboard()->text();
     if (pasted.isEmpty())
         return false;
+    auto* line = qobject_cast<QLineEdit*>(box);
+    const QString name = box->objectName();
+    const auto takes = [&name](QChar c) { return AccountKeyRule(name, c).accepted; };
+    // A number copied from the console goes into a number box without its grouping.
+    const QString kept = line ? PastedNumberFor(pasted, takes) : pasted;
     QString taken;
-    for (QChar c : pasted) {
-        const KeyOutcome outcome = AccountKeyRule(box->objectName(), c);
+    for (QChar c : kept.isEmpty() ? pasted : kept) {
+        const KeyOutcome outcome = AccountKeyRule(name, c);
         if (!outcome.accepted) {
             if (outcome.marked)
                 markEdited(box);
@@ -528,10 +533,9 @@ bool fraAccount::PasteInto(QWidget* box) {
         taken += outcome.character;
     }
     markEdited(box);
-    auto* line = qobject_cast<QLineEdit*>(box);
     if (taken == pasted || !line)
         return false; // the box pastes it, within its own limits
-    line->insert(taken);
+    InsertPasted(line, taken);
     return true;
 }
 

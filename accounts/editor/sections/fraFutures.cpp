@@ -325,10 +325,17 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event) {
         }
         bool accepted = false;
         if (IsPasteKey(key)) {
-            // A paste goes in when each of its characters would, typed.
+            // A paste goes in when each of its characters would, typed; a
+            // number copied from the console goes in without its grouping.
             const QString pasted = PastedLine();
-            accepted = std::all_of(pasted.begin(), pasted.end(),
-                                   [which](QChar c) { return futures::KeyAccepted(which, c); });
+            const QString taken = PastedNumberFor(
+                pasted, [which](QChar c) { return futures::KeyAccepted(which, c); });
+            accepted = !taken.isEmpty() || pasted.isEmpty();
+            if (accepted && taken != pasted) {
+                markEdited(edit);
+                InsertPasted(edit, taken);
+                return true;
+            }
         } else {
             if (text.size() != 1 || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
                 return false;

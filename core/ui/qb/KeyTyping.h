@@ -6,6 +6,7 @@
 #include <functional>
 
 class QEvent;
+class QObject;
 class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,12 +41,25 @@ bool IsPasteKey(const QKeyEvent* key);
 // it, as a copied cell or line brings, is not part of it.
 QString PastedLine();
 
-// A key a box that takes only `allowed` characters refuses: any other
+// A number as the console shows it, as a box that takes a number takes it
+// pasted: "250,000" gives "250000", "$1,234.50" "1234.50", " -12 " "-12".
+// Any other text, "1,23" among them, comes back as it is.
+QString PlainNumber(const QString& shown);
+// What a box that takes the characters `takes` takes pasted: the text as it
+// is, else its PlainNumber; empty when it takes neither.
+QString PastedNumberFor(const QString& pasted, const std::function<bool(QChar)>& takes);
+
+// Puts a pasted text in place of the box's selection whole, or beeps and
+// puts nothing in when the box cannot hold all of it.
+void InsertPasted(QLineEdit* box, const QString& text);
+
+// A key that `box`, taking only `allowed` characters, refuses: any other
 // character, with a beep, and an access key. Backspace, Tab, Delete, the
 // editing keys, Enter and Escape (the window's) and keys that type nothing
 // (arrows, Home) pass. A paste key passes when every character of the
-// clipboard's text is allowed.
-bool RefusedKey(const QKeyEvent* key, const QString& allowed);
+// clipboard's text is allowed; a number copied from the console goes into
+// the box without its grouping (PastedNumberFor).
+bool RefusedKey(QObject* box, const QKeyEvent* key, const QString& allowed);
 
 // The rules below belong to the box and hold for typing and pasting alike.
 // A paste (Ctrl+V, Shift+Insert, the box's context menu) reaches the box's key

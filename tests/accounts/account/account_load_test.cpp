@@ -204,12 +204,35 @@ TEST_F(AccountTest, EditingAndClipboardKeysWorkInTheNumberBoxes) {
     fraAccount& a = account();
     QClipboard* clipboard = QGuiApplication::clipboard();
 
+    // The buying power as shown, cut and pasted back: its grouping drops.
+    EXPECT_EQ(a.txtBuyingPower->text(), "250,000");
+    QTest::mouseClick(a.txtBuyingPower, Qt::LeftButton);
+    QTest::keyClick(a.txtBuyingPower, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(a.txtBuyingPower, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(a.txtBuyingPower->text(), "");
+    EXPECT_EQ(clipboard->text(), "250,000");
+    QTest::keyClick(a.txtBuyingPower, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(a.txtBuyingPower->text(), "250000");
+    EXPECT_EQ(tag("txtBuyingPower"), "1");
+    // An amount of the Overview, currency sign and all; a grouping of no
+    // number still beeps.
+    clipboard->setText("$1,500");
+    a.txtMaxFloatBP->clear();
+    QTest::keyClick(a.txtMaxFloatBP, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(a.txtMaxFloatBP->text(), "1500");
+    EXPECT_EQ(dialogs.beeps(), 0);
+    clipboard->setText("1,50");
+    a.txtMaxFloatBP->clear();
+    QTest::keyClick(a.txtMaxFloatBP, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(a.txtMaxFloatBP->text(), "");
+    EXPECT_EQ(dialogs.beeps(), 1);
+
     // A new buying power typed over the whole old one.
     QTest::mouseClick(a.txtBuyingPower, Qt::LeftButton);
     QTest::keyClick(a.txtBuyingPower, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(a.txtBuyingPower, "300000");
     EXPECT_EQ(a.txtBuyingPower->text(), "300000");
-    EXPECT_EQ(dialogs.beeps(), 0);
+    EXPECT_EQ(dialogs.beeps(), 1);
 
     // Copied from one box, pasted over another, undone.
     QTest::keyClick(a.txtBuyingPower, Qt::Key_A, Qt::ControlModifier);
@@ -241,7 +264,7 @@ TEST_F(AccountTest, EditingAndClipboardKeysWorkInTheNumberBoxes) {
     a.txtMaxFloatBP->clear();
     QTest::keyClick(a.txtMaxFloatBP, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(a.txtMaxFloatBP->text(), "");
-    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_EQ(dialogs.beeps(), 2);
     clipboard->setText("p1");
     a.txtRule80->clear();
     QTest::keyClick(a.txtRule80, Qt::Key_V, Qt::ControlModifier);

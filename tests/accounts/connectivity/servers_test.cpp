@@ -20,6 +20,16 @@ using namespace qb;
 class ServersTest : public ConnectivityTest {
 protected:
     fraServers& servers() { return *editor().sectionOf<fraServers>(); }
+    // Goes to the row with the arrow keys, then presses Enter.
+    static void enterOnRow(QTreeWidget* list, const QString& name) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < list->topLevelItemCount() && list->currentItem()->text(0) != name; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentItem()->text(0), name);
+        QTest::keyClick(list, Qt::Key_Return);
+        qbtest::WaitForOperations();
+    }
     // Each row as "name|ip|port|ssl", in list order.
     static QStringList rows(const QTreeWidget* list) {
         QStringList out;
@@ -273,6 +283,29 @@ TEST_F(ServersTest, WithoutTheCopyRightNoRowIsPickedForEditing) {
     ModalScript script; // no dialog may come up
     doubleClickRow(servers().lvServerSettings, "Quote Server");
     EXPECT_EQ(servers().selectedServerItem, nullptr);
+    enterOnRow(servers().lvServerSettings, "Quote Server");
+    EXPECT_EQ(servers().selectedServerItem, nullptr);
+}
+
+TEST_F(ServersTest, EnterOnTheExecutorRowOpensWhatADoubleClickOpens) {
+    keys("BOB", {{"SRV_Ip_Order", "127.0.0.12"},
+                 {"SRV_Port_Order", "11150"},
+                 {"SRV_Ip_Quote", "127.0.0.14"}});
+    show("BOB", 4);
+    QTreeWidget* list = servers().lvServerSettings;
+    ModalScript script;
+    script.then("diaServers", [&](QWidget& w) {
+        auto& d = static_cast<diaServers&>(w);
+        EXPECT_EQ(d.cboServerName->currentText(), "Executor");
+        EXPECT_EQ(d.txtIPAddr->text(), "127.0.0.12");
+        retype(d.txtIPAddr, "127.0.0.9");
+        qbtest::WaitForOperations();
+        ok(d);
+    });
+    enterOnRow(list, "Executor");
+    EXPECT_EQ(row(list, "Executor")->text(1), "127.0.0.9");
+    EXPECT_EQ(row(list, "Quote Server")->text(1), "127.0.0.14");
+    EXPECT_EQ(rowTag("Executor"), 1);
 }
 
 TEST_F(ServersTest, AnotherTradersListComesByEnterOrSpaceWithinTheOffices) {
@@ -340,6 +373,8 @@ TEST_F(ServersTest, WithoutTheExecutorRightItsRowsAndTheSslExecutorAreGuarded) {
         ModalScript none; // neither guarded row opens the dialog
         doubleClickRow(list, "Executor");
         doubleClickRow(list, "Order|SSL");
+        enterOnRow(list, "Executor");
+        enterOnRow(list, "Order|SSL");
     }
     ModalScript script;
     script.then("diaServers", [](QWidget& w) { static_cast<QDialog&>(w).reject(); });

@@ -10,6 +10,7 @@
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTimer>
 
@@ -459,6 +460,15 @@ TEST_F(FuturesTest, KeyFilters) {
     EXPECT_EQ(f.txtFuturesAccount->text(), "F-100ab");
     EXPECT_EQ(tag("txtFuturesAccount"), "1");
     EXPECT_EQ(tag("fraFutures"), "1");
+
+    // A buying power copied as the console shows it pastes without its grouping.
+    loadTrader("ALICE");
+    QApplication::clipboard()->setText("12,500.25");
+    f.txtFuturesBuyingPower->selectAll();
+    QTest::keyClick(f.txtFuturesBuyingPower, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.txtFuturesBuyingPower->text(), "12500.25");
+    EXPECT_EQ(tag("txtFuturesBuyingPower"), "1");
+    EXPECT_EQ(dialogs.beeps(), 4);
 }
 
 TEST_F(FuturesTest, TabDeleteAndAltAreNotFiltered) {

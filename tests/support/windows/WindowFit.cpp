@@ -3,7 +3,9 @@
 #include "qb/Colours.h"
 #include "qb/TextFit.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -610,6 +612,24 @@ QStringList MnemonicClashes(QWidget* window) {
         names.sort();
         lines.append(window->objectName() + QStringLiteral(": ") + it.key() + QStringLiteral(": ") +
                      names.join(QStringLiteral(", ")));
+    }
+    return lines;
+}
+
+QStringList OutOfSightTabStops(QWidget* window) {
+    QStringList lines;
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->window() != window || !button->isVisibleTo(window) || !button->isEnabled() ||
+            !(button->focusPolicy() & Qt::TabFocus))
+            continue;
+        bool scrolled = false;
+        for (const QWidget* up = button->parentWidget(); up && up != window;
+             up = up->parentWidget())
+            scrolled = scrolled || qobject_cast<const QAbstractScrollArea*>(up);
+        const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
+        if (!scrolled && !window->rect().contains(area))
+            lines.append(window->objectName() + QStringLiteral(": ") + controlName(button, window) +
+                         QStringLiteral(": out of sight, reached by Tab"));
     }
     return lines;
 }

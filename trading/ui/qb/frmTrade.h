@@ -180,7 +180,6 @@ private:
 
     // Every control whose use a right decides: widgets, menus and menu items.
     QList<QObject*> controls_;
-    QList<QPushButton*> hiddenButtons_; // the report buttons below the bottom edge
     bool resetPressed_ = false;
     bool loading_ = false;
     // The load's rights serve the first activation after it; later ones read again.

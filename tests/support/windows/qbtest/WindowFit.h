@@ -40,4 +40,9 @@ QStringList ContrastProblems(QWidget* window);
 //   frmMain: Alt+E: cmdExecMaint, cmdOrderRouting
 QStringList MnemonicClashes(QWidget* window);
 
+// One line per enabled button that Tab reaches while it lies, whole or in
+// part, outside its window's area (one in a scrolled area is seen by scrolling):
+//   frmShortSaleList: cmdDeleteStock: out of sight, reached by Tab
+QStringList OutOfSightTabStops(QWidget* window);
+
 } // namespace qbtest
