@@ -3,8 +3,7 @@
 // text cut, no window is larger than the screen, lists grow with their
 // windows, texts stand out from coloured fills, each Alt letter belongs to
 // one control, Tab reaches no button out of sight, a paste of nothing
-// changes no box, and Escape closes each
-// dialog.
+// changes no box, and Escape closes each dialog.
 #include "qb/Dialogs.h"
 #include "qb/frmTradeList.h"
 #include "qbtest/DemoConsole.h"
