@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace ado {
 
@@ -160,12 +163,26 @@ void CancelToken::send() const {
     }
 }
 
+void CancelToken::abandon() const {
+    if (socket_)
+        ::shutdown(*socket_, SHUT_RDWR);
+}
+
 CancelToken Connection::cancelToken() const {
     CancelToken token;
-    if (d->pg)
+    if (d->pg) {
         if (PGcancel* c = PQgetCancel(d->pg))
             token.d =
                 std::shared_ptr<void>(c, [](void* p) { PQfreeCancel(static_cast<PGcancel*>(p)); });
+        // A duplicate, so that the number still names this socket when the
+        // connection has closed its own.
+        if (const int fd = PQsocket(d->pg); fd >= 0)
+            if (const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0); own >= 0)
+                token.socket_ = std::shared_ptr<int>(new int(own), [](int* p) {
+                    ::close(*p);
+                    delete p;
+                });
+    }
     return token;
 }
 

@@ -107,10 +107,14 @@ class Queued;
 class CancelToken {
 public:
     void send() const;
+    // Gives the connection's socket up at once: a thread blocked reading it
+    // wakes with a lost connection.
+    void abandon() const;
 
 private:
     friend class Connection;
-    std::shared_ptr<void> d; // libpq's cancel object
+    std::shared_ptr<void> d;      // libpq's cancel object
+    std::shared_ptr<int> socket_; // a duplicate of the connection's socket
 };
 
 // One entry of a connection's provider error list.
