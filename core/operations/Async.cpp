@@ -190,7 +190,7 @@ bool CancelRequested() {
     return currentJob && currentJob->cancelled.load();
 }
 
-Handle Start(QObject* guard, std::function<Finished()> job, QString description) {
+Handle Start(QObject* guard, std::function<Finished()> job, QString description, bool counted) {
     Runner& r = runner();
     auto state = std::make_shared<Job>();
     state->description = std::move(description);
@@ -204,7 +204,7 @@ Handle Start(QObject* guard, std::function<Finished()> job, QString description)
     }
     const QPointer<QObject> watched(guard);
     QObject* receiver = ReceiverFor(guard);
-    auto ticket = countedTicket();
+    auto ticket = counted ? countedTicket() : std::shared_ptr<void>();
     auto described = describedTicket(state);
     auto run = [state, job = std::move(job), watched, receiver, ticket, described]() mutable {
         const std::shared_ptr<Job> outer = std::exchange(currentJob, state);

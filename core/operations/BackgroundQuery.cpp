@@ -109,7 +109,7 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
                 self->drain(shared);
         });
     };
-    handle_ = async::Run(
+    handle_ = async::RunBeside(
         this,
         [shared, previous, twin = connection, job = std::move(job)]() mutable {
             yieldToTheWindow();

@@ -53,7 +53,9 @@ private:
 
 namespace detail {
 // The job runs on a worker; what it returns is delivered on `guard`'s thread.
-Handle Start(QObject* guard, std::function<Finished()> job, QString description);
+// An uncounted job leaves Idle alone.
+Handle Start(QObject* guard, std::function<Finished()> job, QString description,
+             bool counted = true);
 // Where a worker posts what it hands to `guard`: the application object,
 // on guard's thread. Asked on guard's thread.
 QObject* ReceiverFor(QObject* guard);
@@ -72,6 +74,23 @@ template <class T> Ended EndOf(const Outcome<T>& outcome) {
         return Ended::Cancelled;
     return Ended::Failed;
 }
+
+template <class Work, class Ready>
+Handle Launch(QObject* guard, Work work, Ready ready, QString description, bool counted) {
+    using Result = std::invoke_result_t<Work&>;
+    static_assert(IsOutcome<Result>::value, "an operation returns an Outcome");
+    return Start(
+        guard,
+        [work = std::move(work), ready = std::move(ready)]() mutable {
+            Result result = Attempt(work);
+            if (result.isFailed() && CancelRequested())
+                result = Result::Cancelled();
+            const Ended end = EndOf(result);
+            auto outcome = std::make_shared<Result>(std::move(result));
+            return Finished{end, [ready, outcome]() mutable { ready(std::move(*outcome)); }};
+        },
+        std::move(description), counted);
+}
 } // namespace detail
 
 // `work` (returning an Outcome) runs on a worker thread; `ready` gets its
@@ -79,20 +98,13 @@ template <class T> Ended EndOf(const Outcome<T>& outcome) {
 // after the operation was asked to stop is delivered as cancelled.
 template <class Work, class Ready>
 Handle Run(QObject* guard, Work work, Ready ready, QString description = {}) {
-    using Result = std::invoke_result_t<Work&>;
-    static_assert(IsOutcome<Result>::value, "an operation returns an Outcome");
-    return detail::Start(
-        guard,
-        [work = std::move(work), ready = std::move(ready)]() mutable {
-            Result result = Attempt(work);
-            if (result.isFailed() && detail::CancelRequested())
-                result = Result::Cancelled();
-            const Ended end = detail::EndOf(result);
-            auto outcome = std::make_shared<Result>(std::move(result));
-            return detail::Finished{end,
-                                    [ready, outcome]() mutable { ready(std::move(*outcome)); }};
-        },
-        std::move(description));
+    return detail::Launch(guard, std::move(work), std::move(ready), std::move(description), true);
+}
+
+// As Run, for a load the window shows as it arrives and waits for in its own
+// way (a background query): it does not count as running for Idle.
+template <class Work, class Ready> Handle RunBeside(QObject* guard, Work work, Ready ready) {
+    return detail::Launch(guard, std::move(work), std::move(ready), QString(), false);
 }
 
 // What a running operation tells while it runs (a step that ended, a batch of
