@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -84,12 +85,16 @@ struct Runner {
     std::list<std::shared_ptr<Job>> described;
     std::atomic<int> busy{0}; // operations running plus outcomes not yet delivered or dropped
     bool stopping = false;
+    std::chrono::steady_clock::time_point stopBy; // a later StopAll waits no longer
     std::atomic<bool> inlined{false};
     QThreadPool pool;
+    QThreadPool beside; // the uncounted loads, whose workers may run below the window
 
     Runner() {
         pool.setMaxThreadCount(16);
         pool.setExpiryTimeout(60000);
+        beside.setMaxThreadCount(16);
+        beside.setExpiryTimeout(60000);
         // Outcomes are posted to the application object: the operations
         // still running when it goes end first, whoever forgot to stop them.
         if (QCoreApplication::instance())
@@ -98,14 +103,23 @@ struct Runner {
 
     void stop(int limitMs) {
         std::vector<std::shared_ptr<Job>> jobs;
+        const auto now = std::chrono::steady_clock::now();
         {
             std::lock_guard<std::mutex> hold(lock);
+            if (!stopping)
+                stopBy = now + std::chrono::milliseconds(limitMs);
             stopping = true;
             jobs.assign(running.begin(), running.end());
         }
         for (const auto& job : jobs)
             requestCancel(job);
-        pool.waitForDone(limitMs);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(stopBy - now).count();
+        pool.waitForDone(int(std::clamp<long long>(left, 0, limitMs)));
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              stopBy - std::chrono::steady_clock::now())
+                              .count();
+        beside.waitForDone(int(std::clamp<long long>(rest, 0, limitMs)));
     }
 };
 
@@ -237,7 +251,7 @@ Handle Start(QObject* guard, std::function<Finished()> job, QString description,
     if (r.inlined.load())
         run();
     else
-        r.pool.start(std::move(run));
+        (counted ? r.pool : r.beside).start(std::move(run));
     return handle;
 }
 
@@ -261,6 +275,14 @@ void Track(const ado::Connection& connection) {
 
 std::shared_ptr<void> Awaiting() {
     return countedTicket();
+}
+
+std::shared_ptr<void> Awaiting(const QString& description) {
+    auto steps = std::make_shared<Job>();
+    steps->description = description;
+    auto tickets = std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(
+        countedTicket(), describedTicket(steps));
+    return std::shared_ptr<void>(nullptr, [tickets](void*) {});
 }
 
 void AfterPendingEvents(QObject* context, std::function<void()> then, int passes) {

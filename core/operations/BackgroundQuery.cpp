@@ -32,14 +32,25 @@ namespace {
 // Where the process may run on more than one, the two run side by side; a
 // lower priority there would only make the load wait behind every other
 // program of a busy machine.
-void yieldToTheWindow() {
+// Asked on the window's thread: the nice value a worker takes, or -1 to
+// leave it.
+int niceBelowTheWindow() {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1)
+        return -1;
+    const int nice = getpriority(PRIO_PROCESS, id_t(pid_t(syscall(SYS_gettid))));
+    return std::min(19, nice + 5);
+}
+
+// On the worker. Its thread serves only loads like this one (the runner
+// keeps them apart), so a priority lowered here stays with their kind.
+void yieldToTheWindow(int nice) {
+    if (nice < 0)
         return;
-    const pid_t thread = pid_t(syscall(SYS_gettid));
-    const int nice = getpriority(PRIO_PROCESS, id_t(thread));
-    setpriority(PRIO_PROCESS, id_t(thread), std::min(19, nice + 5));
+    const id_t thread = id_t(pid_t(syscall(SYS_gettid)));
+    if (getpriority(PRIO_PROCESS, thread) < nice)
+        setpriority(PRIO_PROCESS, thread, nice);
 }
 
 } // namespace
@@ -111,8 +122,9 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
     };
     handle_ = async::RunBeside(
         this,
-        [shared, previous, twin = connection, job = std::move(job)]() mutable {
-            yieldToTheWindow();
+        [shared, previous, twin = connection, job = std::move(job),
+         nice = niceBelowTheWindow()]() mutable {
+            yieldToTheWindow(nice);
             while (previous.running())
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             Outcome end = Complete;

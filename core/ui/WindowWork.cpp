@@ -64,11 +64,13 @@ void WindowWork::afterTraderList(Session& session, const QList<QWidget*>& contro
                          });
 }
 
-std::shared_ptr<void> WindowWork::wait(const QList<QWidget*>& controls) {
+std::shared_ptr<void> WindowWork::wait(const QList<QWidget*>& controls,
+                                       const QString& description) {
     const int ticket = begin(QString(), controls);
+    auto awaiting = description.isEmpty() ? async::Awaiting() : async::Awaiting(description);
     // Not null, so that a holder can tell a ticket still kept from a dropped one.
     return std::shared_ptr<int>(new int(ticket), [work = QPointer<WindowWork>(this),
-                                                  awaiting = async::Awaiting()](int* kept) {
+                                                  awaiting = std::move(awaiting)](int* kept) {
         const int ticket = *kept;
         delete kept;
         if (work)

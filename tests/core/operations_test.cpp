@@ -331,6 +331,9 @@ TEST(OperationsTest, AReplacedNamedReadAndTheReadsOfAGoneWindowAreCancelled) {
     const async::Handle read = work->startRead({}, gated, [](auto) {});
     const async::Handle save = work->start(
         {}, gated, [](auto) {}, QStringLiteral("A save for ALICE"));
+    auto steps = work->wait({}, QStringLiteral("A save for BOB"));
+    EXPECT_EQ(async::Unfinished(), (QStringList{"A save for ALICE", "A save for BOB"}));
+    steps.reset();
     EXPECT_EQ(async::Unfinished(), QStringList{"A save for ALICE"});
     window.reset();
     EXPECT_TRUE(newer.cancelRequested());

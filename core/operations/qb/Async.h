@@ -134,6 +134,9 @@ void Track(const ado::Connection& connection);
 // Counts as running (Idle is false) while the returned ticket is kept: for
 // work a window waits on that is no operation of its own.
 std::shared_ptr<void> Awaiting();
+// The same for work in steps that is described for the administrator ("A
+// save for ALICE"): Unfinished names it while the ticket is kept.
+std::shared_ptr<void> Awaiting(const QString& description);
 // Runs `then` on the calling thread once the events pending now have run
 // (the loop has looked at its sockets and timers since), and those pending
 // then as often as `passes` asks, unless `context` is gone by then. Counts

@@ -58,7 +58,8 @@ public:
     // A wait of the window's own that is no single operation (a query that
     // streams its rows, a chain of operations): `hold` is held and the window
     // counts as busy until the returned ticket (never null) is dropped.
-    std::shared_ptr<void> wait(const QList<QWidget*>& hold);
+    // A described wait ("A save for ALICE") is named by Exit while it is kept.
+    std::shared_ptr<void> wait(const QList<QWidget*>& hold, const QString& description = {});
 
     // Runs `then` once the events pending now have run (what a send has just
     // queued goes out first), `hold` held meanwhile: a step that used to let

@@ -9,9 +9,13 @@
 
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace qb;
 
@@ -40,22 +44,39 @@ class RunnerCancelTest : public CoreDbTest {
 protected:
     void SetUp() override {
         CoreDbTest::SetUp();
-        proxy = std::make_unique<qbtest::HoldingProxy>(db().cluster());
         async::SetAbandonAfter(1000);
     }
     void TearDown() override {
         async::SetAbandonAfter(3000);
-        proxy.reset();
         CoreDbTest::TearDown();
     }
-    // Reads through the proxy on a connection of the operation's own.
-    Outcome<int> readThroughProxy() {
-        ado::Connection own;
-        own.open(proxy->route(db().connectionString()));
-        async::Track(own);
-        return Outcome<int>::Done(own.execute("select 5").field(0).toInt());
+
+    // A read through a proxy of its own, on a connection of the operation's
+    // own opened before the server goes silent: the read meets the silence.
+    struct SilencedRead {
+        std::unique_ptr<qbtest::HoldingProxy> proxy;
+        std::shared_ptr<QSemaphore> opened = std::make_shared<QSemaphore>();
+        std::shared_ptr<QSemaphore> go = std::make_shared<QSemaphore>();
+    };
+    std::function<Outcome<int>()> readThrough(SilencedRead& read) {
+        read.proxy = std::make_unique<qbtest::HoldingProxy>(db().cluster());
+        const QString route = read.proxy->route(db().connectionString());
+        return [route, opened = read.opened, go = read.go] {
+            ado::Connection own;
+            own.open(route);
+            async::Track(own);
+            opened->release();
+            go->acquire();
+            return Outcome<int>::Done(own.execute("select 5").field(0).toInt());
+        };
     }
-    std::unique_ptr<qbtest::HoldingProxy> proxy;
+    // Holds the proxy's traffic, then lets the read send its command.
+    static void silenceAndGo(SilencedRead& read) {
+        read.opened->acquire();
+        read.proxy->hold();
+        read.go->release();
+        ASSERT_TRUE(read.proxy->waitHolding());
+    }
 };
 
 } // namespace
@@ -65,11 +86,11 @@ TEST_F(RunnerCancelTest, ACancelEndsTheWaitOnASilentServerAndGivesTheControlsBac
     auto* ok = new QPushButton(&window);
     window.show();
     WindowWork work(&window);
-    proxy->hold();
+    SilencedRead read;
     std::optional<Outcome<int>> got;
-    const async::Handle handle = work.start(
-        {ok}, [this] { return readThroughProxy(); }, [&](Outcome<int> o) { got = o; });
-    ASSERT_TRUE(proxy->waitHolding());
+    const async::Handle handle =
+        work.start({ok}, readThrough(read), [&](Outcome<int> o) { got = o; });
+    silenceAndGo(read);
     EXPECT_FALSE(ok->isEnabled());
     Heartbeat heartbeat;
     handle.cancel();
@@ -79,7 +100,7 @@ TEST_F(RunnerCancelTest, ACancelEndsTheWaitOnASilentServerAndGivesTheControlsBac
     EXPECT_EQ(handle.ended(), async::Ended::Cancelled);
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_LT(heartbeat.longestMs(), 1000) << "the GUI thread waited on the cancel";
-    proxy->release();
+    read.proxy->release();
 }
 
 // The older look-up stops at the server instead of running to its end, and
@@ -87,14 +108,17 @@ TEST_F(RunnerCancelTest, ACancelEndsTheWaitOnASilentServerAndGivesTheControlsBac
 TEST_F(RunnerCancelTest, AReplacedReadAndTheReadsOfAClosedWindowStopOnASilentServer) {
     auto window = std::make_unique<QWidget>();
     auto* work = new WindowWork(window.get());
-    proxy->hold();
     QList<int> shown;
     const auto show = [&](Outcome<int> o) { shown << (o.isDone() ? o.value() : -1); };
-    const async::Handle older = work->startNamed(
-        QStringLiteral("lookup"), {}, [this] { return readThroughProxy(); }, show);
-    ASSERT_TRUE(proxy->waitHolding());
-    const async::Handle newer = work->startNamed(
-        QStringLiteral("lookup"), {}, [this] { return readThroughProxy(); }, show);
+    SilencedRead first;
+    const async::Handle older =
+        work->startNamed(QStringLiteral("lookup"), {}, readThrough(first), show);
+    silenceAndGo(first);
+    SilencedRead second;
+    const async::Handle newer =
+        work->startNamed(QStringLiteral("lookup"), {}, readThrough(second), show);
+    EXPECT_TRUE(older.cancelRequested());
+    silenceAndGo(second);
     EXPECT_TRUE(QTest::qWaitFor([&] { return older.ended() == async::Ended::Cancelled; }, 20000));
     EXPECT_TRUE(newer.running());
     Heartbeat heartbeat;
@@ -103,5 +127,6 @@ TEST_F(RunnerCancelTest, AReplacedReadAndTheReadsOfAClosedWindowStopOnASilentSer
     EXPECT_EQ(newer.ended(), async::Ended::Cancelled);
     EXPECT_TRUE(shown.isEmpty()) << "a replaced read and a gone window's read show nothing";
     EXPECT_LT(heartbeat.longestMs(), 1000);
-    proxy->release();
+    first.proxy->release();
+    second.proxy->release();
 }

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -552,7 +553,8 @@ protected:
         frmMain& window = load();
         qbtest::HoldingProxy proxy(db().cluster());
         async::SetAbandonAfter(1000);
-        proxy.hold();
+        QSemaphore opened;
+        QSemaphore go;
         bool outcomeTaken = false;
         QObject guard;
         const async::Handle save = async::Run(
@@ -561,11 +563,16 @@ protected:
                 ado::Connection own;
                 own.open(proxy.route(db().connectionString()));
                 async::Track(own);
+                opened.release();
+                go.acquire();
                 own.execute("update tblAdministrator set adminUser = 'ADMIN' where adminUser = "
                             "'ADMIN'");
                 return Outcome<>::Done();
             },
             [&](Outcome<>) { outcomeTaken = true; }, QStringLiteral("A save for ALICE"));
+        opened.acquire();
+        proxy.hold(); // the save's update gets no answer
+        go.release();
         ASSERT_TRUE(proxy.waitHolding());
         dialogs.expect("A save for ALICE is still running: wait for it or stop it?",
                        stop ? vbNo : vbYes);
