@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         qb::InstallQtDialogs();
     qb::RegisterWindows(session);
     qb::MakeMessaging(session); // the main window's load opens it
-    qb::SetBeforeEnd(&qb::async::StopAll);
+    qb::SetBeforeEnd([] { qb::async::StopAll(); });
     if (!qb::Main(session))
         return 1;
     const int code = app.exec();

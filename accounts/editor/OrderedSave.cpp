@@ -71,7 +71,8 @@ void frmUserMgmt::SaveAll(std::function<void()> finished) {
     // Nothing that would race the savers runs meanwhile; each saver holds
     // its own section while its operation runs.
     saving_ = true;
-    saveHold_ = work_->wait({cmdUpdate, txtUser, cmdRefresh, cmdExit, treeUserSettings});
+    saveHold_ = work_->wait({cmdUpdate, txtUser, cmdRefresh, cmdExit, treeUserSettings},
+                            QStringLiteral("A save for ") + msUser);
     RunSaveStep(0, std::move(finished));
 }
 

@@ -12,6 +12,10 @@ DbFailure failureOf(const std::exception& error, const QList<ado::Error>& provid
 }
 } // namespace
 
+DbFailure UnexpectedFailure() {
+    return {51, QStringLiteral("Internal error"), QString(), {}};
+}
+
 DbFailure DbFailure::Of(const std::exception& error) {
     return failureOf(error, ado::LastFailureErrors());
 }

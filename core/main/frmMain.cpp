@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qb {
@@ -426,16 +427,70 @@ void frmMain::setVisible(bool visible) {
 }
 
 void frmMain::cmdExit_Click() {
+    if (!ReadyToEnd())
+        return;
     forms::UnloadAll(session_, this);
     close();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    if (!unloading_ && !ReadyToEnd()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (unloading_)
         return;
     unloading_ = true;
     Form_Unload();
+}
+
+namespace {
+// "A save for ALICE is still running: wait for it or stop it?"
+QString runningWorkQuestion(const QStringList& running) {
+    if (running.size() == 1)
+        return running.first() + QStringLiteral(" is still running: wait for it or stop it?");
+    QStringList named = running;
+    for (qsizetype i = 1; i < named.size(); ++i)
+        named[i] = named[i].left(1).toLower() + named[i].mid(1);
+    const QString last = named.takeLast();
+    return named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last +
+           QStringLiteral(" are still running: wait for them or stop them?");
+}
+} // namespace
+
+// Yes waits, No stops, Cancel stays: a save confirmed is never dropped
+// without a word.
+bool frmMain::ReadyToEnd() {
+    if (endConfirmed_)
+        return true;
+    if (waitingToEnd_)
+        return false;
+    const QStringList running = async::Unfinished();
+    if (running.isEmpty())
+        return endConfirmed_ = true;
+    switch (MsgBox(runningWorkQuestion(running), vbYesNoCancel + vbQuestion)) {
+    case vbYes:
+        waitingToEnd_ = true;
+        EndOnceWorkHasEnded();
+        return false;
+    case vbNo:
+        async::CancelUnfinished();
+        return endConfirmed_ = true;
+    default:
+        return false;
+    }
+}
+
+// The program ends once the work has ended and its outcome was shown.
+void frmMain::EndOnceWorkHasEnded() {
+    if (!async::Unfinished().isEmpty()) {
+        QTimer::singleShot(100, this, [this] { EndOnceWorkHasEnded(); });
+        return;
+    }
+    waitingToEnd_ = false;
+    endConfirmed_ = true;
+    cmdExit_Click();
 }
 
 void frmMain::Form_Unload() {

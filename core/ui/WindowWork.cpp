@@ -21,7 +21,21 @@ WindowWork::WindowWork(QWidget* window) : QObject(window), window_(window) {
     });
 }
 
-WindowWork::~WindowWork() = default;
+WindowWork::~WindowWork() {
+    cancelReads();
+}
+
+void WindowWork::cancelReads() {
+    for (const async::Handle& read : std::as_const(reads_))
+        read.cancel();
+    reads_.clear();
+}
+
+void WindowWork::started(int ticket, bool read, const async::Handle& handle) {
+    // Ended already (run inline, or refused at the program's end)?
+    if (read && handle.running())
+        reads_.insert(ticket, handle);
+}
 
 void WindowWork::showBusy(bool on) {
     signForced_ = on;
@@ -50,11 +64,13 @@ void WindowWork::afterTraderList(Session& session, const QList<QWidget*>& contro
                          });
 }
 
-std::shared_ptr<void> WindowWork::wait(const QList<QWidget*>& controls) {
+std::shared_ptr<void> WindowWork::wait(const QList<QWidget*>& controls,
+                                       const QString& description) {
     const int ticket = begin(QString(), controls);
+    auto awaiting = description.isEmpty() ? async::Awaiting() : async::Awaiting(description);
     // Not null, so that a holder can tell a ticket still kept from a dropped one.
     return std::shared_ptr<int>(new int(ticket), [work = QPointer<WindowWork>(this),
-                                                  awaiting = async::Awaiting()](int* kept) {
+                                                  awaiting = std::move(awaiting)](int* kept) {
         const int ticket = *kept;
         delete kept;
         if (work)
@@ -69,9 +85,12 @@ void WindowWork::afterPendingEvents(const QList<QWidget*>& controls, std::functi
 int WindowWork::begin(const QString& name, const QList<QWidget*>& controls) {
     const int ticket = ++nextTicket_;
     if (!name.isEmpty()) {
-        // The one it replaces lets its controls go now.
-        if (const int older = latest_.value(name))
+        // The one it replaces stops and lets its controls go now.
+        if (const int older = latest_.value(name)) {
+            if (const async::Handle read = reads_.take(older); read.valid())
+                read.cancel();
             release(older);
+        }
         latest_[name] = ticket;
     }
     hold(controls, ticket);
@@ -81,6 +100,7 @@ int WindowWork::begin(const QString& name, const QList<QWidget*>& controls) {
 }
 
 bool WindowWork::end(int ticket, const QString& name) {
+    reads_.remove(ticket);
     release(ticket);
     const bool current = name.isEmpty() || latest_.value(name) == ticket;
     if (current && !name.isEmpty())

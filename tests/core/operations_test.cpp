@@ -14,7 +14,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace qb;
 
@@ -237,6 +239,110 @@ TEST(OperationsTest, InlineRunDoesTheWorkAtOnceAndDeliversAsAWorkerWould) {
     ASSERT_TRUE(failed && failed->isFailed());
     EXPECT_EQ(failed->failure().number, -7);
     EXPECT_TRUE(dropped);
+}
+
+// Something thrown that is no exception of the library still ends the
+// operation: a failure is delivered and the window's controls come back.
+TEST(OperationsTest, AnOperationThrowingANonExceptionDeliversAFailure) {
+    QWidget window;
+    auto* ok = new QPushButton(&window);
+    WindowWork work(&window);
+    std::optional<Outcome<int>> got;
+    const async::Handle handle = work.start(
+        {ok}, []() -> Outcome<int> { throw 42; }, [&](Outcome<int> o) { got = std::move(o); });
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    ASSERT_TRUE(got && got->isFailed());
+    EXPECT_EQ(got->failure().number, 51);
+    EXPECT_EQ(got->failure().description, "Internal error");
+    EXPECT_EQ(handle.ended(), async::Ended::Failed);
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_FALSE(work.busy());
+}
+
+// The handle tells how each operation ended; one cancelled before it ends
+// delivers a cancelled outcome, whether its work failed on the cancel or
+// stopped itself when its reporter said so; one that ended anyway keeps its
+// outcome.
+TEST(OperationsTest, TheHandleTellsHowItEndedAndACancelDeliversCancelled) {
+    QObject guard;
+    struct Case {
+        const char* name;
+        std::function<Outcome<int>(const std::function<bool(const int&)>& report)> work;
+        bool cancel;
+        async::Ended expected;
+    };
+    const std::vector<Case> cases{
+        {"done", [](auto&) { return Outcome<int>::Done(1); }, false, async::Ended::Done},
+        {"refused", [](auto&) { return Outcome<int>::Refused(QStringLiteral("no")); }, false,
+         async::Ended::Refused},
+        {"failed", [](auto&) -> Outcome<int> { throw RuntimeError(-7, QStringLiteral("x")); },
+         false, async::Ended::Failed},
+        {"failed on the cancel",
+         [](auto&) -> Outcome<int> { throw RuntimeError(-7, QStringLiteral("cancelled")); }, true,
+         async::Ended::Cancelled},
+        {"stopped by its reporter",
+         [](auto& report) {
+             int sent = 0;
+             while (report(sent))
+                 ++sent;
+             return Outcome<int>::Cancelled();
+         },
+         true, async::Ended::Cancelled},
+        {"done anyway", [](auto&) { return Outcome<int>::Done(1); }, true, async::Ended::Done},
+    };
+    for (const Case& c : cases) {
+        Gate gate;
+        int reports = 0;
+        const auto report = async::Reporter<int>(&guard, [&](const int&) { ++reports; });
+        std::optional<Outcome<int>> got;
+        const async::Handle handle = async::Run(
+            &guard,
+            [&gate, &c, report] {
+                gate.pass();
+                return c.work(report);
+            },
+            [&](Outcome<int> o) { got = std::move(o); });
+        EXPECT_TRUE(handle.running()) << c.name;
+        if (c.cancel)
+            handle.cancel();
+        gate.release();
+        ASSERT_TRUE(qbtest::WaitForOperations()) << c.name;
+        EXPECT_EQ(handle.ended(), c.expected) << c.name;
+        ASSERT_TRUE(got) << c.name;
+        EXPECT_EQ(async::detail::EndOf(*got), c.expected) << c.name;
+        EXPECT_EQ(reports, 0) << c.name << ": a cancelled operation reports nothing more";
+    }
+}
+
+// The older of two named reads is cancelled, not left to run to its end;
+// closing the window cancels its reads but never a save it started.
+TEST(OperationsTest, AReplacedNamedReadAndTheReadsOfAGoneWindowAreCancelled) {
+    auto window = std::make_unique<QWidget>();
+    auto* work = new WindowWork(window.get());
+    Gate gate;
+    const auto gated = [&gate] {
+        gate.pass();
+        return Outcome<>::Done();
+    };
+    const async::Handle older = work->startNamed(QStringLiteral("lookup"), {}, gated, [](auto) {});
+    const async::Handle newer = work->startNamed(QStringLiteral("lookup"), {}, gated, [](auto) {});
+    EXPECT_TRUE(older.cancelRequested());
+    EXPECT_FALSE(newer.cancelRequested());
+    const async::Handle read = work->startRead({}, gated, [](auto) {});
+    const async::Handle save = work->start(
+        {}, gated, [](auto) {}, QStringLiteral("A save for ALICE"));
+    auto steps = work->wait({}, QStringLiteral("A save for BOB"));
+    EXPECT_EQ(async::Unfinished(), (QStringList{"A save for ALICE", "A save for BOB"}));
+    steps.reset();
+    EXPECT_EQ(async::Unfinished(), QStringList{"A save for ALICE"});
+    window.reset();
+    EXPECT_TRUE(newer.cancelRequested());
+    EXPECT_TRUE(read.cancelRequested());
+    EXPECT_FALSE(save.cancelRequested());
+    gate.release();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(save.ended(), async::Ended::Done);
+    EXPECT_TRUE(async::Unfinished().isEmpty());
 }
 
 } // namespace

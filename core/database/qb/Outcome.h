@@ -1,6 +1,7 @@
 #pragma once
 // What an operation gives back: done with its value, refused with the
-// reason the window shows, or failed with the database's error. Operations
+// reason the window shows, failed with the database's error, or cancelled
+// (stopped before it ended, at the window's request). Operations
 // run off the GUI thread and show nothing; the window shows the outcome.
 #include "ado/Ado.h"
 #include "qb/CurrentError.h"
@@ -42,10 +43,12 @@ public:
     static Outcome Failed(DbFailure failure) {
         return Outcome(std::in_place_index<2>, std::move(failure));
     }
+    static Outcome Cancelled() { return Outcome(std::in_place_index<3>, Cancellation{}); }
 
     bool isDone() const { return state_.index() == 0; }
     bool isRefused() const { return state_.index() == 1; }
     bool isFailed() const { return state_.index() == 2; }
+    bool isCancelled() const { return state_.index() == 3; }
 
     const T& value() const { return std::get<0>(state_); }
     T& value() { return std::get<0>(state_); }
@@ -56,13 +59,18 @@ private:
     struct Refusal {
         QString text;
     };
+    struct Cancellation {};
     template <size_t I, class A>
     Outcome(std::in_place_index_t<I> at, A&& a) : state_(at, std::forward<A>(a)) {}
-    std::variant<T, Refusal, DbFailure> state_;
+    std::variant<T, Refusal, DbFailure, Cancellation> state_;
 };
 
 template <class T> struct IsOutcome : std::false_type {};
 template <class T> struct IsOutcome<Outcome<T>> : std::true_type {};
+
+// What an operation that throws something other than an exception of the
+// library reports: Visual Basic's own number and text for it.
+DbFailure UnexpectedFailure();
 
 // Runs `body` (returning an Outcome); what it throws becomes a failure, with
 // the provider errors of the connection that failed last on this thread.
@@ -73,6 +81,8 @@ template <class Body> auto Attempt(Body&& body) -> std::invoke_result_t<Body> {
         return body();
     } catch (const std::exception& error) {
         return Result::Failed(DbFailure::Of(error));
+    } catch (...) {
+        return Result::Failed(UnexpectedFailure());
     }
 }
 

@@ -84,9 +84,15 @@ private:
     void ApplyControlPermissions();
     void cmdExit_Click();
     void Form_Unload();
+    // With described work still running (a save), asks whether to wait for it
+    // or stop it: true when the program may end now.
+    bool ReadyToEnd();
+    void EndOnceWorkHasEnded();
 
     bool loadFailed_ = false;
     bool unloading_ = false;
+    bool endConfirmed_ = false;
+    bool waitingToEnd_ = false;
     QPointer<QWidget> editor_; // the hidden editor, while it is built
 
 private:

@@ -3,7 +3,9 @@
 // window keeps painting; the controls it holds are disabled until it ends;
 // after 200 ms the window shows that it is busy; its outcome reaches the
 // window only if the window still exists. An operation started under a name
-// replaces one of that name still running (its outcome is dropped).
+// replaces one of that name still running (that one is cancelled and its
+// outcome dropped); the reads still running when the window goes are
+// cancelled.
 #include "qb/Async.h"
 
 #include <QHash>
@@ -26,20 +28,28 @@ public:
     explicit WindowWork(QWidget* window);
     ~WindowWork() override;
 
-    // `work` returns an Outcome; `ready` takes it on the GUI thread.
+    // `work` returns an Outcome; `ready` takes it on the GUI thread. The
+    // handle cancels it. A write given a description ("A save for ALICE") is
+    // named by Exit while it runs; it is not cancelled when the window goes.
     template <class Work, class Ready>
-    void start(const QList<QWidget*>& hold, Work work, Ready ready) {
-        startNamed(QString(), hold, std::move(work), std::move(ready));
+    async::Handle start(const QList<QWidget*>& hold, Work work, Ready ready,
+                        const QString& description = {}) {
+        return launch(QString(), false, description, hold, std::move(work), std::move(ready));
     }
+    // A read: cancelled when the window goes (its outcome would reach no one).
     template <class Work, class Ready>
-    void startNamed(const QString& name, const QList<QWidget*>& hold, Work work, Ready ready) {
-        const int ticket = begin(name, hold);
-        async::Run(this, std::move(work),
-                   [this, ticket, name, ready = std::move(ready)](auto outcome) mutable {
-                       if (end(ticket, name))
-                           ready(std::move(outcome));
-                   });
+    async::Handle startRead(const QList<QWidget*>& hold, Work work, Ready ready) {
+        return launch(QString(), true, QString(), hold, std::move(work), std::move(ready));
     }
+    // A read that replaces the one of that name still running: the older is
+    // cancelled and its outcome dropped.
+    template <class Work, class Ready>
+    async::Handle startNamed(const QString& name, const QList<QWidget*>& hold, Work work,
+                             Ready ready) {
+        return launch(name, true, QString(), hold, std::move(work), std::move(ready));
+    }
+    // Cancels the reads still running (the window is closing).
+    void cancelReads();
 
     // Runs `then` once the session's trader list is in place (at once when
     // it is): meanwhile the window waits as for an operation, `hold` with it.
@@ -48,7 +58,8 @@ public:
     // A wait of the window's own that is no single operation (a query that
     // streams its rows, a chain of operations): `hold` is held and the window
     // counts as busy until the returned ticket (never null) is dropped.
-    std::shared_ptr<void> wait(const QList<QWidget*>& hold);
+    // A described wait ("A save for ALICE") is named by Exit while it is kept.
+    std::shared_ptr<void> wait(const QList<QWidget*>& hold, const QString& description = {});
 
     // Runs `then` once the events pending now have run (what a send has just
     // queued goes out first), `hold` held meanwhile: a step that used to let
@@ -63,7 +74,22 @@ signals:
     void idle(); // the last running operation has ended
 
 private:
+    template <class Work, class Ready>
+    async::Handle launch(const QString& name, bool read, const QString& description,
+                         const QList<QWidget*>& hold, Work work, Ready ready) {
+        const int ticket = begin(name, hold);
+        const async::Handle handle = async::Run(
+            this, std::move(work),
+            [this, ticket, name, ready = std::move(ready)](auto outcome) mutable {
+                if (end(ticket, name))
+                    ready(std::move(outcome));
+            },
+            description);
+        started(ticket, read, handle);
+        return handle;
+    }
     int begin(const QString& name, const QList<QWidget*>& hold);
+    void started(int ticket, bool read, const async::Handle& handle);
     // false: a newer operation of the same name replaced this one.
     bool end(int ticket, const QString& name);
     void hold(const QList<QWidget*>& controls, int ticket);
@@ -77,6 +103,8 @@ private:
     int running_ = 0;
     int nextTicket_ = 0;
     QHash<QString, int> latest_;
+    // The reads still running, by ticket: cancelled when replaced or when the window goes.
+    QHash<int, async::Handle> reads_;
     // Controls this object disabled, with the operations holding each.
     QHash<QWidget*, QList<int>> held_;
     QHash<QWidget*, QPointer<QWidget>> heldGuards_;

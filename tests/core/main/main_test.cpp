@@ -1,4 +1,5 @@
 #include "CoreDbFixture.h"
+#include "qb/Async.h"
 #include "qb/Audit.h"
 #include "qb/DbCalls.h"
 #include "qb/Envelopes.h"
@@ -12,6 +13,7 @@
 #include "qb/cRegistry.h"
 #include "qb/frmMain.h"
 #include "qb/frmPrompt.h"
+#include "qbtest/HoldingProxy.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -540,6 +543,64 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 } // namespace
+
+// A save still running on a silent server: Exit names it and asks. Stop
+// cancels it and the program ends without waiting for the server; Wait ends
+// the program once the save has ended and its outcome was taken.
+class ExitWithASaveTest : public MainWindowTest {
+protected:
+    void exitWithAHeldSave(bool stop) {
+        frmMain& window = load();
+        qbtest::HoldingProxy proxy(db().cluster());
+        async::SetAbandonAfter(1000);
+        QSemaphore opened;
+        QSemaphore go;
+        bool outcomeTaken = false;
+        QObject guard;
+        const async::Handle save = async::Run(
+            &guard,
+            [&] {
+                ado::Connection own;
+                own.open(proxy.route(db().connectionString()));
+                async::Track(own);
+                opened.release();
+                go.acquire();
+                own.execute("update tblAdministrator set adminUser = 'ADMIN' where adminUser = "
+                            "'ADMIN'");
+                return Outcome<>::Done();
+            },
+            [&](Outcome<>) { outcomeTaken = true; }, QStringLiteral("A save for ALICE"));
+        opened.acquire();
+        proxy.hold(); // the save's update gets no answer
+        go.release();
+        ASSERT_TRUE(proxy.waitHolding());
+        dialogs.expect("A save for ALICE is still running: wait for it or stop it?",
+                       stop ? vbNo : vbYes);
+        QTest::mouseClick(window.cmdExit, Qt::LeftButton);
+        if (stop) {
+            EXPECT_EQ(ends_, 1);
+            ASSERT_TRUE(qbtest::WaitForOperations());
+            EXPECT_EQ(save.ended(), async::Ended::Cancelled);
+        } else {
+            EXPECT_EQ(ends_, 0) << "ended under the save";
+            EXPECT_TRUE(save.running());
+            proxy.release();
+            ASSERT_TRUE(test::WaitUntil([this] { return ends_ > 0; }));
+            EXPECT_EQ(save.ended(), async::Ended::Done);
+            EXPECT_TRUE(outcomeTaken);
+        }
+        async::SetAbandonAfter(3000);
+        proxy.release();
+    }
+};
+
+TEST_F(ExitWithASaveTest, StopCancelsTheSaveAndEnds) {
+    exitWithAHeldSave(true);
+}
+
+TEST_F(ExitWithASaveTest, WaitEndsOnceTheSaveHasEnded) {
+    exitWithAHeldSave(false);
+}
 
 TEST_F(MainWindowTest, AScreenThatCannotBeUnloadedDoesNotStopTheEnd) {
     frmMain& window = load();

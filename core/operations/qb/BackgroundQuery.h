@@ -3,16 +3,18 @@
 // caller's, and hands its rows over in batches as they arrive (to a RowsModel,
 // see RowsModel::load, or to any receiver on this thread). The
 // window stays responsive; the pointer shows the load (an arrow with an
-// hourglass) and progress() counts the rows for a status line. Cancel stops
-// the transfer; a cancelled or failed load keeps the rows already shown, and
-// a failure is reported once, with the common database error box.
+// hourglass) and progress() counts the rows for a status line. The load runs
+// on the one async runner (qb/Async.h). Cancel stops the transfer and never
+// waits for the server or the worker; a cancelled or failed load keeps the
+// rows already shown, and a failure is reported once, with the common
+// database error box.
 #include "ado/Ado.h"
+#include "qb/Async.h"
 
 #include <QObject>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace qb {
 
@@ -22,7 +24,7 @@ public:
     enum Outcome { Running, Complete, Canceled, Failed };
 
     explicit BackgroundQuery(QObject* parent = nullptr);
-    ~BackgroundQuery() override; // stops a running load and waits for its thread
+    ~BackgroundQuery() override; // cancels a running load without waiting for it
 
     // Receives each batch on this object's thread.
     using Receiver = std::function<void(const ado::Rows& batch)>;
@@ -64,13 +66,11 @@ private:
     struct Shared; // what the worker and this object both touch
     void run(ado::Connection connection, Job job, Receiver receiver);
     // From the worker: changes what it shares and makes sure a drain is posted.
-    void hand(const std::shared_ptr<Shared>& shared, const std::function<void()>& change);
+    static void hand(const std::shared_ptr<Shared>& shared, const std::function<void()>& change);
     void drain(const std::shared_ptr<Shared>& shared);
-    void repeatCancel(const std::shared_ptr<Shared>& shared);
     void onBatch(const ado::Rows& batch);
     void onEnd(Outcome outcome, const std::optional<qb::RuntimeError>& error,
                const ado::Connection& used);
-    void stopWorker();
 
     Receiver receiver_;
     Outcome outcome_ = Complete;
@@ -78,7 +78,7 @@ private:
     bool reportFailures_ = true;
     bool keepConnection_ = false;
     ado::Connection kept_; // the twin kept open; closed when not kept
-    std::thread worker_;
+    async::Handle handle_;
     std::shared_ptr<Shared> shared_;
 };
 

@@ -1,10 +1,13 @@
 #include "qb/BackgroundQuery.h"
 
+#include "qb/Async.h"
+
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -16,6 +19,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -28,23 +32,32 @@ namespace {
 // Where the process may run on more than one, the two run side by side; a
 // lower priority there would only make the load wait behind every other
 // program of a busy machine.
-void yieldToTheWindow() {
+// Asked on the window's thread: the nice value a worker takes, or -1 to
+// leave it.
+int niceBelowTheWindow() {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1)
+        return -1;
+    const int nice = getpriority(PRIO_PROCESS, id_t(pid_t(syscall(SYS_gettid))));
+    return std::min(19, nice + 5);
+}
+
+// On the worker. Its thread serves only loads like this one (the runner
+// keeps them apart), so a priority lowered here stays with their kind.
+void yieldToTheWindow(int nice) {
+    if (nice < 0)
         return;
-    const pid_t thread = pid_t(syscall(SYS_gettid));
-    const int nice = getpriority(PRIO_PROCESS, id_t(thread));
-    setpriority(PRIO_PROCESS, id_t(thread), std::min(19, nice + 5));
+    const id_t thread = id_t(pid_t(syscall(SYS_gettid)));
+    if (getpriority(PRIO_PROCESS, thread) < nice)
+        setpriority(PRIO_PROCESS, thread, nice);
 }
 
 } // namespace
 
 struct BackgroundQuery::Shared {
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false}; // cancelled here: batches still arriving are not shown
     std::mutex lock;
-    ado::CancelToken token; // of the worker's connection while it runs
-    bool tokenSet = false;
     // Batches the worker has read and this thread has not taken yet, then
     // the end; one drain at a time is posted to this thread.
     std::deque<ado::Rows> pending;
@@ -53,50 +66,17 @@ struct BackgroundQuery::Shared {
     std::optional<RuntimeError> error;
     ado::Connection used; // the worker's connection, once it has left it
     bool drainPosted = false;
-    bool workerDone = false; // the worker has left the query
-    std::condition_variable workerDoneChanged;
-
-    void cancel() {
-        stop = true;
-        std::lock_guard<std::mutex> guard(lock);
-        if (tokenSet)
-            token.send();
-    }
-    // A cancel the server receives before the query, or between two of its
-    // statements, is lost: it is sent again until the worker has left.
-    bool cancelAgain() {
-        std::lock_guard<std::mutex> guard(lock);
-        if (workerDone)
-            return false;
-        if (tokenSet)
-            token.send();
-        return true;
-    }
-    void cancelUntilDone() {
-        stop = true;
-        std::unique_lock<std::mutex> guard(lock);
-        while (!workerDone) {
-            if (tokenSet)
-                token.send();
-            workerDoneChanged.wait_for(guard, kCancelRepeat);
-        }
-    }
-    static constexpr std::chrono::milliseconds kCancelRepeat{200};
+    std::function<void()> postDrain; // made on this object's thread
 };
 
 BackgroundQuery::BackgroundQuery(QObject* parent) : QObject(parent) {}
 
+// A load still running is cancelled and left to end on its worker: nothing
+// here waits for it.
 BackgroundQuery::~BackgroundQuery() {
-    stopWorker();
+    handle_.cancel();
     if (outcome_ == Running && MousePointer() == vbArrowHourglass)
         SetMousePointer(vbDefault);
-}
-
-void BackgroundQuery::stopWorker() {
-    if (shared_ && worker_.joinable())
-        shared_->cancelUntilDone();
-    if (worker_.joinable())
-        worker_.join();
 }
 
 void BackgroundQuery::start(const ado::Connection& like, const QString& text,
@@ -111,7 +91,6 @@ void BackgroundQuery::start(const ado::Connection& like, const QString& text,
 }
 
 void BackgroundQuery::start(const ado::Connection& like, Job job, Receiver receiver) {
-    stopWorker();
     if (keepConnection_ && !kept_.isOpen())
         kept_ = like.twin();
     // A kept twin is a handle on the same connection: opened once by a worker.
@@ -123,7 +102,10 @@ void BackgroundQuery::startOn(const ado::Connection& own, Job job, Receiver rece
 }
 
 void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver) {
-    stopWorker();
+    // The load it replaces stops; the new one takes the connection (a kept
+    // twin, or the caller's own) once the old has left it, on its worker.
+    const async::Handle previous = handle_;
+    previous.cancel();
     receiver_ = std::move(receiver);
     received_ = 0;
     outcome_ = Running;
@@ -131,41 +113,51 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
         SetMousePointer(vbArrowHourglass);
     auto shared = std::make_shared<Shared>();
     shared_ = shared;
-    worker_ = std::thread([this, shared, twin = connection, job = std::move(job)]() mutable {
-        yieldToTheWindow();
-        Outcome end = Complete;
-        std::optional<RuntimeError> error;
-        try {
-            if (!twin.isOpen())
-                twin.open();
-            {
-                std::lock_guard<std::mutex> guard(shared->lock);
-                shared->token = twin.cancelToken();
-                shared->tokenSet = true;
-            }
-            if (shared->stop)
-                end = Canceled;
-            else if (!job(twin, [&](const ado::Rows& batch) {
-                         if (shared->stop)
-                             return false;
-                         hand(shared, [&] { shared->pending.push_back(batch); });
-                         return true;
-                     }))
-                end = Canceled;
-        } catch (const RuntimeError& e) {
-            end = shared->stop ? Canceled : Failed;
-            error = e;
-        }
-        hand(shared, [&] {
-            shared->tokenSet = false;
-            shared->ended = true;
-            shared->end = end;
-            shared->error = error;
-            shared->used = twin;
-            shared->workerDone = true;
+    QObject* receiverObject = async::detail::ReceiverFor(this);
+    shared->postDrain = [receiverObject, self = QPointer<BackgroundQuery>(this), shared] {
+        async::detail::Post(receiverObject, [self, shared] {
+            if (self)
+                self->drain(shared);
         });
-        shared->workerDoneChanged.notify_all();
-    });
+    };
+    handle_ = async::RunBeside(
+        this,
+        [shared, previous, twin = connection, job = std::move(job),
+         nice = niceBelowTheWindow()]() mutable {
+            yieldToTheWindow(nice);
+            while (previous.running())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Outcome end = Complete;
+            std::optional<RuntimeError> error;
+            try {
+                if (!twin.isOpen())
+                    twin.open();
+                async::Track(twin);
+                if (async::detail::CancelRequested())
+                    end = Canceled;
+                else if (!job(twin, [&](const ado::Rows& batch) {
+                             if (async::detail::CancelRequested())
+                                 return false;
+                             hand(shared, [&] { shared->pending.push_back(batch); });
+                             return true;
+                         }))
+                    end = Canceled;
+            } catch (const std::exception& e) {
+                end = async::detail::CancelRequested() ? Canceled : Failed;
+                error = AsRuntimeError(e);
+            } catch (...) {
+                end = Failed;
+                error = RuntimeError(51, QStringLiteral("Internal error"));
+            }
+            hand(shared, [&] {
+                shared->ended = true;
+                shared->end = end;
+                shared->error = error;
+                shared->used = twin;
+            });
+            return qb::Outcome<>::Done();
+        },
+        [](qb::Outcome<>) {});
 }
 
 void BackgroundQuery::hand(const std::shared_ptr<Shared>& shared,
@@ -174,8 +166,7 @@ void BackgroundQuery::hand(const std::shared_ptr<Shared>& shared,
     change();
     if (!shared->drainPosted) {
         shared->drainPosted = true;
-        QMetaObject::invokeMethod(
-            this, [this, shared] { drain(shared); }, Qt::QueuedConnection);
+        shared->postDrain();
     }
 }
 
@@ -198,8 +189,7 @@ void BackgroundQuery::drain(const std::shared_ptr<Shared>& shared) {
                 break;
             }
             if (slice.nsecsElapsed() > kSliceNs) {
-                QMetaObject::invokeMethod(
-                    this, [this, shared] { drain(shared); }, Qt::QueuedConnection);
+                shared->postDrain();
                 return;
             }
             batch = std::move(shared->pending.front());
@@ -213,18 +203,12 @@ void BackgroundQuery::drain(const std::shared_ptr<Shared>& shared) {
     onEnd(shared->end, shared->error, used);
 }
 
+// Never waits: the cancel goes to the server from the runner's helper.
 void BackgroundQuery::cancel() {
     if (outcome_ != Running || !shared_)
         return;
-    shared_->cancel();
-    repeatCancel(shared_);
-}
-
-void BackgroundQuery::repeatCancel(const std::shared_ptr<Shared>& shared) {
-    QTimer::singleShot(Shared::kCancelRepeat, this, [this, shared] {
-        if (shared == shared_ && outcome_ == Running && shared->cancelAgain())
-            repeatCancel(shared);
-    });
+    shared_->stop = true;
+    handle_.cancel();
 }
 
 void BackgroundQuery::onBatch(const ado::Rows& batch) {
@@ -237,8 +221,6 @@ void BackgroundQuery::onBatch(const ado::Rows& batch) {
 
 void BackgroundQuery::onEnd(Outcome end, const std::optional<RuntimeError>& error,
                             const ado::Connection& used) {
-    if (worker_.joinable())
-        worker_.join();
     if (end == Complete && shared_->stop)
         end = Canceled;
     if (end != Complete)
