@@ -1,6 +1,7 @@
 #include "qb/Forms.h"
 
 #include "qb/CurrentError.h"
+#include "qb/Dialogs.h"
 #include "qb/Session.h"
 
 #include <QApplication>
@@ -44,7 +45,9 @@ std::vector<Entry>& entries(Session& session) {
 }
 
 void prune(Session& session) {
-    std::erase_if(entries(session), [](const Entry& entry) { return entry.window.isNull(); });
+    std::erase_if(entries(session), [](const Entry& entry) {
+        return entry.window.isNull() || IsBeingReleased(entry.window);
+    });
 }
 
 const Entry* entryOf(Session& session, const QWidget* window) {
@@ -195,7 +198,8 @@ QWidget* Find(Session& session, const QString& name) {
     }
     // A window made outside the registry that keeps its own single instance.
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isWindow() && widget->objectName() == name && !entryOf(session, widget))
+        if (widget->isWindow() && widget->objectName() == name && !entryOf(session, widget) &&
+            !IsBeingReleased(widget))
             return widget;
     return nullptr;
 }
@@ -317,8 +321,9 @@ bool Unload(QWidget* window) {
     QPointer<QWidget> guard(window);
     if (!window->close())
         return false;
-    if (guard)
-        delete guard.data(); // its entry goes with the next look at the list
+    // Its entry goes with the next look at the list; under an open box it is
+    // hidden now and freed once the box's caller has returned.
+    ReleaseWhenNoBoxIsOpen(guard.data());
     return true;
 }
 
@@ -357,7 +362,7 @@ QList<QWidget*> Loaded(Session& session) {
     for (const Entry& entry : entries(session))
         result.append(entry.window);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->isWindow() || entryOf(session, widget) ||
+        if (!widget->isWindow() || entryOf(session, widget) || IsBeingReleased(widget) ||
             !IsConsoleWindowName(widget->objectName()))
             continue;
         result.append(widget);

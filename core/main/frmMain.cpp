@@ -366,7 +366,7 @@ void frmMain::BuildEditor(std::shared_ptr<const MainWindowLoad> load) {
             more = editor_ && forms::BuildNextStep(*editor_);
         } catch (const std::exception& error) {
             session_.readAhead.clear();
-            delete editor_.data(); // no half-built editor stays loaded
+            ReleaseWhenNoBoxIsOpen(editor_.data()); // no half-built editor stays loaded
             FailLoad(DbFailure::Of(error));
             return;
         }
@@ -442,7 +442,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
     if (unloading_)
         return;
     unloading_ = true;
-    Form_Unload();
+    // Closed under an open box: the program ends once the box's caller has returned.
+    WhenNoBoxIsOpen(this, [this] { Form_Unload(); });
 }
 
 namespace {

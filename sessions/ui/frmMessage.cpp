@@ -1,5 +1,6 @@
 #include "qb/frmMessage.h"
 
+#include "qb/Async.h"
 #include "qb/ConfigServerLink.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -16,6 +17,7 @@
 #include "qb/WindowWork.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -344,21 +346,33 @@ void frmMessage::SendToRecipients(const SendMessage& record, const QString& type
     run.ids = ids;
     run.chunks = messages::RecipientChunks(ids);
     run.chunked = run.chunks.size() > 1;
-    SendChunks(std::move(run));
+    SendChunks(session_, this, std::move(run));
 }
 
-void frmMessage::SendChunks(ChunkRun run) {
+void frmMessage::SendThenJudge(Session& session, const Window& window,
+                               const std::function<void()>& send, const QString& configText,
+                               std::function<void(const ConfigDelivery&)> then) {
+    const std::shared_ptr<void> holding =
+        window ? window->work_->wait(window->sendControls()) : nullptr;
+    ServerMessaging& messaging = *session.messaging;
+    send();
+    messaging.SendToConfig(
+        configText, &messaging,
+        [holding, then = std::move(then)](const ConfigDelivery& delivery) { then(delivery); });
+}
+
+void frmMessage::SendChunks(Session& session, const Window& window, ChunkRun run) {
     if (run.chunks.isEmpty()) {
-        SendDone(run);
+        SendDone(session, window, run);
         return;
     }
     const QStringList chunk = run.chunks.takeFirst();
     const auto sent = std::make_shared<ChunkRun>(std::move(run));
     try {
         const messages::AdminTexts texts = messages::AdminTextMessage(chunk, sent->record.message);
-        ServerMessaging& messaging = *session_.messaging;
-        SendThen(
-            messaging, *work_, sendControls(),
+        ServerMessaging& messaging = *session.messaging;
+        SendThenJudge(
+            session, window,
             [&] {
                 sent->legacyText = texts.legacy;
                 messaging.SendUpdate(texts.legacy);
@@ -366,51 +380,59 @@ void frmMessage::SendChunks(ChunkRun run) {
                 messaging.SendAdminMessage(texts.current);
             },
             texts.current,
-            [this, sent](const ConfigDelivery& delivery) {
+            [&session, window, sent](const ConfigDelivery& delivery) {
                 for (const QString& host : delivery.failed)
                     if (!sent->notReached.contains(host))
                         sent->notReached.append(host);
-                SendChunks(std::move(*sent));
+                SendChunks(session, window, std::move(*sent));
             });
     } catch (const std::exception& error) {
-        SendFailed(*sent, DbFailure::Of(error));
+        SendFailed(session, window, *sent, DbFailure::Of(error));
     }
 }
 
-void frmMessage::SendFailed(const ChunkRun& run, const DbFailure& failure) {
+void frmMessage::SendFailed(Session& session, const Window& window, const ChunkRun& run,
+                            const DbFailure& failure) {
     // What went out is on record before the failure is told.
     if (run.sentIds.isEmpty()) {
         ShowDBError(failure);
         return;
     }
-    WriteSendAudit(messages::SendAuditDetails(
+    WriteSendAudit(session, window,
+                   messages::SendAuditDetails(
                        run.chunked ? messages::LegacyRecipientPart(run.sentIds) : run.legacyText,
                        run.notReached),
                    [failure] { ShowDBError(failure); });
 }
 
-void frmMessage::SendDone(const ChunkRun& run) {
+void frmMessage::SendDone(Session& session, const Window& window, const ChunkRun& run) {
+    // The record does not wait for the box: the window may be closed under it.
+    WriteSendAudit(
+        session, window,
+        messages::SendAuditDetails(
+            run.chunked ? messages::LegacyRecipientPart(run.ids) : run.legacyText, run.notReached),
+        [window, typed = run.typed] {
+            if (window &&
+                window->cmbMsg->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+                window->cmbMsg->addItem(typed);
+        });
     // A configuration server that missed the text is named in the box and the record.
     if (run.notReached.isEmpty())
         MsgBox(QStringLiteral("Admin Message has been sent"));
     else
         MsgBox(messages::NotReachedText(run.notReached), vbExclamation);
-    WriteSendAudit(messages::SendAuditDetails(run.chunked ? messages::LegacyRecipientPart(run.ids)
-                                                          : run.legacyText,
-                                              run.notReached),
-                   [this, typed = run.typed] {
-                       if (cmbMsg->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-                           cmbMsg->addItem(typed);
-                   });
 }
 
-void frmMessage::WriteSendAudit(const QString& details, std::function<void()> then) {
-    work_->start(
-        sendControls(),
-        [access = Access::Of(session_), details] {
+void frmMessage::WriteSendAudit(Session& session, const Window& window, const QString& details,
+                                std::function<void()> then) {
+    const std::shared_ptr<void> holding =
+        window ? window->work_->wait(window->sendControls()) : nullptr;
+    async::Run(
+        QCoreApplication::instance(),
+        [access = Access::Of(session), details] {
             return WriteAuditRecord(access, AuditMessaging, details);
         },
-        [then = std::move(then)](const Outcome<Nothing>& written) {
+        [holding, then = std::move(then)](const Outcome<Nothing>& written) {
             if (written.isFailed())
                 ShowDBError(written.failure());
             then();
@@ -456,17 +478,18 @@ void frmMessage::cmdOnTheFly_Click() {
                    vbOKCancel + vbInformation) != vbOK)
             return;
         ServerMessaging& messaging = *session_.messaging;
-        SendThen(
-            messaging, *work_, sendControls(), [&] { messaging.SendAdminMessage(adminText); },
-            fullMsg,
-            [this, changes = session_.sAdminUser + QStringLiteral(" Server changes ") +
-                             adminText](const ConfigDelivery& delivery) {
+        SendThenJudge(
+            session_, this, [&] { messaging.SendAdminMessage(adminText); }, fullMsg,
+            [&session = session_, window = Window(this),
+             changes = session_.sAdminUser + QStringLiteral(" Server changes ") +
+                       adminText](const ConfigDelivery& delivery) {
                 // The record and a box name the configuration servers that missed it.
-                WriteSendAudit(messages::SendAuditDetails(changes, delivery.failed), [delivery] {
-                    if (!delivery.delivered())
-                        MsgBox(messages::ServerChangeNotReachedText(delivery.failed),
-                               vbExclamation);
-                });
+                WriteSendAudit(session, window,
+                               messages::SendAuditDetails(changes, delivery.failed), [delivery] {
+                                   if (!delivery.delivered())
+                                       MsgBox(messages::ServerChangeNotReachedText(delivery.failed),
+                                              vbExclamation);
+                               });
             });
     });
 }

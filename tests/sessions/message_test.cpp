@@ -1,4 +1,5 @@
 #include "SessionsFixture.h"
+#include "qb/Forms.h"
 #include "qb/SharedLists.h"
 #include "qb/frmMessage.h"
 #include "qbtest/Operations.h"
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -353,4 +355,76 @@ TEST_F(Messages, AFailedSendAuditsWhatWentOut) {
     EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
     ASSERT_TRUE(updateChannel->waitForDatagrams(1));
     EXPECT_EQ(audits(AuditMessaging), QStringList{(ids.mid(0, 667).join("@") + "@|").left(255)});
+}
+
+namespace {
+const std::pair<const char*, std::function<void(QWidget*)>> kClosings[] = {
+    {"its close box", [](QWidget* w) { w->close(); }},
+    {"unloaded by code", [](QWidget* w) { forms::Unload(w); }},
+};
+
+frmMessage* OpenMessages() {
+    forms::Register<frmMessage>(qbtest::TestSession());
+    auto* w = qobject_cast<frmMessage*>(
+        forms::Open(qbtest::TestSession(), QStringLiteral("frmMessage"), forms::Mode::Single));
+    EXPECT_TRUE(qbtest::WaitForOperations());
+    return w;
+}
+} // namespace
+
+// Closed under the box of its own send: the window goes once the send has
+// left it, and the send still ends, is confirmed and recorded.
+TEST_F(Messages, ClosedUnderTheBoxOfItsOwnSendTheSendEndsAndIsRecorded) {
+    ASSERT_TRUE(peers.resetConfigServer());
+    for (const auto& [how, close] : kClosings) {
+        SCOPED_TRACE(how);
+        frmMessage* w = OpenMessages();
+        ASSERT_TRUE(w);
+        QPointer<frmMessage> guard(w);
+        clickRow(w->lstUsers, "T1");
+        typeInto(w->cmbMsg->lineEdit(), "Hello");
+        dialogs.expect("Unable to send message to config server at " + peers.address)
+            .whileOpen([w, close = close] { close(w); })
+            .expect("Admin Message has been sent on the broadcast channels but not sent to "
+                    "config server " +
+                    peers.address + ".");
+        click(w->cmdSend);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
+        ASSERT_TRUE(qbtest::WaitForOperations());
+        ASSERT_TRUE(adminChannel->waitForDatagrams(1));
+        EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>{"T1|%SM|Hello@"});
+        EXPECT_TRUE(audits(AuditMessaging)
+                        .contains("T1@|SM@Hello@|\r\nnot sent to config server " + peers.address));
+        clearListeners();
+        db().exec("delete from tblAudit");
+        dialogs.clearRecords();
+    }
+}
+
+// The record is written once the sends have ended, while "has been sent" is
+// still up, and stays written when the window is closed under that box.
+TEST_F(Messages, TheRecordIsWrittenBeforeTheSentBoxIsAnswered) {
+    for (const auto& [how, close] : kClosings) {
+        SCOPED_TRACE(how);
+        frmMessage* w = OpenMessages();
+        ASSERT_TRUE(w);
+        QPointer<frmMessage> guard(w);
+        clickRow(w->lstUsers, "T2");
+        typeInto(w->cmbMsg->lineEdit(), "Bye");
+        QStringList recordedUnderBox;
+        dialogs.expect("Admin Message has been sent").whileOpen([&, close = close] {
+            close(w);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !audits(AuditMessaging).isEmpty(); }));
+            recordedUnderBox = audits(AuditMessaging);
+        });
+        click(w->cmdSend);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
+        EXPECT_EQ(recordedUnderBox, QStringList{"T2@|SM@Bye@|"});
+        ASSERT_TRUE(qbtest::WaitForOperations());
+        EXPECT_EQ(audits(AuditMessaging), QStringList{"T2@|SM@Bye@|"});
+        ASSERT_TRUE(waitForConfig("T2|%SM|Bye@"));
+        clearListeners();
+        db().exec("delete from tblAudit");
+        dialogs.clearRecords();
+    }
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -309,5 +310,40 @@ TEST_F(WhoIsOn, AFailedReadOfTheOpeningIsShownAndTheOtherReadStillCounts) {
         EXPECT_EQ(dialogs.boxes().size(), 1u);
         (void)w;
         window_.reset();
+    }
+}
+
+// A refresh that fails puts up the error box from its delivery; the window
+// closed under it, by its close box or by code, is hidden at once and goes
+// once the box and the delivery have returned.
+TEST_F(WhoIsOn, ClosedUnderTheBoxOfAFailedRefresh) {
+    forms::Register<frmUserList>(qbtest::TestSession());
+    const std::pair<const char*, std::function<void(QWidget*)>> closings[] = {
+        {"its close box", [](QWidget* w) { w->close(); }},
+        {"unloaded by code", [](QWidget* w) { forms::Unload(w); }},
+    };
+    for (const auto& [how, close] : closings) {
+        SCOPED_TRACE(how);
+        auto* w = qobject_cast<frmUserList*>(
+            forms::Open(qbtest::TestSession(), QStringLiteral("frmUserList"), forms::Mode::Single));
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(qbtest::WaitForOperations());
+        w->WhoIsOnLoad().wait();
+        QPointer<frmUserList> guard(w);
+        db().exec("alter function usp_GetWhoIsOn rename to usp_GetWhoIsOnAway");
+        bool hiddenUnderBox = false;
+        dialogs.whileOpen([&, close = close] {
+            close(w);
+            hiddenUnderBox = guard && guard->isHidden();
+        });
+        dialogs.answer();
+        QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
+        EXPECT_TRUE(hiddenUnderBox);
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
+        EXPECT_EQ(forms::Find(qbtest::TestSession(), QStringLiteral("frmUserList")), nullptr);
+        db().exec("alter function usp_GetWhoIsOnAway rename to usp_GetWhoIsOn");
+        dialogs.clearRecords();
     }
 }

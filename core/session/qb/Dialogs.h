@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 class QPrinter;
 
@@ -100,12 +102,29 @@ public:
     virtual MousePointerShape mousePointer() const = 0;
 };
 
-// The service in use. Before one is installed a console fallback answers
-// every box with its default button and writes it to standard error.
+// The service in use, counting the boxes it opens. Before one is installed a
+// console fallback answers every box with its default button and writes it to
+// standard error.
 DialogService& dialogs();
 // Installs a service (not owned) and returns the one it replaces; nullptr
 // returns to the fallback.
 DialogService* setDialogs(DialogService* service);
+
+// A box runs its own event loop inside the code that opened it, so a window
+// closed meanwhile must outlive that code. While a box (message, input, file or
+// print dialog) is open, a widget whose release was asked for (deleteLater, a
+// window closed with WA_DeleteOnClose) is hidden and kept; once the last open
+// box has closed, it is released when the code that opened the box has
+// returned to its event loop.
+int OpenBoxes();
+// Frees an object at once when no box is open, otherwise as above.
+void ReleaseWhenNoBoxIsOpen(QObject* object);
+// Whether an object is kept only until it can be released: no longer to be
+// found or shown again.
+bool IsBeingReleased(const QObject* object);
+// Runs `step` at once when no box is open; otherwise where a release would
+// come (dropped when `context` is gone by then).
+void WhenNoBoxIsOpen(QObject* context, std::function<void()> step);
 
 // The console's own calls.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});

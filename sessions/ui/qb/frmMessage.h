@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -23,6 +24,7 @@ namespace qb {
 
 class Session;
 class UAPerms;
+struct ConfigDelivery;
 class WindowWork;
 
 class frmMessage : public QWidget {
@@ -67,8 +69,6 @@ private:
     void KeepOneSource(QObject* source);
     void cmdSend_Click();
     void SendToRecipients(const SendMessage& record, const QString& typed, const QStringList& ids);
-    // The send's audit record; `then` follows it, after its failure's box.
-    void WriteSendAudit(const QString& details, std::function<void()> then);
     void cmdOnTheFly_Click();
     // Recipients of the lists: selected offices' traders, else selected firms'
     // traders, else the selected traders.
@@ -83,11 +83,25 @@ private:
         QStringList sentIds;       // every chunk that began to go out
         QStringList notReached;    // configuration servers that missed any chunk
     };
+    // A send under way belongs to the message, not to the window: closed
+    // meanwhile, the window lets it end and be recorded. Each step takes the
+    // window only while it is still there.
+    using Window = QPointer<frmMessage>;
+    // Sends, then hands over what the configuration servers took; the
+    // window's send controls are held meanwhile.
+    static void SendThenJudge(Session& session, const Window& window,
+                              const std::function<void()>& send, const QString& configText,
+                              std::function<void(const ConfigDelivery&)> then);
+    // The send's audit record, written as soon as its sends have ended; `then`
+    // follows it, after its failure's box.
+    static void WriteSendAudit(Session& session, const Window& window, const QString& details,
+                               std::function<void()> then);
     // Sends the texts chunk by chunk, each after the previous one's have
-    // gone out, then confirms and records the send.
-    void SendChunks(ChunkRun run);
-    void SendFailed(const ChunkRun& run, const DbFailure& failure);
-    void SendDone(const ChunkRun& run);
+    // gone out, then records and confirms the send.
+    static void SendChunks(Session& session, const Window& window, ChunkRun run);
+    static void SendFailed(Session& session, const Window& window, const ChunkRun& run,
+                           const DbFailure& failure);
+    static void SendDone(Session& session, const Window& window, const ChunkRun& run);
 
     WindowWork* work_;
     std::unique_ptr<UAPerms> perms_;

@@ -533,6 +533,32 @@ TEST_F(MainWindowTest, ExitUnloadsEveryWindowThenTheMainWindow) {
     EXPECT_TRUE(main_.isNull());
 }
 
+// Closed under a box, the main window waits for the box and the code that
+// opened it before the program ends.
+TEST_F(MainWindowTest, ClosedUnderABoxTheProgramEndsOnceTheBoxsCallerHasReturned) {
+    frmMain& window = load();
+    int endsUnderBox = -1;
+    int endsWhenCallerWentOn = -1;
+    bool returned = false;
+    dialogs.expect("Still here").whileOpen([&] {
+        window.close(); // the frame's close box
+        endsUnderBox = ends_;
+    });
+    QTimer::singleShot(0, &window, [&] {
+        MsgBox(QStringLiteral("Still here"));
+        endsWhenCallerWentOn = ends_;
+        returned = true;
+    });
+    ASSERT_TRUE(test::WaitUntil([&] { return ends_ > 0; }));
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(endsUnderBox, 0);
+    EXPECT_EQ(endsWhenCallerWentOn, 0);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_FALSE(formLoadedAtEnd_);
+    flushDeletes();
+    EXPECT_TRUE(main_.isNull());
+}
+
 namespace {
 // A screen whose own unload handling refuses to let it go.
 class frmStubborn : public QWidget {

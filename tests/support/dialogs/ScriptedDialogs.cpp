@@ -1,7 +1,9 @@
 #include "qb/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -33,6 +35,8 @@ ScriptedDialogs::~ScriptedDialogs() {
                       << (left.text ? shown(*left.text) : std::string("(any text)"));
     if (!saves_.empty() || !opens_.empty() || !prints_.empty())
         ADD_FAILURE() << "Expected file or print dialog did not appear";
+    if (!whileOpen_.empty())
+        ADD_FAILURE() << "A box to act under did not appear";
     for (const Input& left : inputs_)
         ADD_FAILURE() << "Expected input box did not appear: "
                       << (left.expected ? shown(left.expected->prompt) : std::string("(any)"));
@@ -115,9 +119,30 @@ int ScriptedDialogs::messageBox(const MessageBoxRequest& box) {
     boxes_.push_back(record);
     if (takesActivation_)
         holdActivation();
+    if (!whileOpen_.empty()) {
+        const std::function<void()> action = std::move(whileOpen_.front());
+        whileOpen_.pop_front();
+        runInBoxLoop(action);
+    }
     if (onBox)
         onBox(record);
     return record.answer;
+}
+
+ScriptedDialogs& ScriptedDialogs::whileOpen(std::function<void()> action) {
+    whileOpen_.push_back(std::move(action));
+    return *this;
+}
+
+// The action comes as an event of the loop, and the loop ends only after a
+// further pass, so that what the action posted (a release) is handled in it.
+void ScriptedDialogs::runInBoxLoop(const std::function<void()>& action) {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop, &action] {
+        action();
+        QTimer::singleShot(0, &loop, [&loop] { QTimer::singleShot(0, &loop, &QEventLoop::quit); });
+    });
+    loop.exec();
 }
 
 // A modal window in place of the box while it is open; then the window it

@@ -60,6 +60,10 @@ public:
 
     // Called while a box is "open", before it answers (e.g. to look at state).
     std::function<void(const RecordedBox&)> onBox;
+    // The next box runs an event loop of its own while it is open, as a real
+    // one does, and `action` runs as one of its events (what the user does
+    // elsewhere under the box: a close box clicked, a window unloaded).
+    ScriptedDialogs& whileOpen(std::function<void()> action);
     // Boxes take the activation while they are open, as real ones do: the
     // active window is deactivated, and activated again once the box has
     // answered, after its caller has gone on (as a window system does).
@@ -76,6 +80,8 @@ public:
 
 private:
     void holdActivation();
+    static void runInBoxLoop(const std::function<void()>& action);
+    std::deque<std::function<void()>> whileOpen_;
     struct Answer {
         std::optional<QString> text;
         int result;
