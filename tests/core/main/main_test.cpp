@@ -591,8 +591,7 @@ protected:
                 async::Track(own);
                 opened.release();
                 go.acquire();
-                own.execute("update tblAdministrator set adminUser = 'ADMIN' where adminUser = "
-                            "'ADMIN'");
+                own.execute("update tblUser set Firm = Firm where TraderID = 'ALICE'");
                 return Outcome<>::Done();
             },
             [&](Outcome<>) { outcomeTaken = true; }, QStringLiteral("A save for ALICE"));
