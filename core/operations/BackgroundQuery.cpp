@@ -114,10 +114,15 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
     auto shared = std::make_shared<Shared>();
     shared_ = shared;
     QObject* receiverObject = async::detail::ReceiverFor(this);
-    shared->postDrain = [receiverObject, self = QPointer<BackgroundQuery>(this), shared] {
-        async::detail::Post(receiverObject, [self, shared] {
+    // Weak: what it holds would otherwise hold itself and never be freed.
+    shared->postDrain = [receiverObject, self = QPointer<BackgroundQuery>(this),
+                         weak = std::weak_ptr<Shared>(shared)] {
+        const std::shared_ptr<Shared> held = weak.lock();
+        if (!held)
+            return;
+        async::detail::Post(receiverObject, [self, held] {
             if (self)
-                self->drain(shared);
+                self->drain(held);
         });
     };
     handle_ = async::RunBeside(
