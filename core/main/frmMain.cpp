@@ -12,6 +12,7 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/UAPerms.h"
+#include "qb/WindowKeys.h"
 #include "qb/WindowWork.h"
 
 #include <QCloseEvent>
@@ -191,6 +192,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
       session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
+    KeepOpenOnEscape(this); // its close box and Exit end the program
     setWindowTitle(QStringLiteral("Quellborne Admin "));
 
     LabelTitle = new QLabel(QStringLiteral("Quellborne Admin "), this);

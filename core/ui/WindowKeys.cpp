@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +18,7 @@ namespace qb {
 namespace {
 
 const char* const kEscapeButton = "qbEscapeButton";
+const char* const kKeptOpenByEscape = "qbKeptOpenByEscape";
 
 QString PlainCaption(const QAbstractButton* button) {
     QString caption = button->text();
@@ -42,25 +42,18 @@ QAbstractButton* CaptionedButton(const QList<QAbstractButton*>& buttons, const c
     return nullptr;
 }
 
-bool IsDialog(const QWidget* window) {
-    return window->isModal() || qobject_cast<const QDialog*>(window) != nullptr;
-}
-
-// The button Escape presses: the one named for it, else a Cancel button;
-// in a dialog also its Close or Exit.
+// The button Escape presses: the one named for it, else the window's
+// Cancel, Close or Exit button, in that order.
 QAbstractButton* EscapeButton(QWidget* window) {
     const QPointer<QAbstractButton> chosen =
         window->property(kEscapeButton).value<QPointer<QAbstractButton>>();
     if (chosen && chosen->isVisible())
         return chosen;
     const QList<QAbstractButton*> buttons = ShownButtons(window);
-    if (QAbstractButton* cancel = CaptionedButton(buttons, "Cancel"))
-        return cancel;
-    if (!IsDialog(window))
-        return nullptr;
-    if (QAbstractButton* close = CaptionedButton(buttons, "Close"))
-        return close;
-    return CaptionedButton(buttons, "Exit");
+    for (const char* caption : {"Cancel", "Close", "Exit"})
+        if (QAbstractButton* button = CaptionedButton(buttons, caption))
+            return button;
+    return nullptr;
 }
 
 QPushButton* DefaultButton(QWidget* window) {
@@ -116,13 +109,13 @@ protected:
 
 private:
     static bool escape(QWidget* window) {
+        if (window->property(kKeptOpenByEscape).toBool())
+            return false;
         if (QAbstractButton* button = EscapeButton(window)) {
             if (button->isEnabled())
                 button->click();
             return true;
         }
-        if (!IsDialog(window))
-            return false;
         window->close();
         return true;
     }
@@ -146,6 +139,10 @@ void InstallWindowKeys() {
     auto* keys = new WindowKeys(qApp);
     keys->setObjectName(name);
     qApp->installEventFilter(keys);
+}
+
+void KeepOpenOnEscape(QWidget* window) {
+    window->setProperty(kKeptOpenByEscape, true);
 }
 
 void SetEscapeButton(QWidget* window, QAbstractButton* button) {

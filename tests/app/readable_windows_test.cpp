@@ -3,7 +3,7 @@
 // text cut, no window is larger than the screen, lists grow with their
 // windows, texts stand out from coloured fills, each Alt letter belongs to
 // one control, Tab reaches no button out of sight, a paste of nothing
-// changes no box, and Escape closes each dialog.
+// changes no box, and Escape closes each window as its way out does.
 #include "qb/Dialogs.h"
 #include "qb/frmTradeList.h"
 #include "qbtest/DemoConsole.h"
@@ -116,19 +116,37 @@ TEST(ReadableWindows, EveryWindowReadsWholeAtItsDefaultSizeOnTheConsolesScreen) 
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
                                     << problems.join(QLatin1Char('\n')).toStdString();
 
-    // The walk left each dialog by Escape: only one that asks before it
-    // closes, and heard No, stayed open.
+    // The walk left every window by Escape: it closed as by its way out, or
+    // asked first where closing asks and stayed open after the careful No.
     for (const char* name :
          {"frmCommonData", "frmKillSwitch", "frmVevirozurMapping", "frmCreateUser"})
         EXPECT_TRUE(dialogs.contains(QString::fromLatin1(name))) << name;
+    QStringList left; // closed, or asked first
+    QStringList asked;
     QStringList stayed;
-    for (const QString& path : walked.escapeKeptOpen)
-        if (!path.endsWith(QLatin1String(">frmCreateUser")))
-            stayed.append(path);
-    EXPECT_TRUE(stayed.isEmpty()) << stayed.size() << " dialogs stayed open:\n"
-                                  << stayed.join(QLatin1Char('\n')).toStdString();
-    if (walked.escapeKeptOpen.size() > stayed.size()) {
-        EXPECT_TRUE(console.dialogs().texts().contains(
-            QStringLiteral("Are you sure you want to close this form?")));
+    for (const qbtest::EscapeTried& tried : walked.escapes) {
+        const QString name = tried.path.section(QLatin1Char('>'), -1);
+        if (tried.closed || !tried.asked.isEmpty())
+            left.append(name);
+        if (!tried.closed && !tried.asked.isEmpty())
+            asked.append(name + QStringLiteral(": ") + tried.asked.join(QStringLiteral(" | ")));
+        else if (!tried.closed)
+            stayed.append(tried.path);
     }
+    EXPECT_TRUE(stayed.isEmpty()) << stayed.size() << " windows stayed open unasked:\n"
+                                  << stayed.join(QLatin1Char('\n')).toStdString();
+    asked.removeDuplicates();
+    asked.sort();
+    EXPECT_EQ(asked,
+              (QStringList{
+                  QStringLiteral("frmCreateUser: Are you sure you want to close this form?"),
+                  QStringLiteral("frmFutProducts: Would you like to discard all the changes?")}));
+    for (const char* name :
+         {"frmUserMgmt",   "frmTrade",         "frmPosition",     "frmAddTrade",
+          "frmLogoff",     "frmUserList",      "frmOffice",       "frmAwayTrade",
+          "frmContacts",   "frmAdminUser",     "frmMessage",      "frmStockPermissions",
+          "frmStockSplit", "frmFutProducts",   "frmMaint",        "frmServerReport",
+          "frmServers",    "frmShortSaleList", "frmOrderRouting", "frmGrixMgmt",
+          "frmIPO",        "frmViewUsers",     "frmNewUser"})
+        EXPECT_TRUE(left.contains(QString::fromLatin1(name))) << name << " not left by Escape";
 }

@@ -3,9 +3,13 @@
 #include "qb/WindowKeys.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -73,21 +77,89 @@ TEST(WindowKeys, EscapePressesADialogsWayOutAndEnterItsDefaultButton) {
     EXPECT_TRUE(m.clicks.isEmpty());
 }
 
-TEST(WindowKeys, AWindowClosesByEscapeOnlyThroughItsCancelButton) {
-    InstallWindowKeys();
-    QWidget window;
-    Sample w(&window, "frmSample", {"Close"});
-    press(w.box, Qt::Key_Escape);
-    EXPECT_TRUE(w.clicks.isEmpty());
-    w.buttons[0]->setText("Cancel");
-    press(w.box, Qt::Key_Escape);
-    EXPECT_EQ(w.clicks, QStringList{"Cancel"});
+// A window whose close box asks first: the answer is No.
+class AskingWindow : public QWidget {
+public:
+    int asked = 0;
 
-    // Windows that are not the console's keep their own ways.
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++asked;
+        event->ignore();
+    }
+};
+
+TEST(WindowKeys, EscapeLeavesAToolWindowAsItsWayOutDoes) {
+    InstallWindowKeys();
+    struct Case {
+        QStringList captions;
+        QString pressed; // empty: none, the window closes as by its close box
+    };
+    const Case cases[] = {
+        {{"Print", "&Close"}, "&Close"},
+        {{"&Close", "Cancel"}, "Cancel"}, // a wait's Cancel goes first
+        {{"Submit", "Exit"}, "Exit"},
+        {{"Add", "Remove"}, ""},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        Sample w(&window, "frmSample", c.captions);
+        press(w.box, Qt::Key_Escape);
+        const QStringList expected = c.pressed.isEmpty() ? QStringList{} : QStringList{c.pressed};
+        EXPECT_EQ(w.clicks, expected) << c.captions.join(',').toStdString();
+        EXPECT_EQ(window.isVisible(), !c.pressed.isEmpty()) << c.captions.join(',').toStdString();
+    }
+
+    // Closing that asks first asks, and the window stays when told No.
+    AskingWindow asking;
+    Sample a(&asking, "frmAsking", {"Add"});
+    press(a.box, Qt::Key_Escape);
+    EXPECT_EQ(asking.asked, 1);
+    EXPECT_TRUE(asking.isVisible());
+
+    // The main window and windows that are not the console's keep their own ways.
+    QWidget main;
+    KeepOpenOnEscape(&main);
+    Sample m(&main, "frmMain", {"E&xit"});
+    press(m.box, Qt::Key_Escape);
+    EXPECT_TRUE(m.clicks.isEmpty());
+    EXPECT_TRUE(main.isVisible());
     QDialog other;
     Sample o(&other, "qt_other", {"Cancel"});
     press(o.box, Qt::Key_Escape);
     EXPECT_TRUE(o.clicks.isEmpty());
+}
+
+TEST(WindowKeys, EscapeThatAControlUsesLeavesTheWindowOpen) {
+    InstallWindowKeys();
+    QWidget window;
+    Sample w(&window, "frmSample", {"Close"});
+    auto* combo = new QComboBox(&window);
+    combo->addItems({"A", "B"});
+    auto* table = new QTableWidget(1, 1, &window);
+    table->setItem(0, 0, new QTableWidgetItem("cell"));
+    window.layout()->addWidget(combo);
+    window.layout()->addWidget(table);
+
+    combo->setFocus();
+    combo->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    press(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    table->setFocus();
+    table->editItem(table->item(0, 0));
+    QPointer<QLineEdit> editor = table->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    press(editor, Qt::Key_Escape);
+    EXPECT_TRUE(w.clicks.isEmpty());
+    EXPECT_TRUE(window.isVisible());
+
+    // With the editor gone the key is the window's again.
+    EXPECT_TRUE(!editor || !editor->isVisible());
+    press(table, Qt::Key_Escape);
+    EXPECT_EQ(w.clicks, QStringList{"Close"});
 }
 
 TEST(WindowKeys, AltWithALetterNoControlTakesTypesNothing) {

@@ -1,6 +1,7 @@
 #include "qbtest/WindowWalk.h"
 
 #include "qb/Async.h"
+#include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qbtest/TestSession.h"
 
@@ -60,6 +61,44 @@ QList<QPointer<QPushButton>> pressableButtons(QWidget& window) {
     }
     return buttons;
 }
+
+// Sees each box on its way to the service in use, and keeps its text.
+class BoxWitness final : public qb::DialogService {
+public:
+    BoxWitness() : inner_(qb::dialogs()), previous_(qb::setDialogs(this)) {}
+    ~BoxWitness() override { qb::setDialogs(previous_); }
+    BoxWitness(const BoxWitness&) = delete;
+    BoxWitness& operator=(const BoxWitness&) = delete;
+
+    const QStringList& texts() const { return texts_; }
+
+    int messageBox(const qb::MessageBoxRequest& box) override {
+        texts_.append(box.text);
+        return inner_.messageBox(box);
+    }
+    void beep() override { inner_.beep(); }
+    std::optional<QString> saveFileName(const qb::FileDialogRequest& request) override {
+        return inner_.saveFileName(request);
+    }
+    std::optional<QString> openFileName(const qb::FileDialogRequest& request) override {
+        return inner_.openFileName(request);
+    }
+    qb::PrintDialogResult printDialog(QPrinter& printer,
+                                      const qb::PrintDialogRequest& request) override {
+        return inner_.printDialog(printer, request);
+    }
+    QString inputBox(const qb::InputBoxRequest& request) override {
+        texts_.append(request.prompt);
+        return inner_.inputBox(request);
+    }
+    void setMousePointer(qb::MousePointerShape shape) override { inner_.setMousePointer(shape); }
+    qb::MousePointerShape mousePointer() const override { return inner_.mousePointer(); }
+
+private:
+    qb::DialogService& inner_;
+    qb::DialogService* previous_;
+    QStringList texts_;
+};
 
 class Walker : public QObject {
 public:
@@ -165,7 +204,8 @@ private:
         if (!window || !window->isVisible())
             return;
         if (walked_.contains(window)) {
-            leave(window, {window, window->objectName(), context.path, true, true, 0});
+            const WalkedWindow shown{window, window->objectName(), context.path, true, true, 0};
+            leave(window, shown, options_.leave ? options_.leave(shown) : Leave::Escape);
             return;
         }
         walk(window, context.path, context.level + 1);
@@ -195,8 +235,27 @@ private:
             if (level < options_.depth && guard)
                 pressButtons(guard, shown.path, level);
         }
-        if (guard && window != main_)
-            leave(guard, shown);
+        if (window == main_)
+            return;
+        const Leave how = options_.leave ? options_.leave(shown) : Leave::Escape;
+        // A window its own Close released opens again by name to be left by Escape.
+        if (!guard && how == Leave::Escape && !modal)
+            guard = reopen(name);
+        if (guard)
+            leave(guard, shown, how);
+    }
+
+    QWidget* reopen(const QString& name) {
+        QWidget* window = nullptr;
+        contexts_.push_back({{}, 0});
+        try {
+            window = qb::forms::Open(qbtest::TestSession(), name, qb::forms::Mode::Single);
+        } catch (const std::exception&) {
+            // A window that cannot open alone is not left again.
+        }
+        settle();
+        contexts_.pop_back();
+        return window;
     }
 
     void pressButtons(const QPointer<QWidget>& window, const QStringList& path, int level) {
@@ -238,22 +297,33 @@ private:
         return window->isVisible();
     }
 
-    void leave(QWidget* window, const WalkedWindow& shown) {
+    void leave(QWidget* window, const WalkedWindow& shown, Leave how) {
         QPointer<QWidget> guard(window);
-        Leave how =
-            options_.leave ? options_.leave(shown) : (shown.dialog ? Leave::Escape : Leave::Open);
-        if (!guard || !guard->isVisible())
+        // A window its own Close has just closed opens again to be left by Escape.
+        const bool shownNow = how == Leave::Escape ? revive(guard, guard && guard->isModal())
+                                                   : guard && guard->isVisible();
+        if (!shownNow)
             return;
         if (how == Leave::Open && !guard->isModal())
             return;
         if (how == Leave::CloseBox) {
             guard->close();
         } else {
-            QWidget* target = guard->focusWidget() ? guard->focusWidget() : guard.data();
-            QTest::keyClick(target, Qt::Key_Escape);
-            QCoreApplication::processEvents();
-            if (guard && guard->isVisible() && shown.dialog)
-                result_.escapeKeptOpen.append(shown.path.join(QLatin1Char('>')));
+            EscapeTried tried{shown.path.join(QLatin1Char('>')), shown.dialog, false, {}};
+            {
+                const BoxWitness witness;
+                QWidget* target = guard->focusWidget() ? guard->focusWidget() : guard.data();
+                QTest::keyClick(target, Qt::Key_Escape);
+                settle();
+                tried.asked = witness.texts();
+            }
+            // A window that first stops its work closes once that has stopped.
+            if (tried.asked.isEmpty())
+                tried.closed =
+                    QTest::qWaitFor([&guard] { return !guard || !guard->isVisible(); }, kSettleMs);
+            else
+                tried.closed = !guard || !guard->isVisible();
+            result_.escapes.append(tried);
         }
         // A modal dialog must end whatever it answered, or its press never returns.
         if (guard && guard->isVisible() && guard->isModal()) {

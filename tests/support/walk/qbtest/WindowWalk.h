@@ -55,7 +55,7 @@ struct WalkOptions {
     // 1: the windows of the main window's buttons; 2: also the dialogs their
     // buttons open; and so on.
     int depth = 2;
-    // Unset: dialogs are closed by Escape, other windows stay open.
+    // Unset: every window is left by Escape.
     std::function<Leave(const WalkedWindow&)> leave;
     // Called just before each press, with the path up to the button.
     std::function<void(const QStringList& path)> beforePress;
@@ -63,12 +63,19 @@ struct WalkOptions {
     bool openUnreached = true;
 };
 
+struct EscapeTried {
+    QString path; // "frmMain>cmdX>frmX"
+    bool dialog = false;
+    bool closed = false;
+    QStringList asked; // the texts of the boxes that Escape brought up
+};
+
 struct WalkResult {
     QStringList visited;   // window names in the order first visited
     QStringList unreached; // registered names that never opened (the main window aside)
-    // Dialogs that Escape left open, as their paths ("frmMain>cmdX>frmX"); the
-    // walk closes them all the same.
-    QStringList escapeKeptOpen;
+    // Each window left by Escape; the walk closes a modal one that stayed
+    // open all the same.
+    QList<EscapeTried> escapes;
     // Presses (as paths) whose operations had not ended after half a minute.
     QStringList unsettled;
 };
