@@ -16,6 +16,7 @@
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -346,6 +347,41 @@ TEST_F(MainWindowTest, ClicksMadeBeforeTheRightsAreReadActOnceTheyAreIn) {
     EXPECT_NE(main_->cursor().shape(), Qt::BusyCursor);
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_EQ(ends_, 0);
+}
+
+// Once loaded, its links up and nothing happening, the console has no timer
+// that would wake it again and again.
+TEST_F(MainWindowTest, AtRestNoTimerRepeats) {
+    test::TcpListener server(17778, address_);
+    ASSERT_TRUE(server.listen());
+    TestSession().sConfigServers = address_;
+    grantAll();
+    frmMain& window = load();
+    ASSERT_TRUE(server.waitForConnections(1));
+    const ConfigServerLink& links = (*TestSession().messaging).configLinks();
+    ASSERT_TRUE(test::WaitUntil([&] { return links.state(0) == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    QCoreApplication::processEvents();
+
+    QList<QObject*> objects{qApp, &*TestSession().messaging};
+    for (QWidget* top : QApplication::topLevelWidgets())
+        objects << top;
+    for (qsizetype i = 0, roots = objects.size(); i < roots; ++i)
+        objects << objects[i]->findChildren<QObject*>();
+    QStringList repeating;
+    for (QObject* object : objects) {
+        const auto* timer = qobject_cast<QTimer*>(object);
+        if (timer && timer->isSingleShot())
+            continue;
+        for (const auto& info : QAbstractEventDispatcher::instance()->registeredTimers(object))
+            repeating << QStringLiteral("%1 %2 every %3 ms")
+                             .arg(QString::fromLatin1(object->metaObject()->className()),
+                                  object->objectName())
+                             .arg(info.interval);
+    }
+    EXPECT_TRUE(repeating.isEmpty()) << repeating.join(", ").toStdString();
+    EXPECT_FALSE(links.reconnectTimer().isActive());
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(MainWindowTest, AwayTradeButtonWithoutItsRightShowsItsBox) {
