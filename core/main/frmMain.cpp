@@ -315,7 +315,7 @@ bool frmMain::Form_Load() {
                    QStringLiteral("  ") + session_.sAdminUser);
     // Nothing opens before the rights are known: a click made meanwhile
     // waits for them, under a busy pointer, rather than being lost.
-    setCursor(Qt::BusyCursor);
+    work_->showBusy(true);
     // The trader list, which may hold a hundred thousand ids, loads beside
     // the rest from the start: the windows that need it wait for it.
     CallShowingError([&] {
@@ -429,7 +429,7 @@ void frmMain::ApplyControlPermissions() {
 
 void frmMain::TakeClicksMadeBeforeRights() {
     rightsIn_ = true;
-    unsetCursor();
+    work_->showBusy(false);
     const QList<QPointer<QPushButton>> clicks = std::exchange(clicksBeforeRights_, {});
     if (clicks.isEmpty())
         return;
