@@ -260,6 +260,10 @@ frmMain::frmMain(Session& session, QWidget* parent)
                         clicksBeforeRights_.append(button);
                         return;
                     }
+                    // An access key clicks after a short press, which the rights
+                    // may have greyed meanwhile.
+                    if (!button->isEnabled())
+                        return;
                     CallShowingError([&] {
                         if (awayTrade &&
                             !(mPerms && mPerms->isAllowed(QStringLiteral("cmdAddAwayTrade")))) {
