@@ -8,7 +8,9 @@
 #endif
 
 #if defined(__GLIBC__)
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <malloc.h>
 #include <mutex>
@@ -22,11 +24,42 @@ namespace {
 
 constexpr size_t kFall = size_t(64) * 1024 * 1024;
 constexpr std::chrono::milliseconds kLook{250};
+// A list's memory may come free a while after its window has gone (a loader
+// ending its read, a deferred delete): watched this many looks after each note.
+constexpr int kLooksAfterNote = 40;
+
+struct Watch {
+    std::mutex lock;
+    std::condition_variable noted;
+    int looksLeft = 0;
+};
+
+Watch& watch() {
+    static Watch* const shared = new Watch; // the watcher outlives every static
+    return *shared;
+}
+
+// Sleeps until memory may have come free, then looks; at rest the process
+// has nothing to wake it.
+void waitForWork(size_t& peak, size_t& previous, bool& fallenBefore) {
+    Watch& state = watch();
+    std::unique_lock hold(state.lock);
+    if (state.looksLeft == 0) {
+        state.noted.wait(hold, [&] { return state.looksLeft > 0; });
+        // Unwatched meanwhile, the peak is what the heaps still hold.
+        const auto info = mallinfo2();
+        peak = info.uordblks + info.fordblks;
+        previous = info.uordblks;
+        fallenBefore = false;
+    }
+    --state.looksLeft;
+}
 
 [[noreturn]] void giveBackWhatStaysFree() {
     size_t peak = 0, previous = 0;
     bool fallenBefore = false;
     for (;;) {
+        waitForWork(peak, previous, fallenBefore);
         std::this_thread::sleep_for(kLook);
         const size_t inUse = mallinfo2().uordblks;
         if (inUse > peak)
@@ -59,6 +92,27 @@ void KeepFreedMemory() {
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     static std::once_flag watching;
     std::call_once(watching, [] { std::thread(giveBackWhatStaysFree).detach(); });
+#endif
+}
+
+void LookForFreedMemory() {
+#if defined(__GLIBC__)
+    Watch& state = watch();
+    {
+        const std::lock_guard hold(state.lock);
+        state.looksLeft = kLooksAfterNote;
+    }
+    state.noted.notify_one();
+#endif
+}
+
+int HeapLooksLeft() {
+#if defined(__GLIBC__)
+    Watch& state = watch();
+    const std::lock_guard hold(state.lock);
+    return state.looksLeft;
+#else
+    return 0;
 #endif
 }
 

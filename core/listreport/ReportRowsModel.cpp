@@ -1,5 +1,6 @@
 #include "qb/ReportRowsModel.h"
 
+#include "qb/Heap.h"
 #include "qb/ListExport.h"
 
 #include <algorithm>
@@ -17,11 +18,16 @@ ReportRowsModel::ReportRowsModel(QStringList captions, QObject* parent)
         columns_.push_back({std::move(caption), std::nullopt});
 }
 
+ReportRowsModel::~ReportRowsModel() {
+    LookForFreedMemory();
+}
+
 void ReportRowsModel::clear() {
     beginResetModel();
     rows_.clear();
     shown_ = 0;
     endResetModel();
+    LookForFreedMemory();
 }
 
 void ReportRowsModel::appendRow(QStringList cells) {

@@ -1,8 +1,13 @@
 #include "qb/RowsModel.h"
 
+#include "qb/Heap.h"
 #include "qb/ListExport.h"
 
 namespace qb {
+
+TextRowsModel::~TextRowsModel() {
+    LookForFreedMemory();
+}
 
 QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
@@ -63,6 +68,7 @@ void RowsModel::clear() {
     checked_.shrink_to_fit();
     colours_.clear();
     endResetModel();
+    LookForFreedMemory();
 }
 
 void RowsModel::append(const ado::Rows& batch) {

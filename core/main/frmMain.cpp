@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace qb {
 
 namespace {
@@ -255,19 +257,28 @@ frmMain::frmMain(Session& session, QWidget* parent)
         const Mode mode = entry.mode;
         const bool whoIsOn = button == cmdWho;
         const bool awayTrade = button == cmdAddAwayTrade;
-        connect(button, &QPushButton::clicked, this, [this, form, mode, whoIsOn, awayTrade] {
-            CallShowingError([&] {
-                if (awayTrade &&
-                    !(mPerms && mPerms->isAllowed(QStringLiteral("cmdAddAwayTrade")))) {
-                    MsgBox(QStringLiteral("Add Away Trade for Operator ") +
-                           QStringLiteral("is not authorized."));
-                    return;
-                }
-                if (whoIsOn)
-                    session_.iUserListMode = 1;
-                forms::Open(session_, form, mode, this);
-            });
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, button, form, mode, whoIsOn, awayTrade] {
+                    if (!rightsIn_) {
+                        clicksBeforeRights_.append(button);
+                        return;
+                    }
+                    // An access key clicks after a short press, which the rights
+                    // may have greyed meanwhile.
+                    if (!button->isEnabled())
+                        return;
+                    CallShowingError([&] {
+                        if (awayTrade &&
+                            !(mPerms && mPerms->isAllowed(QStringLiteral("cmdAddAwayTrade")))) {
+                            MsgBox(QStringLiteral("Add Away Trade for Operator ") +
+                                   QStringLiteral("is not authorized."));
+                            return;
+                        }
+                        if (whoIsOn)
+                            session_.iUserListMode = 1;
+                        forms::Open(session_, form, mode, this);
+                    });
+                });
     }
     // One size for all, large enough for the longest caption.
     QSize common;
@@ -309,9 +320,9 @@ bool frmMain::Form_Load() {
     bFormLoaded = true;
     setWindowTitle(QStringLiteral("Quellborne Admin ") + session_.sAppVersion +
                    QStringLiteral("  ") + session_.sAdminUser);
-    // Nothing opens before the rights are known.
-    for (const ButtonEntry& entry : kButtons)
-        (this->*entry.member)->setEnabled(false);
+    // Nothing opens before the rights are known: a click made meanwhile
+    // waits for them, under a busy pointer, rather than being lost.
+    work_->showBusy(true);
     // The trader list, which may hold a hundred thousand ids, loads beside
     // the rest from the start: the windows that need it wait for it.
     CallShowingError([&] {
@@ -334,6 +345,7 @@ bool frmMain::Form_Load() {
 
 void frmMain::FailLoad(const DbFailure& failure) {
     loadFailed_ = true;
+    clicksBeforeRights_.clear();
     hide();
     ShowDBError(failure);
     End();
@@ -402,6 +414,7 @@ void frmMain::TakeRightsAndLinks(const MainWindowLoad& load) {
                 return WriteLoginAudit(access, alongside);
             },
             ShowAuditFailures);
+        TakeClicksMadeBeforeRights();
     } catch (const std::exception& error) {
         FailLoad(DbFailure::Of(error));
     }
@@ -419,6 +432,20 @@ void frmMain::ApplyControlPermissions() {
         }
     }
     LabelTitle->setEnabled(true);
+}
+
+void frmMain::TakeClicksMadeBeforeRights() {
+    rightsIn_ = true;
+    work_->showBusy(false);
+    const QList<QPointer<QPushButton>> clicks = std::exchange(clicksBeforeRights_, {});
+    if (clicks.isEmpty())
+        return;
+    // After the rest of the load; a button the rights greyed ignores its click.
+    async::AfterPendingEvents(this, [this, clicks] {
+        for (const QPointer<QPushButton>& button : clicks)
+            if (button && !loadFailed_ && !unloading_)
+                button->click();
+    });
 }
 
 void frmMain::setVisible(bool visible) {

@@ -68,6 +68,7 @@ void ConfigServerLink::ConnectConfigServers(const QString& configServers) {
         // Nothing is read from a link; whatever a server sends is dropped.
         connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
         connect(socket, &QTcpSocket::connected, this, [this, host] { onConnected(host); });
+        connect(socket, &QTcpSocket::stateChanged, this, &ConfigServerLink::PassOnlyWhenNeeded);
         connect(socket, &QTcpSocket::errorOccurred, this,
                 [this, host, socket](QAbstractSocket::SocketError error) {
                     onError(host, socket, error);
@@ -75,7 +76,9 @@ void ConfigServerLink::ConnectConfigServers(const QString& configServers) {
         links_.push_back({host, socket});
         connectLink(links_.back());
     }
-    tmrConnect.start();
+    sincePass_.start();
+    tmrConnect.start(kConfigReconnectInterval);
+    PassOnlyWhenNeeded();
 }
 
 void ConfigServerLink::CloseConfigServers() {
@@ -163,8 +166,30 @@ void ConfigServerLink::ReconnectPass() {
             break;
         }
     }
-    if (active_)
-        tmrConnect.start();
+    if (active_) {
+        sincePass_.start();
+        tmrConnect.start(kConfigReconnectInterval);
+        PassOnlyWhenNeeded();
+    }
+}
+
+// A pass that would find every link up does nothing, so the timer rests
+// meanwhile (a console at rest wakes for nothing); when a link goes down it
+// resumes in step with the passes that were skipped.
+void ConfigServerLink::PassOnlyWhenNeeded() {
+    if (!active_)
+        return;
+    const bool allUp = std::all_of(links_.begin(), links_.end(), [](const Link& link) {
+        return !link.socket || link.socket->state() == QAbstractSocket::ConnectedState;
+    });
+    if (allUp) {
+        tmrConnect.stop();
+        return;
+    }
+    if (tmrConnect.isActive())
+        return;
+    const qint64 intoInterval = sincePass_.elapsed() % kConfigReconnectInterval;
+    tmrConnect.start(kConfigReconnectInterval - static_cast<int>(intoInterval));
 }
 
 void ConfigServerLink::onConnected(const QString& host) {

@@ -11,6 +11,13 @@
 #include "qb/WorkstationLocale.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using namespace qb;
@@ -248,6 +255,51 @@ TEST(Heap, PagesMappedAheadKeepWhatTheyHold) {
     MapAhead(block.data(), 0);
     EXPECT_EQ(block, before);
 }
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <unistd.h>
+
+namespace {
+
+long residentMegabytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 300; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+} // namespace
+
+// At rest the watcher sleeps; memory freed stays with the process until it
+// is said to have come free, then goes back, and the watcher sleeps again.
+TEST(Heap, FreedMemoryGoesBackOnlyWhenNotedAndTheWatcherThenSleeps) {
+    KeepFreedMemory();
+    ASSERT_TRUE(waitUntil([] { return HeapLooksLeft() == 0; }));
+    const long before = residentMegabytes();
+    {
+        std::vector<std::unique_ptr<char[]>> blocks; // from the heap, below its mapping size
+        for (int i = 0; i < 96; ++i) {
+            blocks.emplace_back(new char[1024 * 1024]);
+            std::memset(blocks.back().get(), 1, 1024 * 1024);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(750));
+    EXPECT_GE(residentMegabytes() - before, 64) << "kept while nothing said it came free";
+    EXPECT_EQ(HeapLooksLeft(), 0);
+
+    LookForFreedMemory();
+    EXPECT_TRUE(waitUntil([&] { return residentMegabytes() - before < 32; }));
+    EXPECT_TRUE(waitUntil([] { return HeapLooksLeft() == 0; })) << "the watcher went to sleep";
+}
+#endif
 
 TEST(Collections, RoomMadeAheadKeepsTheElementsAndLeavesACopyAlone) {
     QStringList list{"A", "B", "C"};

@@ -14,10 +14,18 @@ namespace qb {
 // waits for their allocations; large blocks come from the heaps rather than
 // from mappings of their own, and the main heap keeps up to 128 MB free
 // before it gives memory back itself.
-// A thread of its own watches the heap: when what is in use has fallen by
-// 64 MB or more from its peak and stayed down for a quarter of a second (no
-// load is taking the memory again), the free memory goes back to the system.
+// A thread of its own watches the heap for ten seconds after each
+// LookForFreedMemory: when what is in use has fallen by 64 MB or more from
+// its peak and stayed down for a quarter of a second (no load is taking the
+// memory again), the free memory goes back to the system. Otherwise it sleeps.
 void KeepFreedMemory();
+
+// Memory may have come free (a list emptied or freed): the heap is watched
+// for a while. Any thread; cheap.
+void LookForFreedMemory();
+
+// How many more looks the watcher takes before it sleeps (0: asleep).
+int HeapLooksLeft();
 
 // Maps in one go the pages of [from, from + bytes) that were never written,
 // ahead of the writes that fill them, leaving what they hold as it is. Where

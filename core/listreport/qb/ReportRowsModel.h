@@ -14,6 +14,7 @@ class ReportRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ReportRowsModel(QStringList captions, QObject* parent = nullptr);
+    ~ReportRowsModel() override; // the heap is watched for the rows it gave back
 
     void clear();
     void appendRow(QStringList cells); // missing cells are empty

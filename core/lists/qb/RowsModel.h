@@ -44,6 +44,7 @@ class TextRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
+    ~TextRowsModel() override; // the heap is watched for the rows it gave back
     virtual QString text(int row, int column) const = 0; // the display text
     virtual bool isChecked(int row) const = 0;
     virtual void setChecked(int row, bool checked) = 0;

@@ -26,9 +26,9 @@ public:
                      QWidget* parent = nullptr); // the controls only; Form_Load loads
     ~frmMain() override;
 
-    // Starts the window's load (its reads run off the GUI thread; its buttons
-    // stay disabled until the rights are in). A failed load shows the error
-    // box and ends the program. False when it failed; a second call does nothing.
+    // Starts the window's load (its reads run off the GUI thread; a button
+    // clicked before the rights are in acts once they are, if they allow it). A failed load shows
+    // the error box and ends the program. False when it failed; a second call does nothing.
     bool Form_Load();
 
     // True from the start of loading until the unload; the login window reads it.
@@ -82,6 +82,7 @@ private:
     void TakeRightsAndLinks(const MainWindowLoad& load);
     void FailLoad(const DbFailure& failure);
     void ApplyControlPermissions();
+    void TakeClicksMadeBeforeRights();
     void cmdExit_Click();
     void Form_Unload();
     // With described work still running (a save), asks whether to wait for it
@@ -93,7 +94,9 @@ private:
     bool unloading_ = false;
     bool endConfirmed_ = false;
     bool waitingToEnd_ = false;
-    QPointer<QWidget> editor_; // the hidden editor, while it is built
+    bool rightsIn_ = false;
+    QList<QPointer<QPushButton>> clicksBeforeRights_; // replayed once the rights are applied
+    QPointer<QWidget> editor_;                        // the hidden editor, while it is built
 
 private:
     Session& session_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -84,6 +85,7 @@ public:
     bool refusalReported(const QString& host) const {
         return dictConfigErrReported.value(host, false);
     }
+    // Runs while a link is down or on its way, resting while every link is up.
     const QTimer& reconnectTimer() const { return tmrConnect; }
 
 private:
@@ -95,6 +97,7 @@ private:
     void onConnected(const QString& host);
     void onError(const QString& host, QTcpSocket* socket, QAbstractSocket::SocketError error);
     void connectLink(const Link& link);
+    void PassOnlyWhenNeeded();
     // One text's turn at a link: the socket it went out on (null: not
     // linked) and the host's count of connections at the write.
     struct Written {
@@ -110,6 +113,7 @@ private:
     QHash<QString, bool> dictConfigErrReported; // host -> its refusal is audited
     QHash<QString, quint64> connections_;       // host -> connections made so far
     QTimer tmrConnect;
+    QElapsedTimer sincePass_; // the passes fall every interval from the last one's end
     bool active_ = false;
 };
 

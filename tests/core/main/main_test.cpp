@@ -18,6 +18,7 @@
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -50,20 +51,22 @@ const char* const kButtonNames[] = {
     "cmdServers",   "cmdShortSaleList", "cmdOrderRouting",     "cmdGrixMgmt",
     "cmdIPO",       "cmdFirmColor"};
 
-// Holds tblAudit locked from a thread of its own, so that every audit write
-// waits at the server until release(), or 15 s at most: a write made on the
-// GUI thread then holds it that long, and holding() tells it was too late.
-class AuditTableHold {
+// Holds a table locked from a thread of its own, so that every statement the
+// lock stops waits at the server until release(), or 15 s at most: a
+// statement made on the GUI thread then holds it that long, and holding()
+// tells it was too late. tblAudit by default: its writes wait, reads go on.
+class TableHold {
 public:
-    explicit AuditTableHold(const qbtest::TestDatabase& db) {
+    explicit TableHold(const qbtest::TestDatabase& db,
+                       const char* lock = "lock table public.tblAudit in exclusive mode") {
         std::promise<void> locked;
         std::future<void> isLocked = locked.get_future();
-        holder_ = std::thread([this, &db, &locked] {
+        holder_ = std::thread([this, &db, &locked, lock] {
             bool told = false;
             try {
                 ado::Connection cn = db.ownerConnect();
                 cn.beginTrans();
-                cn.execute("lock table public.tblAudit in exclusive mode");
+                cn.execute(lock);
                 locked.set_value();
                 told = true;
                 release_.get_future().wait_for(std::chrono::seconds(15));
@@ -77,7 +80,7 @@ public:
         });
         isLocked.get();
     }
-    ~AuditTableHold() { release(); }
+    ~TableHold() { release(); }
     bool holding() const { return held_; }
     void release() {
         if (!holder_.joinable())
@@ -311,6 +314,77 @@ TEST_F(MainWindowTest, RightsEnableButtonsByTheirNames) {
     }));
     for (QWidget* w : forms::Loaded(TestSession()))
         EXPECT_NE(w->objectName(), "frmAwayTrade");
+}
+
+// The window shows before its rights are read: a click made then acts once
+// they are in, and only where they allow it.
+TEST_F(MainWindowTest, ClicksMadeBeforeTheRightsAreReadActOnceTheyAreIn) {
+    grant({"cmdAdd", "Label1"});
+    TableHold rightsRead(db(), "lock table public.UA2_UserObject in access exclusive mode");
+    main_ = qobject_cast<frmMain*>(&forms::Load(TestSession(), QStringLiteral("frmMain")));
+    main_->show();
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    EXPECT_EQ(main_->cursor().shape(), Qt::BusyCursor);
+
+    QTest::mouseClick(main_->cmdAdd, Qt::LeftButton);
+    QTest::mouseClick(main_->cmdAddAwayTrade, Qt::LeftButton); // its right is not granted
+    QTest::keyClick(main_, Qt::Key_U, Qt::AltModifier);        // neither is this one's
+    auto count = [](const char* name) {
+        int found = 0;
+        for (QWidget* w : forms::Loaded(TestSession()))
+            found += w->objectName() == name;
+        return found;
+    };
+    EXPECT_EQ(count("frmAddTrade"), 0);
+    EXPECT_TRUE(rightsRead.holding()) << "the rights were read before the clicks";
+
+    rightsRead.release();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    ASSERT_TRUE(test::WaitUntil([&] { return count("frmAddTrade") > 0; }));
+    qbtest::FlushDeletes();
+    EXPECT_EQ(count("frmAddTrade"), 1);
+    EXPECT_EQ(count("frmAwayTrade"), 0);
+    EXPECT_FALSE(forms::Find(TestSession(), "frmUserMgmt")->isVisible());
+    EXPECT_FALSE(main_->cmdUser->isEnabled());
+    EXPECT_NE(main_->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(ends_, 0);
+}
+
+// Once loaded, its links up and nothing happening, the console has no timer
+// that would wake it again and again.
+TEST_F(MainWindowTest, AtRestNoTimerRepeats) {
+    test::TcpListener server(17778, address_);
+    ASSERT_TRUE(server.listen());
+    TestSession().sConfigServers = address_;
+    grantAll();
+    frmMain& window = load();
+    ASSERT_TRUE(server.waitForConnections(1));
+    const ConfigServerLink& links = (*TestSession().messaging).configLinks();
+    ASSERT_TRUE(test::WaitUntil([&] { return links.state(0) == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    QCoreApplication::processEvents();
+
+    QList<QObject*> objects{qApp, &*TestSession().messaging};
+    for (QWidget* top : QApplication::topLevelWidgets())
+        objects << top;
+    for (qsizetype i = 0, roots = objects.size(); i < roots; ++i)
+        objects << objects[i]->findChildren<QObject*>();
+    QStringList repeating;
+    for (QObject* object : objects) {
+        const auto* timer = qobject_cast<QTimer*>(object);
+        if (timer && timer->isSingleShot())
+            continue;
+        for (const auto& info : QAbstractEventDispatcher::instance()->registeredTimers(object))
+            repeating << QStringLiteral("%1 %2 every %3 ms")
+                             .arg(QString::fromLatin1(object->metaObject()->className()),
+                                  object->objectName())
+                             .arg(info.interval);
+    }
+    EXPECT_TRUE(repeating.isEmpty()) << repeating.join(", ").toStdString();
+    EXPECT_FALSE(links.reconnectTimer().isActive());
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(MainWindowTest, AwayTradeButtonWithoutItsRightShowsItsBox) {
@@ -807,7 +881,7 @@ TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEac
 TEST_F(MainWindowTest, TheLoginAndRefusedLinkRecordsNeverHoldTheWindow) {
     const QString refusing = test::OwnLoopbackAddress(); // nothing listens there
     TestSession().sConfigServers = refusing;
-    AuditTableHold hold(db());
+    TableHold hold(db());
 
     main_ = qobject_cast<frmMain*>(&forms::Load(TestSession(), QStringLiteral("frmMain")));
     main_->show();
@@ -828,7 +902,7 @@ TEST_F(MainWindowTest, TheLoginAndRefusedLinkRecordsNeverHoldTheWindow) {
 TEST_F(MainWindowTest, ALinkRefusedOnItsOwnIsRecordedOffTheGuiThread) {
     const QString refusing = test::OwnLoopbackAddress();
     TestSession().sLocalIP = "10.1.2.3";
-    AuditTableHold hold(db());
+    TableHold hold(db());
     ServerMessaging messaging;
     messaging.ConnectConfigServers(refusing, ConsoleLinkWiring(TestSession()));
     ASSERT_TRUE(test::WaitUntil([&] { return messaging.configLinks().refusalReported(refusing); }));

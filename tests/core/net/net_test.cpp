@@ -243,7 +243,7 @@ TEST(ConfigServerLink, NoServersMeansNoLinkNoBoxAndAnIdlePass) {
     EXPECT_EQ(r.links.count(), 0);
     r.links.SendToConfig("T1|%LO|0|T1@");
     r.links.ReconnectPass();
-    EXPECT_TRUE(r.links.reconnectTimer().isActive());
+    EXPECT_FALSE(r.links.reconnectTimer().isActive()) << "nothing to relink: no wake-ups";
     EXPECT_TRUE(r.audits.empty());
 }
 
@@ -449,14 +449,29 @@ TEST(ConfigServerLink, TheJudgementOfACallerGoneMeanwhileIsDropped) {
     EXPECT_FALSE(told);
 }
 
-TEST(ConfigServerLink, TheTimerRunsEveryFiveSecondsFromLoadToClose) {
-    TcpListener server;
+// Every five seconds while a link is down or on its way; at rest, with every
+// link up, the timer wakes nothing until a link drops.
+TEST(ConfigServerLink, TheTimerRunsWhileALinkIsDownAndRestsWhileAllAreUp) {
+    TcpListener server, flaky;
     RecordingLinks r;
     EXPECT_FALSE(r.links.reconnectTimer().isActive());
-    r.links.ConnectConfigServers(server.address());
+    r.links.ConnectConfigServers(server.address() + "|" + flaky.address());
     EXPECT_TRUE(r.links.reconnectTimer().isActive());
     EXPECT_EQ(r.links.reconnectTimer().interval(), 5000);
-    ASSERT_TRUE(server.waitForConnections(1));
+    ASSERT_TRUE(server.waitForConnections(1) && flaky.waitForConnections(1));
+    ASSERT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
+    ASSERT_TRUE(r.settled(1, QAbstractSocket::ConnectedState));
+    EXPECT_FALSE(r.links.reconnectTimer().isActive());
+
+    flaky.close();
+    ASSERT_TRUE(r.settled(1, QAbstractSocket::UnconnectedState));
+    EXPECT_TRUE(r.links.reconnectTimer().isActive());
+    EXPECT_LE(r.links.reconnectTimer().interval(), 5000) << "in step with the skipped passes";
+    ASSERT_TRUE(flaky.listen());
+    r.links.ReconnectPass();
+    EXPECT_TRUE(r.links.reconnectTimer().isActive()) << "the attempt gets its interval";
+    ASSERT_TRUE(r.settled(1, QAbstractSocket::ConnectedState));
+    EXPECT_FALSE(r.links.reconnectTimer().isActive());
 
     r.links.CloseConfigServers();
     EXPECT_FALSE(r.links.reconnectTimer().isActive());
