@@ -114,9 +114,11 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
     auto shared = std::make_shared<Shared>();
     shared_ = shared;
     QObject* receiverObject = async::detail::ReceiverFor(this);
-    shared->postDrain = [receiverObject, self = QPointer<BackgroundQuery>(this), shared] {
-        async::detail::Post(receiverObject, [self, shared] {
-            if (self)
+    // Weak: the shared state must not keep itself alive through its own drain.
+    shared->postDrain = [receiverObject, self = QPointer<BackgroundQuery>(this),
+                         weak = std::weak_ptr<Shared>(shared)] {
+        async::detail::Post(receiverObject, [self, weak] {
+            if (const std::shared_ptr<Shared> shared = weak.lock(); self && shared)
                 self->drain(shared);
         });
     };
