@@ -124,13 +124,13 @@ void frmUserMgmt::LookupTrader(const QString& typed, std::function<void(const QS
                    busy = work_->wait({txtUser})](bool ended) mutable {
         if (run != lookupRun_ || !busy)
             return;
-        const BackgroundQuery::Outcome outcome = lookup_->outcome();
+        const async::Ended end = lookup_->ended();
         const long count = lookup_->rowsReceived();
         if (!ended && count < 2)
             return;
         busy.reset();
         ++lookupRun_;
-        if (ended && (outcome == BackgroundQuery::Failed || outcome == BackgroundQuery::Canceled))
+        if (ended && (end == async::Ended::Failed || end == async::Ended::Cancelled))
             return then(QString()); // the failure has been reported
         if (count == 0) {
             userToLoad = QStringLiteral(" ");

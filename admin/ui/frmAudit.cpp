@@ -126,7 +126,7 @@ frmAudit::frmAudit(Session& session, QWidget* parent)
                            QStringLiteral(" records"));
     });
     connect(&detailsLoad_, &BackgroundQuery::finished, this,
-            [this](BackgroundQuery::Outcome outcome) { DetailsEnded(outcome); });
+            [this](async::Ended outcome) { DetailsEnded(outcome); });
     Form_Load();
 }
 
@@ -206,11 +206,11 @@ void frmAudit::cmdDetail_Click() {
     delete previous; // its read has stopped: no batch reaches it any more
 }
 
-void frmAudit::DetailsEnded(BackgroundQuery::Outcome outcome) {
+void frmAudit::DetailsEnded(async::Ended outcome) {
     cmdStop->setEnabled(false);
     RowsModel* records = rtfPhantom_;
     rtfPhantom_ = nullptr;
-    if (outcome == BackgroundQuery::Failed) {
+    if (outcome == async::Ended::Failed) {
         delete records;
         lblStatus->clear();
         return;
@@ -218,7 +218,7 @@ void frmAudit::DetailsEnded(BackgroundQuery::Outcome outcome) {
     rtfDetail->setRecords(records);
     rtfDetail->setEnabled(true);
     const QString n = count(rtfDetail->recordCount());
-    lblStatus->setText(outcome == BackgroundQuery::Canceled
+    lblStatus->setText(outcome == async::Ended::Cancelled
                            ? QStringLiteral("Stopped after ") + n + QStringLiteral(" records")
                            : n + QStringLiteral(" records"));
 }

@@ -92,8 +92,8 @@ frmOffice::frmOffice(Session& session, QWidget* parent)
     connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
     connect(cmdNewOffice, &QPushButton::clicked, this, [this] { cmdNewOffice_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::hide);
-    connect(&usersLoad_, &BackgroundQuery::finished, this, [this](BackgroundQuery::Outcome end) {
-        cmdCopy->setEnabled(end == BackgroundQuery::Complete && users_->receivedCount() > 0);
+    connect(&usersLoad_, &BackgroundQuery::finished, this, [this](async::Ended end) {
+        cmdCopy->setEnabled(end == async::Ended::Done && users_->receivedCount() > 0);
     });
     Form_Load();
 }

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
                     firstRows = std::min(firstRows, clock.nsecsElapsed() / 1e6);
                 });
                 model->load(*load, cn, sql);
-                if (load->wait() != qb::BackgroundQuery::Complete || model->rowCount() != rows) {
+                if (load->wait() != qb::async::Ended::Done || model->rowCount() != rows) {
                     std::fprintf(stderr, "the load did not complete (%d rows)\n",
                                  model->rowCount());
                     std::exit(1);

@@ -53,8 +53,8 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
         return true;
     };
     connect(&query_, &BackgroundQuery::finished, this,
-            [this, queries, results, like](BackgroundQuery::Outcome outcome) {
-                if (outcome != BackgroundQuery::Complete)
+            [this, queries, results, like](async::Ended outcome) {
+                if (outcome != async::Ended::Done)
                     end(false);
                 else if (filtersByTrader(queries))
                     // Rows are kept only for the administrator's traders.

@@ -62,7 +62,7 @@ struct BackgroundQuery::Shared {
     // the end; one drain at a time is posted to this thread.
     std::deque<ado::Rows> pending;
     bool ended = false;
-    Outcome end = Complete;
+    async::Ended end = async::Ended::Done;
     std::optional<RuntimeError> error;
     ado::Connection used; // the worker's connection, once it has left it
     bool drainPosted = false;
@@ -75,7 +75,7 @@ BackgroundQuery::BackgroundQuery(QObject* parent) : QObject(parent) {}
 // here waits for it.
 BackgroundQuery::~BackgroundQuery() {
     handle_.cancel();
-    if (outcome_ == Running && MousePointer() == vbArrowHourglass)
+    if (ended_ == async::Ended::NotYet && MousePointer() == vbArrowHourglass)
         SetMousePointer(vbDefault);
 }
 
@@ -108,7 +108,7 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
     previous.cancel();
     receiver_ = std::move(receiver);
     received_ = 0;
-    outcome_ = Running;
+    ended_ = async::Ended::NotYet;
     if (MousePointer() == vbDefault)
         SetMousePointer(vbArrowHourglass);
     auto shared = std::make_shared<Shared>();
@@ -132,26 +132,27 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
             yieldToTheWindow(nice);
             while (previous.running())
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            Outcome end = Complete;
+            async::Ended end = async::Ended::Done;
             std::optional<RuntimeError> error;
             try {
                 if (!twin.isOpen())
                     twin.open();
                 async::Track(twin);
                 if (async::detail::CancelRequested())
-                    end = Canceled;
+                    end = async::Ended::Cancelled;
                 else if (!job(twin, [&](const ado::Rows& batch) {
                              if (async::detail::CancelRequested())
                                  return false;
                              hand(shared, [&] { shared->pending.push_back(batch); });
                              return true;
                          }))
-                    end = Canceled;
+                    end = async::Ended::Cancelled;
             } catch (const std::exception& e) {
-                end = async::detail::CancelRequested() ? Canceled : Failed;
+                end = async::detail::CancelRequested() ? async::Ended::Cancelled
+                                                       : async::Ended::Failed;
                 error = AsRuntimeError(e);
             } catch (...) {
-                end = Failed;
+                end = async::Ended::Failed;
                 error = RuntimeError(51, QStringLiteral("Internal error"));
             }
             hand(shared, [&] {
@@ -210,30 +211,30 @@ void BackgroundQuery::drain(const std::shared_ptr<Shared>& shared) {
 
 // Never waits: the cancel goes to the server from the runner's helper.
 void BackgroundQuery::cancel() {
-    if (outcome_ != Running || !shared_)
+    if (ended_ != async::Ended::NotYet || !shared_)
         return;
     shared_->stop = true;
     handle_.cancel();
 }
 
 void BackgroundQuery::onBatch(const ado::Rows& batch) {
-    if (outcome_ != Running || shared_->stop)
+    if (ended_ != async::Ended::NotYet || shared_->stop)
         return; // after Cancel the list keeps what it had
     received_ += batch.rowCount();
     receiver_(batch);
     emit progress(received_);
 }
 
-void BackgroundQuery::onEnd(Outcome end, const std::optional<RuntimeError>& error,
+void BackgroundQuery::onEnd(async::Ended end, const std::optional<RuntimeError>& error,
                             const ado::Connection& used) {
-    if (end == Complete && shared_->stop)
-        end = Canceled;
-    if (end != Complete)
+    if (end == async::Ended::Done && shared_->stop)
+        end = async::Ended::Cancelled;
+    if (end != async::Ended::Done)
         kept_ = ado::Connection();
-    outcome_ = end;
+    ended_ = end;
     if (MousePointer() == vbArrowHourglass)
         SetMousePointer(vbDefault);
-    if (end == Failed && error) {
+    if (end == async::Ended::Failed && error) {
         if (reportFailures_)
             ShowDBError(*error, used);
         emit failed(error->number(), error->description());
@@ -241,9 +242,9 @@ void BackgroundQuery::onEnd(Outcome end, const std::optional<RuntimeError>& erro
     emit finished(end);
 }
 
-BackgroundQuery::Outcome BackgroundQuery::wait(long rows) {
-    if (outcome_ != Running || (rows > 0 && received_ >= rows))
-        return outcome_;
+async::Ended BackgroundQuery::wait(long rows) {
+    if (ended_ != async::Ended::NotYet || (rows > 0 && received_ >= rows))
+        return ended_;
     QEventLoop loop;
     connect(this, &BackgroundQuery::finished, &loop, &QEventLoop::quit);
     if (rows > 0)
@@ -252,7 +253,7 @@ BackgroundQuery::Outcome BackgroundQuery::wait(long rows) {
                 loop.quit();
         });
     loop.exec();
-    return outcome_;
+    return ended_;
 }
 
 } // namespace qb

@@ -45,7 +45,7 @@ void frmPleaseWait::ExecuteQuery(const std::function<void()>& start, Ended ended
     // then let the query go.
     connect(
         Query, &BackgroundQuery::finished, this,
-        [this, failure, ended = std::move(ended)](BackgroundQuery::Outcome outcome) {
+        [this, failure, ended = std::move(ended)](async::Ended outcome) {
             disconnect(failure);
             QMetaObject::invokeMethod(
                 this, [ended, outcome] { ended(outcome); }, Qt::QueuedConnection);

@@ -137,8 +137,8 @@ void frmOptionList::Form_Load() {
                    });
 }
 
-void frmOptionList::OnLoadEnd(BackgroundQuery::Outcome outcome) {
-    if (outcome == BackgroundQuery::Complete && series_->rowCount() == 0)
+void frmOptionList::OnLoadEnd(async::Ended outcome) {
+    if (outcome == async::Ended::Done && series_->rowCount() == 0)
         emptyGrid_ = true;
     cmdAdd->setEnabled(true);
     cmdDelete->setEnabled(true);

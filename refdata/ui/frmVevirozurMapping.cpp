@@ -95,8 +95,8 @@ void frmVevirozurMapping::LoadMappings() {
                    [this](const ado::Rows& batch) { mappings_->append(batch); });
 }
 
-void frmVevirozurMapping::OnLoadEnd(BackgroundQuery::Outcome outcome) {
-    if (outcome != BackgroundQuery::Complete || sorted_->rowCount() == 0)
+void frmVevirozurMapping::OnLoadEnd(async::Ended outcome) {
+    if (outcome != async::Ended::Done || sorted_->rowCount() == 0)
         return;
     ShowMapping(sorted_->index(0, TradingSymbol));
     Lookup();

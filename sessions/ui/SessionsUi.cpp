@@ -123,19 +123,27 @@ void MakeTraderFindBox(QLineEdit* box, QListWidget* list) {
     TypeInCapitals(box);
 }
 
-void SendThen(WindowWork& work, const QList<QWidget*>& hold, const std::function<void()>& send,
-              std::function<void()> then) {
-    const std::shared_ptr<void> sending = work.wait(hold);
-    send();
-    work.afterPendingEvents(hold, std::move(then));
+SendOrigin::SendOrigin(WindowWork& work, QList<QWidget*> hold)
+    : work_(&work), hold_(std::move(hold)) {}
+
+std::shared_ptr<void> SendOrigin::hold() const {
+    return work_ ? work_->wait(hold_) : async::Awaiting();
 }
 
-void SendThen(ServerMessaging& messaging, WindowWork& work, const QList<QWidget*>& hold,
+void SendThen(const SendOrigin& origin, const std::function<void()>& send,
+              std::function<void()> then) {
+    const std::shared_ptr<void> sending = origin.hold();
+    send();
+    async::AfterPendingEvents(QCoreApplication::instance(),
+                              [held = origin.hold(), then = std::move(then)] { then(); });
+}
+
+void SendThen(ServerMessaging& messaging, const SendOrigin& origin,
               const std::function<void()>& send, const QString& configText, DeliveryReady then) {
-    const std::shared_ptr<void> sending = work.wait(hold);
+    const std::shared_ptr<void> sending = origin.hold();
     send();
     messaging.SendToConfig(
-        configText, &work,
+        configText, &messaging,
         [sending, then = std::move(then)](const ConfigDelivery& delivery) { then(delivery); });
 }
 

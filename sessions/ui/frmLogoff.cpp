@@ -200,23 +200,23 @@ QList<int> frmLogoff::ProcedureCodes(int frontEnd) const {
     return codes;
 }
 
-void frmLogoff::StartWrites(const LogoffWrites& writes, std::function<void(bool failed)> then) {
-    work_->start(
-        logoffControls(),
-        [access = Access::Of(session_), writes] { return RunLogoffWrites(access, writes); },
-        [then = std::move(then)](const Outcome<LogoffWritten>& written) {
-            if (written.isFailed()) {
-                ShowDBError(written.failure());
-                then(true);
-                return;
-            }
-            for (const DbFailure& failure : written.value().failures)
-                ShowDBError(failure);
-            then(written.value().procedureFailed);
-        });
+void frmLogoff::StartWrites(Session& session, const SendOrigin& origin, const LogoffWrites& writes,
+                            std::function<void(bool failed)> then) {
+    origin.run([access = Access::Of(session), writes] { return RunLogoffWrites(access, writes); },
+               [then = std::move(then)](const Outcome<LogoffWritten>& written) {
+                   if (written.isFailed()) {
+                       ShowDBError(written.failure());
+                       then(true);
+                       return;
+                   }
+                   for (const DbFailure& failure : written.value().failures)
+                       ShowDBError(failure);
+                   then(written.value().procedureFailed);
+               });
 }
 
-void frmLogoff::LogoffOffices(QList<OfficeToLogOff> offices, OfficeRun run) {
+void frmLogoff::LogoffOffices(Session& session, const SendOrigin& origin,
+                              QList<OfficeToLogOff> offices, OfficeRun run) {
     if (offices.isEmpty()) {
         MsgBox(run.failed ? kNotAll
                           : QStringLiteral("All users at ") + run.chosen +
@@ -225,12 +225,11 @@ void frmLogoff::LogoffOffices(QList<OfficeToLogOff> offices, OfficeRun run) {
         return;
     }
     const OfficeToLogOff office = offices.takeFirst();
-    work_->start(
-        logoffControls(),
-        [access = Access::Of(session_), code = office.accountCode] {
+    origin.run(
+        [access = Access::Of(session), code = office.accountCode] {
             return MarkOfficeLoggedOff(access, code);
         },
-        [this, office, offices, run](const Outcome<OfficeLogins>& logins) mutable {
+        [&session, origin, office, offices, run](const Outcome<OfficeLogins>& logins) mutable {
             if (logins.isDone() && logins.value().markFailure) {
                 ShowDBError(*logins.value().markFailure);
                 run.failed = true;
@@ -246,32 +245,33 @@ void frmLogoff::LogoffOffices(QList<OfficeToLogOff> offices, OfficeRun run) {
                     MsgBox(QStringLiteral("There are no users in this office"), vbOKOnly,
                            QStringLiteral("No users selected"));
                 else
-                    LogoffOffices(offices, run);
+                    LogoffOffices(session, origin, offices, run);
                 return;
             }
             ids.removeAll(QString());
             if (ids.isEmpty()) {
                 if (run.allOffices)
-                    LogoffOffices(offices, run);
+                    LogoffOffices(session, origin, offices, run);
                 return;
             }
             LogoffWrites writes;
             writes.traderList = ids.join(u',');
-            writes.frontEnds = ProcedureCodes(run.frontEnd);
+            writes.frontEnds = run.procedureCodes;
             writes.auditsAfter = {QStringLiteral("Logged off all users in office ") + office.name};
             CallShowingError([&] {
                 // The texts go out before the writes start.
                 SendThen(
-                    *work_, logoffControls(),
+                    origin,
                     [&] {
-                        SendLogoffTexts(*session_.messaging,
+                        SendLogoffTexts(*session.messaging,
                                         logoff::GroupLogoffTexts(ids, run.frontEnd));
                     },
-                    [this, writes, offices, run]() mutable {
-                        StartWrites(writes, [this, offices, run](bool failed) mutable {
-                            run.failed = run.failed || failed;
-                            LogoffOffices(offices, run);
-                        });
+                    [&session, origin, writes, offices, run]() mutable {
+                        StartWrites(session, origin, writes,
+                                    [&session, origin, offices, run](bool failed) mutable {
+                                        run.failed = run.failed || failed;
+                                        LogoffOffices(session, origin, offices, run);
+                                    });
                     });
             });
         });
@@ -288,6 +288,7 @@ void frmLogoff::cmdOffice_Click() {
         return;
     OfficeRun run;
     run.frontEnd = GetFrontEndCode();
+    run.procedureCodes = ProcedureCodes(run.frontEnd);
     run.chosen = office->text();
     run.allOffices = lstOffices->row(office) == 0;
     QList<OfficeToLogOff> offices;
@@ -297,7 +298,7 @@ void frmLogoff::cmdOffice_Click() {
     } else {
         offices.append({office->data(Qt::UserRole).toString(), office->text()});
     }
-    LogoffOffices(offices, run);
+    LogoffOffices(session_, SendOrigin(*work_, logoffControls()), offices, run);
 }
 
 void frmLogoff::cmdUser_Click() {
@@ -309,20 +310,22 @@ void frmLogoff::cmdUser_Click() {
         return;
     UserRun run;
     run.frontEnd = GetFrontEndCode();
+    run.procedureCodes = ProcedureCodes(run.frontEnd);
     for (int row = 0; row < lstUsers->count(); ++row) {
         const QListWidgetItem* item = lstUsers->item(row);
         if (item->isSelected() && !item->text().isEmpty())
-            run.rows.append(row);
+            run.rows.append({row, item->text()});
     }
     if (!run.rows.isEmpty())
-        LogoffUsers(std::move(run));
+        LogoffUsers(session_, this, SendOrigin(*work_, logoffControls()), std::move(run));
 }
 
-void frmLogoff::LogoffUsers(UserRun run) {
+void frmLogoff::LogoffUsers(Session& session, const Window& window, const SendOrigin& origin,
+                            UserRun run) {
     if (run.rows.isEmpty()) {
         run.writes.traderList = run.traders.join(u',');
-        run.writes.frontEnds = ProcedureCodes(run.frontEnd);
-        StartWrites(run.writes, [traderList = run.writes.traderList](bool failed) {
+        run.writes.frontEnds = run.procedureCodes;
+        StartWrites(session, origin, run.writes, [traderList = run.writes.traderList](bool failed) {
             MsgBox(failed ? kNotAll
                           : QStringLiteral("User(s): ") + traderList +
                                 QStringLiteral(" has/have been logged off."),
@@ -330,25 +333,26 @@ void frmLogoff::LogoffUsers(UserRun run) {
         });
         return;
     }
-    const int row = run.rows.takeFirst();
-    const QString id = lstUsers->item(row)->text();
+    const std::pair<int, QString> next = run.rows.takeFirst();
+    const int row = next.first;
+    const QString id = next.second;
     try {
         SendThen(
-            *work_, logoffControls(),
+            origin,
             [&] {
-                SendLogoffTexts(*session_.messaging, logoff::TraderLogoffTexts(id, run.frontEnd));
+                SendLogoffTexts(*session.messaging, logoff::TraderLogoffTexts(id, run.frontEnd));
             },
-            [this, row, id, run]() mutable {
+            [&session, window, origin, row, id, run]() mutable {
                 run.traders.append(id);
                 run.writes.auditsBefore.append(QStringLiteral("Logged off user ") + id);
-                if (QListWidgetItem* item = lstUsers->item(row))
+                if (QListWidgetItem* item = window ? window->lstUsers->item(row) : nullptr)
                     item->setSelected(false);
-                LogoffUsers(std::move(run));
+                LogoffUsers(session, window, origin, std::move(run));
             });
     } catch (const std::exception& error) {
         // What went out is on record before the failure is told.
         const DbFailure failure = DbFailure::Of(error);
-        StartWrites(run.writes, [failure](bool) { ShowDBError(failure); });
+        StartWrites(session, origin, run.writes, [failure](bool) { ShowDBError(failure); });
     }
 }
 

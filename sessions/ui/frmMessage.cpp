@@ -1,6 +1,5 @@
 #include "qb/frmMessage.h"
 
-#include "qb/Async.h"
 #include "qb/ConfigServerLink.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -17,7 +16,6 @@
 #include "qb/WindowWork.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -346,24 +344,13 @@ void frmMessage::SendToRecipients(const SendMessage& record, const QString& type
     run.ids = ids;
     run.chunks = messages::RecipientChunks(ids);
     run.chunked = run.chunks.size() > 1;
-    SendChunks(session_, this, std::move(run));
+    SendChunks(session_, this, SendOrigin(*work_, sendControls()), std::move(run));
 }
 
-void frmMessage::SendThenJudge(Session& session, const Window& window,
-                               const std::function<void()>& send, const QString& configText,
-                               std::function<void(const ConfigDelivery&)> then) {
-    const std::shared_ptr<void> holding =
-        window ? window->work_->wait(window->sendControls()) : nullptr;
-    ServerMessaging& messaging = *session.messaging;
-    send();
-    messaging.SendToConfig(
-        configText, &messaging,
-        [holding, then = std::move(then)](const ConfigDelivery& delivery) { then(delivery); });
-}
-
-void frmMessage::SendChunks(Session& session, const Window& window, ChunkRun run) {
+void frmMessage::SendChunks(Session& session, const Window& window, const SendOrigin& origin,
+                            ChunkRun run) {
     if (run.chunks.isEmpty()) {
-        SendDone(session, window, run);
+        SendDone(session, window, origin, run);
         return;
     }
     const QStringList chunk = run.chunks.takeFirst();
@@ -371,8 +358,8 @@ void frmMessage::SendChunks(Session& session, const Window& window, ChunkRun run
     try {
         const messages::AdminTexts texts = messages::AdminTextMessage(chunk, sent->record.message);
         ServerMessaging& messaging = *session.messaging;
-        SendThenJudge(
-            session, window,
+        SendThen(
+            messaging, origin,
             [&] {
                 sent->legacyText = texts.legacy;
                 messaging.SendUpdate(texts.legacy);
@@ -380,35 +367,36 @@ void frmMessage::SendChunks(Session& session, const Window& window, ChunkRun run
                 messaging.SendAdminMessage(texts.current);
             },
             texts.current,
-            [&session, window, sent](const ConfigDelivery& delivery) {
+            [&session, window, origin, sent](const ConfigDelivery& delivery) {
                 for (const QString& host : delivery.failed)
                     if (!sent->notReached.contains(host))
                         sent->notReached.append(host);
-                SendChunks(session, window, std::move(*sent));
+                SendChunks(session, window, origin, std::move(*sent));
             });
     } catch (const std::exception& error) {
-        SendFailed(session, window, *sent, DbFailure::Of(error));
+        SendFailed(session, origin, *sent, DbFailure::Of(error));
     }
 }
 
-void frmMessage::SendFailed(Session& session, const Window& window, const ChunkRun& run,
+void frmMessage::SendFailed(Session& session, const SendOrigin& origin, const ChunkRun& run,
                             const DbFailure& failure) {
     // What went out is on record before the failure is told.
     if (run.sentIds.isEmpty()) {
         ShowDBError(failure);
         return;
     }
-    WriteSendAudit(session, window,
+    WriteSendAudit(session, origin,
                    messages::SendAuditDetails(
                        run.chunked ? messages::LegacyRecipientPart(run.sentIds) : run.legacyText,
                        run.notReached),
                    [failure] { ShowDBError(failure); });
 }
 
-void frmMessage::SendDone(Session& session, const Window& window, const ChunkRun& run) {
+void frmMessage::SendDone(Session& session, const Window& window, const SendOrigin& origin,
+                          const ChunkRun& run) {
     // The record does not wait for the box: the window may be closed under it.
     WriteSendAudit(
-        session, window,
+        session, origin,
         messages::SendAuditDetails(
             run.chunked ? messages::LegacyRecipientPart(run.ids) : run.legacyText, run.notReached),
         [window, typed = run.typed] {
@@ -423,20 +411,15 @@ void frmMessage::SendDone(Session& session, const Window& window, const ChunkRun
         MsgBox(messages::NotReachedText(run.notReached), vbExclamation);
 }
 
-void frmMessage::WriteSendAudit(Session& session, const Window& window, const QString& details,
+void frmMessage::WriteSendAudit(Session& session, const SendOrigin& origin, const QString& details,
                                 std::function<void()> then) {
-    const std::shared_ptr<void> holding =
-        window ? window->work_->wait(window->sendControls()) : nullptr;
-    async::Run(
-        QCoreApplication::instance(),
-        [access = Access::Of(session), details] {
-            return WriteAuditRecord(access, AuditMessaging, details);
-        },
-        [holding, then = std::move(then)](const Outcome<Nothing>& written) {
-            if (written.isFailed())
-                ShowDBError(written.failure());
-            then();
-        });
+    origin.run([access = Access::Of(session),
+                details] { return WriteAuditRecord(access, AuditMessaging, details); },
+               [then = std::move(then)](const Outcome<Nothing>& written) {
+                   if (written.isFailed())
+                       ShowDBError(written.failure());
+                   then();
+               });
 }
 
 void frmMessage::cmdOnTheFly_Click() {
@@ -478,13 +461,14 @@ void frmMessage::cmdOnTheFly_Click() {
                    vbOKCancel + vbInformation) != vbOK)
             return;
         ServerMessaging& messaging = *session_.messaging;
-        SendThenJudge(
-            session_, this, [&] { messaging.SendAdminMessage(adminText); }, fullMsg,
-            [&session = session_, window = Window(this),
+        const SendOrigin origin(*work_, sendControls());
+        SendThen(
+            messaging, origin, [&] { messaging.SendAdminMessage(adminText); }, fullMsg,
+            [&session = session_, origin,
              changes = session_.sAdminUser + QStringLiteral(" Server changes ") +
                        adminText](const ConfigDelivery& delivery) {
                 // The record and a box name the configuration servers that missed it.
-                WriteSendAudit(session, window,
+                WriteSendAudit(session, origin,
                                messages::SendAuditDetails(changes, delivery.failed), [delivery] {
                                    if (!delivery.delivered())
                                        MsgBox(messages::ServerChangeNotReachedText(delivery.failed),

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -391,13 +392,16 @@ void frmServerReport::cmdSend_Click() {
                    vbYesNo, QStringLiteral("Send Message Confirmation")) != vbYes)
             return;
         SendThen(
-            *work_, reportControls(),
+            SendOrigin(*work_, reportControls()),
             [&] {
                 ServerMessaging& messaging = *session_.messaging;
                 messaging.SendAdminMessage(text);
                 messaging.SendToConfig(text);
             },
-            [this] { SetStatus(1, QStringLiteral("Successfully sent the message")); });
+            [window = QPointer<frmServerReport>(this)] {
+                if (window)
+                    window->SetStatus(1, QStringLiteral("Successfully sent the message"));
+            });
     });
 }
 

@@ -326,7 +326,7 @@ void frmServers::SendToHostUsers(bool quoteServer, const QStringList& recipients
         if (MsgBox(question, vbInformation + vbOKCancel) != vbOK)
             return;
         SendThen(
-            *work_, {txtMsg, lstServers, lstFromHosts},
+            SendOrigin(*work_, {txtMsg, lstServers, lstFromHosts}),
             [&] {
                 ServerMessaging& messaging = *session_.messaging;
                 messaging.SendAdminMessage(text);

@@ -259,11 +259,11 @@ void frmUserList::ShowOpeningLogins(const Outcome<ado::Rows>& logins) {
     BeginLogins();
     if (logins.isFailed()) {
         ShowDBError(logins.failure());
-        OnRefreshEnd(BackgroundQuery::Failed);
+        OnRefreshEnd(async::Ended::Failed);
         return;
     }
     const bool taken = CallShowingError([&] { TakeLogins(logins.value()); });
-    OnRefreshEnd(taken ? BackgroundQuery::Complete : BackgroundQuery::Canceled);
+    OnRefreshEnd(taken ? async::Ended::Done : async::Ended::Cancelled);
 }
 
 void frmUserList::RefreshWhoIsOn() {
@@ -281,11 +281,11 @@ void frmUserList::RefreshWhoIsOn() {
                  });
 }
 
-void frmUserList::OnRefreshEnd(BackgroundQuery::Outcome outcome) {
+void frmUserList::OnRefreshEnd(async::Ended outcome) {
     for (QWidget* control : listControls())
         control->setEnabled(true);
     model_.showListed(); // also the rows of a load that ended early
-    if (outcome == BackgroundQuery::Complete) {
+    if (outcome == async::Ended::Done) {
         if (!resultStarted_)
             model_.beginResult();
         resultOpen_ = true;

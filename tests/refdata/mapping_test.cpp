@@ -31,12 +31,12 @@ protected:
         mapping_ = std::make_unique<frmVevirozurMapping>(session());
         mapping_->show();
         mapping_->activateWindow();
-        EXPECT_EQ(mapping_->loading().wait(), BackgroundQuery::Complete);
+        EXPECT_EQ(mapping_->loading().wait(), async::Ended::Done);
         return mapping_.get();
     }
     // Waits for the reload a write starts.
     static void reloaded(frmVevirozurMapping* mapping) {
-        EXPECT_EQ(mapping->loading().wait(), BackgroundQuery::Complete);
+        EXPECT_EQ(mapping->loading().wait(), async::Ended::Done);
     }
 
     static QStringList column(frmVevirozurMapping* mapping, int column = 0) {

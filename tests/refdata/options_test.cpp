@@ -36,7 +36,7 @@ protected:
         options_ = std::make_unique<frmOptionList>(session());
         options_->m_sRoot = root;
         options_->show();
-        EXPECT_EQ(options_->loading().wait(), BackgroundQuery::Complete);
+        EXPECT_EQ(options_->loading().wait(), async::Ended::Done);
         return options_.get();
     }
 

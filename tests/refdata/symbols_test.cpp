@@ -25,7 +25,7 @@ protected:
     }
 
     // The window shown, its list loaded.
-    frmStockPermissions* window(BackgroundQuery::Outcome expected = BackgroundQuery::Complete) {
+    frmStockPermissions* window(async::Ended expected = async::Ended::Done) {
         auto* list = open<frmStockPermissions>();
         EXPECT_EQ(list->loading().wait(), expected);
         return list;
@@ -102,7 +102,7 @@ TEST_F(SymbolListTest, ANullOtherThanTheNameStopsTheLoadAtItsRowWithTheErrorBox)
                          as t (symbol, SymbolName, SymbolListing, isETF, Preferred, n) order by n;
                      return_value := 0; end $$)");
     dialogs.expect(errorBoxText(94, "Invalid use of Null"));
-    frmStockPermissions* list = window(BackgroundQuery::Canceled);
+    frmStockPermissions* list = window(async::Ended::Cancelled);
     EXPECT_EQ(entries(list), QStringList({"AAA"}));
     EXPECT_TRUE(list->cmdSave->isEnabled());
 }

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 using namespace qb;
 
@@ -233,4 +235,64 @@ TEST_F(Logoff, CloseKeepsTheChoicesTheCloseBoxStartsAfresh) {
     frmLogoff& fresh = window();
     EXPECT_TRUE(selectedTexts(fresh.lstUsers).isEmpty());
     EXPECT_FALSE(fresh.Option5->isChecked());
+}
+
+// Closed under a box of its own send, by its close box or by code: the
+// log-off still goes on to every trader, its procedures, its records and its
+// confirmation.
+TEST_F(Logoff, ClosedUnderTheBoxOfItsOwnSendTheLogoffEndsAndIsRecorded) {
+    ASSERT_TRUE(peers.resetConfigServer());
+    const QString unreachable = "Unable to send message to config server at " + peers.address;
+    const std::pair<const char*, std::function<void(QWidget*)>> closings[] = {
+        {"its close box", [](QWidget* w) { w->close(); }},
+        {"unloaded by code", [](QWidget* w) { forms::Unload(w); }},
+    };
+    struct Case {
+        const char* name;
+        std::function<void(frmLogoff&)> start;
+        QString confirmation;
+        QStringList calls;
+        QStringList audits;
+    };
+    const Case cases[] = {
+        {"selected traders",
+         [](frmLogoff& w) {
+             clickRow(w.lstUsers, "T1");
+             clickRow(w.lstUsers, "T3");
+             click(w.Option4);
+             postClick(w.cmdUser);
+         },
+         "User(s): T1,T3 has/have been logged off.",
+         {"CS T1,T3 4", "UA T1,T3 4"},
+         {"Logged off user T1", "Logged off user T3"}},
+        {"all offices",
+         [](frmLogoff& w) {
+             clickRow(w.lstOffices, "All Offices");
+             click(w.Option7);
+             postClick(w.cmdOffice);
+         },
+         "All users at All Offices have been logged off.",
+         {"CS T3,t4 7", "UA T3,t4 7", "CS T1,T2 7", "UA T1,T2 7"},
+         {"Logged off all users in office Forty-Two", "Logged off all users in office New York"}},
+    };
+    for (const Case& logoff : cases) {
+        for (const auto& [how, close] : closings) {
+            SCOPED_TRACE(std::string(logoff.name) + ", " + how);
+            frmLogoff& w = window();
+            dialogs.expect(unreachable)
+                .whileOpen([&w, close = close] { close(&w); })
+                .expect(unreachable)
+                .expect(logoff.confirmation);
+            logoff.start(w);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window_.isNull(); }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.boxes().size() == 3; }));
+            ASSERT_TRUE(qbtest::WaitForOperations());
+            EXPECT_EQ(calls(), logoff.calls);
+            EXPECT_EQ(audits(AuditLogoff), logoff.audits);
+            ASSERT_TRUE(adminChannel->waitForDatagrams(2));
+            clearListeners();
+            db().exec("delete from tblAudit; delete from test_calls");
+            dialogs.clearRecords();
+        }
+    }
 }

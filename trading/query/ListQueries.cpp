@@ -191,7 +191,7 @@ bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait
                     },
                     receiver);
             },
-            [&wait, ended = std::move(ended)](BackgroundQuery::Outcome) {
+            [&wait, ended = std::move(ended)](async::Ended) {
                 wait.Query = nullptr;
                 ended();
             });

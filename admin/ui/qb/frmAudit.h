@@ -63,7 +63,7 @@ private:
     void LoadFilters();
     void TakeFilters(const audit::FilterLists& lists);
     void cmdDetail_Click();
-    void DetailsEnded(BackgroundQuery::Outcome outcome);
+    void DetailsEnded(async::Ended outcome);
     void txtFind_KeyDown();
     void cmdPrint_Click();
 

@@ -21,8 +21,6 @@ namespace qb {
 class BackgroundQuery : public QObject {
     Q_OBJECT
 public:
-    enum Outcome { Running, Complete, Canceled, Failed };
-
     explicit BackgroundQuery(QObject* parent = nullptr);
     ~BackgroundQuery() override; // cancels a running load without waiting for it
 
@@ -42,14 +40,16 @@ public:
     // load has ended (no second connection is opened).
     void startOn(const ado::Connection& own, Job job, Receiver receiver);
     void cancel();
-    Outcome outcome() const { return outcome_; }
-    bool isRunning() const { return outcome_ == Running; }
+    // How the last load ended, as the runner tells it: NotYet while it runs,
+    // then Done, Cancelled or Failed.
+    async::Ended ended() const { return ended_; }
+    bool isRunning() const { return ended_ == async::Ended::NotYet; }
     long rowsReceived() const { return received_; }
     // Keeps the events running until the load has ended, or until at least
     // `rows` rows have arrived when rows > 0; returns the outcome so far.
     // For tests and benchmarks: the console's code goes on from finished(),
     // since a click or a close would run inside this loop.
-    Outcome wait(long rows = 0);
+    async::Ended wait(long rows = 0);
     // false: a failure only goes to failed(), without the error box.
     void setReportFailures(bool report) { reportFailures_ = report; }
     // true: the twin stays open from one load to the next (a window that
@@ -59,7 +59,7 @@ public:
 
 signals:
     void progress(long rowsReceived);
-    void finished(qb::BackgroundQuery::Outcome outcome); // once per start()
+    void finished(qb::async::Ended ended); // once per start()
     void failed(int32_t number, const QString& description);
 
 private:
@@ -69,11 +69,11 @@ private:
     static void hand(const std::shared_ptr<Shared>& shared, const std::function<void()>& change);
     void drain(const std::shared_ptr<Shared>& shared);
     void onBatch(const ado::Rows& batch);
-    void onEnd(Outcome outcome, const std::optional<qb::RuntimeError>& error,
+    void onEnd(async::Ended end, const std::optional<qb::RuntimeError>& error,
                const ado::Connection& used);
 
     Receiver receiver_;
-    Outcome outcome_ = Complete;
+    async::Ended ended_ = async::Ended::Done;
     long received_ = 0;
     bool reportFailures_ = true;
     bool keepConnection_ = false;

@@ -27,7 +27,7 @@ public:
     // shown for the caller). Cancel stops the query and its transfer. A
     // failure shows this window's error box before `ended`, or with
     // ClassErrorBox false the query's own (the common database error box).
-    using Ended = std::function<void(BackgroundQuery::Outcome)>;
+    using Ended = std::function<void(async::Ended)>;
     BackgroundQuery* Query = nullptr;
     bool ClassErrorBox = true;
     void ExecuteQuery(const std::function<void()>& start, Ended ended);

@@ -53,7 +53,7 @@ private:
     Session& session_;
     WindowWork* work_;
     void Form_Load();
-    void OnLoadEnd(BackgroundQuery::Outcome outcome);
+    void OnLoadEnd(async::Ended outcome);
     void fgOptions_Click(const QModelIndex& cell);
     void cmdAdd_Click();
     void cmdDelete_Click();

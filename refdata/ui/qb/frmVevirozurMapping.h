@@ -42,7 +42,7 @@ private:
     Session& session_;
     WindowWork* work_;
     void LoadMappings();
-    void OnLoadEnd(BackgroundQuery::Outcome outcome);
+    void OnLoadEnd(async::Ended outcome);
     void ShowMapping(const QModelIndex& sortedRow);
     void Lookup();
     // Checks and asks; once confirmed, writes the mapping. `then` learns

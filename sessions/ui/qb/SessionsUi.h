@@ -1,11 +1,15 @@
 #pragma once
 // Pieces the messaging, log-off and server windows share.
+#include "qb/Async.h"
 #include "qb/ConfigServerLink.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAbstractItemModel;
 class QComboBox;
@@ -52,14 +56,39 @@ void DropMessageFraming(QLineEdit* box);
 // cannot receive, is refused with a box: true.
 bool RefusedMessageText(const QString& text);
 
-// Runs `send` (texts to the servers) with `hold` held, since a box of the
-// send lets events run, then `then` once what it queued has gone out, still
-// held. An error of `send` is thrown on, `hold` released.
-void SendThen(WindowWork& work, const QList<QWidget*>& hold, const std::function<void()>& send,
+// The window a send was started from, while it is there. A send and what
+// follows it (its writes, its audit record) belong to the session, not to the
+// window: closed meanwhile, the window lets them run to their end. Each step
+// holds the window's controls only while the window is still there.
+class SendOrigin {
+public:
+    SendOrigin(WindowWork& work, QList<QWidget*> hold);
+
+    // `hold` held and the window busy until the ticket is dropped; with the
+    // window gone, the step still counts as running.
+    std::shared_ptr<void> hold() const;
+    // An operation of the send: `ready` gets its outcome whether or not the
+    // window is still there.
+    template <class Work, class Ready> void run(Work work, Ready ready) const {
+        async::Run(QCoreApplication::instance(), std::move(work),
+                   [held = hold(), ready = std::move(ready)](auto outcome) mutable {
+                       ready(std::move(outcome));
+                   });
+    }
+
+private:
+    QPointer<WindowWork> work_;
+    QList<QWidget*> hold_;
+};
+
+// Runs `send` (texts to the servers) with the origin's controls held, since a
+// box of the send lets events run, then `then` once what it queued has gone
+// out, still held. An error of `send` is thrown on, the controls released.
+void SendThen(const SendOrigin& origin, const std::function<void()>& send,
               std::function<void()> then);
 // The same, `send` followed by `configText` to the configuration servers:
 // `then` learns which of them took it.
-void SendThen(ServerMessaging& messaging, WindowWork& work, const QList<QWidget*>& hold,
+void SendThen(ServerMessaging& messaging, const SendOrigin& origin,
               const std::function<void()>& send, const QString& configText, DeliveryReady then);
 
 // Selects the list's item whose text equals the trimmed text (letter case

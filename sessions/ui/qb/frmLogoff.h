@@ -5,9 +5,11 @@
 #include "qb/SessionOperations.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class QButtonGroup;
 class QCheckBox;
@@ -19,6 +21,7 @@ class QRadioButton;
 
 namespace qb {
 
+class SendOrigin;
 class Session;
 class WindowWork;
 class frmLogoff : public QWidget {
@@ -65,25 +68,33 @@ private:
     };
     struct OfficeRun {
         int frontEnd = 0;
+        QList<int> procedureCodes;
         QString chosen; // the item's text
         bool allOffices = false;
         bool failed = false; // a write failed (shown): not all are logged off
     };
+    // A log-off under way belongs to the session, not to the window
+    // (SendOrigin): closed meanwhile, the window lets it run to its end.
+    using Window = QPointer<frmLogoff>;
     // Each office in turn: its users marked logged off and read, told, their
     // sessions ended and the log-off audited; then the confirmation.
-    void LogoffOffices(QList<OfficeToLogOff> offices, OfficeRun run);
+    static void LogoffOffices(Session& session, const SendOrigin& origin,
+                              QList<OfficeToLogOff> offices, OfficeRun run);
     // The writes ending a log-off, their failures shown; `then` learns
     // whether a procedure failed.
-    void StartWrites(const LogoffWrites& writes, std::function<void(bool failed)> then);
+    static void StartWrites(Session& session, const SendOrigin& origin, const LogoffWrites& writes,
+                            std::function<void(bool failed)> then);
     struct UserRun {
-        QList<int> rows; // the selected rows still to log off
+        QList<std::pair<int, QString>> rows; // the selected rows still to log off, with their ids
         int frontEnd = 0;
+        QList<int> procedureCodes;
         QStringList traders;
         LogoffWrites writes;
     };
     // One selected trader at a time: his texts go out, then his item is
     // deselected; after the last, the writes and the confirmation.
-    void LogoffUsers(UserRun run);
+    static void LogoffUsers(Session& session, const Window& window, const SendOrigin& origin,
+                            UserRun run);
 
     WindowWork* work_;
     QButtonGroup* frontEnds_;

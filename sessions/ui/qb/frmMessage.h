@@ -24,7 +24,7 @@ namespace qb {
 
 class Session;
 class UAPerms;
-struct ConfigDelivery;
+class SendOrigin;
 class WindowWork;
 
 class frmMessage : public QWidget {
@@ -83,25 +83,21 @@ private:
         QStringList sentIds;       // every chunk that began to go out
         QStringList notReached;    // configuration servers that missed any chunk
     };
-    // A send under way belongs to the message, not to the window: closed
-    // meanwhile, the window lets it end and be recorded. Each step takes the
-    // window only while it is still there.
+    // A send under way belongs to the message, not to the window (SendOrigin):
+    // each step takes the window only while it is still there.
     using Window = QPointer<frmMessage>;
-    // Sends, then hands over what the configuration servers took; the
-    // window's send controls are held meanwhile.
-    static void SendThenJudge(Session& session, const Window& window,
-                              const std::function<void()>& send, const QString& configText,
-                              std::function<void(const ConfigDelivery&)> then);
     // The send's audit record, written as soon as its sends have ended; `then`
     // follows it, after its failure's box.
-    static void WriteSendAudit(Session& session, const Window& window, const QString& details,
+    static void WriteSendAudit(Session& session, const SendOrigin& origin, const QString& details,
                                std::function<void()> then);
     // Sends the texts chunk by chunk, each after the previous one's have
     // gone out, then records and confirms the send.
-    static void SendChunks(Session& session, const Window& window, ChunkRun run);
-    static void SendFailed(Session& session, const Window& window, const ChunkRun& run,
+    static void SendChunks(Session& session, const Window& window, const SendOrigin& origin,
+                           ChunkRun run);
+    static void SendFailed(Session& session, const SendOrigin& origin, const ChunkRun& run,
                            const DbFailure& failure);
-    static void SendDone(Session& session, const Window& window, const ChunkRun& run);
+    static void SendDone(Session& session, const Window& window, const SendOrigin& origin,
+                         const ChunkRun& run);
 
     WindowWork* work_;
     std::unique_ptr<UAPerms> perms_;

@@ -77,7 +77,7 @@ private:
     void Form_Load();
     // The controls a load of the list holds.
     QList<QWidget*> listControls() const;
-    void OnRefreshEnd(BackgroundQuery::Outcome outcome);
+    void OnRefreshEnd(async::Ended outcome);
     // The list's opening reads its logins with the offices; a refresh streams them.
     void BeginLogins();
     void TakeLogins(const ado::Rows& batch); // throws what the list cannot read

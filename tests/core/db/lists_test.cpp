@@ -264,7 +264,7 @@ TEST_F(ListsTest, ALoadRunsBelowTheWindowOnlyWhereBothShareOneProcessor) {
                 return true;
             },
             [](const ado::Rows&) {});
-        EXPECT_EQ(query.wait(), BackgroundQuery::Complete);
+        EXPECT_EQ(query.wait(), async::Ended::Done);
         return nice;
     };
     EXPECT_EQ(workerNice(), own);

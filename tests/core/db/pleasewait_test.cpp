@@ -16,9 +16,9 @@ protected:
     // Runs the text behind the wait window on the test's own connection,
     // counting the rows that arrive.
     // Returns once the window has told the end.
-    BackgroundQuery::Outcome run(frmPleaseWait& wait, const QString& text) {
+    async::Ended run(frmPleaseWait& wait, const QString& text) {
         wait.Query = &query;
-        std::optional<BackgroundQuery::Outcome> ended;
+        std::optional<async::Ended> ended;
         wait.ExecuteQuery(
             [&] {
                 query.startOn(
@@ -29,17 +29,17 @@ protected:
                     },
                     [this](const ado::Rows& batch) { rows += batch.rowCount(); });
             },
-            [&ended](BackgroundQuery::Outcome outcome) { ended = outcome; });
+            [&ended](async::Ended outcome) { ended = outcome; });
         EXPECT_FALSE(ended) << "told before the events ran";
         EXPECT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 40000));
-        return ended.value_or(BackgroundQuery::Running);
+        return ended.value_or(async::Ended::NotYet);
     }
 
     // The query stopped at the press, the window still shown, the connection usable.
-    void expectCanceled(const frmPleaseWait& wait, BackgroundQuery::Outcome outcome, int ticks) {
+    void expectCanceled(const frmPleaseWait& wait, async::Ended outcome, int ticks) {
         EXPECT_GE(ticks, 10);
         EXPECT_TRUE(wait.CommandCanceled);
-        EXPECT_EQ(outcome, BackgroundQuery::Canceled);
+        EXPECT_EQ(outcome, async::Ended::Cancelled);
         EXPECT_FALSE(query.isRunning());
         EXPECT_TRUE(wait.isVisible());
         EXPECT_EQ(cn().execute("select 7 as n").field("n").toInt(), 7);
@@ -68,7 +68,7 @@ TEST_F(PleaseWaitTest, CancelStopsALongStatementWhileTheInterfaceKeepsRunning) {
             }
         });
         timer.start();
-        const BackgroundQuery::Outcome outcome = run(wait, "select pg_sleep(60) as slept");
+        const async::Ended outcome = run(wait, "select pg_sleep(60) as slept");
         timer.stop();
         expectCanceled(wait, outcome, ticks);
     }
@@ -76,12 +76,12 @@ TEST_F(PleaseWaitTest, CancelStopsALongStatementWhileTheInterfaceKeepsRunning) {
 
 TEST_F(PleaseWaitTest, QueryThatEndsGivesItsRowsAndALaterCancelOnlySetsTheFlag) {
     frmPleaseWait wait;
-    EXPECT_EQ(run(wait, "select g as n from generate_series(1, 3) g"), BackgroundQuery::Complete);
+    EXPECT_EQ(run(wait, "select g as n from generate_series(1, 3) g"), async::Ended::Done);
     EXPECT_FALSE(wait.CommandCanceled);
     EXPECT_EQ(rows, 3);
     wait.btnCancel->click();
     EXPECT_TRUE(wait.CommandCanceled);
-    EXPECT_EQ(query.outcome(), BackgroundQuery::Complete);
+    EXPECT_EQ(query.ended(), async::Ended::Done);
 }
 
 TEST_F(PleaseWaitTest, FailingQueryShowsTheQueryClassBox) {
@@ -89,7 +89,7 @@ TEST_F(PleaseWaitTest, FailingQueryShowsTheQueryClassBox) {
     QList<ado::Error> errors;
     dialogs.onBox = [&](const test::RecordedBox&) { errors = cn().errors(); };
     dialogs.answer();
-    EXPECT_EQ(run(wait, "select * from NoSuchTable"), BackgroundQuery::Failed);
+    EXPECT_EQ(run(wait, "select * from NoSuchTable"), async::Ended::Failed);
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_EQ(dialogs.boxes()[0].text,
@@ -111,7 +111,7 @@ TEST_F(PleaseWaitTest, AWindowGoneBeforeTheEndIsNotTold) {
                 },
                 [](const ado::Rows&) {});
         },
-        [&told](BackgroundQuery::Outcome) { told = true; });
+        [&told](async::Ended) { told = true; });
     delete wait;
     query.cancel();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !query.isRunning(); }, 40000));

@@ -98,7 +98,7 @@ TEST_F(Lists, RowsStreamIntoAViewAndTheFirstAreShownBeforeTheQueryEnds) {
     EXPECT_EQ(view.indexAt(QPoint(5, 5)).data().toString(), "1");
 
     openGate();
-    EXPECT_EQ(load.wait(), BackgroundQuery::Complete);
+    EXPECT_EQ(load.wait(), async::Ended::Done);
     EXPECT_EQ(MousePointer(), vbDefault);
     view.scrollToBottom(); // the view fetches as it scrolls
     for (int i = 0; i < 100 && model.canFetchMore(); ++i) {
@@ -128,7 +128,7 @@ TEST_F(Lists, CancelStopsTheTransferAndKeepsWhatWasShown) {
     waitFor([&] { return load.rowsReceived() > 0 && waitingBackends() == 1; });
     const int shown = model.rowCount();
     load.cancel();
-    EXPECT_EQ(load.wait(), BackgroundQuery::Canceled);
+    EXPECT_EQ(load.wait(), async::Ended::Cancelled);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(model.rowCount(), shown);
     EXPECT_EQ(model.index(0, 1).data().toString(), "Trader 1");
@@ -140,7 +140,7 @@ TEST_F(Lists, CancelStopsTheTransferAndKeepsWhatWasShown) {
     model.load(load, cn(), "select n, repeat('x', 40) from generate_series(1, 5000000) n", {});
     waitFor([&] { return load.rowsReceived() > 0; });
     load.cancel();
-    EXPECT_EQ(load.wait(), BackgroundQuery::Canceled);
+    EXPECT_EQ(load.wait(), async::Ended::Cancelled);
     EXPECT_LT(model.receivedCount(), 5000000);
 }
 
@@ -163,7 +163,7 @@ TEST_F(Lists, ACancelBeforeTheQueryArrivesStillStopsIt) {
     load.cancel();
     canceled.set_value();
     waitFor([&] { return !load.isRunning(); });
-    EXPECT_EQ(load.outcome(), BackgroundQuery::Canceled);
+    EXPECT_EQ(load.ended(), async::Ended::Cancelled);
     EXPECT_EQ(waitingBackends(), 0);
     EXPECT_TRUE(dialogs.boxes().empty());
 }
@@ -175,7 +175,7 @@ TEST_F(Lists, AFailedLoadKeepsItsRowsAndReportsOnce) {
     QSignalSpy failed(&load, &BackgroundQuery::failed);
     dialogs.answer();
     model.load(load, cn(), "select n, 1 / (n - 2000) as q from generate_series(1, 5000) n", {});
-    EXPECT_EQ(load.wait(), BackgroundQuery::Failed);
+    EXPECT_EQ(load.wait(), async::Ended::Failed);
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_TRUE(dialogs.boxes()[0].text.contains("division by zero"))
         << dialogs.boxes()[0].text.toStdString();
@@ -219,7 +219,7 @@ TEST_F(Lists, ClosingAListReleasesItsRows) {
         auto model = std::make_unique<RowsModel>();
         BackgroundQuery load;
         model->load(load, cn(), "select n, repeat('x', 100) from generate_series(1, 100000) n");
-        ASSERT_EQ(load.wait(), BackgroundQuery::Complete);
+        ASSERT_EQ(load.wait(), async::Ended::Done);
         EXPECT_GT(heapInUse(), before + 10'000'000);
     }
     EXPECT_LT(heapInUse(), before + 1'000'000);
@@ -237,11 +237,11 @@ TEST_F(Lists, AKeptConnectionServesTheNextLoadUntilOneFails) {
         });
         return load.wait();
     };
-    ASSERT_EQ(server(), BackgroundQuery::Complete);
-    ASSERT_EQ(server(), BackgroundQuery::Complete);
+    ASSERT_EQ(server(), async::Ended::Done);
+    ASSERT_EQ(server(), async::Ended::Done);
     load.start(cn(), "select 1 / 0", {}, [](const ado::Rows&) {});
-    EXPECT_EQ(load.wait(), BackgroundQuery::Failed);
-    ASSERT_EQ(server(), BackgroundQuery::Complete);
+    EXPECT_EQ(load.wait(), async::Ended::Failed);
+    ASSERT_EQ(server(), async::Ended::Done);
     ASSERT_EQ(servers.size(), 3u);
     EXPECT_EQ(servers[0], servers[1]);
     EXPECT_NE(servers[1], servers[2]);
