@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <stdexcept>
 
 #include <functional>
 #include <vector>
@@ -65,7 +66,12 @@ QList<QPointer<QPushButton>> pressableButtons(QWidget& window) {
 // Sees each box on its way to the service in use, and keeps its text.
 class BoxWitness final : public qb::DialogService {
 public:
-    BoxWitness() : inner_(qb::dialogs()), previous_(qb::setDialogs(this)) {}
+    // The service it hands on to is the one installed before it: qb::dialogs()
+    // would lead back here.
+    BoxWitness() : previous_(qb::setDialogs(this)) {
+        if (!previous_)
+            throw std::logic_error("the window walk needs a box service installed");
+    }
     ~BoxWitness() override { qb::setDialogs(previous_); }
     BoxWitness(const BoxWitness&) = delete;
     BoxWitness& operator=(const BoxWitness&) = delete;
@@ -74,28 +80,29 @@ public:
 
     int messageBox(const qb::MessageBoxRequest& box) override {
         texts_.append(box.text);
-        return inner_.messageBox(box);
+        return previous_->messageBox(box);
     }
-    void beep() override { inner_.beep(); }
+    void beep() override { previous_->beep(); }
     std::optional<QString> saveFileName(const qb::FileDialogRequest& request) override {
-        return inner_.saveFileName(request);
+        return previous_->saveFileName(request);
     }
     std::optional<QString> openFileName(const qb::FileDialogRequest& request) override {
-        return inner_.openFileName(request);
+        return previous_->openFileName(request);
     }
     qb::PrintDialogResult printDialog(QPrinter& printer,
                                       const qb::PrintDialogRequest& request) override {
-        return inner_.printDialog(printer, request);
+        return previous_->printDialog(printer, request);
     }
     QString inputBox(const qb::InputBoxRequest& request) override {
         texts_.append(request.prompt);
-        return inner_.inputBox(request);
+        return previous_->inputBox(request);
     }
-    void setMousePointer(qb::MousePointerShape shape) override { inner_.setMousePointer(shape); }
-    qb::MousePointerShape mousePointer() const override { return inner_.mousePointer(); }
+    void setMousePointer(qb::MousePointerShape shape) override {
+        previous_->setMousePointer(shape);
+    }
+    qb::MousePointerShape mousePointer() const override { return previous_->mousePointer(); }
 
 private:
-    qb::DialogService& inner_;
     qb::DialogService* previous_;
     QStringList texts_;
 };
