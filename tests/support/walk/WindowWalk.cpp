@@ -15,9 +15,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
-#include <stdexcept>
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace qbtest {
@@ -66,12 +66,7 @@ QList<QPointer<QPushButton>> pressableButtons(QWidget& window) {
 // Sees each box on its way to the service in use, and keeps its text.
 class BoxWitness final : public qb::DialogService {
 public:
-    // The service it hands on to is the one installed before it: qb::dialogs()
-    // would lead back here.
-    BoxWitness() : previous_(qb::setDialogs(this)) {
-        if (!previous_)
-            throw std::logic_error("the window walk needs a box service installed");
-    }
+    BoxWitness() : previous_(qb::setDialogs(this)) {}
     ~BoxWitness() override { qb::setDialogs(previous_); }
     BoxWitness(const BoxWitness&) = delete;
     BoxWitness& operator=(const BoxWitness&) = delete;
@@ -80,29 +75,53 @@ public:
 
     int messageBox(const qb::MessageBoxRequest& box) override {
         texts_.append(box.text);
-        return previous_->messageBox(box);
+        return handOn([&](qb::DialogService& s) { return s.messageBox(box); });
     }
-    void beep() override { previous_->beep(); }
+    void beep() override {
+        handOn([](qb::DialogService& s) {
+            s.beep();
+            return 0;
+        });
+    }
     std::optional<QString> saveFileName(const qb::FileDialogRequest& request) override {
-        return previous_->saveFileName(request);
+        return handOn([&](qb::DialogService& s) { return s.saveFileName(request); });
     }
     std::optional<QString> openFileName(const qb::FileDialogRequest& request) override {
-        return previous_->openFileName(request);
+        return handOn([&](qb::DialogService& s) { return s.openFileName(request); });
     }
     qb::PrintDialogResult printDialog(QPrinter& printer,
                                       const qb::PrintDialogRequest& request) override {
-        return previous_->printDialog(printer, request);
+        return handOn([&](qb::DialogService& s) { return s.printDialog(printer, request); });
     }
     QString inputBox(const qb::InputBoxRequest& request) override {
         texts_.append(request.prompt);
-        return previous_->inputBox(request);
+        return handOn([&](qb::DialogService& s) { return s.inputBox(request); });
     }
     void setMousePointer(qb::MousePointerShape shape) override {
-        previous_->setMousePointer(shape);
+        handOn([&](qb::DialogService& s) {
+            s.setMousePointer(shape);
+            return 0;
+        });
     }
-    qb::MousePointerShape mousePointer() const override { return previous_->mousePointer(); }
+    qb::MousePointerShape mousePointer() const override {
+        return const_cast<BoxWitness*>(this)->handOn(
+            [](qb::DialogService& s) { return s.mousePointer(); });
+    }
 
 private:
+    // To the service installed before it; without one, to the fallback, with
+    // this one out of the way meanwhile (qb::dialogs() would lead back here).
+    template <class Call> std::invoke_result_t<Call&, qb::DialogService&> handOn(Call call) {
+        if (previous_)
+            return call(*previous_);
+        qb::setDialogs(nullptr);
+        struct Back {
+            BoxWitness* self;
+            ~Back() { qb::setDialogs(self); }
+        } back{this};
+        return call(qb::dialogs());
+    }
+
     qb::DialogService* previous_;
     QStringList texts_;
 };
