@@ -16,6 +16,7 @@
 #include <limits>
 #include <malloc.h>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -176,6 +177,38 @@ inline Figure measure(const std::function<void()>& phase, const std::function<vo
 inline void verdict(const char* what, double ratio, double target) {
     std::printf("RESULT %s: %.2fx (target %.2fx) %s\n", what, ratio, target,
                 ratio <= target ? "ok" : "slow");
+    std::fflush(stdout);
+}
+
+// Several runs of one figure: judged on the median, printed with its spread,
+// so one lucky or unlucky run decides nothing.
+struct Samples {
+    std::vector<double> values;
+    void add(double v) { values.push_back(v); }
+    double median() const {
+        if (values.empty())
+            return 0;
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    double low() const {
+        return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+    }
+    double high() const {
+        return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+    }
+};
+
+// The RESULT line of a ratio taken over several runs: its median against the
+// target, with the spread and the machine's load beside it.
+inline void verdict(const char* what, const Samples& ratios, double target) {
+    const double m = ratios.median();
+    std::printf(
+        "RESULT %s: %.2fx median (spread %.2f-%.2fx over %zu runs, load %s) (target %.2fx) %s\n",
+        what, m, ratios.low(), ratios.high(), ratios.values.size(), loadAverage().c_str(), target,
+        m <= target ? "ok" : "slow");
     std::fflush(stdout);
 }
 
