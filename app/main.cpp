@@ -8,6 +8,7 @@
 #include "qb/StartCheck.h"
 #include "qb/Startup.h"
 #include "qb/WindowKeys.h"
+#include "qb/WindowMemory.h"
 #include "qb/Windows.h"
 #include "qb/WorkstationLocale.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
     qb::UseWorkstationLocale();
     qb::InstallWindowKeys();
+    qb::InstallWindowMemory([&session] { return session.sAdminUser; });
     if (QApplication::arguments().contains(QStringLiteral("--check")))
         qb::InstallStartCheck();
     else

@@ -13,6 +13,7 @@
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
+#include "qb/cRegistry.h"
 #include "qb/frmChangePassword.h"
 
 #include <QCloseEvent>
@@ -24,6 +25,7 @@ namespace qb {
 
 namespace {
 const QString kLogin = QStringLiteral("Login");
+const QString kLastAdministrator = QStringLiteral("LastAdministrator");
 } // namespace
 
 frmLogin::frmLogin(Session& session, QWidget* parent)
@@ -58,6 +60,10 @@ frmLogin::frmLogin(Session& session, QWidget* parent)
 
     // Load
     lblVersion->setText(session_.sAppVersion);
+    // The last administrator admitted here is proposed; only his password is asked.
+    txtUser->setText(ReadUserSetting(kLastAdministrator, QString()));
+    if (!txtUser->text().isEmpty())
+        txtPassword->setFocus();
     // Created without ownership and never waited on; the handle stays open
     // until the program ends.
     session_.hAppMutex = std::make_unique<NamedMutex>(QStringLiteral("QuellborneAdmin"));
@@ -172,6 +178,7 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
 
 void frmLogin::Admit(bool accepted) {
     session_.sAdminUser = Trim(txtUser->text());
+    WriteUserSetting(kLastAdministrator, session_.sAdminUser);
     if (accepted)
         session_.bLoginAccepted = true;
 }

@@ -77,26 +77,49 @@ QVariant cRegistry::Value() {
 }
 
 QString ReadUserSetting(const QString& name, const QString& defaultValue) {
+    return ReadUserSetting(QString::fromLatin1(kUserAdminSection), name, defaultValue);
+}
+
+bool WriteUserSetting(const QString& name, const QString& value) {
+    return WriteUserSettings(QString::fromLatin1(kUserAdminSection), {{name, value}});
+}
+
+QString AdministratorSection(const QString& administrator, const QString& part) {
+    QString login = administrator.trimmed();
+    login.replace(QLatin1Char('\\'), QLatin1Char('_')); // one key, never a path
+    if (login.isEmpty())
+        login = QStringLiteral("Workstation");
+    return QString::fromLatin1(kUserAdminSection) + QStringLiteral("\\Administrators\\") + login +
+           QStringLiteral("\\") + part;
+}
+
+QString ReadUserSetting(const QString& section, const QString& name, const QString& defaultValue) {
     cRegistry registry;
     registry.Default = defaultValue;
     registry.ClassKey = kHKEY_CURRENT_USER;
-    registry.SectionKey = QString::fromLatin1(kUserAdminSection);
+    registry.SectionKey = section;
     registry.ValueKey = name;
     registry.ValueType = REG_SZ;
     return registry.Value().toString();
 }
 
-bool WriteUserSetting(const QString& name, const QString& value) {
+bool WriteUserSettings(const QString& section, const QList<QPair<QString, QString>>& values) {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kUserAdminSection, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+    const QByteArray path = section.toUtf8();
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, path.constData(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                        &key, nullptr) != ERROR_SUCCESS)
         return false;
     KeyCloser closer{key};
-    const QByteArray valueName = name.toUtf8();
-    const QByteArray text = value.toUtf8();
-    return RegSetValueEx(key, valueName.constData(), 0, REG_SZ,
-                         reinterpret_cast<const BYTE*>(text.constData()),
-                         static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+    bool written = true;
+    for (const auto& [name, value] : values) {
+        const QByteArray valueName = name.toUtf8();
+        const QByteArray text = value.toUtf8();
+        written = RegSetValueEx(key, valueName.constData(), 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(text.constData()),
+                                static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS &&
+                  written;
+    }
+    return written;
 }
 
 } // namespace qb

@@ -4,7 +4,9 @@
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/RowsModel.h"
+#include "qb/WindowMemory.h"
 #include "qb/frmPleaseWait.h"
+#include "qbtest/NextRun.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
@@ -12,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -386,4 +389,59 @@ TEST_F(TradeListTest, ClosingWhileTheCriteriaStillLoadClosesAtOnceAndEndsTheLoad
     reports->endLoad();
     EXPECT_TRUE(qbtest::WaitForOperations());
     EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(TradeListTest, ASortAndWidthsGivenByTheAdministratorStayInThisRunAndTheNext) {
+    InstallWindowMemory([] { return qbtest::TestSession().sAdminUser; });
+    const auto removeMemory = qScopeGuard([] { RemoveWindowMemory(); });
+    trade("ALICE", at(kToday, 10), 100, 20, "MSFT");
+    trade("BOB", at(kToday, 9), 200, 20, "AAPL");
+    trade("ALICE", at(kToday, 11), 300, 20, "IBM");
+    const auto symbols = [](const frmTradeList& list) {
+        QStringList texts;
+        for (int r = 0; r < list.sorted()->rowCount(); ++r)
+            texts.append(list.sorted()->index(r, listcolumns::Symbol).data().toString());
+        return texts;
+    };
+
+    frmTradeList& first = openList(ReportMode::Trades());
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    QHeaderView* header = first.lvTrades->header();
+    clickHeader(first, listcolumns::Symbol);
+    const int widened = header->sectionSize(listcolumns::Symbol) + 80;
+    const int edge = header->sectionViewportPosition(listcolumns::Symbol) +
+                     header->sectionSize(listcolumns::Symbol) - 1;
+    const int middle = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, middle));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 40, middle));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 80, middle));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 80, middle));
+    ASSERT_EQ(header->sectionSize(listcolumns::Symbol), widened);
+    ASSERT_EQ(symbols(first), (QStringList{"AAPL", "IBM", "MSFT"}));
+    first.resize(900, 500);
+    first.move(30, 40);
+    first.close();
+    qbtest::FlushDeletes();
+
+    const auto keptBoth = [&](frmTradeList& list) {
+        EXPECT_EQ(symbols(list), (QStringList{"AAPL", "IBM", "MSFT"}));
+        EXPECT_EQ(list.lvTrades->header()->sortIndicatorSection(), listcolumns::Symbol);
+        EXPECT_EQ(list.lvTrades->header()->sectionSize(listcolumns::Symbol), widened);
+        EXPECT_EQ(list.geometry(), QRect(30, 40, 900, 500));
+    };
+    frmTradeList& again = openList(ReportMode::Trades());
+    again.show();
+    keptBoth(again);
+    again.close();
+    qbtest::FlushDeletes();
+
+    const qbtest::NextRun nextRun;
+    ASSERT_TRUE(nextRun.ok());
+    frmTradeList& next = openList(ReportMode::Trades());
+    next.show();
+    keptBoth(next);
+    // The list's own sorting goes on from there: a click on Symbol sorts down.
+    clickHeader(next, listcolumns::Symbol);
+    EXPECT_EQ(symbols(next), (QStringList{"MSFT", "IBM", "AAPL"}));
 }

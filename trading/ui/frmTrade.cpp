@@ -541,6 +541,7 @@ void frmTrade::TakeLoad(const ReportsWindowLoad& load) {
 
     ShowDates(mPerms->isAllowed(QStringLiteral("startDate")),
               mPerms->isAllowed(QStringLiteral("endDate")));
+    PutBackCriteria();
     loading_ = false;
     loadRights_ = load.rights;
     emit loadEnded();
@@ -646,7 +647,39 @@ void frmTrade::SetDefaultChoices() {
     cmbEndTime->setEditText(kDefaultEndTime);
 }
 
+QList<QWidget*> frmTrade::KeptCriteria() const {
+    return {cmbFirm,          cmbOffice, txtMMID,        txtRUXA,      txtRepCode,
+            txtParentAccount, txtTKID,   txtAccountType, cmbSolicited, txtLiquidityIndicator,
+            txtOrderType};
+}
+
+void frmTrade::PutBackCriteria() {
+    const QString section = AdministratorSection(session_.sAdminUser, QStringLiteral("Reports"));
+    for (QWidget* control : KeptCriteria()) {
+        const QString value = ReadUserSetting(section, control->objectName(), QString());
+        if (auto* box = qobject_cast<QLineEdit*>(control))
+            box->setText(value);
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            combo->setEditText(value);
+    }
+    criteriaPutBack_ = true;
+}
+
+void frmTrade::KeepCriteria() {
+    if (!criteriaPutBack_)
+        return; // closed before its load ended: what is kept stays
+    QList<QPair<QString, QString>> values;
+    for (QWidget* control : KeptCriteria()) {
+        if (auto* box = qobject_cast<QLineEdit*>(control))
+            values.append({control->objectName(), box->text()});
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            values.append({control->objectName(), combo->currentText()});
+    }
+    WriteUserSettings(AdministratorSection(session_.sAdminUser, QStringLiteral("Reports")), values);
+}
+
 void frmTrade::closeEvent(QCloseEvent* e) {
+    KeepCriteria();
     mPerms.reset();
     loadRights_.reset();
     QWidget::closeEvent(e);

@@ -12,6 +12,7 @@
 #include "qb/SharedLists.h"
 #include "qb/TextFit.h"
 #include "qb/UAPerms.h"
+#include "qb/WindowMemory.h"
 #include "qb/WindowWork.h"
 #include "qb/frmPleaseWait.h"
 
@@ -277,6 +278,7 @@ void frmTradeList::FinishLoad() {
     ReadRights();
     AutoSizeColumns();
     FitToColumns();
+    PutBackRemembered(this);
     loaded_ = true;
     emit loaded();
     if (closeRequested_)
@@ -364,6 +366,9 @@ void frmTradeList::resizeEvent(QResizeEvent* event) {
 // ---------------------------------------------------------------- sorting, checks
 
 void frmTradeList::lvTrades_ColumnClick(int column) {
+    // The sort the list shows may be one put back from an earlier opening.
+    sortKey_ = sorted_->sortColumn();
+    sortOrder_ = sorted_->sortOrder();
     if (column == sortKey_)
         sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     else {

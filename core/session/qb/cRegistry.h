@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -32,5 +34,15 @@ inline constexpr const char* kUserAdminSection = "Software\\Quellborne Trading\\
 QString ReadUserSetting(const QString& name, const QString& defaultValue);
 // Writes a text setting of the user's section; false when it could not be written.
 bool WriteUserSetting(const QString& name, const QString& value);
+
+// What the console remembers for one administrator lies in the key
+// "Administrators\<login>" of the user's section ("Workstation" before a
+// login), each use in a subkey of its own (`part`: "Windows", "Reports").
+QString AdministratorSection(const QString& administrator, const QString& part);
+// A text value of any key of the user's settings, `defaultValue` when missing.
+QString ReadUserSetting(const QString& section, const QString& name, const QString& defaultValue);
+// Writes text values into a key of the user's settings (made when missing);
+// false when one could not be written.
+bool WriteUserSettings(const QString& section, const QList<QPair<QString, QString>>& values);
 
 } // namespace qb

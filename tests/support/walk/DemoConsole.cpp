@@ -10,6 +10,7 @@
 #include "qb/NetListeners.h"
 #include "qb/ProgramEnd.h"
 #include "qb/SharedLists.h"
+#include "qb/WindowMemory.h"
 #include "qb/Windows.h"
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
@@ -105,12 +106,15 @@ void DemoConsole::start() {
     qbtest::TestSession().sAppVersion = ProgramVersion();
 
     RegisterWindows(TestSession());
+    // Windows and lists remember in the console's own settings, as the console's do.
+    InstallWindowMemory([] { return qbtest::TestSession().sAdminUser; });
     SetEndHook([this](int code) { ends_.push_back(code); });
 }
 
 DemoConsole::~DemoConsole() {
     qb::SetEndHook({});
     ReleaseLoadedWindows();
+    qb::RemoveWindowMemory();
     ResetSharedState();
     qbtest::TestSession().sWebDB.clear();
     qbtest::TestSession().sCorpActionsDB.clear();
@@ -122,6 +126,7 @@ DemoConsole::~DemoConsole() {
 void DemoConsole::logIn() {
     qb::frmLogin& window = qb::forms::Load<qb::frmLogin>(TestSession());
     window.show();
+    window.txtUser->clear(); // the last administrator may be proposed
     QTest::keyClicks(window.txtUser, QStringLiteral("ADMIN"));
     QTest::keyClicks(window.txtPassword, QStringLiteral("Demo#2026"));
     QTest::mouseClick(window.cmdOK, Qt::LeftButton);

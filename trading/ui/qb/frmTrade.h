@@ -173,6 +173,11 @@ private:
     // All actions, all markets and the default times.
     void SetDefaultChoices();
     void ShowDates(bool start, bool end);
+    // The criteria that loading leaves as they are, kept for the administrator's
+    // next opening (the trader, symbol, dates and the like start anew).
+    QList<QWidget*> KeptCriteria() const;
+    void PutBackCriteria();
+    void KeepCriteria();
     void Launch(const ReportLauncher& launcher);
     void LaunchNow(const ReportLauncher& launcher);
     void Refuse(const Refusal& refusal);
@@ -182,6 +187,7 @@ private:
     QList<QObject*> controls_;
     bool resetPressed_ = false;
     bool loading_ = false;
+    bool criteriaPutBack_ = false;
     // The load's rights serve the first activation after it; later ones read again.
     std::optional<RightsRead> loadRights_;
     bool activationWaits_ = false;                     // activated while loading

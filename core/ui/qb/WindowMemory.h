@@ -1,0 +1,39 @@
+#pragma once
+// Windows and lists that remember, per administrator, in the user's settings
+// (the key of WindowMemorySection):
+//
+// - a console window (frm..., dia..., dlg...) opens where and as big as it was
+//   last left, put back on the screen when the screen has since shrunk; a
+//   window of fixed size takes only its place, and a window that places itself
+//   (the prompt, the wait window) is left as its code puts it;
+// - a named list whose columns the administrator widened, moved or sorted with
+//   the mouse shows them so again when its window next opens.
+//
+// What is remembered is written when the window hides (closed, unloaded).
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace qb {
+
+// Installed once, on the application, before the first window opens.
+// `administrator` names whose memory is used (empty before the login).
+void InstallWindowMemory(std::function<QString()> administrator);
+// Ends the memory installed (tests that install their own).
+void RemoveWindowMemory();
+
+// `window` opens where its own code puts it: only its lists are remembered.
+void KeepPlaceAsMade(QWidget* window);
+
+// Puts the remembered size, place and lists back on `window`, for a window that
+// fits itself to its rows once they have loaded.
+void PutBackRemembered(QWidget* window);
+
+// The place of a window as remembered (`saved`), moved and, unless its size is
+// fixed, shrunk so that it lies whole within `available`.
+QRect PlaceOnScreen(const QRect& saved, const QRect& available, bool fixedSize);
+
+} // namespace qb

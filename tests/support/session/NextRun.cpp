@@ -1,0 +1,19 @@
+#include "qbtest/NextRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qbtest {
+
+NextRun::NextRun() {
+    const QDir last(QString::fromLocal8Bit(qgetenv("QUELLBORNE_REGISTRY")));
+    if (!folder_.isValid() || last.path().isEmpty())
+        return;
+    ok_ = true;
+    for (const QFileInfo& hive : last.entryInfoList({QStringLiteral("*.reg")}, QDir::Files))
+        ok_ = QFile::copy(hive.filePath(), folder_.filePath(hive.fileName())) && ok_;
+    qputenv("QUELLBORNE_REGISTRY", folder_.path().toLocal8Bit());
+}
+
+} // namespace qbtest
