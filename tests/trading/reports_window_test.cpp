@@ -5,6 +5,7 @@
 #include "qb/Forms.h"
 #include "qb/SimpleCombo.h"
 #include "qb/cRegistry.h"
+#include "qbtest/NextRun.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
@@ -473,4 +474,42 @@ TEST_F(ReportsTest, AReaderOfTheClosedWindowSeesTheDefaultsAndTheFlagsAndSlotsOu
     // The open report reads the criteria again: the trader box is empty now.
     EXPECT_EQ(ReadReportCriteria(qbtest::TestSession()).txtTrader, "");
     EXPECT_TRUE(loads()[0].window->isVisible());
+}
+
+TEST_F(ReportsTest, TheCriteriaLoadingLeavesOpenAreKeptForTheNextOpeningAndTheNextRun) {
+    grantAll();
+    frmTrade& window = open();
+    QTest::keyClicks(window.txtTrader, "alice");
+    QTest::keyClicks(window.txtSymbol, "ibm");
+    QTest::keyClicks(window.cmbFirm->lineEdit(), "QBTR");
+    QTest::keyClicks(window.txtMMID, "NITE");
+    QTest::keyClicks(window.txtRepCode, "A01");
+    QTest::keyClicks(window.txtLiquidityIndicator, "r");
+    window.cmbSolicited->setCurrentText("Unsolicited");
+    QTest::mouseClick(window.cmdExit, Qt::LeftButton);
+    flushDeletes();
+
+    const auto expectKept = [this] {
+        frmTrade& again = open();
+        const ReportCriteria kept = again.Criteria();
+        EXPECT_EQ(kept.cmbFirm, "QBTR");
+        EXPECT_EQ(kept.txtMMID, "NITE");
+        EXPECT_EQ(kept.txtRepCode, "A01");
+        EXPECT_EQ(kept.txtLiquidityIndicator, "R");
+        EXPECT_EQ(kept.cmbSolicited, "Unsolicited");
+        // Loading empties these and sets the period anew.
+        EXPECT_EQ(kept.txtTrader, "");
+        EXPECT_EQ(kept.txtSymbol, "");
+        EXPECT_EQ(kept.startDate, QDate::currentDate());
+        QTest::mouseClick(again.cmdExit, Qt::LeftButton);
+        flushDeletes();
+    };
+    expectKept();
+    const qbtest::NextRun nextRun;
+    ASSERT_TRUE(nextRun.ok());
+    expectKept();
+
+    // Another administrator at this workstation starts with his own.
+    qbtest::TestSession().sAdminUser = "OTHER";
+    EXPECT_EQ(open().Criteria().cmbFirm, "");
 }

@@ -1,5 +1,6 @@
 // The login window through real keys and clicks, against a real database.
 #include "LoginFixture.h"
+#include "qbtest/NextRun.h"
 #include "qbtest/TestSession.h"
 
 #include "qb/Forms.h"
@@ -8,6 +9,7 @@
 #include "qb/frmLogin.h"
 #include "qb/frmMain.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -399,3 +401,26 @@ TEST(VersionCompare, ComparesPartByPart) {
 }
 
 } // namespace
+
+TEST_F(LoginWindowTest, TheNextRunProposesTheLastAdministratorAndAsksOnlyHisPassword) {
+    EXPECT_TRUE(open().txtUser->text().isEmpty()); // nobody admitted here yet
+    dialogs.expect(kInvalid);
+    tryLogin("NOONE", "Wrong#pw1"); // a refusal proposes nobody
+    tryLogin("adm1", kPassword);
+    expectAdmittedTo("frmMain", true);
+
+    const qbtest::NextRun nextRun;
+    ASSERT_TRUE(nextRun.ok());
+    login = nullptr;
+    frmLogin& next = open();
+    EXPECT_EQ(next.txtUser->text(), "ADM1");
+    EXPECT_EQ(next.focusWidget(), next.txtPassword);
+    // What is kept names him only: no password, typed or refused, is stored.
+    QFile hive(QString::fromLocal8Bit(qgetenv("QUELLBORNE_REGISTRY")) + "/HKEY_CURRENT_USER.reg");
+    ASSERT_TRUE(hive.open(QIODevice::ReadOnly));
+    const QString settings = QString::fromUtf8(hive.readAll());
+    EXPECT_TRUE(settings.contains("\"LastAdministrator\"=\"ADM1\"")) << settings.toStdString();
+    EXPECT_FALSE(settings.contains(kPassword));
+    EXPECT_FALSE(settings.contains("Wrong#pw1"));
+    EXPECT_FALSE(settings.contains("NOONE"));
+}
