@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace qb {
 
@@ -140,6 +141,12 @@ bool IsOrderOf(const QList<int>& order, int count) {
     return true;
 }
 
+// A model whose rows follow sort(): a sorting proxy.
+bool SortsOnRequest(const QAbstractItemModel* model) {
+    return model &&
+           (model->inherits("QSortFilterProxyModel") || model->inherits("qb::RowsSortProxy"));
+}
+
 void PutListBack(QAbstractItemView& view, QHeaderView& header, const ListState& state) {
     const int count = header.count();
     if (state.widths.size() == count)
@@ -155,9 +162,11 @@ void PutListBack(QAbstractItemView& view, QHeaderView& header, const ListState& 
         tree->sortByColumn(state.sortColumn, state.sortOrder);
     else if (auto* table = qobject_cast<QTableView*>(&view); table && table->isSortingEnabled())
         table->sortByColumn(state.sortColumn, state.sortOrder);
-    else if (view.model())
+    else if (SortsOnRequest(view.model())) {
         view.model()->sort(state.sortColumn, state.sortOrder);
-    header.setSortIndicator(state.sortColumn, state.sortOrder);
+        header.setSortIndicator(state.sortColumn, state.sortOrder);
+    }
+    // Other lists sort by their window's own rule; their sort starts as the window sets it.
 }
 
 // ---------------------------------------------------------------- the memory
@@ -194,8 +203,22 @@ public:
         if (!header || name.isEmpty())
             return;
         const QString text = ReadUserSetting(section(), name, QString());
-        if (!text.isEmpty())
-            PutListBack(view, *header, ReadListText(text));
+        if (text.isEmpty())
+            return;
+        const ListState state = ReadListText(text);
+        if (state.widths.size() == header->count()) {
+            PutListBack(view, *header, state);
+            return;
+        }
+        // The columns come with the rows: put back once they are all there.
+        auto waiting = std::make_shared<QMetaObject::Connection>();
+        *waiting = connect(header, &QHeaderView::sectionCountChanged, &view,
+                           [&view, header, state, waiting](int, int count) {
+                               if (count != state.widths.size())
+                                   return;
+                               disconnect(*waiting);
+                               PutListBack(view, *header, state);
+                           });
     }
 
     void putBackLists(QWidget& window) {

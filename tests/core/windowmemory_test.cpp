@@ -6,6 +6,7 @@
 #include "qbtest/NextRun.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -195,6 +196,38 @@ TEST_F(WindowMemoryTest, AListTheAdministratorLeftAloneKeepsItsOwnLayout) {
     frmSample* again = open();
     EXPECT_NE(again->lvRows->header()->sectionSize(1), 333);
     EXPECT_EQ(again->lvRows->header()->sortIndicatorSection(), 0);
+    closeAndWait(again);
+}
+
+TEST_F(WindowMemoryTest, ColumnsThatComeWithTheRowsTakeTheirWidthsWhenTheyCome) {
+    const QString section = AdministratorSection(administrator, QStringLiteral("Windows"));
+    ASSERT_TRUE(WriteUserSettings(section, {{"frmSample.lvRows", "widths=90,140,0;order=0,1,2"}}));
+    auto* window = new frmSample;
+    window->lvRows->clear();
+    window->lvRows->setColumnCount(0);
+    window->show();
+    window->lvRows->setHeaderLabels(kTitles); // the load's columns
+    EXPECT_EQ(window->lvRows->header()->sectionSize(0), 90);
+    EXPECT_EQ(window->lvRows->header()->sectionSize(1), 140);
+    closeAndWait(window);
+}
+
+TEST_F(WindowMemoryTest, ADialogReopensWhereItWasLeftRatherThanOverItsOwner) {
+    frmSample owner;
+    owner.show();
+    const auto openDialog = [&owner] {
+        auto* dialog = new QDialog(&owner);
+        dialog->setObjectName(QStringLiteral("dlgSample"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->resize(300, 200);
+        dialog->show();
+        return dialog;
+    };
+    QDialog* first = openDialog();
+    first->move(900, 700);
+    closeAndWait(first);
+    QDialog* again = openDialog();
+    EXPECT_EQ(again->pos(), QPoint(900, 700));
     closeAndWait(again);
 }
 
