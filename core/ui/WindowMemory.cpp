@@ -51,12 +51,14 @@ QHeaderView* ColumnsOf(QAbstractItemView* view) {
 
 // ---------------------------------------------------------------- texts kept
 
-QString PlaceText(const QRect& place) {
+// "x,y,width,height" of the window's normal place, ",1" added when maximized.
+QString PlaceText(const QRect& place, bool maximized) {
     return QStringLiteral("%1,%2,%3,%4")
-        .arg(place.x())
-        .arg(place.y())
-        .arg(place.width())
-        .arg(place.height());
+               .arg(place.x())
+               .arg(place.y())
+               .arg(place.width())
+               .arg(place.height()) +
+           (maximized ? QStringLiteral(",1") : QString());
 }
 
 QList<int> Numbers(const QString& text) {
@@ -181,7 +183,7 @@ public:
     void putBackPlace(QWidget& window) {
         const QList<int> saved =
             Numbers(ReadUserSetting(section(), window.objectName(), QString()));
-        if (saved.size() != 4 || saved[2] <= 0 || saved[3] <= 0)
+        if (saved.size() < 4 || saved.size() > 5 || saved[2] <= 0 || saved[3] <= 0)
             return;
         const QRect wanted(saved[0], saved[1], saved[2], saved[3]);
         QScreen* screen = QGuiApplication::screenAt(wanted.center());
@@ -195,6 +197,9 @@ public:
         if (!fixed)
             window.resize(place.size());
         window.move(place.topLeft());
+        if (!fixed && saved.size() == 5 && saved[4] == 1 &&
+            window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
+            window.setWindowState(window.windowState() | Qt::WindowMaximized);
     }
 
     void putBackList(QAbstractItemView& view) {
@@ -234,7 +239,7 @@ public:
                                      ? window.normalGeometry()
                                      : QRect(window.pos(), window.size());
             if (normal.isValid())
-                values.append({window.objectName(), PlaceText(normal)});
+                values.append({window.objectName(), PlaceText(normal, window.isMaximized())});
         }
         for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
             QHeaderView* header = ColumnsOf(view);

@@ -126,6 +126,15 @@ TEST_F(WindowMemoryTest, AWindowReopensWhereAndAsBigAsItWasLeftInThisRunAndTheNe
     EXPECT_EQ(next->size(), QSize(720, 480));
     closeAndWait(next);
 
+    // Maximized, it opens maximized, its normal place kept.
+    frmSample* big = open();
+    big->setWindowState(Qt::WindowMaximized);
+    closeAndWait(big);
+    frmSample* maximized = open();
+    EXPECT_TRUE(maximized->isMaximized());
+    EXPECT_EQ(maximized->normalGeometry(), QRect(40, 30, 720, 480));
+    closeAndWait(maximized);
+
     // Another administrator at the same workstation has his own places.
     administrator = QStringLiteral("SUPER");
     frmSample* his = open();
