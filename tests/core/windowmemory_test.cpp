@@ -4,10 +4,12 @@
 #include "qb/WindowMemory.h"
 #include "qb/cRegistry.h"
 #include "qbtest/NextRun.h"
+#include "qbtest/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,6 +142,22 @@ TEST_F(WindowMemoryTest, AWindowReopensWhereAndAsBigAsItWasLeftInThisRunAndTheNe
     frmSample* his = open();
     EXPECT_EQ(his->size(), QSize(500, 400));
     closeAndWait(his);
+}
+
+// The console itself started anew: a process of its own, with nothing of this one.
+TEST_F(WindowMemoryTest, AWindowLeftByOneProcessOpensThereInTheNext) {
+    const auto run = [](const QStringList& arguments) {
+        QProcess child;
+        child.start(qbtest::NextToProgram(QB_WINDOWMEMORY_CHILD), arguments);
+        EXPECT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        return QString::fromLatin1(child.readAllStandardOutput()).trimmed();
+    };
+    run({"ADMIN", "210,160,720,480"});
+    EXPECT_EQ(run({"ADMIN"}), "210,160,720,480");
+    EXPECT_NE(run({"SUPER"}), "210,160,720,480"); // his own places
+    run({"ADMIN", "1900,1500,720,480"});          // left on a bigger screen
+    EXPECT_EQ(run({"ADMIN"}), "560,544,720,480");
 }
 
 TEST_F(WindowMemoryTest, APlaceOffAScreenThatShrankIsPutBackOnIt) {
