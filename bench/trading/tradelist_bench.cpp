@@ -1,23 +1,22 @@
 // The trade list loading a million executions, then a million tickets, of
 // eight traders of the administrator's firm, asked for by a click on the
 // Reports window's Trades and Orders buttons, against libpq's fetch of the
-// same rows in the same process. Run by hand against a cluster with the templates
-// (scripts/pg.sh, scripts/db.sh templates):
+// same rows in the same process. Run by hand against a cluster with the
+// templates (scripts/pg.sh, scripts/db.sh templates):
 //
 //   QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres QT_QPA_PLATFORM=offscreen
 //       build/bin/bench_tradelist [rows] [runs]
 //
 // Targets: a full load within 1.5x the fetch's time and 2x its memory (the
-// heap's bytes in use that each holds at its end); the
-// first rows painted within 200 ms of the fetch's first rows, counted from the
-// click that asks for the list (the window's making and rights included);
-// each by the median of the runs (3 by default), each run against the fetch
-// made just before it, so neither side is a lone sample of a table just
-// filled; a column sort
-// within 1 s; no event-loop stall over 100 ms during a load; Cancel ending a
-// load within 0.5 s; 2 s after the list is closed (or cancelled) the resident
-// size within 100 MB of what it was before. The heap is kept as the console
-// keeps it (KeepFreedMemory) and never trimmed here.
+// heap's bytes in use that each holds at its end); the first rows painted
+// within 200 ms of the fetch's first rows, counted from the click that asks
+// for the list (the window's making and rights included); no event-loop stall
+// over 100 ms during a load. Each by the median of the runs (3 by default),
+// each run against the fetch made just before it, so that neither side is a
+// lone sample taken right after the table was filled. Then a column sort
+// within 1 s; Cancel ending a load within 0.5 s; 2 s after the list is closed
+// (or cancelled) the resident size within 100 MB of what it was before. The
+// heap is kept as the console keeps it (KeepFreedMemory) and never trimmed here.
 #include "BenchSupport.h"
 #include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
