@@ -11,6 +11,7 @@
 #include "qb/Session.h"
 #include "qb/Settings.h"
 #include "qb/VbRuntime.h"
+#include "qb/WidgetWarmUp.h"
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
 
@@ -187,6 +188,9 @@ bool Main(Session& session) {
             session.aChartingDatabases = shared.chartingDatabases;
             ShowLogin(session);
         });
+    // While the connections open, the fonts and the style get ready for the
+    // login window, which then builds and paints at once.
+    WarmUpWidgets();
     return true;
 }
 

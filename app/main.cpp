@@ -1,16 +1,6 @@
-#include "qb/Async.h"
-#include "qb/Forms.h"
+#include "qb/Console.h"
 #include "qb/Heap.h"
-#include "qb/ProgramEnd.h"
-#include "qb/QtDialogs.h"
-#include "qb/ServerMessaging.h"
 #include "qb/Session.h"
-#include "qb/StartCheck.h"
-#include "qb/Startup.h"
-#include "qb/WindowKeys.h"
-#include "qb/WindowMemory.h"
-#include "qb/Windows.h"
-#include "qb/WorkstationLocale.h"
 
 #include <QApplication>
 
@@ -18,21 +8,9 @@ int main(int argc, char** argv) {
     qb::KeepFreedMemory();
     qb::Session session; // outlives the application object and every window
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
-    qb::UseWorkstationLocale();
-    qb::InstallWindowKeys();
-    qb::InstallWindowMemory([&session] { return session.sAdminUser; });
-    if (QApplication::arguments().contains(QStringLiteral("--check")))
-        qb::InstallStartCheck();
-    else
-        qb::InstallQtDialogs();
-    qb::RegisterWindows(session);
-    qb::MakeMessaging(session); // the main window's load opens it
-    qb::SetBeforeEnd([] { qb::async::StopAll(); });
-    if (!qb::Main(session))
+    if (!qb::StartConsole(session))
         return 1;
     const int code = app.exec();
-    qb::RunBeforeEnd();
-    session.EndServices(); // while the application object still runs
+    qb::EndConsole(session);
     return code;
 }

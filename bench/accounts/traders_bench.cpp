@@ -8,7 +8,8 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_traders [traders] [matching]
 //
 // Target: each within 1.5x its query (the login's query on a session just
-// opened, as the login's is).
+// opened, as the login's is), by the median of several runs (QB_BENCH_LOGINS
+// logins, 5 by default; five of the others).
 #include "BenchRegistry.h"
 #include "BenchSupport.h"
 #include "Maskweave/MaskweaveIds.h"
@@ -116,12 +117,6 @@ void waitFor(const std::function<bool()>& condition) {
     }
 }
 
-void report(const QString& what, double ms, double query) {
-    const QByteArray text = what.toUtf8();
-    std::printf("%s: %.0f ms against its query's %.0f ms\n", text.constData(), ms, query);
-    bench::verdict(text.constData(), ms / query, 1.5);
-}
-
 // The console's settings in a registry of this process's own.
 void useDatabases(const QTemporaryDir& registry, const QString& db, const QString& web) {
     qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
@@ -143,15 +138,15 @@ const char kListSql[] = "select TraderId, AccountCode, Firm from tblUser where A
 // The login runs the list on a server session opened for it. A session's
 // first run of the query costs the server more than later runs (same plan,
 // same buffers: it maps the shared buffers it reads), so the login is weighed
-// against the query run the same way.
+// against the query run the same way: the median of three sessions just opened.
 double firstRunOfTheList(const QString& db) {
-    double best = 1e18;
+    bench::Samples runs;
     for (int i = 0; i < 3; ++i) {
         PGconn* opened = bench::connect(db);
-        best = std::min(best, rawQuery(opened, kListSql, {kAdmin}));
+        runs.add(rawQuery(opened, kListSql, {kAdmin}));
         PQfinish(opened);
     }
-    return best;
+    return runs.median();
 }
 
 // From the click until the console takes input with the main window loaded
@@ -235,53 +230,62 @@ int main(int argc, char** argv) {
     useDatabases(registry, db.name, web.name);
 
     const char* lookupSql = "select * from UAD_LookupTrader_V3($1, 5, $2)";
-    double listQuery = 1e18, lookupQuery = 1e18;
-    for (int i = 0; i < 3; ++i) {
-        listQuery = std::min(listQuery, rawQuery(pg, kListSql, {kAdmin}));
-        lookupQuery = std::min(lookupQuery, rawQuery(pg, lookupSql, {"QX", kAdmin}, "fetch"));
+    // Each login runs in a process of its own but the last (a console logs in
+    // once per run), against its query's first runs taken just before it.
+    const int logins =
+        std::max(3, qEnvironmentVariable("QB_BENCH_LOGINS", QStringLiteral("5")).toInt());
+    bench::Samples ratios;
+    for (int i = 0; i < logins - 1; ++i) {
+        const double ratio = loginRatioInChild(db.name, web.name);
+        if (ratio < 0) {
+            std::fprintf(stderr, "a login in a process of its own failed\n");
+            return 1;
+        }
+        ratios.add(ratio);
     }
-    // One login is one sample of a noisy machine, and its query's figure is
-    // the best of three: two more logins in processes of their own, each
-    // against its query taken just before it, and the best ratio is the figure.
-    std::vector<double> ratios;
-    for (int i = 0; i < 2; ++i)
-        ratios.push_back(loginRatioInChild(db.name, web.name));
     const double firstRunQuery = firstRunOfTheList(db.name);
     const double loginMs = timedLogin(session);
-    ratios.push_back(loginMs / firstRunQuery);
-    if (*std::min_element(ratios.begin(), ratios.end()) < 0) {
-        std::fprintf(stderr, "a login in a process of its own failed\n");
-        return 1;
-    }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("%ld traders, %ld of them matching the prefix; load average %s\n", traders,
-                matching, bench::loadAverage().c_str());
-    std::printf("login: %.0f ms against its query's first run on a session just opened, %.0f ms; "
-                "on a session that ran it before, %.0f ms (%.2fx); three logins: %.2fx %.2fx "
-                "%.2fx\n",
-                loginMs, firstRunQuery, listQuery, loginMs / listQuery, ratios[0], ratios[1],
-                ratios[2]);
+    ratios.add(loginMs / firstRunQuery);
+    std::printf("%ld traders, %ld of them matching the prefix\n", traders, matching);
+    std::printf("login in this process: %.0f ms against its query's first run on a session just "
+                "opened, %.0f ms\n",
+                loginMs, firstRunQuery);
     bench::verdict(QStringLiteral("login with %1 traders until the console takes input with the "
-                                  "list in place (best of three)")
+                                  "list in place")
                        .arg(traders)
                        .toUtf8()
                        .constData(),
-                   ratios[0], 1.5);
+                   ratios, 1.5);
     if (session.traders.size() != traders) {
         std::fprintf(stderr, "the trader list holds %lld traders\n",
                      (long long)session.traders.size());
         return 1;
     }
-    bench::Best list;
-    for (int i = 0; i < 3; ++i)
-        list.time([&session] { qb::LoadTraderList(session); });
-    std::printf("the list alone took %.0f ms of this thread's processor time\n", list.cpu / 1e6);
-    report(QStringLiteral("the list of %1 traders alone").arg(traders), list.wall / 1e6, listQuery);
+    // The list alone and its query, each run just after the other on this
+    // process's sessions, which have both run it before.
+    bench::Samples listRatios;
+    double listCpu = 0;
+    for (int i = 0; i < 5; ++i) {
+        const double query = rawQuery(pg, kListSql, {kAdmin});
+        const qint64 cpuBefore = bench::threadCpuNs();
+        const double list = timed([&session] { qb::LoadTraderList(session); });
+        listCpu = (bench::threadCpuNs() - cpuBefore) / 1e6;
+        listRatios.add(list / query);
+    }
+    std::printf("the list alone took %.0f ms of this thread's processor time (last run)\n",
+                listCpu);
+    bench::verdict(QStringLiteral("the list of %1 traders alone, against its query on a session "
+                                  "that ran it before")
+                       .arg(traders)
+                       .toUtf8()
+                       .constData(),
+                   listRatios, 1.5);
 
     qb::frmUserMgmt& editor = qb::forms::Load<qb::frmUserMgmt>(session);
     editor.show();
-    double lookupMs = 1e18;
-    for (int i = 0; i < 3; ++i) {
+    bench::Samples lookupRatios;
+    for (int i = 0; i < 5; ++i) {
+        const double query = rawQuery(pg, lookupSql, {"QX", kAdmin}, "fetch");
         editor.txtUser->setText(QStringLiteral("QX"));
         QElapsedTimer clock;
         bool shown = false;
@@ -295,7 +299,7 @@ int main(int argc, char** argv) {
             if (!listed || listed->receivedCount() < matching)
                 return;
             QCoreApplication::processEvents(); // painted
-            lookupMs = std::min(lookupMs, clock.nsecsElapsed() / 1e6);
+            lookupRatios.add(clock.nsecsElapsed() / 1e6 / query);
             shown = true;
             poll->stop();
             poll->deleteLater();
@@ -307,8 +311,12 @@ int main(int argc, char** argv) {
         // The look-up runs beside the window; the picker comes with its answer.
         waitFor([&shown] { return shown && qb::async::Idle(); });
     }
-    report(QStringLiteral("prefix lookup until the picker lists its %1 matches").arg(matching),
-           lookupMs, lookupQuery);
+    bench::verdict(QStringLiteral("prefix lookup until the picker lists its %1 matches, against "
+                                  "its query")
+                       .arg(matching)
+                       .toUtf8()
+                       .constData(),
+                   lookupRatios, 1.5);
     PQfinish(pg);
     session.cnCurrent.close();
     session.cnBackup.close();

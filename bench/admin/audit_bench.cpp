@@ -1,24 +1,31 @@
 // The audit log viewer over 1,000,000 audit records of 200 days (made by
 // this program in a database of its own, from the trading template of
-// scripts/db.sh): the time it takes to show, the time until its pick lists
-// are in (against the whole-table reads that once came before it showed),
+// scripts/db.sh): from a click on the administrators window's View Audit
+// Logs until the viewer is painted, and until its pick lists are in (against
+// the whole-table reads that once came before it showed),
 // and Get Details of 20 days and of every day against libpq's fetch of the
 // same query in the same process. Run by hand (or through bench/run.sh):
 //
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_audit [rounds]
 //
-// Targets: shown within 100 ms; the pick lists within the time of the
-// whole-table reads; Get Details within 1.5x the raw fetch.
+// Targets: painted within 100 ms of the click; the pick lists within the time
+// of the whole-table reads (both by the median of the rounds); Get Details
+// within 1.5x the raw fetch.
 #include "BenchSupport.h"
+#include "qb/Async.h"
+#include "qb/Forms.h"
 #include "qb/Heap.h"
 #include "qb/Session.h"
+#include "qb/SharedLists.h"
+#include "qb/frmAdminUser.h"
 #include "qb/frmAudit.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -65,6 +72,21 @@ void processUntil(const std::function<bool()>& done) {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
+
+// Notes that the audit viewer has been painted.
+class ViewerPainted : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow() &&
+            watched->objectName() == QLatin1String("frmAudit"))
+            seen = true;
+        return false;
+    }
+};
 
 // The GUI thread's longest gap between two ticks of a 10 ms timer.
 struct StallWatch {
@@ -131,38 +153,70 @@ int main(int argc, char** argv) {
     session.sAdminUser = QStringLiteral("BENCH");
     std::printf("load average: %s\n", bench::loadAverage().c_str());
 
-    bench::Best wholeTable, bounded;
+    bench::Typical wholeTable, bounded;
+    for (int i = 0; i < rounds; ++i)
+        bounded.time([&] {
+            fetch(pg, "select * from UAD_GetAuditSources()");
+            fetch(pg, "select * from UAD_GetAuditMachines()");
+            fetch(pg, "select * from UAD_GetAuditUsers()");
+        });
+
+    // The viewer as the administrator opens it: a click on the administrators
+    // window's View Audit Logs, until the viewer is painted, then until its
+    // pick lists are in, each round against the whole-table reads made just
+    // before it.
+    session.cnCurrent.open(session.sProductionDB);
+    session.cnBackup.open(session.sReplicationDB);
+    qb::LoadOfficeList(session);
+    qb::LoadFirmList(session);
+    qb::forms::Register<qb::frmAdminUser>(session);
+    qb::forms::Register<qb::frmAudit>(session);
+    auto& admins = qb::forms::Load<qb::frmAdminUser>(session);
+    admins.show();
+    processUntil([] { return qb::async::Idle(); });
+    ViewerPainted painted;
+    app.installEventFilter(&painted);
+    bench::Samples shownMs, shownRatios, listsRatios;
+    double listsStallMs = 0;
     for (int i = 0; i < rounds; ++i) {
         wholeTable.time([&] {
             fetch(pg, "SELECT DISTINCT auditSource FROM tblAudit order by auditSource");
             fetch(pg, "SELECT DISTINCT auditMachine FROM tblAudit order by auditMachine");
             fetch(pg, "SELECT DISTINCT auditUser FROM tblAudit order by auditUser");
         });
-        bounded.time([&] {
-            fetch(pg, "select * from UAD_GetAuditSources()");
-            fetch(pg, "select * from UAD_GetAuditMachines()");
-            fetch(pg, "select * from UAD_GetAuditUsers()");
-        });
-    }
-
-    bench::Best shown, listsIn;
-    double listsStallMs = 0;
-    std::unique_ptr<qb::frmAudit> window;
-    for (int i = 0; i < rounds; ++i) {
-        window.reset();
+        const double wholeTableMs = wholeTable.lastWallMs();
+        painted.seen = false;
         QElapsedTimer clock;
         StallWatch watch;
-        const qint64 cpuBefore = bench::threadCpuNs();
+        double shown = -1;
+        QTimer look; // the viewer runs modal: this looks from its event loop
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            qb::frmAudit* viewer = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* audit = qobject_cast<qb::frmAudit*>(top); audit && audit->isVisible())
+                    viewer = audit;
+            if (!viewer)
+                return;
+            if (shown < 0 && painted.seen)
+                shown = clock.nsecsElapsed() / 1e6;
+            if (shown < 0 || !viewer->cmbUser->isEnabled())
+                return;
+            QCoreApplication::processEvents(); // painted
+            listsRatios.add(clock.nsecsElapsed() / 1e6 / wholeTableMs);
+            look.stop();
+            viewer->close();
+        });
+        look.start(2);
         clock.start();
-        window = std::make_unique<qb::frmAudit>(session);
-        window->show();
-        QCoreApplication::processEvents(); // painted
-        shown.wall = std::min(shown.wall, clock.nsecsElapsed());
-        shown.cpu = std::min(shown.cpu, bench::threadCpuNs() - cpuBefore);
-        processUntil([&] { return window->cmbUser->isEnabled(); });
-        listsIn.wall = std::min(listsIn.wall, clock.nsecsElapsed());
+        QTest::mouseClick(admins.cmdAudit, Qt::LeftButton);
         listsStallMs = std::max(listsStallMs, watch.longestMs);
+        shownMs.add(shown);
+        shownRatios.add(shown / 100);
     }
+    app.removeEventFilter(&painted);
+    std::unique_ptr<qb::frmAudit> window = std::make_unique<qb::frmAudit>(session);
+    window->show();
+    processUntil([&] { return window->cmbUser->isEnabled(); });
     if (window->cmbUser->count() != 212 || window->cmbMachine->count() != 1 + 7 * 53) {
         std::fprintf(stderr, "pick lists: %d users, %d machines\n", window->cmbUser->count(),
                      window->cmbMachine->count());
@@ -180,18 +234,18 @@ int main(int argc, char** argv) {
     std::printf("%ld audit records of %d days\n", kRecords, kDays);
     std::printf("the pick lists' whole-table reads (as the viewer read them before it showed): "
                 "%.1f ms; the same lists step by step through the indexes: %.1f ms\n",
-                wholeTable.wall / 1e6, bounded.wall / 1e6);
-    std::printf("window shown after %.1f ms (this thread's CPU %.1f ms); its pick lists in after "
-                "%.1f ms; longest event-loop stall meanwhile %.0f ms\n",
-                shown.wall / 1e6, shown.cpu / 1e6, listsIn.wall / 1e6, listsStallMs);
+                wholeTable.wallMs(), bounded.wallMs());
+    std::printf("viewer painted %.1f ms after the click (median; %.1f-%.1f); longest event-loop "
+                "stall until its pick lists were in %.0f ms\n",
+                shownMs.median(), shownMs.low(), shownMs.high(), listsStallMs);
     for (const auto& [what, d] : {std::pair{"20 days", some}, std::pair{"every day", all}})
         std::printf("Get Details of %s (%ld records): %.1f ms (this thread's CPU %.1f ms) against "
                     "the raw fetch's %.1f ms; longest event-loop stall %.0f ms\n",
                     what, d.records, d.shown.wall / 1e6, d.shown.cpu / 1e6, d.raw.wall / 1e6,
                     d.stallMs);
-    bench::verdict("audit viewer shown, against 100 ms", shown.wall / 1e6 / 100, 1.0);
-    bench::verdict("audit viewer pick lists in / whole-table reads of the lists",
-                   double(listsIn.wall) / double(wholeTable.wall), 1.0);
+    bench::verdict("audit viewer painted from the click, against 100 ms", shownRatios, 1.0);
+    bench::verdict("audit viewer pick lists in from the click / whole-table reads of the lists",
+                   listsRatios, 1.0);
     bench::verdict("audit Get Details of 20 days / raw fetch of its query",
                    double(some.shown.wall) / double(some.raw.wall), 1.5);
     bench::verdict("audit Get Details of every day / raw fetch of its query",

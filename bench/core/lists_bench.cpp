@@ -6,7 +6,8 @@
 //       build/bin/bench_lists [rows] [runs]
 //
 // Targets: every row in the view within 1.5x the fetch's time and 2x its
-// memory; the first rows on screen within 200 ms.
+// memory; the first rows on screen within 200 ms; each by the median of the
+// runs (5 by default), each run against the fetch made just before it.
 #include "BenchSupport.h"
 #include "qb/BackgroundQuery.h"
 #include "qb/QtDialogs.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qb::InstallQtDialogs();
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     // A third argument "noview" leaves the view out (the model alone).
     const bool withView = !(argc > 3 && QByteArray(argv[3]) == "noview");
     const QString sql = bench::tenColumns(rows);
@@ -32,14 +33,11 @@ int main(int argc, char** argv) {
     cn.open(bench::connectionString(QStringLiteral("postgres")));
     cn.setCommandTimeout(0);
 
-    bench::Figure base{1e18, 1e18}, ours{1e18, 1e18};
-    double firstRows = 1e18;
+    bench::Samples timeRatios, memoryRatios, firstRows; // each run against the fetch before it
     for (int run = 0; run < runs; ++run) {
         PGresult* r = nullptr;
         const bench::Figure b =
             bench::measure([&] { r = PQexec(pg, sqlBytes.constData()); }, [&] { PQclear(r); });
-        base.ms = std::min(base.ms, b.ms);
-        base.mb = std::min(base.mb, b.mb);
 
         std::unique_ptr<QTreeView> view;
         std::unique_ptr<qb::RowsModel> model;
@@ -65,7 +63,7 @@ int main(int argc, char** argv) {
                         return;
                     first = false;
                     QCoreApplication::processEvents(); // painted
-                    firstRows = std::min(firstRows, clock.nsecsElapsed() / 1e6);
+                    firstRows.add(clock.nsecsElapsed() / 1e6 / 200);
                 });
                 model->load(*load, cn, sql);
                 if (load->wait() != qb::async::Ended::Done || model->rowCount() != rows) {
@@ -80,19 +78,19 @@ int main(int argc, char** argv) {
                 view.reset();
                 model.reset();
             });
-        ours.ms = std::min(ours.ms, o.ms);
-        ours.mb = std::min(ours.mb, o.mb);
+        char what[160];
+        std::snprintf(what, sizeof what, "run %d: %ld rows x 10 streamed into a view", run + 1,
+                      rows);
+        bench::report(what, o, b, 1.5, 2.0);
+        timeRatios.add(o.ms / b.ms);
+        memoryRatios.add(b.mb > 0 ? o.mb / b.mb : 0);
     }
-    char what[160];
-    std::snprintf(what, sizeof what, "%ld rows x 10 streamed into a view (best of %d)", rows, runs);
-    bench::report(what, ours, base, 1.5, 2.0);
-    std::printf("first rows on screen after %.0f ms (target 200 ms)\n", firstRows);
     char line[160];
     std::snprintf(line, sizeof line, "%ld rows x 10 streamed into a view, time", rows);
-    bench::verdict(line, ours.ms / base.ms, 1.5);
+    bench::verdict(line, timeRatios, 1.5);
     std::snprintf(line, sizeof line, "%ld rows x 10 streamed into a view, memory", rows);
-    bench::verdict(line, base.mb > 0 ? ours.mb / base.mb : 0, 2.0);
-    bench::verdict("first rows on screen, against 200 ms", firstRows / 200, 1.0);
+    bench::verdict(line, memoryRatios, 2.0);
+    bench::verdict("first rows painted, against 200 ms", firstRows, 1.0);
     PQfinish(pg);
     return 0;
 }

@@ -1,60 +1,133 @@
 // Start-up time of the console: from the start of a new process to its login
-// window on screen, against a local database. Run by hand:
+// window painted, against a local database, and the same for a bare Qt dialog
+// (a new process that shows a QDialog with a label and a button). Run by hand:
 //
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=55432 QB_PGUSER=postgres
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_startup [runs]
 //
-// Each run is a child process of this program that performs the console's
-// start-up and reports as soon as the login window is shown. Target: < 300 ms.
+// Each run is a child process of this program that does what the console's
+// main does (or shows the bare dialog) and reports once the window has been
+// painted; the two alternate, so both meet the same machine. Each pair gives a
+// ratio; the figure is their median. Target: within 2x the bare dialog.
 // The console opens a database of its own made from the trading template; a
-// child that has not reached its login window within a minute (a message box
-// waits for an answer nobody gives) fails the run instead of hanging it.
+// child that has not painted its window within a minute (a message box waits
+// for an answer nobody gives) fails the run instead of hanging it.
 #include "BenchRegistry.h"
 #include "BenchSupport.h"
 #include "Maskweave/MaskweaveIds.h"
 #include "TextScrambler.h"
-#include "qb/Dialogs.h"
-#include "qb/Forms.h"
-#include "qb/QtDialogs.h"
+#include "qb/Console.h"
+#include "qb/Heap.h"
 #include "qb/Registry.h"
 #include "qb/Session.h"
-#include "qb/Startup.h"
 #include "qb/cRegistry.h"
-#include "qb/frmLogin.h"
 #include "qbtest/ProgramFolder.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <QWindow>
-#include <algorithm>
+#include <QVBoxLayout>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-int child(int argc, char** argv) {
-    QApplication app(argc, argv);
-    qb::InstallQtDialogs();
-    qb::Session session;
-    if (!qb::Main(session))
-        return 2;
-    qb::frmLogin& login = qb::forms::Load<qb::frmLogin>(session);
-    while (!(login.windowHandle() && login.windowHandle()->isExposed()))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+// Notes the first paint of a top-level window of the given class.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(const char* windowClass) : windowClass_(windowClass) {}
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow() && watched->inherits(windowClass_))
+            painted = true;
+        return false;
+    }
+
+private:
+    const char* windowClass_;
+};
+
+// The paint event is sent while the window's whole content is drawn; once
+// the events of that turn are through, it is on screen.
+[[noreturn]] void reportWhenPainted(const FirstPaint& watch) {
+    while (!watch.painted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     std::_Exit(0);
 }
 
+int consoleChild(int argc, char** argv) {
+    qb::KeepFreedMemory();
+    qb::Session session;
+    QApplication app(argc, argv);
+    FirstPaint watch("qb::frmLogin");
+    app.installEventFilter(&watch);
+    if (!qb::StartConsole(session))
+        return 2;
+    reportWhenPainted(watch);
+}
+
+int bareChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The offscreen platform warns of the dialog's size hints; nothing to report.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    FirstPaint watch("QDialog");
+    app.installEventFilter(&watch);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("User")));
+    layout->addWidget(new QPushButton(QStringLiteral("OK")));
+    dialog.show();
+    reportWhenPainted(watch);
+}
+
+// One start in a new process until its window is painted (ms), or a negative
+// number when it failed.
+double timedStart(const QString& program, const QString& which) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {QStringLiteral("--child"), which});
+    bool ready = false;
+    while (!ready && clock.elapsed() < 60000 &&
+           (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0)) {
+        if (process.canReadLine())
+            ready = process.readLine().startsWith("ready");
+        else
+            process.waitForReadyRead(1000);
+    }
+    const double ms = clock.nsecsElapsed() / 1e6;
+    if (!ready) {
+        process.kill();
+        process.waitForFinished(5000);
+        std::fprintf(stderr, "%s did not paint its window within a minute\n", qPrintable(which));
+        return -1;
+    }
+    process.waitForFinished(5000);
+    if (process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed (exit %d)\n", qPrintable(which), process.exitCode());
+        return -1;
+    }
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && QByteArray(argv[1]) == "--child")
-        return child(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--child")
+        return QByteArray(argv[2]) == "bare" ? bareChild(argc, argv) : consoleChild(argc, argv);
 
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     const QString host = qEnvironmentVariable("QB_PGHOST", "127.0.0.1");
     const QString port = qEnvironmentVariable("QB_PGPORT", "55432");
     const QString user = qEnvironmentVariable("QB_PGUSER", "postgres");
@@ -71,41 +144,27 @@ int main(int argc, char** argv) {
                                ";Initial Catalog=" + database + ";User Id=" + user + ";Password=;";
     for (const char* name : {"ProductionDB", "ReplicationDB", "HistoricDB", "CorpActionsDB"})
         bench::setText(HKEY_CURRENT_USER, qb::kUserAdminSection, name, connection);
+    bench::setText(HKEY_CURRENT_USER, qb::kUserAdminSection, "WebDB", connection);
 
-    std::vector<double> times;
+    const QString program = QCoreApplication::applicationFilePath();
+    // One start of each first, so that neither side meets a cold file cache.
+    if (timedStart(program, QStringLiteral("bare")) < 0 ||
+        timedStart(program, QStringLiteral("console")) < 0)
+        return 1;
+    bench::Samples console, bare, ratios;
     for (int run = 0; run < runs; ++run) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer clock;
-        clock.start();
-        process.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--child")});
-        bool ready = false;
-        while (!ready && clock.elapsed() < 60000 &&
-               (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0)) {
-            if (process.canReadLine())
-                ready = process.readLine().startsWith("ready");
-            else
-                process.waitForReadyRead(1000);
-        }
-        const double ms = clock.nsecsElapsed() / 1e6;
-        if (!ready) {
-            process.kill();
-            process.waitForFinished(5000);
-            std::fprintf(stderr, "start-up did not reach the login window within a minute\n");
+        const double b = timedStart(program, QStringLiteral("bare"));
+        const double c = timedStart(program, QStringLiteral("console"));
+        if (b < 0 || c < 0)
             return 1;
-        }
-        process.waitForFinished(5000);
-        if (process.exitCode() != 0) {
-            std::fprintf(stderr, "start-up failed (exit %d)\n", process.exitCode());
-            return 1;
-        }
-        times.push_back(ms);
+        bare.add(b);
+        console.add(c);
+        ratios.add(c / b);
     }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    std::printf("start-up to login window, %d runs: min %.1f ms, median %.1f ms, max %.1f ms "
-                "(target < 300 ms)\n",
-                runs, times.front(), median, times.back());
-    bench::verdict("start-up to the login window (median), against 300 ms", median / 300, 1.0);
+    std::printf("start-up to the login window painted, %d runs: median %.1f ms (%.1f-%.1f); "
+                "a bare Qt dialog: median %.1f ms (%.1f-%.1f)\n",
+                runs, console.median(), console.low(), console.high(), bare.median(), bare.low(),
+                bare.high());
+    bench::verdict("start-up to the login window painted, against a bare Qt dialog", ratios, 2.0);
     return 0;
 }

@@ -39,15 +39,6 @@ void makeTable(PGconn* pg, long rows) {
     bench::exec(pg, "vacuum analyze bench_values");
 }
 
-bench::Figure best(const std::vector<bench::Figure>& figures) {
-    bench::Figure f{1e18, 1e18};
-    for (const auto& x : figures) {
-        f.ms = std::min(f.ms, x.ms);
-        f.mb = std::min(f.mb, x.mb);
-    }
-    return f;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +46,7 @@ int main(int argc, char** argv) {
         qputenv("TZ", "America/New_York");
     QCoreApplication app(argc, argv);
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::printf("load: %s\n", bench::loadAverage().c_str());
 
     bench::ScratchDatabase scratch(QStringLiteral("template0"));
@@ -99,15 +90,21 @@ int main(int argc, char** argv) {
     }
     PQfinish(pg);
     cn.close();
-    const bench::Figure o = best(ours), b = best(base);
-    std::printf("%ld rows x 10, every cell as value and text (best of %d): %.0f ms / %.0f MB; "
-                "libpq with a QString per cell: %.0f ms / %.0f MB\n",
-                rows, runs, o.ms, o.mb, b.ms, b.mb);
-    std::printf("load: %s\n", bench::loadAverage().c_str());
+    // Each run of the data layer against libpq's run just before it.
+    bench::Samples times, memory;
+    for (size_t run = 0; run < ours.size(); ++run) {
+        const bench::Figure& o = ours[run];
+        const bench::Figure& b = base[run];
+        std::printf("run %zu: %ld rows x 10, every cell as value and text: %.0f ms / %.0f MB; "
+                    "libpq with a QString per cell: %.0f ms / %.0f MB\n",
+                    run + 1, rows, o.ms, o.mb, b.ms, b.mb);
+        times.add(o.ms / b.ms);
+        memory.add(b.mb > 0 ? o.mb / b.mb : 0);
+    }
     char what[96];
     std::snprintf(what, sizeof what, "data layer reading %ld rows x 10, time", rows);
-    bench::verdict(what, o.ms / b.ms, 1.5);
+    bench::verdict(what, times, 1.5);
     std::snprintf(what, sizeof what, "data layer reading %ld rows x 10, memory", rows);
-    bench::verdict(what, b.mb > 0 ? o.mb / b.mb : 0, 2.0);
+    bench::verdict(what, memory, 2.0);
     return sink == 42 ? 1 : 0;
 }

@@ -7,14 +7,14 @@
 //     9,000 symbols, one report line per symbol.
 // Beside each ratio, the longest time the window's thread went without
 // turning its event loop during a load (a 1 ms timer's longest gap, in loads
-// of their own; of the quietest run, as the times are the least of the
-// runs). Run by hand against a cluster with the templates loaded
-// (bench/run.sh does it):
+// of their own; the median of the runs, as the times are). Run by hand against a cluster with the
+// templates loaded (bench/run.sh does it):
 //
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_pnl [runs]
 //
-// Targets: each load within 1.5x the raw call; no stall over 100 ms.
+// Targets: each load within 1.5x the raw call, by the median of the runs (each
+// load against the raw call made just before it); no stall over 100 ms.
 #include "BenchSupport.h"
 #include "Executions.h"
 #include "qb/Async.h"
@@ -120,9 +120,16 @@ struct Case {
     bench::ExecutionsShape shape;
 };
 
+double timedMs(const std::function<void()>& phase) {
+    QElapsedTimer clock;
+    clock.start();
+    phase();
+    return clock.nsecsElapsed() / 1e6;
+}
+
 struct CaseFigures {
-    double ratio = 0;
-    double longestStallMs = 0;
+    bench::Samples ratios;
+    bench::Samples longestStallMs;
 };
 
 CaseFigures runCase(qb::Session& session, const Case& c, int runs) {
@@ -143,26 +150,26 @@ CaseFigures runCase(qb::Session& session, const Case& c, int runs) {
     criteria.startDate = c.shape.lastDay.addDays(1 - c.shape.days);
     criteria.endDate = c.shape.lastDay;
 
-    bench::Best raw, load;
+    bench::Samples raw, load, rawCpu, loadCpu;
+    CaseFigures f;
     long rows = 0;
     int lines = 0;
-    // Like the times, the stall of the quietest run; the worst is shown beside it.
-    qint64 leastStall = std::numeric_limits<qint64>::max(), worstStall = 0;
     for (int run = 0; run < runs; ++run) {
-        raw.time([&] { rows = rawCall(pg, criteria); });
-        load.time([&] { lines = windowLoad(session); });
-        const qint64 stall = longestStallOfALoadNs(session);
-        leastStall = std::min(leastStall, stall);
-        worstStall = std::max(worstStall, stall);
+        const qint64 rawCpuBefore = bench::threadCpuNs();
+        raw.add(timedMs([&] { rows = rawCall(pg, criteria); }));
+        rawCpu.add((bench::threadCpuNs() - rawCpuBefore) / 1e6);
+        const qint64 loadCpuBefore = bench::threadCpuNs();
+        load.add(timedMs([&] { lines = windowLoad(session); }));
+        loadCpu.add((bench::threadCpuNs() - loadCpuBefore) / 1e6);
+        f.ratios.add(load.values.back() / raw.values.back());
+        f.longestStallMs.add(longestStallOfALoadNs(session) / 1e6);
     }
-    CaseFigures f;
-    f.ratio = double(load.wall) / double(raw.wall);
-    f.longestStallMs = leastStall / 1e6;
-    std::printf("%s: raw libpq call %ld rows in %.1f ms (this thread's CPU %.1f ms); P&L window "
-                "load %d lines in %.1f ms (this thread's CPU %.1f ms) = %.2fx; longest stall of "
-                "its event loop %.1f ms (worst run %.1f ms)\n",
-                c.what, rows, raw.wall / 1e6, raw.cpu / 1e6, lines, load.wall / 1e6, load.cpu / 1e6,
-                f.ratio, f.longestStallMs, worstStall / 1e6);
+    std::printf("%s: raw libpq call %ld rows in %.1f ms (%.1f-%.1f; this thread's CPU %.1f ms); "
+                "P&L window load %d lines in %.1f ms (%.1f-%.1f; this thread's CPU %.1f ms), "
+                "medians of %d runs; longest stall of its event loop %.1f ms (%.1f-%.1f)\n",
+                c.what, rows, raw.median(), raw.low(), raw.high(), rawCpu.median(), lines,
+                load.median(), load.low(), load.high(), loadCpu.median(), runs,
+                f.longestStallMs.median(), f.longestStallMs.low(), f.longestStallMs.high());
     session.cnBackup.close();
     session.cnCurrent.close();
     PQfinish(pg);
@@ -186,11 +193,14 @@ int main(int argc, char** argv) {
     const CaseFigures one = runCase(session, {"one trader", traders}, runs);
     const CaseFigures whole = runCase(session, {"a firm's worth of rows", firm}, runs);
     std::printf("load average: %s\n", bench::loadAverage().c_str());
-    bench::verdict("P&L window load, one trader (against the raw libpq call)", one.ratio, 1.5);
+    bench::verdict("P&L window load, one trader (against the raw libpq call)", one.ratios, 1.5);
     bench::verdict("P&L window load, a firm's worth of rows (against the raw libpq call)",
-                   whole.ratio, 1.5);
-    bench::verdict("P&L window load, longest event-loop stall (against 100 ms)",
-                   std::max(one.longestStallMs, whole.longestStallMs) / 100.0, 1.0);
+                   whole.ratios, 1.5);
+    bench::Samples stalls; // against 100 ms, both cases' runs
+    for (const CaseFigures* f : {&one, &whole})
+        for (const double ms : f->longestStallMs.values)
+            stalls.add(ms / 100.0);
+    bench::verdict("P&L window load, longest event-loop stall (against 100 ms)", stalls, 1.0);
     return 0;
 }
 

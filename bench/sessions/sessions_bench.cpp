@@ -8,7 +8,10 @@
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_sessions [rounds]
 //
-// Targets: Refresh within 1.5x the raw fetch; a filter change within 100 ms.
+// Each Refresh is a click on its button until the window's list is painted,
+// against the raw fetch made just before it.
+// Targets: Refresh within 1.5x the raw fetch, by the median of the rounds; a
+// filter change within 100 ms.
 #include "BenchSupport.h"
 #include "qb/Async.h"
 #include "qb/Heap.h"
@@ -18,6 +21,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -96,10 +101,10 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     window->WhoIsOnLoad().wait();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    qint64 raw = std::numeric_limits<qint64>::max(), refresh = raw, filter = raw;
-    qint64 firstRows = raw, lastRows = raw, windowCpu = raw;
+    qint64 filter = std::numeric_limits<qint64>::max();
+    bench::Samples raws, refreshes, ratios, firstRows, lastRows, windowCpu;
     for (int i = 0; i < rounds; ++i) {
-        raw = std::min(raw, rawFetch(pg));
+        const double raw = rawFetch(pg) / 1e6;
         QElapsedTimer timer;
         qint64 first = -1, last = -1;
         QMetaObject::Connection arriving =
@@ -110,27 +115,34 @@ int main(int argc, char** argv) {
             });
         const qint64 cpuBefore = bench::threadCpuNs();
         timer.start();
-        window->RefreshWhoIsOn();
+        QTest::mouseClick(window->cmdRefresh, Qt::LeftButton);
         window->WhoIsOnLoad().wait();
-        const qint64 took = timer.nsecsElapsed();
+        QCoreApplication::processEvents(); // painted
+        const double took = timer.nsecsElapsed() / 1e6;
         QObject::disconnect(arriving);
-        if (took < refresh) {
-            refresh = took;
-            firstRows = first;
-            lastRows = last;
-            windowCpu = bench::threadCpuNs() - cpuBefore;
-        }
+        raws.add(raw);
+        refreshes.add(took);
+        ratios.add(took / raw);
+        firstRows.add(first / 1e6);
+        lastRows.add(last / 1e6);
+        windowCpu.add((bench::threadCpuNs() - cpuBefore) / 1e6);
     }
-    std::printf("  first rows after %.1f ms, last rows after %.1f ms; the window's thread used "
-                "%.1f ms of CPU\n",
-                firstRows / 1e6, lastRows / 1e6, windowCpu / 1e6);
+    std::printf("  medians of %d rounds: first rows after %.1f ms, last rows after %.1f ms; the "
+                "window's thread used %.1f ms of CPU\n",
+                rounds, firstRows.median(), lastRows.median(), windowCpu.median());
     // Where a Refresh spends its time.
     auto phase = [rounds](const char* name, const std::function<void()>& work) {
-        bench::Best best;
-        for (int i = 0; i < rounds; ++i)
-            best.time(work);
-        std::printf("  %s: %.1f ms (this thread's CPU %.1f ms)\n", name, best.wall / 1e6,
-                    best.cpu / 1e6);
+        bench::Samples wall, cpu;
+        for (int i = 0; i < rounds; ++i) {
+            QElapsedTimer clock;
+            const qint64 cpuBefore = bench::threadCpuNs();
+            clock.start();
+            work();
+            wall.add(clock.nsecsElapsed() / 1e6);
+            cpu.add((bench::threadCpuNs() - cpuBefore) / 1e6);
+        }
+        std::printf("  %s: median %.1f ms (%.1f-%.1f; this thread's CPU %.1f ms)\n", name,
+                    wall.median(), wall.low(), wall.high(), cpu.median());
     };
     ado::Rows rows;
     ado::Connection twin = session.cnBackup.twin();
@@ -164,13 +176,15 @@ int main(int argc, char** argv) {
     std::printf("load average at the end: %s\n", bench::loadAverage().c_str());
     std::printf("listed logins: %d, %s\n", window->whoIsOn().rowCount(),
                 qPrintable(window->lblCount->text()));
-    std::printf("raw libpq fetch of usp_GetWhoIsOn: %.1f ms\n", raw / 1e6);
-    std::printf("Refresh (listed, counted, filters filled, sorted): %.1f ms\n", refresh / 1e6);
+    std::printf("raw libpq fetch of usp_GetWhoIsOn: median %.1f ms (%.1f-%.1f)\n", raws.median(),
+                raws.low(), raws.high());
+    std::printf("Refresh (listed, counted, filters filled, sorted, painted): median %.1f ms "
+                "(%.1f-%.1f)\n",
+                refreshes.median(), refreshes.low(), refreshes.high());
     std::printf("filter change: %.2f ms, back to no filter %.2f ms, beside the query's %.1f ms "
                 "(target 100 ms)\n",
-                filter / 1e6, unfilter / 1e6, raw / 1e6);
-    bench::verdict("who-is-on Refresh / raw fetch of usp_GetWhoIsOn", double(refresh) / double(raw),
-                   1.5);
+                filter / 1e6, unfilter / 1e6, raws.median());
+    bench::verdict("who-is-on Refresh click to painted / raw fetch of usp_GetWhoIsOn", ratios, 1.5);
     delete window;
     session.cnCurrent.close();
     session.cnBackup.close();

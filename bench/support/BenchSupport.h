@@ -93,6 +93,31 @@ struct Best {
     }
 };
 
+// Wall and CPU time (ms) of several runs of one phase, typical by the median.
+struct Typical {
+    std::vector<double> wall, cpu;
+    void time(const std::function<void()>& phase) {
+        QElapsedTimer clock;
+        const qint64 cpuBefore = threadCpuNs();
+        clock.start();
+        phase();
+        wall.push_back(clock.nsecsElapsed() / 1e6);
+        cpu.push_back((threadCpuNs() - cpuBefore) / 1e6);
+    }
+    double wallMs() const { return medianOf(wall); }
+    double cpuMs() const { return medianOf(cpu); }
+    double lastWallMs() const { return wall.empty() ? 0 : wall.back(); }
+
+private:
+    static double medianOf(std::vector<double> v) {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+};
+
 // The machine's load average, for the figures' context.
 inline std::string loadAverage() {
     std::ifstream in("/proc/loadavg");

@@ -1,18 +1,22 @@
 // The trade list loading a million executions, then a million tickets, of
-// eight traders of the administrator, against libpq's fetch of the same rows
-// in the same process. Run by hand against a cluster with the templates
-// (scripts/pg.sh, scripts/db.sh templates):
+// eight traders of the administrator's firm, asked for by a click on the
+// Reports window's Trades and Orders buttons, against libpq's fetch of the
+// same rows in the same process. Run by hand against a cluster with the
+// templates (scripts/pg.sh, scripts/db.sh templates):
 //
 //   QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres QT_QPA_PLATFORM=offscreen
-//       build/bin/bench_tradelist [rows]
+//       build/bin/bench_tradelist [rows] [runs]
 //
-// Targets: a full load within 1.5x the fetch's time and 2x its memory; the
-// first rows shown within 200 ms of the fetch's first rows, counted from the
-// F1 that asks for the list (the window's making included); a column sort
-// within 1 s; no event-loop stall over 100 ms during a load; Cancel ending a
-// load within 0.5 s; 2 s after the list is closed (or cancelled) the resident
-// size within 100 MB of what it was before. The heap is kept as the console
-// keeps it (KeepFreedMemory) and never trimmed here.
+// Targets: a full load within 1.5x the fetch's time and 2x its memory (the
+// heap's bytes in use that each holds at its end); the first rows painted
+// within 200 ms of the fetch's first rows, counted from the click that asks
+// for the list (the window's making and rights included); no event-loop stall
+// over 100 ms during a load. Each by the median of the runs (3 by default),
+// each run against the fetch made just before it, so that neither side is a
+// lone sample taken right after the table was filled. Then a column sort
+// within 1 s; Cancel ending a load within 0.5 s; 2 s after the list is closed
+// (or cancelled) the resident size within 100 MB of what it was before. The
+// heap is kept as the console keeps it (KeepFreedMemory) and never trimmed here.
 #include "BenchSupport.h"
 #include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
@@ -22,14 +26,19 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/frmPleaseWait.h"
+#include "qb/frmTrade.h"
 #include "qb/frmTradeList.h"
 
-#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -39,37 +48,11 @@ constexpr bool kTrimHeap = false;
 
 const char* const kTraders[] = {"ALICE", "BOB", "CAROL", "DAVE", "ERIN", "FRANK", "GRACE", "HEIDI"};
 
-// The Reports window as the list reads it: every trade of today. Its F1
-// runs `asked` as the Reports window's F1 opens the list.
-class Criteria : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(qb::ReportCriteria Criteria READ criteria)
-public:
-    Criteria() {
-        setObjectName(QStringLiteral("frmTrade"));
-        auto* list = new QAction(this);
-        list->setShortcut(Qt::Key_F1);
-        addAction(list);
-        connect(list, &QAction::triggered, this, [this] {
-            if (asked)
-                asked();
-        });
-    }
-    std::function<void()> asked;
-    qb::ReportCriteria criteria() const {
-        qb::ReportCriteria c;
-        c.startDate = c.endDate = QDate::currentDate();
-        c.cmbStartTime = QStringLiteral("3:00 AM");
-        c.cmbEndTime = QStringLiteral("8:00 PM");
-        c.cmbBuySell = QStringLiteral("All");
-        c.cboMarkets = QStringLiteral("All Markets");
-        c.action = QStringLiteral("optActionAll");
-        return c;
-    }
-};
-
 void fill(PGconn* pg, long rows) {
     bench::exec(pg, "insert into tblAdministrator (adminUser) values ('BENCH')");
+    bench::exec(pg, "insert into UA2_UserObject (UserID, ObjectID, Rights) select 'BENCH', "
+                    "ObjectID, 'F' from UA2_Object where FormName in ('frmTrade', "
+                    "'frmTradeList') on conflict do nothing");
     bench::exec(pg, "insert into tblOffices (AccountCode, Name, BrSeq) values ('NYC01', 'NY', "
                     "'001')");
     bench::exec(pg, "insert into tblOfficePrivilege (adminUser, AccountCode) values ('BENCH', "
@@ -106,8 +89,16 @@ void fill(PGconn* pg, long rows) {
     bench::exec(pg, "analyze");
 }
 
+// The heap's bytes in use (MB), in every arena: what a phase holds, whatever
+// freed memory of an earlier phase it reused.
+double heapInUseMb() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024 * 1024);
+}
+
 struct RawFetch {
     bench::Figure figure;
+    double heldMb = 0;
     double firstMs = 0;
 };
 
@@ -115,6 +106,7 @@ struct RawFetch {
 RawFetch rawFetch(PGconn* pg, const char* call) {
     RawFetch raw;
     std::vector<PGresult*> results;
+    const double heapBefore = heapInUseMb();
     raw.figure = bench::measure(
         [&] {
             QElapsedTimer clock;
@@ -129,6 +121,7 @@ RawFetch rawFetch(PGconn* pg, const char* call) {
             results.push_back(PQexec(pg, QByteArray("fetch all from ") + quoted));
             PQfreemem(quoted);
             bench::exec(pg, "commit");
+            raw.heldMb = heapInUseMb() - heapBefore;
         },
         [&] {
             for (PGresult* r : results)
@@ -141,67 +134,82 @@ RawFetch rawFetch(PGconn* pg, const char* call) {
 
 struct ListRun {
     bench::Figure figure;
+    double heldMb = 0;
     double firstMs = 0;
     double stallMs = 0;
     long stallRows = 0;   // shown when it ended
-    double stallAtMs = 0; // since the key
-    double buildMs = 0;   // since the key: the window made, its rights asked for
+    double stallAtMs = 0; // since the click
+    double buildMs = 0;   // since the click: the window made, its rights asked for
     long rows = 0;
 };
 
-// The list asked for by F1 in the Reports window, from the key on.
-ListRun loadList(qb::Session& session, Criteria& reports, const qb::ReportMode& mode,
-                 std::unique_ptr<qb::frmTradeList>& list) {
+// The list asked for by a click on `button` of the Reports window, from the
+// click until every row is in; `loaded` runs on the loaded list, after the
+// measurement, before the list is unloaded (which ends its modal run).
+ListRun loadList(qb::Session& session, qb::frmTrade& reports, QPushButton* button,
+                 const std::function<void(qb::frmTradeList&)>& loaded) {
     ListRun run;
-    run.figure = bench::measure(
-        [&] {
-            QElapsedTimer clock, tick;
-            reports.asked = [&] {
-                qb::CurrentReportMode(session) = mode;
-                list = std::make_unique<qb::frmTradeList>(session);
-                run.buildMs = clock.nsecsElapsed() / 1e6;
-                list->show();
-            };
-            // The Reports window has the keys again, as when the administrator
-            // goes back to it.
-            reports.activateWindow();
-            if (!QTest::qWaitForWindowActive(&reports)) {
-                std::fprintf(stderr, "the Reports window did not come back\n");
-                std::exit(1);
-            }
-            clock.start();
-            tick.start();
-            QTimer beat;
-            beat.setInterval(10);
-            QObject::connect(&beat, &QTimer::timeout, [&] {
-                const double gap = tick.nsecsElapsed() / 1e6;
-                if (gap > run.stallMs) {
-                    run.stallMs = gap;
-                    run.stallRows = list->model()->rowCount();
-                    run.stallAtMs = clock.nsecsElapsed() / 1e6;
-                }
-                tick.restart();
-            });
-            beat.start();
-            bool first = true;
-            const auto firstRows = [&] {
-                if (!first)
-                    return;
-                first = false;
-                QCoreApplication::processEvents(); // painted
-                run.firstMs = clock.nsecsElapsed() / 1e6;
-            };
-            QTest::keyClick(&reports, Qt::Key_F1);
-            if (!list) {
-                std::fprintf(stderr, "F1 opened no trade list\n");
-                std::exit(1);
-            }
-            QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, firstRows);
-            while (!list->isLoaded())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            run.rows = list->model()->rowCount();
-        },
-        [] {}, kTrimHeap);
+    // The Reports window has the keys again, as when the administrator goes
+    // back to it.
+    reports.activateWindow();
+    if (!QTest::qWaitForWindowActive(&reports)) {
+        std::fprintf(stderr, "the Reports window did not come back\n");
+        std::exit(1);
+    }
+    { std::ofstream("/proc/self/clear_refs") << "5"; } // the peak from here
+    const long beforeKb = bench::statusKb("VmRSS");
+    const double heapBefore = heapInUseMb();
+    QElapsedTimer clock, tick;
+    QPointer<qb::frmTradeList> list;
+    bool first = true, done = false;
+    const auto firstRows = [&] {
+        if (!first)
+            return;
+        first = false;
+        QCoreApplication::processEvents(); // painted
+        run.firstMs = clock.nsecsElapsed() / 1e6;
+    };
+    // The list runs modal: what follows it runs from its own event loop.
+    QTimer beat;
+    beat.setInterval(10);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const double gap = tick.nsecsElapsed() / 1e6;
+        tick.restart();
+        if (!list) {
+            list = qobject_cast<qb::frmTradeList*>(
+                qb::forms::Find(session, QStringLiteral("frmTradeList")));
+            if (!list)
+                return;
+            run.buildMs = clock.nsecsElapsed() / 1e6;
+            QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, firstRows);
+        }
+        if (gap > run.stallMs) {
+            run.stallMs = gap;
+            run.stallRows = list->model()->rowCount();
+            run.stallAtMs = clock.nsecsElapsed() / 1e6;
+        }
+        if (done || !list->isLoaded())
+            return;
+        done = true;
+        run.figure.ms = clock.nsecsElapsed() / 1e6;
+        run.figure.mb = (bench::statusKb("VmHWM") - beforeKb) / 1024.0;
+        run.heldMb = heapInUseMb() - heapBefore;
+        run.rows = list->model()->rowCount();
+        beat.stop();
+        loaded(*list);
+        qb::forms::Unload(list);
+    });
+    clock.start();
+    tick.start();
+    beat.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    while (!done && clock.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!done) {
+        std::fprintf(stderr, "the click opened no trade list that loaded\n");
+        std::exit(1);
+    }
+    QCoreApplication::processEvents();
     return run;
 }
 
@@ -217,37 +225,53 @@ double keptAfterClose(long beforeKb) {
 
 // `startKb`: the resident size before any list was loaded; what the heap keeps
 // of any earlier phase counts against the list closed.
-void measureMode(qb::Session& session, PGconn* pg, Criteria& reports, const qb::ReportMode& mode,
-                 const char* what, const char* call, long rows, long startKb) {
-    const RawFetch raw = rawFetch(pg, call);
-    std::unique_ptr<qb::frmTradeList> list;
-    const ListRun run = loadList(session, reports, mode, list);
-    if (run.rows != rows) {
-        std::fprintf(stderr, "%s: %ld rows shown of %ld\n", what, run.rows, rows);
-        std::exit(1);
+void measureMode(qb::Session& session, PGconn* pg, qb::frmTrade& reports, QPushButton* button,
+                 const qb::ReportMode& mode, const char* what, const char* call, long rows,
+                 int runs, long startKb) {
+    bench::Samples time, memory, first, stall;
+    double sortMs = 0;
+    for (int i = 0; i < runs; ++i) {
+        const RawFetch raw = rawFetch(pg, call);
+        const bool last = i == runs - 1;
+        const ListRun run = loadList(session, reports, button, [&](qb::frmTradeList& list) {
+            if (!last)
+                return;
+            QElapsedTimer clock;
+            clock.start();
+            list.sorted()->sort(6);
+            sortMs = clock.nsecsElapsed() / 1e6;
+        });
+        if (run.rows != rows) {
+            std::fprintf(stderr, "%s: %ld rows shown of %ld\n", what, run.rows, rows);
+            std::exit(1);
+        }
+        char title[160];
+        std::snprintf(title, sizeof title, "run %d: %ld %s loaded into the trade list", i + 1, rows,
+                      what);
+        bench::report(title, run.figure, raw.figure, 1.5, 2.0);
+        std::printf("  from the click: window made after %.0f ms, first rows painted after %.0f "
+                    "ms; raw first rows after %.0f ms (target +200 ms)\n",
+                    run.buildMs, run.firstMs, raw.firstMs);
+        std::printf("  longest event-loop stall %.0f ms (target 100 ms); it ended %.0f ms after "
+                    "the click, %ld rows shown\n",
+                    run.stallMs, run.stallAtMs, run.stallRows);
+        time.add(run.figure.ms / raw.figure.ms);
+        // The peak's rise depends on what freed memory earlier phases left in
+        // the heap; what each side holds at its end does not.
+        std::printf("  held at the end: %.0f MB against the fetch's %.0f MB\n", run.heldMb,
+                    raw.heldMb);
+        memory.add(raw.heldMb > 0 ? run.heldMb / raw.heldMb : 0);
+        first.add(run.firstMs / (raw.firstMs + 200));
+        stall.add(run.stallMs / 100);
     }
-    char title[160];
-    std::snprintf(title, sizeof title, "%ld %s loaded into the trade list", rows, what);
-    bench::report(title, run.figure, raw.figure, 1.5, 2.0);
-    std::printf("  from F1: window made after %.0f ms, first rows shown after %.0f ms; raw "
-                "first rows after %.0f ms (target +200 ms)\n",
-                run.buildMs, run.firstMs, raw.firstMs);
-    std::printf("  longest event-loop stall %.0f ms (target 100 ms); it ended %.0f ms after "
-                "the key, %ld rows shown\n",
-                run.stallMs, run.stallAtMs, run.stallRows);
-    QElapsedTimer clock;
-    clock.start();
-    list->sorted()->sort(6);
-    const double sortMs = clock.nsecsElapsed() / 1e6;
     std::printf("  sort by symbol %.0f ms (target 1000 ms)\n", sortMs);
-    list.reset();
     const double keptMb = keptAfterClose(startKb);
     std::printf("  2 s after closing: %.0f MB over the %.0f MB before any list\n", keptMb,
                 startKb / 1024.0);
 
     // Cancel on the first rows.
     qb::CurrentReportMode(session) = mode;
-    list = std::make_unique<qb::frmTradeList>(session);
+    auto list = std::make_unique<qb::frmTradeList>(session);
     QElapsedTimer cancelClock;
     QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list.get(), [&] {
         auto* wait = list->findChild<qb::frmPleaseWait*>();
@@ -266,20 +290,25 @@ void measureMode(qb::Session& session, PGconn* pg, Criteria& reports, const qb::
                 "MB kept\n",
                 cancelMs, keptAfterCancelMb);
 
-    auto verdict = [what](const char* figure, double ratio, double target) {
+    auto verdict = [what](const char* figure, const bench::Samples& ratios, double target) {
         char line[200];
         std::snprintf(line, sizeof line, "trade list of %s, %s", what, figure);
-        bench::verdict(line, ratio, target);
+        bench::verdict(line, ratios, target);
     };
-    verdict("full load time", run.figure.ms / raw.figure.ms, 1.5);
-    verdict("full load memory", raw.figure.mb > 0 ? run.figure.mb / raw.figure.mb : 0, 2.0);
-    verdict("first rows from F1, against the raw first rows + 200 ms",
-            run.firstMs / (raw.firstMs + 200), 1.0);
-    verdict("longest stall, against 100 ms", run.stallMs / 100, 1.0);
-    verdict("sort by symbol, against 1000 ms", sortMs / 1000, 1.0);
-    verdict("memory 2 s after closing, against 100 MB", keptMb / 100, 1.0);
-    verdict("Cancel, against 500 ms", cancelMs / 500, 1.0);
-    verdict("memory 2 s after a cancelled load, against 100 MB", keptAfterCancelMb / 100, 1.0);
+    auto once = [](double ratio) {
+        bench::Samples one;
+        one.add(ratio);
+        return one;
+    };
+    verdict("full load time", time, 1.5);
+    verdict("full load memory held", memory, 2.0);
+    verdict("first rows painted from the click, against the raw first rows + 200 ms", first, 1.0);
+    verdict("longest stall, against 100 ms", stall, 1.0);
+    verdict("sort by symbol, against 1000 ms", once(sortMs / 1000), 1.0);
+    verdict("memory 2 s after closing, against 100 MB", once(keptMb / 100), 1.0);
+    verdict("Cancel, against 500 ms", once(cancelMs / 500), 1.0);
+    verdict("memory 2 s after a cancelled load, against 100 MB", once(keptAfterCancelMb / 100),
+            1.0);
 }
 
 } // namespace
@@ -289,6 +318,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qb::InstallQtDialogs();
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    QTemporaryDir registry; // the windows' settings in a registry of this run's own
+    qputenv("QUELLBORNE_REGISTRY", registry.path().toUtf8());
     bench::ScratchDatabase scratch(QStringLiteral("qb_tpl_trading"));
     PGconn* pg = bench::connect(scratch.name);
     fill(pg, rows);
@@ -302,32 +334,36 @@ int main(int argc, char** argv) {
     session.sAdminUser = QStringLiteral("BENCH");
     LoadOfficeList(session);
     LoadTraderList(session);
-    forms::Register(session, QStringLiteral("frmTrade"), [] { return new Criteria; });
+    forms::Register<frmTrade>(session);
+    forms::Register<frmTradeList>(session);
 
+    // Every trade of today of the firm's traders (the query's parameters in
+    // the order the list binds them).
     const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toLatin1();
     const QByteArray trades = "select UA_TradesQuery_V13('" + today + "', '" + today +
                               "', '03:00:00', '20:00:00', null, null, null, null, null, null, "
-                              "null, null, null, null, null, null, 0, 'All', null, null, null)";
+                              "null, null, null, null, null, null, 0, 'All', 'QBTR', null, null)";
     const QByteArray tickets = "select UA_TicketsQuery_V14('" + today + "', '" + today +
                                "', '03:00:00', '20:00:00', null, null, null, null, null, null, "
-                               "null, null, null, null, null, null, null, 0, 'All', null, null, "
+                               "null, null, null, null, null, null, null, 0, 'All', 'QBTR', null, "
                                "null, null)";
     const long startKb = bench::statusKb("VmRSS");
-    auto& reports = static_cast<Criteria&>(forms::Load(session, QStringLiteral("frmTrade")));
-    reports.show();
-    reports.activateWindow();
-    if (!QTest::qWaitForWindowActive(&reports)) {
+    auto* reports = static_cast<frmTrade*>(
+        forms::Open(session, QStringLiteral("frmTrade"), forms::Mode::SingleRestored));
+    if (!reports || !QTest::qWaitForWindowActive(reports)) {
         std::fprintf(stderr, "the Reports window did not come up\n");
         return 1;
     }
-    measureMode(session, pg, reports, ReportMode::Trades(), "executions", trades.constData(), rows,
-                startKb);
-    measureMode(session, pg, reports, ReportMode::Tickets(), "tickets", tickets.constData(), rows,
-                startKb);
+    while (!async::Idle()) // its rights and lists
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    reports->cmbFirm->setEditText(QStringLiteral("QBTR"));
+    measureMode(session, pg, *reports, reports->cmdTrade, ReportMode::Trades(), "executions",
+                trades.constData(), rows, runs, startKb);
+    measureMode(session, pg, *reports, reports->cmdTicket, ReportMode::Tickets(), "tickets",
+                tickets.constData(), rows, runs, startKb);
     PQfinish(pg);
     session.cnCurrent.close();
     session.cnBackup.close();
-    return 0;
+    std::fflush(stdout);
+    std::_Exit(0); // the windows of the run are not torn down one by one
 }
-
-#include "tradelist_bench.moc"

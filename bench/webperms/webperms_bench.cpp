@@ -9,7 +9,8 @@
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_webperms [rounds]
 //
-// Targets: Refresh within 1.5x the raw fetch; a search within 100 ms.
+// Targets: Refresh (from its click to the tree painted) within 1.5x the raw
+// fetch made just before it, by the median of the rounds; a search within 100 ms.
 #include "BenchSupport.h"
 #include "qb/Access.h"
 #include "qb/Async.h"
@@ -87,14 +88,16 @@ int main(int argc, char** argv) {
     ado::Connection cn = qb::Access::Of(session).open(qb::Db::Web);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::printf("load average: %s\n", bench::loadAverage().c_str());
-    bench::Best raw, refresh, search, users, groups, memberships, tree, together, shown, emptied;
+    bench::Typical raw, refresh, search, users, groups, memberships, tree, together, shown, emptied;
+    bench::Samples ratios; // each Refresh against the raw fetch just before it
     qb::WebPermissionModel& web = manager->web;
     for (int i = 0; i < rounds; ++i) {
         raw.time([&] { rawFetch(pg); });
         refresh.time([&] {
-            manager->cmdFresh->click();
-            settle(); // the tree laid out again
+            QTest::mouseClick(manager->cmdFresh, Qt::LeftButton);
+            settle(); // the tree laid out again and painted
         });
+        ratios.add(refresh.lastWallMs() / raw.lastWallMs());
     }
     // Where a Refresh spends its time.
     for (int i = 0; i < rounds; ++i) {
@@ -118,7 +121,10 @@ int main(int argc, char** argv) {
     const QString last = manager->tree().node(manager->tree().nodeCount() - 1).label;
     for (int i = 0; i < rounds; ++i) {
         manager->txtSearchObject->setText(last);
-        search.time([&] { manager->cmdGO->click(); });
+        search.time([&] {
+            QTest::mouseClick(manager->cmdGO, Qt::LeftButton);
+            QCoreApplication::processEvents(); // painted
+        });
     }
     std::printf("load average: %s\n", bench::loadAverage().c_str());
     std::printf("nodes in the tree: %d\n", manager->tree().nodeCount());
@@ -128,15 +134,18 @@ int main(int argc, char** argv) {
           std::pair{"the three loads sent together", together}, std::pair{"tree built", tree},
           std::pair{"tree given to its view's model", shown},
           std::pair{"model and tree emptied", emptied}})
-        std::printf("  %s: %.1f ms (this thread's CPU %.1f ms)\n", name, best.wall / 1e6,
-                    best.cpu / 1e6);
-    std::printf("raw libpq fetch of the four queries: %.1f ms (this thread's CPU %.1f ms)\n",
-                raw.wall / 1e6, raw.cpu / 1e6);
-    std::printf("Refresh (loads and tree): %.1f ms (this thread's CPU %.1f ms)\n",
-                refresh.wall / 1e6, refresh.cpu / 1e6);
-    std::printf("search for a user deep in the tree: %.2f ms (target 100 ms)\n", search.wall / 1e6);
-    bench::verdict("web permissions Refresh / raw fetch of its queries",
-                   double(refresh.wall) / double(raw.wall), 1.5);
+        std::printf("  %s: median %.1f ms (this thread's CPU %.1f ms)\n", name, best.wallMs(),
+                    best.cpuMs());
+    std::printf("raw libpq fetch of the four queries: median %.1f ms (this thread's CPU %.1f "
+                "ms)\n",
+                raw.wallMs(), raw.cpuMs());
+    std::printf("Refresh (loads and tree, click to painted): median %.1f ms (this thread's CPU "
+                "%.1f ms)\n",
+                refresh.wallMs(), refresh.cpuMs());
+    std::printf("search for a user deep in the tree, click to painted: median %.2f ms (target "
+                "100 ms)\n",
+                search.wallMs());
+    bench::verdict("web permissions Refresh / raw fetch of its queries", ratios, 1.5);
     delete manager;
     PQfinish(pg);
     return 0;

@@ -1,0 +1,39 @@
+#include "qb/Console.h"
+
+#include "qb/Async.h"
+#include "qb/ProgramEnd.h"
+#include "qb/QtDialogs.h"
+#include "qb/ServerMessaging.h"
+#include "qb/Session.h"
+#include "qb/StartCheck.h"
+#include "qb/Startup.h"
+#include "qb/WindowKeys.h"
+#include "qb/WindowMemory.h"
+#include "qb/Windows.h"
+#include "qb/WorkstationLocale.h"
+
+#include <QApplication>
+
+namespace qb {
+
+bool StartConsole(Session& session) {
+    QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
+    UseWorkstationLocale();
+    InstallWindowKeys();
+    InstallWindowMemory([&session] { return session.sAdminUser; });
+    if (QApplication::arguments().contains(QStringLiteral("--check")))
+        InstallStartCheck();
+    else
+        InstallQtDialogs();
+    RegisterWindows(session);
+    MakeMessaging(session); // the main window's load opens it
+    SetBeforeEnd([] { async::StopAll(); });
+    return Main(session);
+}
+
+void EndConsole(Session& session) {
+    RunBeforeEnd();
+    session.EndServices(); // while the application object still runs
+}
+
+} // namespace qb
