@@ -5,7 +5,9 @@
 // window only if the window still exists. An operation started under a name
 // replaces one of that name still running (that one is cancelled and its
 // outcome dropped); the reads still running when the window goes are
-// cancelled.
+// cancelled. While work that can be cancelled runs, Escape in the window
+// cancels it, and so does the Cancel of the busy bar where the window has
+// placed one; the focus of a held control waits on that Cancel.
 #include "qb/Async.h"
 
 #include <QHash>
@@ -17,6 +19,9 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+class QLabel;
+class QPushButton;
 
 namespace qb {
 
@@ -59,7 +64,11 @@ public:
     // streams its rows, a chain of operations): `hold` is held and the window
     // counts as busy until the returned ticket (never null) is dropped.
     // A described wait ("A save for ALICE") is named by Exit while it is kept.
-    std::shared_ptr<void> wait(const QList<QWidget*>& hold, const QString& description = {});
+    // With `cancel`, the wait can be cancelled as a read is: `cancel` asks
+    // the work to stop (again at each Cancel), and the work drops the ticket
+    // once it has.
+    std::shared_ptr<void> wait(const QList<QWidget*>& hold, const QString& description = {},
+                               std::function<void()> cancel = {});
 
     // Runs `then` once the events pending now have run (what a send has just
     // queued goes out first), `hold` held meanwhile: a step that used to let
@@ -70,6 +79,19 @@ public:
     // Shows the busy sign at once (for a wait the window itself decides on).
     void showBusy(bool on);
 
+    // The bar that shows running work with its Cancel, for the window to
+    // place once (made at the first call); hidden while nothing cancellable
+    // runs. A window without it still cancels with Escape.
+    QWidget* busyBar();
+    QPushButton* cancelButton() const { return cancelButton_; }
+    // What the bar tells of the running work ("120 rows").
+    void showProgress(const QString& text);
+    // Work runs that Cancel or Escape can stop.
+    bool cancellable() const { return !cancels_.isEmpty(); }
+    // Asks every cancellable work of the window to stop (Cancel, Escape);
+    // each gives its controls back when it has ended.
+    void cancel();
+
 signals:
     void idle(); // the last running operation has ended
 
@@ -77,7 +99,10 @@ private:
     template <class Work, class Ready>
     async::Handle launch(const QString& name, bool read, const QString& description,
                          const QList<QWidget*>& hold, Work work, Ready ready) {
-        const int ticket = begin(name, hold);
+        // Reads can be cancelled: what they would have shown is simply not shown.
+        auto slot = std::make_shared<async::Handle>();
+        const int ticket =
+            begin(name, hold, read ? std::function<void()>([slot] { slot->cancel(); }) : nullptr);
         const async::Handle handle = async::Run(
             this, std::move(work),
             [this, ticket, name, ready = std::move(ready)](auto outcome) mutable {
@@ -85,16 +110,20 @@ private:
                     ready(std::move(outcome));
             },
             description);
+        *slot = handle;
         started(ticket, read, handle);
         return handle;
     }
-    int begin(const QString& name, const QList<QWidget*>& hold);
+    int begin(const QString& name, const QList<QWidget*>& hold, std::function<void()> cancel = {});
     void started(int ticket, bool read, const async::Handle& handle);
     // false: a newer operation of the same name replaced this one.
     bool end(int ticket, const QString& name);
     void hold(const QList<QWidget*>& controls, int ticket);
     void release(int ticket);
     QWidget* focused() const;
+    // The bar shown while cancellable work runs and the sign is due (or a
+    // held control's focus waits on its Cancel), hidden otherwise.
+    void updateBar();
 
     QPointer<QWidget> window_;
     QTimer busySign_;
@@ -113,6 +142,12 @@ private:
     // focus has gone elsewhere meanwhile.
     QPointer<QWidget> focusBack_;
     QPointer<QWidget> focusMovedTo_;
+    // How to stop each cancellable work still running, by ticket.
+    QHash<int, std::function<void()>> cancels_;
+    QWidget* bar_ = nullptr;
+    QLabel* barText_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    bool focusParked_ = false; // a held control's focus waits on the Cancel
 };
 
 } // namespace qb
