@@ -5,9 +5,9 @@
 // window only if the window still exists. An operation started under a name
 // replaces one of that name still running (that one is cancelled and its
 // outcome dropped); the reads still running when the window goes are
-// cancelled. While work that can be cancelled runs, Escape in the window
-// cancels it, and so does the Cancel of the busy bar where the window has
-// placed one; the focus of a held control waits on that Cancel.
+// cancelled. While a wait that can be cancelled runs (see wait), Escape in
+// the window cancels it, and so does the Cancel of the busy bar where the
+// window has placed one; the focus of a held control waits on that Cancel.
 #include "qb/Async.h"
 
 #include <QHash>
@@ -64,9 +64,11 @@ public:
     // streams its rows, a chain of operations): `hold` is held and the window
     // counts as busy until the returned ticket (never null) is dropped.
     // A described wait ("A save for ALICE") is named by Exit while it is kept.
-    // With `cancel`, the wait can be cancelled as a read is: `cancel` asks
-    // the work to stop (again at each Cancel), and the work drops the ticket
-    // once it has.
+    // With `cancel`, Cancel and Escape can stop the wait: `cancel` asks the
+    // work to stop (again at each Cancel), and the work drops the ticket once
+    // it has ended as it ends a cancelled work. Only such a wait is
+    // cancelled: an operation's outcome is always shown, as the window
+    // expects.
     std::shared_ptr<void> wait(const QList<QWidget*>& hold, const QString& description = {},
                                std::function<void()> cancel = {});
 
@@ -99,10 +101,7 @@ private:
     template <class Work, class Ready>
     async::Handle launch(const QString& name, bool read, const QString& description,
                          const QList<QWidget*>& hold, Work work, Ready ready) {
-        // Reads can be cancelled: what they would have shown is simply not shown.
-        auto slot = std::make_shared<async::Handle>();
-        const int ticket =
-            begin(name, hold, read ? std::function<void()>([slot] { slot->cancel(); }) : nullptr);
+        const int ticket = begin(name, hold);
         const async::Handle handle = async::Run(
             this, std::move(work),
             [this, ticket, name, ready = std::move(ready)](auto outcome) mutable {
@@ -110,7 +109,6 @@ private:
                     ready(std::move(outcome));
             },
             description);
-        *slot = handle;
         started(ticket, read, handle);
         return handle;
     }
