@@ -62,6 +62,9 @@ void WindowWork::showProgress(const QString& text) {
 }
 
 void WindowWork::cancel() {
+    // The work may take a moment to stop: the bar says it was heard.
+    if (barText_ && !cancels_.isEmpty())
+        barText_->setText(QStringLiteral("Cancelling..."));
     // Asked from the events: a work may end at once when asked.
     for (const std::function<void()>& stop : std::as_const(cancels_))
         QMetaObject::invokeMethod(this, stop, Qt::QueuedConnection);

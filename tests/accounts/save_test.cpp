@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -210,6 +211,8 @@ TEST_F(SaveTest, ACancelledSaveStopsAfterTheStepThatRunsAndKeepsTheEdits) {
             QTest::mouseClick(cancel, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_TRUE(e.saving()); // the write that was sent ends first
+        EXPECT_TRUE(cancel->isVisible());
+        EXPECT_EQ(cancel->parentWidget()->findChild<QLabel*>()->text(), "Cancelling...");
         e.ClearSavedMarks(e.findChild<QObject*>("fraAccount"));
         std::exchange(running, std::nullopt)->goOn();
         ASSERT_TRUE(qbtest::WaitForOperations());
