@@ -119,13 +119,14 @@ void frmUserMgmt::LookupTrader(const QString& typed, std::function<void(const QS
     BackgroundQuery& lookup = *lookup_;
     disconnect(&lookup, nullptr, this, nullptr);
     const int run = ++lookupRun_;
-    // Enough to tell no match, one match and several apart; decided once.
-    // The buttons that act on the trader on screen wait too: the trader may change.
+    // The buttons that act on the trader on screen wait too: the trader may
+    // change. Cancel and Escape stop the query.
     auto busy = work_->wait({txtUser, cmdCopySettings, cmdPositions, cmdLogoff, cmdDisableID}, {},
                             [this, run] {
                                 if (run == lookupRun_ && lookup_)
                                     lookup_->cancel();
                             });
+    // Enough to tell no match, one match and several apart; decided once.
     auto decide = [this, run, traders, then = std::move(then),
                    busy = std::move(busy)](bool ended) mutable {
         if (run != lookupRun_ || !busy)
