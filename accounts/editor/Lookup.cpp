@@ -119,9 +119,16 @@ void frmUserMgmt::LookupTrader(const QString& typed, std::function<void(const QS
     BackgroundQuery& lookup = *lookup_;
     disconnect(&lookup, nullptr, this, nullptr);
     const int run = ++lookupRun_;
+    // The buttons that act on the trader on screen wait too: the trader may
+    // change. Cancel and Escape stop the query.
+    auto busy = work_->wait({txtUser, cmdCopySettings, cmdPositions, cmdLogoff, cmdDisableID}, {},
+                            [this, run] {
+                                if (run == lookupRun_ && lookup_)
+                                    lookup_->cancel();
+                            });
     // Enough to tell no match, one match and several apart; decided once.
     auto decide = [this, run, traders, then = std::move(then),
-                   busy = work_->wait({txtUser})](bool ended) mutable {
+                   busy = std::move(busy)](bool ended) mutable {
         if (run != lookupRun_ || !busy)
             return;
         const async::Ended end = lookup_->ended();
@@ -130,7 +137,11 @@ void frmUserMgmt::LookupTrader(const QString& typed, std::function<void(const QS
             return;
         busy.reset();
         ++lookupRun_;
-        if (ended && (end == async::Ended::Failed || end == async::Ended::Cancelled))
+        if (ended && end == async::Ended::Cancelled) {
+            txtUser->setText(msUser); // the trader on screen stays, and is named
+            return then(QString());
+        }
+        if (ended && end == async::Ended::Failed)
             return then(QString()); // the failure has been reported
         if (count == 0) {
             userToLoad = QStringLiteral(" ");

@@ -71,12 +71,18 @@ void frmUserMgmt::SaveAll(std::function<void()> finished) {
     // Nothing that would race the savers runs meanwhile; each saver holds
     // its own section while its operation runs.
     saving_ = true;
-    saveHold_ = work_->wait({cmdUpdate, txtUser, cmdRefresh, cmdExit, treeUserSettings},
-                            QStringLiteral("A save for ") + msUser);
+    saveCancelled_ = false;
+    // A cancel lets the step that writes end (what it sent is recorded) and
+    // stops the save there, the edits still on screen.
+    saveHold_ =
+        work_->wait({cmdUpdate, txtUser, cmdRefresh, cmdExit, treeUserSettings},
+                    QStringLiteral("A save for ") + msUser, [this] { saveCancelled_ = saving_; });
     RunSaveStep(0, std::move(finished));
 }
 
 void frmUserMgmt::RunSaveStep(int step, std::function<void()> finished) {
+    if (saveCancelled_)
+        return EndSave(false, std::move(finished));
     const QStringList& order = SaveOrder();
     for (; step < order.size(); ++step) {
         const QString& holder = order[step];

@@ -142,6 +142,8 @@ void frmUserMgmt::BuildLayout() {
     lblAccStatus->setPalette(green);
     status->addWidget(lblAccStatus);
     status->addStretch();
+    // A look-up or a save that waits shows its Cancel here.
+    status->addWidget(work_->busyBar());
     rows->addLayout(status);
 
     auto* middle = new QHBoxLayout;

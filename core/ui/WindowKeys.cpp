@@ -1,6 +1,7 @@
 #include "qb/WindowKeys.h"
 
 #include "qb/Forms.h"
+#include "qb/WindowWork.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -109,6 +110,15 @@ protected:
 
 private:
     static bool escape(QWidget* window) {
+        // While the window waits for work it can stop, Escape stops it.
+        bool cancelled = false;
+        for (WindowWork* work : window->findChildren<WindowWork*>(Qt::FindDirectChildrenOnly))
+            if (work->cancellable()) {
+                work->cancel();
+                cancelled = true;
+            }
+        if (cancelled)
+            return true;
         if (window->property(kKeptOpenByEscape).toBool())
             return false;
         if (QAbstractButton* button = EscapeButton(window)) {

@@ -3,12 +3,17 @@
 #include "qb/SharedLists.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
 
 namespace qb {
 
 namespace {
 constexpr int kBusySignMs = 200;
-}
+const QString kWaiting = QStringLiteral("Please wait...");
+} // namespace
 
 WindowWork::WindowWork(QWidget* window) : QObject(window), window_(window) {
     busySign_.setSingleShot(true);
@@ -18,6 +23,7 @@ WindowWork::WindowWork(QWidget* window) : QObject(window), window_(window) {
             window_->setCursor(Qt::BusyCursor);
             signShown_ = true;
         }
+        updateBar();
     });
 }
 
@@ -29,6 +35,52 @@ void WindowWork::cancelReads() {
     for (const async::Handle& read : std::as_const(reads_))
         read.cancel();
     reads_.clear();
+}
+
+QWidget* WindowWork::busyBar() {
+    if (bar_ || !window_)
+        return bar_;
+    bar_ = new QWidget(window_);
+    auto* row = new QHBoxLayout(bar_);
+    row->setContentsMargins(0, 0, 0, 0);
+    barText_ = new QLabel(kWaiting, bar_);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), bar_);
+    row->addWidget(barText_);
+    row->addWidget(cancelButton_);
+    // Its place stays while it is hidden: nothing around it moves when work starts.
+    QSizePolicy keep = bar_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    bar_->setSizePolicy(keep);
+    bar_->hide();
+    connect(cancelButton_, &QPushButton::clicked, this, &WindowWork::cancel);
+    return bar_;
+}
+
+void WindowWork::showProgress(const QString& text) {
+    if (barText_)
+        barText_->setText(text);
+}
+
+void WindowWork::cancel() {
+    // The work may take a moment to stop: the bar says it was heard.
+    if (barText_ && !cancels_.isEmpty())
+        barText_->setText(QStringLiteral("Cancelling..."));
+    // Asked from the events: a work may end at once when asked.
+    for (const std::function<void()>& stop : std::as_const(cancels_))
+        QMetaObject::invokeMethod(this, stop, Qt::QueuedConnection);
+}
+
+void WindowWork::updateBar() {
+    if (!bar_)
+        return;
+    const bool shown = !cancels_.isEmpty() && (signShown_ || focusParked_);
+    if (cancels_.isEmpty())
+        focusParked_ = false;
+    if (shown == bar_->isVisible())
+        return;
+    if (!shown)
+        barText_->setText(kWaiting);
+    bar_->setVisible(shown);
 }
 
 void WindowWork::started(int ticket, bool read, const async::Handle& handle) {
@@ -64,9 +116,9 @@ void WindowWork::afterTraderList(Session& session, const QList<QWidget*>& contro
                          });
 }
 
-std::shared_ptr<void> WindowWork::wait(const QList<QWidget*>& controls,
-                                       const QString& description) {
-    const int ticket = begin(QString(), controls);
+std::shared_ptr<void> WindowWork::wait(const QList<QWidget*>& controls, const QString& description,
+                                       std::function<void()> cancel) {
+    const int ticket = begin(QString(), controls, std::move(cancel));
     auto awaiting = description.isEmpty() ? async::Awaiting() : async::Awaiting(description);
     // Not null, so that a holder can tell a ticket still kept from a dropped one.
     return std::shared_ptr<int>(new int(ticket), [work = QPointer<WindowWork>(this),
@@ -82,8 +134,11 @@ void WindowWork::afterPendingEvents(const QList<QWidget*>& controls, std::functi
     async::AfterPendingEvents(this, [ticket = wait(controls), then = std::move(then)] { then(); });
 }
 
-int WindowWork::begin(const QString& name, const QList<QWidget*>& controls) {
+int WindowWork::begin(const QString& name, const QList<QWidget*>& controls,
+                      std::function<void()> cancel) {
     const int ticket = ++nextTicket_;
+    if (cancel)
+        cancels_.insert(ticket, std::move(cancel));
     if (!name.isEmpty()) {
         // The one it replaces stops and lets its controls go now.
         if (const int older = latest_.value(name)) {
@@ -96,11 +151,13 @@ int WindowWork::begin(const QString& name, const QList<QWidget*>& controls) {
     hold(controls, ticket);
     if (running_++ == 0)
         busySign_.start();
+    updateBar();
     return ticket;
 }
 
 bool WindowWork::end(int ticket, const QString& name) {
     reads_.remove(ticket);
+    cancels_.remove(ticket);
     release(ticket);
     const bool current = name.isEmpty() || latest_.value(name) == ticket;
     if (current && !name.isEmpty())
@@ -111,8 +168,11 @@ bool WindowWork::end(int ticket, const QString& name) {
             window_->unsetCursor();
             signShown_ = false;
         }
-        emit idle();
     }
+    // After the release: a focus that waited on the Cancel is back first.
+    updateBar();
+    if (running_ == 0)
+        emit idle();
     return current;
 }
 
@@ -126,6 +186,19 @@ QWidget* WindowWork::focused() const {
 
 void WindowWork::hold(const QList<QWidget*>& controls, int ticket) {
     QWidget* focused = this->focused();
+    // The focus of a held control waits on the Cancel that stops the work,
+    // not on whatever control comes next.
+    const bool parkOnCancel =
+        bar_ && cancels_.contains(ticket) && focused && window_ && window_->isAncestorOf(focused) &&
+        std::any_of(controls.begin(), controls.end(), [&](QWidget* c) {
+            return c && c->isEnabled() && (c == focused || c->isAncestorOf(focused));
+        });
+    if (parkOnCancel) {
+        focusBack_ = focusBack_ ? focusBack_ : QPointer<QWidget>(focused);
+        focusParked_ = true;
+        bar_->show();
+        cancelButton_->setFocus();
+    }
     for (QWidget* control : controls) {
         if (!control)
             continue;

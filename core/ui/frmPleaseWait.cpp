@@ -23,8 +23,18 @@ frmPleaseWait::frmPleaseWait(QWidget* parent)
     row->addWidget(lblWait, 1);
     row->addWidget(btnCancel);
     connect(btnCancel, &QPushButton::clicked, this, &frmPleaseWait::btnCancel_Click);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmPleaseWait::PlaceOverOwner() {
+    // Over the window it serves, where the administrator looks; without
+    // one, at the screen's centre.
+    QRect over;
+    if (QWidget* owner = parentWidget())
+        over = owner->window()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        over = screen->availableGeometry();
+    if (over.isValid())
+        move(over.center() - rect().center());
 }
 
 void frmPleaseWait::showRunError(int32_t number, const QString& description) {
@@ -34,6 +44,7 @@ void frmPleaseWait::showRunError(int32_t number, const QString& description) {
 }
 
 void frmPleaseWait::ExecuteQuery(const std::function<void()>& start, Ended ended) {
+    PlaceOverOwner();
     show();
     CommandCanceled = false;
     QMetaObject::Connection failure;

@@ -5,6 +5,7 @@
 
 #include "qb/Marks.h"
 #include "qb/SharedLists.h"
+#include "qb/WindowWork.h"
 #include "qb/diaUsers.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <atomic>
 
 using namespace qb;
 
@@ -304,5 +306,69 @@ TEST_F(LookupTest, OpenTraderInEditorChecksOfficesAndAsks) {
     // Windows of other subsystems reach it by name.
     dialogs.expect("Save changes?", vbNo);
     forms::Invoke(forms::Load(qbtest::TestSession(), "frmUserMgmt"), "OpenTrader", "BOB");
+    EXPECT_EQ(e.msUser, "BOB");
+}
+
+// A second look-up that waits on a locked table: the buttons that act on the
+// trader on screen wait with it and the focus waits on its Cancel, not on
+// Copy Settings. Cancel, and Escape there, stop it: the controls come back,
+// the focus returns to the trader box and the trader on screen stays.
+TEST_F(LookupTest, ALookupHeldByALockedTableIsCancelledLeavingTheTraderOnScreen) {
+    frmUserMgmt& e = editor();
+    e.show();
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    typeLookup("ALICE");
+    const QString status = e.lblAccStatus->text();
+    const QList<QWidget*> traderButtons = {e.cmdCopySettings, e.cmdPositions, e.cmdLogoff,
+                                           e.cmdDisableID};
+    for (QWidget* button : traderButtons)
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    QPushButton* cancel = e.work().cancelButton();
+    ASSERT_TRUE(cancel);
+    EXPECT_FALSE(cancel->isVisible());
+
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        ado::Connection holder = db().ownerConnect();
+        holder.beginTrans();
+        holder.execute("lock table tblOfficePrivilege in access exclusive mode");
+        std::atomic<bool> waiting{false};
+        qbtest::OnLockWait blocked(db(), [&waiting] {
+            waiting = true;
+            return true;
+        });
+        e.txtUser->setFocus();
+        e.txtUser->clear();
+        QTest::keyClicks(e.txtUser, "bob");
+        QTest::keyClick(e.txtUser, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&waiting] { return waiting.load(); }, 20000));
+        blocked.wait();
+
+        EXPECT_FALSE(e.txtUser->isEnabled());
+        for (QWidget* button : traderButtons)
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_TRUE(cancel->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), cancel);
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        ASSERT_TRUE(qbtest::WaitForOperations());
+        holder.rollbackTrans();
+
+        EXPECT_TRUE(dialogs.boxes().empty());
+        EXPECT_EQ(e.msUser, "ALICE");
+        EXPECT_EQ(e.txtUser->text(), "ALICE");
+        EXPECT_EQ(e.treeUserSettings->topLevelItem(0)->text(0), "ALICE");
+        EXPECT_EQ(e.lblAccStatus->text(), status);
+        EXPECT_TRUE(e.txtUser->isEnabled());
+        for (QWidget* button : traderButtons)
+            EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_FALSE(cancel->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), e.txtUser);
+    }
+    // The look-up works as before once the table is free.
+    typeLookup("BOB");
     EXPECT_EQ(e.msUser, "BOB");
 }

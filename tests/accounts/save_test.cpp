@@ -2,14 +2,19 @@
 #include "EditorFixture.h"
 
 #include "qb/Marks.h"
+#include "qb/WindowWork.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <optional>
+#include <utility>
 
 using namespace qb;
 
@@ -173,4 +178,52 @@ TEST_F(SaveTest, ASaverErrorEndsTheSaveWithTheErrorBox) {
     EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
     EXPECT_EQ(ran, QStringList{"fraConfiguration"});
     EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+}
+
+// Cancel (and Escape) while a saver's write runs: that step ends, the steps
+// after it do not run, the controls come back and Update is offered again.
+TEST_F(SaveTest, ACancelledSaveStopsAfterTheStepThatRunsAndKeepsTheEdits) {
+    frmUserMgmt& e = editor();
+    e.show();
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    loadTrader("BOB");
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        installSavers();
+        std::optional<SaveStep> running;
+        e.RegisterSaver("fraAccount", [&running](const SaveStep& step) { running = step; });
+        ran.clear();
+        mark("fraAccount");
+        mark("lvMarkets");
+        e.cmdUpdate->setFocus();
+        dialogs.expect(kConfirmBob, vbYes);
+        QTest::mouseClick(e.cmdUpdate, Qt::LeftButton);
+        ASSERT_TRUE(running);
+        QPushButton* cancel = e.work().cancelButton();
+        EXPECT_TRUE(cancel->isVisible());
+        EXPECT_FALSE(e.cmdUpdate->isEnabled());
+        EXPECT_FALSE(e.txtUser->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), cancel);
+        if (escape)
+            QTest::keyClick(cancel, Qt::Key_Escape);
+        else
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(e.saving()); // the write that was sent ends first
+        EXPECT_TRUE(cancel->isVisible());
+        EXPECT_EQ(cancel->parentWidget()->findChild<QLabel*>()->text(), "Cancelling...");
+        e.ClearSavedMarks(e.findChild<QObject*>("fraAccount"));
+        std::exchange(running, std::nullopt)->goOn();
+        ASSERT_TRUE(qbtest::WaitForOperations());
+
+        EXPECT_FALSE(e.saving());
+        EXPECT_TRUE(ran.isEmpty()); // Markets was not saved
+        EXPECT_EQ(tag("lvMarkets"), "1");
+        EXPECT_TRUE(e.cmdUpdate->isEnabled());
+        EXPECT_TRUE(e.txtUser->isEnabled());
+        EXPECT_FALSE(cancel->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), e.cmdUpdate);
+        EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    }
 }

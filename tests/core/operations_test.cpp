@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace qb;
@@ -203,6 +204,56 @@ TEST(OperationsTest, AKeptWaitTicketHoldsUntilItIsDropped) {
     EXPECT_TRUE(box->isEnabled());
     EXPECT_FALSE(work.busy());
     EXPECT_TRUE(qbtest::WaitForOperations());
+}
+
+// Escape in a window stops the waits that can be cancelled, also where the
+// window placed no busy bar; an operation running beside them is not
+// cancelled and its outcome is shown. The bar shows once the window is busy.
+TEST(OperationsTest, EscapeCancelsTheCancellableWaitsAndLeavesTheOperations) {
+    for (const bool withBar : {false, true}) {
+        SCOPED_TRACE(withBar ? "with a bar" : "without a bar");
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmWaiting"));
+        auto* box = new QLineEdit(&window);
+        WindowWork work(&window);
+        QWidget* bar = withBar ? work.busyBar() : nullptr;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        std::shared_ptr<void> ticket;
+        int cancels = 0;
+        ticket = work.wait({box}, {}, [&] {
+            ++cancels;
+            ticket.reset(); // this work ends as soon as it is asked
+        });
+        Gate gate;
+        std::optional<Outcome<int>> shown;
+        work.start(
+            {},
+            [&] {
+                gate.pass();
+                return Outcome<int>::Done(7);
+            },
+            [&](Outcome<int> o) { shown = std::move(o); });
+        EXPECT_TRUE(work.cancellable());
+        if (bar) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }));
+            EXPECT_TRUE(work.cancelButton()->isEnabled());
+        }
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ticket; }));
+        EXPECT_EQ(cancels, 1);
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_FALSE(work.cancellable());
+        EXPECT_TRUE(window.isVisible()) << "Escape stopped the wait, it did not close the window";
+        if (bar) {
+            EXPECT_FALSE(bar->isVisible());
+        }
+        gate.release();
+        ASSERT_TRUE(qbtest::WaitForOperations());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->value(), 7);
+    }
 }
 
 // Run inline, as the console ran before its operations: the work is done on

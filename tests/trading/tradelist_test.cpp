@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 
 using namespace qb;
 
@@ -297,6 +298,82 @@ TEST_F(TradeListTest, CancelWhileRowsArriveKeepsTheRowsShown) {
     EXPECT_LT(shown, 3000);
     EXPECT_EQ(list_->Label8->text(), QString::number(shown) + " records");
     EXPECT_EQ(lines(list_->rtfTradesText()).size(), shown);
+}
+
+// A load held by a locked table: Print and Copy Data wait for it, the wait
+// window stands over the list, and Escape in the list cancels the query.
+TEST_F(TradeListTest, EscapeInTheListCancelsAHeldLoadAndGivesPrintAndCopyBack) {
+    trade("ALICE", at(kToday, 9));
+    ado::Connection holder = db().ownerConnect();
+    holder.beginTrans();
+    holder.execute("lock table tblExecutions in access exclusive mode");
+    std::atomic<bool> waiting{false};
+    qbtest::OnLockWait blocked(db(), [&waiting] {
+        waiting = true;
+        return true;
+    });
+    CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
+    list_ = static_cast<frmTradeList*>(forms::Open(
+        qbtest::TestSession(), QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
+    ASSERT_TRUE(list_);
+    ASSERT_TRUE(QTest::qWaitFor([&waiting] { return waiting.load(); }, 20000));
+    blocked.wait();
+    auto* wait = list_->findChild<frmPleaseWait*>();
+    ASSERT_TRUE(wait);
+    EXPECT_TRUE(wait->isVisible());
+    EXPECT_EQ(wait->lblWait->text(), "Running query...");
+    EXPECT_TRUE(list_->frameGeometry().contains(wait->frameGeometry().center()));
+    EXPECT_FALSE(list_->cmdPrint->isEnabled());
+    EXPECT_FALSE(list_->cmdCopy->isEnabled());
+
+    QTest::keyClick(list_->lvTrades, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !list_ || list_->isLoaded(); }, 20000));
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    holder.rollbackTrans();
+    ASSERT_TRUE(list_);
+    EXPECT_TRUE(list_->isVisible()); // Escape cancelled the load, it did not close the list
+    EXPECT_EQ(list_->model()->rowCount(), 0);
+    EXPECT_EQ(list_->Label8->text(), "0 records");
+    EXPECT_TRUE(list_->cmdPrint->isEnabled());
+    EXPECT_TRUE(list_->cmdCopy->isEnabled());
+    EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+// While rows arrive the wait window counts them, and Escape there cancels
+// the rest; Print and Copy Data come back with the rows shown so far.
+TEST_F(TradeListTest, TheWaitWindowCountsTheRowsSoFarAndEscapeThereCancels) {
+    db().exec("insert into tblExecutions (Executor, Shares, Price, TraderID, Symbol, Action, "
+              "Market, ExecTime) select 1, 1, 1, 'ALICE', 'MSFT', 'B', 'ISLD', "
+              "?::timestamp + g * interval '1 second' from generate_series(1, 3000) g",
+              {at(kToday, 9)});
+    CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
+    list_ = static_cast<frmTradeList*>(forms::Open(
+        qbtest::TestSession(), QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
+    QString label;
+    long rowsThen = -1;
+    bool printHeld = false;
+    bool copyHeld = false;
+    QObject::connect(list_->model(), &QAbstractItemModel::rowsInserted, list_, [&, this] {
+        auto* wait = list_->findChild<frmPleaseWait*>();
+        if (!wait || wait->CommandCanceled || rowsThen >= 0)
+            return;
+        label = wait->lblWait->text();
+        rowsThen = list_->model()->rowCount();
+        printHeld = !list_->cmdPrint->isEnabled();
+        copyHeld = !list_->cmdCopy->isEnabled();
+        QTest::keyClick(wait->btnCancel, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list_->isLoaded(); }, 20000));
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    ASSERT_GT(rowsThen, 0);
+    EXPECT_EQ(label, "Rendering results... " + QString::number(rowsThen - rowsThen % 10));
+    EXPECT_TRUE(printHeld);
+    EXPECT_TRUE(copyHeld);
+    const long shown = list_->model()->rowCount();
+    EXPECT_LT(shown, 3000);
+    EXPECT_EQ(list_->Label8->text(), QString::number(shown) + " records");
+    EXPECT_TRUE(list_->cmdPrint->isEnabled());
+    EXPECT_TRUE(list_->cmdCopy->isEnabled());
 }
 
 TEST_F(TradeListTest, TicketsWithBehalfTotalsCancelTimeAndTheEntryTime) {

@@ -274,6 +274,7 @@ void frmTradeList::RunLoad() {
 }
 
 void frmTradeList::FinishLoad() {
+    loadHold_.reset();
     DropEarlyConnection();
     ReadRights();
     AutoSizeColumns();
@@ -298,6 +299,7 @@ void frmTradeList::closeEvent(QCloseEvent* event) {
         return;
     }
     ActionsClosing();
+    loadHold_.reset();
     if (loadStarted_ && !loaded_)
         SetMousePointer(vbDefault);
     QWidget::closeEvent(event);
@@ -447,14 +449,15 @@ void frmTradeList::AcceptBatch(int source, const ado::Rows& batch, long first,
             wait.Query->cancel();
         return;
     }
+    // The count before the rows it counts, so the wait window never lags the list.
+    if (labelDue)
+        wait.lblWait->setText(renderingText(counters_.rows - counters_.rows % 10));
     // The first rows at once, then the rows of a few batches together (each
     // showing costs the view a repaint), never so many that placing them in
     // the sort holds the window.
     if (model_->shownRows() == 0 || !shownClock_.isValid() ||
         shownClock_.elapsed() >= kShowEveryMs || pendingRows_.size() >= kShowAtMostRows)
         ShowPendingRows();
-    if (labelDue)
-        wait.lblWait->setText(renderingText(counters_.rows - counters_.rows % 10));
 }
 
 void frmTradeList::ShowPendingRows() {
@@ -636,6 +639,10 @@ void frmTradeList::LoadTickets() {
 
 void frmTradeList::LoadList(ListKind kind) {
     SetMousePointer(vbHourglass);
+    loadHold_ = work_->wait({cmdPrint, cmdCopy}, {}, [this] {
+        if (currentWait_ && !currentWait_->CommandCanceled)
+            currentWait_->btnCancel->click();
+    });
     copyRows_ = 0;
     counters_ = {};
     pendingRows_.clear();

@@ -288,6 +288,7 @@ private:
     bool formLoaded_ = false;
     bool webReached_ = false;
     bool saving_ = false;
+    bool saveCancelled_ = false;     // the save stops before its next step
     std::shared_ptr<void> saveHold_; // the controls a running save holds
     QPointer<QWidget> refusedBox_;   // focused when the save ends
     int traderGeneration_ = 0;

@@ -3,10 +3,11 @@
 // that a control uses itself (an open drop-down list, a list's editor, a
 // multi-line box's Enter) never reaches these rules.
 //
-// - Escape presses a window's Cancel button, else its Close or Exit button,
-//   so it asks what that button asks; a window without one closes as by its
-//   close box. A disabled such button leaves the window open, as a click on
-//   it would. A window kept open by Escape (the main window) ignores it.
+// - Escape cancels the work the window waits for where it can be cancelled
+//   (qb/WindowWork.h); otherwise it presses a window's Cancel button, else its Close or Exit
+//   button, so it asks what that button asks; a window without one closes as by its close box. A
+//   disabled such button leaves the window open, as a click on it would. A window kept open by
+//   Escape (the main window) ignores it.
 // - Enter in any window presses its default button (`QPushButton::setDefault`).
 // - Alt with a letter that is no access key types nothing in a text box.
 class QAbstractButton;

@@ -5,7 +5,9 @@
 // window only if the window still exists. An operation started under a name
 // replaces one of that name still running (that one is cancelled and its
 // outcome dropped); the reads still running when the window goes are
-// cancelled.
+// cancelled. While a wait that can be cancelled runs (see wait), Escape in
+// the window cancels it, and so does the Cancel of the busy bar where the
+// window has placed one; the focus of a held control waits on that Cancel.
 #include "qb/Async.h"
 
 #include <QHash>
@@ -17,6 +19,9 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+class QLabel;
+class QPushButton;
 
 namespace qb {
 
@@ -59,7 +64,13 @@ public:
     // streams its rows, a chain of operations): `hold` is held and the window
     // counts as busy until the returned ticket (never null) is dropped.
     // A described wait ("A save for ALICE") is named by Exit while it is kept.
-    std::shared_ptr<void> wait(const QList<QWidget*>& hold, const QString& description = {});
+    // With `cancel`, Cancel and Escape can stop the wait: `cancel` asks the
+    // work to stop (again at each Cancel), and the work drops the ticket once
+    // it has ended as it ends a cancelled work. Only such a wait is
+    // cancelled: an operation's outcome is always shown, as the window
+    // expects.
+    std::shared_ptr<void> wait(const QList<QWidget*>& hold, const QString& description = {},
+                               std::function<void()> cancel = {});
 
     // Runs `then` once the events pending now have run (what a send has just
     // queued goes out first), `hold` held meanwhile: a step that used to let
@@ -69,6 +80,19 @@ public:
     bool busy() const { return running_ > 0; }
     // Shows the busy sign at once (for a wait the window itself decides on).
     void showBusy(bool on);
+
+    // The bar that shows running work with its Cancel, for the window to
+    // place once (made at the first call); hidden while nothing cancellable
+    // runs. A window without it still cancels with Escape.
+    QWidget* busyBar();
+    QPushButton* cancelButton() const { return cancelButton_; }
+    // What the bar tells of the running work ("120 rows").
+    void showProgress(const QString& text);
+    // Work runs that Cancel or Escape can stop.
+    bool cancellable() const { return !cancels_.isEmpty(); }
+    // Asks every cancellable work of the window to stop (Cancel, Escape);
+    // each gives its controls back when it has ended.
+    void cancel();
 
 signals:
     void idle(); // the last running operation has ended
@@ -88,13 +112,16 @@ private:
         started(ticket, read, handle);
         return handle;
     }
-    int begin(const QString& name, const QList<QWidget*>& hold);
+    int begin(const QString& name, const QList<QWidget*>& hold, std::function<void()> cancel = {});
     void started(int ticket, bool read, const async::Handle& handle);
     // false: a newer operation of the same name replaced this one.
     bool end(int ticket, const QString& name);
     void hold(const QList<QWidget*>& controls, int ticket);
     void release(int ticket);
     QWidget* focused() const;
+    // The bar shown while cancellable work runs and the sign is due (or a
+    // held control's focus waits on its Cancel), hidden otherwise.
+    void updateBar();
 
     QPointer<QWidget> window_;
     QTimer busySign_;
@@ -113,6 +140,12 @@ private:
     // focus has gone elsewhere meanwhile.
     QPointer<QWidget> focusBack_;
     QPointer<QWidget> focusMovedTo_;
+    // How to stop each cancellable work still running, by ticket.
+    QHash<int, std::function<void()>> cancels_;
+    QWidget* bar_ = nullptr;
+    QLabel* barText_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    bool focusParked_ = false; // a held control's focus waits on the Cancel
 };
 
 } // namespace qb

@@ -10,7 +10,8 @@ class QPushButton;
 namespace qb {
 
 // Waits for one query that streams its rows off the GUI thread while the
-// interface keeps running, and lets the administrator cancel it.
+// interface keeps running, and lets the administrator cancel it. Shown over
+// the window it serves.
 class frmPleaseWait : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ public:
     void ExecuteQuery(const std::function<void()>& start, Ended ended);
 
 private:
+    void PlaceOverOwner();
     void btnCancel_Click();
     void showRunError(int32_t number, const QString& description);
 };

@@ -256,6 +256,8 @@ private:
     bool loadStarted_ = false;
     bool closeRequested_ = false;
     QPointer<frmPleaseWait> currentWait_;
+    // Print and Copy Data wait for the load's end; Escape cancels the query.
+    std::shared_ptr<void> loadHold_;
     std::shared_ptr<ListQuery> runningQuery_; // the query behind currentWait_
     bool loaded_ = false;
     long copyRows_ = 0;
