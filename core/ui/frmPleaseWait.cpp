@@ -25,16 +25,10 @@ frmPleaseWait::frmPleaseWait(QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &frmPleaseWait::btnCancel_Click);
 }
 
-void frmPleaseWait::PlaceOverOwner() {
-    // Over the window it serves, where the administrator looks; without
-    // one, at the screen's centre.
-    QRect over;
-    if (QWidget* owner = parentWidget())
-        over = owner->window()->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        over = screen->availableGeometry();
-    if (over.isValid())
-        move(over.center() - rect().center());
+void frmPleaseWait::CentreOnScreen() {
+    // Centred on the screen; owned by the window it serves, so it stays above it.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void frmPleaseWait::showRunError(int32_t number, const QString& description) {
@@ -44,7 +38,7 @@ void frmPleaseWait::showRunError(int32_t number, const QString& description) {
 }
 
 void frmPleaseWait::ExecuteQuery(const std::function<void()>& start, Ended ended) {
-    PlaceOverOwner();
+    CentreOnScreen();
     show();
     CommandCanceled = false;
     QMetaObject::Connection failure;

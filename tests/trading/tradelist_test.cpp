@@ -322,7 +322,7 @@ TEST_F(TradeListTest, EscapeInTheListCancelsAHeldLoadAndGivesPrintAndCopyBack) {
     ASSERT_TRUE(wait);
     EXPECT_TRUE(wait->isVisible());
     EXPECT_EQ(wait->lblWait->text(), "Running query...");
-    EXPECT_TRUE(list_->frameGeometry().contains(wait->frameGeometry().center()));
+    EXPECT_EQ(wait->parentWidget(), list_); // stays above the list it serves
     EXPECT_FALSE(list_->cmdPrint->isEnabled());
     EXPECT_FALSE(list_->cmdCopy->isEnabled());
 

@@ -10,8 +10,8 @@ class QPushButton;
 namespace qb {
 
 // Waits for one query that streams its rows off the GUI thread while the
-// interface keeps running, and lets the administrator cancel it. Shown over
-// the window it serves.
+// interface keeps running, and lets the administrator cancel it. Owned by
+// the window it serves, so it stays above it.
 class frmPleaseWait : public QDialog {
     Q_OBJECT
 public:
@@ -34,7 +34,7 @@ public:
     void ExecuteQuery(const std::function<void()>& start, Ended ended);
 
 private:
-    void PlaceOverOwner();
+    void CentreOnScreen();
     void btnCancel_Click();
     void showRunError(int32_t number, const QString& description);
 };
