@@ -39,8 +39,8 @@ ado::Connection Access::open(Db which, int connectTimeout) const {
     ado::Connection cn;
     cn.setProvider(QStringLiteral("SQLOLEDB"));
     cn.setConnectionTimeout(connectTimeout);
+    async::Track(cn); // a cancel stops the opening too
     cn.open(connectionString(which), QString(), QString());
-    async::Track(cn);
     return cn;
 }
 

@@ -42,26 +42,19 @@ std::atomic<int> abandonAfterMs{3000};
 // Sends the cancel of every connection the job waits on, again until the job
 // has ended (a cancel the server gets between two statements is lost), and
 // gives the connections up once the limit has passed. Off the caller's
-// thread, and each send on one of its own: a cancel request to a silent
-// server waits for it, the limit does not.
+// thread; a send never waits for the server.
 void cancelUntilEnded(const std::shared_ptr<Job>& job) {
     std::thread([job] {
         const auto giveUpAt =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(abandonAfterMs.load());
-        auto sending = std::make_shared<std::atomic<bool>>(false);
         std::unique_lock<std::mutex> hold(job->lock);
         while (job->end == Ended::NotYet) {
-            const std::vector<ado::CancelToken> tokens = job->tokens;
-            if (std::chrono::steady_clock::now() >= giveUpAt) {
-                for (const ado::CancelToken& token : tokens)
+            const bool late = std::chrono::steady_clock::now() >= giveUpAt;
+            for (const ado::CancelToken& token : job->tokens)
+                if (late)
                     token.abandon();
-            } else if (!sending->exchange(true)) {
-                std::thread([tokens, sending] {
-                    for (const ado::CancelToken& token : tokens)
-                        token.send();
-                    sending->store(false);
-                }).detach();
-            }
+                else
+                    token.send();
             job->changed.wait_for(hold, kCancelRepeat, [&] { return job->end != Ended::NotYet; });
         }
     }).detach();
@@ -268,7 +261,7 @@ void Track(const ado::Connection& connection) {
         job->tokens.push_back(token);
         cancelled = job->cancelRequested;
     }
-    // Opened after the cancel: its command never starts.
+    // Tracked after the cancel: its opening or its command stops at once.
     if (cancelled)
         token.send();
 }

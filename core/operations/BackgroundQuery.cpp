@@ -135,9 +135,9 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
             async::Ended end = async::Ended::Done;
             std::optional<RuntimeError> error;
             try {
+                async::Track(twin);
                 if (!twin.isOpen())
                     twin.open();
-                async::Track(twin);
                 if (async::detail::CancelRequested())
                     end = async::Ended::Cancelled;
                 else if (!job(twin, [&](const ado::Rows& batch) {

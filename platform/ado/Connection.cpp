@@ -4,6 +4,10 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <poll.h>
 
 namespace ado {
 
@@ -154,8 +158,8 @@ Connection Connection::twin() const {
 }
 
 void CancelToken::send() const {
-    if (d && d->cancel)
-        d->socket->noteCancel(sendCancelAside(d->cancel));
+    if (d && d->socket)
+        d->socket->sendCancel();
 }
 
 void CancelToken::abandon() const {
@@ -165,8 +169,7 @@ void CancelToken::abandon() const {
 
 CancelToken Connection::cancelToken() const {
     CancelToken token;
-    if (d->pg)
-        token.d = std::make_shared<CancelTarget>(CancelTarget{cancelOf(d->pg), d->sessionSocket()});
+    token.d = std::make_shared<CancelTarget>(CancelTarget{d->sessionSocket()});
     return token;
 }
 
@@ -224,12 +227,48 @@ QByteArray ConnectionImpl::sessionKey() const {
     return key;
 }
 
+namespace {
+// The connect_timeout given to libpq, which its polled connect leaves to the
+// caller: none for 0, and at least 2 seconds as libpq counts it.
+int connectLimitMs(const std::vector<QByteArray>& keys, const std::vector<QByteArray>& values) {
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == "connect_timeout") {
+            const int seconds = values[i].toInt();
+            return seconds <= 0 ? -1 : std::max(seconds, 2) * 1000;
+        }
+    return -1;
+}
+
+using Opening = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+} // namespace
+
 PGconn* ConnectionImpl::connectNew() {
+    if (!socket)
+        socket = std::make_shared<SessionSocket>();
+    try {
+        PGconn* opened = openSession(*socket);
+        // Sends never block: a send to a silent server is waited for on the
+        // command's clock, as its results are.
+        PQsetnonblocking(opened, 1);
+        installNoticeReceiver(opened, this);
+        used = false;
+        return opened;
+    } catch (...) {
+        forgetSocket(); // the next open starts afresh
+        throw;
+    }
+}
+
+PGconn* ConnectionImpl::openSession(SessionSocket& watch) {
+    if (watch.reason() != SessionSocket::Kept)
+        throw openingGivenUp();
     bool dirty = false;
     if (PGconn* pooled = takePooledSession(sessionKey(), &dirty)) {
-        installNoticeReceiver(pooled, this);
-        needsDiscard = dirty; // the clean-up goes with the first statement
-        used = false;
+        if (!watch.attach(PQsocket(pooled), cancelOf(pooled))) {
+            PQfinish(pooled);
+            throw openingGivenUp();
+        }
+        needsDiscard = dirty;  // the clean-up goes with the first statement
         forgetSessionState(0); // as the session opened, or as DISCARD ALL leaves it
         return pooled;
     }
@@ -240,22 +279,65 @@ PGconn* ConnectionImpl::connectNew() {
     }
     k.push_back(nullptr);
     v.push_back(nullptr);
-    PGconn* fresh = PQconnectdbParams(k.data(), v.data(), 0);
+    Opening fresh(PQconnectStartParams(k.data(), v.data(), 0), PQfinish);
     if (!fresh)
         throw fail(err::Fail, QStringLiteral("Out of memory"), QStringLiteral("HY001"));
-    if (PQstatus(fresh) != CONNECTION_OK) {
-        const QString message = QString::fromUtf8(PQerrorMessage(fresh)).simplified();
-        PQfinish(fresh);
-        int32_t number;
-        QString sqlState;
-        describeConnectFailure(message, &number, &sqlState);
-        throw fail(number, message, sqlState);
-    }
-    installNoticeReceiver(fresh, this);
+    awaitConnected(fresh.get(), watch);
+    if (!watch.attach(PQsocket(fresh.get()), cancelOf(fresh.get())))
+        throw openingGivenUp();
     needsDiscard = false;
-    used = false;
     forgetSessionState(0);
-    return fresh;
+    return fresh.release();
+}
+
+// libpq's connect polled until it ends, its timeout passes or the opening
+// is given up (a cancel token wakes the wait); throws the failure.
+void ConnectionImpl::awaitConnected(PGconn* opening, SessionSocket& watch) {
+    const int limit = connectLimitMs(connectKeys, connectValues);
+    const auto started = std::chrono::steady_clock::now();
+    PostgresPollingStatusType state =
+        PQstatus(opening) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        int wait = -1;
+        if (limit >= 0) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - started)
+                                   .count();
+            if (spent >= limit)
+                throw fail(err::Fail,
+                           QStringLiteral("connection to server at \"%1\", port %2 failed: "
+                                          "timeout expired")
+                               .arg(QString::fromUtf8(PQhost(opening)),
+                                    QString::fromUtf8(PQport(opening))),
+                           QStringLiteral("HYT00"));
+            wait = int(limit - spent);
+        }
+        pollfd fds[2] = {
+            {PQsocket(opening), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0},
+            {watch.wakeFd(), POLLIN, 0}};
+        const int n = ::poll(fds, 2, wait);
+        if (watch.reason() != SessionSocket::Kept)
+            throw openingGivenUp();
+        if (n < 0 && errno != EINTR)
+            break; // libpq's message says why
+        if (n > 0 && fds[0].revents)
+            state = PQconnectPoll(opening);
+    }
+    if (state == PGRES_POLLING_OK && PQstatus(opening) == CONNECTION_OK)
+        return;
+    QString message = QString::fromUtf8(PQerrorMessage(opening)).simplified();
+    if (message.isEmpty())
+        message = QStringLiteral("could not connect to server");
+    int32_t number;
+    QString sqlState;
+    describeConnectFailure(message, &number, &sqlState);
+    throw fail(number, message, sqlState);
+}
+
+qb::RuntimeError ConnectionImpl::openingGivenUp() {
+    return fail(err::Fail,
+                QStringLiteral("The connection to the server was given up while it was opened"),
+                QStringLiteral("08001"));
 }
 
 } // namespace detail

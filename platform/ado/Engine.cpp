@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <mutex>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace ado::detail {
 
@@ -156,22 +158,52 @@ ConnectionImpl::~ConnectionImpl() {
     closeNow();
 }
 
+SessionSocket::SessionSocket() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+SessionSocket::~SessionSocket() {
+    if (wake_ >= 0)
+        ::close(wake_);
+}
+
+bool SessionSocket::attach(int fd, std::shared_ptr<PGcancel> cancel) {
+    std::lock_guard guard(lock_);
+    if (phase_ != Opening || reason_ != Kept)
+        return false;
+    phase_ = Open;
+    fd_ = fd;
+    cancel_ = std::move(cancel);
+    return true;
+}
+
 void SessionSocket::giveUp(Reason why) {
     std::lock_guard guard(lock_);
-    if (fd_ < 0 || reason_ != Kept)
+    giveUpLocked(why);
+}
+
+void SessionSocket::giveUpLocked(Reason why) {
+    if (phase_ == Forgotten || reason_ != Kept)
         return;
     reason_ = why;
-    ::shutdown(fd_, SHUT_RDWR);
+    if (phase_ == Open)
+        ::shutdown(fd_, SHUT_RDWR);
+    if (wake_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+    }
 }
 
 void SessionSocket::forget() {
     std::lock_guard guard(lock_);
+    phase_ = Forgotten;
     fd_ = -1;
 }
 
-void SessionSocket::noteCancel(std::shared_future<void> sent) {
+void SessionSocket::sendCancel() {
     std::lock_guard guard(lock_);
-    cancels_.push_back(std::move(sent));
+    if (phase_ == Opening)
+        giveUpLocked(Abandoned);
+    else if (phase_ == Open)
+        cancels_.push_back(sendCancelAside(cancel_));
 }
 
 bool SessionSocket::awaitCancels(int ms) {
@@ -229,8 +261,11 @@ std::shared_future<void> sendCancelAside(std::shared_ptr<PGcancel> cancel) {
 }
 
 const std::shared_ptr<SessionSocket>& ConnectionImpl::sessionSocket() {
-    if (!socket)
-        socket = std::make_shared<SessionSocket>(pg ? PQsocket(pg) : -1);
+    if (!socket) {
+        socket = std::make_shared<SessionSocket>();
+        if (pg)
+            socket->attach(PQsocket(pg), cancelOf(pg));
+    }
     return socket;
 }
 
@@ -259,13 +294,17 @@ int ConnectionImpl::waitLimitMs(const Operation* o) const {
     return ms > INT_MAX ? INT_MAX : int(ms);
 }
 
-// Waits until a result can be read without blocking, the connection is
-// gone, or the server has been silent for the limit (the socket is then
-// given up, so that the read that follows fails at once).
+// Sends what libpq still holds and waits until a result can be read without
+// blocking, the connection is gone, or the server has been silent for the
+// limit: it neither took bytes nor sent any (the socket is then given up,
+// so that the read that follows fails at once).
 void ConnectionImpl::awaitInput(const Operation* o) {
     const int limit = waitLimitMs(o);
     auto heard = std::chrono::steady_clock::now();
     while (givenUp() == SessionSocket::Kept && PQstatus(pg) == CONNECTION_OK && PQisBusy(pg)) {
+        const int unsent = PQflush(pg);
+        if (unsent < 0)
+            break; // the read that follows says why
         int wait = -1;
         if (limit >= 0) {
             const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -277,13 +316,13 @@ void ConnectionImpl::awaitInput(const Operation* o) {
             }
             wait = int(limit - silent);
         }
-        pollfd p{PQsocket(pg), POLLIN, 0};
+        pollfd p{PQsocket(pg), short(POLLIN | (unsent ? POLLOUT : 0)), 0};
         const int n = ::poll(&p, 1, wait);
         if (n < 0 && errno != EINTR)
-            break; // the read that follows says why
+            break;
         if (n > 0) {
             heard = std::chrono::steady_clock::now();
-            if (!PQconsumeInput(pg))
+            if ((p.revents & ~POLLOUT) && !PQconsumeInput(pg))
                 break;
         }
     }
@@ -1237,7 +1276,7 @@ void ConnectionImpl::stopRows(Operation& o) {
     if (o.cancelSent || inTransaction)
         return;
     o.cancelSent = true;
-    sessionSocket()->noteCancel(sendCancelAside(cancelOf(pg)));
+    sessionSocket()->sendCancel();
 }
 
 bool ConnectionImpl::askRows(Operation& o, const QByteArray& cursor) {
@@ -1388,12 +1427,13 @@ void ConnectionImpl::recoverIfLost(bool callerTransaction) {
                    QStringLiteral("The connection to the server was lost: the transaction was "
                                   "rolled back"),
                    QStringLiteral("08S01"));
+    forgetSocket(); // the new session's opening is watched afresh
     PGconn* fresh = connectNew();
-    if (notifier) {
-        notifier->setEnabled(false);
-        notifier.reset(); // watched the old socket
-    }
-    forgetSocket();
+    for (auto* watcher : {&notifier, &writable}) // they watched the old socket
+        if (*watcher) {
+            (*watcher)->setEnabled(false);
+            watcher->reset();
+        }
     PQfinish(pg);
     pg = fresh;
     serverEnded = false;
@@ -1635,14 +1675,8 @@ void ConnectionImpl::startAsync(std::shared_ptr<Operation> o) {
         socket->awaitCancels(kCancelWaitMs);
     pendingWarnings.clear();
     op = o;
-    if (!notifier) {
-        notifier = std::make_unique<QSocketNotifier>(PQsocket(pg), QSocketNotifier::Read);
-        std::weak_ptr<ConnectionImpl> self = weak_from_this();
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, [self] {
-            if (auto s = self.lock())
-                s->pump();
-        });
-    }
+    if (!notifier)
+        notifier = pumpOn(QSocketNotifier::Read);
     notifier->setEnabled(true);
     lastHeard = std::chrono::steady_clock::now();
     if (const int limit = waitLimitMs(o.get()); limit >= 0) {
@@ -1670,10 +1704,32 @@ long long msSince(std::chrono::steady_clock::time_point then) {
 }
 } // namespace
 
-// Bytes waiting renew the asynchronous operation's clock; a silence past its
-// limit gives the socket up (the operation then ends with the timeout).
+std::unique_ptr<QSocketNotifier> ConnectionImpl::pumpOn(QSocketNotifier::Type type) {
+    auto watcher = std::make_unique<QSocketNotifier>(PQsocket(pg), type);
+    std::weak_ptr<ConnectionImpl> self = weak_from_this();
+    QObject::connect(watcher.get(), &QSocketNotifier::activated, [self] {
+        if (auto s = self.lock())
+            s->pump();
+    });
+    return watcher;
+}
+
+// Sends what libpq still holds; what the socket cannot take yet is sent
+// when it can.
+void ConnectionImpl::flushAsync() {
+    const bool unsent = PQflush(pg) > 0;
+    if (unsent && !writable)
+        writable = pumpOn(QSocketNotifier::Write);
+    if (writable)
+        writable->setEnabled(unsent);
+}
+
+// Bytes waiting, or room for those still to send, renew the asynchronous
+// operation's clock; a silence past its limit gives the socket up (the
+// operation then ends with the timeout).
 void ConnectionImpl::noteAsyncSilence(const Operation& o) {
-    pollfd p{PQsocket(pg), POLLIN, 0};
+    const bool unsent = writable && writable->isEnabled();
+    pollfd p{PQsocket(pg), short(POLLIN | (unsent ? POLLOUT : 0)), 0};
     if (::poll(&p, 1, 0) > 0) {
         lastHeard = std::chrono::steady_clock::now();
         return;
@@ -1711,6 +1767,8 @@ void ConnectionImpl::advanceAsync() {
         }
         if (!sendBatch(*o) && o->sent.empty())
             afterBatch(*o);
+        else if (pg && PQstatus(pg) == CONNECTION_OK)
+            flushAsync();
     }
 }
 
@@ -1719,6 +1777,8 @@ void ConnectionImpl::completeAsync() {
     op.reset();
     if (notifier)
         notifier->setEnabled(false);
+    if (writable)
+        writable->setEnabled(false);
     if (asyncClock)
         asyncClock->stop();
     settle();
@@ -1736,8 +1796,15 @@ void ConnectionImpl::pump() {
         return;
     pumping = true;
     noteAsyncSilence(*o);
-    if (!PQconsumeInput(pg) && PQstatus(pg) != CONNECTION_OK && notifier)
-        notifier->setEnabled(false); // the socket is gone; results below say why
+    if (writable && writable->isEnabled())
+        flushAsync();
+    if (!PQconsumeInput(pg) && PQstatus(pg) != CONNECTION_OK) {
+        // the socket is gone; results below say why
+        if (notifier)
+            notifier->setEnabled(false);
+        if (writable)
+            writable->setEnabled(false);
+    }
     advanceAsync();
     pumping = false;
 }
@@ -1749,7 +1816,7 @@ void ConnectionImpl::cancel() {
     o->canceled = true;
     if (!o->cancelSent && pg) {
         o->cancelSent = true;
-        sessionSocket()->noteCancel(sendCancelAside(cancelOf(pg)));
+        sessionSocket()->sendCancel();
     }
 }
 
@@ -1769,13 +1836,14 @@ void ConnectionImpl::closeNow() {
         if (o->command)
             o->command->canceled = true;
     }
-    if (notifier) {
-        notifier->setEnabled(false);
-        if (pumping)
-            notifier.release()->deleteLater();
-        else
-            notifier.reset();
-    }
+    for (auto* watcher : {&notifier, &writable})
+        if (*watcher) {
+            (*watcher)->setEnabled(false);
+            if (pumping)
+                watcher->release()->deleteLater();
+            else
+                watcher->reset();
+        }
     if (asyncClock) {
         asyncClock->stop();
         if (pumping)

@@ -65,29 +65,44 @@ struct ConnectionImpl;
 // A session's socket as cancel tokens reach it from any thread: it can be
 // given up (shut down, so that a read blocked on it wakes), never once the
 // session has let it go (its number may belong to another socket by then).
+// A token taken before the session is open reaches its opening: giving it
+// up wakes the connect through a descriptor of its own.
 struct SessionSocket {
     enum Reason { Kept, TimedOut, Abandoned };
-    explicit SessionSocket(int fd) : fd_(fd) {}
+    SessionSocket(); // the session is being opened: no socket yet
+    ~SessionSocket();
+    SessionSocket(const SessionSocket&) = delete;
+    SessionSocket& operator=(const SessionSocket&) = delete;
+    // The opened session's socket and cancel object; false when the opening
+    // was given up meanwhile.
+    bool attach(int fd, std::shared_ptr<PGcancel> cancel);
     void giveUp(Reason why);
     void forget(); // the session is closed or handed on
     Reason reason() const { return reason_; }
+    int wakeFd() const { return wake_; } // readable once given up
+    // Asks the server to stop the running command, from a thread aside; an
+    // opening has nothing to ask and is given up instead.
+    void sendCancel();
     // Cancel requests sent aside for this session. One that arrives late
     // would stop the session's next statement instead: the session waits
     // for them (up to `ms`) before it sends one, or is handed on. True when
     // none is still under way.
-    void noteCancel(std::shared_future<void> sent);
     bool awaitCancels(int ms);
 
 private:
+    enum Phase { Opening, Open, Forgotten };
+    void giveUpLocked(Reason why);
     std::mutex lock_;
-    int fd_;
+    Phase phase_ = Opening;
+    int fd_ = -1;
+    int wake_ = -1;
+    std::shared_ptr<PGcancel> cancel_;
     std::atomic<Reason> reason_{Kept};
     std::vector<std::shared_future<void>> cancels_;
 };
 
-// What a cancel token holds: libpq's cancel object and the session's socket.
+// What a cancel token holds: the session's socket.
 struct CancelTarget {
-    std::shared_ptr<PGcancel> cancel;
     std::shared_ptr<SessionSocket> socket;
 };
 
@@ -275,7 +290,8 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     QList<Error> pendingWarnings;
     std::shared_ptr<Operation> op; // the running asynchronous operation
     std::unique_ptr<QSocketNotifier> notifier;
-    std::unique_ptr<QTimer> asyncClock; // ends an asynchronous operation that hears nothing
+    std::unique_ptr<QSocketNotifier> writable; // while bytes of the operation wait to be sent
+    std::unique_ptr<QTimer> asyncClock;        // ends an asynchronous operation that hears nothing
     bool pumping = false;
 
     // Waits for the server run on the client's clock: a command that hears
@@ -284,6 +300,7 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     // goes on).
     std::shared_ptr<SessionSocket> socket; // made when first asked for
     std::chrono::steady_clock::time_point lastHeard;
+    // The open session's socket, or that of the next opening.
     const std::shared_ptr<SessionSocket>& sessionSocket();
     void forgetSocket(); // before the session is closed, pooled or replaced
     SessionSocket::Reason givenUp() const {
@@ -297,6 +314,8 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     // A statement of the layer's own (no operation of the caller's), on the clock.
     void execHousekeeping(const char* sql);
     void checkAsyncClock();
+    std::unique_ptr<QSocketNotifier> pumpOn(QSocketNotifier::Type type);
+    void flushAsync();
     void noteAsyncSilence(const Operation& o);
 
     bool isOpen() const { return pg != nullptr; }
@@ -308,6 +327,9 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     // Takes a pooled session opened with the kept settings, or opens libpq's
     // connection with them; throws the connect failure.
     PGconn* connectNew();
+    PGconn* openSession(SessionSocket& watch);
+    void awaitConnected(PGconn* opening, SessionSocket& watch);
+    qb::RuntimeError openingGivenUp();
     QByteArray sessionKey() const;  // the kept settings, the pool's key
     QByteArray databaseKey() const; // server and database
     // Replaces a connection the server has ended by a new one (the caller's

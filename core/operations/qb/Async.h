@@ -129,7 +129,8 @@ std::function<bool(const Report&)> Reporter(QObject* guard,
 }
 
 // A connection the running operation waits on: a cancel (its handle's, or
-// StopAll's) cancels its command.
+// StopAll's) cancels its command. Tracked before it is opened, the cancel
+// stops its opening as well.
 void Track(const ado::Connection& connection);
 // Counts as running (Idle is false) while the returned ticket is kept: for
 // work a window waits on that is no operation of its own.

@@ -111,6 +111,8 @@ public:
     // a thread of the data layer; a server that does not answer it holds
     // that thread, never the caller. The session's next statement waits for
     // it (up to 2 seconds), so that a late request never stops that one.
+    // While the connection is still being opened there is no command yet:
+    // the opening is given up instead (open() throws err::Fail).
     void send() const;
     // Gives the connection's socket up at once: a command blocked on it ends
     // with a failure (err::Fail), and the connection's next use opens a new
@@ -222,7 +224,9 @@ public:
     bool streamWhole(const QString& text, const QVariantList& values,
                      const std::function<bool(const Rows& batch)>& onBatch,
                      int firstBatchRows = 500, int sliceRows = 20000);
-    CancelToken cancelToken() const; // for the open connection
+    // For the open connection; taken while it is closed, for its next open
+    // (a cancel then stops the opening on a server that does not answer).
+    CancelToken cancelToken() const;
 
     // Runs texts of one statement each, without values, sent all at once: the
     // server runs each while the caller takes in the rows of those before it.

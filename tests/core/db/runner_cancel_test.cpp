@@ -2,6 +2,7 @@
 // up): a cancel through the handle ends the wait and gives the window's
 // controls back, and the interface never stops answering meanwhile.
 #include "CoreDbFixture.h"
+#include "qb/Access.h"
 #include "qb/Async.h"
 #include "qb/WindowWork.h"
 #include "qbtest/HoldingProxy.h"
@@ -101,6 +102,38 @@ TEST_F(RunnerCancelTest, ACancelEndsTheWaitOnASilentServerAndGivesTheControlsBac
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_LT(heartbeat.longestMs(), 1000) << "the GUI thread waited on the cancel";
     read.proxy->release();
+}
+
+// An operation still opening its connection on a server that answers nothing
+// (here with no connect timeout at all) stops at the cancel as a read does.
+TEST_F(RunnerCancelTest, ACancelStopsAnOpeningOnASilentServerAndGivesTheControlsBack) {
+    QWidget window;
+    auto* ok = new QPushButton(&window);
+    window.show();
+    WindowWork work(&window);
+    qbtest::HoldingProxy proxy(db().cluster());
+    Access access;
+    access.productionDB = proxy.route(db().connectionString());
+    proxy.hold();
+    std::optional<Outcome<int>> got;
+    const async::Handle handle = work.start(
+        {ok},
+        [access] {
+            ado::Connection cn = access.open(Db::Current, 0);
+            return Outcome<int>::Done(cn.execute("select 5").field(0).toInt());
+        },
+        [&](Outcome<int> o) { got = o; });
+    ASSERT_TRUE(proxy.waitHolding());
+    EXPECT_FALSE(ok->isEnabled());
+    Heartbeat heartbeat;
+    handle.cancel();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->isCancelled());
+    EXPECT_EQ(handle.ended(), async::Ended::Cancelled);
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_LT(heartbeat.longestMs(), 1000) << "the GUI thread waited on the cancel";
+    proxy.release();
 }
 
 // The older look-up stops at the server instead of running to its end, and

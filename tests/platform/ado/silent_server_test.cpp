@@ -50,6 +50,27 @@ bool everyRow(const Rows&) {
     return true;
 }
 
+// Larger than the socket buffers of both ends and the proxy's together.
+QString largerThanTheSocketBuffers() {
+    return QString(16 * 1024 * 1024, QLatin1Char('x'));
+}
+
+// The length of `value` as the server counts it, blocking or asynchronously.
+int lengthOnServer(Connection& cn, const QString& value, bool async) {
+    Command cmd(cn);
+    cmd.setCommandText("select length(?)");
+    cmd.setCommandTimeout(cn.commandTimeout());
+    cmd.addParameter("@v", adLongVarChar, adParamInput, long(value.size()), value);
+    if (!async)
+        return cmd.execute().field(0).toInt();
+    Recordset rs = cmd.executeAsync();
+    while (cmd.state() & adStateExecuting)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (auto e = cmd.asyncError())
+        throw *e;
+    return rs.field(0).toInt();
+}
+
 } // namespace
 
 // The server's statement timeout cannot end a command it never receives: the
@@ -276,4 +297,75 @@ TEST_F(SilentServer, OpeningOnASilentServerEndsAtTheConnectionTimeout) {
     EXPECT_EQ(e.number(), err::Fail);
     EXPECT_TRUE(e.description().contains("timeout expired")) << e.description().toStdString();
     EXPECT_LT(ms, 20000);
+}
+
+// A command larger than the socket buffers meets a server that takes no more
+// bytes: its send is waited for on the command's clock as its answer is, and
+// the same connection then sends it whole once the server answers again.
+TEST_F(SilentServer, ASendTheServerDoesNotTakeEndsAtTheTimeout) {
+    const QString value = largerThanTheSocketBuffers();
+    for (const bool async : {false, true}) {
+        SCOPED_TRACE(async ? "asynchronous" : "blocking");
+        link().execute("select 1");
+        const auto [e, ms] = failureWhileHeld([&] { lengthOnServer(link(), value, async); });
+        EXPECT_EQ(e.number(), err::Timeout);
+        EXPECT_EQ(e.description(), "Query timeout expired");
+        EXPECT_LT(ms, 20000);
+        proxy().release();
+        link().setCommandTimeout(60);
+        EXPECT_EQ(lengthOnServer(link(), value, async), value.size());
+        link().setCommandTimeout(1);
+    }
+}
+
+// A send stuck on a server that takes no more bytes, with no timeout, ends
+// when its token gives the socket up.
+TEST_F(SilentServer, AbandonWakesAWorkerBlockedInASend) {
+    link().setCommandTimeout(0);
+    link().execute("select 1");
+    const CancelToken token = link().cancelToken();
+    const QString value = largerThanTheSocketBuffers();
+    proxy().hold();
+    auto worker = std::async(
+        std::launch::async, [&] { return failure([&] { lengthOnServer(link(), value, false); }); });
+    ASSERT_TRUE(proxy().waitHolding());
+    EXPECT_EQ(worker.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    token.abandon();
+    ASSERT_EQ(worker.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(worker.get().description(),
+              "The connection to the server was given up while the command ran");
+    proxy().release();
+    EXPECT_EQ(link().execute("select 3").field(0).toInt(), 3);
+}
+
+// A token taken before the connection opens reaches its opening: a cancel or
+// an abandon ends an opening the server does not answer (libpq's own limit
+// would never end it here), and the same connection opens afterwards.
+TEST_F(SilentServer, ATokenTakenBeforeTheOpenStopsAnOpeningTheServerDoesNotAnswer) {
+    for (const bool abandon : {false, true}) {
+        SCOPED_TRACE(abandon ? "abandon" : "cancel");
+        qbtest::HoldingProxy silent(db().cluster());
+        Connection late;
+        late.setConnectionTimeout(0);
+        const CancelToken token = late.cancelToken();
+        silent.hold();
+        auto opening = std::async(std::launch::async, [&] {
+            return failure([&] { late.open(silent.route(db().connectionString())); });
+        });
+        ASSERT_TRUE(silent.waitHolding());
+        EXPECT_EQ(opening.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        if (abandon)
+            token.abandon();
+        else
+            token.send();
+        ASSERT_EQ(opening.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        const qb::RuntimeError e = opening.get();
+        EXPECT_EQ(e.number(), err::Fail);
+        EXPECT_EQ(e.description(), "The connection to the server was given up while it was opened");
+        EXPECT_FALSE(late.isOpen());
+
+        silent.release();
+        late.open();
+        EXPECT_EQ(late.execute("select 1").field(0).toInt(), 1);
+    }
 }
