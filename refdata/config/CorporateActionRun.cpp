@@ -59,6 +59,7 @@ bool ChartingRun::connect(const ChartingTarget& target) {
         cn.setProvider(QStringLiteral("SQLOLEDB"));
         cn.setConnectionTimeout(kConnectTimeout);
         cn.setCommandTimeout(kCommandTimeout);
+        async::Track(cn); // a cancel stops the opening too
         cn.open(target.connectionString);
     } catch (const std::exception&) {
         return false;

@@ -31,8 +31,8 @@ Outcome<QString> Compose(const QList<TextQuery>& queries, const TextRunStop& sto
         if (stop.stopped())
             return Outcome<QString>::Refused(QString());
         ado::Connection own = query.database;
+        async::Track(own); // a cancel stops the opening too
         own.open();
-        async::Track(own);
         stop.watch(own);
         if (stop.stopped())
             return Outcome<QString>::Refused(QString());

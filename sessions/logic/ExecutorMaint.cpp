@@ -44,8 +44,8 @@ void ExecutorMaint::ConnectDatabase() {
         }
         cnData.setConnectionString(connectionString_);
         cnData.setConnectionTimeout(kConnectTimeout);
+        async::Track(cnData); // a cancel stops the opening too
         cnData.open();
-        async::Track(cnData);
         bConnected = cnData.isOpen();
     } catch (const std::exception&) {
         bConnected = false;

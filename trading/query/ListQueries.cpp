@@ -123,8 +123,8 @@ void ListQuery::ConnectDatabase() {
             break;
         }
         cnData.setConnectionTimeout(kConnectTimeout);
+        async::Track(cnData); // a cancel stops the opening too
         cnData.open();
-        async::Track(cnData);
         bReady = cnData.isOpen();
     } catch (const RuntimeError&) {
         bReady = false;
