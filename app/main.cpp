@@ -1,12 +1,14 @@
 #include "qb/Async.h"
 #include "qb/Forms.h"
 #include "qb/Heap.h"
+#include "qb/ListCopy.h"
 #include "qb/ProgramEnd.h"
 #include "qb/QtDialogs.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/StartCheck.h"
 #include "qb/Startup.h"
+#include "qb/TabOrder.h"
 #include "qb/WindowKeys.h"
 #include "qb/Windows.h"
 #include "qb/WorkstationLocale.h"
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
     qb::UseWorkstationLocale();
     qb::InstallWindowKeys();
+    qb::InstallListCopy();
+    qb::InstallReadingTabOrder();
     if (QApplication::arguments().contains(QStringLiteral("--check")))
         qb::InstallStartCheck();
     else
