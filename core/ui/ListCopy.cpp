@@ -224,6 +224,10 @@ void LeaveCopyToList(QAbstractItemView* list) {
     list->setProperty(kOwnCopy, true);
 }
 
+bool LeavesCopyToList(const QAbstractItemView* list) {
+    return list->property(kOwnCopy).toBool();
+}
+
 QString ListCopyText(const QAbstractItemView& list) {
     const QAbstractItemModel* model = list.model();
     if (!model)

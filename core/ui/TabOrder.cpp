@@ -3,9 +3,13 @@
 #include "qb/Forms.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -83,6 +87,94 @@ QList<QWidget*> StopsIn(QWidget* container, QWidget* window) {
     return fields + buttons;
 }
 
+// The control Tab (or Shift+Tab) reaches from `from`, as Qt chooses it.
+QWidget* TabNeighbour(QWidget* from, bool next) {
+    QWidget* window = from->window();
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (w->window() == window && w != window && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy() && w->isVisible() && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
+bool IsMultiLineBox(const QWidget* box, bool* readOnly) {
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box)) {
+        *readOnly = plain->isReadOnly() || plain->tabChangesFocus();
+        return true;
+    }
+    if (const auto* rich = qobject_cast<const QTextEdit*>(box)) {
+        *readOnly = rich->isReadOnly() || rich->tabChangesFocus();
+        return true;
+    }
+    return false;
+}
+
+// Tab leaves a date box whole (the arrows move between its parts) and a
+// multi-line box that takes no typing; Ctrl+Tab leaves one that types a tab.
+bool LeavesBox(const QWidget* box, const QKeyEvent* key) {
+    if (key->modifiers() & Qt::AltModifier)
+        return false;
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    bool readOnly = false;
+    return qobject_cast<const QDateTimeEdit*>(box)
+               ? !ctrl
+               : IsMultiLineBox(box, &readOnly) && (ctrl || readOnly);
+}
+
+bool LeaveBox(QWidget* box, const QKeyEvent* key) {
+    if (!LeavesBox(box, key))
+        return false;
+    const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    if (QWidget* to = TabNeighbour(box, !back))
+        to->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
+}
+
+// Options that Tab goes through as one stop.
+bool SameOptions(const QWidget* a, const QWidget* b) {
+    const auto* first = qobject_cast<const QRadioButton*>(a);
+    const auto* second = qobject_cast<const QRadioButton*>(b);
+    return first && second && first->autoExclusive() && second->autoExclusive() &&
+           first->parentWidget() == second->parentWidget();
+}
+
+// An option not chosen while another of its group is stays out of the way.
+bool OptionPassedBy(const QWidget* widget) {
+    const auto* option = qobject_cast<const QRadioButton*>(widget);
+    if (!option || option->isChecked() || !option->autoExclusive())
+        return false;
+    for (const QRadioButton* other :
+         option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (other->isChecked() && SameOptions(other, option) && other->isVisible() &&
+            other->isEnabled())
+            return true;
+    return false;
+}
+
+// The stop Tab goes to from `from` in its window's reading order; nullptr
+// when `from` is none of those stops.
+QWidget* ReadingNeighbour(QWidget* window, QWidget* from, bool next) {
+    const QList<QWidget*> order = ReadingOrder(window);
+    const qsizetype at = order.indexOf(from);
+    const qsizetype count = order.size();
+    if (at < 0)
+        return nullptr;
+    for (qsizetype step = 1; step < count; ++step) {
+        QWidget* to = order[(at + (next ? step : count - step)) % count];
+        if (to->isVisible() && to->isEnabled() && !SameOptions(to, from) && !OptionPassedBy(to))
+            return to;
+    }
+    return nullptr;
+}
+
+// A box that types the tab itself.
+bool TypesTab(const QWidget* widget) {
+    bool leaves = false;
+    return IsMultiLineBox(widget, &leaves) && !leaves;
+}
+
 bool FollowsReadingOrder(const QWidget* window) {
     return window && window->isWindow() && !window->property(kOwnTabOrder).toBool() &&
            forms::IsConsoleWindowName(window->objectName());
@@ -102,10 +194,29 @@ protected:
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-            if (tab && FollowsReadingOrder(widget->window()))
-                SetReadingTabOrder(widget->window());
+            if (!tab)
+                return false;
+            if (FollowsReadingOrder(widget->window()) && step(widget, key))
+                return true;
+            return LeaveBox(widget, key);
         }
         return false;
+    }
+
+private:
+    // Tab and Shift+Tab go to the next or previous stop in reading order.
+    static bool step(QWidget* widget, const QKeyEvent* key) {
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || TypesTab(widget))
+            return false;
+        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        QWidget* to = ReadingNeighbour(widget->window(), widget, !back);
+        if (!to) {
+            // A control inside a list or a box: Qt's own chain, laid in reading order.
+            SetReadingTabOrder(widget->window());
+            return false;
+        }
+        to->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
     }
 };
 

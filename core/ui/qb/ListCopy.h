@@ -21,6 +21,7 @@ void SetListCopyButton(QAbstractItemView* list, QAbstractButton* button);
 
 // The list's own Ctrl+C is its Copy.
 void LeaveCopyToList(QAbstractItemView* list);
+bool LeavesCopyToList(const QAbstractItemView* list);
 
 // The selected rows, or every row when none is selected, as the list shows
 // them: the shown columns in their order on the screen, cells separated by

@@ -7,6 +7,10 @@
 // its push buttons in the same order. So a section of a window is gone through
 // whole, top to bottom, before the buttons below it.
 //
+// Tab and Shift+Tab leave a date box whole (the arrows move between its
+// parts) and a multi-line box that takes no typing; Ctrl+Tab leaves a
+// multi-line box that types a tab.
+//
 // The chain is laid when a window shows and again at each Tab, so controls
 // shown later (a section chosen) take their place. A window that lays its own
 // chain keeps it (KeepOwnTabOrder).
