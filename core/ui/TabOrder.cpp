@@ -60,6 +60,42 @@ void SortByLines(QList<Unit>& units) {
     units = sorted;
 }
 
+// The units before the first line that none of them spans across: a row
+// band (`vertical` false) or a column (true); all of them when there is none.
+qsizetype FirstPart(QList<Unit>& units, bool vertical) {
+    auto start = [vertical](const Unit& u) { return vertical ? u.place.left() : u.place.top(); };
+    auto end = [vertical](const Unit& u) { return vertical ? u.place.right() : u.place.bottom(); };
+    std::stable_sort(units.begin(), units.end(),
+                     [&](const Unit& a, const Unit& b) { return start(a) < start(b); });
+    int reach = end(units.first());
+    for (qsizetype i = 1; i < units.size(); ++i) {
+        if (start(units[i]) > reach)
+            return i;
+        reach = std::max(reach, end(units[i]));
+    }
+    return units.size();
+}
+
+// Row bands from the top; a band that no row line parts, column by column
+// from the left, each column again in bands; units that no line parts go
+// line by line.
+void SortForReading(QList<Unit>& units) {
+    if (units.size() < 2)
+        return;
+    for (bool vertical : {false, true}) {
+        const qsizetype cut = FirstPart(units, vertical);
+        if (cut == units.size())
+            continue;
+        QList<Unit> first = units.mid(0, cut);
+        QList<Unit> rest = units.mid(cut);
+        SortForReading(first);
+        SortForReading(rest);
+        units = first + rest;
+        return;
+    }
+    SortByLines(units);
+}
+
 QList<QWidget*> StopsIn(QWidget* container, QWidget* window) {
     QList<Unit> units;
     for (QObject* child : container->children()) {
@@ -79,7 +115,7 @@ QList<QWidget*> StopsIn(QWidget* container, QWidget* window) {
         if (!unit.stops.isEmpty())
             units.append(unit);
     }
-    SortByLines(units);
+    SortForReading(units);
     QList<QWidget*> fields;
     QList<QWidget*> buttons;
     for (const Unit& unit : std::as_const(units))

@@ -283,6 +283,35 @@ TEST(ReadingTabOrder, LookUpTreeTheSectionsFieldsAndButtonsThenTheWindowsButtons
                                                   "cmdLogoff", "cmdUpdate", "cmdExit"}));
 }
 
+// Fields in columns beside a group as tall as they are: each column is read
+// whole before the one to its right; the group after them.
+TEST(ReadingTabOrder, ColumnsBesideAGroupAreReadOneAfterTheOther) {
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmColumns"));
+    auto* rows = new QVBoxLayout(&window);
+    auto* criteria = new QHBoxLayout;
+    for (const char* column : {"trader symbol quantity", "parent firm"}) {
+        auto* boxes = new QVBoxLayout;
+        for (const QString& name : QString::fromLatin1(column).split(' '))
+            boxes->addWidget(named<QLineEdit>(&window, name.toLatin1().constData()));
+        boxes->addStretch();
+        criteria->addLayout(boxes);
+    }
+    auto* find = new QGroupBox(QStringLiteral("Find"), &window);
+    auto* findRows = new QVBoxLayout(find);
+    findRows->addWidget(named<QLineEdit>(find, "text"));
+    findRows->addWidget(named<QCheckBox>(find, "whole"));
+    criteria->addWidget(find);
+    rows->addLayout(criteria);
+    rows->addWidget(named<QTreeWidget>(&window, "detail"), 1);
+    rows->addWidget(named<QPushButton>(&window, "close"));
+    window.resize(600, 400);
+    showActive(window);
+    EXPECT_EQ(names(tabChain(window.findChild<QWidget*>("trader"))),
+              (QStringList{"trader", "symbol", "quantity", "parent", "firm", "text", "whole",
+                           "detail", "close"}));
+}
+
 TEST(ReadingTabOrder, AWindowThatLaysItsOwnChainKeepsIt) {
     QWidget window;
     window.setObjectName(QStringLiteral("frmOwnOrder"));

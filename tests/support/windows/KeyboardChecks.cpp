@@ -137,8 +137,11 @@ QStringList TabChainProblems(QWidget* window) {
             break;
         reached.append(to);
         const bool fields = !qobject_cast<QPushButton*>(from) && !qobject_cast<QPushButton*>(to);
-        if (fields && from->parentWidget() == to->parentWidget() &&
-            tabPlaceIn(to, window).center().y() < tabPlaceIn(from, window).top())
+        // Up only into a column further right.
+        const QRect was = tabPlaceIn(from, window);
+        const QRect is = tabPlaceIn(to, window);
+        if (fields && from->parentWidget() == to->parentWidget() && is.center().y() < was.top() &&
+            is.left() <= was.right())
             problems.append(window->objectName() + QStringLiteral(": ") + keyedName(to) +
                             QStringLiteral(" after ") + keyedName(from) +
                             QStringLiteral(": Tab goes back up"));

@@ -14,7 +14,8 @@ QStringList ListCopyProblems(QWidget* window);
 
 // Tab pressed from the first control the window's chain reaches, once round:
 // one line per visible, enabled control it never reaches, and per step that
-// goes back up between two fields of one frame:
+// goes back up between two fields of one frame (other than into a column
+// further right):
 //   frmUserMgmt: txtFirm: never reached by Tab
 //   frmUserMgmt: txtQBTOptLevel after txtFirm: Tab goes back up
 QStringList TabChainProblems(QWidget* window);
