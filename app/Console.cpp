@@ -1,12 +1,14 @@
 #include "qb/Console.h"
 
 #include "qb/Async.h"
+#include "qb/ListCopy.h"
 #include "qb/ProgramEnd.h"
 #include "qb/QtDialogs.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/StartCheck.h"
 #include "qb/Startup.h"
+#include "qb/TabOrder.h"
 #include "qb/WindowKeys.h"
 #include "qb/WindowMemory.h"
 #include "qb/Windows.h"
@@ -20,6 +22,8 @@ bool StartConsole(Session& session) {
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
     UseWorkstationLocale();
     InstallWindowKeys();
+    InstallListCopy();
+    InstallReadingTabOrder();
     InstallWindowMemory([&session] { return session.sAdminUser; });
     if (QApplication::arguments().contains(QStringLiteral("--check")))
         InstallStartCheck();

@@ -1,6 +1,7 @@
 #include "qb/frmUserMgmt.h"
 
 #include "qb/Access.h"
+#include "qb/AccessKeys.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorOperations.h"
@@ -90,6 +91,12 @@ bool frmUserMgmt::buildNextStep() {
 
 void frmUserMgmt::FinishBuild() {
     sectionArea_->setMinimumSize(sectionPlace_);
+    // The look-up's captions clash with no section's keys; a section's with
+    // no key of the window around it.
+    GiveCaptionsAccessKeys(this, AccessKeysIn(this), sectionArea_);
+    const QSet<QChar> windowKeys = AccessKeysIn(this, sectionArea_);
+    for (EditorSection* frame : sections_)
+        GiveCaptionsAccessKeys(frame, windowKeys);
     // Before any trader, the empty Account frame, as a node click then shows.
     for (EditorSection* frame : sections_)
         frame->setVisible(frame->frameId() == 1);
@@ -171,7 +178,7 @@ void frmUserMgmt::BuildLayout() {
     rows->addLayout(middle, 1);
 
     auto* bottom = new QHBoxLayout;
-    cmdChangePassword = button(this, "txtPassword", "Change Password");
+    cmdChangePassword = button(this, "txtPassword", "Change &Password");
     cmdNewUser = button(this, "cmdNewUser", "C&reate Users");
     cmdNewUserWizard = button(this, "cmdNewUserWizard", "New User &Wizard");
     cmdReportHeader = button(this, "cmdReportHeader", "Report &Header");

@@ -1,5 +1,6 @@
 #include "qb/AuditOutput.h"
 
+#include "qb/ListCopy.h"
 #include "qb/RowsModel.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -76,6 +77,7 @@ private:
 
 AuditOutput::AuditOutput(QWidget* parent) : QListView(parent), delegate_(new Delegate(this)) {
     setItemDelegate(delegate_);
+    LeaveCopyToList(this);
     setUniformItemSizes(false);
     setLayoutMode(QListView::Batched);
     setBatchSize(50);

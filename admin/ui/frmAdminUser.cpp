@@ -1,5 +1,6 @@
 #include "qb/frmAdminUser.h"
 
+#include "qb/AccessKeys.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -58,6 +59,7 @@ frmAdminUser::frmAdminUser(Session& session, QWidget* parent)
     setWindowTitle(QStringLiteral("Manage Administrator Accounts"));
     BuildControls();
     LayOut();
+    GiveCaptionsAccessKeys(this);
     Connect();
     Form_Load();
 }
@@ -123,9 +125,10 @@ void frmAdminUser::BuildControls() {
     lstPrivilege->setSelectionMode(QAbstractItemView::MultiSelection);
     lstPrivilege->setSortingEnabled(true);
 
-    cmdAudit = CommandButton(this, "cmdAudit", QStringLiteral("View Audit Logs"));
+    cmdAudit = CommandButton(this, "cmdAudit", QStringLiteral("View &Audit Logs"));
     cmdDelete = CommandButton(this, "cmdDelete", QStringLiteral("Delete User"));
-    cmdChangePassword = CommandButton(this, "cmdChangePassword", QStringLiteral("Change Password"));
+    cmdChangePassword =
+        CommandButton(this, "cmdChangePassword", QStringLiteral("Change &Password"));
     cmdSave = CommandButton(this, "cmdSave", QStringLiteral("Save"));
     cmdExit = CommandButton(this, "cmdExit", QStringLiteral("Close"));
 

@@ -4,6 +4,7 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
+#include "qb/ListCopy.h"
 #include "qb/ListExport.h"
 #include "qb/NamedControls.h"
 #include "qb/OfficeOperations.h"
@@ -90,6 +91,7 @@ frmOffice::frmOffice(Session& session, QWidget* parent)
     lstOffices->installEventFilter(this);
     connect(lstUsers, &QTreeView::doubleClicked, this, [this] { lstUsers_DblClick(); });
     connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
+    SetListCopyButton(lstUsers, cmdCopy);
     connect(cmdNewOffice, &QPushButton::clicked, this, [this] { cmdNewOffice_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::hide);
     connect(&usersLoad_, &BackgroundQuery::finished, this, [this](async::Ended end) {

@@ -11,6 +11,7 @@
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
+#include "qb/TabOrder.h"
 #include "qb/UAPerms.h"
 #include "qb/WindowKeys.h"
 #include "qb/WindowWork.h"
@@ -300,6 +301,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
     connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
 
     // A tab order by rows, then Exit.
+    KeepOwnTabOrder(this);
     QWidget* previous = nullptr;
     for (const ButtonEntry& entry : kButtons) {
         if (previous)

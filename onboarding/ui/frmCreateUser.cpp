@@ -2,6 +2,7 @@
 
 #include "DialogLook.h"
 
+#include "qb/AccessKeys.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
@@ -90,7 +91,7 @@ void frmCreateUser::BuildControls() {
     lvNewUsers->setMinimumHeight(120);
     rows->addWidget(lvNewUsers, 2);
     auto* idButtons = new QHBoxLayout;
-    cmdAddUserID = NewButton(this, "cmdAddUserID", QStringLiteral("Add ID"));
+    cmdAddUserID = NewButton(this, "cmdAddUserID", QStringLiteral("&Add ID"));
     cmdEdit = NewButton(this, "cmdEdit", QStringLiteral("Edit ID"));
     cmdDeleteUserID = NewButton(this, "cmdDeleteUserID", QStringLiteral("Delete ID"));
     idButtons->addWidget(cmdAddUserID);
@@ -122,7 +123,7 @@ void frmCreateUser::BuildControls() {
     cboAccountTraders = new TraderSourceCombo(traders_, account);
     cboAccountTraders->setObjectName(QStringLiteral("cboAccountTraders"));
     accountRows->addWidget(cboAccountTraders, 1);
-    cmdSetAll = NewButton(account, "cmdSetAll", QStringLiteral("Set For All"));
+    cmdSetAll = NewButton(account, "cmdSetAll", QStringLiteral("&Set For All"));
     accountRows->addWidget(cmdSetAll);
     sources->addWidget(account);
     auto copyStep = [&](const QString& caption, const char* checkName, const char* comboName,
@@ -179,12 +180,13 @@ void frmCreateUser::BuildControls() {
     rows->addWidget(txtActivityLog, 2);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    cmdCreateID = NewButton(this, "cmdCreateID", QStringLiteral("Create IDs"));
+    cmdCreateID = NewButton(this, "cmdCreateID", QStringLiteral("&Create IDs"));
     Command2 = NewButton(this, "Command2", QStringLiteral("Close"));
     bottom->addWidget(cmdCreateID);
     bottom->addWidget(Command2);
     rows->addLayout(bottom);
     resize(760, 820);
+    GiveCaptionsAccessKeys(this);
 
     connect(cmdAddUserID, &QPushButton::clicked, this, [this] { cmdAddUserID_Click(); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });

@@ -195,8 +195,9 @@ QTreeWidgetItem* frmFutProducts::SelectedRow() const {
 bool frmFutProducts::eventFilter(QObject* watched, QEvent* event) {
     if (iEditState == ViewState && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty() || key->key() == Qt::Key_Delete ||
-            key->key() == Qt::Key_Backspace)
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (!tab && (!key->text().isEmpty() || key->key() == Qt::Key_Delete ||
+                     key->key() == Qt::Key_Backspace))
             return true;
     }
     return QWidget::eventFilter(watched, event);

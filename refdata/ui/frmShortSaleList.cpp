@@ -5,6 +5,7 @@
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
 #include "qb/SymbolOperations.h"
+#include "qb/TabOrder.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
 
@@ -94,6 +95,7 @@ frmShortSaleList::frmShortSaleList(Session& session, QWidget* parent)
     for (QPushButton* unseen : {cmdDeleteStock, cmdRestoreStock, cmdVevirOzurMode})
         unseen->setFocusPolicy(Qt::NoFocus);
 
+    KeepOwnTabOrder(this);
     QWidget* order[] = {lstTraders,   txtFindName, txtSymbol, optBuy, optSell,
                         optShortSell, cmdAdd,      cmdReset,  cmdExit};
     for (size_t i = 1; i < std::size(order); ++i)

@@ -8,6 +8,7 @@
 #include "qb/Session.h"
 #include "qb/StockList.h"
 #include "qb/SymbolOperations.h"
+#include "qb/TabOrder.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
 #include "qb/frmOptionList.h"
@@ -100,6 +101,7 @@ frmStockPermissions::frmStockPermissions(Session& session, QWidget* parent)
     columns->addWidget(lstStocks);
     columns->addLayout(right);
 
+    KeepOwnTabOrder(this);
     setTabOrder(lstStocks, txtStock);
     setTabOrder(txtStock, txtName);
     setTabOrder(txtName, cmbListing);

@@ -90,7 +90,8 @@ bool frmStockSplit::eventFilter(QObject* watched, QEvent* event) {
         if (IsPasteKey(key))
             return RefusedKey(watched, key, QStringLiteral("0123456789"));
         const QString typed = key->text();
-        if (!typed.isEmpty() && typed != QStringLiteral("\b") && !typed.at(0).isDigit()) {
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (!tab && !typed.isEmpty() && typed != QStringLiteral("\b") && !typed.at(0).isDigit()) {
             Beep();
             return true;
         }

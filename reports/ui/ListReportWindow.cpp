@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
+#include "qb/ListCopy.h"
 #include "qb/SharedLists.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
@@ -56,6 +57,7 @@ QPushButton* ListReportWindow::AddCopyButton(const char* name, const QString& ca
                                              ReportList* list) {
     QPushButton* button = AddButton(name, caption);
     connect(button, &QPushButton::clicked, list, [list] { CopyList(list); });
+    SetListCopyButton(list, button);
     return button;
 }
 

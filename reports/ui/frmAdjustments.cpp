@@ -4,6 +4,7 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
+#include "qb/ListCopy.h"
 #include "qb/ListExport.h"
 #include "qb/ReportList.h"
 #include "qb/ReportQueries.h"
@@ -139,6 +140,7 @@ frmAdjustments::frmAdjustments(Session& session, QWidget* parent)
     connect(optPrior, &QRadioButton::clicked, this, [this] { EnableRange(true); });
     connect(cmdGO, &QPushButton::clicked, this, [this] { GetDetails(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { Delete(); });
+    SetListCopyButton(lvRebates, cmdCopy);
     connect(cmdCopy, &QPushButton::clicked, this, [this] {
         QClipboard* clipboard = QApplication::clipboard();
         clipboard->clear();

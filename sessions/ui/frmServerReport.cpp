@@ -4,6 +4,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/Forms.h"
+#include "qb/ListCopy.h"
 #include "qb/ListExport.h"
 #include "qb/NamedControls.h"
 #include "qb/NumberText.h"
@@ -131,6 +132,7 @@ frmServerReport::frmServerReport(Session& session, QWidget* parent)
     connect(cmdMove, &QPushButton::clicked, this, &frmServerReport::cmdMove_Click);
     connect(cmdSend, &QPushButton::clicked, this, &frmServerReport::cmdSend_Click);
     connect(cmdCopy, &QPushButton::clicked, this, &frmServerReport::cmdCopy_Click);
+    SetListCopyButton(lvServers, cmdCopy);
     connect(cmdShow, &QPushButton::clicked, this, &frmServerReport::cmdShow_Click);
     connect(cmdReset, &QPushButton::clicked, this, &frmServerReport::cmdReset_Click);
     connect(tmrFresh, &QTimer::timeout, this, &frmServerReport::tmrFresh_Timer);

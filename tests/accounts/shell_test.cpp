@@ -540,3 +540,47 @@ TEST_F(ShellTest, TheWindowKeepsOneSizeWhicheverSectionShows) {
         EXPECT_EQ(e.size(), first) << FindSection(id)->caption;
     }
 }
+
+// Tab goes from the look-up to the tree, through the section shown top to
+// bottom, then to the window's buttons; each field's caption has its Alt key.
+TEST_F(ShellTest, TabGoesLookUpTreeTheSectionsFieldsThenTheButtons) {
+    frmUserMgmt& e = editor();
+    e.show();
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    clickNode(1);
+    typeLookup("ALICE");
+    ASSERT_TRUE(e.section(1)->isVisible());
+
+    e.txtUser->setFocus();
+    QStringList chain{e.txtUser->objectName()};
+    for (int i = 0; i < 80; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == e.txtUser)
+            break;
+        chain.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(chain.mid(0, 12),
+              (QStringList{"txtUser", "treeUserSettings", "txtName", "txtOptLevelApproval",
+                           "txtPrimaryEmail", "txtQBTOptLevel", "chkSubAccount", "cmbOffice",
+                           "txtFirm", "txtBuyingPower", "txtUserType", "txtBPMultiple"}))
+        << chain.join(' ').toStdString();
+    EXPECT_EQ(
+        chain.mid(chain.indexOf("txtMaxFloatBP")),
+        (QStringList{"txtMaxFloatBP", "txtRule80", "cmdCopySettings", "cmdPositions", "cmdLogoff",
+                     "cmdDisableID", "txtPassword", "cmdNewUser", "cmdNewUserWizard",
+                     "cmdReportHeader", "cmdNewRUXAUser", "cmdRefresh", "cmdExit"}))
+        << chain.join(' ').toStdString();
+
+    // Alt and a caption's letter reach its field.
+    auto* name = e.control<QLineEdit>("txtName");
+    QLabel* caption = nullptr;
+    for (QLabel* label : e.section(1)->findChildren<QLabel*>())
+        if (label->buddy() == name)
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "&Name:");
+    e.txtUser->setFocus();
+    QTest::keyClick(e.txtUser, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+}

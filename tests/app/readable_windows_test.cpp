@@ -3,10 +3,13 @@
 // text cut, no window is larger than the screen, lists grow with their
 // windows, texts stand out from coloured fills, each Alt letter belongs to
 // one control, Tab reaches no button out of sight, a paste of nothing
-// changes no box, and Escape closes each window as its way out does.
+// changes no box, every list with rows copies on Ctrl+C, Tab goes through
+// every control without going back up a frame, and Escape closes each
+// window as its way out does.
 #include "qb/Dialogs.h"
 #include "qb/frmTradeList.h"
 #include "qbtest/DemoConsole.h"
+#include "qbtest/KeyboardChecks.h"
 #include "qbtest/Pastes.h"
 #include "qbtest/WindowFit.h"
 #include "qbtest/WindowWalk.h"
@@ -106,6 +109,8 @@ TEST(ReadableWindows, EveryWindowReadsWholeAtItsDefaultSizeOnTheConsolesScreen) 
             note(qbtest::ContrastProblems(shown.window));
             note(qbtest::ResizeProblems(shown.window));
             note(qbtest::PasteOfNothingProblems(shown.window));
+            note(qbtest::ListCopyProblems(shown.window));
+            note(qbtest::TabChainProblems(shown.window));
         },
         options);
 

@@ -1,6 +1,9 @@
-// Enter over the demo console: it presses a dialog's main button.
+// Keys over the demo console: Enter presses a dialog's main button, Tab goes
+// through the filters in reading order.
+#include "qb/Forms.h"
 #include "qbtest/DemoConsole.h"
 #include "qbtest/Operations.h"
+#include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -61,4 +64,58 @@ TEST(ConsoleKeys, EnterKeepsTheDemoExecutorAddressInServerAddressChange) {
     EXPECT_EQ(executor->text(1), "127.0.0.1");
     EXPECT_TRUE(console.dialogs().texts().isEmpty())
         << console.dialogs().texts().join(" | ").toStdString();
+}
+
+namespace {
+
+QWidget* openShown(const char* name) {
+    QWidget* window =
+        qb::forms::Open(TestSession(), QString::fromLatin1(name), qb::forms::Mode::Single);
+    EXPECT_TRUE(WaitForOperations());
+    if (!window)
+        return nullptr;
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    return window;
+}
+
+// The names Tab reaches from the focus, up to `last` (or once round).
+QStringList tabsTo(const QString& last) {
+    QWidget* start = QApplication::focusWidget();
+    QStringList chain;
+    for (int i = 0; i < 60 && QApplication::focusWidget(); ++i) {
+        chain.append(QApplication::focusWidget()->objectName());
+        if (chain.last() == last)
+            break;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (!WaitForOperations() || QApplication::focusWidget() == start)
+            break;
+    }
+    return chain;
+}
+
+} // namespace
+
+// Audit Logs from its dates to the description filter, Messages from its
+// find box: a few Tabs in reading order.
+TEST(ConsoleKeys, TabReachesTheFiltersInReadingOrder) {
+    DemoConsole console;
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    QWidget* audit = openShown("frmAudit");
+    ASSERT_NE(audit, nullptr);
+    audit->findChild<QWidget*>("DTStart")->setFocus();
+    EXPECT_EQ(tabsTo("txtDesc"), (QStringList{"DTStart", "DTEnd", "cmbFilter", "cmbApp",
+                                              "cmbMachine", "cmbUser", "txtDesc"}));
+    audit->close();
+
+    QWidget* messages = openShown("frmMessage");
+    ASSERT_NE(messages, nullptr);
+    auto* find = messages->findChild<QWidget*>("txtFindName");
+    ASSERT_TRUE(QTest::qWaitFor([find] { return find->isEnabled(); }, 30000));
+    find->setFocus();
+    EXPECT_EQ(tabsTo("cmbMsg"),
+              (QStringList{"txtFindName", "cmbAppFilter", "lstMpids", "lstOffices", "cmbMsg"}));
+    messages->close();
 }

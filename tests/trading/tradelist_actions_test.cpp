@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -359,6 +360,56 @@ TEST_F(TradeListTest, CopyTakesTheListTextInTheOrderReadWhateverTheListShows) {
                             "\t77\tA\tA\tKSTR\t0\tN/A\tN/A\tN/A\tN/A\tN/A\tN/A");
     for (const QString& line : lines.mid(0, 2))
         EXPECT_EQ(line.split('\t').size(), 26);
+}
+
+// Ctrl+C and the list's right-click Copy are Copy Data; Tab leaves the list.
+TEST_F(TradeListTest, CtrlCAndTheListsCopyGiveCopyDataAndTabLeavesTheList) {
+    trade("ALICE", at(kToday, 9, 30, 5), 100, 20.5, "ZZTOP");
+    trade("BOB", at(kToday, 10), 2500, 1234.5, "AAPL");
+    frmTradeList& list = openList(ReportMode::Trades());
+    clickHeader(list, "Symbol");
+    ASSERT_EQ(shownText(list, 0, "Symbol"), "AAPL");
+    EXPECT_EQ(list.cmdCopy->text(), "Copy &Data");
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString copyData = list.rtfTradesText();
+    ASSERT_FALSE(copyData.isEmpty());
+
+    list.lvTrades->setFocus();
+    clipboard->setText("before");
+    QTest::keyClick(list.lvTrades, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), copyData);
+
+    clipboard->setText("before");
+    bool copied = false;
+    QTimer::singleShot(0, [&copied] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (action->objectName() == "edit-copy" && action->isEnabled()) {
+                copied = true;
+                action->trigger();
+            }
+        menu->close();
+    });
+    const QPoint where = list.lvTrades->viewport()->mapTo(&list, QPoint(30, 5));
+    QTest::mouseClick(list.windowHandle(), Qt::RightButton, {}, where);
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(clipboard->text(), copyData);
+
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    list.lvTrades->setFocus();
+    QTest::keyClick(list.lvTrades, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), list.cmdPrint);
+    list.lvTrades->setFocus();
+    QTest::keyClick(list.lvTrades, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), list.cmdPrint);
+    list.lvTrades->setFocus();
+    QTest::keyClick(list.lvTrades, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), list.cmdClose);
 }
 
 TEST_F(TradeListTest, PrintSetsEachCaptionOverItsColumnAndEveryTradeOnOneLine) {

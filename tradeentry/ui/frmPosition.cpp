@@ -6,6 +6,7 @@
 #include "qb/FormRights.h"
 #include "qb/Forms.h"
 #include "qb/KeyTyping.h"
+#include "qb/ListCopy.h"
 #include "qb/PasteGuard.h"
 #include "qb/ReportList.h"
 #include "qb/ReportText.h"
@@ -197,6 +198,7 @@ frmPosition::frmPosition(Session& session, QWidget* parent)
     });
     connect(cmdGO, &QPushButton::clicked, this, [this] { Move(); });
     connect(cmdCopy, &QPushButton::clicked, this, [this] { CopyList(lstPositions); });
+    SetListCopyButton(lstPositions, cmdCopy);
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
         PrintList(session_,
                   QStringLiteral("Current Positions as of ") +

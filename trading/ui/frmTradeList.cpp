@@ -6,6 +6,7 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/FormRights.h"
+#include "qb/ListCopy.h"
 #include "qb/ListCriteria.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
@@ -146,7 +147,7 @@ frmTradeList::frmTradeList(Session& session, QWidget* parent)
     lvTrades->setGeometry(pixels(-15), 0, pixels(17040), pixels(6495));
 
     cmdPrint = listButton(this, "cmdPrint", "&Print", 120, 1575);
-    cmdCopy = listButton(this, "cmdCopy", "Copy Data", 2280, 1815);
+    cmdCopy = listButton(this, "cmdCopy", "Copy &Data", 2280, 1815);
     cmdBreak = listButton(this, "cmdBreak", "&Break Trade", 4680, 1815);
     cmdCancelOrder = listButton(this, "cmdCancelOrder", "Cancel Order", 6120, 1815);
     cmdMove = listButton(this, "cmdMove", "&Move Trade", 7080, 1815);
@@ -163,6 +164,7 @@ frmTradeList::frmTradeList(Session& session, QWidget* parent)
     lblCancel = listLabel(this, "lblCancel", "", 9600, 7320, false);
     Label8 = listLabel(this, "Label8", "", 9480, 7560, true);
 
+    SetListCopyButton(lvTrades, cmdCopy);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(lvTrades->header(), &QHeaderView::sectionClicked, this,
             &frmTradeList::lvTrades_ColumnClick);

@@ -2,6 +2,7 @@
 
 #include "qb/DbCalls.h"
 #include "qb/EditorText.h"
+#include "qb/ListCopy.h"
 #include "qb/ReportText.h"
 #include "qb/SectionOperations.h"
 #include "qb/Session.h"
@@ -73,6 +74,7 @@ QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headings
 fraOverview::fraOverview(frmUserMgmt& editor) : EditorSection(editor, 10) {
     lvOverview = list(this, "lvOverview", {QStringLiteral("Key"), QStringLiteral("Value")});
     lvOverview->installEventFilter(this);
+    LeaveCopyToList(lvOverview);
     lvLogIns =
         list(this, "lvLogIns",
              {QStringLiteral("FrontEnd"), QStringLiteral("Host"), QStringLiteral("Login Time"),

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #ifdef QB_TEST_GUI
+#include "qb/ListCopy.h"
+#include "qb/TabOrder.h"
 #include "qb/WindowKeys.h"
 #include "qbtest/TestSession.h"
 
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
 #ifdef QB_TEST_GUI
     qbtest::TestSession();   // given to the window registry before any test opens a window
     qb::InstallWindowKeys(); // as the console does
+    qb::InstallListCopy();
+    qb::InstallReadingTabOrder();
     const int result = RUN_ALL_TESTS();
     // Windows kept from one test to the next (a prompt is loaded once) go
     // before the application, as the console's go when it ends.
