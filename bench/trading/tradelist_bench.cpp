@@ -205,13 +205,13 @@ ListRun loadList(qb::Session& session, Criteria& reports, const qb::ReportMode& 
     return run;
 }
 
-// The rise of the resident size (MB) over `beforeKb`, 2 s after a list was
+// The rise of the resident size (MB) over `beforeKb`, `ms` after a list was
 // closed, the events running meanwhile as in the console.
-double keptAfterClose(long beforeKb) {
+double keptAfterClose(long beforeKb, int ms = 2000) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(2000 - clock.elapsed()));
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(ms - clock.elapsed()));
     return (bench::statusKb("VmRSS") - beforeKb) / 1024.0;
 }
 
@@ -220,6 +220,8 @@ double keptAfterClose(long beforeKb) {
 void measureMode(qb::Session& session, PGconn* pg, Criteria& reports, const qb::ReportMode& mode,
                  const char* what, const char* call, long rows, long startKb) {
     const RawFetch raw = rawFetch(pg, call);
+    malloc_trim(0); // what the raw fetch left is not the console's
+    const long beforeOpenKb = bench::statusKb("VmRSS");
     std::unique_ptr<qb::frmTradeList> list;
     const ListRun run = loadList(session, reports, mode, list);
     if (run.rows != rows) {
@@ -244,6 +246,15 @@ void measureMode(qb::Session& session, PGconn* pg, Criteria& reports, const qb::
     const double keptMb = keptAfterClose(startKb);
     std::printf("  2 s after closing: %.0f MB over the %.0f MB before any list\n", keptMb,
                 startKb / 1024.0);
+    // 10 s after closing against just before it opened, this load and two more.
+    bench::Samples keptOver10s;
+    keptOver10s.add(keptAfterClose(beforeOpenKb, 8000) / 20);
+    for (int again = 0; again < 2; ++again) {
+        const long kb = bench::statusKb("VmRSS");
+        loadList(session, reports, mode, list);
+        list.reset();
+        keptOver10s.add(keptAfterClose(kb, 10000) / 20);
+    }
 
     // Cancel on the first rows.
     qb::CurrentReportMode(session) = mode;
@@ -280,6 +291,12 @@ void measureMode(qb::Session& session, PGconn* pg, Criteria& reports, const qb::
     verdict("memory 2 s after closing, against 100 MB", keptMb / 100, 1.0);
     verdict("Cancel, against 500 ms", cancelMs / 500, 1.0);
     verdict("memory 2 s after a cancelled load, against 100 MB", keptAfterCancelMb / 100, 1.0);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "trade list of %s, memory 10 s after closing over before it opened, against 20 "
+                  "MB",
+                  what);
+    bench::verdict(line, keptOver10s, 1.0);
 }
 
 } // namespace
