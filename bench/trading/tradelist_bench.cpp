@@ -246,10 +246,13 @@ void measureMode(qb::Session& session, PGconn* pg, Criteria& reports, const qb::
     const double keptMb = keptAfterClose(startKb);
     std::printf("  2 s after closing: %.0f MB over the %.0f MB before any list\n", keptMb,
                 startKb / 1024.0);
-    // 10 s after closing against just before it opened, this load and two more.
+    // 10 s after closing against just before it opened, this load and two
+    // more, each from a trimmed heap: what an earlier list kept counts
+    // against that list, not as this one's starting point.
     bench::Samples keptOver10s;
     keptOver10s.add(keptAfterClose(beforeOpenKb, 8000) / 20);
     for (int again = 0; again < 2; ++again) {
+        malloc_trim(0);
         const long kb = bench::statusKb("VmRSS");
         loadList(session, reports, mode, list);
         list.reset();
