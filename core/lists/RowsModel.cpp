@@ -43,9 +43,11 @@ Qt::ItemFlags TextRowsModel::flags(const QModelIndex& index) const {
 RowsModel::RowsModel(QList<ListColumn> columns, QObject* parent)
     : TextRowsModel(parent), columns_(std::move(columns)), allColumns_(columns_.isEmpty()) {}
 
-// Before the members go: their frees give the memory back.
+// Before the members go: their frees give the memory back. One emptied
+// first (a reload) leaves it to the rows that follow.
 RowsModel::~RowsModel() {
-    GiveBackFreedMemory();
+    if (rows_.rowCount() > 0)
+        GiveBackFreedMemory();
 }
 
 void RowsModel::resolveColumns() {

@@ -64,7 +64,9 @@ class RowsModel : public TextRowsModel {
 public:
     // No columns given: every column of the rows, titled with its name.
     explicit RowsModel(QList<ListColumn> columns = {}, QObject* parent = nullptr);
-    ~RowsModel() override; // its rows go back to the system (GiveBackFreedMemory)
+    // The rows it still holds go back to the system (GiveBackFreedMemory):
+    // clear() first keeps their memory for a reload.
+    ~RowsModel() override;
 
     // Rows: appended batches are received; shown as the view fetches them.
     void clear();
