@@ -128,7 +128,7 @@ void idle(int ms) {
 // The first Get Details of every day on a new window (its connection opened
 // for it) against libpq's fetch on a new connection, each on a trimmed heap
 // as in a new process; then the resident size 10 s after the window closed
-// against what it was before the window opened.
+// against what it was before the first window opened.
 struct FirstDetails {
     bench::Samples ratio, ms, rawMs, keptMb;
 };
@@ -140,6 +140,7 @@ FirstDetails firstDetails(qb::Session& session, const QString& database, int run
     const QList<QByteArray> bounds = {start.toString(Qt::ISODate).toLatin1(),
                                       end.addSecs(1).toString(Qt::ISODate).toLatin1()};
     FirstDetails first;
+    long beforeKb = 0;
     for (int i = 0; i < runs; ++i) {
         malloc_trim(0);
         QElapsedTimer clock;
@@ -152,7 +153,10 @@ FirstDetails firstDetails(qb::Session& session, const QString& database, int run
         const double rawMs = clock.nsecsElapsed() / 1e6;
         PQfinish(fresh);
         malloc_trim(0);
-        const long beforeKb = bench::statusKb("VmRSS");
+        // What a window keeps the next one takes again: each is held against
+        // the process before the first.
+        if (i == 0)
+            beforeKb = bench::statusKb("VmRSS");
         auto window = std::make_unique<qb::frmAudit>(session);
         window->show();
         processUntil([&] { return window->cmbUser->isEnabled(); });
@@ -264,7 +268,7 @@ int main(int argc, char** argv) {
 
     std::printf("first Get Details of every day on a new window: %.0f ms (%.0f-%.0f) against the "
                 "raw fetch on a new connection's %.0f ms (%.0f-%.0f); 10 s after it closed %.1f MB "
-                "(%.1f-%.1f) over before it opened\n",
+                "(%.1f-%.1f) over before the first opened\n",
                 first.ms.median(), first.ms.low(), first.ms.high(), first.rawMs.median(),
                 first.rawMs.low(), first.rawMs.high(), first.keptMb.median(), first.keptMb.low(),
                 first.keptMb.high());
@@ -274,8 +278,9 @@ int main(int argc, char** argv) {
     bench::Samples keptPer20Mb;
     for (double mb : first.keptMb.values)
         keptPer20Mb.add(mb / 20);
-    bench::verdict("audit viewer memory 10 s after closing over before it opened, against 20 MB",
-                   keptPer20Mb, 1.0);
+    bench::verdict(
+        "audit viewer memory 10 s after closing over before the first opened, against 20 MB",
+        keptPer20Mb, 1.0);
     PQfinish(pg);
     return 0;
 }

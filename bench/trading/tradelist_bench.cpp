@@ -221,7 +221,6 @@ void measureMode(qb::Session& session, PGconn* pg, Criteria& reports, const qb::
                  const char* what, const char* call, long rows, long startKb) {
     const RawFetch raw = rawFetch(pg, call);
     malloc_trim(0); // what the raw fetch left is not the console's
-    const long beforeOpenKb = bench::statusKb("VmRSS");
     std::unique_ptr<qb::frmTradeList> list;
     const ListRun run = loadList(session, reports, mode, list);
     if (run.rows != rows) {
@@ -246,17 +245,15 @@ void measureMode(qb::Session& session, PGconn* pg, Criteria& reports, const qb::
     const double keptMb = keptAfterClose(startKb);
     std::printf("  2 s after closing: %.0f MB over the %.0f MB before any list\n", keptMb,
                 startKb / 1024.0);
-    // 10 s after closing against just before it opened, this load and two
-    // more, each from a trimmed heap: what an earlier list kept counts
-    // against that list, not as this one's starting point.
+    // 10 s after closing against before any list, this load and two more
+    // (what a list keeps, the next one takes again: against the resident
+    // size just before each, only the first would show it).
     bench::Samples keptOver10s;
-    keptOver10s.add(keptAfterClose(beforeOpenKb, 8000) / 20);
+    keptOver10s.add(keptAfterClose(startKb, 8000) / 20);
     for (int again = 0; again < 2; ++again) {
-        malloc_trim(0);
-        const long kb = bench::statusKb("VmRSS");
         loadList(session, reports, mode, list);
         list.reset();
-        keptOver10s.add(keptAfterClose(kb, 10000) / 20);
+        keptOver10s.add(keptAfterClose(startKb, 10000) / 20);
     }
 
     // Cancel on the first rows.
@@ -296,8 +293,7 @@ void measureMode(qb::Session& session, PGconn* pg, Criteria& reports, const qb::
     verdict("memory 2 s after a cancelled load, against 100 MB", keptAfterCancelMb / 100, 1.0);
     char line[200];
     std::snprintf(line, sizeof line,
-                  "trade list of %s, memory 10 s after closing over before it opened, against 20 "
-                  "MB",
+                  "trade list of %s, memory 10 s after closing over before any list, against 20 MB",
                   what);
     bench::verdict(line, keptOver10s, 1.0);
 }
