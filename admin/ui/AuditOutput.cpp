@@ -110,6 +110,8 @@ void AuditOutput::setRecords(RowsModel* records) {
             if (!finding_)
                 clearFound();
         });
+    if (previous)
+        previous->clear(); // its memory serves the records read next
     delete previous;
 }
 

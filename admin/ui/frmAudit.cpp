@@ -203,7 +203,9 @@ void frmAudit::cmdDetail_Click() {
     lblStatus->setText(QStringLiteral("Reading: 0 records"));
     detailsLoad_.start(Access::Of(session_).like(Db::Current), audit::RecordsJob(filter),
                        [phantom](const ado::Rows& batch) { phantom->append(batch); });
-    delete previous; // its read has stopped: no batch reaches it any more
+    if (previous) // its read has stopped: no batch reaches it any more
+        previous->clear();
+    delete previous;
 }
 
 void frmAudit::DetailsEnded(async::Ended outcome) {

@@ -7,7 +7,7 @@
 // same query in the same process. Run by hand (or through bench/run.sh):
 //
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
-//   QT_QPA_PLATFORM=offscreen build/bin/bench_audit [rounds]
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_audit [rounds] [first-details runs]
 //
 // Targets: painted within 100 ms of the click; the pick lists within the time
 // of the whole-table reads (both by the median of the rounds); Get Details
@@ -139,6 +139,71 @@ Details getDetails(PGconn* pg, qb::frmAudit& window, int days, int rounds) {
     return details;
 }
 
+// The events running meanwhile, as in the console.
+void idle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(ms - clock.elapsed()));
+}
+
+// The first Get Details of every day on a new window (its connection opened
+// for it) against libpq's fetch on a new connection, each on a trimmed heap
+// as in a new process; then the resident size 10 s after the window closed
+// against what it was before the first window opened.
+struct FirstDetails {
+    bench::Samples ratio, ms, rawMs, keptMb;
+};
+
+FirstDetails firstDetails(qb::Session& session, const QString& database, int runs) {
+    const QDate today = QDate::currentDate();
+    const QDateTime start(today.addDays(1 - kDays), QTime(0, 0));
+    const QDateTime end(today, QTime(23, 59, 59));
+    const QList<QByteArray> bounds = {start.toString(Qt::ISODate).toLatin1(),
+                                      end.addSecs(1).toString(Qt::ISODate).toLatin1()};
+    FirstDetails first;
+    long beforeKb = 0;
+    for (int i = 0; i < runs; ++i) {
+        malloc_trim(0);
+        QElapsedTimer clock;
+        clock.start();
+        PGconn* fresh = bench::connect(database);
+        fetch(fresh,
+              "select * from tblAudit where auditDate >= $1 and auditDate < $2 "
+              "order by auditDate, auditID",
+              bounds);
+        const double rawMs = clock.nsecsElapsed() / 1e6;
+        PQfinish(fresh);
+        malloc_trim(0);
+        // What a window keeps the next one takes again: each is held against
+        // the process before the first.
+        if (i == 0)
+            beforeKb = bench::statusKb("VmRSS");
+        auto window = std::make_unique<qb::frmAudit>(session);
+        window->show();
+        processUntil([&] { return window->cmbUser->isEnabled(); });
+        window->DTStart->setDateTime(start);
+        window->DTEnd->setDateTime(end);
+        clock.restart();
+        window->cmdDetail->click();
+        processUntil([&] { return !window->DetailsLoad().isRunning(); });
+        QCoreApplication::processEvents(); // painted
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (window->rtfDetail->recordCount() != kRecords) {
+            std::fprintf(stderr, "first Get Details: %ld records shown of %ld\n",
+                         window->rtfDetail->recordCount(), kRecords);
+            std::exit(1);
+        }
+        window.reset();
+        idle(10000);
+        first.ratio.add(ms / rawMs);
+        first.ms.add(ms);
+        first.rawMs.add(rawMs);
+        first.keptMb.add((bench::statusKb("VmRSS") - beforeKb) / 1024.0);
+    }
+    return first;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +217,9 @@ int main(int argc, char** argv) {
     session.sProductionDB = session.sReplicationDB = bench::connectionString(db.name);
     session.sAdminUser = QStringLiteral("BENCH");
     std::printf("load average: %s\n", bench::loadAverage().c_str());
+    // First of all: the first Get Details of the process is among them.
+    const FirstDetails first =
+        firstDetails(session, db.name, argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
 
     bench::Typical wholeTable, bounded;
     for (int i = 0; i < rounds; ++i)
@@ -251,6 +319,22 @@ int main(int argc, char** argv) {
     bench::verdict("audit Get Details of every day / raw fetch of its query",
                    double(all.shown.wall) / double(all.raw.wall), 1.5);
     window.reset();
+
+    std::printf("first Get Details of every day on a new window: %.0f ms (%.0f-%.0f) against the "
+                "raw fetch on a new connection's %.0f ms (%.0f-%.0f); 10 s after it closed %.1f MB "
+                "(%.1f-%.1f) over before the first opened\n",
+                first.ms.median(), first.ms.low(), first.ms.high(), first.rawMs.median(),
+                first.rawMs.low(), first.rawMs.high(), first.keptMb.median(), first.keptMb.low(),
+                first.keptMb.high());
+    bench::verdict("audit first Get Details of every day on a new window / raw fetch on a new "
+                   "connection",
+                   first.ratio, 1.5);
+    bench::Samples keptPer20Mb;
+    for (double mb : first.keptMb.values)
+        keptPer20Mb.add(mb / 20);
+    bench::verdict(
+        "audit viewer memory 10 s after closing over before the first opened, against 20 MB",
+        keptPer20Mb, 1.0);
     PQfinish(pg);
     return 0;
 }

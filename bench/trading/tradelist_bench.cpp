@@ -213,13 +213,13 @@ ListRun loadList(qb::Session& session, qb::frmTrade& reports, QPushButton* butto
     return run;
 }
 
-// The rise of the resident size (MB) over `beforeKb`, 2 s after a list was
+// The rise of the resident size (MB) over `beforeKb`, `ms` after a list was
 // closed, the events running meanwhile as in the console.
-double keptAfterClose(long beforeKb) {
+double keptAfterClose(long beforeKb, int ms = 2000) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(2000 - clock.elapsed()));
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(ms - clock.elapsed()));
     return (bench::statusKb("VmRSS") - beforeKb) / 1024.0;
 }
 
@@ -232,6 +232,7 @@ void measureMode(qb::Session& session, PGconn* pg, qb::frmTrade& reports, QPushB
     double sortMs = 0;
     for (int i = 0; i < runs; ++i) {
         const RawFetch raw = rawFetch(pg, call);
+        malloc_trim(0); // what the raw fetch left is not the console's
         const bool last = i == runs - 1;
         const ListRun run = loadList(session, reports, button, [&](qb::frmTradeList& list) {
             if (!last)
@@ -268,6 +269,15 @@ void measureMode(qb::Session& session, PGconn* pg, qb::frmTrade& reports, QPushB
     const double keptMb = keptAfterClose(startKb);
     std::printf("  2 s after closing: %.0f MB over the %.0f MB before any list\n", keptMb,
                 startKb / 1024.0);
+    // 10 s after closing against before any list, this load and two more
+    // (what a list keeps, the next one takes again: against the resident
+    // size just before each, only the first would show it).
+    bench::Samples keptOver10s;
+    keptOver10s.add(keptAfterClose(startKb, 8000) / 20);
+    for (int again = 0; again < 2; ++again) {
+        loadList(session, reports, button, [](qb::frmTradeList&) {});
+        keptOver10s.add(keptAfterClose(startKb, 10000) / 20);
+    }
 
     // Cancel on the first rows.
     qb::CurrentReportMode(session) = mode;
@@ -309,6 +319,7 @@ void measureMode(qb::Session& session, PGconn* pg, qb::frmTrade& reports, QPushB
     verdict("Cancel, against 500 ms", once(cancelMs / 500), 1.0);
     verdict("memory 2 s after a cancelled load, against 100 MB", once(keptAfterCancelMb / 100),
             1.0);
+    verdict("memory 10 s after closing over before any list, against 20 MB", keptOver10s, 1.0);
 }
 
 } // namespace

@@ -23,6 +23,11 @@ namespace qb {
 namespace {
 
 constexpr size_t kFall = size_t(64) * 1024 * 1024;
+constexpr int kKeptFree = 128 * 1024 * 1024;
+// While a closed list's rows are freed: what comes free at the top of a heap
+// goes back at once. Only then does a loader's heap shrink: a trim leaves
+// the top of the heaps of other threads as it is.
+constexpr int kGivenBackFree = 1024 * 1024;
 constexpr std::chrono::milliseconds kLook{250};
 // A list's memory may come free a while after its window has gone (a loader
 // ending its read, a deferred delete): watched this many looks after each note.
@@ -32,6 +37,10 @@ struct Watch {
     std::mutex lock;
     std::condition_variable noted;
     int looksLeft = 0;
+    bool keeping = false;   // KeepFreedMemory has run
+    bool trimAsked = false; // a list has gone: trim once the heap settles
+    bool lowered = false;   // the heaps give back what comes free at their top
+    int givenBack = 0;      // GiveBackFreedMemory calls
 };
 
 Watch& watch() {
@@ -55,17 +64,37 @@ void waitForWork(size_t& peak, size_t& previous, bool& fallenBefore) {
     --state.looksLeft;
 }
 
+// The heaps keep their free tops again: a load that follows takes them.
+void keepFreeTopsAgain(Watch& state) {
+    std::lock_guard hold(state.lock);
+    if (state.lowered)
+        mallopt(M_TRIM_THRESHOLD, kKeptFree);
+    state.lowered = false;
+}
+
+// A trim asked for when a list went, once nothing takes memory again (or
+// when the watcher stops looking).
+bool trimDue(Watch& state, bool settled) {
+    std::lock_guard hold(state.lock);
+    if (!state.trimAsked || (!settled && state.looksLeft > 0))
+        return false;
+    state.trimAsked = false;
+    return true;
+}
+
 [[noreturn]] void giveBackWhatStaysFree() {
     size_t peak = 0, previous = 0;
     bool fallenBefore = false;
+    Watch& state = watch();
     for (;;) {
         waitForWork(peak, previous, fallenBefore);
         std::this_thread::sleep_for(kLook);
+        keepFreeTopsAgain(state);
         const size_t inUse = mallinfo2().uordblks;
         if (inUse > peak)
             peak = inUse;
         const bool fallen = peak - inUse >= kFall;
-        if (fallen && fallenBefore && inUse <= previous) {
+        if (trimDue(state, inUse <= previous) || (fallen && fallenBefore && inUse <= previous)) {
             malloc_trim(0);
             peak = inUse;
             fallenBefore = false;
@@ -89,7 +118,11 @@ void KeepFreedMemory() {
     // loader's heap gives an emptied 64 MB part back at once, whatever the
     // trim threshold, which its next load pays in page faults.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, kKeptFree);
+    {
+        const std::lock_guard hold(watch().lock);
+        watch().keeping = true;
+    }
     static std::once_flag watching;
     std::call_once(watching, [] { std::thread(giveBackWhatStaysFree).detach(); });
 #endif
@@ -103,6 +136,33 @@ void LookForFreedMemory() {
         state.looksLeft = kLooksAfterNote;
     }
     state.noted.notify_one();
+#endif
+}
+
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    Watch& state = watch();
+    {
+        const std::lock_guard hold(state.lock);
+        if (state.keeping && !state.lowered) {
+            mallopt(M_TRIM_THRESHOLD, kGivenBackFree);
+            state.lowered = true;
+        }
+        state.trimAsked = true;
+        ++state.givenBack;
+        state.looksLeft = kLooksAfterNote;
+    }
+    state.noted.notify_one();
+#endif
+}
+
+int HeapGiveBacksAsked() {
+#if defined(__GLIBC__)
+    Watch& state = watch();
+    const std::lock_guard hold(state.lock);
+    return state.givenBack;
+#else
+    return 0;
 #endif
 }
 

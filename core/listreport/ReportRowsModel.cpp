@@ -19,7 +19,7 @@ ReportRowsModel::ReportRowsModel(QStringList captions, QObject* parent)
 }
 
 ReportRowsModel::~ReportRowsModel() {
-    LookForFreedMemory();
+    GiveBackFreedMemory();
 }
 
 void ReportRowsModel::clear() {

@@ -5,10 +5,6 @@
 
 namespace qb {
 
-TextRowsModel::~TextRowsModel() {
-    LookForFreedMemory();
-}
-
 QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
@@ -46,6 +42,13 @@ Qt::ItemFlags TextRowsModel::flags(const QModelIndex& index) const {
 
 RowsModel::RowsModel(QList<ListColumn> columns, QObject* parent)
     : TextRowsModel(parent), columns_(std::move(columns)), allColumns_(columns_.isEmpty()) {}
+
+// Before the members go: their frees give the memory back. One emptied
+// first (a reload) leaves it to the rows that follow.
+RowsModel::~RowsModel() {
+    if (rows_.rowCount() > 0)
+        GiveBackFreedMemory();
+}
 
 void RowsModel::resolveColumns() {
     if (allColumns_) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -298,6 +299,54 @@ TEST(Heap, FreedMemoryGoesBackOnlyWhenNotedAndTheWatcherThenSleeps) {
     LookForFreedMemory();
     EXPECT_TRUE(waitUntil([&] { return residentMegabytes() - before < 32; }));
     EXPECT_TRUE(waitUntil([] { return HeapLooksLeft() == 0; })) << "the watcher went to sleep";
+}
+
+// A closed list's rows go back however little they are (less than the fall
+// the watcher waits for), also from the heap of the loader thread that read
+// them: a trim alone leaves the free top of a thread's heap as it is.
+TEST(Heap, AClosedListsRowsGoBackFromTheHeapOfTheThreadThatReadThem) {
+    KeepFreedMemory();
+    for (const bool byLoader : {false, true}) {
+        SCOPED_TRACE(byLoader ? "a loader's heap" : "the main heap");
+        ASSERT_TRUE(waitUntil([] { return HeapLooksLeft() == 0; }));
+        const long before = residentMegabytes();
+        // Small values, as rows hold them: 40 MB, and for the loader more than
+        // one part of a thread's heap (64 MB) takes.
+        std::vector<std::unique_ptr<char[]>> rows;
+        const int megabytes = byLoader ? 96 : 40;
+        const auto read = [&rows, megabytes] {
+            for (int i = 0; i < megabytes * 4096; ++i) {
+                rows.emplace_back(new char[256]);
+                std::memset(rows.back().get(), 1, 256);
+            }
+        };
+        // The loader lives on after its read, as the runner's threads do.
+        std::promise<void> readDone, released;
+        std::thread loader;
+        if (byLoader) {
+            loader = std::thread([&] {
+                read();
+                readDone.set_value();
+                released.get_future().wait();
+            });
+            readDone.get_future().wait();
+        } else {
+            read();
+        }
+        ASSERT_GE(residentMegabytes() - before, 32);
+        const int asked = HeapGiveBacksAsked();
+
+        GiveBackFreedMemory();
+        rows.clear();
+        EXPECT_EQ(HeapGiveBacksAsked(), asked + 1);
+        EXPECT_TRUE(waitUntil([&] { return residentMegabytes() - before < 8; }))
+            << residentMegabytes() - before << " MB kept";
+        EXPECT_TRUE(waitUntil([] { return HeapLooksLeft() == 0; })) << "the watcher went to sleep";
+        if (byLoader) {
+            released.set_value();
+            loader.join();
+        }
+    }
 }
 #endif
 

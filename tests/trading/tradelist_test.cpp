@@ -3,6 +3,7 @@
 #include "TradeListFixture.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
+#include "qb/Heap.h"
 #include "qb/RowsModel.h"
 #include "qb/WindowMemory.h"
 #include "qb/frmPleaseWait.h"
@@ -521,4 +522,20 @@ TEST_F(TradeListTest, ASortAndWidthsGivenByTheAdministratorStayInThisRunAndTheNe
     // The list's own sorting goes on from there: a click on Symbol sorts down.
     clickHeader(next, listcolumns::Symbol);
     EXPECT_EQ(symbols(next), (QStringList{"MSFT", "IBM", "AAPL"}));
+}
+
+// The rows of a closed list are freed with it and their memory is asked back
+// at once, however few they were.
+TEST_F(TradeListTest, ClosingFreesTheRowsAndGivesTheirMemoryBack) {
+    for (int minute = 0; minute < 30; ++minute)
+        trade(minute % 2 ? "ALICE" : "BOB", at(kToday, 9, minute));
+    frmTradeList& list = openList(ReportMode::Trades());
+    QPointer<QAbstractItemModel> rows = list.model();
+    ASSERT_EQ(rows->rowCount(), 30);
+    const int asked = HeapGiveBacksAsked();
+
+    QTest::mouseClick(list.cmdClose, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return list_.isNull(); }, 5000));
+    EXPECT_TRUE(rows.isNull());
+    EXPECT_EQ(HeapGiveBacksAsked(), asked + 1);
 }

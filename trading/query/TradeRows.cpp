@@ -1,5 +1,6 @@
 #include "qb/TradeRows.h"
 
+#include "qb/Heap.h"
 #include "qb/ReportText.h"
 #include "qb/VbRuntime.h"
 
@@ -434,6 +435,11 @@ QString ListRowOther(const ListSource& source, long row) {
 // ---------------------------------------------------------------- model
 
 TradeListModel::TradeListModel(QObject* parent) : TextRowsModel(parent) {}
+
+// Before the members go: their frees give the memory back.
+TradeListModel::~TradeListModel() {
+    GiveBackFreedMemory();
+}
 
 void TradeListModel::setColumns(const QStringList& titles, const QList<Qt::Alignment>& alignments) {
     beginResetModel();

@@ -24,6 +24,16 @@ void KeepFreedMemory();
 // for a while. Any thread; cheap.
 void LookForFreedMemory();
 
+// A list's or report's rows are being freed for good (its window has gone,
+// so no reload takes the memory again): from now until the watcher's next
+// look what comes free at the top of any heap goes back at once, a loader's
+// heap among them, and once the heap has settled the rest of the free memory
+// goes back too, however little it is. GUI thread; cheap.
+void GiveBackFreedMemory();
+
+// How many times GiveBackFreedMemory was called.
+int HeapGiveBacksAsked();
+
 // How many more looks the watcher takes before it sleeps (0: asleep).
 int HeapLooksLeft();
 

@@ -14,7 +14,7 @@ class ReportRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ReportRowsModel(QStringList captions, QObject* parent = nullptr);
-    ~ReportRowsModel() override; // the heap is watched for the rows it gave back
+    ~ReportRowsModel() override; // its rows go back to the system (GiveBackFreedMemory)
 
     void clear();
     void appendRow(QStringList cells); // missing cells are empty

@@ -44,7 +44,6 @@ class TextRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
-    ~TextRowsModel() override; // the heap is watched for the rows it gave back
     virtual QString text(int row, int column) const = 0; // the display text
     virtual bool isChecked(int row) const = 0;
     virtual void setChecked(int row, bool checked) = 0;
@@ -65,6 +64,9 @@ class RowsModel : public TextRowsModel {
 public:
     // No columns given: every column of the rows, titled with its name.
     explicit RowsModel(QList<ListColumn> columns = {}, QObject* parent = nullptr);
+    // The rows it still holds go back to the system (GiveBackFreedMemory):
+    // clear() first keeps their memory for a reload.
+    ~RowsModel() override;
 
     // Rows: appended batches are received; shown as the view fetches them.
     void clear();

@@ -1,6 +1,8 @@
 // The audit log viewer over a handful of records around today.
 #include "CoreDbFixture.h"
+#include "qb/Heap.h"
 #include "qb/ReportPrinting.h"
+#include "qb/RowsModel.h"
 #include "qb/frmAudit.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -296,3 +299,21 @@ TEST_F(AuditTest, AFailedQueryShowsTheErrorBoxAndLeavesTheOutputEmpty) {
 }
 
 } // namespace
+
+// A second Get Details keeps the memory of the records it replaces for the
+// records it reads; the records shown go back to the system when the window
+// closes.
+TEST_F(AuditTest, ARepeatedGetDetailsKeepsTheMemoryAndClosingGivesItBack) {
+    getDetails();
+    QPointer<RowsModel> first = window->rtfDetail->records();
+    const int asked = HeapGiveBacksAsked();
+    getDetails();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(shown(), kToday);
+    EXPECT_EQ(HeapGiveBacksAsked(), asked);
+
+    QPointer<RowsModel> second = window->rtfDetail->records();
+    window.reset();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(HeapGiveBacksAsked(), asked + 1);
+}

@@ -47,6 +47,7 @@ class TradeListModel : public TextRowsModel {
     Q_OBJECT
 public:
     explicit TradeListModel(QObject* parent = nullptr);
+    ~TradeListModel() override; // its rows go back to the system (GiveBackFreedMemory)
 
     void setColumns(const QStringList& titles, const QList<Qt::Alignment>& alignments);
     void appendColumn(const QString& title, Qt::Alignment alignment);
