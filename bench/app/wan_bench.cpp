@@ -36,7 +36,17 @@
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres QT_QPA_PLATFORM=offscreen
 //   build/bin/bench_wan [--texts]
 //
-// --texts lists the statements of each action. More actions: add a row to
+// The "after" pass then holds the traffic (the connections up, nothing
+// answered) and cancels what waits on it: a look-up replaced, the editor
+// closed during its look-up, the trade list's wait window Cancel and the
+// trade list closed during its load, a list report closed during its load,
+// Audit's Stop; each several times, judged on the median of the GUI thread's
+// longest stall. Last, in processes of their own, Exit with a save held,
+// answered Stop and Wait: the longest stall, and the time to the program's
+// end (target 10 s).
+//
+// --texts lists the statements of each action; --pass after --held runs
+// only the held cancels, --exit stop|wait one Exit. More actions: add a row to
 // editorActions() (what gets the console there, unmeasured; what the user
 // does; when it is done). The actions run in order, each from where the one
 // before left.
