@@ -73,15 +73,18 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
     };
     // The audit record's failure is shown before the closing message.
     auto written = [title, trader](const Outcome<Nothing>& done) {
+        if (done.isCancelled())
+            return; // stopped at Exit
         if (done.isFailed())
             ShowDBError(done.failure());
         MsgBox(QStringLiteral("User ") + trader + QStringLiteral(" has been logged off."), vbOKOnly,
                title);
     };
+    const QString described = QStringLiteral("A log-off of ") + trader;
     if (window)
-        window->work().start({window->cmdLogoff}, std::move(write), std::move(written));
+        window->work().start({window->cmdLogoff}, std::move(write), std::move(written), described);
     else
-        async::Run(QCoreApplication::instance(), std::move(write), std::move(written));
+        async::Run(QCoreApplication::instance(), std::move(write), std::move(written), described);
 }
 
 void cmdDisableID_Click(frmUserMgmt& editor) {

@@ -646,6 +646,8 @@ void frmUserMgmt::FinishUnload() {
     UAPermissions.reset();
     dictLoadedSections.reset();
     formLoaded_ = false;
+    if (lookup_)
+        lookup_->cancel(); // its picker would open over no window
     hide();
 }
 

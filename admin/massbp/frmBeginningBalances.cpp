@@ -7,6 +7,7 @@
 #include "qb/PasteGuard.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
+#include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
 
@@ -167,6 +168,9 @@ void frmBeginningBalances::CheckLines() {
                              ? QStringLiteral("Checking the firms' limits...")
                              : QStringLiteral("Updating the buying powers..."));
     });
+    QStringList traders;
+    for (const auto& pair : pairs)
+        traders << pair.first;
     work_->start(
         {cmdUpdate, cmdCancel},
         [access = Access::Of(session_), update, step] {
@@ -174,10 +178,14 @@ void frmBeginningBalances::CheckLines() {
         },
         [this, lines](const Outcome<MassBuyingPowerEnd>& end) {
             lblStep->clear();
+            if (end.isCancelled())
+                return; // stopped at Exit
             if (end.isFailed())
                 return ShowDBError(end.failure());
             TakeUpdate(lines, end.value());
-        });
+        },
+        QStringLiteral("A buying power update for ") +
+            NamesInWords(traders, QStringLiteral("traders")));
 }
 
 void frmBeginningBalances::TakeUpdate(const QStringList& lines, const MassBuyingPowerEnd& end) {

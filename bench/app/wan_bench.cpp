@@ -36,7 +36,17 @@
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres QT_QPA_PLATFORM=offscreen
 //   build/bin/bench_wan [--texts]
 //
-// --texts lists the statements of each action. More actions: add a row to
+// The "after" pass then holds the traffic (the connections up, nothing
+// answered) and cancels what waits on it: a look-up replaced, the editor
+// closed during its look-up, the trade list's wait window Cancel and the
+// trade list closed during its load, a list report closed during its load,
+// Audit's Stop; each several times, judged on the median of the GUI thread's
+// longest stall. Last, in processes of their own, Exit with a save held,
+// answered Stop and Wait: the longest stall, and the time to the program's
+// end (target 10 s).
+//
+// --texts lists the statements of each action; --pass after --held runs
+// only the held cancels, --exit stop|wait one Exit. More actions: add a row to
 // editorActions() (what gets the console there, unmeasured; what the user
 // does; when it is done). The actions run in order, each from where the one
 // before left.
@@ -89,13 +99,21 @@ constexpr double kStallTargetMs = 100; // the longest the GUI thread may stall
 constexpr int kNoTarget = -1;          // an action without a round-trip target
 
 // Yes to the editor's "save all the changes?", the careful answer to the rest.
+// Exit's question about work still running gets `exitAnswer`.
 class SavingDialogs final : public qb::DialogService {
 public:
-    SavingDialogs() : careful_(qb::setDialogs(this)) {}
+    explicit SavingDialogs(int exitAnswer = qb::vbCancel)
+        : careful_(qb::setDialogs(this)), exitAnswer_(exitAnswer) {}
     ~SavingDialogs() override { qb::setDialogs(careful_); }
+    // The texts of Exit's questions, one line each after "asked: ".
+    QString asked() const { return asked_; }
     int messageBox(const qb::MessageBoxRequest& box) override {
         if (box.text.startsWith(QLatin1String("Are you sure you want to save")))
             return qb::vbYes;
+        if (box.text.contains(QLatin1String(" still running: wait for"))) {
+            asked_ += QStringLiteral("asked: ") + box.text;
+            return exitAnswer_;
+        }
         std::fprintf(stderr, "  box: %s\n", qPrintable(box.text.simplified().left(160)));
         return careful_->messageBox(box);
     }
@@ -115,6 +133,8 @@ public:
 
 private:
     qb::DialogService* careful_;
+    int exitAnswer_;
+    QString asked_;
 };
 
 // The gaps between the GUI thread's turns of its event loop, and the time
@@ -693,10 +713,333 @@ void openReports(bench::LatencyProxy& proxy) {
             retype(edit, QString::fromLatin1(text));
 }
 
+// ---------------------------------------------------------------- held traffic
+
+constexpr int kHeldRuns = 3;           // each held action's runs; judged on their median
+constexpr int kHeldLimitMs = 20000;    // a cancel not done by then is reported as such
+constexpr double kEndTargetMs = 10000; // from Exit's answer to the program's end
+
+// Runs the event loop until `done` holds, at most `limitMs`; false at the limit.
+bool spinUntil(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.start(2);
+    while (!done()) {
+        if (clock.elapsed() >= limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// A cancel the administrator makes while the server says nothing: `start`
+// (unmeasured) begins the work that the held traffic stops, `act` cancels
+// it, `done` tells that the cancel has taken effect.
+struct HeldAction {
+    QString name;
+    std::function<void()> prepare; // unmeasured, with the traffic flowing
+    std::function<void()> start;   // unmeasured, with the traffic held
+    std::function<void()> act;
+    std::function<bool()> done;
+    std::function<void()> leave = {}; // unmeasured, the traffic released and settled
+};
+
+struct HeldRun {
+    bool held = false, done = false;
+    double longestMs = 0, cancelMs = 0;
+};
+
+// The names of the shown top-level windows, for what went astray.
+QString shownNames() {
+    QStringList names;
+    for (QWidget* w : openWindows())
+        names << w->objectName();
+    return names.join(QStringLiteral(", "));
+}
+
+HeldRun measureHeld(bench::LatencyProxy& proxy, const HeldAction& action) {
+    HeldRun run;
+    settle(proxy, idle);
+    if (action.prepare) {
+        action.prepare();
+        settle(proxy, idle);
+    }
+    proxy.hold();
+    action.start();
+    run.held = spinUntil([&] { return proxy.holding(); }, 10000);
+    if (!run.held)
+        std::fprintf(stderr, "  %s: no held traffic; shown: %s\n", qPrintable(action.name),
+                     qPrintable(shownNames()));
+    if (run.held) {
+        StallMeter meter;
+        QElapsedTimer clock;
+        meter.start();
+        clock.start();
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            action.act();
+            acted = true;
+        });
+        run.done = spinUntil([&] { return acted && action.done(); }, kHeldLimitMs);
+        if (!run.done)
+            std::fprintf(stderr, "  %s: not done; shown: %s; idle: %d\n", qPrintable(action.name),
+                         qPrintable(shownNames()), int(idle()));
+        run.cancelMs = clock.nsecsElapsed() / 1e6;
+        meter.stop();
+        run.longestMs = meter.longestMs();
+    }
+    proxy.release();
+    settle(proxy, idle);
+    if (action.leave)
+        action.leave();
+    settle(proxy, idle);
+    return run;
+}
+
+QWidget* visiblePleaseWait() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmPleaseWait") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QWidget* newestTradeList() {
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<qb::frmTradeList*>(w) && w->isVisible())
+            found = w;
+    return found;
+}
+
+void closeTradeLists() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<qb::frmTradeList*>(w) && w->isVisible())
+            w->close();
+}
+
+void triggerReport(const char* item) {
+    if (QWidget* reports = shown("frmTrade")) {
+        reports->activateWindow();
+        if (auto* action = reports->findChild<QAction*>(QString::fromLatin1(item)))
+            action->trigger();
+    }
+}
+
+QPushButton* auditButton(const char* name) {
+    QWidget* audit = shown("frmAudit");
+    return audit ? audit->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void openEditor() {
+    if (!shown("frmUserMgmt"))
+        click("frmMain", "cmdUser");
+}
+
+void lookUp(const char* trader) {
+    if (!editor())
+        return;
+    retype(editor()->txtUser, QString::fromLatin1(trader));
+    QTest::keyClick(editor()->txtUser, Qt::Key_Return);
+}
+
+// The cancels with the traffic held (the connections up, nothing answered).
+std::vector<HeldAction> heldActions() {
+    auto tradeListGone = std::make_shared<QPointer<QWidget>>();
+    auto replaced = std::make_shared<QElapsedTimer>();
+    return {
+        // The new look-up is held in turn: what is measured is the replacing,
+        // over the half second after it.
+        {QStringLiteral("a look-up replaced by a new one"), openEditor, [] { lookUp("ALICE"); },
+         [replaced] {
+             lookUp("BOB");
+             replaced->start();
+         },
+         [replaced] { return replaced->isValid() && replaced->elapsed() >= 500; },
+         [replaced] {
+             replaced->invalidate();
+             if (editor())
+                 editor()->close();
+         }},
+        {QStringLiteral("the editor closed during its look-up"), openEditor,
+         [] { lookUp("ALICE"); },
+         [] {
+             if (editor())
+                 editor()->close();
+         },
+         [] { return !shown("frmUserMgmt") && idle(); }},
+        {QStringLiteral("the trade list's wait window Cancel"),
+         {},
+         [] { triggerReport("mnuTrades"); },
+         [] {
+             if (QWidget* wait = visiblePleaseWait())
+                 if (auto* cancel = wait->findChild<QPushButton*>(QStringLiteral("btnCancel")))
+                     QTest::mouseClick(cancel, Qt::LeftButton);
+         },
+         [] { return !visiblePleaseWait(); },
+         closeTradeLists},
+        {QStringLiteral("the trade list closed during its load"),
+         {},
+         [tradeListGone] { triggerReport("mnuTrades"); },
+         [tradeListGone] {
+             *tradeListGone = newestTradeList();
+             if (*tradeListGone)
+                 (*tradeListGone)->close();
+         },
+         [tradeListGone] { return !(*tradeListGone && (*tradeListGone)->isVisible()) && idle(); },
+         closeTradeLists},
+        {QStringLiteral("a list report closed during its load"),
+         {},
+         [] { triggerReport("mnuMargin"); },
+         [] {
+             if (QWidget* report = shown("frmMarginCalls"))
+                 report->close();
+         },
+         [] { return !shown("frmMarginCalls") && idle(); }},
+        {QStringLiteral("Audit's Stop"),
+         [] {
+             qb::forms::Open(qbtest::TestSession(), QStringLiteral("frmAudit"),
+                             qb::forms::Mode::SingleRestored);
+         },
+         [] {
+             if (QPushButton* details = auditButton("cmdDetail"))
+                 QTest::mouseClick(details, Qt::LeftButton);
+         },
+         [] {
+             if (QPushButton* stop = auditButton("cmdStop"))
+                 QTest::mouseClick(stop, Qt::LeftButton);
+         },
+         [] {
+             QPushButton* stop = auditButton("cmdStop");
+             return (!stop || !stop->isEnabled()) && idle();
+         },
+         [] {
+             if (QWidget* audit = shown("frmAudit"))
+                 audit->close();
+         }},
+    };
+}
+
+void runHeld(bench::LatencyProxy& proxy) {
+    for (const HeldAction& action : heldActions()) {
+        bench::Samples stalls, cancels;
+        int notHeld = 0, notDone = 0;
+        for (int i = 0; i < kHeldRuns; ++i) {
+            const HeldRun run = measureHeld(proxy, action);
+            if (!run.held) {
+                ++notHeld;
+                continue;
+            }
+            notDone += run.done ? 0 : 1;
+            stalls.add(run.longestMs);
+            cancels.add(run.cancelMs);
+        }
+        const QByteArray name = action.name.toUtf8();
+        if (notHeld || notDone)
+            std::printf("held %s: %d of %d runs reached no held traffic, %d not done within "
+                        "%d ms\n",
+                        name.constData(), notHeld, kHeldRuns, notDone, kHeldLimitMs);
+        std::printf("held %s: the cancel took effect in %.0f ms median (spread %.0f-%.0f)\n",
+                    name.constData(), cancels.median(), cancels.low(), cancels.high());
+        bench::verdictMs(("wan held, " + name + ": longest GUI stall").constData(), stalls,
+                         kStallTargetMs);
+    }
+}
+
+// Exit with a save held at the server, in a process of its own (the program
+// ends once): answered Stop, or Wait with the traffic released half a second
+// later. Prints "EXIT|longest stall|ms from the answer (Stop) or the release
+// (Wait) to the end, the work's stop included".
+int runExit(bool stop) {
+    bench::LatencyProxy proxy(bench::env("QB_PGPORT", "55432").toInt(), 0);
+    qputenv("QB_PGHOST", "127.0.0.1");
+    qputenv("QB_PGPORT", QByteArray::number(proxy.port()));
+    qbtest::DemoConsole console;
+    if (::testing::Test::HasFatalFailure() || !shown("frmMain")) {
+        std::fprintf(stderr, "the demo console could not start\n");
+        return 1;
+    }
+    SavingDialogs dialogs(stop ? qb::vbNo : qb::vbYes);
+    proxy.setDelay(kOneWayMs);
+    openEditor();
+    settle(proxy, [] { return shown("frmUserMgmt") && idle(); });
+    lookUp("ALICE");
+    settle(proxy, [] { return editor() && editor()->msUser == QLatin1String("ALICE") && idle(); });
+    clickSection(1);
+    settle(proxy, idle);
+    retype(editor()->findChild<QLineEdit*>(QStringLiteral("txtName")),
+           QStringLiteral("Alice Leaving"));
+    proxy.hold();
+    QTest::mouseClick(editor()->cmdUpdate, Qt::LeftButton);
+    if (!spinUntil([&] { return proxy.holding(); }, 10000)) {
+        std::fprintf(stderr, "the save reached no held traffic\n");
+        proxy.release();
+        return 1;
+    }
+    StallMeter meter;
+    QElapsedTimer clock;
+    meter.start();
+    clock.start();
+    QTimer::singleShot(0, [] { click("frmMain", "cmdExit"); });
+    if (!stop)
+        QTimer::singleShot(500, [&] {
+            proxy.release();
+            clock.restart();
+        });
+    const bool ended = spinUntil([&] { return !console.ends().empty(); }, 60000);
+    meter.stop();
+    qb::async::StopAll(5000); // what the program does last (qb::RunBeforeEnd)
+    const double endMs = clock.nsecsElapsed() / 1e6;
+    std::printf("%s\n", qPrintable(dialogs.asked()));
+    std::printf("EXIT|%.0f|%.0f|%d\n", meter.longestMs(), endMs, ended ? 1 : 0);
+    std::fflush(stdout);
+    proxy.release();
+    return ended ? 0 : 1;
+}
+
+// Runs runExit in kHeldRuns processes for each answer and prints its RESULT lines.
+void exitFigures() {
+    for (const bool stop : {true, false}) {
+        bench::Samples stalls, ends;
+        int notEnded = 0;
+        for (int i = 0; i < kHeldRuns; ++i) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(
+                QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--exit"), stop ? QStringLiteral("stop") : QStringLiteral("wait")});
+            child.waitForFinished(180000);
+            for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+                if (!line.startsWith("EXIT|")) {
+                    if (line.startsWith("asked: "))
+                        std::printf("%s\n", line.constData());
+                    continue;
+                }
+                const QList<QByteArray> f = line.split('|');
+                stalls.add(f[1].toDouble());
+                ends.add(f[2].toDouble());
+                notEnded += f[3].toInt() ? 0 : 1;
+            }
+        }
+        const char* how =
+            stop ? "Exit with a held save, answered Stop" : "Exit with a held save, answered Wait";
+        if (notEnded || ends.values.size() < size_t(kHeldRuns))
+            std::printf("%s: %d of %d runs did not end\n", how,
+                        kHeldRuns - int(ends.values.size()) + notEnded, kHeldRuns);
+        bench::verdictMs((std::string("wan held, ") + how + ": longest GUI stall").c_str(), stalls,
+                         kStallTargetMs);
+        bench::verdictMs((std::string("wan held, ") + how +
+                          (stop ? ": from the answer to the program's end"
+                                : ": from the release to the program's end"))
+                             .c_str(),
+                         ends, kEndTargetMs);
+    }
+}
+
 // One pass over the actions in this process, the console running as `pass`
 // says. Prints each action's figures and one "FIGURES" line for the run that
 // compares the passes.
-int runPass(const QString& pass, bool texts) {
+int runPass(const QString& pass, bool texts, bool heldOnly) {
     std::printf("%s pass, load: %s\n", qPrintable(pass), bench::loadAverage().c_str());
 
     // Every connection of the console, the test databases' set-up included,
@@ -720,12 +1063,20 @@ int runPass(const QString& pass, bool texts) {
         for (const Action& action : actions)
             printer.print(action.name, action.targetRoundTrips, measure(proxy, action));
     };
-    run(editorActions());
+    if (heldOnly)
+        console.logIn();
+    else
+        run(editorActions());
     if (QWidget* main = shown("frmMain")) {
-        walkMainWindow(proxy, printer, *main);
+        if (!heldOnly)
+            walkMainWindow(proxy, printer, *main);
         openReports(proxy);
-        run(reportActions());
-        run(trailingActions());
+        if (!heldOnly) {
+            run(reportActions());
+            run(trailingActions());
+        }
+        if (!before) // run inline, a held command would hold the GUI thread for good
+            runHeld(proxy);
     } else {
         std::printf("RESULT wan %s pass: no main window after the login\n", qPrintable(pass));
     }
@@ -782,16 +1133,25 @@ std::vector<std::pair<QString, PassFigures>> runChild(const QString& pass,
 int main(int argc, char** argv) {
     QStringList args;
     QString pass;
+    QString exitAnswer;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--pass" && i + 1 < argc)
             pass = QString::fromLatin1(argv[++i]);
+        else if (QByteArray(argv[i]) == "--exit" && i + 1 < argc)
+            exitAnswer = QString::fromLatin1(argv[++i]);
         else
             args << QString::fromLocal8Bit(argv[i]);
     }
     if (!pass.isEmpty()) {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
-        return runPass(pass, args.contains(QStringLiteral("--texts")));
+        return runPass(pass, args.contains(QStringLiteral("--texts")),
+                       args.contains(QStringLiteral("--held")));
+    }
+    if (!exitAnswer.isEmpty()) {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        return runExit(exitAnswer == QLatin1String("stop"));
     }
 
     // Before: the console as it ran before its operations, its data layer
@@ -815,6 +1175,7 @@ int main(int argc, char** argv) {
                     ratio(a.roundTrips, a.rawRoundTrips), b.waitedMs, a.waitedMs, b.busyMs,
                     a.busyMs, ratio(b.busyMs, b.rawMs), ratio(a.busyMs, a.rawMs));
     }
+    exitFigures();
     std::fflush(stdout);
     return before.empty() || after.size() != before.size() ? 1 : 0;
 }

@@ -237,6 +237,18 @@ inline void verdict(const char* what, const Samples& ratios, double target) {
     std::fflush(stdout);
 }
 
+// The RESULT line of a time (ms) taken over several runs against an
+// absolute target: its median, with the spread and the machine's load.
+inline void verdictMs(const char* what, const Samples& ms, double targetMs) {
+    const double m = ms.median();
+    std::printf(
+        "RESULT %s: %.0f ms median (spread %.0f-%.0f ms over %zu runs, load %s) (target %.0f ms) "
+        "%s\n",
+        what, m, ms.low(), ms.high(), ms.values.size(), loadAverage().c_str(), targetMs,
+        !ms.values.empty() && m <= targetMs ? "ok" : "slow");
+    std::fflush(stdout);
+}
+
 inline void report(const char* what, const Figure& ours, const Figure& base, double timeTarget,
                    double memoryTarget) {
     const double t = ours.ms / base.ms, m = base.mb > 0 ? ours.mb / base.mb : 0;

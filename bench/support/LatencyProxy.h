@@ -68,6 +68,32 @@ public:
     int port() const { return port_; }
     void setDelay(int oneWayMs) { delayMs_ = oneWayMs; }
 
+    // A server gone silent with its connections up: what arrives either way
+    // is kept (a new connection's handshake too) until release() sends it on.
+    void hold() { held_ = true; }
+    void release() {
+        held_ = false;
+        std::lock_guard guard(lock_);
+        for (auto& link : links_)
+            for (Pipe* p : {&link->up, &link->down}) {
+                { std::lock_guard pipeGuard(p->lock); }
+                p->ready.notify_all();
+            }
+    }
+    // True once something waits in a held pipe.
+    bool holding() const {
+        if (!held_)
+            return false;
+        std::lock_guard guard(lock_);
+        for (const auto& link : links_)
+            for (Pipe* p : {&link->up, &link->down}) {
+                std::lock_guard pipeGuard(p->lock);
+                if (!p->queue.empty())
+                    return true;
+            }
+        return false;
+    }
+
     Counts counts() const {
         std::lock_guard guard(lock_);
         return counts_;
@@ -260,17 +286,19 @@ private:
                 Chunk chunk;
                 {
                     std::unique_lock guard(pipe.lock);
-                    pipe.ready.wait(guard, [&] { return pipe.closed || !pipe.queue.empty(); });
+                    pipe.ready.wait(guard,
+                                    [&] { return pipe.closed || (!pipe.queue.empty() && !held_); });
                     if (pipe.queue.empty())
                         break;
                     chunk = std::move(pipe.queue.front());
                     pipe.queue.pop_front();
                 }
-                std::this_thread::sleep_until(chunk.due);
+                std::this_thread::sleep_until(chunk.due); // after a hold, already due
                 const char* p = chunk.bytes.data();
                 size_t left = chunk.bytes.size();
                 while (left > 0) {
-                    const ssize_t n = ::write(pipe.to, p, left);
+                    const ssize_t n =
+                        ::send(pipe.to, p, left, MSG_NOSIGNAL); // the peer may be gone
                     if (n <= 0)
                         return;
                     p += n;
@@ -345,6 +373,7 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> held_{false};
     std::atomic<int64_t> lastTraffic_{0};
     std::thread acceptor_;
     mutable std::mutex lock_;

@@ -479,7 +479,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 namespace {
 // "A save for ALICE is still running: wait for it or stop it?"
-QString runningWorkQuestion(const QStringList& running) {
+QString runningWorkQuestion(QStringList running) {
+    running.removeDuplicates(); // the steps of one chain
     if (running.size() == 1)
         return running.first() + QStringLiteral(" is still running: wait for it or stop it?");
     QStringList named = running;

@@ -5,6 +5,7 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
@@ -51,6 +52,19 @@ void yieldToTheWindow(int nice) {
     const id_t thread = id_t(pid_t(syscall(SYS_gettid)));
     if (getpriority(PRIO_PROCESS, thread) < nice)
         setpriority(PRIO_PROCESS, thread, nice);
+}
+
+// Drops a connection on a worker. Closing one that a cancel request was
+// sent for waits until that request has gone (a while, when the server is
+// silent): never on the window's thread.
+void DropAside(ado::Connection connection) {
+    async::Run(
+        QCoreApplication::instance(),
+        [connection = std::move(connection)]() mutable {
+            connection = ado::Connection();
+            return Outcome<>::Done();
+        },
+        [](Outcome<>) {});
 }
 
 } // namespace
@@ -205,8 +219,11 @@ void BackgroundQuery::drain(const std::shared_ptr<Shared>& shared) {
     }
     if (shared != shared_)
         return;
-    const ado::Connection used = std::exchange(shared->used, ado::Connection());
+    ado::Connection used = std::exchange(shared->used, ado::Connection());
+    const bool cut = shared->end != async::Ended::Done || shared->stop;
     onEnd(shared->end, shared->error, used);
+    if (cut)
+        DropAside(std::move(used));
 }
 
 // Never waits: the cancel goes to the server from the runner's helper.
@@ -230,7 +247,7 @@ void BackgroundQuery::onEnd(async::Ended end, const std::optional<RuntimeError>&
     if (end == async::Ended::Done && shared_->stop)
         end = async::Ended::Cancelled;
     if (end != async::Ended::Done)
-        kept_ = ado::Connection();
+        DropAside(std::exchange(kept_, ado::Connection()));
     ended_ = end;
     if (MousePointer() == vbArrowHourglass)
         SetMousePointer(vbDefault);

@@ -165,4 +165,14 @@ QString SymbolRuleText() {
                           ". / - ! ^ + = # $ &");
 }
 
+QString NamesInWords(const QStringList& names, const QString& plural) {
+    constexpr qsizetype kMostNamed = 3;
+    if (names.size() > kMostNamed)
+        return QString::number(names.size()) + QLatin1Char(' ') + plural;
+    if (names.size() < 2)
+        return names.value(0);
+    return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           names.last();
+}
+
 } // namespace qb

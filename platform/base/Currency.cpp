@@ -122,7 +122,75 @@ int64_t PowerOfTen(int exponent) {
     return true;
 }();
 
+// A plain decimal as its significant digits and the count of its
+// decimals: "0.00125" is 125 with 5 decimals; none for any other text or
+// more than 38 significant digits.
+struct Decimal {
+    unsigned __int128 digits = 0;
+    int decimals = 0;
+};
+
+template <class View> std::optional<Decimal> PlainDecimal(View text) {
+    constexpr int kMostDigits = 38; // below 2^128; a product of two is checked
+    Decimal value;
+    int significant = 0;
+    bool point = false;
+    bool anyDigit = false;
+    for (const auto c : text) {
+        const char16_t code = CodeOf(c);
+        if (code == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!IsDigit(code))
+            return std::nullopt;
+        anyDigit = true;
+        value.decimals += point ? 1 : 0;
+        value.digits = value.digits * 10 + (code - u'0');
+        if (value.digits != 0 && ++significant > kMostDigits)
+            return std::nullopt;
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    // Trailing decimal zeros change nothing and would only take room.
+    for (; value.decimals > 0 && value.digits % 10 == 0; --value.decimals)
+        value.digits /= 10;
+    return value;
+}
+
+// Units to the fourth decimal of digits * 10^-decimals, rounded half away
+// from zero (all magnitudes here, so up is away); none beyond the range.
+std::optional<int64_t> ToUnits(unsigned __int128 digits, int decimals) {
+    for (; decimals < Currency::kDecimals; ++decimals)
+        if (__builtin_mul_overflow(digits, 10u, &digits))
+            return std::nullopt;
+    bool half = false;
+    for (; decimals > Currency::kDecimals; --decimals) {
+        half = digits % 10 >= 5; // only the last digit dropped decides
+        digits /= 10;
+    }
+    if (half)
+        ++digits;
+    if (digits > uint64_t(std::numeric_limits<int64_t>::max()))
+        return std::nullopt;
+    return int64_t(digits);
+}
+
 } // namespace
+
+std::optional<Currency> Currency::productOf(QAnyStringView perUnit, QAnyStringView quantity) {
+    const auto price = perUnit.visit([](auto view) { return PlainDecimal(view); });
+    const auto count = quantity.visit([](auto view) { return PlainDecimal(view); });
+    if (!price || !count)
+        return std::nullopt;
+    unsigned __int128 digits = 0;
+    if (__builtin_mul_overflow(price->digits, count->digits, &digits))
+        return std::nullopt;
+    const auto units = ToUnits(digits, price->decimals + count->decimals);
+    if (!units)
+        return std::nullopt;
+    return Currency(*units);
+}
 
 std::optional<Currency> Currency::tryParse(QAnyStringView text, Decimals decimals) {
     const Beyond beyond = decimals == Decimals::Round ? Beyond::Round : Beyond::Refuse;

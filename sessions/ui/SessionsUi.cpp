@@ -123,11 +123,11 @@ void MakeTraderFindBox(QLineEdit* box, QListWidget* list) {
     TypeInCapitals(box);
 }
 
-SendOrigin::SendOrigin(WindowWork& work, QList<QWidget*> hold)
-    : work_(&work), hold_(std::move(hold)) {}
+SendOrigin::SendOrigin(WindowWork& work, QList<QWidget*> hold, QString description)
+    : work_(&work), hold_(std::move(hold)), description_(std::move(description)) {}
 
 std::shared_ptr<void> SendOrigin::hold() const {
-    return work_ ? work_->wait(hold_) : async::Awaiting();
+    return work_ ? work_->wait(hold_, description_) : async::Awaiting(description_);
 }
 
 void SendThen(const SendOrigin& origin, const std::function<void()>& send,

@@ -8,6 +8,7 @@
 #include "qb/Session.h"
 #include "qb/SessionOperations.h"
 #include "qb/SessionsUi.h"
+#include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
 
@@ -204,6 +205,8 @@ void frmLogoff::StartWrites(Session& session, const SendOrigin& origin, const Lo
                             std::function<void(bool failed)> then) {
     origin.run([access = Access::Of(session), writes] { return RunLogoffWrites(access, writes); },
                [then = std::move(then)](const Outcome<LogoffWritten>& written) {
+                   if (written.isCancelled())
+                       return; // stopped at Exit
                    if (written.isFailed()) {
                        ShowDBError(written.failure());
                        then(true);
@@ -230,6 +233,8 @@ void frmLogoff::LogoffOffices(Session& session, const SendOrigin& origin,
             return MarkOfficeLoggedOff(access, code);
         },
         [&session, origin, office, offices, run](const Outcome<OfficeLogins>& logins) mutable {
+            if (logins.isCancelled())
+                return; // stopped at Exit
             if (logins.isDone() && logins.value().markFailure) {
                 ShowDBError(*logins.value().markFailure);
                 run.failed = true;
@@ -298,7 +303,9 @@ void frmLogoff::cmdOffice_Click() {
     } else {
         offices.append({office->data(Qt::UserRole).toString(), office->text()});
     }
-    LogoffOffices(session_, SendOrigin(*work_, logoffControls()), offices, run);
+    const QString described = run.allOffices ? QStringLiteral("A log-off of all offices")
+                                             : QStringLiteral("A log-off of office ") + run.chosen;
+    LogoffOffices(session_, SendOrigin(*work_, logoffControls(), described), offices, run);
 }
 
 void frmLogoff::cmdUser_Click() {
@@ -316,8 +323,14 @@ void frmLogoff::cmdUser_Click() {
         if (item->isSelected() && !item->text().isEmpty())
             run.rows.append({row, item->text()});
     }
-    if (!run.rows.isEmpty())
-        LogoffUsers(session_, this, SendOrigin(*work_, logoffControls()), std::move(run));
+    if (run.rows.isEmpty())
+        return;
+    QStringList ids;
+    for (const auto& row : run.rows)
+        ids << row.second;
+    const QString described =
+        QStringLiteral("A log-off of ") + NamesInWords(ids, QStringLiteral("users"));
+    LogoffUsers(session_, this, SendOrigin(*work_, logoffControls(), described), std::move(run));
 }
 
 void frmLogoff::LogoffUsers(Session& session, const Window& window, const SendOrigin& origin,

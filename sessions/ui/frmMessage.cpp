@@ -344,7 +344,9 @@ void frmMessage::SendToRecipients(const SendMessage& record, const QString& type
     run.ids = ids;
     run.chunks = messages::RecipientChunks(ids);
     run.chunked = run.chunks.size() > 1;
-    SendChunks(session_, this, SendOrigin(*work_, sendControls()), std::move(run));
+    const QString described =
+        QStringLiteral("A message to ") + NamesInWords(ids, QStringLiteral("users"));
+    SendChunks(session_, this, SendOrigin(*work_, sendControls(), described), std::move(run));
 }
 
 void frmMessage::SendChunks(Session& session, const Window& window, const SendOrigin& origin,
@@ -416,6 +418,8 @@ void frmMessage::WriteSendAudit(Session& session, const SendOrigin& origin, cons
     origin.run([access = Access::Of(session),
                 details] { return WriteAuditRecord(access, AuditMessaging, details); },
                [then = std::move(then)](const Outcome<Nothing>& written) {
+                   if (written.isCancelled())
+                       return; // stopped at Exit
                    if (written.isFailed())
                        ShowDBError(written.failure());
                    then();
@@ -461,7 +465,9 @@ void frmMessage::cmdOnTheFly_Click() {
                    vbOKCancel + vbInformation) != vbOK)
             return;
         ServerMessaging& messaging = *session_.messaging;
-        const SendOrigin origin(*work_, sendControls());
+        const SendOrigin origin(*work_, sendControls(),
+                                QStringLiteral("A server change for ") +
+                                    NamesInWords(ids, QStringLiteral("users")));
         SendThen(
             messaging, origin, [&] { messaging.SendAdminMessage(adminText); }, fullMsg,
             [&session = session_, origin,

@@ -13,6 +13,7 @@
 #include "qb/Session.h"
 #include "qb/SessionOperations.h"
 #include "qb/SessionsUi.h"
+#include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
 
@@ -394,7 +395,9 @@ void frmServerReport::cmdSend_Click() {
                    vbYesNo, QStringLiteral("Send Message Confirmation")) != vbYes)
             return;
         SendThen(
-            SendOrigin(*work_, reportControls()),
+            SendOrigin(*work_, reportControls(),
+                       QStringLiteral("A message to ") +
+                           NamesInWords(recipients, QStringLiteral("users"))),
             [&] {
                 ServerMessaging& messaging = *session_.messaging;
                 messaging.SendAdminMessage(text);

@@ -11,6 +11,7 @@
 #include "qb/Session.h"
 #include "qb/SessionOperations.h"
 #include "qb/SessionsUi.h"
+#include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowFocus.h"
 #include "qb/WindowWork.h"
@@ -326,7 +327,9 @@ void frmServers::SendToHostUsers(bool quoteServer, const QStringList& recipients
         if (MsgBox(question, vbInformation + vbOKCancel) != vbOK)
             return;
         SendThen(
-            SendOrigin(*work_, {txtMsg, lstServers, lstFromHosts}),
+            SendOrigin(*work_, {txtMsg, lstServers, lstFromHosts},
+                       QStringLiteral("A message to ") +
+                           NamesInWords(recipients, QStringLiteral("users"))),
             [&] {
                 ServerMessaging& messaging = *session_.messaging;
                 messaging.SendAdminMessage(text);

@@ -7,6 +7,7 @@
 #include "qb/SharedLists.h"
 #include "qb/WindowWork.h"
 #include "qb/diaUsers.h"
+#include "qbtest/HoldingProxy.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
@@ -371,4 +372,26 @@ TEST_F(LookupTest, ALookupHeldByALockedTableIsCancelledLeavingTheTraderOnScreen)
     // The look-up works as before once the table is free.
     typeLookup("BOB");
     EXPECT_EQ(e.msUser, "BOB");
+}
+
+// Closed during a look-up that a silent server holds, the editor cancels it:
+// when the server answers, no picker opens over the closed window.
+TEST_F(LookupTest, ClosingTheEditorCancelsItsLookup) {
+    qbtest::HoldingProxy proxy(db().cluster());
+    qbtest::TestSession().sProductionDB = proxy.route(db().connectionString());
+    frmUserMgmt& e = editor();
+    typeLookup("ALICE");
+    ASSERT_EQ(e.msUser, "ALICE");
+    proxy.hold();
+    e.txtUser->clear();
+    QTest::keyClicks(e.txtUser, "SMITH"); // two matches: the picker would open
+    QTest::keyClick(e.txtUser, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return proxy.holding(); }, 30000));
+    e.close();
+    proxy.release();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<diaUsers*>(w) && w->isVisible());
+    EXPECT_EQ(e.msUser, "ALICE");
 }

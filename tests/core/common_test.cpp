@@ -77,6 +77,15 @@ TEST(TextHelpers, PadSpaces) {
     EXPECT_EQ(PadSpaces(5), "     ");
 }
 
+TEST(TextHelpers, NamesInWords) {
+    const auto words = [](const QStringList& names) { return NamesInWords(names, "traders"); };
+    EXPECT_EQ(words({}), "");
+    EXPECT_EQ(words({"ALICE"}), "ALICE");
+    EXPECT_EQ(words({"ALICE", "BOB"}), "ALICE and BOB");
+    EXPECT_EQ(words({"ALICE", "BOB", "CAROL"}), "ALICE, BOB and CAROL");
+    EXPECT_EQ(words({"A", "B", "C", "D"}), "4 traders");
+}
+
 TEST(TextHelpers, IsValidIP) {
     const struct {
         const char* text;

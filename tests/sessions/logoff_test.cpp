@@ -1,6 +1,8 @@
 #include "SessionsFixture.h"
+#include "qb/Async.h"
 #include "qb/Forms.h"
 #include "qb/frmLogoff.h"
+#include "qbtest/HoldingProxy.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
@@ -295,4 +297,68 @@ TEST_F(Logoff, ClosedUnderTheBoxOfItsOwnSendTheLogoffEndsAndIsRecorded) {
             dialogs.clearRecords();
         }
     }
+}
+
+// On a silent server a log-off is named among the work still running, as a
+// save is. Stopped, it ends with no box and none of what follows the held
+// step; waited for, it ends as it would have.
+TEST_F(Logoff, HeldByASilentServerItIsNamedAndStopsOrEndsAsASave) {
+    struct Case {
+        const char* name;
+        std::function<void(frmLogoff&)> start;
+        QString described;
+        QString confirmation;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"a trader",
+         [](frmLogoff& w) {
+             clickRow(w.lstUsers, "T1");
+             click(w.Option4);
+             QTest::mouseClick(w.cmdUser, Qt::LeftButton);
+         },
+         "A log-off of T1",
+         "User(s): T1 has/have been logged off.",
+         {"CS T1 4", "UA T1 4"}},
+        {"an office",
+         [](frmLogoff& w) {
+             clickRow(w.lstOffices, "New York");
+             click(w.Option1);
+             QTest::mouseClick(w.cmdOffice, Qt::LeftButton);
+         },
+         "A log-off of office New York",
+         "All users at New York have been logged off.",
+         {"CS T1,T2 1", "UA T1,T2 1"}},
+    };
+    async::SetAbandonAfter(1000);
+    for (const Case& logoff : cases)
+        for (const bool stop : {true, false}) {
+            SCOPED_TRACE(std::string(logoff.name) + (stop ? ", stopped" : ", waited for"));
+            frmLogoff& w = window();
+            qbtest::HoldingProxy proxy(db().cluster());
+            qbtest::TestSession().sProductionDB = proxy.route(db().connectionString());
+            proxy.hold();
+            logoff.start(w);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return proxy.holding(); }, 30000));
+            QStringList running = async::Unfinished();
+            running.removeDuplicates();
+            EXPECT_EQ(running, QStringList{logoff.described});
+            if (stop) {
+                async::CancelUnfinished();
+                ASSERT_TRUE(qbtest::WaitForOperations());
+                EXPECT_TRUE(dialogs.boxes().empty());
+            } else {
+                dialogs.expect(logoff.confirmation);
+                proxy.release();
+                ASSERT_TRUE(qbtest::WaitForOperations());
+                EXPECT_EQ(calls(), logoff.calls);
+            }
+            EXPECT_TRUE(async::Unfinished().isEmpty());
+            proxy.release();
+            qbtest::TestSession().sProductionDB = db().connectionString();
+            delete window_.data();
+            db().exec("delete from test_calls; update tblUser set LoggedIn = 1");
+            dialogs.clearRecords();
+        }
+    async::SetAbandonAfter(3000);
 }

@@ -1,7 +1,9 @@
 #include "SessionsFixture.h"
+#include "qb/Async.h"
 #include "qb/Forms.h"
 #include "qb/SharedLists.h"
 #include "qb/frmMessage.h"
+#include "qbtest/HoldingProxy.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
@@ -427,4 +429,27 @@ TEST_F(Messages, TheRecordIsWrittenBeforeTheSentBoxIsAnswered) {
         db().exec("delete from tblAudit");
         dialogs.clearRecords();
     }
+}
+
+// The send's record held by a silent server: the message is named among the
+// work still running (Exit asks about it) until the record is written.
+TEST_F(Messages, ARecordHeldByASilentServerIsNamedUntilWritten) {
+    clickRow(window().lstUsers, "T1");
+    clickRow(window().lstUsers, "T2");
+    typeMessage("Hello");
+    qbtest::HoldingProxy proxy(db().cluster());
+    qbtest::TestSession().sProductionDB = proxy.route(db().connectionString());
+    proxy.hold();
+    QStringList running;
+    dialogs.expect("Admin Message has been sent").whileOpen([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return proxy.holding(); }, 30000));
+        running = async::Unfinished();
+        running.removeDuplicates();
+        proxy.release();
+    });
+    send();
+    EXPECT_EQ(running, QStringList{"A message to T1 and T2"});
+    EXPECT_TRUE(async::Unfinished().isEmpty());
+    qbtest::TestSession().sProductionDB = db().connectionString();
+    EXPECT_EQ(audits(AuditMessaging), QStringList{"T1@T2@|SM@Hello@|"});
 }

@@ -26,8 +26,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <QRegularExpression>
-#include <limits>
 #include <optional>
 
 namespace qb {
@@ -46,41 +44,6 @@ std::optional<double> commissionValue(const QLineEdit* box) {
     if (!IsNumeric(text))
         return std::nullopt;
     return CDbl(text);
-}
-
-// A plain decimal text ("12", "0.00125", ".5") as its digits and the count
-// of its decimals; none for any other text.
-std::optional<std::pair<__int128, int>> PlainDecimal(const QString& text) {
-    static const QRegularExpression plain(QStringLiteral("^(\\d*)(?:\\.(\\d*))?$"));
-    const QRegularExpressionMatch parts = plain.match(text);
-    const QString digits = parts.captured(1) + parts.captured(2);
-    if (!parts.hasMatch() || digits.isEmpty() || digits.size() > 30)
-        return std::nullopt;
-    __int128 value = 0;
-    for (const QChar digit : digits)
-        value = value * 10 + digit.digitValue();
-    return std::pair{value, int(parts.captured(2).size())};
-}
-
-// Per share times the quantity, exact, rounded half away from zero to the
-// four decimals of an amount; none when either is no plain decimal or the
-// total is beyond an amount.
-std::optional<Currency> TotalCommission(const QString& perShare, const QString& quantity) {
-    const auto price = PlainDecimal(perShare);
-    const auto shares = PlainDecimal(quantity);
-    if (!price || !shares || price->second + shares->second > 30)
-        return std::nullopt;
-    __int128 total = price->first * shares->first;
-    int decimals = price->second + shares->second;
-    for (; decimals < Currency::kDecimals; ++decimals)
-        total *= 10;
-    for (; decimals > Currency::kDecimals + 1; --decimals)
-        total /= 10;
-    if (decimals > Currency::kDecimals)
-        total = (total + 5) / 10;
-    if (total > std::numeric_limits<int64_t>::max())
-        return std::nullopt;
-    return Currency::fromUnits(static_cast<int64_t>(total));
 }
 
 // The commission boxes take at most 10 typed characters; a computed value
@@ -303,7 +266,7 @@ void frmAwayTrade::txtAwayQuantity_LostFocus() {
 
 void frmAwayTrade::ShowTotalCommission(const QString& quantity) {
     const std::optional<Currency> total =
-        TotalCommission(Trim(txtAwayPerShareCommission->text()), quantity);
+        Currency::productOf(Trim(txtAwayPerShareCommission->text()), quantity);
     if (!total)
         return txtAwayFlatCommission->setText(
             GeneralNumberText(*commissionValue(txtAwayPerShareCommission) * CDbl(quantity)));

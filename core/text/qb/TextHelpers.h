@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace qb {
@@ -31,5 +32,9 @@ QString EmailAddressRuleText(const QString& field);
 bool IsSymbolText(const QString& text);
 // The sentence that refuses a text IsSymbolText does not take.
 QString SymbolRuleText();
+
+// Names for a sentence: "ALICE", "ALICE and BOB", "ALICE, BOB and CAROL";
+// more than three as their count and `plural` ("5 traders").
+QString NamesInWords(const QStringList& names, const QString& plural);
 
 } // namespace qb

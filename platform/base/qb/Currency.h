@@ -35,6 +35,12 @@ public:
     static std::optional<Currency> tryParse(QAnyStringView text,
                                             Decimals decimals = Decimals::Refuse);
 
+    // A price per unit times a quantity, both plain decimals without a sign
+    // ("0.00125", "3", ".5", "7."), computed exactly and rounded half away
+    // from zero to four decimals: "0.00125" times "3" gives 0.0038. None for
+    // any other text or a product beyond the range.
+    static std::optional<Currency> productOf(QAnyStringView perUnit, QAnyStringView quantity);
+
     constexpr int64_t units() const { return units_; }
     // Four decimals, no grouping, "-" before a negative amount: "-1234.5000".
     // parse() reads it back.

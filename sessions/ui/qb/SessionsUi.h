@@ -59,26 +59,33 @@ bool RefusedMessageText(const QString& text);
 // The window a send was started from, while it is there. A send and what
 // follows it (its writes, its audit record) belong to the session, not to the
 // window: closed meanwhile, the window lets them run to their end. Each step
-// holds the window's controls only while the window is still there.
+// holds the window's controls only while the window is still there. Its
+// description ("A log-off of ALICE") is what Exit names while it runs.
 class SendOrigin {
 public:
-    SendOrigin(WindowWork& work, QList<QWidget*> hold);
+    SendOrigin(WindowWork& work, QList<QWidget*> hold, QString description);
 
     // `hold` held and the window busy until the ticket is dropped; with the
     // window gone, the step still counts as running.
     std::shared_ptr<void> hold() const;
     // An operation of the send: `ready` gets its outcome whether or not the
-    // window is still there.
+    // window is still there, unless Exit stopped it: then the chain ends
+    // there, since what would follow (boxes, further sends) outlives the answer.
     template <class Work, class Ready> void run(Work work, Ready ready) const {
-        async::Run(QCoreApplication::instance(), std::move(work),
-                   [held = hold(), ready = std::move(ready)](auto outcome) mutable {
-                       ready(std::move(outcome));
-                   });
+        auto started = std::make_shared<async::Handle>();
+        *started = async::Run(
+            QCoreApplication::instance(), std::move(work),
+            [held = hold(), started, ready = std::move(ready)](auto outcome) mutable {
+                if (!started->cancelRequested())
+                    ready(std::move(outcome));
+            },
+            description_);
     }
 
 private:
     QPointer<WindowWork> work_;
     QList<QWidget*> hold_;
+    QString description_;
 };
 
 // Runs `send` (texts to the servers) with the origin's controls held, since a

@@ -184,6 +184,48 @@ TEST(Currency, RoundsHalvesAwayFromZero) {
         EXPECT_EQ(M(c.amount).rounded(c.decimals), M(c.rounded)) << c.amount << " " << c.decimals;
 }
 
+TEST(Currency, MultipliesAPerUnitPriceByAQuantityExactly) {
+    struct Case {
+        const char* perUnit;
+        const char* quantity;
+        const char* product; // nullptr: none
+    };
+    const Case cases[] = {
+        {"0.00125", "3", "0.0038"}, // 0.00375: the half goes up, where a double gives 0.0037
+        {"0.00005", "1", "0.0001"},
+        {"0.000049999", "1", "0"},
+        {"0.015", "7", "0.105"},
+        {"12345.6789", "9876543", "121932628520.0427"},
+        {".5", "3", "1.5"},
+        {"7.", "2", "14"},
+        {"0.1", "0.3", "0.03"},
+        {"0001.1000000000", "2", "2.2"},
+        {"0", "100", "0"},
+        {"922337203685477.5807", "1", "922337203685477.5807"},
+        {"92233720368547.75807", "10", "922337203685477.5807"},
+        {"0.00000000000000000000000000000000000001", "5000000", "0"},
+        {"922337203685477.5808", "1", nullptr},
+        {"99999999999999999999", "99999999999999999999", nullptr},
+        {"123456789012345678901234567890123456789", "1", nullptr},
+        {"-1", "2", nullptr},
+        {"+1", "2", nullptr},
+        {"1e3", "2", nullptr},
+        {"1,000", "2", nullptr},
+        {" 1", "2", nullptr},
+        {".", "2", nullptr},
+        {"1.2.3", "2", nullptr},
+        {"", "2", nullptr},
+        {"2", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Currency> product = Currency::productOf(c.perUnit, c.quantity);
+        if (c.product)
+            EXPECT_EQ(product, M(c.product)) << c.perUnit << " x " << c.quantity;
+        else
+            EXPECT_EQ(product, std::nullopt) << c.perUnit << " x " << c.quantity;
+    }
+}
+
 TEST(Currency, RefusesResultsBeyondTheRange) {
     const Currency largest = Currency::fromUnits(INT64_MAX);
     const Currency smallest = Currency::fromUnits(INT64_MIN);
