@@ -537,7 +537,7 @@ void frmTradeList::OpenFirstConnection() {
             auto early =
                 std::make_shared<EarlyConnection>(EarlyConnection{kind, *database, {}, {}});
             early_ = early;
-            work_->start(
+            work_->startRead(
                 {},
                 [made = MakeListQuery(Access::Of(session_), kind), type = int16_t(*database)] {
                     return InitListQuery(made, type);
@@ -620,7 +620,7 @@ void frmTradeList::RunPart(ListKind kind, RangePart part, const ListQueryBounds&
     };
     if (TakeEarlyConnection(kind, bounds.database, opened))
         return;
-    work_->start(
+    work_->startRead(
         {},
         [made = MakeListQuery(Access::Of(session_), kind), type = int16_t(bounds.database)] {
             return InitListQuery(made, type);
