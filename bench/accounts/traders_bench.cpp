@@ -32,6 +32,9 @@
 #include "qbtest/ProgramFolder.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -39,6 +42,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <fstream>
 
 namespace {
 
@@ -176,6 +180,68 @@ double timedLogin(qb::Session& session) {
     });
 }
 
+// Times the threads of this process were switched in (each wake-up of any
+// of them), from the kernel's counts.
+long processSwitches() {
+    long switches = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream in(tasks.filePath(task + QStringLiteral("/status")).toStdString());
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                switches += std::atol(line.c_str() + line.find(':') + 1);
+    }
+    return switches;
+}
+
+// Wake-ups of the whole process over `ms` with nothing happening, the event
+// loop waiting as the console's does.
+long wakesAtRest(int ms) {
+    QEventLoop rest;
+    QTimer::singleShot(ms, &rest, &QEventLoop::quit); // its one wake-up is counted on both sides
+    const long before = processSwitches();
+    rest.exec();
+    return processSwitches() - before;
+}
+
+constexpr int kRestMs = 5000;
+
+// A bare Qt dialog at rest, in a process of its own that holds nothing else:
+// prints its wake-ups of each run, for the parent to take.
+int bareDialogInChild(int runs) {
+    QDialog bare;
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare)) {
+        std::fprintf(stderr, "the bare dialog was not shown\n");
+        std::exit(1);
+    }
+    wakesAtRest(3000); // settled
+    for (int i = 0; i < runs; ++i)
+        std::printf("rest %ld\n", wakesAtRest(kRestMs));
+    std::fflush(stdout);
+    return 0;
+}
+
+std::vector<long> bareDialogAtRest(int runs) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QB_BENCH_BARE_DIALOG"), QString::number(runs));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    std::vector<long> wakes;
+    if (!child.waitForFinished(120000))
+        return wakes;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 2 && words[0] == "rest")
+            wakes.push_back(words[1].toLong());
+    }
+    return wakes;
+}
+
 // One login in a process of its own (a console logs in once per run):
 // prints its time and its query's first run, for the parent to take.
 int loginInChild(qb::Session& session, const QString& db, const QString& web) {
@@ -212,6 +278,8 @@ double loginRatioInChild(const QString& db, const QString& web) {
 int main(int argc, char** argv) {
     qb::KeepFreedMemory(); // as the console's main does
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("QB_BENCH_BARE_DIALOG"))
+        return bareDialogInChild(qEnvironmentVariableIntValue("QB_BENCH_BARE_DIALOG"));
     qb::Session session;
     qb::MakeMessaging(session);
     qb::RegisterWindows(session); // boxes go to standard error (no dialogs service installed)
@@ -220,6 +288,12 @@ int main(int argc, char** argv) {
                             qEnvironmentVariable("QB_BENCH_LOGIN_WEB"));
     const long traders = argc > 1 ? std::atol(argv[1]) : 100000;
     const long matching = argc > 2 ? std::atol(argv[2]) : 10000;
+
+    const std::vector<long> bareWakes = bareDialogAtRest(3);
+    if (bareWakes.size() != 3) {
+        std::fprintf(stderr, "the bare dialog's process failed\n");
+        return 1;
+    }
 
     bench::ScratchDatabase db(QStringLiteral("qb_tpl_trading"));
     bench::ScratchDatabase web(QStringLiteral("qb_tpl_webperms"), QStringLiteral("_web"));
@@ -256,6 +330,18 @@ int main(int argc, char** argv) {
                        .toUtf8()
                        .constData(),
                    ratios, 1.5);
+    // The console at rest after the login: it wakes no more than the bare
+    // dialog did (one wake-up is added to each side, so two quiet runs weigh 1).
+    wakesAtRest(2000); // settled
+    bench::Samples restRatios;
+    for (const long bare : bareWakes) {
+        const long console = wakesAtRest(kRestMs);
+        std::printf("at rest for %d ms: the console woke %ld times, the bare dialog %ld\n", kRestMs,
+                    console, bare);
+        restRatios.add(double(console + 1) / double(bare + 1));
+    }
+    bench::verdict("wake-ups of the console at rest after the login, against a bare Qt dialog's",
+                   restRatios, 1.0);
     if (session.traders.size() != traders) {
         std::fprintf(stderr, "the trader list holds %lld traders\n",
                      (long long)session.traders.size());

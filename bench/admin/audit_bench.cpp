@@ -105,8 +105,9 @@ struct StallWatch {
 };
 
 struct Details {
-    bench::Best raw;
-    bench::Best shown;
+    bench::Typical raw;
+    bench::Typical shown;
+    bench::Samples ratios; // each round against the raw fetch just before it
     double stallMs = 0;
     long records = 0;
 };
@@ -133,6 +134,7 @@ Details getDetails(PGconn* pg, qb::frmAudit& window, int days, int rounds) {
             processUntil([&] { return !window.DetailsLoad().isRunning(); });
             QCoreApplication::processEvents(); // painted
         });
+        details.ratios.add(details.shown.lastWallMs() / details.raw.lastWallMs());
         details.stallMs = std::max(details.stallMs, watch.longestMs);
         details.records = window.rtfDetail->recordCount();
     }
@@ -308,16 +310,13 @@ int main(int argc, char** argv) {
                 shownMs.median(), shownMs.low(), shownMs.high(), listsStallMs);
     for (const auto& [what, d] : {std::pair{"20 days", some}, std::pair{"every day", all}})
         std::printf("Get Details of %s (%ld records): %.1f ms (this thread's CPU %.1f ms) against "
-                    "the raw fetch's %.1f ms; longest event-loop stall %.0f ms\n",
-                    what, d.records, d.shown.wall / 1e6, d.shown.cpu / 1e6, d.raw.wall / 1e6,
-                    d.stallMs);
+                    "the raw fetch's %.1f ms, medians; longest event-loop stall %.0f ms\n",
+                    what, d.records, d.shown.wallMs(), d.shown.cpuMs(), d.raw.wallMs(), d.stallMs);
     bench::verdict("audit viewer painted from the click, against 100 ms", shownRatios, 1.0);
     bench::verdict("audit viewer pick lists in from the click / whole-table reads of the lists",
                    listsRatios, 1.0);
-    bench::verdict("audit Get Details of 20 days / raw fetch of its query",
-                   double(some.shown.wall) / double(some.raw.wall), 1.5);
-    bench::verdict("audit Get Details of every day / raw fetch of its query",
-                   double(all.shown.wall) / double(all.raw.wall), 1.5);
+    bench::verdict("audit Get Details of 20 days / raw fetch of its query", some.ratios, 1.5);
+    bench::verdict("audit Get Details of every day / raw fetch of its query", all.ratios, 1.5);
     window.reset();
 
     std::printf("first Get Details of every day on a new window: %.0f ms (%.0f-%.0f) against the "

@@ -79,43 +79,41 @@ inline qint64 threadCpuNs() {
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The least wall and CPU time of several runs of one phase.
-struct Best {
-    qint64 wall = std::numeric_limits<qint64>::max();
-    qint64 cpu = std::numeric_limits<qint64>::max();
-    void time(const std::function<void()>& phase) {
-        QElapsedTimer clock;
-        const qint64 cpuBefore = threadCpuNs();
-        clock.start();
-        phase();
-        wall = std::min(wall, clock.nsecsElapsed());
-        cpu = std::min(cpu, threadCpuNs() - cpuBefore);
+// Several runs of one figure: judged on the median, printed with its spread,
+// so one lucky or unlucky run decides nothing.
+struct Samples {
+    std::vector<double> values;
+    void add(double v) { values.push_back(v); }
+    double median() const {
+        if (values.empty())
+            return 0;
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    double low() const {
+        return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+    }
+    double high() const {
+        return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
     }
 };
 
 // Wall and CPU time (ms) of several runs of one phase, typical by the median.
 struct Typical {
-    std::vector<double> wall, cpu;
+    Samples wall, cpu;
     void time(const std::function<void()>& phase) {
         QElapsedTimer clock;
         const qint64 cpuBefore = threadCpuNs();
         clock.start();
         phase();
-        wall.push_back(clock.nsecsElapsed() / 1e6);
-        cpu.push_back((threadCpuNs() - cpuBefore) / 1e6);
+        wall.add(clock.nsecsElapsed() / 1e6);
+        cpu.add((threadCpuNs() - cpuBefore) / 1e6);
     }
-    double wallMs() const { return medianOf(wall); }
-    double cpuMs() const { return medianOf(cpu); }
-    double lastWallMs() const { return wall.empty() ? 0 : wall.back(); }
-
-private:
-    static double medianOf(std::vector<double> v) {
-        if (v.empty())
-            return 0;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
+    double wallMs() const { return wall.median(); }
+    double cpuMs() const { return cpu.median(); }
+    double lastWallMs() const { return wall.values.empty() ? 0 : wall.values.back(); }
 };
 
 // The machine's load average, for the figures' context.
@@ -204,27 +202,6 @@ inline void verdict(const char* what, double ratio, double target) {
                 ratio <= target ? "ok" : "slow");
     std::fflush(stdout);
 }
-
-// Several runs of one figure: judged on the median, printed with its spread,
-// so one lucky or unlucky run decides nothing.
-struct Samples {
-    std::vector<double> values;
-    void add(double v) { values.push_back(v); }
-    double median() const {
-        if (values.empty())
-            return 0;
-        std::vector<double> v = values;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
-    double low() const {
-        return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
-    }
-    double high() const {
-        return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-    }
-};
 
 // The RESULT line of a ratio taken over several runs: its median against the
 // target, with the spread and the machine's load beside it.
