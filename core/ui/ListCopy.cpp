@@ -1,4 +1,5 @@
 #include "qb/ListCopy.h"
+#include "qb/ApplicationFilter.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -208,12 +209,7 @@ private:
 } // namespace
 
 void InstallListCopy() {
-    const QString name = QStringLiteral("qbListCopy");
-    if (!qApp || qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
-        return;
-    auto* filter = new ListCopy(qApp);
-    filter->setObjectName(name);
-    qApp->installEventFilter(filter);
+    InstallApplicationFilter<ListCopy>(QStringLiteral("qbListCopy"));
 }
 
 void SetListCopyButton(QAbstractItemView* list, QAbstractButton* button) {

@@ -1,4 +1,5 @@
 #include "qb/TabOrder.h"
+#include "qb/ApplicationFilter.h"
 
 #include "qb/Forms.h"
 
@@ -259,12 +260,7 @@ private:
 } // namespace
 
 void InstallReadingTabOrder() {
-    const QString name = QStringLiteral("qbReadingTabOrder");
-    if (!qApp || qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
-        return;
-    auto* filter = new ReadingTabOrder(qApp);
-    filter->setObjectName(name);
-    qApp->installEventFilter(filter);
+    InstallApplicationFilter<ReadingTabOrder>(QStringLiteral("qbReadingTabOrder"));
 }
 
 void KeepOwnTabOrder(QWidget* window) {

@@ -1,4 +1,5 @@
 #include "qb/WindowKeys.h"
+#include "qb/ApplicationFilter.h"
 
 #include "qb/Forms.h"
 #include "qb/WindowWork.h"
@@ -143,12 +144,7 @@ private:
 } // namespace
 
 void InstallWindowKeys() {
-    const QString name = QStringLiteral("qbWindowKeys");
-    if (!qApp || qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
-        return;
-    auto* keys = new WindowKeys(qApp);
-    keys->setObjectName(name);
-    qApp->installEventFilter(keys);
+    InstallApplicationFilter<WindowKeys>(QStringLiteral("qbWindowKeys"));
 }
 
 void KeepOpenOnEscape(QWidget* window) {
