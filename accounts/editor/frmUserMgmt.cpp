@@ -648,6 +648,10 @@ void frmUserMgmt::FinishUnload() {
     formLoaded_ = false;
     if (lookup_)
         lookup_->cancel(); // its picker would open over no window
+    // The window stays for its next showing: what it was reading, and the
+    // steps waiting on its section loads, would reach no one.
+    work_->cancelReads();
+    afterLoad_.clear();
     hide();
 }
 

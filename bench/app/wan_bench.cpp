@@ -743,6 +743,9 @@ struct HeldAction {
     std::function<void()> act;
     std::function<bool()> done;
     std::function<void()> leave = {}; // unmeasured, the traffic released and settled
+    // The reports window is hidden meanwhile: each of its activations reads
+    // its rights again, a read of its own that the held traffic holds too.
+    bool reportsAside = false;
 };
 
 struct HeldRun {
@@ -758,6 +761,13 @@ QString shownNames() {
     return names.join(QStringLiteral(", "));
 }
 
+QWidget* loadedReports() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmTrade"))
+            return w;
+    return nullptr;
+}
+
 HeldRun measureHeld(bench::LatencyProxy& proxy, const HeldAction& action) {
     HeldRun run;
     settle(proxy, idle);
@@ -765,6 +775,9 @@ HeldRun measureHeld(bench::LatencyProxy& proxy, const HeldAction& action) {
         action.prepare();
         settle(proxy, idle);
     }
+    const QPointer<QWidget> reportsAside = action.reportsAside ? shown("frmTrade") : nullptr;
+    if (reportsAside)
+        reportsAside->hide();
     proxy.hold();
     action.start();
     run.held = spinUntil([&] { return proxy.holding(); }, 10000);
@@ -793,6 +806,8 @@ HeldRun measureHeld(bench::LatencyProxy& proxy, const HeldAction& action) {
     settle(proxy, idle);
     if (action.leave)
         action.leave();
+    if (reportsAside)
+        reportsAside->show();
     settle(proxy, idle);
     return run;
 }
@@ -819,8 +834,9 @@ void closeTradeLists() {
 }
 
 void triggerReport(const char* item) {
-    if (QWidget* reports = shown("frmTrade")) {
-        reports->activateWindow();
+    if (QWidget* reports = loadedReports()) {
+        if (reports->isVisible())
+            reports->activateWindow();
         if (auto* action = reports->findChild<QAction*>(QString::fromLatin1(item)))
             action->trigger();
     }
@@ -861,13 +877,16 @@ std::vector<HeldAction> heldActions() {
              if (editor())
                  editor()->close();
          }},
-        {QStringLiteral("the editor closed during its look-up"), openEditor,
+        {QStringLiteral("the editor closed during its look-up"),
+         openEditor,
          [] { lookUp("ALICE"); },
          [] {
              if (editor())
                  editor()->close();
          },
-         [] { return !shown("frmUserMgmt") && idle(); }},
+         [] { return !shown("frmUserMgmt") && idle(); },
+         {},
+         true},
         {QStringLiteral("the trade list's wait window Cancel"),
          {},
          [] { triggerReport("mnuTrades"); },
@@ -887,7 +906,8 @@ std::vector<HeldAction> heldActions() {
                  (*tradeListGone)->close();
          },
          [tradeListGone] { return !(*tradeListGone && (*tradeListGone)->isVisible()) && idle(); },
-         closeTradeLists},
+         closeTradeLists,
+         true},
         {QStringLiteral("a list report closed during its load"),
          {},
          [] { triggerReport("mnuMargin"); },
@@ -895,7 +915,9 @@ std::vector<HeldAction> heldActions() {
              if (QWidget* report = shown("frmMarginCalls"))
                  report->close();
          },
-         [] { return !shown("frmMarginCalls") && idle(); }},
+         [] { return !shown("frmMarginCalls") && idle(); },
+         {},
+         true},
         {QStringLiteral("Audit's Stop"),
          [] {
              qb::forms::Open(qbtest::TestSession(), QStringLiteral("frmAudit"),

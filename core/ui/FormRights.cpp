@@ -9,12 +9,12 @@ namespace qb {
 
 void ReadFormRights(WindowWork& work, const Session& session, UAPerms& perms, const QString& form,
                     std::function<void()> then) {
-    work.start(
+    work.startRead(
         {}, [access = Access::Of(session), form] { return ReadFormObjects(access, form); },
         [&perms, then = std::move(then)](const Outcome<ObjectRights>& read) {
             if (read.isFailed())
                 ShowDBError(read.failure());
-            else
+            else if (read.isDone())
                 CallShowingError([&] { perms.TakeFormObjects(read.value()); });
             if (then)
                 then();

@@ -32,8 +32,10 @@ WindowWork::~WindowWork() {
 }
 
 void WindowWork::cancelReads() {
-    for (const async::Handle& read : std::as_const(reads_))
-        read.cancel();
+    for (auto read = reads_.cbegin(); read != reads_.cend(); ++read) {
+        read.value().cancel();
+        dropped_.insert(read.key());
+    }
     reads_.clear();
 }
 
@@ -159,9 +161,10 @@ bool WindowWork::end(int ticket, const QString& name) {
     reads_.remove(ticket);
     cancels_.remove(ticket);
     release(ticket);
-    const bool current = name.isEmpty() || latest_.value(name) == ticket;
-    if (current && !name.isEmpty())
+    const bool latest = name.isEmpty() || latest_.value(name) == ticket;
+    if (latest && !name.isEmpty())
         latest_.remove(name);
+    const bool current = latest && !dropped_.remove(ticket);
     if (--running_ == 0) {
         busySign_.stop();
         if (signShown_ && !signForced_ && window_) {

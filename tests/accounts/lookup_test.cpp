@@ -395,3 +395,26 @@ TEST_F(LookupTest, ClosingTheEditorCancelsItsLookup) {
         EXPECT_FALSE(qobject_cast<diaUsers*>(w) && w->isVisible());
     EXPECT_EQ(e.msUser, "ALICE");
 }
+
+// Closed while a silent server holds the reload of its sections, the editor
+// (kept for its next showing) cancels that read: it ends before the server
+// answers, and nothing is shown for it.
+TEST_F(LookupTest, ClosingTheEditorCancelsItsSectionReads) {
+    qbtest::HoldingProxy proxy(db().cluster());
+    Session& session = qbtest::TestSession();
+    for (QString* database : {&session.sProductionDB, &session.sReplicationDB, &session.sHistoricDB,
+                              &session.sCorpActionsDB})
+        *database = proxy.route(*database);
+    frmUserMgmt& e = editor();
+    typeLookup("ALICE");
+    ASSERT_EQ(e.msUser, "ALICE");
+    proxy.hold();
+    QTest::mouseClick(e.cmdRefresh, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return proxy.holding(); }, 30000));
+    ASSERT_FALSE(async::Idle());
+    e.close();
+    EXPECT_TRUE(QTest::qWaitFor([] { return async::Idle(); }, 15000));
+    proxy.release();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_TRUE(dialogs.boxes().empty());
+}

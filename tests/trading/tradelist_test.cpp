@@ -1,12 +1,14 @@
 // The trade and order list window: its layout per mode and rights, sorting,
 // checks and selection, resizing, and the trade and ticket loading.
 #include "TradeListFixture.h"
+#include "qb/Async.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Heap.h"
 #include "qb/RowsModel.h"
 #include "qb/WindowMemory.h"
 #include "qb/frmPleaseWait.h"
+#include "qbtest/HoldingProxy.h"
 #include "qbtest/NextRun.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
@@ -538,4 +540,31 @@ TEST_F(TradeListTest, ClosingFreesTheRowsAndGivesTheirMemoryBack) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return list_.isNull(); }, 5000));
     EXPECT_TRUE(rows.isNull());
     EXPECT_EQ(HeapGiveBacksAsked(), asked + 1);
+}
+
+// Closed while a silent server holds its load, the list cancels all it was
+// reading (its rights as well as its rows): the work ends before the server
+// answers, and nothing is shown for the closed list.
+TEST_F(TradeListTest, ClosedDuringAHeldLoadItsReadsEndWithoutABox) {
+    trade("ALICE", at(kToday, 9));
+    qbtest::HoldingProxy proxy(db().cluster());
+    Session& session = qbtest::TestSession();
+    for (QString* database :
+         {&session.sProductionDB, &session.sReplicationDB, &session.sHistoricDB})
+        *database = proxy.route(*database);
+    // Opened once with the traffic flowing: the sessions it leaves are taken
+    // at once by the next list, whose commands then wait on the silent server.
+    openList(ReportMode::Trades()).close();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    proxy.hold();
+    list_ = static_cast<frmTradeList*>(
+        forms::Open(session, QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
+    ASSERT_TRUE(list_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return proxy.holding(); }, 30000));
+    ASSERT_FALSE(async::Idle());
+    list_->close();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !list_ && async::Idle(); }, 10000));
+    proxy.release();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_TRUE(dialogs.boxes().empty());
 }

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -53,7 +54,8 @@ public:
                              Ready ready) {
         return launch(name, true, QString(), hold, std::move(work), std::move(ready));
     }
-    // Cancels the reads still running (the window is closing).
+    // Cancels the reads still running (the window is closing); their
+    // outcomes are dropped.
     void cancelReads();
 
     // Runs `then` once the session's trader list is in place (at once when
@@ -132,6 +134,8 @@ private:
     QHash<QString, int> latest_;
     // The reads still running, by ticket: cancelled when replaced or when the window goes.
     QHash<int, async::Handle> reads_;
+    // Reads cancelled as the window closed: their outcomes reach no one.
+    QSet<int> dropped_;
     // Controls this object disabled, with the operations holding each.
     QHash<QWidget*, QList<int>> held_;
     QHash<QWidget*, QPointer<QWidget>> heldGuards_;
