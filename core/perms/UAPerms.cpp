@@ -78,15 +78,6 @@ void QueueObjects(QList<int16_t>& queue, const QStringList& objects) {
     }
 }
 
-// One step of a transaction operation: a failure marks the result, and the
-// next step runs all the same.
-template <class Action> void step(int16_t& result, Action action) {
-    try {
-        action();
-    } catch (const std::exception&) {
-        result = -1;
-    }
-}
 } // namespace
 
 Outcome<ObjectRights> ReadFormObjects(const Access& access, const QString& form) {
@@ -210,40 +201,8 @@ bool UAPerms::ReadList(const std::function<QStringList(ado::Connection&)>& read)
     return ok;
 }
 
-int16_t UAPerms::UpdateObjectPermission(const QString& userLogin, int16_t objectId,
-                                        const QString& rights) {
-    try {
-        perms::InsertObjectPermission(cnPermsWrite, session_.sAdminUser, userLogin, objectId,
-                                      rights, kCommandTimeout);
-        return 1;
-    } catch (const std::exception&) {
-        return -1;
-    }
-}
-
 void UAPerms::RetrieveUserPrivileges(const QString& userLogin) {
     ReadList([&](ado::Connection& cn) { return perms::UserPrivileges(cn, userLogin); });
-}
-
-int16_t UAPerms::startTransaction() {
-    int16_t result = 1;
-    step(result, [this] { cnPermsWrite.open(session_.sProductionDB); });
-    step(result, [this] { cnPermsWrite.beginTrans(); });
-    return result;
-}
-
-int16_t UAPerms::rollbackTransaction() {
-    int16_t result = 1;
-    step(result, [this] { cnPermsWrite.rollbackTrans(); });
-    step(result, [this] { cnPermsWrite.close(); });
-    return result;
-}
-
-int16_t UAPerms::commitTransaction() {
-    int16_t result = 1;
-    step(result, [this] { cnPermsWrite.commitTrans(); });
-    step(result, [this] { cnPermsWrite.close(); });
-    return result;
 }
 
 void UAPerms::RetrievePrivilegeObjects(const QString& privilegeName) {
@@ -259,16 +218,6 @@ void UAPerms::RetrievePrivilegeObjects(const QString& privilegeName) {
 void UAPerms::grantUserPrivilege(const QString& privilegeName, const QString& /*Username*/) {
     RetrievePrivilegeObjects(privilegeName);
     QueueObjects(colGrantQueue, aValues);
-}
-
-int16_t UAPerms::removeAllObjects(const QString& sUser) {
-    try {
-        perms::RemoveAllObjects(cnPermsWrite, session_.sAdminUser, sUser,
-                                QString::fromLatin1(kApplication), kCommandTimeout);
-        return 1;
-    } catch (const std::exception&) {
-        return -1;
-    }
 }
 
 bool UAPerms::isAllowed(const QString& sControlName) const {

@@ -61,18 +61,10 @@ public:
     void RetrieveFormObjects(const QString& formString);
     // Adds rights read by ReadFormObjects, as RetrieveFormObjects adds them.
     void TakeFormObjects(const ObjectRights& rights);
-    // One right for a user, inside the open transaction: 1 done, -1 failed.
-    int16_t UpdateObjectPermission(const QString& userLogin, int16_t objectId,
-                                   const QString& rights);
     void RetrieveUserPrivileges(const QString& userLogin);
-    int16_t startTransaction();
-    int16_t rollbackTransaction();
-    int16_t commitTransaction();
     // Queues the objects of a privilege for the next grantUserPrivileges; an
     // object already queued is queued once.
     void grantUserPrivilege(const QString& privilegeName, const QString& Username);
-    // Every right of the user for the application, inside the open transaction.
-    int16_t removeAllObjects(const QString& sUser);
     // "fraRUXA" always; else a fixed answer; else the right "F" (any case).
     bool isAllowed(const QString& sControlName) const;
     // Replaces the user's rights by the queued objects in one transaction;
