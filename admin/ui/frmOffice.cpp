@@ -110,10 +110,6 @@ void frmOffice::Form_Load() {
     StartLoad(true);
 }
 
-void frmOffice::loadAllowedOffices() {
-    StartLoad(false);
-}
-
 void frmOffice::StartLoad(bool withRights) {
     work_->start(
         {lstOffices}, [access = Access::Of(session_)] { return LoadOfficeWindow(access); },
