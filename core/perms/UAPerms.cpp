@@ -3,19 +3,12 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/PermsCalls.h"
-#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {
 
 namespace {
 const QString kPermissionError = QStringLiteral("Permission Error");
-
-void configure(ado::Connection& cn, const Session& session) {
-    cn.setConnectionString(session.sProductionDB);
-    cn.setConnectionTimeout(UAPerms::kConnectTimeout);
-    cn.setCommandTimeout(UAPerms::kCommandTimeout);
-}
 
 void rollBack(ado::Connection& cn) {
     try {
@@ -144,80 +137,15 @@ void ShowGrantRefusal(GrantEnd end) {
     }
 }
 
-UAPerms::UAPerms(const Session& session) : session_(session) {
-    configure(cnPermsRead, session_);
-    configure(cnPermsWrite, session_);
-}
-
-UAPerms::~UAPerms() {
-    cnPermsRead.close();
-    cnPermsWrite.close();
-}
-
-QStringList UAPerms::Values() const {
-    return aValues;
-}
-
 void UAPerms::AddStaticPermission(const QString& ControlName, bool flag) {
     if (!dictStaticPerms.Exists(ControlName))
         dictStaticPerms.Add(ControlName, flag);
-}
-
-void UAPerms::OpenRead() {
-    cnPermsRead.open(session_.sProductionDB);
-}
-
-void UAPerms::RetrieveAllPrivileges() {
-    ReadList([](ado::Connection& cn) { return perms::AllPrivileges(cn); });
-}
-
-void UAPerms::RetrieveFormObjects(const QString& formString) {
-    CallShowingError(
-        [&] {
-            OpenRead();
-            TakeFormObjects(perms::ObjectRights(cnPermsRead, session_.sAdminUser, formString,
-                                                QString::fromLatin1(kApplication)));
-        },
-        cnPermsRead);
-    cnPermsRead.close();
 }
 
 void UAPerms::TakeFormObjects(const ObjectRights& rights) {
     // A name stored twice stops the load at its second row.
     for (const auto& [name, right] : rights)
         dictObjectRights.Add(name, right);
-}
-
-bool UAPerms::ReadList(const std::function<QStringList(ado::Connection&)>& read) {
-    const bool ok = CallShowingError(
-        [&] {
-            OpenRead();
-            const QStringList values = read(cnPermsRead);
-            // A read without rows leaves one empty element.
-            aValues = values.isEmpty() ? QStringList{QString()} : values;
-        },
-        cnPermsRead);
-    cnPermsRead.close();
-    return ok;
-}
-
-void UAPerms::RetrieveUserPrivileges(const QString& userLogin) {
-    ReadList([&](ado::Connection& cn) { return perms::UserPrivileges(cn, userLogin); });
-}
-
-void UAPerms::RetrievePrivilegeObjects(const QString& privilegeName) {
-    if (!ReadList(
-            [&](ado::Connection& cn) { return perms::PrivilegeObjects(cn, privilegeName); })) {
-        // Queuing what the last list happens to hold would grant the wrong
-        // objects and drop this privilege's: the grant must not go ahead.
-        bQueueIncomplete = true;
-        aValues.clear();
-    }
-}
-
-void UAPerms::grantUserPrivilege(const QString& privilegeName, const QString& /*Username*/) {
-    RetrievePrivilegeObjects(privilegeName);
-    QueueObjects(colGrantQueue, aValues);
 }
 
 bool UAPerms::isAllowed(const QString& sControlName) const {
@@ -231,27 +159,6 @@ bool UAPerms::isAllowed(const QString& sControlName) const {
     if (!right.isValid() || right.isNull())
         return false;
     return right.toString().toUpper() == QLatin1String("F");
-}
-
-bool UAPerms::grantUserPrivileges(const QString& sUser) {
-    const QList<int16_t> queue = colGrantQueue;
-    const bool incomplete = bQueueIncomplete;
-    colGrantQueue.clear();
-    bQueueIncomplete = false;
-    const GrantEnd end =
-        incomplete ? GrantEnd::NotGranted
-                   : ReplaceRights(
-                         cnPermsWrite, [this] { cnPermsWrite.open(session_.sProductionDB); },
-                         session_.sAdminUser, sUser, queue);
-    ShowGrantRefusal(end);
-    return end == GrantEnd::Granted;
-}
-
-bool UAPerms::isPrivileged(const QString& privilegeName) const {
-    for (const QString& value : aValues)
-        if (QString::compare(value, privilegeName, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 } // namespace qb
