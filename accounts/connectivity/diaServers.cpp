@@ -59,13 +59,6 @@ constexpr ServerDefault kServerDefaults[] = {
     {"TickerAlert|SSL", "11200", "1"},
 };
 
-const ServerDefault* FindDefault(const QString& key) {
-    for (const ServerDefault& entry : kServerDefaults)
-        if (key == QLatin1String(entry.key))
-            return &entry;
-    return nullptr;
-}
-
 // A click toggles between checked and unchecked; grey is set by the dialog only.
 class TwoWayCheckBox : public QCheckBox {
 public:
@@ -78,16 +71,6 @@ protected:
 };
 
 } // namespace
-
-QString diaServers::DefaultPort(const QString& key) {
-    const ServerDefault* entry = FindDefault(key);
-    return entry ? QString::fromLatin1(entry->port) : QString();
-}
-
-QString diaServers::DefaultSSL(const QString& key) {
-    const ServerDefault* entry = FindDefault(key);
-    return entry ? QString::fromLatin1(entry->ssl) : QString();
-}
 
 diaServers::diaServers(Session& session, QWidget* parent)
     : QDialog(parent), session_(session), work_(new WindowWork(this)) {

@@ -68,7 +68,7 @@ void frmUserMgmt::OnWebPermissionManager() {
         [this](const Outcome<ObjectRights>& read) {
             if (read.isFailed())
                 return ShowDBError(read.failure());
-            UAPerms mainRights(session_);
+            UAPerms mainRights;
             CallShowingError([&] { mainRights.TakeFormObjects(read.value()); });
             if (!mainRights.isAllowed(QStringLiteral("cmdWebPermissionManager")))
                 return;

@@ -248,7 +248,7 @@ void frmUserMgmt::Form_Load() {
                QStringLiteral("day"), QStringLiteral("irm")});
     fillCombo(control<QComboBox>(QStringLiteral("txtFirm")), session_.dictMPIDColor.Keys());
 
-    UAPermissions = std::make_unique<UAPerms>(session_);
+    UAPermissions = std::make_unique<UAPerms>();
     SectionsFormLoad();
     fillCombo(control<QComboBox>(QStringLiteral("cboClearFirm")),
               session_.dictClearingFirmCode.Keys());

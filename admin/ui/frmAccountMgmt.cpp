@@ -105,7 +105,7 @@ frmAccountMgmt::frmAccountMgmt(Session& session, QWidget* parent)
 frmAccountMgmt::~frmAccountMgmt() = default;
 
 void frmAccountMgmt::Form_Load() {
-    perms_ = std::make_unique<UAPerms>(session_);
+    perms_ = std::make_unique<UAPerms>();
     lblNotice->setVisible(false);
     btnKillSwitch->setEnabled(false); // until the rights are in
     dictEditedRows_.clear();

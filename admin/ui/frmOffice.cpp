@@ -103,15 +103,11 @@ frmOffice::frmOffice(Session& session, QWidget* parent)
 frmOffice::~frmOffice() = default;
 
 void frmOffice::Form_Load() {
-    perms_ = std::make_unique<UAPerms>(session_);
+    perms_ = std::make_unique<UAPerms>();
     for (qsizetype i = 0; i < session_.aOffices.size(); ++i)
         lstOffices->addItem(session_.aOffices[i].Name);
     cmdNewOffice->setEnabled(false); // until the rights are in
     StartLoad(true);
-}
-
-void frmOffice::loadAllowedOffices() {
-    StartLoad(false);
 }
 
 void frmOffice::StartLoad(bool withRights) {

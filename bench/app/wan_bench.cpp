@@ -382,8 +382,10 @@ std::vector<Action> trailingActions() {
          1,
          {},
          [] {
-             qb::UAPerms perms(qbtest::TestSession());
-             perms.RetrieveFormObjects(QStringLiteral("frmTrade"));
+             qb::UAPerms perms;
+             perms.TakeFormObjects(qb::ReadFormObjects(qb::Access::Of(qbtest::TestSession()),
+                                                       QStringLiteral("frmTrade"))
+                                       .value());
          },
          [] { return true; }},
         {QStringLiteral("closing a list report"), 0,

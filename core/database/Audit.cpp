@@ -1,22 +1,12 @@
 #include "qb/Audit.h"
 
 #include "qb/Clock.h"
-#include "qb/DbCalls.h"
 #include "qb/ProcedureCall.h"
-#include "qb/Session.h"
 
 namespace qb {
 
 QString AuditDateText(const QDateTime& moment) {
     return moment.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
-}
-
-void WriteAudit(Session& session, int32_t code, const QString& details) {
-    CallShowingError([&] { InsertAudit(session, code, details); }, session.cnCurrent);
-}
-
-void InsertAudit(Session& session, int32_t code, const QString& details) {
-    InsertAudit(session.cnCurrent, session.sAdminUser, session.sLocalIP, code, details);
 }
 
 namespace {

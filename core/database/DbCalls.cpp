@@ -2,7 +2,6 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Outcome.h"
-#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {
@@ -52,22 +51,6 @@ void ShowDBError(const std::exception& error, const ado::Connection& failing) {
 
 // ---------------------------------------------------------------- services
 
-bool ExecuteSQL(ado::Connection& cn, const QString& statement, const QVariantList& values) {
-    return !ExecuteCall(cn,
-                        [&] { cn.execute(statement, values, nullptr, ado::adExecuteNoRecords); });
-}
-
-bool ExecuteCall(ado::Connection& cn, const std::function<void()>& call) {
-    return CallShowingError(
-        [&] {
-            SetMousePointer(vbHourglass);
-            cn.setCommandTimeout(600);
-            call();
-            SetMousePointer(vbDefault);
-        },
-        cn);
-}
-
 bool CallShowingError(const std::function<void()>& call) {
     try {
         call();
@@ -107,25 +90,6 @@ void Transaction::rollback() {
         cn_.rollbackTrans();
     } catch (const std::exception&) {
     }
-}
-
-void OpenWebDB(const Session& session, ado::Connection& cn) {
-    int32_t number = 0;
-    QString description;
-    try {
-        cn.setProvider(QStringLiteral("SQLOLEDB"));
-        cn.setConnectionTimeout(15);
-        cn.open(session.sWebDB, QString(), QString());
-        if (cn.isOpen())
-            return;
-    } catch (const RuntimeError& error) {
-        number = error.number();
-        description = error.description();
-    } catch (const std::exception& error) {
-        number = VbRuntimeError(0).number();
-        description = QString::fromUtf8(error.what());
-    }
-    ShowWebDBOpenError(number, description);
 }
 
 void ShowWebDBOpenError(int32_t number, const QString& description) {

@@ -395,7 +395,7 @@ void frmMain::BuildEditor(std::shared_ptr<const MainWindowLoad> load) {
 
 void frmMain::TakeRightsAndLinks(const MainWindowLoad& load) {
     try {
-        mPerms = std::make_unique<UAPerms>(session_);
+        mPerms = std::make_unique<UAPerms>();
         mPerms->AddStaticPermission(QStringLiteral("cmdExit"), true);
         if (load.rightsFailure)
             ShowDBError(*load.rightsFailure);

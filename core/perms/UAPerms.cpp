@@ -3,19 +3,12 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/PermsCalls.h"
-#include "qb/Session.h"
 #include "qb/VbRuntime.h"
 
 namespace qb {
 
 namespace {
 const QString kPermissionError = QStringLiteral("Permission Error");
-
-void configure(ado::Connection& cn, const Session& session) {
-    cn.setConnectionString(session.sProductionDB);
-    cn.setConnectionTimeout(UAPerms::kConnectTimeout);
-    cn.setCommandTimeout(UAPerms::kCommandTimeout);
-}
 
 void rollBack(ado::Connection& cn) {
     try {
@@ -78,15 +71,6 @@ void QueueObjects(QList<int16_t>& queue, const QStringList& objects) {
     }
 }
 
-// One step of a transaction operation: a failure marks the result, and the
-// next step runs all the same.
-template <class Action> void step(int16_t& result, Action action) {
-    try {
-        action();
-    } catch (const std::exception&) {
-        result = -1;
-    }
-}
 } // namespace
 
 Outcome<ObjectRights> ReadFormObjects(const Access& access, const QString& form) {
@@ -153,122 +137,15 @@ void ShowGrantRefusal(GrantEnd end) {
     }
 }
 
-UAPerms::UAPerms(const Session& session) : session_(session) {
-    configure(cnPermsRead, session_);
-    configure(cnPermsWrite, session_);
-}
-
-UAPerms::~UAPerms() {
-    cnPermsRead.close();
-    cnPermsWrite.close();
-}
-
-QStringList UAPerms::Values() const {
-    return aValues;
-}
-
 void UAPerms::AddStaticPermission(const QString& ControlName, bool flag) {
     if (!dictStaticPerms.Exists(ControlName))
         dictStaticPerms.Add(ControlName, flag);
-}
-
-void UAPerms::OpenRead() {
-    cnPermsRead.open(session_.sProductionDB);
-}
-
-void UAPerms::RetrieveAllPrivileges() {
-    ReadList([](ado::Connection& cn) { return perms::AllPrivileges(cn); });
-}
-
-void UAPerms::RetrieveFormObjects(const QString& formString) {
-    CallShowingError(
-        [&] {
-            OpenRead();
-            TakeFormObjects(perms::ObjectRights(cnPermsRead, session_.sAdminUser, formString,
-                                                QString::fromLatin1(kApplication)));
-        },
-        cnPermsRead);
-    cnPermsRead.close();
 }
 
 void UAPerms::TakeFormObjects(const ObjectRights& rights) {
     // A name stored twice stops the load at its second row.
     for (const auto& [name, right] : rights)
         dictObjectRights.Add(name, right);
-}
-
-bool UAPerms::ReadList(const std::function<QStringList(ado::Connection&)>& read) {
-    const bool ok = CallShowingError(
-        [&] {
-            OpenRead();
-            const QStringList values = read(cnPermsRead);
-            // A read without rows leaves one empty element.
-            aValues = values.isEmpty() ? QStringList{QString()} : values;
-        },
-        cnPermsRead);
-    cnPermsRead.close();
-    return ok;
-}
-
-int16_t UAPerms::UpdateObjectPermission(const QString& userLogin, int16_t objectId,
-                                        const QString& rights) {
-    try {
-        perms::InsertObjectPermission(cnPermsWrite, session_.sAdminUser, userLogin, objectId,
-                                      rights, kCommandTimeout);
-        return 1;
-    } catch (const std::exception&) {
-        return -1;
-    }
-}
-
-void UAPerms::RetrieveUserPrivileges(const QString& userLogin) {
-    ReadList([&](ado::Connection& cn) { return perms::UserPrivileges(cn, userLogin); });
-}
-
-int16_t UAPerms::startTransaction() {
-    int16_t result = 1;
-    step(result, [this] { cnPermsWrite.open(session_.sProductionDB); });
-    step(result, [this] { cnPermsWrite.beginTrans(); });
-    return result;
-}
-
-int16_t UAPerms::rollbackTransaction() {
-    int16_t result = 1;
-    step(result, [this] { cnPermsWrite.rollbackTrans(); });
-    step(result, [this] { cnPermsWrite.close(); });
-    return result;
-}
-
-int16_t UAPerms::commitTransaction() {
-    int16_t result = 1;
-    step(result, [this] { cnPermsWrite.commitTrans(); });
-    step(result, [this] { cnPermsWrite.close(); });
-    return result;
-}
-
-void UAPerms::RetrievePrivilegeObjects(const QString& privilegeName) {
-    if (!ReadList(
-            [&](ado::Connection& cn) { return perms::PrivilegeObjects(cn, privilegeName); })) {
-        // Queuing what the last list happens to hold would grant the wrong
-        // objects and drop this privilege's: the grant must not go ahead.
-        bQueueIncomplete = true;
-        aValues.clear();
-    }
-}
-
-void UAPerms::grantUserPrivilege(const QString& privilegeName, const QString& /*Username*/) {
-    RetrievePrivilegeObjects(privilegeName);
-    QueueObjects(colGrantQueue, aValues);
-}
-
-int16_t UAPerms::removeAllObjects(const QString& sUser) {
-    try {
-        perms::RemoveAllObjects(cnPermsWrite, session_.sAdminUser, sUser,
-                                QString::fromLatin1(kApplication), kCommandTimeout);
-        return 1;
-    } catch (const std::exception&) {
-        return -1;
-    }
 }
 
 bool UAPerms::isAllowed(const QString& sControlName) const {
@@ -282,27 +159,6 @@ bool UAPerms::isAllowed(const QString& sControlName) const {
     if (!right.isValid() || right.isNull())
         return false;
     return right.toString().toUpper() == QLatin1String("F");
-}
-
-bool UAPerms::grantUserPrivileges(const QString& sUser) {
-    const QList<int16_t> queue = colGrantQueue;
-    const bool incomplete = bQueueIncomplete;
-    colGrantQueue.clear();
-    bQueueIncomplete = false;
-    const GrantEnd end =
-        incomplete ? GrantEnd::NotGranted
-                   : ReplaceRights(
-                         cnPermsWrite, [this] { cnPermsWrite.open(session_.sProductionDB); },
-                         session_.sAdminUser, sUser, queue);
-    ShowGrantRefusal(end);
-    return end == GrantEnd::Granted;
-}
-
-bool UAPerms::isPrivileged(const QString& privilegeName) const {
-    for (const QString& value : aValues)
-        if (QString::compare(value, privilegeName, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 } // namespace qb

@@ -123,11 +123,4 @@ ShownList ShownListOf(const QAbstractItemView* list) {
     return shown;
 }
 
-QString ShownListText(const QAbstractItemView* list) {
-    QString text;
-    for (const QStringList& row : ShownListOf(list).rows)
-        text += row.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-    return text;
-}
-
 } // namespace qb

@@ -99,7 +99,6 @@ OfficeListRead officeListFrom(const std::function<ado::Recordset()>& rows,
         }
         ln = 10;
         rs.close();
-        read.complete = true;
     } catch (const std::exception& error) {
         read.reports.push_back({DbFailure::Of(error, cn),
                                 QStringLiteral(" in office list ln=") + QString::number(ln)});
@@ -123,10 +122,6 @@ ado::Deferred<OfficeListRead> ReadOfficeList(ado::Batch& batch, const ado::Conne
 void PutInPlace(Session& session, const OfficeListRead& read) {
     if (read.offices)
         session.aOffices = *read.offices;
-    if (read.complete)
-        session.sOfficeTraderFilter =
-            QStringLiteral(" (select TraderID from tblUser where AccountCode in "
-                           "(select AccountCode from tblOfficePrivilege where adminUser = ?))");
     showListReports(read.reports);
 }
 

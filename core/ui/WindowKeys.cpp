@@ -19,7 +19,6 @@ namespace qb {
 
 namespace {
 
-const char* const kEscapeButton = "qbEscapeButton";
 const char* const kKeptOpenByEscape = "qbKeptOpenByEscape";
 
 QString PlainCaption(const QAbstractButton* button) {
@@ -47,10 +46,6 @@ QAbstractButton* CaptionedButton(const QList<QAbstractButton*>& buttons, const c
 // The button Escape presses: the one named for it, else the window's
 // Cancel, Close or Exit button, in that order.
 QAbstractButton* EscapeButton(QWidget* window) {
-    const QPointer<QAbstractButton> chosen =
-        window->property(kEscapeButton).value<QPointer<QAbstractButton>>();
-    if (chosen && chosen->isVisible())
-        return chosen;
     const QList<QAbstractButton*> buttons = ShownButtons(window);
     for (const char* caption : {"Cancel", "Close", "Exit"})
         if (QAbstractButton* button = CaptionedButton(buttons, caption))
@@ -149,10 +144,6 @@ void InstallWindowKeys() {
 
 void KeepOpenOnEscape(QWidget* window) {
     window->setProperty(kKeptOpenByEscape, true);
-}
-
-void SetEscapeButton(QWidget* window, QAbstractButton* button) {
-    window->setProperty(kEscapeButton, QVariant::fromValue(QPointer<QAbstractButton>(button)));
 }
 
 } // namespace qb

@@ -20,15 +20,13 @@ namespace qb {
 
 namespace {
 
-const char* const kPlaceAsMade = "qbPlaceAsMade";
 const char* const kPlacePutBack = "qbPlacePutBack";
 const char* const kListPutBack = "qbListPutBack";
 const char* const kListTouched = "qbListTouched";
 
 // Windows whose place their own code sets as they open.
 bool PlacesItself(const QWidget* window) {
-    return window->property(kPlaceAsMade).toBool() ||
-           window->objectName() == QLatin1String("frmPrompt") ||
+    return window->objectName() == QLatin1String("frmPrompt") ||
            window->objectName() == QLatin1String("frmPleaseWait");
 }
 
@@ -335,10 +333,6 @@ void InstallWindowMemory(std::function<QString()> administrator) {
 
 void RemoveWindowMemory() {
     delete Installed();
-}
-
-void KeepPlaceAsMade(QWidget* window) {
-    window->setProperty(kPlaceAsMade, true);
 }
 
 void PutBackRemembered(QWidget* window) {

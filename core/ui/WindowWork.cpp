@@ -58,11 +58,6 @@ QWidget* WindowWork::busyBar() {
     return bar_;
 }
 
-void WindowWork::showProgress(const QString& text) {
-    if (barText_)
-        barText_->setText(text);
-}
-
 void WindowWork::cancel() {
     // The work may take a moment to stop: the bar says it was heard.
     if (barText_ && !cancels_.isEmpty())

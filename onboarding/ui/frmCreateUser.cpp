@@ -289,17 +289,6 @@ void frmCreateUser::TakeLoad(const CreationWindowLoad& load) {
     }
 }
 
-void frmCreateUser::OpenConnection() {
-    work_->start(
-        {},
-        [access = Access::Of(session_)] {
-            return Outcome<std::optional<RuntimeError>>::Done(TryWebDatabase(access));
-        },
-        [this](const Outcome<std::optional<RuntimeError>>& failure) {
-            TakeWebCheck(failure.value());
-        });
-}
-
 void frmCreateUser::TakeWebCheck(const std::optional<RuntimeError>& failure) {
     webConnected_ = !failure;
     if (failure)

@@ -90,7 +90,7 @@ void frmCommonData::Form_Load() {
     // Nothing changes a pair before the rights are known.
     for (QPushButton* button : changeButtons())
         button->setEnabled(false);
-    perms_ = std::make_unique<UAPerms>(session_);
+    perms_ = std::make_unique<UAPerms>();
     work_->start(
         {ListView_CommonData}, [access = Access::Of(session_)] { return ReadCommonData(access); },
         [this](const Outcome<CommonDataLoad>& load) {

@@ -122,7 +122,7 @@ void frmFutProducts::showEvent(QShowEvent* event) {
 }
 
 void frmFutProducts::Form_Load() {
-    perms_ = std::make_unique<UAPerms>(session_);
+    perms_ = std::make_unique<UAPerms>();
     iEditState = ViewState;
     work_->start(
         {lvProducts, cmdAdd, cmdUpdate},

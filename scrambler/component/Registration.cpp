@@ -133,10 +133,6 @@ void SetPerUserRegistration(bool perUser) {
     perUserRegistration = perUser;
 }
 
-bool IsPerUserRegistration() {
-    return perUserRegistration;
-}
-
 HRESULT RegisterServer() {
     try {
         Key classes;

@@ -11,6 +11,5 @@ HRESULT UnregisterServer();
 
 // Stays on for the rest of the process, as the system's own switch does.
 void SetPerUserRegistration(bool perUser);
-bool IsPerUserRegistration();
 
 } // namespace maskweave

@@ -147,7 +147,7 @@ void frmMessage::Form_Load() {
     rulePending_ = true; // filling the boxes is no pick
     // The server change waits for the rights that may show it.
     FrameChangesMsg->setVisible(false);
-    perms_ = std::make_unique<UAPerms>(session_);
+    perms_ = std::make_unique<UAPerms>();
     // The trader list may still be on its way from the main window's load;
     // the recipients of an office or a firm come from it too.
     QList<QWidget*> waiting = sendControls();

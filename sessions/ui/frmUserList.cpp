@@ -296,7 +296,6 @@ void frmUserList::OnRefreshEnd(async::Ended outcome) {
         model_.sortBy(WhoIsOnModel::TraderId, Qt::AscendingOrder);
         lvUsers->header()->setSortIndicator(WhoIsOnModel::TraderId, Qt::AscendingOrder);
     }
-    emit refreshEnded();
 }
 
 void frmUserList::FillFilterLists() {

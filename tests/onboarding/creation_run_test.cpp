@@ -164,18 +164,6 @@ TEST_F(CreationTest, TheChecksRefuseInTheirOrderAndNoWritesNothing) {
              EXPECT_EQ(sources(), (QStringList{"Hotkeys=1", "Alerts=2"}));
          },
          "Please specify the password of the new trader ids"},
-        {[&] {
-             QTest::keyClicks(w.txtPassword, "Pw#7secret");
-             // Nothing listens there: the web database does not open.
-             session().sWebDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;";
-             dialogs.answer();
-             w.OpenConnection();
-             ASSERT_TRUE(qbtest::WaitForOperations());
-             EXPECT_TRUE(
-                 dialogs.boxes().back().text.startsWith("Connection error to web database.\r\n"));
-             EXPECT_EQ(dialogs.boxes().back().style, vbCritical);
-         },
-         "The web database is not connected; ids with a primary e-mail cannot be created"},
     };
     for (const Step& step : steps) {
         step.before();
@@ -187,9 +175,7 @@ TEST_F(CreationTest, TheChecksRefuseInTheirOrderAndNoWritesNothing) {
         EXPECT_EQ(log(), "") << step.refusal;
     }
 
-    session().sWebDB = db().connectionString();
-    w.OpenConnection();
-    ASSERT_TRUE(qbtest::WaitForOperations());
+    QTest::keyClicks(w.txtPassword, "Pw#7secret");
     const QString summary = "The following settings will be used to set up these accounts:\r\n\r\n"
                             "\tAll traders will be assinged to New York\r\n"
                             "\tAccount settings are being copied from ALI\r\n"
@@ -213,6 +199,25 @@ TEST_F(CreationTest, TheChecksRefuseInTheirOrderAndNoWritesNothing) {
     EXPECT_EQ(MousePointer(), vbDefault);
     EXPECT_EQ(scalar("select count(*) from tblUser"), users);
     EXPECT_EQ(scalar("select count(*) from tblAudit"), "0");
+}
+
+TEST_F(CreationRunTest, AnIdWithAnEMailIsRefusedWhileTheWebDatabaseIsNotConnected) {
+    // Nothing listens there: the web database does not open as the window loads.
+    session().sWebDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;";
+    dialogs.answer();
+    frmCreateUser& w = window();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs.boxes().back().text.startsWith("Connection error to web database.\r\n"));
+    EXPECT_EQ(dialogs.boxes().back().style, vbCritical);
+    addId({"NEW1", "New One", "n1@x.com", "", "", "", "", ""});
+    chooseEverything();
+    dialogs.expect(
+        "The web database is not connected; ids with a primary e-mail cannot be created");
+    QTest::mouseClick(w.cmdCreateID, Qt::LeftButton);
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(dialogs.boxes().back().title, "Nothing to Create");
+    EXPECT_EQ(dialogs.boxes().back().style, vbCritical);
+    EXPECT_EQ(log(), "");
 }
 
 TEST_F(CreationRunTest, EveryStepOfTwoIdsIsLoggedAuditedAndTheListReloaded) {

@@ -217,7 +217,7 @@ void frmAddTrade::BuildControls() {
 }
 
 void frmAddTrade::Form_Load() {
-    mPerms = std::make_unique<UAPerms>(session_);
+    mPerms = std::make_unique<UAPerms>();
     for (const char* name : kAlwaysAllowed)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
     // What a right governs waits for the rights.

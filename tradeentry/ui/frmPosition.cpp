@@ -221,7 +221,7 @@ void frmPosition::Form_Load() {
     for (const QString& id : session_.traders.ids())
         lstUsers->addItem(id);
     cmdCopy->setEnabled(false);
-    mPerms = std::make_unique<UAPerms>(session_);
+    mPerms = std::make_unique<UAPerms>();
     const QList<QWidget*> governed{cmdGO,  Label3, Label4,   Label5,  Label6,
                                    Label7, txtID,  txtStock, txtSize, txtReason};
     // What a right governs waits for the rights.

@@ -520,7 +520,7 @@ void frmTrade::Form_Load() {
 }
 
 void frmTrade::TakeLoad(const ReportsWindowLoad& load) {
-    mPerms = std::make_unique<UAPerms>(session_);
+    mPerms = std::make_unique<UAPerms>();
     for (const char* name : kAllowedAtLoad)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
     if (load.rights.failure)
@@ -581,7 +581,7 @@ void frmTrade::Form_Activate() {
 }
 
 void frmTrade::ApplyActivation(const RightsRead& read) {
-    mPerms = std::make_unique<UAPerms>(session_);
+    mPerms = std::make_unique<UAPerms>();
     if (read.failure)
         ShowDBError(*read.failure);
     else

@@ -177,7 +177,7 @@ frmTradeList::frmTradeList(Session& session, QWidget* parent)
 
     iFormHeight = height();
     iFormWidth = width();
-    mTradeListPerms = std::make_unique<UAPerms>(session_);
+    mTradeListPerms = std::make_unique<UAPerms>();
     PrepareLayout();
     // Once the window is up (a box of the load shows over it).
     loadStarted_ = true;

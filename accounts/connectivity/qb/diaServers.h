@@ -49,11 +49,6 @@ public:
     // Fills the dialog from the two members; called before it is shown.
     void renderForm();
 
-    // The default port and SSL flag ("1" on) of a server type key; empty for
-    // a type without an entry.
-    static QString DefaultPort(const QString& key);
-    static QString DefaultSSL(const QString& key);
-
 public slots:
     void reject() override; // Cancel
 

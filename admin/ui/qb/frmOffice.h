@@ -27,9 +27,6 @@ public:
     explicit frmOffice(Session& session, QWidget* parent = nullptr); // builds and loads
     ~frmOffice() override;
 
-    // Reads the offices the administrator holds now, by name (off the
-    // window's thread; the office list waits for them).
-    void loadAllowedOffices();
     // The name is one of those offices (letter case ignored).
     bool isOfficeAllowed(const QString& officeName) const;
 

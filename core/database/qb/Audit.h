@@ -9,15 +9,7 @@
 
 namespace qb {
 
-class Session;
-
-// One audit record on the session's current database, in the administrator's
-// name; a failure is shown and the caller goes on.
-void WriteAudit(Session& session, int32_t code, const QString& details);
-// The same record, a failure thrown to the caller: for a record that belongs
-// to a transaction with the change it describes.
-void InsertAudit(Session& session, int32_t code, const QString& details);
-// The same record on `cn` (an operation's connection), in `adminUser`'s name
+// One audit record on `cn` (an operation's connection), in `adminUser`'s name
 // from `localIP`; a failure is thrown.
 void InsertAudit(ado::Connection& cn, const QString& adminUser, const QString& localIP,
                  int32_t code, const QString& details);

@@ -78,7 +78,6 @@ public:
     const ado::Rows& rows() const { return rows_; }
     long receivedCount() const { return rows_.rowCount(); }
     void setFetchAll(bool all); // show every batch as it arrives (and all received now)
-    bool fetchAll() const { return fetchAll_; }
 
     // Per row: a key (a column's text; the first column unless set), a check
     // box in the first column, and a text colour.

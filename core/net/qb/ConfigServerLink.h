@@ -49,7 +49,7 @@ class ConfigServerLink : public QObject {
     Q_OBJECT
 public:
     struct Wiring {
-        // WriteAudit(code, details): the refused-connection record.
+        // Writes the refused-connection record (code, details).
         std::function<void(int32_t code, const QString& details)> writeAudit;
         // The workstation's address for that record (sLocalIP); unset: the
         // address the system picks to reach the host.

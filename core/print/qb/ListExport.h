@@ -40,8 +40,4 @@ struct ShownList {
 };
 ShownList ShownListOf(const QAbstractItemView* list);
 
-// The shown list's rows as text: one line per row, its cells without blanks
-// around them and separated by tabs, each line ending with CR LF.
-QString ShownListText(const QAbstractItemView* list);
-
 } // namespace qb

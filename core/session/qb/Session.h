@@ -65,8 +65,6 @@ public:
     ado::Connection cnCurrent;
     ado::Connection cnBackup;
     ado::Connection cnHistoric;
-    // The account editor's connection to the web permissions database.
-    ado::Connection cnDBWeb;
 
     // Closes the three shared connections for good (the main window's unload).
     void CloseSharedConnections();
@@ -93,9 +91,6 @@ public:
 
     // ---- lists: a load that finds no row leaves a list as it was.
     QList<OfficeRecord> aOffices;
-    // " (select TraderID from tblUser where ...)": embed after "TraderID in"
-    // and bind its one "?" marker to sAdminUser.
-    QString sOfficeTraderFilter;
     QStringList aFirms; // "All Firms", then the firms
     TraderList traders;
     QStringList aAdministrators;

@@ -29,7 +29,6 @@ struct ListReport {
 // came; what was read before a failure is kept.
 struct OfficeListRead {
     std::optional<QList<OfficeRecord>> offices;
-    bool complete = false;
     std::vector<ListReport> reports;
 };
 struct FirmListRead {

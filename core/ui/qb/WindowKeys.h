@@ -10,7 +10,6 @@
 //   Escape (the main window) ignores it.
 // - Enter in any window presses its default button (`QPushButton::setDefault`).
 // - Alt with a letter that is no access key types nothing in a text box.
-class QAbstractButton;
 class QWidget;
 
 namespace qb {
@@ -20,8 +19,5 @@ void InstallWindowKeys();
 
 // Escape leaves `window` as it is.
 void KeepOpenOnEscape(QWidget* window);
-
-// The button Escape presses in `window` when no caption tells it.
-void SetEscapeButton(QWidget* window, QAbstractButton* button);
 
 } // namespace qb

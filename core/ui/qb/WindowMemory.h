@@ -25,9 +25,6 @@ void InstallWindowMemory(std::function<QString()> administrator);
 // Ends the memory installed (tests that install their own).
 void RemoveWindowMemory();
 
-// `window` opens where its own code puts it: only its lists are remembered.
-void KeepPlaceAsMade(QWidget* window);
-
 // Puts the remembered size, place and lists back on `window`, for a window that
 // fits itself to its rows once they have loaded.
 void PutBackRemembered(QWidget* window);

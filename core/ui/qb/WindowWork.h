@@ -88,8 +88,6 @@ public:
     // runs. A window without it still cancels with Escape.
     QWidget* busyBar();
     QPushButton* cancelButton() const { return cancelButton_; }
-    // What the bar tells of the running work ("120 rows").
-    void showProgress(const QString& text);
     // Work runs that Cancel or Escape can stop.
     bool cancellable() const { return !cancels_.isEmpty(); }
     // Asks every cancellable work of the window to stop (Cancel, Escape);

@@ -36,11 +36,6 @@ public:
     explicit frmCreateUser(Session& session, QWidget* parent = nullptr);
     ~frmCreateUser() override;
 
-    // Tries the web database, as the core opens it (off the window's
-    // thread); a failure is shown, and ids with a primary e-mail are then
-    // refused until it opens.
-    void OpenConnection();
-
     // Columns of lvNewUsers.
     enum Column {
         colTraderID,

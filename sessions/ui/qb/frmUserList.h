@@ -62,10 +62,6 @@ public:
     // Reads the list again (Refresh).
     void RefreshWhoIsOn();
 
-signals:
-    // A refresh has listed, counted and sorted every row (or ended early).
-    void refreshEnded();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

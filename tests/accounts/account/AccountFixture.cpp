@@ -13,7 +13,6 @@ using namespace qb;
 void AccountTest::SetUp() {
     SectionsTest::SetUp();
     web = std::make_unique<qbtest::TestDatabase>("webperms");
-    qbtest::TestSession().cnDBWeb = web->connect();
     qbtest::TestSession().sWebDB = web->connectionString();
     db().exec(R"(
         update tblUser set DefaultShares = 1000, SecondaryMaxShareQuantity = 0, MaxContracts = 10,

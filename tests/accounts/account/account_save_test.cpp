@@ -289,7 +289,8 @@ TEST_F(AccountTest, WebDatabaseFailuresComeAfterTheRestIsSaved) {
     EXPECT_EQ(audits(AuditTraderChange).last(), "ALICE, Name = Saved Again\r\n");
 
     // A web database that could not be opened: an e-mail typed again fails the same way.
-    session().cnDBWeb.close();
+    session().sWebDB =
+        "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Web;User Id=x;Password=y;";
     retype(account().txtPrimaryEmail, "alice.new@example.com");
     retype(account().txtName, "Saved Third");
     dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes).answer();

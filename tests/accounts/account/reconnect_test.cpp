@@ -77,9 +77,11 @@ TEST_F(AccountTest, ASaveAfterTheServersEndedTheSessionsGoesThroughAtTheFirstTry
     showAccount("ALICE");
     retype(account().txtName, "Alice Jones");
     retype(account().txtPrimaryEmail, "alice.new@example.com");
-    for (const ado::Connection* cn :
-         {&qbtest::TestSession().cnCurrent, &qbtest::TestSession().cnDBWeb})
-        db().cluster().adminExec("select pg_terminate_backend(?, 10000)", {cn->backendProcessId()});
+    db().cluster().adminExec("select pg_terminate_backend(?, 10000)",
+                             {qbtest::TestSession().cnCurrent.backendProcessId()});
+    db().cluster().adminExec("select pg_terminate_backend(pid, 10000) from pg_stat_activity "
+                             "where datname = ?",
+                             {web->name()});
     save();
     EXPECT_EQ(storedText("Name"), "Alice Jones");
     EXPECT_EQ(web->connect().execute("select PrimaryEmail from tblOfficeContact").field(0).text(),

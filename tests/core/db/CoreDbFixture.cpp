@@ -74,7 +74,6 @@ void ResetSharedState() {
     TestSession().sAdminUser.clear();
     TestSession().sLocalIP.clear();
     TestSession().aOffices.clear();
-    TestSession().sOfficeTraderFilter.clear();
     TestSession().aFirms.clear();
     TestSession().traders = {};
     TestSession().aAdministrators.clear();

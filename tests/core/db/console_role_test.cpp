@@ -70,7 +70,8 @@ TEST_F(ConsoleRoleTest, TheConsoleIsNoSuperuser) {
 // the past by its writer still shows when it was written.
 TEST_F(ConsoleRoleTest, TheAuditTrailIsAddedToOnlyByItsWriterAndNeverChanged) {
     const QString before = asOwner("select clock_timestamp()::text");
-    WriteAudit(TestSession(), AuditTraderChange, "T1, Order Capacity = P\r\n");
+    InsertAudit(TestSession().cnCurrent, TestSession().sAdminUser, TestSession().sLocalIP,
+                AuditTraderChange, "T1, Order Capacity = P\r\n");
     ado::Command writer(cn());
     writer.setCommandText("usp_INStblAudit");
     writer.setCommandType(ado::adCmdStoredProc);

@@ -56,16 +56,6 @@ TEST_F(ListsTest, OfficesOfTheAdministratorByName) {
     EXPECT_EQ(TestSession().aOffices[1].AccountCode, "CHI01");
     EXPECT_EQ(TestSession().aOffices[2].Name, "New York");
     EXPECT_EQ(TestSession().aOffices[2].BrSeq, "001");
-
-    // The filter restricts a statement to the administrator's traders.
-    ado::Recordset rs =
-        TestSession().cnCurrent.execute("select TraderID from tblUser where TraderID in" +
-                                            TestSession().sOfficeTraderFilter + " order by 1",
-                                        {TestSession().sAdminUser});
-    QStringList traders;
-    for (; !rs.eof(); rs.moveNext())
-        traders << rs.field("TraderID").text().trimmed();
-    EXPECT_EQ(traders, QStringList({"ABC", "DEF", "GHI"}));
 }
 
 TEST_F(ListsTest, AdministratorWithoutOfficesKeepsEveryListAsItWas) {
@@ -76,7 +66,6 @@ TEST_F(ListsTest, AdministratorWithoutOfficesKeepsEveryListAsItWas) {
     EXPECT_TRUE(TestSession().traders.isEmpty());
     EXPECT_FALSE(IsAllowedTrader(TestSession(), "ABC"));
     EXPECT_FALSE(TraderInList(TestSession(), "ABC"));
-    EXPECT_FALSE(TestSession().sOfficeTraderFilter.isEmpty());
     // The administrators are loaded all the same.
     EXPECT_EQ(TestSession().aAdministrators, QStringList({"ADMIN", "NOBODY", "SUPER"}));
 }
@@ -309,7 +298,6 @@ TEST_F(ListsTest, FailingLoaderShowsItsBoxThenTheErrorBoxWithTheProviderErrors) 
     EXPECT_EQ(dialogs.boxes()[1].text,
               errorBoxText(first.number, first.description, providerErrors));
     EXPECT_EQ(dialogs.beeps(), 1);
-    EXPECT_TRUE(TestSession().sOfficeTraderFilter.isEmpty());
 }
 
 TEST_F(ListsTest, EachLoaderNamesItselfInItsFailureBox) {

@@ -18,21 +18,21 @@ class ServicesTest : public CoreDbTest {};
 
 } // namespace
 
-TEST_F(ServicesTest, ExecuteSqlBindsItsValuesAndKeepsTheLongTimeout) {
-    EXPECT_FALSE(ExecuteSQL(TestSession().cnCurrent,
-                            "insert into CommonData (UserKey, UserValue) values (?, ?)",
-                            {QString("Motto"), QString("O'Brien'); drop table tblUser; --")}));
-    ado::Recordset rs = cn().execute("select UserValue from CommonData where UserKey = 'Motto'");
-    EXPECT_EQ(rs.field("UserValue").text(), "O'Brien'); drop table tblUser; --");
-    EXPECT_EQ(TestSession().cnCurrent.commandTimeout(), 600);
-    EXPECT_EQ(MousePointer(), vbDefault);
+namespace {
+
+bool RunShowingError(ado::Connection& cn, const QString& statement,
+                     const QVariantList& values = {}) {
+    return CallShowingError(
+        [&] { cn.execute(statement, values, nullptr, ado::adExecuteNoRecords); }, cn);
 }
 
-TEST_F(ServicesTest, ExecuteSqlFailureShowsTheErrorBoxWithTheDatabaseErrors) {
+} // namespace
+
+TEST_F(ServicesTest, FailedStatementShowsTheErrorBoxWithTheDatabaseErrors) {
     QList<ado::Error> errors;
     dialogs.onBox = [&](const test::RecordedBox&) { errors = TestSession().cnCurrent.errors(); };
     dialogs.answer();
-    EXPECT_TRUE(ExecuteSQL(TestSession().cnCurrent, "update NoSuchTable set x = ?", {1}));
+    EXPECT_FALSE(RunShowingError(TestSession().cnCurrent, "update NoSuchTable set x = ?", {1}));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_EQ(dialogs.boxes()[0].text,
@@ -46,7 +46,7 @@ TEST_F(ServicesTest, ExecuteSqlFailureShowsTheErrorBoxWithTheDatabaseErrors) {
 
 TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure) {
     dialogs.answer();
-    ExecuteSQL(TestSession().cnCurrent, "update NoSuchTable set x = 1");
+    RunShowingError(TestSession().cnCurrent, "update NoSuchTable set x = 1");
     ASSERT_FALSE(TestSession().cnCurrent.errors().isEmpty());
 
     dialogs.expect(errorBoxText(13, "Type mismatch"));
@@ -78,9 +78,8 @@ TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure) {
 
 TEST_F(ServicesTest, AuditRecordCarriesSourceDateUserCodeCutDetailsAndAddress) {
     setFixedNow(QDateTime(QDate(2026, 3, 7), QTime(21, 5, 3)));
-    TestSession().sAdminUser = "ADM1";
-    TestSession().sLocalIP = "10.1.2.3";
-    WriteAudit(TestSession(), AuditLogin, QString(3500, QLatin1Char('d')));
+    InsertAudit(TestSession().cnCurrent, "ADM1", "10.1.2.3", AuditLogin,
+                QString(3500, QLatin1Char('d')));
     setFixedNow(std::nullopt);
 
     ado::Recordset rs = cn().execute(
@@ -95,61 +94,6 @@ TEST_F(ServicesTest, AuditRecordCarriesSourceDateUserCodeCutDetailsAndAddress) {
     EXPECT_EQ(rs.field("n").toInt(), 2999);
 
     EXPECT_EQ(AuditDateText(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3))), "03/07/2026 09:05:03");
-}
-
-TEST_F(ServicesTest, FailingAuditInsertIsReportedOnceAndTheCallerGoesOn) {
-    db().exec("drop function usp_INStblAudit");
-    dialogs.answer();
-    WriteAudit(TestSession(), AuditTraderChange, "changed");
-    ASSERT_EQ(dialogs.boxes().size(), 1u);
-    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:\r\n\r\n"));
-    EXPECT_TRUE(dialogs.boxes()[0].text.contains("Database Errors"));
-    // The connection still serves the caller.
-    EXPECT_FALSE(
-        ExecuteSQL(TestSession().cnCurrent, "update CommonData set UserValue = UserValue"));
-}
-
-namespace {
-
-class WebDbTest : public CoreDbTest {
-protected:
-    void SetUp() override {
-        CoreDbTest::SetUp();
-        ASSERT_TRUE(folder_.isValid());
-        qputenv("QUELLBORNE_REGISTRY", folder_.path().toUtf8());
-    }
-    void TearDown() override {
-        TestSession().sWebDB.clear();
-        CoreDbTest::TearDown();
-    }
-    void setWebDB(const QString& text) { TestSession().sWebDB = text; }
-    QTemporaryDir folder_;
-};
-
-} // namespace
-
-TEST_F(WebDbTest, OpensTheUnscrambledSetting) {
-    setWebDB(db().connectionString());
-    ado::Connection web;
-    OpenWebDB(TestSession(), web);
-    EXPECT_TRUE(web.isOpen());
-    EXPECT_EQ(web.catalog(), db().name());
-}
-
-TEST_F(WebDbTest, UnreachableServerShowsTheWebDatabaseBoxAndLeavesItClosed) {
-    setWebDB("Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Web;User Id=x;Password=y;");
-    ado::Connection web;
-    QList<ado::Error> errors;
-    dialogs.onBox = [&](const test::RecordedBox&) { errors = web.errors(); };
-    dialogs.answer();
-    OpenWebDB(TestSession(), web);
-    EXPECT_FALSE(web.isOpen());
-    ASSERT_EQ(dialogs.boxes().size(), 1u);
-    ASSERT_FALSE(errors.isEmpty());
-    EXPECT_EQ(dialogs.boxes()[0].text, "Connection error to web database.\r\n" +
-                                           QString::number(errors[0].number) + "\r\n" +
-                                           errors[0].description);
-    EXPECT_EQ(dialogs.boxes()[0].icon(), vbCritical);
 }
 
 TEST(Settings, DefaultWebDatabaseHasThePortAndTheMachinePassword) {

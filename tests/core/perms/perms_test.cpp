@@ -60,6 +60,17 @@ protected:
         return out;
     }
 
+    // A grant as the administrator's window runs it: its boxes, then how it ended.
+    GrantEnd grant(const QString& login, const QStringList& privileges) {
+        const Outcome<PermissionGrant> grant =
+            GrantPrivileges(Access::Of(TestSession()), login, privileges);
+        EXPECT_TRUE(grant.isDone());
+        if (grant.value().readFailure)
+            ShowDBError(*grant.value().readFailure);
+        ShowGrantRefusal(grant.value().end);
+        return grant.value().end;
+    }
+
     test::ScriptedDialogs dialogs;
 };
 
@@ -79,10 +90,10 @@ TEST_F(PermsTest, IsAllowedDecidesEachName) {
     right("cmdOtherForm", "F", "ADM1", "frmOther");
     right("cmdOtherApp", "F", "ADM1", "frmTest", "Web");
 
-    UAPerms perms(TestSession());
+    UAPerms perms;
     perms.AddStaticPermission("fixedOff", false);
     perms.AddStaticPermission("fixedOn", true);
-    perms.RetrieveFormObjects("frmTest");
+    perms.TakeFormObjects(ReadFormObjects(Access::Of(TestSession()), "frmTest").value());
     perms.AddStaticPermission("fixedOff", true); // the first answer stays
     perms.AddStaticPermission("cmdF", false);    // given after the load, still wins
     perms.AddStaticPermission("fraRUXA", false);
@@ -115,7 +126,7 @@ TEST_F(PermsTest, IsAllowedDecidesEachName) {
 }
 
 TEST_F(PermsTest, FraRuxaIsAllowedWithNothingLoaded) {
-    UAPerms perms(TestSession());
+    UAPerms perms;
     EXPECT_TRUE(perms.isAllowed("fraRUXA"));
     EXPECT_FALSE(perms.isAllowed("FRARUXA"));
     EXPECT_FALSE(perms.isAllowed("cmdAnything"));
@@ -128,61 +139,14 @@ TEST_F(PermsTest, NameStoredTwiceStopsTheLoadAtItsSecondRow) {
     right("cmdDup", "F");
     right("cmdZ", "F");
     dialogs.answer();
-    UAPerms perms(TestSession());
-    perms.RetrieveFormObjects("frmTest");
+    UAPerms perms;
+    const Outcome<ObjectRights> read = ReadFormObjects(Access::Of(TestSession()), "frmTest");
+    ASSERT_TRUE(read.isDone());
+    EXPECT_FALSE(CallShowingError([&] { perms.TakeFormObjects(read.value()); }));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
     EXPECT_TRUE(perms.isAllowed("cmdDup"));
     EXPECT_FALSE(perms.isAllowed("cmdZ"));
-}
-
-TEST_F(PermsTest, FailedReadShowsTheErrorBoxAndKeepsTheLastList) {
-    db().exec("insert into UA2_Privilege (Privilege) values ('P1')");
-    UAPerms perms(TestSession());
-    perms.RetrieveAllPrivileges();
-    const QStringList before = perms.Values();
-    TestSession().sProductionDB =
-        db().connectionString().replace(db().name(), "qb_no_such_database");
-    UAPerms broken(TestSession());
-    dialogs.answer();
-    broken.RetrieveAllPrivileges();
-    EXPECT_EQ(dialogs.boxes().size(), 1u);
-    EXPECT_TRUE(broken.Values().isEmpty());
-    EXPECT_FALSE(broken.isAllowed("cmdF"));
-    EXPECT_EQ(before, perms.Values());
-}
-
-TEST_F(PermsTest, ValuesHoldTheLastListRead) {
-    db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1', 'shared'])");
-    db().exec("select ua2_define_privilege('beta', 'frmTest', array['b1', 'shared'])");
-    db().exec("insert into UA2_Privilege (Privilege) values ('Empty')");
-
-    UAPerms perms(TestSession());
-    perms.RetrieveUserPrivileges("ADM2");
-    EXPECT_EQ(perms.Values(), QStringList{""}); // upper bound 0, as with one privilege
-    EXPECT_FALSE(perms.isPrivileged("Alpha"));
-
-    right("a1", "F", "ADM2");
-    right("shared", "f", "ADM2");
-    perms.RetrieveUserPrivileges("ADM2");
-    EXPECT_EQ(perms.Values(), QStringList{"Alpha"});
-
-    right("b1", "F", "ADM2");
-    perms.RetrieveUserPrivileges("adm2 ");
-    EXPECT_EQ(perms.Values(), (QStringList{"Alpha", "beta"}));
-    EXPECT_TRUE(perms.isPrivileged("ALPHA"));
-    EXPECT_TRUE(perms.isPrivileged("Beta"));
-    EXPECT_FALSE(perms.isPrivileged("Empty"));
-
-    perms.RetrieveAllPrivileges();
-    EXPECT_TRUE(perms.Values().contains("Empty"));
-
-    perms.grantUserPrivilege("Alpha", "ADM2"); // the list now holds object ids
-    EXPECT_FALSE(perms.isPrivileged("Alpha"));
-    const QStringList ids = perms.Values();
-    ASSERT_EQ(ids.size(), 2);
-    EXPECT_TRUE(perms.isPrivileged(ids[0]));
-    EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 // The reads go together in one batch and give what each gives alone; a
@@ -224,18 +188,14 @@ TEST_F(PermsTest, GrantOfTwoPrivilegesSharingAnObjectGrantsItOnceAndCommits) {
     right("kept", "F", "ADM2", "frmWeb", "Web"); // another application's right stays
     countInserts(db());
 
-    UAPerms perms(TestSession());
-    perms.grantUserPrivilege("Alpha", "ADM2");
-    perms.grantUserPrivilege("Beta", "ADM2");
-    EXPECT_TRUE(perms.grantUserPrivileges("ADM2"));
+    EXPECT_EQ(grant("ADM2", {"Alpha", "Beta"}), GrantEnd::Granted);
 
     EXPECT_TRUE(dialogs.boxes().empty());
     ado::Recordset shared =
         cn().execute("select count(*) as n from test_inserts t join UA2_Object o using (ObjectID) "
                      "where o.ObjectName = 'shared'");
     EXPECT_EQ(shared["n"].toInt(), 1);
-    perms.RetrieveUserPrivileges("ADM2");
-    EXPECT_EQ(perms.Values(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_EQ(perms::UserPrivileges(cn(), "ADM2"), (QStringList{"Alpha", "Beta"}));
     EXPECT_EQ(rightsOf("ADM2").size(), 4); // a1, shared, b1 and the other application's
 }
 
@@ -251,28 +211,20 @@ TEST_F(PermsTest, FailingInsertRollsTheWholeGrantBack) {
     db().exec("create trigger test_refuse before insert on UA2_UserObject for each row execute "
               "function test_refuse()");
 
-    UAPerms perms(TestSession());
-    perms.grantUserPrivilege("Alpha", "ADM2");
     dialogs.expect(kGrantFailed);
-    EXPECT_FALSE(perms.grantUserPrivileges("ADM2"));
+    EXPECT_EQ(grant("ADM2", {"Alpha"}), GrantEnd::NotGranted);
 
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].title, "Permission Error");
     EXPECT_EQ(dialogs.boxes()[0].style, vbOKOnly);
     EXPECT_EQ(rightsOf("ADM2"), before);
-
-    // The queue was emptied: the next grant writes nothing and removes all.
-    db().exec("drop trigger test_refuse on UA2_UserObject");
-    perms.grantUserPrivileges("ADM2");
-    EXPECT_TRUE(rightsOf("ADM2").isEmpty());
 }
 
 TEST_F(PermsTest, EmptyGrantRemovesEveryRightAndCommits) {
     right("old1", "F", "ADM2");
     right("old2", "I", "ADM2");
     right("mine", "F", "ADM1");
-    UAPerms perms(TestSession());
-    perms.grantUserPrivileges("adm2");
+    EXPECT_EQ(grant("adm2", {}), GrantEnd::Granted);
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_TRUE(rightsOf("ADM2").isEmpty());
     EXPECT_EQ(rightsOf("ADM1").size(), 1);
@@ -283,10 +235,8 @@ TEST_F(PermsTest, GrantBySomeoneWhoIsNotAnAdministratorChangesNothing) {
     right("old1", "F", "ADM2");
     const QStringList before = rightsOf("ADM2");
     TestSession().sAdminUser = QStringLiteral("NOBODY");
-    UAPerms perms(TestSession());
-    perms.grantUserPrivilege("Alpha", "ADM2");
     dialogs.expect("Cannot drop all the object for the user. Nothing will be updated");
-    perms.grantUserPrivileges("ADM2");
+    grant("ADM2", {"Alpha"});
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].title, "Permission Error");
     EXPECT_EQ(dialogs.boxes()[0].icon(), vbCritical);
@@ -297,12 +247,10 @@ TEST_F(PermsTest, GrantWithoutAWriteConnectionSaysSo) {
     db().exec("select ua2_define_privilege('Alpha', 'frmTest', array['a1'])");
     right("old1", "F", "ADM2");
     const QStringList before = rightsOf("ADM2");
-    UAPerms perms(TestSession());
-    perms.grantUserPrivilege("Alpha", "ADM2");
     db().cluster().adminExec("alter database \"" + db().name() + "\" allow_connections false");
     ado::ClosePooledSessions(); // a kept session would still be handed out
     dialogs.expect("Cannot start transaction to change permissions");
-    perms.grantUserPrivileges("ADM2");
+    grant("ADM2", {}); // no privilege to read: the write connection is the first one
     db().cluster().adminExec("alter database \"" + db().name() + "\" allow_connections true");
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].icon(), vbCritical);
@@ -317,10 +265,8 @@ TEST_F(PermsTest, FailedCommitRollsBack) {
               "begin raise exception 'refused at commit'; end $$");
     db().exec("create constraint trigger test_refuse_commit after insert on UA2_UserObject "
               "deferrable initially deferred for each row execute function test_refuse_commit()");
-    UAPerms perms(TestSession());
-    perms.grantUserPrivilege("Alpha", "ADM2");
     dialogs.expect("Unable to commit the transaction. Press OK to roll back all changes");
-    EXPECT_FALSE(perms.grantUserPrivileges("ADM2"));
+    EXPECT_EQ(grant("ADM2", {"Alpha"}), GrantEnd::NotCommitted);
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].style, vbOKOnly);
     EXPECT_EQ(rightsOf("ADM2"), before);
@@ -331,14 +277,11 @@ TEST_F(PermsTest, UnreadablePrivilegeStopsTheGrant) {
     db().exec("select ua2_define_privilege('Beta', 'frmTest', array['b1'])");
     right("old1", "F", "ADM2");
     const QStringList before = rightsOf("ADM2");
-    UAPerms perms(TestSession());
-    perms.grantUserPrivilege("Alpha", "ADM2");
-    // The objects of Beta cannot be read: the grant must not go on with Alpha's only.
+    // The objects cannot be read: the grant must not go on with what was read.
     db().exec("alter function UA2_Perm_GetPrivilegeObject(varchar) rename to test_hidden");
     dialogs.answer();
-    perms.grantUserPrivilege("Beta", "ADM2");
     dialogs.expect(kGrantFailed);
-    perms.grantUserPrivileges("ADM2");
+    EXPECT_EQ(grant("ADM2", {"Alpha", "Beta"}), GrantEnd::NotGranted);
     EXPECT_EQ(dialogs.boxes().size(), 2u);
     EXPECT_EQ(rightsOf("ADM2"), before);
 }

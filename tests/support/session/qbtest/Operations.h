@@ -5,8 +5,8 @@
 namespace qbtest {
 
 // Runs the events until no operation runs and no outcome waits to be taken
-// (those an outcome starts included), nor a window for the trader list. False after a minute
-// without that.
+// (those an outcome starts included), nor a window for the trader list. After a minute
+// without that, fails the running test and returns false.
 bool WaitForOperations();
 
 } // namespace qbtest
