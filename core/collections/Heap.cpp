@@ -29,6 +29,8 @@ constexpr int kKeptFree = 128 * 1024 * 1024;
 // the top of the heaps of other threads as it is.
 constexpr int kGivenBackFree = 1024 * 1024;
 constexpr std::chrono::milliseconds kLook{250};
+// Less than this moved over a look: the heap is still.
+constexpr size_t kStill = 1024 * 1024;
 // A list's memory may come free a while after its window has gone (a loader
 // ending its read, a deferred delete): watched this many looks after each note.
 constexpr int kLooksAfterNote = 40;
@@ -64,11 +66,14 @@ void waitForWork(size_t& peak, size_t& previous, bool& fallenBefore) {
     --state.looksLeft;
 }
 
-// The heaps keep their free tops again: a load that follows takes them.
-void keepFreeTopsAgain(Watch& state) {
+// The heaps keep their free tops again (a load that follows takes them) once
+// the rows have been freed: not while the heap still falls, however long the
+// freeing takes on a busy machine, unless the watcher stops looking.
+void keepFreeTopsAgain(Watch& state, bool falling) {
     std::lock_guard hold(state.lock);
-    if (state.lowered)
-        mallopt(M_TRIM_THRESHOLD, kKeptFree);
+    if (!state.lowered || (falling && state.looksLeft > 0))
+        return;
+    mallopt(M_TRIM_THRESHOLD, kKeptFree);
     state.lowered = false;
 }
 
@@ -89,8 +94,8 @@ bool trimDue(Watch& state, bool settled) {
     for (;;) {
         waitForWork(peak, previous, fallenBefore);
         std::this_thread::sleep_for(kLook);
-        keepFreeTopsAgain(state);
         const size_t inUse = mallinfo2().uordblks;
+        keepFreeTopsAgain(state, inUse + kStill < previous);
         if (inUse > peak)
             peak = inUse;
         const bool fallen = peak - inUse >= kFall;
