@@ -1,36 +1,30 @@
 #!/usr/bin/env bash
-# Fails when a window file runs SQL itself: its database calls belong in the
-# subsystem's widget-free library, as typed functions on one connection. Fails
-# when a window file reaches a connection or a call that runs on one, instead
-# of starting an operation: no window waits for the database. Fails too when
-# the header of shared globals (qb/Global.h) comes back.
-# Window files: every file under a `ui/` folder, the files of the other
-# window folders (core's main window, the account editor's), and the windows
-# named frm*, fra*, dia*, dlg* anywhere in the subsystems and core. A window
-# file may pass a connection and take rows, but it names no Command,
+# Keeps the two layers apart. A window file (every file under a `ui/` folder)
+# only shows and asks: it runs no SQL itself and reaches no connection or call
+# that runs on one, but starts an operation of the widget-free library beside
+# it (a `model/` folder), so no window waits for the database. A file under a
+# `model/` folder includes no widget header, so operations stay usable (and
+# testable) without windows. Fails too when the header of shared globals
+# (qb/Global.h) comes back.
+# A window file may pass a connection and take rows, but it names no Command,
 # Recordset or Parameter, no procedure helper, runs nothing on a connection
 # (execute, call, stream) and holds no SQL text.
-#   bash scripts/layers.sh [FILE...]    (no files: every window file)
+#   bash scripts/layers.sh [FILE...]    (no files: every window and model file)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 source_dirs=(accounts admin app core onboarding refdata reports scrambler sessions tradeentry
   trading webperms)
-# Folders of windows not named ui/ (their subfolders hold the calls and rules).
-window_dirs=(core/main accounts/editor accounts/editor/sections accounts/charges
-  accounts/connectivity)
+existing_source_dirs() {
+  for d in "${source_dirs[@]}"; do [[ -d $d ]] && echo "$d"; done
+}
 
-window_files() {
-  local dirs=()
-  for d in "${source_dirs[@]}"; do [[ -d $d ]] && dirs+=("$d"); done
-  {
-    find "${dirs[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) \
-      \( -path '*/ui/*' -o -name 'frm*' -o -name 'fra*' -o -name 'dia*' -o -name 'dlg*' \)
-    for d in "${window_dirs[@]}"; do
-      [[ -d $d ]] && find "$d" "$d/qb" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \)
-    done
-  } 2>/dev/null | sort -u
+# Every source file under a folder named `layer` (ui or model).
+layer_files() {
+  local dirs
+  mapfile -t dirs < <(existing_source_dirs)
+  find "${dirs[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -path "*/$1/*" | sort
 }
 
 # What a window may not hold, each with the reason printed beside the file.
@@ -44,9 +38,16 @@ checks=(
 )
 
 if [[ $# -gt 0 ]]; then
-  files=("$@")
+  files=() models=()
+  for file in "$@"; do
+    case $file in
+      */model/*) models+=("$file") ;;
+      *) files+=("$file") ;;
+    esac
+  done
 else
-  mapfile -t files < <(window_files)
+  mapfile -t files < <(layer_files ui)
+  mapfile -t models < <(layer_files model)
 fi
 
 failed=0
@@ -54,6 +55,7 @@ for check in "${checks[@]}"; do
   pattern=${check%|*}
   reason=${check##*|}
   # Comments may speak of what the library does.
+  [[ ${#files[@]} -eq 0 ]] && break
   hits=$(grep -nHP "$pattern" "${files[@]}" | grep -vP '^[^:]+:\d+:\s*//' || true)
   [[ -z $hits ]] && continue
   while IFS= read -r hit; do
@@ -74,7 +76,7 @@ fi
 # connections, a connection of its own, a transaction, an audit write, the web
 # database's opening, the rights and the shared lists read in place.
 waiting='\b(cnCurrent|cnBackup|cnHistoric|cnDBWeb|ado::Connection|Transaction|twin|InsertAudit|WriteAudit|OpenWebDB|WriteInTransaction|ExecuteCall|RetrieveFormObjects|RetrieveUserPrivileges|RetrieveAllPrivileges|grantUserPrivileges|Load(Office|Firm|Trader|Admin|MPID)List)\b'
-for file in "${files[@]}"; do
+for file in "${files[@]+"${files[@]}"}"; do
   hits=$(grep -nHP "$waiting" "$file" | grep -vP '^[^:]+:\d+:\s*//' || true)
   [[ -z $hits ]] && continue
   while IFS= read -r hit; do
@@ -88,6 +90,25 @@ for file in "${files[@]}"; do
 done
 if [[ $failed -ne 0 ]]; then
   echo "scripts/layers.sh: windows wait for the database (above)." >&2
+  exit 1
+fi
+
+# The widget-free library names no widget: its operations run and are tested
+# without a window.
+widgets='^\s*#\s*include\s*<(Qt?Widgets(/\w+)?|QWidget|QDialog\w*|QMessageBox|QAbstractButton|\w*(Button|Box|Edit|Label|Layout|Widget|View)|QMainWindow|QApplication|QMenu\w*|QAction)>'
+for file in "${models[@]+"${models[@]}"}"; do
+  hits=$(grep -nHP "$widgets" "$file" || true)
+  [[ -z $hits ]] && continue
+  while IFS= read -r hit; do
+    where=${hit%%:*}
+    rest=${hit#*:}
+    echo "$where:${rest%%:*}: a file of the widget-free library includes a widget header:" \
+      "keep the widget in the window (ui/) and hand the model typed values" >&2
+  done <<<"$hits"
+  failed=1
+done
+if [[ $failed -ne 0 ]]; then
+  echo "scripts/layers.sh: the widget-free library names widgets (above)." >&2
   exit 1
 fi
 

@@ -12,7 +12,7 @@ fail() {
   exit 1
 }
 
-window=core/main/frmMain.cpp
+window=core/main/ui/frmMain.cpp
 mkdir -p "$scratch/scripts" "$scratch/$(dirname "$window")"
 cp "$root/scripts/layers.sh" "$scratch/scripts/"
 cp "$root/$window" "$scratch/$window"
@@ -40,4 +40,21 @@ for case in "${cases[@]}"; do
   grep -q "^$window:$((lines + 2)): $reason" "$scratch/out" ||
     fail "'$planted' not reported at line $((lines + 2)) as '$reason': $(cat "$scratch/out")"
 done
-echo "layers check: the window passes, ${#cases[@]} planted calls fail it"
+
+# A file of the widget-free library may not name a widget.
+model=webperms/model/WebOperations.cpp
+rm -f "$scratch/$window"
+mkdir -p "$scratch/$(dirname "$model")"
+for header in QWidget QDialog QMessageBox QtWidgets/QLabel QPushButton; do
+  { echo "#include <$header>"; cat "$root/$model"; } >"$scratch/$model"
+  if bash "$scratch/scripts/layers.sh" >"$scratch/out" 2>&1; then
+    fail "a model file passed with <$header>"
+  fi
+  grep -q "^$model:1: a file of the widget-free library includes a widget header" "$scratch/out" ||
+    fail "<$header> not reported in $model: $(cat "$scratch/out")"
+done
+{ echo "#include <QAbstractTableModel>"; cat "$root/$model"; } >"$scratch/$model"
+bash "$scratch/scripts/layers.sh" >"$scratch/out" 2>&1 ||
+  fail "a model file with an item model fails: $(cat "$scratch/out")"
+echo "layers check: the window passes, ${#cases[@]} planted calls fail it;" \
+  "widget headers fail a model file"
