@@ -37,6 +37,12 @@ struct Nothing {};
 // box of the given style and title (the program's title when empty), and the
 // field the window puts the focus on (the operation's own enum; 0: none).
 struct Refusal {
+    Refusal() = default;
+    template <class Field = int>
+    Refusal(QString text, int style = vbExclamation, QString title = {}, Field field = Field())
+        : text(std::move(text)), style(style), title(std::move(title)),
+          field(static_cast<int>(field)) {}
+
     QString text;
     int style = vbExclamation;
     QString title;
@@ -94,11 +100,7 @@ public:
         outcome.refusal_ = std::move(refusal);
         return outcome;
     }
-    static Outcome Refused(QString reason) {
-        Refusal refusal;
-        refusal.text = std::move(reason);
-        return Refused(std::move(refusal));
-    }
+    static Outcome Refused(QString reason) { return Refused(Refusal(std::move(reason))); }
     static Outcome Failed(DbFailure failure) {
         return Outcome(std::in_place_index<2>, std::move(failure));
     }
