@@ -1,7 +1,6 @@
 #include "qb/RateList.h"
 
 #include "qb/Access.h"
-#include "qb/ChargeFields.h"
 #include "qb/ChargeOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"

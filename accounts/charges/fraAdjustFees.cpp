@@ -1,6 +1,5 @@
 #include "qb/fraAdjustFees.h"
 
-#include "qb/ChargeFields.h"
 #include "qb/ChargeOperations.h"
 #include "qb/Currency.h"
 #include "qb/DbCalls.h"

@@ -1,6 +1,5 @@
 #include "qb/fraCommission.h"
 
-#include "qb/ChargeFields.h"
 #include "qb/ChargeOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -9,6 +8,7 @@
 #include "qb/MainWindowLoad.h"
 #include "qb/Marks.h"
 #include "qb/NumberEntry.h"
+#include "qb/RateRules.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
@@ -219,104 +219,50 @@ bool fraCommission::KeyPress(QLineEdit* box, QChar typed) {
 // ---------------------------------------------------------------- saving
 
 void fraCommission::SaveCommissions(const SaveStep& step) {
-    frmUserMgmt& ed = editor();
-    const QString user = ed.msUser;
     if (cboClearFirm->currentText() == QLatin1String("Training"))
         return step.goOn();
     if (!marks::IsMarked(this))
         return step.goOn();
-    const QString firm =
-        cboClearFirm->currentIndex() >= 0 ? cboClearFirm->currentText() : QString();
-    const QString clearingCode = !firm.isEmpty() && session().dictClearingFirmCode.Exists(firm)
-                                     ? session().dictClearingFirmCode.Item(firm)
-                                     : QString();
-
-    auto marked = [](const QObject* control) { return marks::IsMarked(control); };
-    if (!ed.blCommissionExists) {
-        const bool complete = marked(txtAccount) && marked(txtSchedule) && marked(cmbCommType) &&
-                              marked(txtFlat) && marked(txtMinEquity) && marked(txtMinOption) &&
-                              !firm.isEmpty();
-        if (!complete) {
-            MsgBox(QStringLiteral("You need to fill in all commission fields"), vbOKOnly,
-                   QStringLiteral("Quellborne Trading"));
-            return step.stop();
-        }
-    }
-
-    QString changes;
-    if (marked(txtAccount)) {
-        if (Trim(txtAccount->text()).contains(u'@')) {
-            MsgBox(QStringLiteral("@ sign cannot be used for Account"), vbExclamation);
-            return step.stop();
-        }
-        changes += QStringLiteral("Account = ") + txtAccount->text() + kCrLf;
-    }
-    if (marked(cboClearFirm))
-        changes += QStringLiteral("Clearing Firm = ") + clearingCode + kCrLf;
-    if (marked(txtSchedule))
-        changes += QStringLiteral("Schedule = ") + txtSchedule->text() + kCrLf;
-    if (marked(cmbCommType))
-        changes += QStringLiteral("Commission type = ") + cmbCommType->currentText() + kCrLf;
-    if (marked(txtFlat))
-        changes += QStringLiteral("Flat rate = ") + txtFlat->text() + kCrLf;
-    if (marked(txtMinEquity))
-        changes += QStringLiteral("Min equity = ") + txtMinEquity->text() + kCrLf;
-    if (marked(txtMinOption))
-        changes += QStringLiteral("Min option = ") + txtMinOption->text() + kCrLf;
-
-    // Every check that can refuse comes before the first write, so a refusal
-    // writes nothing.
-    if (marked(txtFdid) && txtFdid->text().size() > 25) {
-        MsgBox(QStringLiteral("Maximum FDID length is 25 characters"), vbCritical,
-               QStringLiteral("Save failed"));
-        return step.stop();
-    }
-    charges::CommissionSave save;
-    save.trader = user;
-    // A value that cannot be sent ends the ordered save.
-    const bool ran = CallShowingError([&] {
-        if (!changes.isEmpty()) {
-            save.commissions = charges::CommissionValues{user,
-                                                         txtAccount->text(),
-                                                         CLng(txtSchedule->text()),
-                                                         cmbCommType->currentText(),
-                                                         RateNumberOrRaise(txtFlat->text()),
-                                                         clearingCode,
-                                                         RateNumberOrRaise(txtMinEquity->text()),
-                                                         RateNumberOrRaise(txtMinOption->text())};
-            save.commissionDetails =
-                QStringLiteral("Commissions were modified for ") + user + kCrLf + changes;
-        }
-        if (marked(txtDiscount)) {
-            save.discount = RateNumberOrRaise(txtDiscount->text());
-            save.discountEnds = dtpDiscount->date();
-            save.discountDetails =
-                QStringLiteral("New commission discount has been saved for ") + user + kCrLf +
-                QStringLiteral("Commission discount: ") + txtDiscount->text() + kCrLf +
-                QStringLiteral("Discount end date: ") + ShortDate(dtpDiscount->date()) + kCrLf +
-                QStringLiteral("Reason: ") + txtReason->text();
-        }
-    });
-    if (!ran)
-        return step.stop();
-    if (marked(txtFdid)) {
-        save.fdid = txtFdid->text();
-        save.fdidDetails = QStringLiteral("New FDID has been saved for ") + user + kCrLf +
-                           QStringLiteral("FDID: ") + txtFdid->text() + kCrLf;
-    }
+    const QString user = editor().msUser;
     start(
-        {this}, [access = access(), save] { return charges::SaveCommissions(access, save); },
+        {this},
+        [access = access(), edits = Edits()] { return charges::SaveCommissions(access, edits); },
         [this, step, user](const Outcome<charges::CommissionSaveRun>& run) {
-            if (run.isFailed()) {
-                ShowDBError(run.failure());
+            if (ShowIfNotDone(run))
                 return step.stop();
-            }
-            TakeCommissionSave(run.value(), user) ? step.goOn() : step.stop();
+            TakeCommissionSave(run, user) ? step.goOn() : step.stop();
         });
 }
 
-bool fraCommission::TakeCommissionSave(const charges::CommissionSaveRun& run, const QString& user) {
+charges::CommissionEdits fraCommission::Edits() const {
+    auto field = [](const QString& text, const QObject* control) {
+        return charges::CommissionField{text, marks::IsMarked(control)};
+    };
+    charges::CommissionEdits edits;
+    edits.trader = editor().msUser;
+    edits.recordExists = editor().blCommissionExists;
+    edits.account = field(txtAccount->text(), txtAccount);
+    const QString firm =
+        cboClearFirm->currentIndex() >= 0 ? cboClearFirm->currentText() : QString();
+    edits.clearingFirm = field(firm, cboClearFirm);
+    if (!firm.isEmpty() && session().dictClearingFirmCode.Exists(firm))
+        edits.clearingCode = session().dictClearingFirmCode.Item(firm);
+    edits.schedule = field(txtSchedule->text(), txtSchedule);
+    edits.type = field(cmbCommType->currentText(), cmbCommType);
+    edits.flat = field(txtFlat->text(), txtFlat);
+    edits.minEquity = field(txtMinEquity->text(), txtMinEquity);
+    edits.minOption = field(txtMinOption->text(), txtMinOption);
+    edits.discount = field(txtDiscount->text(), txtDiscount);
+    edits.discountEnds = dtpDiscount->date();
+    edits.reason = txtReason->text();
+    edits.fdid = field(txtFdid->text(), txtFdid);
+    return edits;
+}
+
+bool fraCommission::TakeCommissionSave(const Outcome<charges::CommissionSaveRun>& outcome,
+                                       const QString& user) {
     using charges::CommissionWrite;
+    const charges::CommissionSaveRun& run = outcome.value();
     if (run.written.contains(CommissionWrite::Commissions)) {
         // The record exists now: later edits are saved field by field.
         editor().blCommissionExists = true;
@@ -329,24 +275,11 @@ bool fraCommission::TakeCommissionSave(const charges::CommissionSaveRun& run, co
     if (run.written.contains(CommissionWrite::Discount))
         marks::SetTag(txtDiscount, QStringLiteral("0"));
     if (run.refused) {
-        switch (*run.refused) {
-        case CommissionWrite::Commissions:
-            MsgBox(QStringLiteral("Unable to save updated commissions information"), vbCritical,
-                   QStringLiteral("Save Failed"));
-            break;
-        case CommissionWrite::Discount:
-            MsgBox(QStringLiteral("Unable to save trader's commission discount"), vbCritical,
-                   QStringLiteral("Save failed"));
-            break;
-        case CommissionWrite::Fdid:
-            MsgBox(QStringLiteral("Unable to save FDID"), vbCritical,
-                   QStringLiteral("Save failed"));
-            break;
-        }
+        ShowRefusal(*run.refused);
         return false;
     }
-    if (run.failure) {
-        ShowDBError(*run.failure);
+    if (!outcome.failedParts().empty()) {
+        ShowFailures(outcome.failedParts());
         return false;
     }
     // Saved: a later Update does not write and audit the same edits again.

@@ -3,7 +3,12 @@
 #include "qb/AuditCode.h"
 #include "qb/DbBatches.h"
 #include "qb/DbCalls.h"
+#include "qb/RateRules.h"
 #include "qb/SectionReads.h"
+#include "qb/VbRuntime.h"
+#include "qb/WorkstationLocale.h"
+
+#include <functional>
 
 namespace qb::charges {
 
@@ -16,42 +21,161 @@ Outcome<std::optional<CommissionRow>> ReadCommissions(const Access& access, cons
                       [&](ado::Connection& cn) { return LoadCommissions(cn, trader); });
 }
 
-Outcome<CommissionSaveRun> SaveCommissions(const Access& access, const CommissionSave& save) {
+namespace {
+
+// The commission save's writes, each present only when asked for, with its record.
+struct CommissionSave {
+    QString trader;
+    std::optional<CommissionValues> commissions;
+    QString commissionDetails;
+    std::optional<QString> discount; // the rate checked
+    QDate discountEnds;
+    QString discountDetails;
+    std::optional<QString> fdid;
+    QString fdidDetails;
+};
+
+Refusal Box(const QString& text, int style = vbExclamation, const QString& title = QString()) {
+    Refusal refusal;
+    refusal.text = text;
+    refusal.style = style;
+    refusal.title = title;
+    return refusal;
+}
+
+std::optional<Refusal> CommissionRefusal(const CommissionEdits& edits) {
+    const bool complete = edits.account.edited && edits.schedule.edited && edits.type.edited &&
+                          edits.flat.edited && edits.minEquity.edited && edits.minOption.edited &&
+                          !edits.clearingFirm.text.isEmpty();
+    if (!edits.recordExists && !complete)
+        return Box(QStringLiteral("You need to fill in all commission fields"), vbOKOnly,
+                   QStringLiteral("Quellborne Trading"));
+    if (edits.account.edited && Trim(edits.account.text).contains(u'@'))
+        return Box(QStringLiteral("@ sign cannot be used for Account"));
+    if (edits.fdid.edited && edits.fdid.text.size() > 25)
+        return Box(QStringLiteral("Maximum FDID length is 25 characters"), vbCritical,
+                   QStringLiteral("Save failed"));
+    return std::nullopt;
+}
+
+// The record's lines for the edited commission fields, empty when none was.
+QString CommissionChanges(const CommissionEdits& edits) {
+    QString changes;
+    auto line = [&](const CommissionField& field, const QString& name, const QString& value) {
+        if (field.edited)
+            changes += name + QStringLiteral(" = ") + value + kCrLf;
+    };
+    line(edits.account, QStringLiteral("Account"), edits.account.text);
+    line(edits.clearingFirm, QStringLiteral("Clearing Firm"), edits.clearingCode);
+    line(edits.schedule, QStringLiteral("Schedule"), edits.schedule.text);
+    line(edits.type, QStringLiteral("Commission type"), edits.type.text);
+    line(edits.flat, QStringLiteral("Flat rate"), edits.flat.text);
+    line(edits.minEquity, QStringLiteral("Min equity"), edits.minEquity.text);
+    line(edits.minOption, QStringLiteral("Min option"), edits.minOption.text);
+    return changes;
+}
+
+Outcome<CommissionSave> CommissionSaveOf(const CommissionEdits& edits) {
+    if (const std::optional<Refusal> refusal = CommissionRefusal(edits))
+        return Outcome<CommissionSave>::Refused(*refusal);
+    return Attempt([&] {
+        const QString& user = edits.trader;
+        CommissionSave save;
+        save.trader = user;
+        if (const QString changes = CommissionChanges(edits); !changes.isEmpty()) {
+            save.commissions = CommissionValues{user,
+                                                edits.account.text,
+                                                CLng(edits.schedule.text),
+                                                edits.type.text,
+                                                RateNumberOrRaise(edits.flat.text),
+                                                edits.clearingCode,
+                                                RateNumberOrRaise(edits.minEquity.text),
+                                                RateNumberOrRaise(edits.minOption.text)};
+            save.commissionDetails =
+                QStringLiteral("Commissions were modified for ") + user + kCrLf + changes;
+        }
+        if (edits.discount.edited) {
+            save.discount = RateNumberOrRaise(edits.discount.text);
+            save.discountEnds = edits.discountEnds;
+            save.discountDetails =
+                QStringLiteral("New commission discount has been saved for ") + user + kCrLf +
+                QStringLiteral("Commission discount: ") + edits.discount.text + kCrLf +
+                QStringLiteral("Discount end date: ") + ShortDate(edits.discountEnds) + kCrLf +
+                QStringLiteral("Reason: ") + edits.reason;
+        }
+        if (edits.fdid.edited) {
+            save.fdid = edits.fdid.text;
+            save.fdidDetails = QStringLiteral("New FDID has been saved for ") + user + kCrLf +
+                               QStringLiteral("FDID: ") + edits.fdid.text + kCrLf;
+        }
+        return Outcome<CommissionSave>::Done(std::move(save));
+    });
+}
+
+Refusal WriteRefusal(CommissionWrite which) {
+    switch (which) {
+    case CommissionWrite::Commissions:
+        return Box(QStringLiteral("Unable to save updated commissions information"), vbCritical,
+                   QStringLiteral("Save Failed"));
+    case CommissionWrite::Discount:
+        return Box(QStringLiteral("Unable to save trader's commission discount"), vbCritical,
+                   QStringLiteral("Save failed"));
+    case CommissionWrite::Fdid:
+        break;
+    }
+    return Box(QStringLiteral("Unable to save FDID"), vbCritical, QStringLiteral("Save failed"));
+}
+
+Outcome<CommissionSaveRun> WriteCommissions(const Access& access, const CommissionSave& save) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         CommissionSaveRun run;
-        // One write with its record; false when the procedure refused it.
+        Failures failed;
+        // One write with its record; false when it did not go through.
         auto write = [&](CommissionWrite which, int32_t code, const QString& details,
                          const std::function<int32_t()>& call) {
             try {
                 Transaction transaction(cn);
                 if (call() != 0) {
                     transaction.rollback();
-                    run.refused = which;
+                    run.refused = WriteRefusal(which);
                     return false;
                 }
                 InsertAudit(cn, access, code, details);
                 transaction.commit();
             } catch (const std::exception& error) {
-                run.failure = DbFailure::Of(error, cn);
+                failed.add(DbFailure::Of(error, cn), which);
                 return false;
             }
             run.written.append(which);
             return true;
         };
-        if (save.commissions &&
-            !write(CommissionWrite::Commissions, AuditChargesChange, save.commissionDetails,
-                   [&] { return UpdateCommissions(cn, *save.commissions); }))
-            return run;
-        if (save.discount &&
-            !write(CommissionWrite::Discount, AuditTraderChange, save.discountDetails, [&] {
-                return InsertCommissionDiscount(cn, save.trader, *save.discount, save.discountEnds);
-            }))
-            return run;
-        if (save.fdid)
+        const bool commissionsWent =
+            !save.commissions ||
+            write(CommissionWrite::Commissions, AuditChargesChange, save.commissionDetails,
+                  [&] { return UpdateCommissions(cn, *save.commissions); });
+        const bool discountWent =
+            commissionsWent &&
+            (!save.discount ||
+             write(CommissionWrite::Discount, AuditTraderChange, save.discountDetails, [&] {
+                 return InsertCommissionDiscount(cn, save.trader, *save.discount,
+                                                 save.discountEnds);
+             }));
+        if (discountWent && save.fdid)
             write(CommissionWrite::Fdid, AuditTraderChange, save.fdidDetails,
                   [&] { return UpdateFdid(cn, save.trader, *save.fdid); });
-        return run;
+        return Outcome<CommissionSaveRun>::Done(std::move(run), std::move(failed));
     });
+}
+
+} // namespace
+
+Outcome<CommissionSaveRun> SaveCommissions(const Access& access, const CommissionEdits& edits) {
+    const Outcome<CommissionSave> save = CommissionSaveOf(edits);
+    if (save.isRefused())
+        return Outcome<CommissionSaveRun>::Refused(save.refusal());
+    if (save.isFailed())
+        return Outcome<CommissionSaveRun>::Failed(save.failure());
+    return WriteCommissions(access, save.value());
 }
 
 Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets, int32_t schedule,

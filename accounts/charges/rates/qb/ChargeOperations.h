@@ -15,25 +15,42 @@ Outcome<QStringList> ReadCommTypes(const Access& access);
 inline const QString kCommTypesReadAhead = QStringLiteral("commission types");
 Outcome<std::optional<CommissionRow>> ReadCommissions(const Access& access, const QString& trader);
 
-// The commission save's three writes, each with its record in a
-// transaction of its own, in this order; each present only when asked for.
-struct CommissionSave {
-    QString trader;
-    std::optional<CommissionValues> commissions;
-    QString commissionDetails;
-    std::optional<QString> discount; // the rate checked
-    QDate discountEnds;
-    QString discountDetails;
-    std::optional<QString> fdid;
-    QString fdidDetails;
+// What the Commission section's Update gathered: each field's text and
+// whether it was edited since the last save.
+struct CommissionField {
+    QString text;
+    bool edited = false;
 };
+struct CommissionEdits {
+    QString trader;
+    bool recordExists = false; // else every commission field must be filled in
+    CommissionField account;
+    CommissionField clearingFirm; // the firm's name, empty when none is chosen
+    QString clearingCode;         // the chosen firm's code
+    CommissionField schedule;
+    CommissionField type;
+    CommissionField flat;
+    CommissionField minEquity;
+    CommissionField minOption;
+    CommissionField discount;
+    QDate discountEnds;
+    QString reason;
+    CommissionField fdid;
+};
+
 enum class CommissionWrite { Commissions, Discount, Fdid };
 struct CommissionSaveRun {
-    QList<CommissionWrite> written;         // in order
-    std::optional<CommissionWrite> refused; // the write whose procedure refused: the save ends
-    std::optional<DbFailure> failure;       // the write that failed: the save ends
+    QList<CommissionWrite> written; // in order
+    // The refusal of the write whose procedure refused it: the save ends there.
+    std::optional<Refusal> refused;
 };
-Outcome<CommissionSaveRun> SaveCommissions(const Access& access, const CommissionSave& save);
+// The edits checked before anything is written: refused with the box of the
+// first field that cannot be saved, failed when a number does not convert.
+// Then up to three writes, each with its record in a transaction of its own,
+// in this order: the commission record (when one of its fields was edited),
+// the discount, the FDID. A write its procedure refuses, or one that fails
+// (the run's failed part), ends the save.
+Outcome<CommissionSaveRun> SaveCommissions(const Access& access, const CommissionEdits& edits);
 Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets, int32_t schedule,
                                      const QString& type, const QString& flat);
 
