@@ -187,39 +187,129 @@ Outcome<bool> CopyCommissionSettings(const Access& access, const QString& target
 
 Outcome<AdjustFeesRead> ReadAdjustFees(const Access& access, const QString& trader) {
     AdjustFeesRead read;
-    read.fees = OnDatabase(access, Db::Backup,
-                           [&](ado::Connection& cn) { return LoadAdjustFees(cn, trader); });
-    if (read.fees.isDone())
-        read.comment = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-            return AdjustFeesComment(cn, trader);
-        });
-    return Outcome<AdjustFeesRead>::Done(std::move(read));
+    Failures failed;
+    const auto fees = OnDatabase(access, Db::Backup,
+                                 [&](ado::Connection& cn) { return LoadAdjustFees(cn, trader); });
+    if (fees.isFailed()) {
+        failed.add(fees.failure(), AdjustFeesPart::Fees);
+        return Outcome<AdjustFeesRead>::Done(std::move(read), std::move(failed));
+    }
+    read.fees = fees.value();
+    const auto comment = OnDatabase(
+        access, Db::Current, [&](ado::Connection& cn) { return AdjustFeesComment(cn, trader); });
+    if (comment.isFailed())
+        failed.add(comment.failure(), AdjustFeesPart::Comment);
+    else
+        read.comment = comment.value();
+    return Outcome<AdjustFeesRead>::Done(std::move(read), std::move(failed));
 }
 
-Outcome<Nothing> InsertAdjustment(const Access& access, const QString& trader,
-                                  const QString& amount, const QString& type, const QString& date,
-                                  const QString& reason, const QString& details) {
+Outcome<Nothing> InsertAdjustment(const Access& access, const ProfitAdjustment& adjustment) {
+    const QString reason = Trim(adjustment.reason);
+    if (reason.isEmpty())
+        return Outcome<Nothing>::Refused(
+            Box(QStringLiteral("Please provide the reason"), vbInformation));
+    if (adjustment.type.isEmpty() || adjustment.amount.isEmpty())
+        return Outcome<Nothing>::Refused(
+            Box(QStringLiteral("Please fill up fields"), vbInformation));
+    const Outcome<QString> amount =
+        Attempt([&] { return Outcome<QString>::Done(RateNumberOrRaise(adjustment.amount)); });
+    if (amount.isFailed())
+        return Outcome<Nothing>::Failed(amount.failure());
+    const QString& user = adjustment.trader;
+    // The amount as the database keeps it (four decimals), every digit.
+    const QString details = user + QStringLiteral(", ") + QStringLiteral("Adjust fees inserted: ") +
+                            rates::ExactNumberText(amount.value(), Currency::kDecimals) +
+                            QStringLiteral(",") + adjustment.type + QStringLiteral(",") + reason;
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         Transaction transaction(cn);
-        InsertAdjustAmount(cn, trader, amount, type, date, reason);
+        InsertAdjustAmount(cn, user, amount.value(), adjustment.type,
+                           adjustment.date.toString(QStringLiteral("MM/dd/yyyy")), reason);
         InsertAudit(cn, access, AuditTraderChange, details);
         transaction.commit();
     });
 }
 
-Outcome<int32_t> InsertFirmAdjustmentWithRecord(const Access& access,
-                                                const FirmAdjustment& adjustment,
-                                                const QString& details) {
+namespace {
+
+const QString kNoMarket = QStringLiteral("<None>");
+const QString kLiqFee = QStringLiteral("LIQ FEE");
+const QString kLiqReason = QStringLiteral("PAST DUE MGN CALL LIQUDATION");
+
+bool NoMarket(const FirmAdjustmentEdits& edits) {
+    return edits.market.isEmpty() || edits.market == kNoMarket;
+}
+
+// The market as its procedure knows it.
+QString MarketSent(const QString& market) {
+    if (market == QLatin1String("DJ INDICES"))
+        return QStringLiteral("INDICES");
+    if (market == QLatin1String("NEWS"))
+        return QStringLiteral("DJNEWS");
+    if (market == QLatin1String("NYSE OB"))
+        return QStringLiteral("NYSEOB");
+    return market;
+}
+
+} // namespace
+
+std::optional<Refusal> FirmAdjustmentRefusal(const FirmAdjustmentEdits& edits) {
+    if (Trim(edits.trader).isEmpty())
+        return Box(QStringLiteral("Please load valid trader information first"), vbOKOnly);
+    if (edits.traderAccount.isEmpty())
+        return Box(QStringLiteral("Trader lacks DIVO account #. Adjustment cannot be inserted"),
+                   vbOKOnly);
+    if (!rates::RateNumber(edits.amount))
+        return Box(
+            QStringLiteral("Invalid or missing charge amount. Please correct it and try again."),
+            vbOKOnly);
+    if (edits.chargeType.isEmpty())
+        return Box(QStringLiteral("Please select charge type"), vbOKOnly);
+    if (NoMarket(edits) && Trim(edits.reason).isEmpty())
+        return Box(QStringLiteral("Please enter the reason for adjustment"), vbOKOnly);
+    return std::nullopt;
+}
+
+Outcome<Nothing> InsertFirmAdjustmentWithRecord(const Access& access,
+                                                const FirmAdjustmentEdits& edits) {
+    if (const std::optional<Refusal> refusal = FirmAdjustmentRefusal(edits))
+        return Outcome<Nothing>::Refused(*refusal);
+    QString magnitude = *rates::RateNumber(edits.amount);
+    if (magnitude.startsWith(u'-') || magnitude.startsWith(u'+'))
+        magnitude.remove(0, 1);
+    FirmAdjustment adjustment;
+    adjustment.account = edits.traderAccount;
+    adjustment.trader = edits.trader;
+    adjustment.amount =
+        edits.chargeType == QLatin1String("Charge") ? QStringLiteral("-") + magnitude : magnitude;
+    QString details = QStringLiteral("Firm adjustment of $") + edits.amount +
+                      QStringLiteral(" for trader ") + edits.trader +
+                      QStringLiteral(" with the following reason: ");
+    if (edits.market == kLiqFee) {
+        adjustment.kind = FirmAdjustmentKind::PastDueLiquidationFee;
+        adjustment.reason = kLiqReason;
+        details += kLiqReason;
+    } else if (NoMarket(edits)) {
+        adjustment.kind = FirmAdjustmentKind::Rebate;
+        adjustment.reason = Trim(edits.reason);
+        details += adjustment.reason;
+    } else {
+        adjustment.kind = FirmAdjustmentKind::MarketDataFee;
+        adjustment.market = MarketSent(edits.market);
+        adjustment.traderType = edits.traderType;
+        details += QStringLiteral("Market Data Fee for ") + adjustment.market +
+                   QStringLiteral(", Trader Type:") + edits.traderType;
+    }
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         Transaction transaction(cn);
-        const int32_t result = InsertFirmAdjustment(cn, adjustment);
-        if (result != 0) {
+        if (InsertFirmAdjustment(cn, adjustment) != 0) {
             transaction.rollback();
-            return result;
+            return Outcome<Nothing>::Refused(Box(QStringLiteral("Unable to insert firm adjustment"),
+                                                 vbCritical, QStringLiteral("Save failed")));
         }
         InsertAudit(cn, access, AuditChargesChange, details);
         transaction.commit();
-        return result;
+        return Outcome<Nothing>::Done();
     });
 }
 

@@ -54,20 +54,43 @@ Outcome<CommissionSaveRun> SaveCommissions(const Access& access, const Commissio
 Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets, int32_t schedule,
                                      const QString& type, const QString& flat);
 
+enum class AdjustFeesPart { Fees = 1, Comment };
 struct AdjustFeesRead {
-    Outcome<std::optional<AdjustFeeRow>> fees = Outcome<std::optional<AdjustFeeRow>>::Done();
-    std::optional<Outcome<QString>> comment; // read when the fees were
+    std::optional<AdjustFeeRow> fees;
+    QString comment;
 };
-// The fees on the backup database, then the comment on the current one.
+// The fees on the backup database, then (when they were read) the comment on
+// the current one; each part that failed is a failed part.
 Outcome<AdjustFeesRead> ReadAdjustFees(const Access& access, const QString& trader);
-// The adjustment and its record, together or not at all.
-Outcome<Nothing> InsertAdjustment(const Access& access, const QString& trader,
-                                  const QString& amount, const QString& type, const QString& date,
-                                  const QString& reason, const QString& details);
-// The firm adjustment with its record when the procedure took it; its return value.
-Outcome<int32_t> InsertFirmAdjustmentWithRecord(const Access& access,
-                                                const FirmAdjustment& adjustment,
-                                                const QString& details);
+
+// A profit-centre adjustment as typed.
+struct ProfitAdjustment {
+    QString trader;
+    QString amount;
+    QString type;
+    QString reason;
+    QDate date;
+};
+// Refused without a reason or without type and amount, failed when the
+// amount is no number; else the adjustment and its record, together or not at all.
+Outcome<Nothing> InsertAdjustment(const Access& access, const ProfitAdjustment& adjustment);
+
+// A firm adjustment as typed and chosen.
+struct FirmAdjustmentEdits {
+    QString trader;
+    QString traderAccount; // the trader's clearing account
+    QString amount;
+    QString chargeType; // "Charge", "Rebate", empty when none is chosen
+    QString market;     // empty when none is chosen
+    QString traderType;
+    QString reason;
+};
+// Why the adjustment cannot be inserted, before the administrator is asked.
+std::optional<Refusal> FirmAdjustmentRefusal(const FirmAdjustmentEdits& edits);
+// The adjustment with its record, refused as FirmAdjustmentRefusal says or
+// when its procedure does not take it.
+Outcome<Nothing> InsertFirmAdjustmentWithRecord(const Access& access,
+                                                const FirmAdjustmentEdits& edits);
 
 Outcome<QList<QStringList>> ReadRates(const Access& access, RateKind kind, const QString& trader);
 struct RatesRead {
