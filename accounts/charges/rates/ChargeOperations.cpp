@@ -332,23 +332,110 @@ Outcome<RatesRead> ReadAllRates(const Access& access, const QString& trader) {
     });
 }
 
+namespace {
+
+constexpr int kRateCell = 4;
+
+// The texts of a kind's records and refusal.
+struct RateTexts {
+    QString line;     // followed by market "/" liquidity " set to " rate
+    QString heading;  // followed by the trader " have been changed:"
+    QString copied;   // followed by the targets and the values
+    QString unCopied; // the copy procedure refused
+};
+
+const RateTexts& TextsOf(RateKind kind) {
+    static const RateTexts charges{
+        QStringLiteral("Comm rate for "), QStringLiteral("Comm rates for "),
+        QStringLiteral("Charges were modified for "), QStringLiteral("Unable to copy Comm Rates")};
+    static const RateTexts rebates{QStringLiteral("Admin rebate for "),
+                                   QStringLiteral("Admin rebates for "),
+                                   QStringLiteral("Rebates were modified for "),
+                                   QStringLiteral("Unable to copy commissions information")};
+    return kind == RateKind::Charges ? charges : rebates;
+}
+
+// The values a copied row sends: each cell trimmed, the liquidity as its
+// code, the ETF flag as its first letter.
+QStringList CopyValues(const RateCells& row) {
+    QStringList values;
+    for (int c = 0; c < row.size(); ++c) {
+        const QString cell = Trim(row.at(c));
+        if (c == 1)
+            values << rates::LiquidityCode(cell);
+        else if (c == 3)
+            values << cell.left(1);
+        else
+            values << cell;
+    }
+    return values;
+}
+
+struct RateCopy {
+    RateValues row;
+    QString details; // its record
+};
+
+} // namespace
+
 Outcome<Nothing> SaveRates(const Access& access, RateKind kind, const QString& trader,
-                           const QList<RateValues>& rows, const QString& details) {
+                           const QList<RateCells>& rows) {
+    const RateTexts& texts = TextsOf(kind);
+    QList<RateValues> values;
+    QString lines;
+    const Outcome<Nothing> converted = Attempt([&] {
+        for (const RateCells& row : rows) {
+            values.append({row.value(0), rates::LiquidityCode(row.value(1)), row.value(2),
+                           row.value(3), RateNumberOrRaise(row.value(kRateCell)),
+                           QStringList{row.value(5)}});
+            lines += texts.line + row.value(0) + QLatin1Char('/') + row.value(1) +
+                     QStringLiteral(" set to ") + row.value(kRateCell) + kCrLf;
+        }
+        return Outcome<Nothing>::Done();
+    });
+    if (!converted.isDone())
+        return converted;
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         Transaction transaction(cn);
-        for (const RateValues& row : rows)
+        for (const RateValues& row : values)
             UpdateRate(cn, kind, trader, row);
-        if (!details.isEmpty())
-            InsertAudit(cn, access, AuditTraderChange, details);
+        if (!lines.isEmpty())
+            InsertAudit(cn, access, AuditTraderChange,
+                        texts.heading + trader + QStringLiteral(" have been changed:") + kCrLf +
+                            lines);
         transaction.commit();
     });
 }
 
 Outcome<RateCopyRun> CopyRates(const Access& access, RateKind kind, const QString& targets,
-                               const QList<RateCopy>& rows) {
+                               const QList<RateCells>& rows) {
+    const RateTexts& texts = TextsOf(kind);
+    // The rows before one that cannot be sent are copied; that one ends the copy.
+    QList<RateCopy> copies;
+    Failures failed;
+    for (const RateCells& cells : rows) {
+        const QStringList values = CopyValues(cells);
+        const Outcome<Nothing> converted = Attempt([&] {
+            const RateValues row{values.value(0),
+                                 values.value(1),
+                                 values.value(2),
+                                 values.value(3),
+                                 RateNumberOrRaise(values.value(kRateCell)),
+                                 values.mid(kRateCell + 1)};
+            QString details = texts.copied + targets;
+            for (const QString& value : values)
+                details += kCrLf + value;
+            copies.append({row, details});
+            return Outcome<Nothing>::Done();
+        });
+        if (converted.isFailed()) {
+            failed.add(converted.failure(), RateCopyPart::Row);
+            break;
+        }
+    }
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         RateCopyRun run;
-        for (const RateCopy& copy : rows) {
+        for (const RateCopy& copy : copies) {
             const Outcome<bool> copied = ReadOn(cn, [&](ado::Connection& on) {
                 Transaction transaction(on);
                 if (CopyRate(on, kind, targets, copy.row) != 0) {
@@ -359,15 +446,17 @@ Outcome<RateCopyRun> CopyRates(const Access& access, RateKind kind, const QStrin
                 transaction.commit();
                 return true;
             });
-            if (copied.isFailed())
-                run.failure = copied.failure();
-            else
-                run.refused = !copied.value();
-            if (copied.isFailed() || run.refused)
-                break;
+            if (copied.isFailed() || !copied.value()) {
+                Failures stopped;
+                if (copied.isFailed())
+                    stopped.add(copied.failure(), RateCopyPart::Row);
+                else
+                    run.refused = Box(texts.unCopied, vbCritical, QStringLiteral("Save Failed"));
+                return Outcome<RateCopyRun>::Done(std::move(run), std::move(stopped));
+            }
             ++run.copied;
         }
-        return run;
+        return Outcome<RateCopyRun>::Done(std::move(run), failed);
     });
 }
 

@@ -99,21 +99,23 @@ struct RatesRead {
 };
 // The charges, then the rebates, each with its own failure.
 Outcome<RatesRead> ReadAllRates(const Access& access, const QString& trader);
-// The rows and their one record, together or not at all.
+// A row of rates as the list shows it: market, liquidity, listing, ETF, the
+// rate as typed, then the further columns.
+using RateCells = QStringList;
+// The rows (their rates converted first: one that is no number fails the
+// save before anything is written) and their one record, together or not at all.
 Outcome<Nothing> SaveRates(const Access& access, RateKind kind, const QString& trader,
-                           const QList<RateValues>& rows, const QString& details);
-struct RateCopy {
-    RateValues row;
-    QString details; // its record
-};
+                           const QList<RateCells>& rows);
+enum class RateCopyPart { Row = 1 };
 struct RateCopyRun {
-    int copied = 0;       // rows copied, in order, before the first that was not
-    bool refused = false; // that row's procedure refused it (else it failed)
-    std::optional<DbFailure> failure;
+    int copied = 0; // rows copied, in order, before the first that was not
+    // The refusal of the row whose procedure refused it.
+    std::optional<Refusal> refused;
 };
 // Each row with its record in a transaction of its own; the first row not
-// copied ends the copy.
+// copied ends the copy: refused, or its failure (a rate that is no number,
+// or the write's) the run's failed part.
 Outcome<RateCopyRun> CopyRates(const Access& access, RateKind kind, const QString& targets,
-                               const QList<RateCopy>& rows);
+                               const QList<RateCells>& rows);
 
 } // namespace qb::charges
