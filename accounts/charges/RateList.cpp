@@ -227,9 +227,9 @@ void RateList::Load(bool keepFilters) {
 }
 
 void RateList::Show(const Outcome<QList<QStringList>>& rows, bool keepFilters) {
-    if (rows.isFailed()) {
+    if (!rows.isDone()) {
         ApplySort();
-        ShowDBError(rows.failure());
+        ShowIfNotDone(rows);
         return;
     }
     const int columns = int(kind_.columns.size());

@@ -128,9 +128,7 @@ void fraCommission::LoadCommTypes() {
 
 void fraCommission::TakeCommTypes(const Outcome<QStringList>& types) {
     editor().blLoading = true;
-    if (types.isFailed())
-        ShowDBError(types.failure());
-    else
+    if (!ShowIfNotDone(types))
         cmbCommType->addItems(types.value());
     if (cmbCommType->count() > 0)
         cmbCommType->setCurrentIndex(0);
@@ -152,9 +150,8 @@ void fraCommission::LoadCommissions(const QString& traderId) {
     startLoad([access = access(),
                trader = Trim(traderId)] { return charges::ReadCommissions(access, trader); },
               [this](const Outcome<std::optional<charges::CommissionRow>>& row) {
-                  if (row.isFailed())
-                      ShowDBError(row.failure());
-                  const bool loaded = row.isDone() && row.value() && ShowCommissions(*row.value());
+                  const bool loaded =
+                      !ShowIfNotDone(row) && row.value() && ShowCommissions(*row.value());
                   cmdCommission_CopyTo->setEnabled(
                       loaded && isAllowed(QStringLiteral("cmdCommission_CopyTo")));
               });
@@ -314,23 +311,14 @@ void fraCommission::CopyTo() {
         QStringLiteral("To:") + kCrLf + targets;
     if (MsgBox(question, vbYesNo + vbInformation, QStringLiteral("Copy Commission")) != vbYes)
         return;
-    int32_t scheduleNumber = 0;
-    QString flatNumber;
-    const bool converted = CallShowingError([&] {
-        scheduleNumber = CLng(schedule);
-        flatNumber = RateNumberOrRaise(flat);
-    });
-    if (!converted)
-        return;
     start(
         {cmdCommission_CopyTo},
-        [access = access(), targets, scheduleNumber, type, flatNumber] {
-            return charges::CopyCommissionSettings(access, targets, scheduleNumber, type,
-                                                   flatNumber);
+        [access = access(), targets, schedule, type, flat] {
+            return charges::CopyCommissionSettings(access, targets, schedule, type, flat);
         },
         [this, targets](const Outcome<bool>& copied) {
-            if (copied.isFailed())
-                return ShowDBError(copied.failure());
+            if (ShowIfNotDone(copied))
+                return;
             if (copied.value())
                 MsgBox(QStringLiteral("Commission Copied from: ") + editor().msUser + kCrLf +
                        QStringLiteral("to: ") + targets + kCrLf + QStringLiteral("Successfully!"));

@@ -178,10 +178,15 @@ Outcome<CommissionSaveRun> SaveCommissions(const Access& access, const Commissio
     return WriteCommissions(access, save.value());
 }
 
-Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets, int32_t schedule,
-                                     const QString& type, const QString& flat) {
-    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        return CopyCommissions(cn, targets, schedule, type, flat);
+Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets,
+                                     const QString& schedule, const QString& type,
+                                     const QString& flat) {
+    return Attempt([&] {
+        const int32_t scheduleNumber = CLng(schedule);
+        const QString flatNumber = RateNumberOrRaise(flat);
+        return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+            return CopyCommissions(cn, targets, scheduleNumber, type, flatNumber);
+        });
     });
 }
 
@@ -326,9 +331,17 @@ Outcome<RatesRead> ReadAllRates(const Access& access, const QString& trader) {
         const auto rebates = LoadRates(batch, cn, RateKind::Rebates, trader);
         batch.run();
         RatesRead read;
-        read.charges = Taken(charges, cn);
-        read.rebates = Taken(rebates, cn);
-        return read;
+        Failures failed;
+        auto take = [&](const auto& deferred, QList<QStringList>& rows, RatesPart part) {
+            const auto taken = Taken(deferred, cn);
+            if (taken.isFailed())
+                failed.add(taken.failure(), part);
+            else
+                rows = taken.value();
+        };
+        take(charges, read.charges, RatesPart::Charges);
+        take(rebates, read.rebates, RatesPart::Rebates);
+        return Outcome<RatesRead>::Done(std::move(read), std::move(failed));
     });
 }
 

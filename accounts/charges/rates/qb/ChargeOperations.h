@@ -51,8 +51,12 @@ struct CommissionSaveRun {
 // the discount, the FDID. A write its procedure refuses, or one that fails
 // (the run's failed part), ends the save.
 Outcome<CommissionSaveRun> SaveCommissions(const Access& access, const CommissionEdits& edits);
-Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets, int32_t schedule,
-                                     const QString& type, const QString& flat);
+// Schedule, type and flat commission as shown, to every target (ids joined
+// by ","): failed when schedule or flat is no number; true when the copy
+// answered 0.
+Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets,
+                                     const QString& schedule, const QString& type,
+                                     const QString& flat);
 
 enum class AdjustFeesPart { Fees = 1, Comment };
 struct AdjustFeesRead {
@@ -93,11 +97,12 @@ Outcome<Nothing> InsertFirmAdjustmentWithRecord(const Access& access,
                                                 const FirmAdjustmentEdits& edits);
 
 Outcome<QList<QStringList>> ReadRates(const Access& access, RateKind kind, const QString& trader);
+enum class RatesPart { Charges = 1, Rebates };
 struct RatesRead {
-    Outcome<QList<QStringList>> charges = Outcome<QList<QStringList>>::Done();
-    Outcome<QList<QStringList>> rebates = Outcome<QList<QStringList>>::Done();
+    QList<QStringList> charges;
+    QList<QStringList> rebates;
 };
-// The charges, then the rebates, each with its own failure.
+// The charges, then the rebates; a list that failed is a failed part.
 Outcome<RatesRead> ReadAllRates(const Access& access, const QString& trader);
 // A row of rates as the list shows it: market, liquidity, listing, ETF, the
 // rate as typed, then the further columns.
