@@ -113,9 +113,7 @@ void fraRUXA::LoadRUXAUserConfig() {
     startLoad(
         [access = access(), trader] { return connectivity::ReadRuxaSettings(access, trader); },
         [this](const Outcome<std::optional<RuxaSettings>>& read) {
-            if (read.isFailed())
-                return ShowDBError(read.failure());
-            if (!read.value())
+            if (ShowIfNotDone(read) || !read.value())
                 return;
             const RuxaSettings& stored = *read.value();
             stored_ = stored;
@@ -148,11 +146,12 @@ void fraRUXA::SaveRUXAConfigurations(const SaveStep& step) {
             return connectivity::WriteRuxaSettings(access, broker, values);
         },
         [this, step, values](const Outcome<Nothing>& written) {
-            if (written.isFailed()) {
-                ShowRUXASaveError(written.failure());
+            const auto showFailure = [](const DbFailure& failure) {
+                ShowRUXASaveError(failure);
                 MsgBox(QStringLiteral("Error saving RUXA data"), vbOKOnly);
+            };
+            if (ShowIfNotDone(written, showFailure))
                 return step.goOn();
-            }
             stored_ = values;
             editor().ClearSavedMarks(this);
             step.goOn();

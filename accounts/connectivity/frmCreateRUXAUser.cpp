@@ -103,15 +103,14 @@ void frmCreateRUXAUser::Form_Load() {
             return connectivity::ReadRuxaSettings(access, broker);
         },
         [this](const Outcome<std::optional<RuxaSettings>>& read) {
-            if (read.isFailed())
-                ShowDBError(read.failure());
-            else if (const std::optional<RuxaSettings>& stored = read.value()) {
-                stored_ = *stored;
-                sExecutor = ParseSocketAddress(stored->executor);
-                sQuoteServer = ParseSocketAddress(stored->quoteServer);
-                sMaxShares = stored->maxShares;
-                sExempt = stored->exempt;
-                sBuyingPowerOverride = stored->bpOverride;
+            if (!ShowIfNotDone(read) && read.value()) {
+                const RuxaSettings& stored = *read.value();
+                stored_ = stored;
+                sExecutor = ParseSocketAddress(stored.executor);
+                sQuoteServer = ParseSocketAddress(stored.quoteServer);
+                sMaxShares = stored.maxShares;
+                sExempt = stored.exempt;
+                sBuyingPowerOverride = stored.bpOverride;
             }
             txtCreateRUXAUser_Executor->setText(sExecutor);
             txtCreateRUXAUser_QuoteServer->setText(sQuoteServer);
@@ -140,9 +139,7 @@ void frmCreateRUXAUser::Save_Click() {
             return connectivity::WriteRuxaSettings(access, broker, values);
         },
         [this](const Outcome<Nothing>& written) {
-            if (written.isFailed())
-                ShowRUXASaveError(written.failure());
-            else
+            if (!ShowIfNotDone(written, &ShowRUXASaveError))
                 MsgBox(QStringLiteral("User Is Updated Successfully."), vbOKOnly);
             accept();
         });
