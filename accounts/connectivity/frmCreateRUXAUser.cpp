@@ -121,8 +121,6 @@ void frmCreateRUXAUser::Form_Load() {
 }
 
 void frmCreateRUXAUser::Save_Click() {
-    if (!ValidateRUXABoxes(boxes()))
-        return;
     sBrokerID = Trim(sUser);
     sExecutor = Trim(txtCreateRUXAUser_Executor->text());
     sQuoteServer = Trim(txtCreateRUXAUser_QuoteServer->text());
@@ -130,15 +128,15 @@ void frmCreateRUXAUser::Save_Click() {
     sExempt = Trim(txtCreateRUXAUser_ExemptShortSale->text());
     sBuyingPowerOverride = Trim(txtCreateRUXAUser_BpOverride->text());
     iUserRight = chkUserRights->isChecked();
-    const RuxaSettings values{WithStoredPort(sExecutor, stored_.executor),
-                              WithStoredPort(sQuoteServer, stored_.quoteServer), sMaxShares,
-                              sExempt, sBuyingPowerOverride};
     work_->start(
         {btnCreateRUXAUser_Save, btnCreateRUXAUser_Cancel},
-        [access = Access::Of(session_), broker = sBrokerID, values] {
-            return connectivity::WriteRuxaSettings(access, broker, values);
+        [access = Access::Of(session_),
+         edits = connectivity::RuxaEdits{sBrokerID, RuxaTexts(boxes()), stored_}] {
+            return connectivity::WriteRuxaSettings(access, edits);
         },
-        [this](const Outcome<Nothing>& written) {
+        [this](const Outcome<RuxaSettings>& written) {
+            if (written.isRefused())
+                return ShowRefusal(written.refusal()); // the dialog stays for a correction
             if (!ShowIfNotDone(written, &ShowRUXASaveError))
                 MsgBox(QStringLiteral("User Is Updated Successfully."), vbOKOnly);
             accept();

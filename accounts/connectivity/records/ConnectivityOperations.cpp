@@ -225,10 +225,34 @@ Outcome<std::optional<RuxaSettings>> ReadRuxaSettings(const Access& access,
                       [&](ado::Connection& cn) { return ReadRUXAUserConfig(cn, brokerId); });
 }
 
-Outcome<Nothing> WriteRuxaSettings(const Access& access, const QString& brokerId,
-                                   const RuxaSettings& values) {
-    return OnDatabase(access, Db::Current,
-                      [&](ado::Connection& cn) { WriteRUXAUserConfig(cn, brokerId, values); });
+QString WithStoredPort(const QString& host, const QString& stored) {
+    const qsizetype colon = stored.indexOf(QLatin1Char(':'));
+    if (colon < 0 || Trim(stored.left(colon)) != host)
+        return host;
+    return host + stored.mid(colon);
+}
+
+Outcome<RuxaSettings> WriteRuxaSettings(const Access& access, const RuxaEdits& edits) {
+    static const char* const blanks[] = {
+        "Invalid Broker ID.",  "Invalid Executor.",         "Invalid Quote Server.",
+        "Invalid Max Shares.", "Invalid Exempt Short Sale", "Invalid BP Override.",
+    };
+    for (int i = 0; i < edits.boxes.size() && i < 6; ++i)
+        if (Trim(edits.boxes[i]).isEmpty()) {
+            Refusal refusal;
+            refusal.text = QString::fromLatin1(blanks[i]);
+            refusal.style = vbOKOnly;
+            refusal.field = i + 1;
+            return Outcome<RuxaSettings>::Refused(refusal);
+        }
+    const auto box = [&](int i) { return Trim(edits.boxes.value(i)); };
+    const RuxaSettings values{WithStoredPort(box(1), edits.stored.executor),
+                              WithStoredPort(box(2), edits.stored.quoteServer), box(3), box(4),
+                              box(5)};
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        WriteRUXAUserConfig(cn, edits.brokerId, values);
+        return values;
+    });
 }
 
 } // namespace qb::connectivity

@@ -158,3 +158,29 @@ TEST_F(ConnectivityOperationsTest, AConfigurationPartThatFailsLeavesTheOthersRea
     ASSERT_EQ(read.value().custom.other.size(), 1);
     EXPECT_EQ(read.value().custom.other.first().value.value_or(""), "250");
 }
+
+TEST_F(ConnectivityOperationsTest, RuxaSettingsAreRefusedAtTheFirstBlankBoxElseWrittenTrimmed) {
+    const QStringList typed{"ALICE", " 127.0.0.1 ", "quotes", " 6000 ", "1", "0"};
+    const RuxaSettings stored{"127.0.0.1:11150", "quotes:7000:x", "5000", "0", "1"};
+    const QStringList texts{"Invalid Broker ID.",        "Invalid Executor.",
+                            "Invalid Quote Server.",     "Invalid Max Shares.",
+                            "Invalid Exempt Short Sale", "Invalid BP Override."};
+    for (int blank = 0; blank < 6; ++blank) {
+        QStringList boxes = typed;
+        boxes[blank] = "  ";
+        const auto written = WriteRuxaSettings(access(), {"ALICE", boxes, stored});
+        ASSERT_TRUE(written.isRefused()) << blank;
+        EXPECT_EQ(written.refusal().text, texts[blank]);
+        EXPECT_EQ(written.refusal().field, blank + 1);
+    }
+    EXPECT_EQ(scalar("select MaxShares from tblRUXAUserConfig where BrokerId = 'ALICE'"), "5000");
+
+    const auto written = WriteRuxaSettings(access(), {"ALICE", typed, stored});
+    ASSERT_TRUE(written.isDone());
+    EXPECT_EQ(written.value().executor, "127.0.0.1:11150");
+    EXPECT_EQ(written.value().quoteServer, "quotes:7000:x");
+    EXPECT_EQ(written.value().maxShares, "6000");
+    EXPECT_EQ(scalar("select Executor || '|' || QuoteServer || '|' || MaxShares from "
+                     "tblRUXAUserConfig where BrokerId = 'ALICE'"),
+              "127.0.0.1:11150|quotes:7000:x|6000");
+}

@@ -90,7 +90,18 @@ Outcome<Nothing> WriteDoneTradeRecord(const Access& access, const DoneTradeRecor
                                       const QString& action);
 Outcome<std::optional<RuxaSettings>> ReadRuxaSettings(const Access& access,
                                                       const QString& brokerId);
-Outcome<Nothing> WriteRuxaSettings(const Access& access, const QString& brokerId,
-                                   const RuxaSettings& values);
+// The six RUXA boxes as typed, in their order: broker id, executor, quote
+// server, max shares, exempt short sale, BP override.
+struct RuxaEdits {
+    QString brokerId; // the broker the settings are written for
+    QStringList boxes;
+    RuxaSettings stored; // as read when the boxes were filled
+};
+// Refused at the first box blank after trimming; else the values written,
+// trimmed, a host equal to the stored one's keeping its port.
+Outcome<RuxaSettings> WriteRuxaSettings(const Access& access, const RuxaEdits& edits);
+// The host to send: a host equal to the stored value's host keeps the stored
+// port; any other host is sent as typed.
+QString WithStoredPort(const QString& host, const QString& stored);
 
 } // namespace qb::connectivity
