@@ -6,7 +6,6 @@
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/KeyTyping.h"
-#include "qb/RateRules.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"

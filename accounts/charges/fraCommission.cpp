@@ -8,10 +8,8 @@
 #include "qb/MainWindowLoad.h"
 #include "qb/Marks.h"
 #include "qb/NumberEntry.h"
-#include "qb/RateRules.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
-#include "qb/WorkstationLocale.h"
 #include "qb/frmUserMgmt.h"
 
 #include <QApplication>
