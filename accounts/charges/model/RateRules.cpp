@@ -1,5 +1,7 @@
 #include "qb/RateRules.h"
 
+#include "qb/VbRuntime.h"
+
 #include <QRegularExpression>
 
 namespace qb::rates {
@@ -60,3 +62,14 @@ QString LiquidityCode(const QString& cell) {
 }
 
 } // namespace qb::rates
+
+namespace qb {
+
+QString RateNumberOrRaise(const QString& text) {
+    const std::optional<QString> number = rates::RateNumber(text);
+    if (!number)
+        Raise(vbErrTypeMismatch);
+    return *number;
+}
+
+} // namespace qb

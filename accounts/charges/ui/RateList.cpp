@@ -1,7 +1,6 @@
 #include "qb/RateList.h"
 
 #include "qb/Access.h"
-#include "qb/ChargeFields.h"
 #include "qb/ChargeOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -79,10 +78,6 @@ const RateListKind& ChargesKind() {
         "Change charge amount for ",
         "Enter new comm rate:",
         "Comm rate value has to be numeric",
-        "Comm rate for ",
-        "Comm rates for ",
-        "Unable to copy Comm Rates",
-        "Charges were modified for ",
         "Copy Charges Error!",
         "Charges copied from: ",
     };
@@ -110,10 +105,6 @@ const RateListKind& RebatesKind() {
         "Change rebate amount for ",
         "Enter new admin rebate:",
         "Admin rebate value has to be numeric",
-        "Admin rebate for ",
-        "Admin rebates for ",
-        "Unable to copy commissions information",
-        "Rebates were modified for ",
         "Copy Rebates Error!",
         "Rebates copied from: ",
     };
@@ -236,9 +227,9 @@ void RateList::Load(bool keepFilters) {
 }
 
 void RateList::Show(const Outcome<QList<QStringList>>& rows, bool keepFilters) {
-    if (rows.isFailed()) {
+    if (!rows.isDone()) {
         ApplySort();
-        ShowDBError(rows.failure());
+        ShowIfNotDone(rows);
         return;
     }
     const int columns = int(kind_.columns.size());
@@ -351,61 +342,32 @@ void RateList::Edit() {
 }
 
 void RateList::Save(const SaveStep& step) {
-    const QString user = editor_.msUser;
-    QList<charges::RateValues> rows;
-    QString lines;
-    // The marks stay: Update tries every marked row again.
-    const bool ran = CallShowingError([&] {
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = list->topLevelItem(i);
-            if (marks::RowTag(row) <= 0)
-                continue;
-            rows.append({row->text(0),
-                         rates::LiquidityCode(row->text(1)),
-                         row->text(2),
-                         row->text(3),
-                         RateNumberOrRaise(row->text(kRateColumn)),
-                         {row->text(5)}});
-            lines += text(kind_.auditLine) + row->text(0) + QLatin1Char('/') + row->text(1) +
-                     QStringLiteral(" set to ") + row->text(kRateColumn) + kCrLf;
-        }
-    });
-    if (!ran)
-        return step.goOn();
-    const QString details = lines.isEmpty()
-                                ? QString()
-                                : text(kind_.auditHeading) + user +
-                                      QStringLiteral(" have been changed:") + kCrLf + lines;
+    QList<charges::RateCells> rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (const QTreeWidgetItem* row = list->topLevelItem(i); marks::RowTag(row) > 0)
+            rows.append(Cells(row));
     // The rows and their audit record are written together or not at all.
     editor_.work().start(
         {list},
-        [access = Access::Of(editor_.session()), kind = kind_.calls, user, rows, details] {
-            return charges::SaveRates(access, kind, user, rows, details);
+        [access = Access::Of(editor_.session()), kind = kind_.calls, user = editor_.msUser, rows] {
+            return charges::SaveRates(access, kind, user, rows);
         },
         [this, step](const Outcome<Nothing>& saved) {
-            if (saved.isFailed())
-                ShowDBError(saved.failure()); // the marks stay
-            else
+            // A save that did not go through keeps the marks: Update tries them again.
+            if (!ShowIfNotDone(saved))
                 editor_.ClearSavedMarks(list);
             step.goOn();
         });
 }
 
-// ---------------------------------------------------------------- copying
-
-QStringList RateList::CopyValues(const QTreeWidgetItem* row) const {
-    QStringList values;
-    for (int c = 0; c < kind_.columns.size(); ++c) {
-        const QString cell = Trim(row->text(c));
-        if (c == 1)
-            values << rates::LiquidityCode(cell);
-        else if (c == 3)
-            values << cell.left(1);
-        else
-            values << cell;
-    }
-    return values;
+QStringList RateList::Cells(const QTreeWidgetItem* row) const {
+    QStringList cells;
+    for (int c = 0; c < kind_.columns.size(); ++c)
+        cells << row->text(c);
+    return cells;
 }
+
+// ---------------------------------------------------------------- copying
 
 void RateList::Replicate() {
     QList<const QTreeWidgetItem*> chosen;
@@ -439,47 +401,28 @@ void RateList::Replicate() {
         list->clearSelection();
         return;
     }
-    // The rows before one that cannot be sent are copied; that one ends the copy.
-    QList<charges::RateCopy> copies;
-    std::optional<DbFailure> unsendable;
-    for (const QTreeWidgetItem* row : chosen) {
-        const QStringList values = CopyValues(row);
-        try {
-            const charges::RateValues copy{values.value(0),
-                                           values.value(1),
-                                           values.value(2),
-                                           values.value(3),
-                                           RateNumberOrRaise(values.value(kRateColumn)),
-                                           values.mid(kRateColumn + 1)};
-            QString details = text(kind_.copyAudit) + targets;
-            for (const QString& value : values)
-                details += kCrLf + value;
-            copies.append({copy, details});
-        } catch (const std::exception& error) {
-            unsendable = DbFailure::Of(error);
-            break;
-        }
-    }
-    CopyRows(targets, copies, unsendable);
+    QList<charges::RateCells> rows;
+    for (const QTreeWidgetItem* row : chosen)
+        rows.append(Cells(row));
+    CopyRows(targets, rows);
 }
 
-void RateList::CopyRows(const QString& targets, const QList<charges::RateCopy>& copies,
-                        const std::optional<DbFailure>& unsendable) {
+void RateList::CopyRows(const QString& targets, const QList<charges::RateCells>& rows) {
     editor_.work().start(
         {list, copyButton},
-        [access = Access::Of(editor_.session()), kind = kind_.calls, targets, copies] {
-            return charges::CopyRates(access, kind, targets, copies);
+        [access = Access::Of(editor_.session()), kind = kind_.calls, targets, rows] {
+            return charges::CopyRates(access, kind, targets, rows);
         },
-        [this, targets, unsendable](const Outcome<charges::RateCopyRun>& run) {
-            std::optional<DbFailure> failure = run.isFailed() ? run.failure() : unsendable;
-            const bool refused = run.isDone() && run.value().refused;
-            if (run.isDone() && run.value().failure)
-                failure = run.value().failure;
-            if (refused)
-                MsgBox(text(kind_.copyFailure), vbCritical, QStringLiteral("Save Failed"));
-            else if (failure)
-                ShowDBError(*failure);
-            if (refused || failure) {
+        [this, targets](const Outcome<charges::RateCopyRun>& run) {
+            if (run.isCancelled())
+                return;
+            const bool stopped =
+                ShowIfNotDone(run) || run.value().refused || !run.failedParts().empty();
+            if (run.isDone() && run.value().refused)
+                ShowRefusal(*run.value().refused);
+            else if (run.isDone())
+                ShowFailures(run.failedParts());
+            if (stopped) {
                 // The rows before stay copied; the selection stays for another try.
                 MsgBox(text(kind_.copyError), vbCritical + vbOKCancel);
                 return;

@@ -1,13 +1,11 @@
 #include "qb/fraAdjustFees.h"
 
-#include "qb/ChargeFields.h"
 #include "qb/ChargeOperations.h"
 #include "qb/Currency.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/KeyTyping.h"
-#include "qb/RateRules.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
@@ -32,7 +30,6 @@ namespace {
 const QString kNone = QStringLiteral("<None>");
 const QString kLiqFee = QStringLiteral("LIQ FEE");
 const QString kDataBundle = QStringLiteral("DATA BUNDLE");
-const QString kLiqReason = QStringLiteral("PAST DUE MGN CALL LIQUDATION");
 
 void Select(QComboBox* list, const QString& entry) {
     list->setCurrentIndex(list->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -130,10 +127,8 @@ void fraAdjustFees::LoadAdjustFee() {
     startLoad([access = access(),
                user = editor().msUser] { return charges::ReadAdjustFees(access, user); },
               [this](const Outcome<charges::AdjustFeesRead>& read) {
-                  if (read.isFailed())
-                      ShowDBError(read.failure());
-                  else
-                      ShowAdjustFees(read.value());
+                  if (!ShowIfNotDone(read))
+                      ShowAdjustFees(read);
                   Select(cmbMarket, kNone);
                   MarketClick();
                   Select(cmbTraderType, QStringLiteral("Pro"));
@@ -141,18 +136,17 @@ void fraAdjustFees::LoadAdjustFee() {
               });
 }
 
-void fraAdjustFees::ShowAdjustFees(const charges::AdjustFeesRead& read) {
-    if (read.fees.isFailed())
-        return ShowDBError(read.fees.failure());
-    if (const std::optional<charges::AdjustFeeRow>& fees = read.fees.value()) {
+void fraAdjustFees::ShowAdjustFees(const Outcome<charges::AdjustFeesRead>& read) {
+    const charges::AdjustFeesRead& shown = read.value();
+    if (const std::optional<charges::AdjustFeeRow>& fees = shown.fees) {
         txtAdjDate->setText(fees->date);
         txtAdjAmount->setText(fees->amount.toShortText());
         cboAdjType->setEditText(fees->type);
         txtAdjTotal->setText(fees->total.toShortText());
     }
-    if (read.comment->isFailed())
-        return ShowDBError(read.comment->failure());
-    lblReason->setText(read.comment->value());
+    if (!read.failedParts().empty())
+        return ShowFailures(read.failedParts());
+    lblReason->setText(shown.comment);
 }
 
 // ---------------------------------------------------------------- profit-centre adjustment
@@ -175,35 +169,15 @@ void fraAdjustFees::ClearAdjustment() {
 }
 
 void fraAdjustFees::AdjInsertClick() {
-    const QString reason = Trim(txtAdjReason->text());
-    if (reason.isEmpty()) {
-        MsgBox(QStringLiteral("Please provide the reason"), vbInformation);
-        return;
-    }
-    const QString type = cboAdjType->currentText();
-    if (type.isEmpty() || txtAdjAmount->text().isEmpty()) {
-        MsgBox(QStringLiteral("Please fill up fields"), vbInformation);
-        return;
-    }
-    const QString user = editor().msUser;
-    QString amount;
-    const bool ran = CallShowingError([&] { amount = RateNumberOrRaise(txtAdjAmount->text()); });
-    if (!ran)
-        return;
-    // The amount as the database keeps it (four decimals), every digit.
-    const QString amountText = rates::ExactNumberText(amount, Currency::kDecimals);
-    // The adjustment and its audit record are written together or not at all.
+    charges::ProfitAdjustment adjustment{editor().msUser, txtAdjAmount->text(),
+                                         cboAdjType->currentText(), txtAdjReason->text(),
+                                         QDate::currentDate()};
     start(
         {Frame4},
-        [access = access(), user, amount, type,
-         date = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")), reason,
-         details = user + QStringLiteral(", ") + QStringLiteral("Adjust fees inserted: ") +
-                   amountText + QStringLiteral(",") + type + QStringLiteral(",") + reason] {
-            return charges::InsertAdjustment(access, user, amount, type, date, reason, details);
-        },
+        [access = access(), adjustment] { return charges::InsertAdjustment(access, adjustment); },
         [this](const Outcome<Nothing>& inserted) {
-            if (inserted.isFailed())
-                return ShowDBError(inserted.failure());
+            if (ShowIfNotDone(inserted))
+                return;
             cmdAdjInsert->setEnabled(false);
         });
 }
@@ -279,92 +253,31 @@ bool fraAdjustFees::eventFilter(QObject* watched, QEvent* event) {
     return EditorSection::eventFilter(watched, event);
 }
 
-QString fraAdjustFees::MarketSent() const {
-    const QString market = cmbMarket->currentText();
-    if (market == QLatin1String("DJ INDICES"))
-        return QStringLiteral("INDICES");
-    if (market == QLatin1String("NEWS"))
-        return QStringLiteral("DJNEWS");
-    if (market == QLatin1String("NYSE OB"))
-        return QStringLiteral("NYSEOB");
-    return market;
-}
-
 void fraAdjustFees::InsertRebateClick() {
-    frmUserMgmt& ed = editor();
-    const QString user = ed.msUser;
-    if (Trim(user).isEmpty()) {
-        MsgBox(QStringLiteral("Please load valid trader information first"));
-        return;
-    }
-    if (ed.msTraderAccount.isEmpty()) {
-        MsgBox(QStringLiteral("Trader lacks DIVO account #. Adjustment cannot be inserted"));
-        return;
-    }
-    const QString typedAmount = txtRebateCharge->text();
-    const std::optional<QString> amount = rates::RateNumber(typedAmount);
-    if (!amount) {
-        MsgBox(
-            QStringLiteral("Invalid or missing charge amount. Please correct it and try again."));
-        return;
-    }
-    if (cboChargeType->currentIndex() < 0) {
-        MsgBox(QStringLiteral("Please select charge type"));
-        return;
-    }
-    const bool none = cmbMarket->currentIndex() < 0 || cmbMarket->currentText() == kNone;
-    const QString reason = Trim(txtRebateReason->text());
-    if (none && reason.isEmpty()) {
-        MsgBox(QStringLiteral("Please enter the reason for adjustment"));
-        return;
-    }
-    QString magnitude = *amount;
-    if (magnitude.startsWith(u'-') || magnitude.startsWith(u'+'))
-        magnitude.remove(0, 1);
-    const QString signedAmount = cboChargeType->currentText() == QLatin1String("Charge")
-                                     ? QStringLiteral("-") + magnitude
-                                     : magnitude;
-    if (MsgBox(QStringLiteral("You are about to insert firm adjustment of $") + typedAmount +
-                   QStringLiteral(" for trader ") + user + QStringLiteral(". Are you sure?"),
+    const bool chosen = cmbMarket->currentIndex() >= 0;
+    const charges::FirmAdjustmentEdits edits{
+        editor().msUser,
+        editor().msTraderAccount,
+        txtRebateCharge->text(),
+        cboChargeType->currentIndex() >= 0 ? cboChargeType->currentText() : QString(),
+        chosen ? cmbMarket->currentText() : QString(),
+        cmbTraderType->currentText(),
+        txtRebateReason->text()};
+    if (const std::optional<Refusal> refusal = charges::FirmAdjustmentRefusal(edits))
+        return ShowRefusal(*refusal);
+    if (MsgBox(QStringLiteral("You are about to insert firm adjustment of $") + edits.amount +
+                   QStringLiteral(" for trader ") + edits.trader +
+                   QStringLiteral(". Are you sure?"),
                vbYesNo, QStringLiteral("Confirm adjustment")) != vbYes)
         return;
-
-    charges::FirmAdjustment adjustment;
-    adjustment.account = ed.msTraderAccount;
-    adjustment.trader = user;
-    adjustment.amount = signedAmount;
-    QString details = QStringLiteral("Firm adjustment of $") + typedAmount +
-                      QStringLiteral(" for trader ") + user +
-                      QStringLiteral(" with the following reason: ");
-    if (cmbMarket->currentText() == kLiqFee) {
-        adjustment.kind = charges::FirmAdjustmentKind::PastDueLiquidationFee;
-        adjustment.reason = kLiqReason;
-        details += kLiqReason;
-    } else if (none) {
-        adjustment.kind = charges::FirmAdjustmentKind::Rebate;
-        adjustment.reason = reason;
-        details += reason;
-    } else {
-        adjustment.kind = charges::FirmAdjustmentKind::MarketDataFee;
-        adjustment.market = MarketSent();
-        adjustment.traderType = cmbTraderType->currentText();
-        details += QStringLiteral("Market Data Fee for ") + MarketSent() +
-                   QStringLiteral(", Trader Type:") + cmbTraderType->currentText();
-    }
-    // The adjustment and its audit record are written together or not at all.
     start(
         {frmRebates},
-        [access = access(), adjustment, details] {
-            return charges::InsertFirmAdjustmentWithRecord(access, adjustment, details);
+        [access = access(), edits] {
+            return charges::InsertFirmAdjustmentWithRecord(access, edits);
         },
-        [this](const Outcome<int32_t>& inserted) {
-            if (inserted.isFailed())
-                return ShowDBError(inserted.failure());
-            if (inserted.value() != 0) {
-                MsgBox(QStringLiteral("Unable to insert firm adjustment"), vbCritical,
-                       QStringLiteral("Save failed"));
+        [this](const Outcome<Nothing>& inserted) {
+            if (ShowIfNotDone(inserted))
                 return;
-            }
             cmdInsertRebate->setEnabled(false);
         });
 }

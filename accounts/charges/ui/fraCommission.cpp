@@ -1,6 +1,5 @@
 #include "qb/fraCommission.h"
 
-#include "qb/ChargeFields.h"
 #include "qb/ChargeOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -11,7 +10,6 @@
 #include "qb/NumberEntry.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
-#include "qb/WorkstationLocale.h"
 #include "qb/frmUserMgmt.h"
 
 #include <QApplication>
@@ -128,9 +126,7 @@ void fraCommission::LoadCommTypes() {
 
 void fraCommission::TakeCommTypes(const Outcome<QStringList>& types) {
     editor().blLoading = true;
-    if (types.isFailed())
-        ShowDBError(types.failure());
-    else
+    if (!ShowIfNotDone(types))
         cmbCommType->addItems(types.value());
     if (cmbCommType->count() > 0)
         cmbCommType->setCurrentIndex(0);
@@ -152,9 +148,8 @@ void fraCommission::LoadCommissions(const QString& traderId) {
     startLoad([access = access(),
                trader = Trim(traderId)] { return charges::ReadCommissions(access, trader); },
               [this](const Outcome<std::optional<charges::CommissionRow>>& row) {
-                  if (row.isFailed())
-                      ShowDBError(row.failure());
-                  const bool loaded = row.isDone() && row.value() && ShowCommissions(*row.value());
+                  const bool loaded =
+                      !ShowIfNotDone(row) && row.value() && ShowCommissions(*row.value());
                   cmdCommission_CopyTo->setEnabled(
                       loaded && isAllowed(QStringLiteral("cmdCommission_CopyTo")));
               });
@@ -219,104 +214,50 @@ bool fraCommission::KeyPress(QLineEdit* box, QChar typed) {
 // ---------------------------------------------------------------- saving
 
 void fraCommission::SaveCommissions(const SaveStep& step) {
-    frmUserMgmt& ed = editor();
-    const QString user = ed.msUser;
     if (cboClearFirm->currentText() == QLatin1String("Training"))
         return step.goOn();
     if (!marks::IsMarked(this))
         return step.goOn();
-    const QString firm =
-        cboClearFirm->currentIndex() >= 0 ? cboClearFirm->currentText() : QString();
-    const QString clearingCode = !firm.isEmpty() && session().dictClearingFirmCode.Exists(firm)
-                                     ? session().dictClearingFirmCode.Item(firm)
-                                     : QString();
-
-    auto marked = [](const QObject* control) { return marks::IsMarked(control); };
-    if (!ed.blCommissionExists) {
-        const bool complete = marked(txtAccount) && marked(txtSchedule) && marked(cmbCommType) &&
-                              marked(txtFlat) && marked(txtMinEquity) && marked(txtMinOption) &&
-                              !firm.isEmpty();
-        if (!complete) {
-            MsgBox(QStringLiteral("You need to fill in all commission fields"), vbOKOnly,
-                   QStringLiteral("Quellborne Trading"));
-            return step.stop();
-        }
-    }
-
-    QString changes;
-    if (marked(txtAccount)) {
-        if (Trim(txtAccount->text()).contains(u'@')) {
-            MsgBox(QStringLiteral("@ sign cannot be used for Account"), vbExclamation);
-            return step.stop();
-        }
-        changes += QStringLiteral("Account = ") + txtAccount->text() + kCrLf;
-    }
-    if (marked(cboClearFirm))
-        changes += QStringLiteral("Clearing Firm = ") + clearingCode + kCrLf;
-    if (marked(txtSchedule))
-        changes += QStringLiteral("Schedule = ") + txtSchedule->text() + kCrLf;
-    if (marked(cmbCommType))
-        changes += QStringLiteral("Commission type = ") + cmbCommType->currentText() + kCrLf;
-    if (marked(txtFlat))
-        changes += QStringLiteral("Flat rate = ") + txtFlat->text() + kCrLf;
-    if (marked(txtMinEquity))
-        changes += QStringLiteral("Min equity = ") + txtMinEquity->text() + kCrLf;
-    if (marked(txtMinOption))
-        changes += QStringLiteral("Min option = ") + txtMinOption->text() + kCrLf;
-
-    // Every check that can refuse comes before the first write, so a refusal
-    // writes nothing.
-    if (marked(txtFdid) && txtFdid->text().size() > 25) {
-        MsgBox(QStringLiteral("Maximum FDID length is 25 characters"), vbCritical,
-               QStringLiteral("Save failed"));
-        return step.stop();
-    }
-    charges::CommissionSave save;
-    save.trader = user;
-    // A value that cannot be sent ends the ordered save.
-    const bool ran = CallShowingError([&] {
-        if (!changes.isEmpty()) {
-            save.commissions = charges::CommissionValues{user,
-                                                         txtAccount->text(),
-                                                         CLng(txtSchedule->text()),
-                                                         cmbCommType->currentText(),
-                                                         RateNumberOrRaise(txtFlat->text()),
-                                                         clearingCode,
-                                                         RateNumberOrRaise(txtMinEquity->text()),
-                                                         RateNumberOrRaise(txtMinOption->text())};
-            save.commissionDetails =
-                QStringLiteral("Commissions were modified for ") + user + kCrLf + changes;
-        }
-        if (marked(txtDiscount)) {
-            save.discount = RateNumberOrRaise(txtDiscount->text());
-            save.discountEnds = dtpDiscount->date();
-            save.discountDetails =
-                QStringLiteral("New commission discount has been saved for ") + user + kCrLf +
-                QStringLiteral("Commission discount: ") + txtDiscount->text() + kCrLf +
-                QStringLiteral("Discount end date: ") + ShortDate(dtpDiscount->date()) + kCrLf +
-                QStringLiteral("Reason: ") + txtReason->text();
-        }
-    });
-    if (!ran)
-        return step.stop();
-    if (marked(txtFdid)) {
-        save.fdid = txtFdid->text();
-        save.fdidDetails = QStringLiteral("New FDID has been saved for ") + user + kCrLf +
-                           QStringLiteral("FDID: ") + txtFdid->text() + kCrLf;
-    }
+    const QString user = editor().msUser;
     start(
-        {this}, [access = access(), save] { return charges::SaveCommissions(access, save); },
+        {this},
+        [access = access(), edits = Edits()] { return charges::SaveCommissions(access, edits); },
         [this, step, user](const Outcome<charges::CommissionSaveRun>& run) {
-            if (run.isFailed()) {
-                ShowDBError(run.failure());
+            if (ShowIfNotDone(run))
                 return step.stop();
-            }
-            TakeCommissionSave(run.value(), user) ? step.goOn() : step.stop();
+            TakeCommissionSave(run, user) ? step.goOn() : step.stop();
         });
 }
 
-bool fraCommission::TakeCommissionSave(const charges::CommissionSaveRun& run, const QString& user) {
+charges::CommissionEdits fraCommission::Edits() const {
+    auto field = [](const QString& text, const QObject* control) {
+        return charges::CommissionField{text, marks::IsMarked(control)};
+    };
+    charges::CommissionEdits edits;
+    edits.trader = editor().msUser;
+    edits.recordExists = editor().blCommissionExists;
+    edits.account = field(txtAccount->text(), txtAccount);
+    const QString firm =
+        cboClearFirm->currentIndex() >= 0 ? cboClearFirm->currentText() : QString();
+    edits.clearingFirm = field(firm, cboClearFirm);
+    if (!firm.isEmpty() && session().dictClearingFirmCode.Exists(firm))
+        edits.clearingCode = session().dictClearingFirmCode.Item(firm);
+    edits.schedule = field(txtSchedule->text(), txtSchedule);
+    edits.type = field(cmbCommType->currentText(), cmbCommType);
+    edits.flat = field(txtFlat->text(), txtFlat);
+    edits.minEquity = field(txtMinEquity->text(), txtMinEquity);
+    edits.minOption = field(txtMinOption->text(), txtMinOption);
+    edits.discount = field(txtDiscount->text(), txtDiscount);
+    edits.discountEnds = dtpDiscount->date();
+    edits.reason = txtReason->text();
+    edits.fdid = field(txtFdid->text(), txtFdid);
+    return edits;
+}
+
+bool fraCommission::TakeCommissionSave(const Outcome<charges::CommissionSaveRun>& outcome,
+                                       const QString& user) {
     using charges::CommissionWrite;
+    const charges::CommissionSaveRun& run = outcome.value();
     if (run.written.contains(CommissionWrite::Commissions)) {
         // The record exists now: later edits are saved field by field.
         editor().blCommissionExists = true;
@@ -329,24 +270,11 @@ bool fraCommission::TakeCommissionSave(const charges::CommissionSaveRun& run, co
     if (run.written.contains(CommissionWrite::Discount))
         marks::SetTag(txtDiscount, QStringLiteral("0"));
     if (run.refused) {
-        switch (*run.refused) {
-        case CommissionWrite::Commissions:
-            MsgBox(QStringLiteral("Unable to save updated commissions information"), vbCritical,
-                   QStringLiteral("Save Failed"));
-            break;
-        case CommissionWrite::Discount:
-            MsgBox(QStringLiteral("Unable to save trader's commission discount"), vbCritical,
-                   QStringLiteral("Save failed"));
-            break;
-        case CommissionWrite::Fdid:
-            MsgBox(QStringLiteral("Unable to save FDID"), vbCritical,
-                   QStringLiteral("Save failed"));
-            break;
-        }
+        ShowRefusal(*run.refused);
         return false;
     }
-    if (run.failure) {
-        ShowDBError(*run.failure);
+    if (!outcome.failedParts().empty()) {
+        ShowFailures(outcome.failedParts());
         return false;
     }
     // Saved: a later Update does not write and audit the same edits again.
@@ -381,23 +309,14 @@ void fraCommission::CopyTo() {
         QStringLiteral("To:") + kCrLf + targets;
     if (MsgBox(question, vbYesNo + vbInformation, QStringLiteral("Copy Commission")) != vbYes)
         return;
-    int32_t scheduleNumber = 0;
-    QString flatNumber;
-    const bool converted = CallShowingError([&] {
-        scheduleNumber = CLng(schedule);
-        flatNumber = RateNumberOrRaise(flat);
-    });
-    if (!converted)
-        return;
     start(
         {cmdCommission_CopyTo},
-        [access = access(), targets, scheduleNumber, type, flatNumber] {
-            return charges::CopyCommissionSettings(access, targets, scheduleNumber, type,
-                                                   flatNumber);
+        [access = access(), targets, schedule, type, flat] {
+            return charges::CopyCommissionSettings(access, targets, schedule, type, flat);
         },
         [this, targets](const Outcome<bool>& copied) {
-            if (copied.isFailed())
-                return ShowDBError(copied.failure());
+            if (ShowIfNotDone(copied))
+                return;
             if (copied.value())
                 MsgBox(QStringLiteral("Commission Copied from: ") + editor().msUser + kCrLf +
                        QStringLiteral("to: ") + targets + kCrLf + QStringLiteral("Successfully!"));

@@ -45,10 +45,16 @@ void fraRates::RunLoaders() {
     startLoad([access = access(),
                trader = editor().msUser] { return charges::ReadAllRates(access, trader); },
               [this](const Outcome<charges::RatesRead>& read) {
-                  if (read.isFailed())
-                      return ShowDBError(read.failure());
-                  charges_->Show(read.value().charges, false);
-                  rebates_->Show(read.value().rebates, false);
+                  if (ShowIfNotDone(read))
+                      return;
+                  // Each list as its part was read, or with its failure.
+                  auto part = [&](charges::RatesPart which, const QList<QStringList>& rows) {
+                      const DbFailure* failure = read.failedParts().of(which);
+                      return failure ? Outcome<QList<QStringList>>::Failed(*failure)
+                                     : Outcome<QList<QStringList>>::Done(rows);
+                  };
+                  charges_->Show(part(charges::RatesPart::Charges, read.value().charges), false);
+                  rebates_->Show(part(charges::RatesPart::Rebates, read.value().rebates), false);
               });
 }
 

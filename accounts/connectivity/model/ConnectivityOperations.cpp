@@ -10,6 +10,17 @@ namespace qb::connectivity {
 
 namespace {
 
+// A read of a batch into its part of a value, or its failure as that part.
+template <class T, class Part>
+void Take(const ado::Deferred<T>& read, const ado::Connection& cn, T& into, Failures& failed,
+          Part part) {
+    Outcome<T> taken = Taken(read, cn);
+    if (taken.isFailed())
+        failed.add(taken.failure(), part);
+    else
+        into = std::move(taken.value());
+}
+
 // `writes` and the record that names them, together or not at all.
 void WriteWithRecord(ado::Connection& cn, const Access& access, int32_t code,
                      const QString& details, const std::function<void()>& writes) {
@@ -34,25 +45,25 @@ Outcome<ConfigurationRead> ReadConfiguration(const Access& access, const QString
     const auto custom = LoadCustomKeys(batch, cn, trader, both);
     reads.run();
     ConfigurationRead read;
-    read.catalogue = Taken(catalogue, cn);
-    read.trader = Taken(ado::Deferred<TraderKeys>([&] {
-                            return TraderKeys{remote.get(), stored.get()};
-                        }),
-                        cn);
-    read.custom =
-        Taken(ado::Deferred<CustomKeys>([&] {
-                  // Told apart by name: the server need not answer in the asked order.
-                  const QStringList miscNames = miscKeys.split(QLatin1Char(','));
-                  CustomKeys keys;
-                  for (const ConfigValue& value : custom.get())
-                      (!miscKeys.isEmpty() && miscNames.contains(value.key, Qt::CaseInsensitive)
-                           ? keys.misc
-                           : keys.other)
-                          .append(value);
-                  return keys;
-              }),
-              cn);
-    return Outcome<ConfigurationRead>::Done(std::move(read));
+    Failures failed;
+    Take(catalogue, cn, read.catalogue, failed, ConfigurationPart::Catalogue);
+    Take(ado::Deferred<TraderKeys>([&] {
+             return TraderKeys{remote.get(), stored.get()};
+         }),
+         cn, read.trader, failed, ConfigurationPart::Trader);
+    Take(ado::Deferred<CustomKeys>([&] {
+             // Told apart by name: the server need not answer in the asked order.
+             const QStringList miscNames = miscKeys.split(QLatin1Char(','));
+             CustomKeys keys;
+             for (const ConfigValue& value : custom.get())
+                 (!miscKeys.isEmpty() && miscNames.contains(value.key, Qt::CaseInsensitive)
+                      ? keys.misc
+                      : keys.other)
+                     .append(value);
+             return keys;
+         }),
+         cn, read.custom, failed, ConfigurationPart::Custom);
+    return Outcome<ConfigurationRead>::Done(std::move(read), std::move(failed));
 }
 
 Outcome<Nothing> SaveConfiguration(const Access& access, const ConfigurationSave& save) {
@@ -69,14 +80,22 @@ Outcome<Nothing> SaveConfiguration(const Access& access, const ConfigurationSave
                             [&] { UpdateAllowRemote(cn, save.trader, on); });
         }
         // The keys and their one audit record are written together or not at all.
+        QStringList changes;
         Transaction transaction(cn);
-        for (const auto& [key, value] : save.values)
+        for (const auto& [key, on] : save.switches) {
+            UpdateConfigValue(cn, save.trader, key, on ? QStringLiteral("1") : QStringLiteral("0"));
+            changes << key + QStringLiteral(" is ") +
+                           (on ? QStringLiteral("On") : QStringLiteral("Off"));
+        }
+        for (const auto& [key, value] : save.values) {
             UpdateConfigValue(cn, save.trader, key, value);
-        if (!save.changes.isEmpty())
+            changes << key + QStringLiteral(" is ") + value;
+        }
+        if (!changes.isEmpty())
             InsertAudit(cn, access, AuditTraderChange,
                         save.trader +
                             QStringLiteral(" had the following configuration changes made : ") +
-                            save.changes);
+                            changes.join(kCrLf));
         transaction.commit();
     });
 }
@@ -111,23 +130,29 @@ Outcome<ServerSave> SaveServerSettings(const Access& access, const QString& trad
                                        const QList<ServerSetting>& settings) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         ServerSave save;
+        Failures failed;
         for (const ServerSetting& setting : settings) {
+            const QString details = trader + QStringLiteral(" has the following settings for ") +
+                                    setting.name + kCrLf + QStringLiteral("IP Address: ") +
+                                    setting.ip + kCrLf + QStringLiteral("Port: ") + setting.port +
+                                    kCrLf + QStringLiteral("SSL Setting: ") + setting.ssl;
+            const QString ssl = Trim(setting.ssl) == QLatin1String("Yes") ? QStringLiteral("1")
+                                                                          : QStringLiteral("0");
             const Outcome<Nothing> written = ReadOn(cn, [&](ado::Connection& on) {
-                WriteWithRecord(on, access, AuditServerSettings, setting.auditDetails, [&] {
+                WriteWithRecord(on, access, AuditServerSettings, details, [&] {
                     SetConfigValue(on, trader, QStringLiteral("SRV_Ip_") + setting.key, setting.ip);
                     SetConfigValue(on, trader, QStringLiteral("SRV_Port_") + setting.key,
                                    setting.port);
-                    SetConfigValue(on, trader, QStringLiteral("SRV_SSL_") + setting.key,
-                                   setting.ssl);
+                    SetConfigValue(on, trader, QStringLiteral("SRV_SSL_") + setting.key, ssl);
                 });
             });
             if (written.isFailed()) {
-                save.failure = written.failure();
+                failed.add(written.failure(), save.saved);
                 break;
             }
             ++save.saved;
         }
-        return save;
+        return Outcome<ServerSave>::Done(save, std::move(failed));
     });
 }
 
@@ -143,35 +168,43 @@ Outcome<MarketsRead> ReadMarkets(const Access& access, const QString& trader) {
     const auto perm = LoadMarketPerm(reads.on(Db::Backup), trader);
     reads.run();
     MarketsRead read;
-    read.markets = Taken(markets, current);
-    read.classType = Taken(classType, current);
-    read.perm = Taken(perm, backup);
-    return Outcome<MarketsRead>::Done(std::move(read));
+    Failures failed;
+    Take(markets, current, read.markets, failed, MarketsPart::Markets);
+    Take(classType, current, read.classType, failed, MarketsPart::ClassType);
+    Take(perm, backup, read.perm, failed, MarketsPart::Perm);
+    return Outcome<MarketsRead>::Done(std::move(read), std::move(failed));
 }
 
-Outcome<Nothing> SaveMarketPerm(const Access& access, const QString& trader, const QString& value,
-                                const QString& auditDetails) {
+Outcome<Nothing> SaveMarketPerm(const Access& access, const QString& trader, const QString& before,
+                                const QString& value) {
+    const QString details = trader + QStringLiteral(", Markets Changed From ") + before +
+                            QStringLiteral(" To ") + value;
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        WriteWithRecord(cn, access, AuditTraderChange, auditDetails,
+        WriteWithRecord(cn, access, AuditTraderChange, details,
                         [&] { SetConfigValue(cn, trader, QStringLiteral("MarketPerm"), value); });
     });
 }
 
-Outcome<int32_t> SaveMarketClass(const Access& access, const QString& trader,
+Outcome<Nothing> SaveMarketClass(const Access& access, const QString& trader,
                                  const QString& classType) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         Transaction transaction(cn);
-        const int32_t result = InsertTraderMarketClass(cn, trader, classType);
-        if (result != 0) {
+        if (InsertTraderMarketClass(cn, trader, classType) != 0) {
             transaction.rollback();
-            return result;
+            Refusal refusal;
+            refusal.text =
+                classType.isEmpty()
+                    ? QStringLiteral("Unable to remove trader classification")
+                    : QStringLiteral("Unable to set trader classification to ") + classType;
+            refusal.style = vbOKOnly;
+            return Outcome<Nothing>::Refused(refusal);
         }
         InsertAudit(cn, access, AuditTraderConfig,
                     classType.isEmpty()
                         ? trader + QStringLiteral(" had all trader classification removed")
                         : trader + QStringLiteral(" had classification set to ") + classType);
         transaction.commit();
-        return result;
+        return Outcome<Nothing>::Done();
     });
 }
 
@@ -192,10 +225,34 @@ Outcome<std::optional<RuxaSettings>> ReadRuxaSettings(const Access& access,
                       [&](ado::Connection& cn) { return ReadRUXAUserConfig(cn, brokerId); });
 }
 
-Outcome<Nothing> WriteRuxaSettings(const Access& access, const QString& brokerId,
-                                   const RuxaSettings& values) {
-    return OnDatabase(access, Db::Current,
-                      [&](ado::Connection& cn) { WriteRUXAUserConfig(cn, brokerId, values); });
+QString WithStoredPort(const QString& host, const QString& stored) {
+    const qsizetype colon = stored.indexOf(QLatin1Char(':'));
+    if (colon < 0 || Trim(stored.left(colon)) != host)
+        return host;
+    return host + stored.mid(colon);
+}
+
+Outcome<RuxaSettings> WriteRuxaSettings(const Access& access, const RuxaEdits& edits) {
+    static const char* const blanks[] = {
+        "Invalid Broker ID.",  "Invalid Executor.",         "Invalid Quote Server.",
+        "Invalid Max Shares.", "Invalid Exempt Short Sale", "Invalid BP Override.",
+    };
+    for (int i = 0; i < edits.boxes.size() && i < 6; ++i)
+        if (Trim(edits.boxes[i]).isEmpty()) {
+            Refusal refusal;
+            refusal.text = QString::fromLatin1(blanks[i]);
+            refusal.style = vbOKOnly;
+            refusal.field = i + 1;
+            return Outcome<RuxaSettings>::Refused(refusal);
+        }
+    const auto box = [&](int i) { return Trim(edits.boxes.value(i)); };
+    const RuxaSettings values{WithStoredPort(box(1), edits.stored.executor),
+                              WithStoredPort(box(2), edits.stored.quoteServer), box(3), box(4),
+                              box(5)};
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        WriteRUXAUserConfig(cn, edits.brokerId, values);
+        return values;
+    });
 }
 
 } // namespace qb::connectivity

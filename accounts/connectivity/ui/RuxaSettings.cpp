@@ -16,13 +16,6 @@ QString ParseSocketAddress(const QString& address) {
     return colon < 0 ? address : address.left(colon);
 }
 
-QString WithStoredPort(const QString& host, const QString& stored) {
-    const qsizetype colon = stored.indexOf(QLatin1Char(':'));
-    if (colon < 0 || Trim(stored.left(colon)) != host)
-        return host;
-    return host + stored.mid(colon);
-}
-
 void SetRUXABoxRules(const QList<QLineEdit*>& boxes) {
     static const int widths[] = {8, 25, 25, 10, 1, 1};
     for (int i = 0; i < boxes.size() && i < 6; ++i) {
@@ -38,17 +31,11 @@ void SetRUXABoxRules(const QList<QLineEdit*>& boxes) {
                 {.name = QStringLiteral("BP Override"), .maximum = 1, .blanksAround = true});
 }
 
-bool ValidateRUXABoxes(const QList<QLineEdit*>& boxes) {
-    static const char* const messages[] = {
-        "Invalid Broker ID.",  "Invalid Executor.",         "Invalid Quote Server.",
-        "Invalid Max Shares.", "Invalid Exempt Short Sale", "Invalid BP Override.",
-    };
-    for (int i = 0; i < boxes.size() && i < 6; ++i)
-        if (Trim(boxes[i]->text()).isEmpty()) {
-            MsgBox(QString::fromLatin1(messages[i]), vbOKOnly);
-            return false;
-        }
-    return true;
+QStringList RuxaTexts(const QList<QLineEdit*>& boxes) {
+    QStringList texts;
+    for (const QLineEdit* box : boxes)
+        texts << box->text();
+    return texts;
 }
 
 void ShowRUXASaveError(const DbFailure& failure) {

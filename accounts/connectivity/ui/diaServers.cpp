@@ -171,8 +171,8 @@ void diaServers::GetCommonServerAddress(const QString& key) {
             return connectivity::ReadCommonServerAddress(access, key);
         },
         [this](const Outcome<QString>& address) {
-            if (address.isFailed())
-                return ShowDBError(address.failure());
+            if (ShowIfNotDone(address))
+                return;
             txtIPAddr->setText(address.value());
         });
 }

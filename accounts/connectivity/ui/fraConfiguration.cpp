@@ -127,27 +127,31 @@ void fraConfiguration::LoadConfigurations(const QString& traderId) {
             return connectivity::ReadConfiguration(access, traderId, miscKeys, otherKeys);
         },
         [this, misc](const Outcome<connectivity::ConfigurationRead>& read) {
-            if (read.isFailed())
-                return ShowDBError(read.failure());
-            ShowConfiguration(read.value(), misc);
+            if (ShowIfNotDone(read))
+                return;
+            ShowConfiguration(read, misc);
         });
 }
 
-void fraConfiguration::ShowConfiguration(const connectivity::ConfigurationRead& read, bool misc) {
-    if (read.catalogue.isFailed())
-        ShowDBError(read.catalogue.failure());
+void fraConfiguration::ShowConfiguration(const Outcome<connectivity::ConfigurationRead>& outcome,
+                                         bool misc) {
+    using connectivity::ConfigurationPart;
+    const connectivity::ConfigurationRead& read = outcome.value();
+    const Failures& failed = outcome.failedParts();
+    if (const DbFailure* failure = failed.of(ConfigurationPart::Catalogue))
+        ShowDBError(*failure);
     else
-        for (const connectivity::ConfigKeyDefault& key : read.catalogue.value())
+        for (const connectivity::ConfigKeyDefault& key : read.catalogue)
             AddKeyRow(key.key, key.onByDefault, -1);
-    if (read.trader.isFailed())
-        ShowDBError(read.trader.failure());
+    if (const DbFailure* failure = failed.of(ConfigurationPart::Trader))
+        ShowDBError(*failure);
     else
-        CallShowingError([&] { ShowTraderConfigKeys(read.trader.value()); });
-    if (read.custom.isFailed())
-        return ShowDBError(read.custom.failure());
+        CallShowingError([&] { ShowTraderConfigKeys(read.trader); });
+    if (const DbFailure* failure = failed.of(ConfigurationPart::Custom))
+        return ShowDBError(*failure);
     if (misc)
-        FillCustomKeys(lstMiscKeys, read.custom.value().misc, false);
-    FillCustomKeys(lstOtherKeys, read.custom.value().other, true);
+        FillCustomKeys(lstMiscKeys, read.custom.misc, false);
+    FillCustomKeys(lstOtherKeys, read.custom.other, true);
 }
 
 QTreeWidgetItem* fraConfiguration::AddKeyRow(const QString& key, bool checked, int mark) {
@@ -275,8 +279,8 @@ void fraConfiguration::AddKey() {
     start(
         {Frame5}, [access = access(), key] { return connectivity::AddCatalogueKey(access, key); },
         [this, key](const Outcome<Nothing>& added) {
-            if (added.isFailed())
-                return ShowDBError(added.failure());
+            if (ShowIfNotDone(added))
+                return;
             AddKeyRow(key, false, 0);
             MsgBox(QStringLiteral("'") + key + QStringLiteral("' was successfully added"),
                    vbOKOnly);
@@ -301,8 +305,8 @@ void fraConfiguration::DeleteKey() {
         [access = access(), key] { return connectivity::DeleteCatalogueKey(access, key); },
         [this, key, row = QPersistentModelIndex(lstConfigKeys->indexFromItem(row))](
             const Outcome<Nothing>& deleted) {
-            if (deleted.isFailed())
-                return ShowDBError(deleted.failure());
+            if (ShowIfNotDone(deleted))
+                return;
             if (row.isValid())
                 delete lstConfigKeys->itemFromIndex(row);
             MsgBox(QStringLiteral("'") + key + QStringLiteral("' was successfully deleted"),
@@ -322,25 +326,18 @@ void fraConfiguration::SaveConfigurations(const SaveStep& step) {
         const QTreeWidgetItem* row = lstConfigKeys->topLevelItem(i);
         if (marks::RowTag(row) <= 0)
             continue;
-        const bool on = RowChecked(row);
-        save.values.append({row->text(0), on ? QStringLiteral("1") : QStringLiteral("0")});
-        save.changes += row->text(0) + QStringLiteral(" is ") +
-                        (on ? QStringLiteral("On") : QStringLiteral("Off")) + kCrLf;
+        save.switches.append({row->text(0), RowChecked(row)});
     }
     for (int i = 0; i < lstOtherKeys->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lstOtherKeys->topLevelItem(i);
         if (marks::RowTag(row) <= 0)
             continue;
         save.values.append({row->text(0), row->text(1)});
-        save.changes += row->text(0) + QStringLiteral(" is ") + row->text(1) + kCrLf;
     }
-    save.changes.chop(kCrLf.size());
     start(
         {this}, [access = access(), save] { return connectivity::SaveConfiguration(access, save); },
         [this, step](const Outcome<Nothing>& saved) {
-            if (saved.isFailed())
-                ShowDBError(saved.failure());
-            else
+            if (!ShowIfNotDone(saved))
                 editor().ClearSavedMarks(this);
             step.goOn();
         });

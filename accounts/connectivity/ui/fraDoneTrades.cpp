@@ -146,8 +146,8 @@ void fraDoneTrades::LoadDoneTradeRecord(const QString& traderId) {
             return connectivity::ReadDoneTradeRecords(access, trader);
         },
         [this](const Outcome<QList<DoneTradeRecord>>& records) {
-            if (records.isFailed())
-                return ShowDBError(records.failure());
+            if (ShowIfNotDone(records))
+                return;
             for (const DoneTradeRecord& record : records.value())
                 AddRow(record);
         });
@@ -161,8 +161,8 @@ void fraDoneTrades::MaintainDoneTradeRecord(const DoneTradeRecord& record, const
             return connectivity::WriteDoneTradeRecord(access, record, action);
         },
         [written = std::move(written)](const Outcome<Nothing>& done) {
-            if (done.isFailed())
-                return ShowDBError(done.failure());
+            if (ShowIfNotDone(done))
+                return;
             written();
         });
 }

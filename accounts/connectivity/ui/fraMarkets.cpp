@@ -83,24 +83,26 @@ void fraMarkets::LoadMarkets(const QString& traderId) {
     startLoad([access = access(),
                trader = Trim(traderId)] { return connectivity::ReadMarkets(access, trader); },
               [this](const Outcome<connectivity::MarketsRead>& read) {
-                  if (read.isFailed())
-                      return ShowDBError(read.failure());
-                  ShowMarkets(read.value());
-                  ShowTraderClassification(read.value().classType);
+                  if (ShowIfNotDone(read))
+                      return;
+                  ShowMarkets(read);
+                  ShowTraderClassification(read);
               });
 }
 
-void fraMarkets::ShowMarkets(const connectivity::MarketsRead& read) {
-    if (read.markets.isFailed())
-        ShowDBError(read.markets.failure());
+void fraMarkets::ShowMarkets(const Outcome<connectivity::MarketsRead>& outcome) {
+    using connectivity::MarketsPart;
+    const connectivity::MarketsRead& read = outcome.value();
+    if (const DbFailure* failure = outcome.failedParts().of(MarketsPart::Markets))
+        ShowDBError(*failure);
     else
-        for (const connectivity::MarketRow& market : read.markets.value())
+        for (const connectivity::MarketRow& market : read.markets)
             AddRow(lvMarkets, market.description, market.market);
-    if (read.perm.isFailed())
-        return ShowDBError(read.perm.failure()); // a Null value raises
-    if (!read.perm.value())
+    if (const DbFailure* failure = outcome.failedParts().of(MarketsPart::Perm))
+        return ShowDBError(*failure); // a Null value raises
+    if (!read.perm)
         return;
-    msMarketsBefore = *read.perm.value();
+    msMarketsBefore = *read.perm;
     const QStringList parts = msMarketsBefore.split(QLatin1Char('/'));
     for (int i = 0; i < lvMarkets->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
@@ -109,14 +111,15 @@ void fraMarkets::ShowMarkets(const connectivity::MarketsRead& read) {
     }
 }
 
-void fraMarkets::ShowTraderClassification(const Outcome<std::optional<QString>>& stored) {
-    if (stored.isFailed())
-        return ShowDBError(stored.failure());
-    if (!stored.value())
+void fraMarkets::ShowTraderClassification(const Outcome<connectivity::MarketsRead>& outcome) {
+    if (const DbFailure* failure = outcome.failedParts().of(connectivity::MarketsPart::ClassType))
+        return ShowDBError(*failure);
+    const std::optional<QString>& stored = outcome.value().classType;
+    if (!stored)
         return;
     for (int i = 0; i < lvClass->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvClass->topLevelItem(i);
-        if (stored.value()->contains(row->text(0), Qt::CaseInsensitive))
+        if (stored->contains(row->text(0), Qt::CaseInsensitive))
             checks_.set(row, true);
     }
 }
@@ -189,14 +192,11 @@ void fraMarkets::SaveMarkets(const SaveStep& step) {
     const QString value = MarketPermValue();
     start(
         {this},
-        [access = access(), user, value,
-         details = user + QStringLiteral(", Markets Changed From ") + msMarketsBefore +
-                   QStringLiteral(" To ") +
-                   value] { return connectivity::SaveMarketPerm(access, user, value, details); },
+        [access = access(), user, before = msMarketsBefore, value] {
+            return connectivity::SaveMarketPerm(access, user, before, value);
+        },
         [this, step](const Outcome<Nothing>& saved) {
-            if (saved.isFailed())
-                ShowDBError(saved.failure());
-            else
+            if (!ShowIfNotDone(saved))
                 editor().ClearSavedMarks(lvMarkets);
             step.goOn();
         });
@@ -224,17 +224,9 @@ void fraMarkets::SaveTraderClassification(const SaveStep& step) {
         [access = access(), user = editor().msUser, newClass] {
             return connectivity::SaveMarketClass(access, user, newClass);
         },
-        [this, step, newClass](const Outcome<int32_t>& saved) {
-            if (saved.isFailed()) {
-                ShowDBError(saved.failure());
-            } else if (saved.value() != 0) {
-                MsgBox(newClass.isEmpty()
-                           ? QStringLiteral("Unable to remove trader classification")
-                           : QStringLiteral("Unable to set trader classification to ") + newClass,
-                       vbOKOnly);
-            } else {
+        [this, step](const Outcome<Nothing>& saved) {
+            if (!ShowIfNotDone(saved))
                 editor().ClearSavedMarks(lvClass);
-            }
             step.goOn();
         });
 }

@@ -113,9 +113,7 @@ void fraRUXA::LoadRUXAUserConfig() {
     startLoad(
         [access = access(), trader] { return connectivity::ReadRuxaSettings(access, trader); },
         [this](const Outcome<std::optional<RuxaSettings>>& read) {
-            if (read.isFailed())
-                return ShowDBError(read.failure());
-            if (!read.value())
+            if (ShowIfNotDone(read) || !read.value())
                 return;
             const RuxaSettings& stored = *read.value();
             stored_ = stored;
@@ -129,31 +127,21 @@ void fraRUXA::LoadRUXAUserConfig() {
 
 // ---------------------------------------------------------------- saving
 
-bool fraRUXA::ValidateRUXAFields() {
-    return ValidateRUXABoxes(boxes());
-}
-
 void fraRUXA::SaveRUXAConfigurations(const SaveStep& step) {
-    if (!ValidateRUXAFields())
-        return step.goOn();
-    RuxaSettings values;
-    values.executor = WithStoredPort(Trim(txtRUXA_Executor->text()), stored_.executor);
-    values.quoteServer = WithStoredPort(Trim(txtRUXA_QuoteServer->text()), stored_.quoteServer);
-    values.maxShares = Trim(txtRUXA_MaxShares->text());
-    values.exempt = Trim(txtRUXA_ExemptShortSale->text());
-    values.bpOverride = Trim(txtRUXA_BpOverride->text());
     start(
         {this},
-        [access = access(), broker = Trim(editor().msUser), values] {
-            return connectivity::WriteRuxaSettings(access, broker, values);
+        [access = access(),
+         edits = connectivity::RuxaEdits{Trim(editor().msUser), RuxaTexts(boxes()), stored_}] {
+            return connectivity::WriteRuxaSettings(access, edits);
         },
-        [this, step, values](const Outcome<Nothing>& written) {
-            if (written.isFailed()) {
-                ShowRUXASaveError(written.failure());
+        [this, step](const Outcome<RuxaSettings>& written) {
+            const auto showFailure = [](const DbFailure& failure) {
+                ShowRUXASaveError(failure);
                 MsgBox(QStringLiteral("Error saving RUXA data"), vbOKOnly);
+            };
+            if (ShowIfNotDone(written, showFailure))
                 return step.goOn();
-            }
-            stored_ = values;
+            stored_ = written.value();
             editor().ClearSavedMarks(this);
             step.goOn();
         });

@@ -157,8 +157,8 @@ void fraServers::LoadQuellborneConfig() {
     startLoad([access = access(),
                trader = editor().msUser] { return connectivity::ReadServerConfig(access, trader); },
               [this](const Outcome<QList<connectivity::ServerConfigValue>>& read) {
-                  if (read.isFailed())
-                      return ShowDBError(read.failure());
+                  if (ShowIfNotDone(read))
+                      return;
                   CallShowingError(
                       [&] { ShowServerSettings(read.value(), lvServerSettings, dictServerRows); });
               });
@@ -337,7 +337,7 @@ void fraServers::LoadFriendServers() {
             [access = access(), id] { return connectivity::ReadServerConfig(access, id); },
             [this](const Outcome<QList<connectivity::ServerConfigValue>>& read) {
                 // The other trader's list is only a source: a failure shows nothing.
-                if (read.isFailed())
+                if (!read.isDone())
                     return;
                 Dictionary<QTreeWidgetItem*> throwaway;
                 try {
@@ -392,13 +392,8 @@ void fraServers::SaveQuellborneConfigurations(const SaveStep& step) {
         QTreeWidgetItem* row = lvServerSettings->topLevelItem(i);
         if (marks::RowTag(row) != 1)
             continue;
-        const QString details =
-            user + QStringLiteral(" has the following settings for ") + row->text(kName) + kCrLf +
-            QStringLiteral("IP Address: ") + row->text(kIp) + kCrLf + QStringLiteral("Port: ") +
-            row->text(kPort) + kCrLf + QStringLiteral("SSL Setting: ") + row->text(kSsl);
-        const QString ssl = Trim(row->text(kSsl)) == QLatin1String("Yes") ? QStringLiteral("1")
-                                                                          : QStringLiteral("0");
-        settings.append({RowKey(row), row->text(kIp), row->text(kPort), ssl, details});
+        settings.append(
+            {RowKey(row), row->text(kName), row->text(kIp), row->text(kPort), row->text(kSsl)});
         rows.append(QPersistentModelIndex(lvServerSettings->indexFromItem(row)));
     }
     start(
@@ -412,11 +407,14 @@ void fraServers::SaveQuellborneConfigurations(const SaveStep& step) {
             for (int i = 0; i < written; ++i)
                 if (QTreeWidgetItem* row = lvServerSettings->itemFromIndex(rows[i]))
                     marks::SetRowTag(row, 0);
-            const std::optional<DbFailure> failure =
-                saved.isFailed() ? saved.failure() : saved.value().failure;
-            if (failure) {
-                MsgBox(failure->description, vbOKOnly,
+            const auto showFailure = [](const DbFailure& failure) {
+                MsgBox(failure.description, vbOKOnly,
                        QStringLiteral("SaveQuellborneConfigurations"));
+            };
+            if (ShowIfNotDone(saved, showFailure))
+                return step.goOn();
+            if (!saved.failedParts().empty()) {
+                showFailure(saved.failedParts().first());
                 return step.goOn();
             }
             lblSaveChanges->hide();

@@ -103,15 +103,14 @@ void frmCreateRUXAUser::Form_Load() {
             return connectivity::ReadRuxaSettings(access, broker);
         },
         [this](const Outcome<std::optional<RuxaSettings>>& read) {
-            if (read.isFailed())
-                ShowDBError(read.failure());
-            else if (const std::optional<RuxaSettings>& stored = read.value()) {
-                stored_ = *stored;
-                sExecutor = ParseSocketAddress(stored->executor);
-                sQuoteServer = ParseSocketAddress(stored->quoteServer);
-                sMaxShares = stored->maxShares;
-                sExempt = stored->exempt;
-                sBuyingPowerOverride = stored->bpOverride;
+            if (!ShowIfNotDone(read) && read.value()) {
+                const RuxaSettings& stored = *read.value();
+                stored_ = stored;
+                sExecutor = ParseSocketAddress(stored.executor);
+                sQuoteServer = ParseSocketAddress(stored.quoteServer);
+                sMaxShares = stored.maxShares;
+                sExempt = stored.exempt;
+                sBuyingPowerOverride = stored.bpOverride;
             }
             txtCreateRUXAUser_Executor->setText(sExecutor);
             txtCreateRUXAUser_QuoteServer->setText(sQuoteServer);
@@ -122,8 +121,6 @@ void frmCreateRUXAUser::Form_Load() {
 }
 
 void frmCreateRUXAUser::Save_Click() {
-    if (!ValidateRUXABoxes(boxes()))
-        return;
     sBrokerID = Trim(sUser);
     sExecutor = Trim(txtCreateRUXAUser_Executor->text());
     sQuoteServer = Trim(txtCreateRUXAUser_QuoteServer->text());
@@ -131,18 +128,16 @@ void frmCreateRUXAUser::Save_Click() {
     sExempt = Trim(txtCreateRUXAUser_ExemptShortSale->text());
     sBuyingPowerOverride = Trim(txtCreateRUXAUser_BpOverride->text());
     iUserRight = chkUserRights->isChecked();
-    const RuxaSettings values{WithStoredPort(sExecutor, stored_.executor),
-                              WithStoredPort(sQuoteServer, stored_.quoteServer), sMaxShares,
-                              sExempt, sBuyingPowerOverride};
     work_->start(
         {btnCreateRUXAUser_Save, btnCreateRUXAUser_Cancel},
-        [access = Access::Of(session_), broker = sBrokerID, values] {
-            return connectivity::WriteRuxaSettings(access, broker, values);
+        [access = Access::Of(session_),
+         edits = connectivity::RuxaEdits{sBrokerID, RuxaTexts(boxes()), stored_}] {
+            return connectivity::WriteRuxaSettings(access, edits);
         },
-        [this](const Outcome<Nothing>& written) {
-            if (written.isFailed())
-                ShowRUXASaveError(written.failure());
-            else
+        [this](const Outcome<RuxaSettings>& written) {
+            if (written.isRefused())
+                return ShowRefusal(written.refusal()); // the dialog stays for a correction
+            if (!ShowIfNotDone(written, &ShowRUXASaveError))
                 MsgBox(QStringLiteral("User Is Updated Successfully."), vbOKOnly);
             accept();
         });

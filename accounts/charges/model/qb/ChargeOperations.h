@@ -15,65 +15,112 @@ Outcome<QStringList> ReadCommTypes(const Access& access);
 inline const QString kCommTypesReadAhead = QStringLiteral("commission types");
 Outcome<std::optional<CommissionRow>> ReadCommissions(const Access& access, const QString& trader);
 
-// The commission save's three writes, each with its record in a
-// transaction of its own, in this order; each present only when asked for.
-struct CommissionSave {
-    QString trader;
-    std::optional<CommissionValues> commissions;
-    QString commissionDetails;
-    std::optional<QString> discount; // the rate checked
-    QDate discountEnds;
-    QString discountDetails;
-    std::optional<QString> fdid;
-    QString fdidDetails;
+// What the Commission section's Update gathered: each field's text and
+// whether it was edited since the last save.
+struct CommissionField {
+    QString text;
+    bool edited = false;
 };
+struct CommissionEdits {
+    QString trader;
+    bool recordExists = false; // else every commission field must be filled in
+    CommissionField account;
+    CommissionField clearingFirm; // the firm's name, empty when none is chosen
+    QString clearingCode;         // the chosen firm's code
+    CommissionField schedule;
+    CommissionField type;
+    CommissionField flat;
+    CommissionField minEquity;
+    CommissionField minOption;
+    CommissionField discount;
+    QDate discountEnds;
+    QString reason;
+    CommissionField fdid;
+};
+
 enum class CommissionWrite { Commissions, Discount, Fdid };
 struct CommissionSaveRun {
-    QList<CommissionWrite> written;         // in order
-    std::optional<CommissionWrite> refused; // the write whose procedure refused: the save ends
-    std::optional<DbFailure> failure;       // the write that failed: the save ends
+    QList<CommissionWrite> written; // in order
+    // The refusal of the write whose procedure refused it: the save ends there.
+    std::optional<Refusal> refused;
 };
-Outcome<CommissionSaveRun> SaveCommissions(const Access& access, const CommissionSave& save);
-Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets, int32_t schedule,
-                                     const QString& type, const QString& flat);
+// The edits checked before anything is written: refused with the box of the
+// first field that cannot be saved, failed when a number does not convert.
+// Then up to three writes, each with its record in a transaction of its own,
+// in this order: the commission record (when one of its fields was edited),
+// the discount, the FDID. A write its procedure refuses, or one that fails
+// (the run's failed part), ends the save.
+Outcome<CommissionSaveRun> SaveCommissions(const Access& access, const CommissionEdits& edits);
+// Schedule, type and flat commission as shown, to every target (ids joined
+// by ","): failed when schedule or flat is no number; true when the copy
+// answered 0.
+Outcome<bool> CopyCommissionSettings(const Access& access, const QString& targets,
+                                     const QString& schedule, const QString& type,
+                                     const QString& flat);
 
+enum class AdjustFeesPart { Fees = 1, Comment };
 struct AdjustFeesRead {
-    Outcome<std::optional<AdjustFeeRow>> fees = Outcome<std::optional<AdjustFeeRow>>::Done();
-    std::optional<Outcome<QString>> comment; // read when the fees were
+    std::optional<AdjustFeeRow> fees;
+    QString comment;
 };
-// The fees on the backup database, then the comment on the current one.
+// The fees on the backup database, then (when they were read) the comment on
+// the current one; each part that failed is a failed part.
 Outcome<AdjustFeesRead> ReadAdjustFees(const Access& access, const QString& trader);
-// The adjustment and its record, together or not at all.
-Outcome<Nothing> InsertAdjustment(const Access& access, const QString& trader,
-                                  const QString& amount, const QString& type, const QString& date,
-                                  const QString& reason, const QString& details);
-// The firm adjustment with its record when the procedure took it; its return value.
-Outcome<int32_t> InsertFirmAdjustmentWithRecord(const Access& access,
-                                                const FirmAdjustment& adjustment,
-                                                const QString& details);
+
+// A profit-centre adjustment as typed.
+struct ProfitAdjustment {
+    QString trader;
+    QString amount;
+    QString type;
+    QString reason;
+    QDate date;
+};
+// Refused without a reason or without type and amount, failed when the
+// amount is no number; else the adjustment and its record, together or not at all.
+Outcome<Nothing> InsertAdjustment(const Access& access, const ProfitAdjustment& adjustment);
+
+// A firm adjustment as typed and chosen.
+struct FirmAdjustmentEdits {
+    QString trader;
+    QString traderAccount; // the trader's clearing account
+    QString amount;
+    QString chargeType; // "Charge", "Rebate", empty when none is chosen
+    QString market;     // empty when none is chosen
+    QString traderType;
+    QString reason;
+};
+// Why the adjustment cannot be inserted, before the administrator is asked.
+std::optional<Refusal> FirmAdjustmentRefusal(const FirmAdjustmentEdits& edits);
+// The adjustment with its record, refused as FirmAdjustmentRefusal says or
+// when its procedure does not take it.
+Outcome<Nothing> InsertFirmAdjustmentWithRecord(const Access& access,
+                                                const FirmAdjustmentEdits& edits);
 
 Outcome<QList<QStringList>> ReadRates(const Access& access, RateKind kind, const QString& trader);
+enum class RatesPart { Charges = 1, Rebates };
 struct RatesRead {
-    Outcome<QList<QStringList>> charges = Outcome<QList<QStringList>>::Done();
-    Outcome<QList<QStringList>> rebates = Outcome<QList<QStringList>>::Done();
+    QList<QStringList> charges;
+    QList<QStringList> rebates;
 };
-// The charges, then the rebates, each with its own failure.
+// The charges, then the rebates; a list that failed is a failed part.
 Outcome<RatesRead> ReadAllRates(const Access& access, const QString& trader);
-// The rows and their one record, together or not at all.
+// A row of rates as the list shows it: market, liquidity, listing, ETF, the
+// rate as typed, then the further columns.
+using RateCells = QStringList;
+// The rows (their rates converted first: one that is no number fails the
+// save before anything is written) and their one record, together or not at all.
 Outcome<Nothing> SaveRates(const Access& access, RateKind kind, const QString& trader,
-                           const QList<RateValues>& rows, const QString& details);
-struct RateCopy {
-    RateValues row;
-    QString details; // its record
-};
+                           const QList<RateCells>& rows);
+enum class RateCopyPart { Row = 1 };
 struct RateCopyRun {
-    int copied = 0;       // rows copied, in order, before the first that was not
-    bool refused = false; // that row's procedure refused it (else it failed)
-    std::optional<DbFailure> failure;
+    int copied = 0; // rows copied, in order, before the first that was not
+    // The refusal of the row whose procedure refused it.
+    std::optional<Refusal> refused;
 };
 // Each row with its record in a transaction of its own; the first row not
-// copied ends the copy.
+// copied ends the copy: refused, or its failure (a rate that is no number,
+// or the write's) the run's failed part.
 Outcome<RateCopyRun> CopyRates(const Access& access, RateKind kind, const QString& targets,
-                               const QList<RateCopy>& rows);
+                               const QList<RateCells>& rows);
 
 } // namespace qb::charges

@@ -23,3 +23,11 @@ QString ExactNumberText(const QString& number, int decimals);
 QString LiquidityCode(const QString& cell);
 
 } // namespace qb::rates
+
+namespace qb {
+
+// A typed rate or amount as the number sent to the database; a text that is
+// none raises Type mismatch, as the conversion always did.
+QString RateNumberOrRaise(const QString& text);
+
+} // namespace qb

@@ -47,12 +47,8 @@ struct RateListKind {
     const char* promptCaption; // followed by the market
     const char* promptText;
     const char* notNumeric;
-    const char* auditLine;    // followed by market "/" liquidity " set to " rate
-    const char* auditHeading; // followed by the trader " have been changed:"
-    const char* copyFailure;  // the copy procedure refused
-    const char* copyAudit;    // followed by the targets and the values
-    const char* copyError;    // a row was not copied
-    const char* copySuccess;  // followed by the trader, the targets
+    const char* copyError;   // a row was not copied
+    const char* copySuccess; // followed by the trader, the targets
 };
 
 const RateListKind& ChargesKind();
@@ -106,9 +102,9 @@ private:
     // columns.
     void FitColumnsAndFilters();
     void ApplySort();
-    QStringList CopyValues(const QTreeWidgetItem* row) const;
-    void CopyRows(const QString& targets, const QList<charges::RateCopy>& copies,
-                  const std::optional<DbFailure>& unsendable);
+    // A row's cells as the list shows them.
+    QStringList Cells(const QTreeWidgetItem* row) const;
+    void CopyRows(const QString& targets, const QList<charges::RateCells>& rows);
 
     frmUserMgmt& editor_;
     const RateListKind& kind_;

@@ -52,7 +52,7 @@ protected:
 
 private:
     void BuildLayout();
-    void ShowAdjustFees(const charges::AdjustFeesRead& read);
+    void ShowAdjustFees(const Outcome<charges::AdjustFeesRead>& read);
     void AdjReasonChange();
     void ClearAdjustment();
     void AdjInsertClick();
@@ -62,8 +62,6 @@ private:
     void OpenRebatesClick();
     // Insert Rebate enabled by its right.
     void EnableInsertRebateByRight();
-    // The market the fee is booked for, as the procedure takes it.
-    QString MarketSent() const;
 };
 
 } // namespace qb

@@ -52,7 +52,10 @@ private:
     void BuildLayout();
     bool ShowCommissions(const charges::CommissionRow& row);
     // What the save's writes did: false when it stops the ordered save.
-    bool TakeCommissionSave(const charges::CommissionSaveRun& run, const QString& user);
+    bool TakeCommissionSave(const Outcome<charges::CommissionSaveRun>& outcome,
+                            const QString& user);
+    // The fields as the save takes them, each with whether it was edited.
+    charges::CommissionEdits Edits() const;
     void CopyTo();
     bool KeyPress(QLineEdit* box, QChar typed);
 };

@@ -20,22 +20,24 @@ struct CustomKeys {
     QList<ConfigValue> misc;  // the keys of the misc list, when asked for
     QList<ConfigValue> other; // the keys of the other list
 };
+enum class ConfigurationPart { Catalogue = 1, Trader, Custom };
 struct ConfigurationRead {
-    Outcome<QList<ConfigKeyDefault>> catalogue = Outcome<QList<ConfigKeyDefault>>::Done();
-    Outcome<TraderKeys> trader = Outcome<TraderKeys>::Done();
+    QList<ConfigKeyDefault> catalogue;
+    TraderKeys trader;
     // Both custom lists in one call: the misc keys (empty: not read) first.
-    Outcome<CustomKeys> custom = Outcome<CustomKeys>::Done();
+    CustomKeys custom;
 };
+// Each part read on its own: one that failed is a failed part.
 Outcome<ConfigurationRead> ReadConfiguration(const Access& access, const QString& trader,
                                              const QString& miscKeys, const QString& otherKeys);
 
 struct ConfigurationSave {
     QString trader;
     std::optional<bool> allowRemote;       // when its row is marked
-    QList<QPair<QString, QString>> values; // the marked keys with their values, in order
-    QString changes;                       // the keys' audit lines; empty: none
+    QList<QPair<QString, bool>> switches;  // the marked keys turned on or off, in order
+    QList<QPair<QString, QString>> values; // the marked keys of the other list, in order
 };
-// The flag with its record, then the keys with theirs, each in a
+// The flag with its record, then the keys with their one record, each in a
 // transaction of its own.
 Outcome<Nothing> SaveConfiguration(const Access& access, const ConfigurationSave& save);
 // A key added to or deleted from the catalogue, with its record.
@@ -47,36 +49,38 @@ Outcome<Nothing> DeleteCatalogueKey(const Access& access, const QString& key);
 Outcome<QList<ServerConfigValue>> ReadServerConfig(const Access& access, const QString& trader);
 Outcome<QString> ReadCommonServerAddress(const Access& access, const QString& key);
 
+// A server's setting as the list shows it.
 struct ServerSetting {
     QString key;
+    QString name;
     QString ip;
     QString port;
-    QString ssl; // "1" or "0"
-    QString auditDetails;
+    QString ssl; // "Yes" (blanks around it aside) on, else off
 };
 struct ServerSave {
     int saved = 0; // the settings written, in order, before a failure
-    std::optional<DbFailure> failure;
 };
 // Each setting's three keys and its record in a transaction of its own; the
-// first failure ends the save.
+// first failure ends the save, the setting's failed part (its index).
 Outcome<ServerSave> SaveServerSettings(const Access& access, const QString& trader,
                                        const QList<ServerSetting>& settings);
 
 // ------------------------------------------------------------ markets
 
+enum class MarketsPart { Markets = 1, Perm, ClassType };
 struct MarketsRead {
-    Outcome<QList<MarketRow>> markets = Outcome<QList<MarketRow>>::Done();
-    Outcome<std::optional<QString>> perm = Outcome<std::optional<QString>>::Done();
-    Outcome<std::optional<QString>> classType = Outcome<std::optional<QString>>::Done();
+    QList<MarketRow> markets;
+    std::optional<QString> perm;
+    std::optional<QString> classType;
 };
+// The parts read together; one that failed is a failed part.
 Outcome<MarketsRead> ReadMarkets(const Access& access, const QString& trader);
-// The MarketPerm value with its record.
-Outcome<Nothing> SaveMarketPerm(const Access& access, const QString& trader, const QString& value,
-                                const QString& auditDetails);
-// The classification (empty: removed) with its record when the procedure
-// took it; its return value.
-Outcome<int32_t> SaveMarketClass(const Access& access, const QString& trader,
+// The MarketPerm value with its record of the value it replaces.
+Outcome<Nothing> SaveMarketPerm(const Access& access, const QString& trader, const QString& before,
+                                const QString& value);
+// The classification (empty: removed) with its record; refused when the
+// procedure does not take it.
+Outcome<Nothing> SaveMarketClass(const Access& access, const QString& trader,
                                  const QString& classType);
 
 // ------------------------------------------------------------ executing brokers and RUXA
@@ -86,7 +90,18 @@ Outcome<Nothing> WriteDoneTradeRecord(const Access& access, const DoneTradeRecor
                                       const QString& action);
 Outcome<std::optional<RuxaSettings>> ReadRuxaSettings(const Access& access,
                                                       const QString& brokerId);
-Outcome<Nothing> WriteRuxaSettings(const Access& access, const QString& brokerId,
-                                   const RuxaSettings& values);
+// The six RUXA boxes as typed, in their order: broker id, executor, quote
+// server, max shares, exempt short sale, BP override.
+struct RuxaEdits {
+    QString brokerId; // the broker the settings are written for
+    QStringList boxes;
+    RuxaSettings stored; // as read when the boxes were filled
+};
+// Refused at the first box blank after trimming; else the values written,
+// trimmed, a host equal to the stored one's keeping its port.
+Outcome<RuxaSettings> WriteRuxaSettings(const Access& access, const RuxaEdits& edits);
+// The host to send: a host equal to the stored value's host keeps the stored
+// port; any other host is sent as typed.
+QString WithStoredPort(const QString& host, const QString& stored);
 
 } // namespace qb::connectivity

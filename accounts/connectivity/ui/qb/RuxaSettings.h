@@ -15,9 +15,6 @@ using connectivity::RuxaSettings;
 
 // The text before the first ":" of an address, or the whole address.
 QString ParseSocketAddress(const QString& address);
-// The host to send: a host equal to the stored value's host keeps the stored
-// port; any other host is sent as typed.
-QString WithStoredPort(const QString& host, const QString& stored);
 
 // The rules of the six boxes, in their order (Broker ID, Executor, Quote
 // Server, Max. Shares, Exempt Short Sale, BP Override): each holds no more
@@ -25,9 +22,8 @@ QString WithStoredPort(const QString& host, const QString& stored);
 // blanks around them allowed.
 void SetRUXABoxRules(const QList<QLineEdit*>& boxes);
 
-// The six boxes in their order: false at the first one that is blank after
-// trimming, whose message has been shown.
-bool ValidateRUXABoxes(const QList<QLineEdit*>& boxes);
+// The texts of the six boxes, in their order.
+QStringList RuxaTexts(const QList<QLineEdit*>& boxes);
 
 // The failure box of a save.
 void ShowRUXASaveError(const DbFailure& failure);

@@ -41,8 +41,8 @@ private:
     void OnMarketClicked(QTreeWidgetItem* row);
     void OnClassClicked(QTreeWidgetItem* row);
     QTreeWidgetItem* AddRow(QTreeWidget* list, const QString& text, const QString& code);
-    void ShowMarkets(const connectivity::MarketsRead& read);
-    void ShowTraderClassification(const Outcome<std::optional<QString>>& stored);
+    void ShowMarkets(const Outcome<connectivity::MarketsRead>& outcome);
+    void ShowTraderClassification(const Outcome<connectivity::MarketsRead>& outcome);
 
     CheckClicks checks_;
 };

@@ -26,7 +26,6 @@ public:
 
     void LoadRUXAConfigurations(const QString& traderId);
     void LoadRUXAUserConfig();
-    bool ValidateRUXAFields();
     // The saver: checks the boxes, writes the settings; the step goes on
     // whatever happened.
     void SaveRUXAConfigurations(const SaveStep& step);
