@@ -1,18 +1,23 @@
 #include "qb/SectionReads.h"
 
+#include "qb/AuditCode.h"
+
 namespace qb {
 
-Outcome<QList<DbFailure>> WriteAuditRecords(const Access& access, int32_t code,
-                                            const QStringList& details) {
+void RecordTraderChange(Failures& failed, ado::Connection& cn, const Access& access,
+                        const QString& details) {
+    if (const std::optional<DbFailure> failure =
+            AuditOrFailure(cn, access, AuditTraderChange, details))
+        failed.add(*failure);
+}
+
+Outcome<Nothing> WriteAuditRecords(const Access& access, int32_t code, const QStringList& details) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        QList<DbFailure> failures;
-        for (const QString& record : details) {
-            const Outcome<Nothing> written =
-                ReadOn(cn, [&](ado::Connection& on) { InsertAudit(on, access, code, record); });
-            if (written.isFailed())
-                failures.append(written.failure());
-        }
-        return failures;
+        Failures failed;
+        for (const QString& record : details)
+            if (const std::optional<DbFailure> failure = AuditOrFailure(cn, access, code, record))
+                failed.add(*failure);
+        return Outcome<Nothing>::Done(Nothing(), std::move(failed));
     });
 }
 

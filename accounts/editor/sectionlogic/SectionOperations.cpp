@@ -20,12 +20,13 @@ Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, 
             logins = LoggedInFrontEnds(batch, cn, trader);
         batch.run();
         OverviewRead read;
+        Failures failed;
         if (status)
-            read.status = Taken(*status, cn);
+            TakePart(read.status, *status, cn, failed, OverviewPart::Status);
         read.row = row.get();
         if (read.row && logins)
-            read.logins = Taken(*logins, cn);
-        return read;
+            TakePart(read.logins, *logins, cn, failed, OverviewPart::Logins);
+        return Outcome<OverviewRead>::Done(std::move(read), std::move(failed));
     });
 }
 } // namespace overview

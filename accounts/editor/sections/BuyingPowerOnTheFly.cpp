@@ -52,8 +52,8 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
         },
         [&messaging = *editor.session().messaging, &work, access, trader,
          amount](const Outcome<futures::FuturesWrite>& written) {
-            if (written.isFailed())
-                return ShowDBError(written.failure());
+            if (ShowIfNotDone(written))
+                return;
             if (written.value() == futures::FuturesWrite::NotPermissioned) {
                 MsgBox(QStringLiteral("Trader '") + trader +
                        QStringLiteral("' has not been permissioned for Futures trading"));
@@ -94,8 +94,7 @@ void ModifyFuturesBuyingPowerOnTheFly(ServerMessaging& messaging, WindowWork& wo
                 {},
                 [access, details] { return WriteAuditRecord(access, AuditTraderChange, details); },
                 [confirmation, then](const Outcome<Nothing>& written) {
-                    if (written.isFailed())
-                        ShowDBError(written.failure());
+                    ShowIfNotDone(written); // the record's failure, before the confirmation
                     MsgBox(confirmation, vbOKOnly, kTradingTitle);
                     if (then)
                         then();
@@ -121,8 +120,8 @@ void cmdFBPOnFly_Click(frmUserMgmt& editor) {
             },
             [&editor, trader](const Outcome<Currency>& current) {
                 // Nothing is asked or sent without the amount a raise is judged by.
-                if (current.isFailed())
-                    return ShowDBError(current.failure());
+                if (ShowIfNotDone(current))
+                    return;
                 AskFuturesAmount(editor, trader, current.value());
             });
     });
@@ -149,13 +148,9 @@ void WriteMassUpdateRecords(frmUserMgmt& editor, MassUpdateRun& run) {
         [access = Access::Of(editor.session()), details = run.details] {
             return WriteAuditRecords(access, AuditTraderChange, details);
         },
-        [notSent = run.notSent,
-         busy = std::move(run.busy)](const Outcome<QList<DbFailure>>& written) {
-            if (written.isFailed())
-                ShowDBError(written.failure());
-            else
-                for (const DbFailure& failure : written.value())
-                    ShowDBError(failure);
+        [notSent = run.notSent, busy = std::move(run.busy)](const Outcome<Nothing>& written) {
+            if (!ShowIfNotDone(written))
+                ShowFailures(written.failedParts());
             if (!notSent.isEmpty())
                 MsgBox(account::NotSentText(notSent), vbExclamation, kTradingTitle);
         });

@@ -161,14 +161,16 @@ void fraFutures::LoadUserFutures(const QString& traderId) {
     // shown in that order, each with its own failure.
     startLoad([access = access(), traderId] { return futures::ReadFutures(access, traderId); },
               [this](const Outcome<futures::FuturesRead>& read) {
-                  if (read.isFailed())
-                      return ShowDBError(read.failure());
-                  ShowFutures(read.value());
-                  ShowFuturesBalances(read.value().balances);
+                  if (ShowIfNotDone(read))
+                      return;
+                  const Failures& failed = read.failedParts();
+                  ShowFutures(read.value(), failed.of(futures::FuturesPart::Account));
+                  ShowFuturesBalances(read.value().balances,
+                                      failed.of(futures::FuturesPart::Balances));
               });
 }
 
-void fraFutures::ShowFutures(const futures::FuturesRead& read) {
+void fraFutures::ShowFutures(const futures::FuturesRead& read, const DbFailure* failure) {
     if (const std::optional<futures::FuturesInfo>& info = read.info) {
         txtFuturesAccount->setText(info->account);
         cmbMember->setEditText(info->member);
@@ -198,25 +200,25 @@ void fraFutures::ShowFutures(const futures::FuturesRead& read) {
     }
     settingChecks_ = false;
     loadedChecks_ = CurrentChecks();
-    if (read.failure)
-        ShowDBError(*read.failure);
+    if (failure)
+        ShowDBError(*failure);
 }
 
-void fraFutures::ShowFuturesBalances(
-    const Outcome<std::optional<futures::FuturesBalances>>& balances) {
+void fraFutures::ShowFuturesBalances(const std::optional<futures::FuturesBalances>& balances,
+                                     const DbFailure* failure) {
     txtFuturesBuyingPower->clear();
     txtFuturesReq->clear();
     txtFuturesEquity->clear();
     loaded_.buyingPower = QVariant();
-    if (balances.isFailed())
-        return ShowDBError(balances.failure());
-    if (!balances.value())
+    if (failure)
+        return ShowDBError(*failure);
+    if (!balances)
         return;
-    loaded_.buyingPower = balances.value()->buyingPower;
+    loaded_.buyingPower = balances->buyingPower;
     const QList<QPair<std::optional<QString>, QLineEdit*>> columns = {
-        {balances.value()->buyingPowerText, txtFuturesBuyingPower},
-        {balances.value()->requirement, txtFuturesReq},
-        {balances.value()->equity, txtFuturesEquity}};
+        {balances->buyingPowerText, txtFuturesBuyingPower},
+        {balances->requirement, txtFuturesReq},
+        {balances->equity, txtFuturesEquity}};
     for (const auto& [amount, edit] : columns)
         if (amount)
             edit->setText(*amount);
@@ -425,7 +427,6 @@ void fraFutures::ShowSaveError(const DbFailure& failure) {
     setCurrentError(failure.error());
     MsgBox(QStringLiteral("Error ") + QString::number(failure.number) + QStringLiteral(" (") +
            failure.description + QStringLiteral(") in procedure SaveFutures of Form frmUser"));
-    EndSaveEarly();
 }
 
 void fraFutures::EndSaveEarly() {
@@ -440,8 +441,8 @@ void fraFutures::CreateAccount(const QString& trader, const Steps::Next& next) {
             return futures::CreateFuturesAccount(access, trader, account);
         },
         [this, next](const Outcome<futures::AccountCreation>& creation) {
-            if (creation.isFailed())
-                return ShowSaveError(creation.failure());
+            if (ShowIfNotDone(creation, [this](const DbFailure& f) { ShowSaveError(f); }))
+                return EndSaveEarly();
             // The box stands for what the connection reported.
             const std::optional<int32_t> created = creation.value().created;
             if (!created) {
@@ -467,18 +468,12 @@ void fraFutures::SaveFuturesProducts(const QString& traderId, std::function<void
          changed = futures::ChangedRows(ProductRows(), loadedChecks_)] {
             return futures::SaveProducts(access, traderId, changed);
         },
-        [this, done = std::move(done)](const Outcome<futures::ProductsRun>& run) {
-            if (run.isFailed()) {
-                ShowDBError(run.failure());
+        [this, done = std::move(done)](const Outcome<Nothing>& run) {
+            if (ShowIfNotDone(run))
                 return done(false);
-            }
-            if (run.value().readFailure) {
-                ShowDBError(*run.value().readFailure);
-                return done(false);
-            }
-            for (const DbFailure& failure : run.value().writeFailures)
-                ShowDBError(failure);
-            const bool ok = run.value().writeFailures.isEmpty();
+            // Products not read or not written stay marked for the next Update.
+            ShowFailures(run.failedParts());
+            const bool ok = run.failedParts().empty();
             if (ok)
                 loadedChecks_ = CurrentChecks();
             done(ok);
@@ -492,18 +487,15 @@ void fraFutures::SaveFuturesAccount(std::function<void(bool)> done) {
         [access = access(), trader = editor().msUser, account, loaded = loaded_.account] {
             return futures::SaveFuturesAccount(access, trader, account, loaded);
         },
-        [this, account, done = std::move(done)](const Outcome<futures::AuditedWrite>& write) {
-            if (write.isFailed()) {
-                ShowDBError(write.failure());
+        [this, account, done = std::move(done)](const Outcome<bool>& written) {
+            if (ShowIfNotDone(written))
                 return done(false);
-            }
-            if (!write.value().written) {
+            if (!written.value()) {
                 changedElsewhere_ << QStringLiteral("Account #");
                 return done(false);
             }
             loaded_.account = Trim(account);
-            if (write.value().auditFailure)
-                ShowDBError(*write.value().auditFailure);
+            ShowFailures(written.failedParts());
             done(true);
         });
 }
@@ -514,7 +506,8 @@ void fraFutures::SaveFuturesBuyingPower(std::function<void(bool)> done) {
     try {
         amount = BoxAmountOf(txtFuturesBuyingPower->text());
     } catch (const std::exception& error) {
-        return ShowSaveError(DbFailure::Of(error)); // a bad text ends the save
+        ShowSaveError(DbFailure::Of(error));
+        return EndSaveEarly(); // a bad text ends the save
     }
     start(
         {this},
@@ -524,10 +517,8 @@ void fraFutures::SaveFuturesBuyingPower(std::function<void(bool)> done) {
         [this, trader, amount, done = std::move(done)](const Outcome<Currency>& read) {
             // No raise is judged against an amount that could not be read:
             // the amount stays typed and marked for the next Update.
-            if (read.isFailed()) {
-                ShowDBError(read.failure());
+            if (ShowIfNotDone(read))
                 return done(false);
-            }
             const Currency current = read.value();
             if (!isAllowed(QStringLiteral("phRaiseBP")) && amount > current) {
                 MsgBox(kNotAllowedToRaise);
@@ -548,10 +539,8 @@ void fraFutures::WriteFuturesBuyingPower(const QString& trader, Currency amount,
         },
         [this, trader, amount,
          done = std::move(done)](const Outcome<futures::FuturesWrite>& written) {
-            if (written.isFailed()) {
-                ShowDBError(written.failure());
+            if (ShowIfNotDone(written))
                 return done(false);
-            }
             switch (written.value()) {
             case futures::FuturesWrite::NotPermissioned:
                 MsgBox(QStringLiteral("Trader '") + trader +
@@ -578,7 +567,8 @@ void fraFutures::SaveFuturesBPFormula(std::function<void(bool)> done) {
         values.multiple = TwoPlaces(txtFBPMultiple).toDouble();
         values.delta = TwoPlaces(txtFBPDelta);
     } catch (const std::exception& error) {
-        return ShowSaveError(DbFailure::Of(error)); // a bad text ends the save
+        ShowSaveError(DbFailure::Of(error));
+        return EndSaveEarly(); // a bad text ends the save
     }
     QStringList changed;
     for (const auto& part : FormulaParts())
@@ -589,12 +579,10 @@ void fraFutures::SaveFuturesBPFormula(std::function<void(bool)> done) {
         [access = access(), values, changed, loaded = loaded_] {
             return futures::SaveFuturesFormula(access, values, changed, loaded);
         },
-        [this, values, changed, done = std::move(done)](const Outcome<futures::FormulaRun>& run) {
-            if (run.isFailed()) {
-                ShowDBError(run.failure());
+        [this, values, changed, done = std::move(done)](const Outcome<QStringList>& run) {
+            if (ShowIfNotDone(run))
                 return done(false);
-            }
-            const QStringList& conflicts = run.value().conflicts;
+            const QStringList& conflicts = run.value();
             auto written = [&](const char* field) {
                 const QString name = QString::fromLatin1(field);
                 return changed.contains(name) && !conflicts.contains(name);
@@ -609,8 +597,7 @@ void fraFutures::SaveFuturesBPFormula(std::function<void(bool)> done) {
                 loaded_.multiple = values.multiple;
             if (written(futures::kDeltaField))
                 loaded_.delta = QVariant::fromValue(values.delta);
-            if (run.value().auditFailure)
-                ShowDBError(*run.value().auditFailure);
+            ShowFailures(run.failedParts());
             done(conflicts.isEmpty());
         });
 }

@@ -88,9 +88,9 @@ void fraLinks::LoadUserLinks(const QString& sUser) {
     txtLinkDescr->clear();
     startLoad([access = access(), sUser] { return links::ReadTraderLinks(access, sUser); },
               [this](const Outcome<std::optional<QList<links::LinkRow>>>& rows) {
-                  if (rows.isFailed()) {
+                  if (ShowIfNotDone(rows)) {
                       lvLinks->clear();
-                      return ShowDBError(rows.failure());
+                      return;
                   }
                   if (!rows.value())
                       return;
@@ -123,8 +123,8 @@ void fraLinks::cmdAddNewLink_Click() {
             return links::AddLink(access, source, account, description);
         },
         [this, source, account](const Outcome<int32_t>& created) {
-            if (created.isFailed())
-                return ShowDBError(created.failure());
+            if (ShowIfNotDone(created))
+                return;
             const links::Outcome outcome = links::AddLinkOutcome(created.value(), source, account);
             MsgBox(outcome.text, outcome.style);
             if (outcome.done) {
@@ -153,8 +153,8 @@ void fraLinks::cmdDeleteLink_Click() {
         {cmdAddNewLink, cmdDeleteLink},
         [access = access(), linkId] { return links::RemoveLink(access, linkId); },
         [this](const Outcome<bool>& deleted) {
-            if (deleted.isFailed())
-                return ShowDBError(deleted.failure());
+            if (ShowIfNotDone(deleted))
+                return;
             if (!deleted.value()) {
                 MsgBox(QStringLiteral("Deletion failed."), vbExclamation);
                 return;

@@ -9,13 +9,16 @@
 namespace qb {
 
 namespace overview {
+// The reads of the overview that fail on their own.
+enum class OverviewPart { Logins = 1, Status };
 struct OverviewRead {
     std::optional<TraderOverview> row; // none: the trader has no overview
     // Read only when asked for and the row was found.
-    std::optional<Outcome<QList<FrontEndLogin>>> logins;
-    // The account status, read first when asked for.
-    std::optional<Outcome<std::optional<AccountStatusRow>>> status;
+    std::optional<QList<FrontEndLogin>> logins;
+    // The account status, read first when asked for (none: the trader has none).
+    std::optional<AccountStatusRow> status;
 };
+// Done with the reads that failed in failedParts().
 Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, bool withLogins,
                                    bool withStatus = false);
 } // namespace overview

@@ -79,11 +79,12 @@ protected:
 private:
     void BuildLayout();
     void EmptyForNewTrader(bool everything);
-    void ShowUserInfo(const account::AccountRead& read, bool inv);
+    void ShowUserInfo(const account::AccountRead& read, const Failures& failed, bool inv);
     void ShowAllowedPlatforms(const QVariant& stored);
-    void ShowAccountFormula(
-        const std::optional<Outcome<std::optional<account::AccountFormulaRow>>>& read, bool inv);
-    void ShowFloatingBPMultiple(const Outcome<QVariant>& read);
+    // A part's failure (null: it was read) is shown in its place.
+    void ShowAccountFormula(const std::optional<account::AccountFormulaRow>& formula,
+                            const DbFailure* failure, bool inv);
+    void ShowFloatingBPMultiple(const QVariant& stored, const DbFailure* failure);
     void PaintFirmColour();
     void OnPlatformClick(QCheckBox* box);
     void OnPlatformAllClick();
@@ -95,7 +96,7 @@ private:
     // The save's steps after its reads: the checks in their order, the
     // writes, then the push and the boxes; each ends by answering `step`.
     void CheckAccountSettings(const SaveStep& step, const account::SaveChecks& checks,
-                              account::AccountFields changes,
+                              const Failures& failed, account::AccountFields changes,
                               const account::AccountFields& formulaChanges);
     void WriteAccountSettings(const SaveStep& step, const account::AccountFields& changes,
                               const account::AccountFields& formulaChanges,
@@ -104,10 +105,9 @@ private:
                          const std::optional<account::BuyingPowerMessage>& push);
     // The formula's checks (subcategory, the firm's maximum for the static
     // buying power); shows its own box when it refuses.
-    bool FormulaAccepted(const std::optional<Outcome<bool>>& threshold,
-                         const std::optional<DbFailure>& deltaFailure);
+    bool FormulaAccepted(const account::SaveChecks& checks, const Failures& failed);
     // The firm's answer for an amount; its box when it refuses.
-    static bool ThresholdAccepts(const Outcome<bool>& accepts);
+    static bool ThresholdAccepts(bool accepts);
     // The buying power box as an amount; none when it is no number.
     std::optional<Currency> BuyingPowerValue() const;
     // The fields the administrator changed: marked, and shown otherwise than loaded.
