@@ -98,13 +98,9 @@ void cmdDisableID_Click(frmUserMgmt& editor) {
     editor.work().start(
         {editor.cmdDisableID},
         [access = Access::Of(editor.session()), trader] { return DisableTraderId(access, trader); },
-        [&editor, trader](const Outcome<int32_t>& run) {
+        [&editor, trader](const Outcome<Nothing>& run) {
             if (ShowIfNotDone(run))
                 return;
-            if (run.value() < 0) {
-                MsgBox(QStringLiteral("Unable to disable ") + trader, vbOKOnly + vbExclamation);
-                return;
-            }
             MsgBox(trader + QStringLiteral(" has been disabled"), vbOKOnly + vbInformation);
             editor.cmdDisableID->setEnabled(false);
             ShowFailures(run.failedParts());

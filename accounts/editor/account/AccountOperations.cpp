@@ -126,7 +126,7 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     std::unique_ptr<Transaction> web;
     auto stop = [&](const QString& text, int style, const QString& title = {}) {
         trading.rollback();
-        return Outcome<AccountSaveRun>::Refused(Refusal{text, style, title});
+        return Outcome<AccountSaveRun>::Refused(Refusal{text, style, title, 0});
     };
     if (!in.formulaChanges.isEmpty())
         run.conflicts.unite(SaveFormula(cn, access, in));

@@ -1,22 +1,21 @@
 #include "qb/SectionReads.h"
 
-#include "qb/AuditCode.h"
-
 namespace qb {
 
-void RecordTraderChange(Failures& failed, ado::Connection& cn, const Access& access,
-                        const QString& details) {
-    if (const std::optional<DbFailure> failure =
-            AuditOrFailure(cn, access, AuditTraderChange, details))
-        failed.add(*failure);
+void InsertAuditOrAdd(ado::Connection& cn, const Access& access, int32_t code,
+                      const QString& details, Failures& failed) {
+    try {
+        InsertAudit(cn, access, code, details);
+    } catch (const std::exception& error) {
+        failed.add(DbFailure::Of(error, cn));
+    }
 }
 
 Outcome<Nothing> WriteAuditRecords(const Access& access, int32_t code, const QStringList& details) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         Failures failed;
         for (const QString& record : details)
-            if (const std::optional<DbFailure> failure = AuditOrFailure(cn, access, code, record))
-                failed.add(*failure);
+            InsertAuditOrAdd(cn, access, code, record, failed);
         return Outcome<Nothing>::Done(Nothing(), std::move(failed));
     });
 }

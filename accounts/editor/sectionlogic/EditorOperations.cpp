@@ -34,13 +34,15 @@ Outcome<std::optional<AccountStatusRow>> ReadAccountStatus(const Access& access,
                       [&](ado::Connection& cn) { return LoadAccountStatus(cn, trader); });
 }
 
-Outcome<int32_t> DisableTraderId(const Access& access, const QString& trader) {
+Outcome<Nothing> DisableTraderId(const Access& access, const QString& trader) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        const int32_t result = DisableTrader(cn, trader);
+        if (DisableTrader(cn, trader) < 0)
+            return Outcome<Nothing>::Refused(Refusal{QStringLiteral("Unable to disable ") + trader,
+                                                     vbOKOnly + vbExclamation, QString(), 0});
         Failures failed;
-        if (result >= 0)
-            RecordTraderChange(failed, cn, access, trader + QStringLiteral(" has been disabled"));
-        return Outcome<int32_t>::Done(result, std::move(failed));
+        InsertAuditOrAdd(cn, access, AuditTraderChange,
+                         trader + QStringLiteral(" has been disabled"), failed);
+        return Outcome<Nothing>::Done(Nothing(), std::move(failed));
     });
 }
 

@@ -82,8 +82,8 @@ Outcome<bool> SaveFuturesAccount(const Access& access, const QString& trader,
         const bool written = UpdateFuturesAccount(cn, trader, account, loaded);
         Failures failed;
         if (written)
-            RecordTraderChange(failed, cn, access,
-                               trader + QStringLiteral(", New Futures Account = ") + account);
+            InsertAuditOrAdd(cn, access, AuditTraderChange,
+                             trader + QStringLiteral(", New Futures Account = ") + account, failed);
         return Outcome<bool>::Done(written, std::move(failed));
     });
 }
@@ -125,7 +125,7 @@ Outcome<QStringList> SaveFuturesFormula(const Access& access, const FormulaValue
             written(kMultipleField) ? std::optional<double>(values.multiple) : std::nullopt);
         Failures failed;
         if (!details.isEmpty())
-            RecordTraderChange(failed, cn, access, details);
+            InsertAuditOrAdd(cn, access, AuditTraderChange, details, failed);
         return Outcome<QStringList>::Done(conflicts, std::move(failed));
     });
 }

@@ -15,23 +15,22 @@ QString AddLinkQuestion(const QString& source, const QString& account, const QSt
            description + QStringLiteral("?");
 }
 
-Outcome AddLinkOutcome(int returnValue, const QString& source, const QString& account) {
+std::optional<Refusal> AddLinkRefusal(int returnValue, const QString& source,
+                                      const QString& account) {
+    auto refused = [](const QString& text) { return Refusal{text, vbExclamation, QString(), 0}; };
     switch (returnValue) {
     case -10:
-        return {false, QStringLiteral("Source ID: ") + source + QStringLiteral(" is invalid"),
-                vbExclamation};
+        return refused(QStringLiteral("Source ID: ") + source + QStringLiteral(" is invalid"));
     case -11:
-        return {false, QStringLiteral("Account ID: ") + account + QStringLiteral(" is invalid"),
-                vbExclamation};
+        return refused(QStringLiteral("Account ID: ") + account + QStringLiteral(" is invalid"));
     case -12:
-        return {false,
-                QStringLiteral("Source ID: ") + source + QStringLiteral(" and Account ID: ") +
-                    account + QStringLiteral(" relationship already exists"),
-                vbExclamation};
+        return refused(QStringLiteral("Source ID: ") + source +
+                       QStringLiteral(" and Account ID: ") + account +
+                       QStringLiteral(" relationship already exists"));
     case -1:
-        return {false, QStringLiteral("Inserting a new link failed"), vbExclamation};
+        return refused(QStringLiteral("Inserting a new link failed"));
     default:
-        return {true, QStringLiteral("New link inserted successfully"), vbOKOnly};
+        return std::nullopt;
     }
 }
 

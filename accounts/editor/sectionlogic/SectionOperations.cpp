@@ -1,6 +1,7 @@
 #include "qb/SectionOperations.h"
 
 #include "qb/DbBatches.h"
+#include "qb/LinkRules.h"
 #include "qb/SectionReads.h"
 
 namespace qb {
@@ -46,22 +47,28 @@ Outcome<MarginCalls> ReadMarginCalls(const Access& access, const QString& trader
 } // namespace margin
 
 namespace links {
-qb::Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access,
-                                                           const QString& trader) {
+Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access,
+                                                       const QString& trader) {
     return OnDatabase(access, Db::Backup,
                       [&](ado::Connection& cn) { return ReadLinks(cn, trader); });
 }
 
-qb::Outcome<int32_t> AddLink(const Access& access, const QString& source, const QString& account,
-                             const QString& description) {
+Outcome<Nothing> AddLink(const Access& access, const QString& source, const QString& account,
+                         const QString& description) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        return CreateLink(cn, source, account, description);
+        if (const std::optional<Refusal> refused =
+                AddLinkRefusal(CreateLink(cn, source, account, description), source, account))
+            return Outcome<Nothing>::Refused(*refused);
+        return Outcome<Nothing>::Done();
     });
 }
 
-qb::Outcome<bool> RemoveLink(const Access& access, int32_t linkId) {
-    return OnDatabase(access, Db::Current,
-                      [&](ado::Connection& cn) { return DeleteLink(cn, linkId); });
+Outcome<Nothing> RemoveLink(const Access& access, int32_t linkId) {
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        if (!DeleteLink(cn, linkId))
+            return Outcome<Nothing>::Refused(QStringLiteral("Deletion failed."));
+        return Outcome<Nothing>::Done();
+    });
 }
 } // namespace links
 

@@ -539,9 +539,10 @@ bool fraAccount::PasteInto(QWidget* box) {
 
 // ---------------------------------------------------------------- saving
 
-void fraAccount::RefuseField(const QString& box, const QString& text) {
-    MsgBox(text, vbCritical, QStringLiteral("Invalid value"));
-    editor().FocusRefused(findChild<QWidget*>(box));
+void fraAccount::RefuseField(const Refusal& refusal) {
+    ShowRefusal(refusal);
+    if (const std::optional<AccountField> field = RefusedField(refusal))
+        editor().FocusRefused(qobject_cast<QWidget*>(ControlsOf(*field).value(0)));
 }
 
 void fraAccount::ReloadStoredValues(const SaveStep& step) {
@@ -554,18 +555,9 @@ void fraAccount::ReloadStoredValues(const SaveStep& step) {
     });
 }
 
-bool fraAccount::ThresholdAccepts(bool accepts) {
-    if (accepts)
-        return true;
-    MsgBox(QStringLiteral("The amount entered exceeds the firm max buying power."), vbCritical,
-           QStringLiteral("Max Buying Power Exceeded"));
-    return false;
-}
-
 bool fraAccount::FormulaAccepted(const SaveChecks& checks, const Failures& failed) {
-    if (editor().msSubCategory.toLower() == QLatin1String("inv")) {
-        MsgBox(
-            QStringLiteral("You cannot set buying power for accounts with subcategory type 'inv'"));
+    if (const std::optional<Refusal> refused = SubCategoryRefusal(editor().msSubCategory)) {
+        ShowRefusal(*refused);
         return false;
     }
     if (const DbFailure* failure = failed.of(SaveCheckPart::FormulaThreshold)) {
@@ -574,8 +566,10 @@ bool fraAccount::FormulaAccepted(const SaveChecks& checks, const Failures& faile
     }
     if (!checks.formulaThreshold)
         return true; // no static buying power to check
-    if (!ThresholdAccepts(*checks.formulaThreshold))
+    if (const std::optional<Refusal> refused = MaxBuyingPowerRefusal(*checks.formulaThreshold)) {
+        ShowRefusal(*refused);
         return false;
+    }
     if (!ToInt32(WithoutSeparators(txtBPDelta->text()))) {
         ShowDBError(DbFailure::Of(VbRuntimeError(vbErrOverflow)));
         return false;
@@ -771,13 +765,13 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
     numbers.maxFloatBP = txtMaxFloatBP->text();
     numbers.floatBP = txtFloatBP->text();
     numbers.floatBPMarked = Marked(txtFloatBP);
-    std::optional<FieldRefusal> refusal = CheckAccountNumbers(numbers);
+    std::optional<Refusal> refusal = CheckAccountNumbers(numbers);
     if (!refusal)
         refusal =
             CheckAccountTexts({txtRule80->text(), txtNyseVan->text(), txtPrimaryEmail->text(),
                                txtUserType->currentText(), changes.contains(AccountField::Email)});
     if (refusal) {
-        RefuseField(refusal->box, refusal->text);
+        RefuseField(*refusal);
         return step.goOn();
     }
 
@@ -788,14 +782,9 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
             changes.insert(AccountField::DefaultShares);
     }
 
-    if (Marked(txtName) && Trim(txtName->text()).contains(QLatin1Char('@'))) {
-        MsgBox(QStringLiteral("@ sign cannot be used for Name"), vbExclamation);
-        editor().FocusRefused(txtName);
-        return step.goOn();
-    }
-    if (Marked(txtNyseVan) && Trim(txtNyseVan->text()).contains(QLatin1Char('@'))) {
-        MsgBox(QStringLiteral("@ sign cannot be used for NYSE VAN"), vbExclamation);
-        editor().FocusRefused(txtNyseVan);
+    if (const std::optional<Refusal> atSign = CheckAtSigns(
+            Marked(txtName), txtName->text(), Marked(txtNyseVan), txtNyseVan->text())) {
+        RefuseField(*atSign);
         return step.goOn();
     }
 
@@ -811,8 +800,12 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
                 ShowDBError(*failure);
                 return ReloadStoredValues(step);
             }
-            if (!checks.buyingPowerThreshold || !ThresholdAccepts(*checks.buyingPowerThreshold))
+            if (!checks.buyingPowerThreshold)
                 return ReloadStoredValues(step);
+            if (const auto refused = MaxBuyingPowerRefusal(*checks.buyingPowerThreshold)) {
+                ShowRefusal(*refused);
+                return ReloadStoredValues(step);
+            }
         } else {
             MsgBox(QStringLiteral("You don't have the right to raise trader's buying power"));
             txtBuyingPower->setText(FormatNumber(storedBalance, 0));

@@ -122,16 +122,13 @@ void fraLinks::cmdAddNewLink_Click() {
         [access = access(), source, account, description] {
             return links::AddLink(access, source, account, description);
         },
-        [this, source, account](const Outcome<int32_t>& created) {
+        [this](const Outcome<Nothing>& created) {
             if (ShowIfNotDone(created))
                 return;
-            const links::Outcome outcome = links::AddLinkOutcome(created.value(), source, account);
-            MsgBox(outcome.text, outcome.style);
-            if (outcome.done) {
-                txtAddNewLink->clear();
-                txtLinkDescr->clear();
-                LoadUserLinks(editor().msUser);
-            }
+            MsgBox(QStringLiteral("New link inserted successfully"), vbOKOnly);
+            txtAddNewLink->clear();
+            txtLinkDescr->clear();
+            LoadUserLinks(editor().msUser);
         });
 }
 
@@ -152,13 +149,9 @@ void fraLinks::cmdDeleteLink_Click() {
     start(
         {cmdAddNewLink, cmdDeleteLink},
         [access = access(), linkId] { return links::RemoveLink(access, linkId); },
-        [this](const Outcome<bool>& deleted) {
+        [this](const Outcome<Nothing>& deleted) {
             if (ShowIfNotDone(deleted))
                 return;
-            if (!deleted.value()) {
-                MsgBox(QStringLiteral("Deletion failed."), vbExclamation);
-                return;
-            }
             MsgBox(QStringLiteral("Deletion succeeded."), vbInformation);
             LoadUserLinks(editor().msUser);
         });

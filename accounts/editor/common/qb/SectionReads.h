@@ -29,10 +29,10 @@ bool TakePart(Into& into, const ado::Deferred<T>& read, const ado::Connection& c
     }
 }
 
-// A trader change's audit record where the change stands without it: its
+// An audit record where the change it describes stands without it: its
 // failure goes into `failed` (part 0) and the operation goes on.
-void RecordTraderChange(Failures& failed, ado::Connection& cn, const Access& access,
-                        const QString& details);
+void InsertAuditOrAdd(ado::Connection& cn, const Access& access, int32_t code,
+                      const QString& details, Failures& failed);
 
 // Audit records, each on its own: done with those not written in
 // failedParts(), in order (one alone: WriteAuditRecord of Access.h).

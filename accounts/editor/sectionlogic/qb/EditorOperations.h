@@ -31,9 +31,9 @@ inline const QString kEditorRightsReadAhead = QStringLiteral("editor rights");
 Outcome<std::optional<AccountStatusRow>> ReadAccountStatus(const Access& access,
                                                            const QString& trader);
 
-// Disables the trader's id and, once disabled, writes its audit record: the
-// procedure's result (below 0: the trader was not disabled), with the record
-// in failedParts() when it was not written.
-Outcome<int32_t> DisableTraderId(const Access& access, const QString& trader);
+// Disables the trader's id and, once disabled, writes its audit record (in
+// failedParts() when it was not written); refused when the procedure did not
+// disable him.
+Outcome<Nothing> DisableTraderId(const Access& access, const QString& trader);
 
 } // namespace qb

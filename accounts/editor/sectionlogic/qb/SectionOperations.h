@@ -34,13 +34,12 @@ Outcome<MarginCalls> ReadMarginCalls(const Access& access, const QString& trader
 
 namespace links {
 // None when the procedure refuses.
-qb::Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access,
-                                                           const QString& trader);
-// usp_MultiAccountCreate_V2's return value.
-qb::Outcome<int32_t> AddLink(const Access& access, const QString& source, const QString& account,
-                             const QString& description);
-// True when the link was deleted.
-qb::Outcome<bool> RemoveLink(const Access& access, int32_t linkId);
+Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access, const QString& trader);
+// Refused with what usp_MultiAccountCreate_V2's return value refuses.
+Outcome<Nothing> AddLink(const Access& access, const QString& source, const QString& account,
+                         const QString& description);
+// Refused when the link was not deleted.
+Outcome<Nothing> RemoveLink(const Access& access, int32_t linkId);
 } // namespace links
 
 } // namespace qb

@@ -91,8 +91,8 @@ private:
     void ClearSectionMarks(); // the section and the four platform boxes
     bool KeyPress(QWidget* box, QKeyEvent* key);
     bool PasteInto(QWidget* box);
-    // Stops the save with the "Invalid value" box on a control.
-    void RefuseField(const QString& box, const QString& text);
+    // Shows a check's refusal and puts the focus on its field's box.
+    void RefuseField(const Refusal& refusal);
     // The save's steps after its reads: the checks in their order, the
     // writes, then the push and the boxes; each ends by answering `step`.
     void CheckAccountSettings(const SaveStep& step, const account::SaveChecks& checks,
@@ -106,8 +106,6 @@ private:
     // The formula's checks (subcategory, the firm's maximum for the static
     // buying power); shows its own box when it refuses.
     bool FormulaAccepted(const account::SaveChecks& checks, const Failures& failed);
-    // The firm's answer for an amount; its box when it refuses.
-    static bool ThresholdAccepts(bool accepts);
     // The buying power box as an amount; none when it is no number.
     std::optional<Currency> BuyingPowerValue() const;
     // The fields the administrator changed: marked, and shown otherwise than loaded.
