@@ -1,0 +1,152 @@
+// The editor's section operations on their own: what each refuses with its
+// box, and the parts of a done outcome that failed beside those delivered.
+#include "qb/AuditCode.h"
+#include "qb/Dialogs.h"
+#include "qb/EditorOperations.h"
+#include "qb/FuturesOperations.h"
+#include "qb/SectionOperations.h"
+#include "qbtest/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+namespace {
+
+class SectionOperationsTest : public qbtest::DatabaseTest {
+protected:
+    void SetUp() override {
+        qbtest::DatabaseTest::SetUp();
+        db().exec(R"(
+            insert into tblOffices (AccountCode, Name) values ('NYC01', 'New York');
+            insert into tblMPID (MPID, ClearingFirm, ClearingCode) values ('QBTR', 'Apex', '0158');
+            insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance, Name) values
+                ('ALICE', 'NYC01', 'QBTR', 250000, 'Alice Smith'),
+                ('BOB', 'NYC01', 'QBTR', 1000, 'Bob Smith');
+        )");
+        access.productionDB = access.replicationDB = db().connectionString();
+        access.adminUser = "ADMIN";
+        access.localIP = "127.0.0.1";
+    }
+    QStringList Audits() {
+        return db().ownerColumn("select auditDetails from tblAudit where auditCode = ? "
+                                "order by auditID",
+                                {AuditTraderChange});
+    }
+    void RefuseRecords() {
+        db().exec("create function refuse_audit() returns trigger language plpgsql as "
+                  "$$ begin raise exception 'no records today'; end $$; "
+                  "create trigger refuse_audit before insert on tblAudit for each row "
+                  "execute function refuse_audit()");
+    }
+
+    Access access;
+};
+
+} // namespace
+
+// Disable ID: refused for an unknown id; a record that could not be written
+// leaves the id disabled and is the one failed part.
+TEST_F(SectionOperationsTest, DisableIdRefusesAnUnknownIdAndStandsWithoutItsRecord) {
+    const Outcome<Nothing> unknown = DisableTraderId(access, "ZED");
+    ASSERT_TRUE(unknown.isRefused());
+    EXPECT_EQ(unknown.refusal().text, "Unable to disable ZED");
+    EXPECT_EQ(unknown.refusal().style, vbOKOnly + vbExclamation);
+
+    RefuseRecords();
+    const Outcome<Nothing> unrecorded = DisableTraderId(access, "BOB");
+    ASSERT_TRUE(unrecorded.isDone());
+    ASSERT_EQ(unrecorded.failedParts().size(), 1);
+    EXPECT_TRUE(unrecorded.failedParts().first().description.contains("no records today"));
+    EXPECT_EQ(db().ownerColumn("select IDDisabled::text from tblUser where TraderID = 'BOB'"),
+              QStringList{"true"});
+    db().exec("drop trigger refuse_audit on tblAudit");
+
+    const Outcome<Nothing> disabled = DisableTraderId(access, "ALICE");
+    ASSERT_TRUE(disabled.isDone());
+    EXPECT_TRUE(disabled.failedParts().empty());
+    EXPECT_EQ(Audits(), QStringList{"ALICE has been disabled"});
+}
+
+// The links' procedures answer with a code; the operation turns the codes
+// that refuse into their boxes.
+TEST_F(SectionOperationsTest, ALinkTheProceduresRefuseComesBackWithItsBox) {
+    ASSERT_TRUE(links::AddLink(access, "ALICE", "BOB", "joint").isDone());
+    const struct {
+        const char* source;
+        const char* account;
+        const char* text;
+    } cases[] = {
+        {"NOBODY", "BOB", "Source ID: NOBODY is invalid"},
+        {"ALICE", "NOBODY", "Account ID: NOBODY is invalid"},
+        {"ALICE", "ALICE", "Account ID: ALICE is invalid"},
+        {"ALICE", "BOB", "Source ID: ALICE and Account ID: BOB relationship already exists"},
+    };
+    for (const auto& c : cases) {
+        const Outcome<Nothing> added = links::AddLink(access, c.source, c.account, "joint");
+        ASSERT_TRUE(added.isRefused()) << c.text;
+        EXPECT_EQ(added.refusal().text, c.text);
+        EXPECT_EQ(added.refusal().style, vbExclamation);
+    }
+    const Outcome<Nothing> removed = links::RemoveLink(access, 987654);
+    ASSERT_TRUE(removed.isRefused());
+    EXPECT_EQ(removed.refusal().text, "Deletion failed.");
+    EXPECT_EQ(removed.refusal().style, vbExclamation);
+}
+
+// Each product is written on its own: one the database refuses is a failed
+// part, the others are written; without the stored products nothing is.
+TEST_F(SectionOperationsTest, AProductNotWrittenLeavesTheOthersWritten) {
+    db().exec(R"(
+        insert into tblFutRequirement (FutSymbol, FutType, FutSymbolName) values
+            ('ES', 'SPEC', 'E-mini'), ('NQ', 'SPEC', 'Nasdaq');
+        insert into tblFutTraders (TraderID, FUTAccount, FutMember) values ('ALICE', 'F-1', 'SPEC');
+    )");
+    const QList<futures::ProductRow> changed = {
+        {{"ES", "SPEC"}, true}, {{"ZZ", "SPEC"}, true}, {{"NQ", "SPEC"}, true}};
+    auto held = [this] {
+        return db().ownerColumn("select FutSymbol from tblFutTraderProducts order by FutSymbol");
+    };
+
+    db().exec("alter function UAD_GetTraderProducts rename to qb_test_gone");
+    const Outcome<Nothing> unread = futures::SaveProducts(access, "ALICE", changed);
+    db().exec("alter function qb_test_gone rename to UAD_GetTraderProducts");
+    ASSERT_TRUE(unread.isDone());
+    ASSERT_EQ(unread.failedParts().size(), 1);
+    EXPECT_TRUE(unread.failedParts().has(futures::ProductsPart::Stored));
+    EXPECT_TRUE(held().isEmpty());
+
+    const Outcome<Nothing> saved = futures::SaveProducts(access, "ALICE", changed);
+    ASSERT_TRUE(saved.isDone());
+    ASSERT_EQ(saved.failedParts().size(), 1);
+    EXPECT_TRUE(saved.failedParts().has(futures::ProductsPart::Product));
+    EXPECT_TRUE(saved.failedParts().first().description.contains("Unknown futures product ZZ"))
+        << saved.failedParts().first().description.toStdString();
+    EXPECT_EQ(held(), (QStringList{"ES", "NQ"}));
+}
+
+// The futures account's own reads and the balances fail apart; each reaches
+// the section with what the other read.
+TEST_F(SectionOperationsTest, TheFuturesLoadDeliversTheBalancesWithoutTheAccount) {
+    db().exec(R"(
+        insert into tblFutTraders (TraderID, FUTAccount, FutMember, FutBP) values ('ALICE', 'F-1', 'SPEC', 5000);
+    )");
+    const struct {
+        const char* routine;
+        futures::FuturesPart part;
+    } cases[] = {
+        {"UAD_GetTraderFuturesInfo", futures::FuturesPart::Account},
+        {"UA_Fut_SelTraders", futures::FuturesPart::Balances},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.routine);
+        db().exec(QString("alter function %1 rename to qb_test_gone").arg(c.routine));
+        const Outcome<futures::FuturesRead> read = futures::ReadFutures(access, "ALICE");
+        db().exec(QString("alter function qb_test_gone rename to %1").arg(c.routine));
+        ASSERT_TRUE(read.isDone());
+        ASSERT_EQ(read.failedParts().size(), 1);
+        EXPECT_TRUE(read.failedParts().has(c.part));
+        EXPECT_EQ(read.value().info.has_value(), c.part != futures::FuturesPart::Account);
+        EXPECT_EQ(read.value().balances.has_value(), c.part != futures::FuturesPart::Balances);
+    }
+}
