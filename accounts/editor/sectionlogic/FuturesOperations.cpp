@@ -35,15 +35,23 @@ Outcome<FuturesRead> ReadFutures(const Access& access, const QString& trader) {
     return Outcome<FuturesRead>::Done(std::move(read), std::move(failed));
 }
 
-Outcome<AccountCreation> CreateFuturesAccount(const Access& access, const QString& trader,
-                                              const QString& account) {
+Outcome<std::optional<LoadedFutures>>
+CreateFuturesAccount(const Access& access, const QString& trader, const QString& account) {
+    using Created = Outcome<std::optional<LoadedFutures>>;
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        AccountCreation creation;
-        creation.created = CreateFuturesTrader(cn, trader, account);
+        const std::optional<int32_t> created = CreateFuturesTrader(cn, trader, account);
+        // The box stands for what the connection reported.
+        const QString text = QStringLiteral("Unable to save futures account information");
+        if (!created)
+            return Created::Refused(
+                Refusal{text, vbOKOnly + vbCritical, QStringLiteral("Database Error"), 0});
+        if (*created != 0 && *created != 1)
+            return Created::Refused(
+                Refusal{text, vbOKOnly + vbCritical, QStringLiteral("Save failed"), 0});
         // A futures account this save created is what its writes change.
-        if (creation.created == 0)
-            creation.stored = ReadStoredFutures(cn, trader);
-        return creation;
+        return Created::Done(*created == 0
+                                 ? std::optional<LoadedFutures>(ReadStoredFutures(cn, trader))
+                                 : std::nullopt);
     });
 }
 

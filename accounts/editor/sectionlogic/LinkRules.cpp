@@ -15,6 +15,17 @@ QString AddLinkQuestion(const QString& source, const QString& account, const QSt
            description + QStringLiteral("?");
 }
 
+std::optional<Refusal> NewLinkRefusal(const QString& source, const QString& account) {
+    auto refused = [](const char* text, LinkField field) {
+        return Refusal{QString::fromLatin1(text), vbOKOnly, QString(), static_cast<int>(field)};
+    };
+    if (source.isEmpty())
+        return refused("Please first search for a valid Trader ID", LinkField::Source);
+    if (account.isEmpty())
+        return refused("Please enter a valid Trader ID", LinkField::Account);
+    return std::nullopt;
+}
+
 std::optional<Refusal> AddLinkRefusal(int returnValue, const QString& source,
                                       const QString& account) {
     auto refused = [](const QString& text) { return Refusal{text, vbExclamation, QString(), 0}; };

@@ -440,23 +440,11 @@ void fraFutures::CreateAccount(const QString& trader, const Steps::Next& next) {
         [access = access(), trader = Trim(trader), account = Trim(txtFuturesAccount->text())] {
             return futures::CreateFuturesAccount(access, trader, account);
         },
-        [this, next](const Outcome<futures::AccountCreation>& creation) {
+        [this, next](const Outcome<std::optional<futures::LoadedFutures>>& creation) {
             if (ShowIfNotDone(creation, [this](const DbFailure& f) { ShowSaveError(f); }))
                 return EndSaveEarly();
-            // The box stands for what the connection reported.
-            const std::optional<int32_t> created = creation.value().created;
-            if (!created) {
-                MsgBox(QStringLiteral("Unable to save futures account information"),
-                       vbOKOnly + vbCritical, QStringLiteral("Database Error"));
-                return EndSaveEarly();
-            }
-            if (*created != 0 && *created != 1) {
-                MsgBox(QStringLiteral("Unable to save futures account information"),
-                       vbOKOnly + vbCritical, QStringLiteral("Save failed"));
-                return EndSaveEarly();
-            }
-            if (creation.value().stored)
-                loaded_ = *creation.value().stored;
+            if (creation.value())
+                loaded_ = *creation.value();
             next();
         });
 }

@@ -103,14 +103,12 @@ void fraLinks::LoadUserLinks(const QString& sUser) {
 void fraLinks::cmdAddNewLink_Click() {
     const QString source = Trim(editor().msUser);
     const QString account = Trim(txtAddNewLink->text());
-    if (source.isEmpty()) {
-        MsgBox(QStringLiteral("Please first search for a valid Trader ID"));
-        editor().txtUser->setFocus();
-        return;
-    }
-    if (account.isEmpty()) {
-        MsgBox(QStringLiteral("Please enter a valid Trader ID"));
-        txtAddNewLink->setFocus();
+    if (const std::optional<Refusal> refused = links::NewLinkRefusal(source, account)) {
+        ShowRefusal(*refused);
+        if (refused->field == static_cast<int>(links::LinkField::Source))
+            editor().txtUser->setFocus();
+        else
+            txtAddNewLink->setFocus();
         return;
     }
     const QString description = links::LinkDescription(txtLinkDescr->text());

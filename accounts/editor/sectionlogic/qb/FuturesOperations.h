@@ -23,12 +23,11 @@ struct FuturesRead {
 // failedParts().
 Outcome<FuturesRead> ReadFutures(const Access& access, const QString& trader);
 
-struct AccountCreation {
-    std::optional<int32_t> created;      // none: the procedure failed
-    std::optional<LoadedFutures> stored; // read again when the account was created now
-};
-Outcome<AccountCreation> CreateFuturesAccount(const Access& access, const QString& trader,
-                                              const QString& account);
+// The futures account the save writes to, created unless the trader holds
+// one: what is stored, read again when it was created now (none when it was
+// held already). Refused when the procedure did not create it.
+Outcome<std::optional<LoadedFutures>>
+CreateFuturesAccount(const Access& access, const QString& trader, const QString& account);
 
 // What of the products' save fails on its own: the read of those stored
 // (then nothing is written), each product not written.
