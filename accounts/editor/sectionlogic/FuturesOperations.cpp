@@ -101,21 +101,27 @@ Outcome<Currency> ReadFuturesBuyingPower(const Access& access, const QString& tr
                       [&](ado::Connection& cn) { return FuturesBuyingPower(cn, trader); });
 }
 
-Outcome<FuturesWrite> WriteFuturesBuyingPower(const Access& access, const QString& trader,
-                                              Currency amount,
-                                              const std::optional<QVariant>& loaded) {
+Outcome<bool> WriteFuturesBuyingPower(const Access& access, const QString& trader, Currency amount,
+                                      const std::optional<QVariant>& loaded) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         Transaction transaction(cn);
         const FuturesWrite written = SetFuturesBuyingPower(cn, trader, amount, loaded);
-        if (written != FuturesWrite::Written) {
+        if (written == FuturesWrite::NotPermissioned) {
             transaction.rollback();
-            return written;
+            return Outcome<bool>::Refused(
+                Refusal{QStringLiteral("Trader '") + trader +
+                            QStringLiteral("' has not been permissioned for Futures trading"),
+                        vbOKOnly, QString(), 0});
+        }
+        if (written == FuturesWrite::ChangedSinceLoaded) {
+            transaction.rollback();
+            return Outcome<bool>::Done(false);
         }
         InsertAudit(cn, access, AuditTraderChange,
                     trader + QStringLiteral(", New Futures Buying Power = ") +
                         amount.toShortText());
         transaction.commit();
-        return written;
+        return Outcome<bool>::Done(true);
     });
 }
 

@@ -37,10 +37,9 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
         MsgBox(QStringLiteral("Bad buying power value"), vbOKOnly, kTradingTitle);
         return;
     }
-    if (!editor.isAllowed(QStringLiteral("phRaiseBP")) && *value > current) {
-        MsgBox(QStringLiteral("You are not allowed to raise trader's futures buying power"));
-        return;
-    }
+    if (const std::optional<Refusal> refused =
+            futures::RaiseRefusal(editor.isAllowed(QStringLiteral("phRaiseBP")), *value, current))
+        return ShowRefusal(*refused);
     // The servers hear the amount once the database holds it: told a value
     // it never stored, they would lose it at their next load.
     const Access access = Access::Of(editor.session());
@@ -51,15 +50,10 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
             return futures::WriteFuturesBuyingPower(access, trader, *value);
         },
         [&messaging = *editor.session().messaging, &work, access, trader,
-         amount](const Outcome<futures::FuturesWrite>& written) {
+         amount](const Outcome<bool>& written) {
             if (ShowIfNotDone(written))
                 return;
-            if (written.value() == futures::FuturesWrite::NotPermissioned) {
-                MsgBox(QStringLiteral("Trader '") + trader +
-                       QStringLiteral("' has not been permissioned for Futures trading"));
-                return;
-            }
-            if (written.value() == futures::FuturesWrite::Written)
+            if (written.value())
                 ModifyFuturesBuyingPowerOnTheFly(messaging, work, access, trader, amount);
         });
 }

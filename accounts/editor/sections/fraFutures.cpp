@@ -36,8 +36,6 @@ namespace {
 
 const QString kNoFuturesAccountText =
     QStringLiteral("Futures products cannot be set for the user with no futures account");
-const QString kNotAllowedToRaise =
-    QStringLiteral("You are not allowed to raise trader's futures buying power");
 
 QLineEdit* box(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
@@ -508,8 +506,9 @@ void fraFutures::SaveFuturesBuyingPower(std::function<void(bool)> done) {
             if (ShowIfNotDone(read))
                 return done(false);
             const Currency current = read.value();
-            if (!isAllowed(QStringLiteral("phRaiseBP")) && amount > current) {
-                MsgBox(kNotAllowedToRaise);
+            if (const std::optional<Refusal> refused = futures::RaiseRefusal(
+                    isAllowed(QStringLiteral("phRaiseBP")), amount, current)) {
+                ShowRefusal(*refused);
                 txtFuturesBuyingPower->setText(current.toShortText());
                 return done(true);
             }
@@ -525,21 +524,16 @@ void fraFutures::WriteFuturesBuyingPower(const QString& trader, Currency amount,
         [access = access(), trader, amount, loaded = loaded_.buyingPower] {
             return futures::WriteFuturesBuyingPower(access, trader, amount, loaded);
         },
-        [this, trader, amount,
-         done = std::move(done)](const Outcome<futures::FuturesWrite>& written) {
-            if (ShowIfNotDone(written))
-                return done(false);
-            switch (written.value()) {
-            case futures::FuturesWrite::NotPermissioned:
-                MsgBox(QStringLiteral("Trader '") + trader +
-                       QStringLiteral("' has not been permissioned for Futures trading"));
-                txtFuturesBuyingPower->clear();
-                return done(true);
-            case futures::FuturesWrite::ChangedSinceLoaded:
+        [this, trader, amount, done = std::move(done)](const Outcome<bool>& written) {
+            // A trader not permissioned keeps no amount to save again.
+            if (ShowIfNotDone(written)) {
+                if (written.isRefused())
+                    txtFuturesBuyingPower->clear();
+                return done(written.isRefused());
+            }
+            if (!written.value()) {
                 changedElsewhere_ << QStringLiteral("Futures BP");
                 return done(false);
-            case futures::FuturesWrite::Written:
-                break;
             }
             loaded_.buyingPower = QVariant::fromValue(amount);
             ModifyFuturesBuyingPowerOnTheFly(*session().messaging, work(), access(), trader,

@@ -150,3 +150,63 @@ TEST_F(SectionOperationsTest, TheFuturesLoadDeliversTheBalancesWithoutTheAccount
         EXPECT_EQ(read.value().balances.has_value(), c.part != futures::FuturesPart::Balances);
     }
 }
+
+// The futures buying power and its record go in one transaction: a record
+// that fails takes the amount back with it. A trader not permissioned is
+// refused with the box, an amount changed since the load is left.
+TEST_F(SectionOperationsTest, AFuturesBuyingPowerStandsOnlyWithItsRecord) {
+    db().exec(R"(
+        insert into tblFutTraders (TraderID, FUTAccount, FutMember, FutBP, Permissioned) values
+            ('ALICE', 'F-1', 'SPEC', 5000, true), ('BOB', 'F-2', 'SPEC', 100, false);
+    )");
+    auto stored = [this] {
+        return db().ownerColumn("select FutBP::numeric(12, 2)::text from tblFutTraders "
+                                "where TraderID = 'ALICE'");
+    };
+    const Currency amount = Currency::parse("7000");
+
+    const Outcome<bool> refused = futures::WriteFuturesBuyingPower(access, "BOB", amount);
+    ASSERT_TRUE(refused.isRefused());
+    EXPECT_EQ(refused.refusal().text, "Trader 'BOB' has not been permissioned for Futures trading");
+
+    RefuseRecords();
+    EXPECT_TRUE(futures::WriteFuturesBuyingPower(access, "ALICE", amount).isFailed());
+    EXPECT_EQ(stored(), QStringList{"5000.00"});
+    db().exec("drop trigger refuse_audit on tblAudit");
+
+    const Outcome<bool> stale = futures::WriteFuturesBuyingPower(
+        access, "ALICE", amount, QVariant::fromValue(Currency::parse("4000")));
+    ASSERT_TRUE(stale.isDone());
+    EXPECT_FALSE(stale.value());
+    EXPECT_EQ(stored(), QStringList{"5000.00"});
+    EXPECT_TRUE(Audits().isEmpty());
+
+    const Outcome<bool> written = futures::WriteFuturesBuyingPower(
+        access, "ALICE", amount, QVariant::fromValue(Currency::parse("5000")));
+    ASSERT_TRUE(written.isDone());
+    EXPECT_TRUE(written.value());
+    EXPECT_EQ(stored(), QStringList{"7000.00"});
+    EXPECT_EQ(Audits(), QStringList{"ALICE, New Futures Buying Power = 7000"});
+}
+
+// The futures formula stands without its record: the record's failure is
+// the failed part of a done save.
+TEST_F(SectionOperationsTest, AFuturesFormulaStandsWithoutItsRecord) {
+    db().exec("insert into tblFutTraders (TraderID, FUTAccount, FutMember, Multiple, Delta) "
+              "values ('ALICE', 'F-1', 'SPEC', 1, 0)");
+    futures::FormulaValues values;
+    values.trader = "ALICE";
+    values.account = "F-1";
+    values.multiple = 2.5;
+    futures::LoadedFutures loaded;
+    loaded.multiple = 1.0;
+    RefuseRecords();
+    const Outcome<QStringList> saved = futures::SaveFuturesFormula(
+        access, values, {QString::fromLatin1(futures::kMultipleField)}, loaded);
+    ASSERT_TRUE(saved.isDone());
+    EXPECT_TRUE(saved.value().isEmpty());
+    ASSERT_EQ(saved.failedParts().size(), 1);
+    EXPECT_TRUE(saved.failedParts().first().description.contains("no records today"));
+    EXPECT_EQ(db().ownerColumn("select Multiple::numeric(10, 2)::text from tblFutTraders"),
+              QStringList{"2.50"});
+}

@@ -43,10 +43,11 @@ Outcome<bool> SaveFuturesAccount(const Access& access, const QString& trader,
                                  const QString& account, const QVariant& loaded);
 
 Outcome<Currency> ReadFuturesBuyingPower(const Access& access, const QString& trader);
-// The new futures buying power with its record, in one transaction.
-Outcome<FuturesWrite> WriteFuturesBuyingPower(const Access& access, const QString& trader,
-                                              Currency amount,
-                                              const std::optional<QVariant>& loaded = std::nullopt);
+// The new futures buying power with its record, in one transaction: false
+// when the stored amount is no longer the loaded one (nothing written);
+// refused for a trader not permissioned for futures trading.
+Outcome<bool> WriteFuturesBuyingPower(const Access& access, const QString& trader, Currency amount,
+                                      const std::optional<QVariant>& loaded = std::nullopt);
 
 // The changed parts of the formula and, for what was written, its record:
 // the parts changed by someone else since the load (not written), with a
