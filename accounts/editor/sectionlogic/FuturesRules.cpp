@@ -9,6 +9,13 @@
 
 namespace qb::futures {
 
+std::optional<Refusal> SaveRefusal(const QString& account) {
+    if (!Trim(account).isEmpty())
+        return std::nullopt;
+    return Refusal{QStringLiteral("Unable to save trader with no futures account #"),
+                   vbOKOnly + vbExclamation, QStringLiteral("Futures Account required"), 0};
+}
+
 std::optional<Refusal> RaiseRefusal(bool mayRaise, Currency amount, Currency stored) {
     if (mayRaise || amount <= stored)
         return std::nullopt;

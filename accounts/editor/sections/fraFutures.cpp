@@ -361,9 +361,8 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event) {
 
 void fraFutures::SaveFutures(const SaveStep& step) {
     const QString trader = editor().msUser;
-    if (Trim(txtFuturesAccount->text()).isEmpty()) {
-        MsgBox(QStringLiteral("Unable to save trader with no futures account #"),
-               vbOKOnly + vbExclamation, QStringLiteral("Futures Account required"));
+    if (const std::optional<Refusal> refused = futures::SaveRefusal(txtFuturesAccount->text())) {
+        ShowRefusal(*refused);
         return step.goOn();
     }
     // Each part that went through loses its marks; the frame's go once

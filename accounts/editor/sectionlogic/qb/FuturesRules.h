@@ -12,6 +12,8 @@
 
 namespace qb::futures {
 
+// A save needs the futures account # (as typed).
+std::optional<Refusal> SaveRefusal(const QString& account);
 // A futures buying power above the stored one takes the right to raise it.
 std::optional<Refusal> RaiseRefusal(bool mayRaise, Currency amount, Currency stored);
 
