@@ -210,3 +210,39 @@ TEST_F(SectionOperationsTest, AFuturesFormulaStandsWithoutItsRecord) {
     EXPECT_EQ(db().ownerColumn("select Multiple::numeric(10, 2)::text from tblFutTraders"),
               QStringList{"2.50"});
 }
+
+// The editor's load: a web database that cannot be reached is a failed
+// part beside the rights; rights read ahead that failed are one too.
+TEST_F(SectionOperationsTest, TheEditorLoadTakesTheRightsWithoutTheWebDatabase) {
+    access.webDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=web;User Id=qb;"
+                   "Password=;"; // loopback, nothing listens
+    const Outcome<EditorLoad> unreached = ReadEditorLoad(access, true);
+    ASSERT_TRUE(unreached.isDone());
+    ASSERT_EQ(unreached.failedParts().size(), 1);
+    EXPECT_TRUE(unreached.failedParts().has(EditorLoadPart::Web));
+    EXPECT_FALSE(unreached.value().webReached);
+
+    const Outcome<EditorLoad> ahead =
+        ReadEditorLoad(access, false, Outcome<ObjectRights>::Failed(DbFailure{5, "gone", "", {}}));
+    ASSERT_TRUE(ahead.isDone());
+    ASSERT_EQ(ahead.failedParts().size(), 1);
+    EXPECT_EQ(ahead.failedParts().of(EditorLoadPart::Rights)->description, "gone");
+}
+
+// The overview's logins fail apart from its row and the account status.
+TEST_F(SectionOperationsTest, TheOverviewShowsItsRowWithoutTheLogins) {
+    db().exec("insert into tblBrokerageAccount (TraderID, traderAccount, subcat, subacct, Closed) "
+              "values ('ALICE', '4AL1', 'std', '01', 'F')");
+    db().exec("alter function UAD_TraderFrontEnds rename to qb_test_gone");
+    const Outcome<overview::OverviewRead> read =
+        overview::ReadOverview(access, "ALICE", true, true);
+    db().exec("alter function qb_test_gone rename to UAD_TraderFrontEnds");
+    ASSERT_TRUE(read.isDone());
+    ASSERT_EQ(read.failedParts().size(), 1);
+    EXPECT_TRUE(read.failedParts().has(overview::OverviewPart::Logins));
+    ASSERT_TRUE(read.value().row.has_value());
+    EXPECT_EQ(read.value().row->traderName, "Alice Smith");
+    ASSERT_TRUE(read.value().status.has_value());
+    EXPECT_EQ(read.value().status->closed, "F");
+    EXPECT_FALSE(read.value().logins.has_value());
+}
