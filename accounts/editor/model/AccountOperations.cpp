@@ -6,6 +6,7 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/SectionReads.h"
+#include "qb/VbRuntime.h"
 
 #include <memory>
 
@@ -30,20 +31,18 @@ Outcome<AccountRead> ReadAccount(const Access& access, const QString& trader, bo
     reads.run();
 
     AccountRead read;
-    read.info = Taken(info, backup);
-    if (!read.info.isDone() || !read.info.value())
-        return Outcome<AccountRead>::Done(std::move(read));
-    read.lastLogin = Taken(lastLogin, backup);
-    if (!read.lastLogin->isDone())
-        return Outcome<AccountRead>::Done(std::move(read));
-    read.floating = Taken(floating, current);
-    read.platforms = Taken(platforms, current);
+    Failures failed;
+    if (!TakePart(read.info, info, backup, failed, AccountPart::Info) || !read.info ||
+        !TakePart(read.lastLogin, lastLogin, backup, failed, AccountPart::LastLogin))
+        return Outcome<AccountRead>::Done(std::move(read), std::move(failed));
+    TakePart(read.floating, floating, current, failed, AccountPart::Floating);
+    TakePart(read.platforms, platforms, current, failed, AccountPart::Platforms);
     if (formula)
-        read.formula = Taken(*formula, backup);
-    return Outcome<AccountRead>::Done(std::move(read));
+        TakePart(read.formula, *formula, backup, failed, AccountPart::Formula);
+    return Outcome<AccountRead>::Done(std::move(read), std::move(failed));
 }
 
-SaveChecks CheckAccountSave(const Access& access, const SaveChecksInput& in) {
+Outcome<SaveChecks> CheckAccountSave(const Access& access, const SaveChecksInput& in) {
     // The reads go together: the buying power's maximum is read before its
     // stored amount says whether it is asked, and left unread when not.
     DbBatches reads(access);
@@ -52,24 +51,31 @@ SaveChecks CheckAccountSave(const Access& access, const SaveChecksInput& in) {
         return MaxBPThresholdAccepts(reads.on(Db::Backup), backup, in.firm, in.trader,
                                      QString::fromLatin1(type), amount);
     };
+    SaveChecks checks;
+    Failures failed;
     std::optional<ado::Deferred<bool>> formula, buyingPower;
-    if (in.formulaDelta)
-        formula = threshold(*in.formulaDelta, "S");
+    if (in.formulaDelta) {
+        try {
+            formula = threshold(CCur(*in.formulaDelta), "S");
+        } catch (const std::exception& error) {
+            failed.add(DbFailure::Of(error, backup), SaveCheckPart::FormulaThreshold);
+        }
+    }
     if (in.buyingPower)
         buyingPower = threshold(*in.buyingPower, "R");
     ado::Connection& current = reads.connection(Db::Current);
     const auto stored = BeginningBalance(reads.on(Db::Current), Trim(in.trader));
     reads.run();
 
-    SaveChecks checks;
     if (formula)
-        checks.formulaThreshold = Taken(*formula, backup);
-    checks.storedBalance = Taken(stored, current);
+        TakePart(checks.formulaThreshold, *formula, backup, failed,
+                 SaveCheckPart::FormulaThreshold);
     // Without the stored amount the save stops before any check.
-    if (buyingPower && checks.storedBalance.isDone() &&
-        (in.mayRaise || *in.buyingPower < checks.storedBalance.value()))
-        checks.buyingPowerThreshold = Taken(*buyingPower, backup);
-    return checks;
+    if (TakePart(checks.storedBalance, stored, current, failed, SaveCheckPart::StoredBalance) &&
+        buyingPower && (in.mayRaise || *in.buyingPower < checks.storedBalance))
+        TakePart(checks.buyingPowerThreshold, *buyingPower, backup, failed,
+                 SaveCheckPart::BuyingPowerThreshold);
+    return Outcome<SaveChecks>::Done(std::move(checks), std::move(failed));
 }
 
 namespace {
@@ -120,8 +126,7 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     std::unique_ptr<Transaction> web;
     auto stop = [&](const QString& text, int style, const QString& title = {}) {
         trading.rollback();
-        run.stop = StopBox{text, style, title};
-        return Outcome<AccountSaveRun>::Done(run);
+        return Outcome<AccountSaveRun>::Refused(Refusal{text, style, title, 0});
     };
     if (!in.formulaChanges.isEmpty())
         run.conflicts.unite(SaveFormula(cn, access, in));
@@ -230,7 +235,7 @@ Outcome<AccountSaveRun> WithoutEmail(const Access& access, const AccountSaveInpu
     AccountSaveInput rest = in;
     rest.changes.remove(AccountField::Email);
     Outcome<AccountSaveRun> saved = SaveAccount(access, rest);
-    if (saved.isFailed())
+    if (!saved.isDone())
         return saved;
     AccountSaveRun run = saved.value();
     run.emailFailure = emailFailure;

@@ -1,5 +1,6 @@
 #include "qb/AccountRules.h"
 
+#include "qb/Dialogs.h"
 #include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 
@@ -203,15 +204,19 @@ int MaxLengthOf(const QString& box) {
 
 namespace {
 
-FieldRefusal NotNumeric(const char* box, const char* what) {
-    return {QString::fromLatin1(box),
-            QString::fromLatin1(what) + QStringLiteral(" has to be a numeric value")};
+Refusal InvalidValue(AccountField field, const QString& text) {
+    return {text, vbCritical, QStringLiteral("Invalid value"), RefusalField(field)};
 }
 
-FieldRefusal OutOfRange(const char* box, const char* what, const char* low, const char* high) {
-    return {QString::fromLatin1(box),
-            QString::fromLatin1(what) + QStringLiteral(" has to be a value from ") +
-                QString::fromLatin1(low) + QStringLiteral(" to ") + QString::fromLatin1(high)};
+Refusal NotNumeric(AccountField field, const char* what) {
+    return InvalidValue(field,
+                        QString::fromLatin1(what) + QStringLiteral(" has to be a numeric value"));
+}
+
+Refusal OutOfRange(AccountField field, const char* what, const char* low, const char* high) {
+    return InvalidValue(
+        field, QString::fromLatin1(what) + QStringLiteral(" has to be a value from ") +
+                   QString::fromLatin1(low) + QStringLiteral(" to ") + QString::fromLatin1(high));
 }
 
 // The column that keeps the buying power holds up to 15 whole digits.
@@ -219,7 +224,7 @@ constexpr double kMaxBuyingPower = 999999999999999.0;
 
 } // namespace
 
-std::optional<FieldRefusal> CheckAccountNumbers(const AccountNumbers& n) {
+std::optional<Refusal> CheckAccountNumbers(const AccountNumbers& n) {
     const QString shares = WithoutSeparators(n.shares);
     const QString buyingPower = WithoutSeparators(n.buyingPower);
     const QString qbt = WithoutSeparators(n.qbtOptLevel);
@@ -229,76 +234,105 @@ std::optional<FieldRefusal> CheckAccountNumbers(const AccountNumbers& n) {
     const QString maxFloat = WithoutSeparators(n.maxFloatBP);
 
     if (!IsNumeric(shares))
-        return NotNumeric("txtShares", "Max Shares");
+        return NotNumeric(AccountField::DefaultShares, "Max Shares");
     if (!IsNumeric(buyingPower))
-        return NotNumeric("txtBuyingPower", "Buying power");
+        return NotNumeric(AccountField::BuyingPower, "Buying power");
     if (!Trim(n.qbtOptLevel).isEmpty() && !IsNumeric(qbt))
-        return NotNumeric("txtQBTOptLevel", "QBT Options Level");
+        return NotNumeric(AccountField::QBTOptionsLevel, "QBT Options Level");
     if (!IsNumeric(contracts))
-        return NotNumeric("txtMaxContracts", "Max Contracts");
+        return NotNumeric(AccountField::MaxContracts, "Max Contracts");
 
     static const char* kMin32 = "-2147483648";
     static const char* kMax32 = "2147483647";
     static const char* kMin16 = "-32768";
     static const char* kMax16 = "32767";
     if (!ToInt32(shares))
-        return OutOfRange("txtShares", "Max Shares", kMin32, kMax32);
+        return OutOfRange(AccountField::DefaultShares, "Max Shares", kMin32, kMax32);
     if (std::fabs(NumberOf(buyingPower)) > kMaxBuyingPower)
-        return OutOfRange("txtBuyingPower", "Buying power", "-999999999999999", "999999999999999");
+        return OutOfRange(AccountField::BuyingPower, "Buying power", "-999999999999999",
+                          "999999999999999");
     // The column holds more than an exact amount does; such a value is
     // refused before it is compared or sent.
     if (!AmountOf(buyingPower))
-        return OutOfRange("txtBuyingPower", "Buying power", "-922337203685477", "922337203685477");
+        return OutOfRange(AccountField::BuyingPower, "Buying power", "-922337203685477",
+                          "922337203685477");
     if (!Trim(n.qbtOptLevel).isEmpty() && !ToInt32(qbt))
-        return OutOfRange("txtQBTOptLevel", "QBT Options Level", kMin32, kMax32);
+        return OutOfRange(AccountField::QBTOptionsLevel, "QBT Options Level", kMin32, kMax32);
     if (!ToInt32(contracts))
-        return OutOfRange("txtMaxContracts", "Max Contracts", kMin32, kMax32);
+        return OutOfRange(AccountField::MaxContracts, "Max Contracts", kMin32, kMax32);
     if (IsNumeric(manual) && !ToInt32(manual))
-        return OutOfRange("txtManualShares", "Max Order Size", kMin32, kMax32);
+        return OutOfRange(AccountField::ManualShares, "Max Order Size", kMin32, kMax32);
     if (!Trim(n.shortLimit).isEmpty() && IsNumeric(shortLimit) && !ToInt16(shortLimit))
-        return OutOfRange("txtShortRequestInputLimit", "Short Request Input Limit", kMin16, kMax16);
+        return OutOfRange(AccountField::ShortLimit, "Short Request Input Limit", kMin16, kMax16);
     if (IsNumeric(maxFloat) && !ToInt32(maxFloat))
-        return OutOfRange("txtMaxFloatBP", "Max Float BP", kMin32, kMax32);
+        return OutOfRange(AccountField::MaxFloatBP, "Max Float BP", kMin32, kMax32);
     const QString floatBP = WithoutSeparators(n.floatBP);
     if (n.floatBPMarked && !Trim(floatBP).isEmpty()) {
         if (!IsNumeric(floatBP))
-            return NotNumeric("txtFloatBP", "Float BP");
+            return NotNumeric(AccountField::FloatingMultiple, "Float BP");
         if (!ToInt16(floatBP))
-            return OutOfRange("txtFloatBP", "Float BP", kMin16, kMax16);
+            return OutOfRange(AccountField::FloatingMultiple, "Float BP", kMin16, kMax16);
         // A marked Float BP is held to its maximum as 16-bit whole numbers.
         if (IsNumeric(maxFloat) && !ToInt16(maxFloat))
-            return OutOfRange("txtMaxFloatBP", "Max Float BP", kMin16, kMax16);
+            return OutOfRange(AccountField::MaxFloatBP, "Max Float BP", kMin16, kMax16);
     }
     return std::nullopt;
 }
 
-std::optional<FieldRefusal> CheckAccountTexts(const AccountTexts& t) {
+std::optional<Refusal> CheckAccountTexts(const AccountTexts& t) {
     struct Limit {
         const QString* text;
-        const char* box;
+        AccountField field;
         const char* what;
         int max;
     };
     const QString van = Trim(t.nyseVan);
     const Limit limits[] = {
-        {&t.userType, "txtUserType", "Account Type", 3},
-        {&t.rule80, "txtRule80", "Capacity", 1},
-        {&van, "txtNyseVan", "NYSE VAN", 32},
-        {&t.email, "txtPrimaryEmail", "Primary Email", 100},
+        {&t.userType, AccountField::AccountType, "Account Type", 3},
+        {&t.rule80, AccountField::OrderCapacity, "Capacity", 1},
+        {&van, AccountField::NyseVan, "NYSE VAN", 32},
+        {&t.email, AccountField::Email, "Primary Email", 100},
     };
     for (const Limit& limit : limits)
         if (limit.text->size() > limit.max)
-            return FieldRefusal{QString::fromLatin1(limit.box),
-                                QString::fromLatin1(limit.what) +
-                                    QStringLiteral(" can hold at most ") +
-                                    QString::number(limit.max) +
-                                    (limit.max == 1 ? QStringLiteral(" character")
-                                                    : QStringLiteral(" characters"))};
+            return InvalidValue(limit.field, QString::fromLatin1(limit.what) +
+                                                 QStringLiteral(" can hold at most ") +
+                                                 QString::number(limit.max) +
+                                                 (limit.max == 1 ? QStringLiteral(" character")
+                                                                 : QStringLiteral(" characters")));
     const QString email = Trim(t.email);
     if (t.emailChanged && !email.isEmpty() && !IsEmailAddress(email))
-        return FieldRefusal{QStringLiteral("txtPrimaryEmail"),
-                            EmailAddressRuleText(QStringLiteral("Primary Email"))};
+        return InvalidValue(AccountField::Email,
+                            EmailAddressRuleText(QStringLiteral("Primary Email")));
     return std::nullopt;
+}
+
+std::optional<Refusal> CheckAtSigns(bool nameMarked, const QString& name, bool nyseVanMarked,
+                                    const QString& nyseVan) {
+    auto refused = [](const char* what, AccountField field) {
+        return Refusal{QStringLiteral("@ sign cannot be used for ") + QString::fromLatin1(what),
+                       vbExclamation, QString(), RefusalField(field)};
+    };
+    if (nameMarked && Trim(name).contains(QLatin1Char('@')))
+        return refused("Name", AccountField::Name);
+    if (nyseVanMarked && Trim(nyseVan).contains(QLatin1Char('@')))
+        return refused("NYSE VAN", AccountField::NyseVan);
+    return std::nullopt;
+}
+
+std::optional<Refusal> MaxBuyingPowerRefusal(bool accepted) {
+    if (accepted)
+        return std::nullopt;
+    return Refusal{QStringLiteral("The amount entered exceeds the firm max buying power."),
+                   vbCritical, QStringLiteral("Max Buying Power Exceeded"), 0};
+}
+
+std::optional<Refusal> SubCategoryRefusal(const QString& subCategory) {
+    if (subCategory.toLower() != QLatin1String("inv"))
+        return std::nullopt;
+    return Refusal{
+        QStringLiteral("You cannot set buying power for accounts with subcategory type 'inv'"),
+        vbOKOnly, QString(), 0};
 }
 
 std::optional<int32_t> BoundedMaxQuantity(const QString& shares, const QString& manualShares) {

@@ -8,19 +8,24 @@ namespace qb {
 Outcome<EditorLoad> ReadEditorLoad(const Access& access, bool reachWeb,
                                    std::optional<Outcome<ObjectRights>> rightsAhead) {
     EditorLoad load;
-    load.rights =
+    Failures failed;
+    const Outcome<ObjectRights> rights =
         rightsAhead ? *rightsAhead : ReadFormObjects(access, QStringLiteral("frmUserMgmt"));
+    if (rights.isDone())
+        load.rights = rights.value();
+    else if (rights.isFailed())
+        failed.add(rights.failure(), EditorLoadPart::Rights);
     if (reachWeb) {
         try {
             ado::Connection web = access.open(Db::Web);
             load.webReached = web.isOpen();
             if (!load.webReached)
-                load.webFailure = DbFailure{};
+                failed.add(DbFailure{}, EditorLoadPart::Web);
         } catch (const std::exception& error) {
-            load.webFailure = DbFailure::Of(error);
+            failed.add(DbFailure::Of(error), EditorLoadPart::Web);
         }
     }
-    return Outcome<EditorLoad>::Done(std::move(load));
+    return Outcome<EditorLoad>::Done(std::move(load), std::move(failed));
 }
 
 Outcome<std::optional<AccountStatusRow>> ReadAccountStatus(const Access& access,
@@ -29,19 +34,15 @@ Outcome<std::optional<AccountStatusRow>> ReadAccountStatus(const Access& access,
                       [&](ado::Connection& cn) { return LoadAccountStatus(cn, trader); });
 }
 
-Outcome<DisableRun> DisableTraderId(const Access& access, const QString& trader) {
+Outcome<Nothing> DisableTraderId(const Access& access, const QString& trader) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        DisableRun run;
-        run.result = DisableTrader(cn, trader);
-        if (run.result < 0)
-            return Outcome<DisableRun>::Done(run);
-        const Outcome<Nothing> audit = ReadOn(cn, [&](ado::Connection& on) {
-            InsertAudit(on, access, AuditTraderChange,
-                        trader + QStringLiteral(" has been disabled"));
-        });
-        if (audit.isFailed())
-            run.auditFailure = audit.failure();
-        return Outcome<DisableRun>::Done(run);
+        if (DisableTrader(cn, trader) < 0)
+            return Outcome<Nothing>::Refused(Refusal{QStringLiteral("Unable to disable ") + trader,
+                                                     vbOKOnly + vbExclamation, QString(), 0});
+        Failures failed;
+        InsertAuditOrAdd(cn, access, AuditTraderChange,
+                         trader + QStringLiteral(" has been disabled"), failed);
+        return Outcome<Nothing>::Done(Nothing(), std::move(failed));
     });
 }
 

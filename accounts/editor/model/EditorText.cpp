@@ -1,19 +1,16 @@
 #include "qb/EditorText.h"
 
-#include "qb/ReportText.h"
-#include "qb/VbRuntime.h"
+#include "qb/Dialogs.h"
 
 namespace qb {
 
-QString FormatWholeNumber(const QString& value) {
-    bool ok = false;
-    const double number = Trim(value).toDouble(&ok);
-    return ok ? FormatNumber(number, 0) : QString();
-}
-
-bool ClearingAccountRefused(const QString& clearingFirm, const QString& account) {
-    return clearingFirm != QLatin1String("Training") && clearingFirm.startsWith(QLatin1Char('J')) &&
-           !account.startsWith(QLatin1Char('4'));
+std::optional<Refusal> ClearingAccountRefusal(const QString& clearingFirm, const QString& account) {
+    if (clearingFirm == QLatin1String("Training") || !clearingFirm.startsWith(QLatin1Char('J')) ||
+        account.startsWith(QLatin1Char('4')))
+        return std::nullopt;
+    return Refusal{QStringLiteral("This is not valid account for Vevir Ozur firm,\r\n"
+                                  "contact tech support for further information."),
+                   vbOKOnly + vbInformation, QString(), 0};
 }
 
 } // namespace qb

@@ -7,15 +7,6 @@
 
 namespace qb::futures {
 
-namespace {
-std::optional<DbFailure> AuditFailure(ado::Connection& cn, const Access& access,
-                                      const QString& details) {
-    const Outcome<Nothing> written = ReadOn(
-        cn, [&](ado::Connection& on) { InsertAudit(on, access, AuditTraderChange, details); });
-    return written.isFailed() ? std::optional<DbFailure>(written.failure()) : std::nullopt;
-}
-} // namespace
-
 Outcome<FuturesRead> ReadFutures(const Access& access, const QString& trader) {
     // The account, the products held and the balances are sent at once; the
     // products of the account's member type follow, as they need it. The
@@ -28,6 +19,7 @@ Outcome<FuturesRead> ReadFutures(const Access& access, const QString& trader) {
     const auto balances = ReadFuturesBalances(reads.on(Db::Current), trader);
     reads.run();
     FuturesRead read;
+    Failures failed;
     try {
         read.info = info.get();
         const RowsSoFar<ListedProduct> products =
@@ -37,33 +29,41 @@ Outcome<FuturesRead> ReadFutures(const Access& access, const QString& trader) {
             throw *products.error;
         read.held = held.get();
     } catch (const std::exception& error) {
-        read.failure = DbFailure::Of(error, backup);
+        failed.add(DbFailure::Of(error, backup), FuturesPart::Account);
     }
-    read.balances = Taken(balances, current);
-    return Outcome<FuturesRead>::Done(std::move(read));
+    TakePart(read.balances, balances, current, failed, FuturesPart::Balances);
+    return Outcome<FuturesRead>::Done(std::move(read), std::move(failed));
 }
 
-Outcome<AccountCreation> CreateFuturesAccount(const Access& access, const QString& trader,
-                                              const QString& account) {
+Outcome<std::optional<LoadedFutures>>
+CreateFuturesAccount(const Access& access, const QString& trader, const QString& account) {
+    using Created = Outcome<std::optional<LoadedFutures>>;
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        AccountCreation creation;
-        creation.created = CreateFuturesTrader(cn, trader, account);
+        const std::optional<int32_t> created = CreateFuturesTrader(cn, trader, account);
+        // The box stands for what the connection reported.
+        const QString text = QStringLiteral("Unable to save futures account information");
+        if (!created)
+            return Created::Refused(
+                Refusal{text, vbOKOnly + vbCritical, QStringLiteral("Database Error"), 0});
+        if (*created != 0 && *created != 1)
+            return Created::Refused(
+                Refusal{text, vbOKOnly + vbCritical, QStringLiteral("Save failed"), 0});
         // A futures account this save created is what its writes change.
-        if (creation.created == 0)
-            creation.stored = ReadStoredFutures(cn, trader);
-        return creation;
+        return Created::Done(*created == 0
+                                 ? std::optional<LoadedFutures>(ReadStoredFutures(cn, trader))
+                                 : std::nullopt);
     });
 }
 
-Outcome<ProductsRun> SaveProducts(const Access& access, const QString& trader,
-                                  const QList<ProductRow>& changed) {
+Outcome<Nothing> SaveProducts(const Access& access, const QString& trader,
+                              const QList<ProductRow>& changed) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        ProductsRun run;
+        Failures failed;
         const Outcome<QList<Product>> stored =
             ReadOn(cn, [&](ado::Connection& on) { return TraderProducts(on, trader); });
         if (stored.isFailed()) {
-            run.readFailure = stored.failure();
-            return run;
+            failed.add(stored.failure(), ProductsPart::Stored);
+            return Outcome<Nothing>::Done(Nothing(), std::move(failed));
         }
         const ProductChanges changes = DiffProducts(changed, stored.value());
         auto write = [&](const Product& product, bool insert) {
@@ -74,25 +74,25 @@ Outcome<ProductsRun> SaveProducts(const Access& access, const QString& trader,
                     DeleteTraderProduct(on, trader, product);
             });
             if (written.isFailed())
-                run.writeFailures.append(written.failure());
+                failed.add(written.failure(), ProductsPart::Product);
         };
         for (const Product& product : changes.inserts)
             write(product, true);
         for (const Product& product : changes.deletes)
             write(product, false);
-        return run;
+        return Outcome<Nothing>::Done(Nothing(), std::move(failed));
     });
 }
 
-Outcome<AuditedWrite> SaveFuturesAccount(const Access& access, const QString& trader,
-                                         const QString& account, const QVariant& loaded) {
+Outcome<bool> SaveFuturesAccount(const Access& access, const QString& trader,
+                                 const QString& account, const QVariant& loaded) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        AuditedWrite write;
-        write.written = UpdateFuturesAccount(cn, trader, account, loaded);
-        if (write.written)
-            write.auditFailure = AuditFailure(
-                cn, access, trader + QStringLiteral(", New Futures Account = ") + account);
-        return write;
+        const bool written = UpdateFuturesAccount(cn, trader, account, loaded);
+        Failures failed;
+        if (written)
+            InsertAuditOrAdd(cn, access, AuditTraderChange,
+                             trader + QStringLiteral(", New Futures Account = ") + account, failed);
+        return Outcome<bool>::Done(written, std::move(failed));
     });
 }
 
@@ -101,40 +101,46 @@ Outcome<Currency> ReadFuturesBuyingPower(const Access& access, const QString& tr
                       [&](ado::Connection& cn) { return FuturesBuyingPower(cn, trader); });
 }
 
-Outcome<FuturesWrite> WriteFuturesBuyingPower(const Access& access, const QString& trader,
-                                              Currency amount,
-                                              const std::optional<QVariant>& loaded) {
+Outcome<bool> WriteFuturesBuyingPower(const Access& access, const QString& trader, Currency amount,
+                                      const std::optional<QVariant>& loaded) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         Transaction transaction(cn);
         const FuturesWrite written = SetFuturesBuyingPower(cn, trader, amount, loaded);
-        if (written != FuturesWrite::Written) {
+        if (written == FuturesWrite::NotPermissioned) {
             transaction.rollback();
-            return written;
+            return Outcome<bool>::Refused(
+                Refusal{QStringLiteral("Trader '") + trader +
+                            QStringLiteral("' has not been permissioned for Futures trading"),
+                        vbOKOnly, QString(), 0});
+        }
+        if (written == FuturesWrite::ChangedSinceLoaded) {
+            transaction.rollback();
+            return Outcome<bool>::Done(false);
         }
         InsertAudit(cn, access, AuditTraderChange,
                     trader + QStringLiteral(", New Futures Buying Power = ") +
                         amount.toShortText());
         transaction.commit();
-        return written;
+        return Outcome<bool>::Done(true);
     });
 }
 
-Outcome<FormulaRun> SaveFuturesFormula(const Access& access, const FormulaValues& values,
-                                       const QStringList& changed, const LoadedFutures& loaded) {
+Outcome<QStringList> SaveFuturesFormula(const Access& access, const FormulaValues& values,
+                                        const QStringList& changed, const LoadedFutures& loaded) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        FormulaRun run;
-        run.conflicts = UpdateFuturesFormula(cn, values, changed, loaded);
+        const QStringList conflicts = UpdateFuturesFormula(cn, values, changed, loaded);
         auto written = [&](const char* field) {
             const QString name = QString::fromLatin1(field);
-            return changed.contains(name) && !run.conflicts.contains(name);
+            return changed.contains(name) && !conflicts.contains(name);
         };
         const QString details = FormulaAuditDetails(
             values.trader,
             written(kDeltaField) ? std::optional<Currency>(values.delta) : std::nullopt,
             written(kMultipleField) ? std::optional<double>(values.multiple) : std::nullopt);
+        Failures failed;
         if (!details.isEmpty())
-            run.auditFailure = AuditFailure(cn, access, details);
-        return run;
+            InsertAuditOrAdd(cn, access, AuditTraderChange, details, failed);
+        return Outcome<QStringList>::Done(conflicts, std::move(failed));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "qb/FuturesRules.h"
 
+#include "qb/Dialogs.h"
 #include "qb/VbRuntime.h"
 
 #include <QLocale>
@@ -7,6 +8,20 @@
 #include <QStringList>
 
 namespace qb::futures {
+
+std::optional<Refusal> SaveRefusal(const QString& account) {
+    if (!Trim(account).isEmpty())
+        return std::nullopt;
+    return Refusal{QStringLiteral("Unable to save trader with no futures account #"),
+                   vbOKOnly + vbExclamation, QStringLiteral("Futures Account required"), 0};
+}
+
+std::optional<Refusal> RaiseRefusal(bool mayRaise, Currency amount, Currency stored) {
+    if (mayRaise || amount <= stored)
+        return std::nullopt;
+    return Refusal{QStringLiteral("You are not allowed to raise trader's futures buying power"),
+                   vbOKOnly, QString(), 0};
+}
 
 namespace {
 QString keyOf(const Product& p) {

@@ -15,23 +15,33 @@ QString AddLinkQuestion(const QString& source, const QString& account, const QSt
            description + QStringLiteral("?");
 }
 
-Outcome AddLinkOutcome(int returnValue, const QString& source, const QString& account) {
+std::optional<Refusal> NewLinkRefusal(const QString& source, const QString& account) {
+    auto refused = [](const char* text, LinkField field) {
+        return Refusal{QString::fromLatin1(text), vbOKOnly, QString(), static_cast<int>(field)};
+    };
+    if (source.isEmpty())
+        return refused("Please first search for a valid Trader ID", LinkField::Source);
+    if (account.isEmpty())
+        return refused("Please enter a valid Trader ID", LinkField::Account);
+    return std::nullopt;
+}
+
+std::optional<Refusal> AddLinkRefusal(int returnValue, const QString& source,
+                                      const QString& account) {
+    auto refused = [](const QString& text) { return Refusal{text, vbExclamation, QString(), 0}; };
     switch (returnValue) {
     case -10:
-        return {false, QStringLiteral("Source ID: ") + source + QStringLiteral(" is invalid"),
-                vbExclamation};
+        return refused(QStringLiteral("Source ID: ") + source + QStringLiteral(" is invalid"));
     case -11:
-        return {false, QStringLiteral("Account ID: ") + account + QStringLiteral(" is invalid"),
-                vbExclamation};
+        return refused(QStringLiteral("Account ID: ") + account + QStringLiteral(" is invalid"));
     case -12:
-        return {false,
-                QStringLiteral("Source ID: ") + source + QStringLiteral(" and Account ID: ") +
-                    account + QStringLiteral(" relationship already exists"),
-                vbExclamation};
+        return refused(QStringLiteral("Source ID: ") + source +
+                       QStringLiteral(" and Account ID: ") + account +
+                       QStringLiteral(" relationship already exists"));
     case -1:
-        return {false, QStringLiteral("Inserting a new link failed"), vbExclamation};
+        return refused(QStringLiteral("Inserting a new link failed"));
     default:
-        return {true, QStringLiteral("New link inserted successfully"), vbOKOnly};
+        return std::nullopt;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "qb/SectionOperations.h"
 
 #include "qb/DbBatches.h"
+#include "qb/LinkRules.h"
 #include "qb/SectionReads.h"
 
 namespace qb {
@@ -20,12 +21,13 @@ Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, 
             logins = LoggedInFrontEnds(batch, cn, trader);
         batch.run();
         OverviewRead read;
+        Failures failed;
         if (status)
-            read.status = Taken(*status, cn);
+            TakePart(read.status, *status, cn, failed, OverviewPart::Status);
         read.row = row.get();
         if (read.row && logins)
-            read.logins = Taken(*logins, cn);
-        return read;
+            TakePart(read.logins, *logins, cn, failed, OverviewPart::Logins);
+        return Outcome<OverviewRead>::Done(std::move(read), std::move(failed));
     });
 }
 } // namespace overview
@@ -45,22 +47,28 @@ Outcome<MarginCalls> ReadMarginCalls(const Access& access, const QString& trader
 } // namespace margin
 
 namespace links {
-qb::Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access,
-                                                           const QString& trader) {
+Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access,
+                                                       const QString& trader) {
     return OnDatabase(access, Db::Backup,
                       [&](ado::Connection& cn) { return ReadLinks(cn, trader); });
 }
 
-qb::Outcome<int32_t> AddLink(const Access& access, const QString& source, const QString& account,
-                             const QString& description) {
+Outcome<Nothing> AddLink(const Access& access, const QString& source, const QString& account,
+                         const QString& description) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        return CreateLink(cn, source, account, description);
+        if (const std::optional<Refusal> refused =
+                AddLinkRefusal(CreateLink(cn, source, account, description), source, account))
+            return Outcome<Nothing>::Refused(*refused);
+        return Outcome<Nothing>::Done();
     });
 }
 
-qb::Outcome<bool> RemoveLink(const Access& access, int32_t linkId) {
-    return OnDatabase(access, Db::Current,
-                      [&](ado::Connection& cn) { return DeleteLink(cn, linkId); });
+Outcome<Nothing> RemoveLink(const Access& access, int32_t linkId) {
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        if (!DeleteLink(cn, linkId))
+            return Outcome<Nothing>::Refused(QStringLiteral("Deletion failed."));
+        return Outcome<Nothing>::Done();
+    });
 }
 } // namespace links
 

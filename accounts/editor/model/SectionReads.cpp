@@ -2,17 +2,21 @@
 
 namespace qb {
 
-Outcome<QList<DbFailure>> WriteAuditRecords(const Access& access, int32_t code,
-                                            const QStringList& details) {
+void InsertAuditOrAdd(ado::Connection& cn, const Access& access, int32_t code,
+                      const QString& details, Failures& failed) {
+    try {
+        InsertAudit(cn, access, code, details);
+    } catch (const std::exception& error) {
+        failed.add(DbFailure::Of(error, cn));
+    }
+}
+
+Outcome<Nothing> WriteAuditRecords(const Access& access, int32_t code, const QStringList& details) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        QList<DbFailure> failures;
-        for (const QString& record : details) {
-            const Outcome<Nothing> written =
-                ReadOn(cn, [&](ado::Connection& on) { InsertAudit(on, access, code, record); });
-            if (written.isFailed())
-                failures.append(written.failure());
-        }
-        return failures;
+        Failures failed;
+        for (const QString& record : details)
+            InsertAuditOrAdd(cn, access, code, record, failed);
+        return Outcome<Nothing>::Done(Nothing(), std::move(failed));
     });
 }
 

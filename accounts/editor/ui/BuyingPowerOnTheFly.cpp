@@ -37,10 +37,9 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
         MsgBox(QStringLiteral("Bad buying power value"), vbOKOnly, kTradingTitle);
         return;
     }
-    if (!editor.isAllowed(QStringLiteral("phRaiseBP")) && *value > current) {
-        MsgBox(QStringLiteral("You are not allowed to raise trader's futures buying power"));
-        return;
-    }
+    if (const std::optional<Refusal> refused =
+            futures::RaiseRefusal(editor.isAllowed(QStringLiteral("phRaiseBP")), *value, current))
+        return ShowRefusal(*refused);
     // The servers hear the amount once the database holds it: told a value
     // it never stored, they would lose it at their next load.
     const Access access = Access::Of(editor.session());
@@ -51,15 +50,10 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
             return futures::WriteFuturesBuyingPower(access, trader, *value);
         },
         [&messaging = *editor.session().messaging, &work, access, trader,
-         amount](const Outcome<futures::FuturesWrite>& written) {
-            if (written.isFailed())
-                return ShowDBError(written.failure());
-            if (written.value() == futures::FuturesWrite::NotPermissioned) {
-                MsgBox(QStringLiteral("Trader '") + trader +
-                       QStringLiteral("' has not been permissioned for Futures trading"));
+         amount](const Outcome<bool>& written) {
+            if (ShowIfNotDone(written))
                 return;
-            }
-            if (written.value() == futures::FuturesWrite::Written)
+            if (written.value())
                 ModifyFuturesBuyingPowerOnTheFly(messaging, work, access, trader, amount);
         });
 }
@@ -94,8 +88,7 @@ void ModifyFuturesBuyingPowerOnTheFly(ServerMessaging& messaging, WindowWork& wo
                 {},
                 [access, details] { return WriteAuditRecord(access, AuditTraderChange, details); },
                 [confirmation, then](const Outcome<Nothing>& written) {
-                    if (written.isFailed())
-                        ShowDBError(written.failure());
+                    ShowIfNotDone(written); // the record's failure, before the confirmation
                     MsgBox(confirmation, vbOKOnly, kTradingTitle);
                     if (then)
                         then();
@@ -121,8 +114,8 @@ void cmdFBPOnFly_Click(frmUserMgmt& editor) {
             },
             [&editor, trader](const Outcome<Currency>& current) {
                 // Nothing is asked or sent without the amount a raise is judged by.
-                if (current.isFailed())
-                    return ShowDBError(current.failure());
+                if (ShowIfNotDone(current))
+                    return;
                 AskFuturesAmount(editor, trader, current.value());
             });
     });
@@ -149,13 +142,9 @@ void WriteMassUpdateRecords(frmUserMgmt& editor, MassUpdateRun& run) {
         [access = Access::Of(editor.session()), details = run.details] {
             return WriteAuditRecords(access, AuditTraderChange, details);
         },
-        [notSent = run.notSent,
-         busy = std::move(run.busy)](const Outcome<QList<DbFailure>>& written) {
-            if (written.isFailed())
-                ShowDBError(written.failure());
-            else
-                for (const DbFailure& failure : written.value())
-                    ShowDBError(failure);
+        [notSent = run.notSent, busy = std::move(run.busy)](const Outcome<Nothing>& written) {
+            if (!ShowIfNotDone(written))
+                ShowFailures(written.failedParts());
             if (!notSent.isEmpty())
                 MsgBox(account::NotSentText(notSent), vbExclamation, kTradingTitle);
         });

@@ -66,8 +66,8 @@ void frmUserMgmt::OnWebPermissionManager() {
             return ReadFormObjects(access, QStringLiteral("frmMain"));
         },
         [this](const Outcome<ObjectRights>& read) {
-            if (read.isFailed())
-                return ShowDBError(read.failure());
+            if (ShowIfNotDone(read))
+                return;
             UAPerms mainRights;
             CallShowingError([&] { mainRights.TakeFormObjects(read.value()); });
             if (!mainRights.isAllowed(QStringLiteral("cmdWebPermissionManager")))

@@ -55,10 +55,11 @@ void frmUserMgmt::SaveAll(std::function<void()> finished) {
     if (dictLoadedSections && dictLoadedSections->Exists(QStringLiteral("LoadCommissions"))) {
         auto* firm = control<QComboBox>(QStringLiteral("cboClearFirm"));
         auto* account = control<QLineEdit>(QStringLiteral("txtAccount"));
-        if (firm && account && ClearingAccountRefused(firm->currentText(), account->text())) {
-            MsgBox(QStringLiteral("This is not valid account for Vevir Ozur firm,\r\n"
-                                  "contact tech support for further information."),
-                   vbOKOnly + vbInformation);
+        const std::optional<Refusal> refused =
+            firm && account ? ClearingAccountRefusal(firm->currentText(), account->text())
+                            : std::nullopt;
+        if (refused) {
+            ShowRefusal(*refused);
             return end();
         }
     }

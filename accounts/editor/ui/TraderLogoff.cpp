@@ -75,8 +75,7 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
     auto written = [title, trader](const Outcome<Nothing>& done) {
         if (done.isCancelled())
             return; // stopped at Exit
-        if (done.isFailed())
-            ShowDBError(done.failure());
+        ShowIfNotDone(done);
         MsgBox(QStringLiteral("User ") + trader + QStringLiteral(" has been logged off."), vbOKOnly,
                title);
     };
@@ -99,17 +98,12 @@ void cmdDisableID_Click(frmUserMgmt& editor) {
     editor.work().start(
         {editor.cmdDisableID},
         [access = Access::Of(editor.session()), trader] { return DisableTraderId(access, trader); },
-        [&editor, trader](const Outcome<DisableRun>& run) {
-            if (run.isFailed())
-                return ShowDBError(run.failure());
-            if (run.value().result < 0) {
-                MsgBox(QStringLiteral("Unable to disable ") + trader, vbOKOnly + vbExclamation);
+        [&editor, trader](const Outcome<Nothing>& run) {
+            if (ShowIfNotDone(run))
                 return;
-            }
             MsgBox(trader + QStringLiteral(" has been disabled"), vbOKOnly + vbInformation);
             editor.cmdDisableID->setEnabled(false);
-            if (run.value().auditFailure)
-                ShowDBError(*run.value().auditFailure);
+            ShowFailures(run.failedParts());
         });
 }
 

@@ -280,26 +280,24 @@ void fraAccount::LoadUserInfo(const QString& traderId, std::function<void()> the
     startLoad([access = access(), trader = Trim(traderId),
                inv] { return ReadAccount(access, trader, !inv); },
               [this, inv, then = std::move(then)](const Outcome<AccountRead>& read) {
-                  if (read.isFailed())
-                      ShowDBError(read.failure());
-                  else
-                      ShowUserInfo(read.value(), inv);
+                  if (!ShowIfNotDone(read))
+                      ShowUserInfo(read.value(), read.failedParts(), inv);
                   if (then)
                       then();
               });
 }
 
-void fraAccount::ShowUserInfo(const AccountRead& read, bool inv) {
+void fraAccount::ShowUserInfo(const AccountRead& read, const Failures& failed, bool inv) {
     frmUserMgmt& ed = editor();
-    if (read.info.isFailed()) {
-        ShowDBError(read.info.failure());
+    if (const DbFailure* failure = failed.of(AccountPart::Info)) {
+        ShowDBError(*failure);
         return RememberShownValues();
     }
-    if (!read.info.value()) {
+    if (!read.info) {
         EmptyForNewTrader(true);
         return RememberShownValues();
     }
-    const TraderInfoRow& info = *read.info.value();
+    const TraderInfoRow& info = *read.info;
     loaded_ = info.loaded;
     msLoadedAccountType = info.accountType;
     txtUserType->setCurrentIndex(txtUserType->findText(msLoadedAccountType));
@@ -329,20 +327,20 @@ void fraAccount::ShowUserInfo(const AccountRead& read, bool inv) {
     cmbOffice->setCurrentIndex(cmbOffice->findText(Trim(info.officeName), Qt::MatchExactly));
     ed.blLoading = false;
 
-    if (read.lastLogin->isFailed()) {
-        ShowDBError(read.lastLogin->failure());
+    if (const DbFailure* failure = failed.of(AccountPart::LastLogin)) {
+        ShowDBError(*failure);
         return RememberShownValues();
     }
-    if (const std::optional<QDateTime>& login = read.lastLogin->value())
-        lblLastLogin->setText(LastLoginText(*login));
+    if (read.lastLogin)
+        lblLastLogin->setText(LastLoginText(*read.lastLogin));
 
     ed.blLoading = true;
-    ShowFloatingBPMultiple(*read.floating);
-    ShowAccountFormula(read.formula, inv);
-    if (read.platforms->isFailed())
-        ShowDBError(read.platforms->failure());
+    ShowFloatingBPMultiple(read.floating, failed.of(AccountPart::Floating));
+    ShowAccountFormula(read.formula, failed.of(AccountPart::Formula), inv);
+    if (const DbFailure* failure = failed.of(AccountPart::Platforms))
+        ShowDBError(*failure);
     else
-        ShowAllowedPlatforms(read.platforms->value());
+        ShowAllowedPlatforms(read.platforms);
     ed.blLoading = false;
     RememberShownValues();
 }
@@ -383,8 +381,8 @@ QString fraAccount::GetAllowedPlatformList() const {
         {chkPlatformQB->isChecked(), chkPlatformW->isChecked(), chkPlatformM->isChecked()});
 }
 
-void fraAccount::ShowAccountFormula(
-    const std::optional<Outcome<std::optional<AccountFormulaRow>>>& read, bool inv) {
+void fraAccount::ShowAccountFormula(const std::optional<AccountFormulaRow>& formula,
+                                    const DbFailure* failure, bool inv) {
     for (AccountField field :
          {AccountField::Formula, AccountField::Delta, AccountField::SubAccount})
         loaded_[field] = QVariant();
@@ -393,9 +391,9 @@ void fraAccount::ShowAccountFormula(
         txtBPMultiple->setEnabled(false);
         return;
     }
-    if (read->isFailed())
-        return ShowDBError(read->failure());
-    if (const std::optional<AccountFormulaRow>& formula = read->value()) {
+    if (failure)
+        return ShowDBError(*failure);
+    if (formula) {
         loaded_[AccountField::Formula] = formula->formula;
         loaded_[AccountField::Delta] = formula->delta;
         loaded_[AccountField::SubAccount] = formula->subAccount;
@@ -411,13 +409,13 @@ void fraAccount::ShowAccountFormula(
     txtTraderNotes->setEnabled(true);
 }
 
-void fraAccount::ShowFloatingBPMultiple(const Outcome<QVariant>& read) {
+void fraAccount::ShowFloatingBPMultiple(const QVariant& stored, const DbFailure* failure) {
     loaded_[AccountField::FloatingMultiple] = QVariant();
-    if (read.isFailed())
-        return ShowDBError(read.failure());
-    if (read.value().isValid()) {
-        loaded_[AccountField::FloatingMultiple] = read.value();
-        txtFloatBP->setText(read.value().toString());
+    if (failure)
+        return ShowDBError(*failure);
+    if (stored.isValid()) {
+        loaded_[AccountField::FloatingMultiple] = stored;
+        txtFloatBP->setText(stored.toString());
     }
 }
 
@@ -541,9 +539,10 @@ bool fraAccount::PasteInto(QWidget* box) {
 
 // ---------------------------------------------------------------- saving
 
-void fraAccount::RefuseField(const QString& box, const QString& text) {
-    MsgBox(text, vbCritical, QStringLiteral("Invalid value"));
-    editor().FocusRefused(findChild<QWidget*>(box));
+void fraAccount::RefuseField(const Refusal& refusal) {
+    ShowRefusal(refusal);
+    if (const std::optional<AccountField> field = RefusedField(refusal))
+        editor().FocusRefused(qobject_cast<QWidget*>(ControlsOf(*field).value(0)));
 }
 
 void fraAccount::ReloadStoredValues(const SaveStep& step) {
@@ -556,33 +555,21 @@ void fraAccount::ReloadStoredValues(const SaveStep& step) {
     });
 }
 
-bool fraAccount::ThresholdAccepts(const Outcome<bool>& accepts) {
-    if (accepts.isFailed()) {
-        ShowDBError(accepts.failure());
+bool fraAccount::FormulaAccepted(const SaveChecks& checks, const Failures& failed) {
+    if (const std::optional<Refusal> refused = SubCategoryRefusal(editor().msSubCategory)) {
+        ShowRefusal(*refused);
         return false;
     }
-    if (accepts.value())
-        return true;
-    MsgBox(QStringLiteral("The amount entered exceeds the firm max buying power."), vbCritical,
-           QStringLiteral("Max Buying Power Exceeded"));
-    return false;
-}
-
-bool fraAccount::FormulaAccepted(const std::optional<Outcome<bool>>& threshold,
-                                 const std::optional<DbFailure>& deltaFailure) {
-    if (editor().msSubCategory.toLower() == QLatin1String("inv")) {
-        MsgBox(
-            QStringLiteral("You cannot set buying power for accounts with subcategory type 'inv'"));
+    if (const DbFailure* failure = failed.of(SaveCheckPart::FormulaThreshold)) {
+        ShowDBError(*failure);
         return false;
     }
-    if (deltaFailure) {
-        ShowDBError(*deltaFailure);
-        return false;
-    }
-    if (!threshold)
+    if (!checks.formulaThreshold)
         return true; // no static buying power to check
-    if (!ThresholdAccepts(*threshold))
+    if (const std::optional<Refusal> refused = MaxBuyingPowerRefusal(*checks.formulaThreshold)) {
+        ShowRefusal(*refused);
         return false;
+    }
     if (!ToInt32(WithoutSeparators(txtBPDelta->text()))) {
         ShowDBError(DbFailure::Of(VbRuntimeError(vbErrOverflow)));
         return false;
@@ -732,28 +719,20 @@ void fraAccount::SaveAccountSettings(const SaveStep& step) {
     in.trader = editor().msUser;
     in.mayRaise = isAllowed(QStringLiteral("phRaiseBP"));
     const QString deltaText = WithoutSeparators(txtBPDelta->text());
-    std::optional<DbFailure> deltaFailure;
-    try {
-        if (!formulaChanges.isEmpty() && editor().msSubCategory.toLower() != QLatin1String("inv") &&
-            IsNumeric(deltaText))
-            in.formulaDelta = CCur(deltaText);
-    } catch (const std::exception& error) {
-        deltaFailure = DbFailure::Of(error);
-    }
+    if (!formulaChanges.isEmpty() && editor().msSubCategory.toLower() != QLatin1String("inv") &&
+        IsNumeric(deltaText))
+        in.formulaDelta = deltaText;
     if (changes.contains(AccountField::BuyingPower))
         in.buyingPower = BuyingPowerValue();
     start(
-        {this},
-        [access = access(), in] { return Outcome<SaveChecks>::Done(CheckAccountSave(access, in)); },
-        [this, step, changes, formulaChanges, deltaFailure](const Outcome<SaveChecks>& checks) {
-            if (checks.isFailed()) {
-                ShowDBError(checks.failure());
+        {this}, [access = access(), in] { return CheckAccountSave(access, in); },
+        [this, step, changes, formulaChanges](const Outcome<SaveChecks>& checks) {
+            if (ShowIfNotDone(checks))
                 return step.stop();
-            }
-            if (!formulaChanges.isEmpty() &&
-                !FormulaAccepted(checks.value().formulaThreshold, deltaFailure))
+            if (!formulaChanges.isEmpty() && !FormulaAccepted(checks.value(), checks.failedParts()))
                 return ReloadStoredValues(step);
-            CheckAccountSettings(step, checks.value(), changes, formulaChanges);
+            CheckAccountSettings(step, checks.value(), checks.failedParts(), changes,
+                                 formulaChanges);
         });
 }
 
@@ -766,14 +745,15 @@ std::optional<Currency> fraAccount::BuyingPowerValue() const {
 }
 
 void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& checks,
-                                      AccountFields changes, const AccountFields& formulaChanges) {
+                                      const Failures& failed, AccountFields changes,
+                                      const AccountFields& formulaChanges) {
     // Without the stored buying power no raise can be judged: the save ends
     // after the error box, the edits kept for the next Update.
-    if (checks.storedBalance.isFailed()) {
-        ShowDBError(checks.storedBalance.failure());
+    if (const DbFailure* failure = failed.of(SaveCheckPart::StoredBalance)) {
+        ShowDBError(*failure);
         return step.stop();
     }
-    const Currency storedBalance = checks.storedBalance.value();
+    const Currency storedBalance = checks.storedBalance;
 
     AccountNumbers numbers;
     numbers.shares = txtShares->text();
@@ -785,13 +765,13 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
     numbers.maxFloatBP = txtMaxFloatBP->text();
     numbers.floatBP = txtFloatBP->text();
     numbers.floatBPMarked = Marked(txtFloatBP);
-    std::optional<FieldRefusal> refusal = CheckAccountNumbers(numbers);
+    std::optional<Refusal> refusal = CheckAccountNumbers(numbers);
     if (!refusal)
         refusal =
             CheckAccountTexts({txtRule80->text(), txtNyseVan->text(), txtPrimaryEmail->text(),
                                txtUserType->currentText(), changes.contains(AccountField::Email)});
     if (refusal) {
-        RefuseField(refusal->box, refusal->text);
+        RefuseField(*refusal);
         return step.goOn();
     }
 
@@ -802,14 +782,9 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
             changes.insert(AccountField::DefaultShares);
     }
 
-    if (Marked(txtName) && Trim(txtName->text()).contains(QLatin1Char('@'))) {
-        MsgBox(QStringLiteral("@ sign cannot be used for Name"), vbExclamation);
-        editor().FocusRefused(txtName);
-        return step.goOn();
-    }
-    if (Marked(txtNyseVan) && Trim(txtNyseVan->text()).contains(QLatin1Char('@'))) {
-        MsgBox(QStringLiteral("@ sign cannot be used for NYSE VAN"), vbExclamation);
-        editor().FocusRefused(txtNyseVan);
+    if (const std::optional<Refusal> atSign = CheckAtSigns(
+            Marked(txtName), txtName->text(), Marked(txtNyseVan), txtNyseVan->text())) {
+        RefuseField(*atSign);
         return step.goOn();
     }
 
@@ -821,8 +796,16 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
         }
         // Raising takes the right; an equal amount counts as raising.
         if (isAllowed(QStringLiteral("phRaiseBP")) || *value < storedBalance) {
-            if (!checks.buyingPowerThreshold || !ThresholdAccepts(*checks.buyingPowerThreshold))
+            if (const DbFailure* failure = failed.of(SaveCheckPart::BuyingPowerThreshold)) {
+                ShowDBError(*failure);
                 return ReloadStoredValues(step);
+            }
+            if (!checks.buyingPowerThreshold)
+                return ReloadStoredValues(step);
+            if (const auto refused = MaxBuyingPowerRefusal(*checks.buyingPowerThreshold)) {
+                ShowRefusal(*refused);
+                return ReloadStoredValues(step);
+            }
         } else {
             MsgBox(QStringLiteral("You don't have the right to raise trader's buying power"));
             txtBuyingPower->setText(FormatNumber(storedBalance, 0));
@@ -877,15 +860,10 @@ void fraAccount::WriteAccountSettings(const SaveStep& step, const AccountFields&
     start(
         {this}, [access = access(), in] { return SaveAccount(access, in); },
         [this, step, push](const Outcome<AccountSaveRun>& run) {
-            if (run.isFailed()) {
-                // Nothing of the section stays written; the save ends here.
-                ShowDBError(run.failure());
-                return step.stop();
-            }
-            if (const std::optional<StopBox>& stop = run.value().stop) {
-                MsgBox(stop->text, stop->style, stop->title);
-                return step.goOn();
-            }
+            // Nothing of the section stays written: a refused write lets the
+            // ordered save go on, a failure ends it here.
+            if (ShowIfNotDone(run))
+                return run.isRefused() ? step.goOn() : step.stop();
             TakeAccountSave(step, run.value(), push);
         });
 }
@@ -916,9 +894,8 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
     }
 
     const QString email = txtPrimaryEmail->text();
-    auto boxes = [user, email, run, push, step](const std::optional<DbFailure>& auditFailure) {
-        if (auditFailure)
-            ShowDBError(*auditFailure);
+    auto boxes = [user, email, run, push, step](const Outcome<Nothing>& audit) {
+        ShowIfNotDone(audit);
         if (!run.emailFailure.isEmpty())
             MsgBox(QStringLiteral("Primary Email update Failed") + run.emailFailure +
                        QStringLiteral("\r\nEverything else was saved for ") + user +
@@ -931,23 +908,20 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
         step.goOn();
     };
     if (!push || !run.written.contains(AccountField::BuyingPower))
-        return boxes(std::nullopt);
-    PushBuyingPower(
-        *session().messaging, work(), *push,
-        [this, user, push, boxes](const ConfigDelivery& delivery) {
-            const QString details = delivery.delivered()
-                                        ? push->auditDetails
-                                        : NotSentAuditDetails(user, push->amount, delivery.failed);
-            start(
-                {},
-                [access = access(), details] {
-                    return WriteAuditRecord(access, AuditTraderChange, details);
-                },
-                [boxes](const Outcome<Nothing>& written) {
-                    boxes(written.isFailed() ? std::optional<DbFailure>(written.failure())
-                                             : std::nullopt);
-                });
-        });
+        return boxes(Outcome<Nothing>::Done());
+    PushBuyingPower(*session().messaging, work(), *push,
+                    [this, user, push, boxes](const ConfigDelivery& delivery) {
+                        const QString details =
+                            delivery.delivered()
+                                ? push->auditDetails
+                                : NotSentAuditDetails(user, push->amount, delivery.failed);
+                        start(
+                            {},
+                            [access = access(), details] {
+                                return WriteAuditRecord(access, AuditTraderChange, details);
+                            },
+                            boxes);
+                    });
 }
 
 } // namespace qb

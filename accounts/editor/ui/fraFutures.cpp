@@ -36,8 +36,6 @@ namespace {
 
 const QString kNoFuturesAccountText =
     QStringLiteral("Futures products cannot be set for the user with no futures account");
-const QString kNotAllowedToRaise =
-    QStringLiteral("You are not allowed to raise trader's futures buying power");
 
 QLineEdit* box(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
@@ -161,14 +159,16 @@ void fraFutures::LoadUserFutures(const QString& traderId) {
     // shown in that order, each with its own failure.
     startLoad([access = access(), traderId] { return futures::ReadFutures(access, traderId); },
               [this](const Outcome<futures::FuturesRead>& read) {
-                  if (read.isFailed())
-                      return ShowDBError(read.failure());
-                  ShowFutures(read.value());
-                  ShowFuturesBalances(read.value().balances);
+                  if (ShowIfNotDone(read))
+                      return;
+                  const Failures& failed = read.failedParts();
+                  ShowFutures(read.value(), failed.of(futures::FuturesPart::Account));
+                  ShowFuturesBalances(read.value().balances,
+                                      failed.of(futures::FuturesPart::Balances));
               });
 }
 
-void fraFutures::ShowFutures(const futures::FuturesRead& read) {
+void fraFutures::ShowFutures(const futures::FuturesRead& read, const DbFailure* failure) {
     if (const std::optional<futures::FuturesInfo>& info = read.info) {
         txtFuturesAccount->setText(info->account);
         cmbMember->setEditText(info->member);
@@ -198,25 +198,25 @@ void fraFutures::ShowFutures(const futures::FuturesRead& read) {
     }
     settingChecks_ = false;
     loadedChecks_ = CurrentChecks();
-    if (read.failure)
-        ShowDBError(*read.failure);
+    if (failure)
+        ShowDBError(*failure);
 }
 
-void fraFutures::ShowFuturesBalances(
-    const Outcome<std::optional<futures::FuturesBalances>>& balances) {
+void fraFutures::ShowFuturesBalances(const std::optional<futures::FuturesBalances>& balances,
+                                     const DbFailure* failure) {
     txtFuturesBuyingPower->clear();
     txtFuturesReq->clear();
     txtFuturesEquity->clear();
     loaded_.buyingPower = QVariant();
-    if (balances.isFailed())
-        return ShowDBError(balances.failure());
-    if (!balances.value())
+    if (failure)
+        return ShowDBError(*failure);
+    if (!balances)
         return;
-    loaded_.buyingPower = balances.value()->buyingPower;
+    loaded_.buyingPower = balances->buyingPower;
     const QList<QPair<std::optional<QString>, QLineEdit*>> columns = {
-        {balances.value()->buyingPowerText, txtFuturesBuyingPower},
-        {balances.value()->requirement, txtFuturesReq},
-        {balances.value()->equity, txtFuturesEquity}};
+        {balances->buyingPowerText, txtFuturesBuyingPower},
+        {balances->requirement, txtFuturesReq},
+        {balances->equity, txtFuturesEquity}};
     for (const auto& [amount, edit] : columns)
         if (amount)
             edit->setText(*amount);
@@ -361,9 +361,8 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event) {
 
 void fraFutures::SaveFutures(const SaveStep& step) {
     const QString trader = editor().msUser;
-    if (Trim(txtFuturesAccount->text()).isEmpty()) {
-        MsgBox(QStringLiteral("Unable to save trader with no futures account #"),
-               vbOKOnly + vbExclamation, QStringLiteral("Futures Account required"));
+    if (const std::optional<Refusal> refused = futures::SaveRefusal(txtFuturesAccount->text())) {
+        ShowRefusal(*refused);
         return step.goOn();
     }
     // Each part that went through loses its marks; the frame's go once
@@ -425,7 +424,6 @@ void fraFutures::ShowSaveError(const DbFailure& failure) {
     setCurrentError(failure.error());
     MsgBox(QStringLiteral("Error ") + QString::number(failure.number) + QStringLiteral(" (") +
            failure.description + QStringLiteral(") in procedure SaveFutures of Form frmUser"));
-    EndSaveEarly();
 }
 
 void fraFutures::EndSaveEarly() {
@@ -439,23 +437,11 @@ void fraFutures::CreateAccount(const QString& trader, const Steps::Next& next) {
         [access = access(), trader = Trim(trader), account = Trim(txtFuturesAccount->text())] {
             return futures::CreateFuturesAccount(access, trader, account);
         },
-        [this, next](const Outcome<futures::AccountCreation>& creation) {
-            if (creation.isFailed())
-                return ShowSaveError(creation.failure());
-            // The box stands for what the connection reported.
-            const std::optional<int32_t> created = creation.value().created;
-            if (!created) {
-                MsgBox(QStringLiteral("Unable to save futures account information"),
-                       vbOKOnly + vbCritical, QStringLiteral("Database Error"));
+        [this, next](const Outcome<std::optional<futures::LoadedFutures>>& creation) {
+            if (ShowIfNotDone(creation, [this](const DbFailure& f) { ShowSaveError(f); }))
                 return EndSaveEarly();
-            }
-            if (*created != 0 && *created != 1) {
-                MsgBox(QStringLiteral("Unable to save futures account information"),
-                       vbOKOnly + vbCritical, QStringLiteral("Save failed"));
-                return EndSaveEarly();
-            }
-            if (creation.value().stored)
-                loaded_ = *creation.value().stored;
+            if (creation.value())
+                loaded_ = *creation.value();
             next();
         });
 }
@@ -467,18 +453,12 @@ void fraFutures::SaveFuturesProducts(const QString& traderId, std::function<void
          changed = futures::ChangedRows(ProductRows(), loadedChecks_)] {
             return futures::SaveProducts(access, traderId, changed);
         },
-        [this, done = std::move(done)](const Outcome<futures::ProductsRun>& run) {
-            if (run.isFailed()) {
-                ShowDBError(run.failure());
+        [this, done = std::move(done)](const Outcome<Nothing>& run) {
+            if (ShowIfNotDone(run))
                 return done(false);
-            }
-            if (run.value().readFailure) {
-                ShowDBError(*run.value().readFailure);
-                return done(false);
-            }
-            for (const DbFailure& failure : run.value().writeFailures)
-                ShowDBError(failure);
-            const bool ok = run.value().writeFailures.isEmpty();
+            // Products not read or not written stay marked for the next Update.
+            ShowFailures(run.failedParts());
+            const bool ok = run.failedParts().empty();
             if (ok)
                 loadedChecks_ = CurrentChecks();
             done(ok);
@@ -492,18 +472,15 @@ void fraFutures::SaveFuturesAccount(std::function<void(bool)> done) {
         [access = access(), trader = editor().msUser, account, loaded = loaded_.account] {
             return futures::SaveFuturesAccount(access, trader, account, loaded);
         },
-        [this, account, done = std::move(done)](const Outcome<futures::AuditedWrite>& write) {
-            if (write.isFailed()) {
-                ShowDBError(write.failure());
+        [this, account, done = std::move(done)](const Outcome<bool>& written) {
+            if (ShowIfNotDone(written))
                 return done(false);
-            }
-            if (!write.value().written) {
+            if (!written.value()) {
                 changedElsewhere_ << QStringLiteral("Account #");
                 return done(false);
             }
             loaded_.account = Trim(account);
-            if (write.value().auditFailure)
-                ShowDBError(*write.value().auditFailure);
+            ShowFailures(written.failedParts());
             done(true);
         });
 }
@@ -514,7 +491,8 @@ void fraFutures::SaveFuturesBuyingPower(std::function<void(bool)> done) {
     try {
         amount = BoxAmountOf(txtFuturesBuyingPower->text());
     } catch (const std::exception& error) {
-        return ShowSaveError(DbFailure::Of(error)); // a bad text ends the save
+        ShowSaveError(DbFailure::Of(error));
+        return EndSaveEarly(); // a bad text ends the save
     }
     start(
         {this},
@@ -524,13 +502,12 @@ void fraFutures::SaveFuturesBuyingPower(std::function<void(bool)> done) {
         [this, trader, amount, done = std::move(done)](const Outcome<Currency>& read) {
             // No raise is judged against an amount that could not be read:
             // the amount stays typed and marked for the next Update.
-            if (read.isFailed()) {
-                ShowDBError(read.failure());
+            if (ShowIfNotDone(read))
                 return done(false);
-            }
             const Currency current = read.value();
-            if (!isAllowed(QStringLiteral("phRaiseBP")) && amount > current) {
-                MsgBox(kNotAllowedToRaise);
+            if (const std::optional<Refusal> refused = futures::RaiseRefusal(
+                    isAllowed(QStringLiteral("phRaiseBP")), amount, current)) {
+                ShowRefusal(*refused);
                 txtFuturesBuyingPower->setText(current.toShortText());
                 return done(true);
             }
@@ -546,23 +523,16 @@ void fraFutures::WriteFuturesBuyingPower(const QString& trader, Currency amount,
         [access = access(), trader, amount, loaded = loaded_.buyingPower] {
             return futures::WriteFuturesBuyingPower(access, trader, amount, loaded);
         },
-        [this, trader, amount,
-         done = std::move(done)](const Outcome<futures::FuturesWrite>& written) {
-            if (written.isFailed()) {
-                ShowDBError(written.failure());
-                return done(false);
+        [this, trader, amount, done = std::move(done)](const Outcome<bool>& written) {
+            // A trader not permissioned keeps no amount to save again.
+            if (ShowIfNotDone(written)) {
+                if (written.isRefused())
+                    txtFuturesBuyingPower->clear();
+                return done(written.isRefused());
             }
-            switch (written.value()) {
-            case futures::FuturesWrite::NotPermissioned:
-                MsgBox(QStringLiteral("Trader '") + trader +
-                       QStringLiteral("' has not been permissioned for Futures trading"));
-                txtFuturesBuyingPower->clear();
-                return done(true);
-            case futures::FuturesWrite::ChangedSinceLoaded:
+            if (!written.value()) {
                 changedElsewhere_ << QStringLiteral("Futures BP");
                 return done(false);
-            case futures::FuturesWrite::Written:
-                break;
             }
             loaded_.buyingPower = QVariant::fromValue(amount);
             ModifyFuturesBuyingPowerOnTheFly(*session().messaging, work(), access(), trader,
@@ -578,7 +548,8 @@ void fraFutures::SaveFuturesBPFormula(std::function<void(bool)> done) {
         values.multiple = TwoPlaces(txtFBPMultiple).toDouble();
         values.delta = TwoPlaces(txtFBPDelta);
     } catch (const std::exception& error) {
-        return ShowSaveError(DbFailure::Of(error)); // a bad text ends the save
+        ShowSaveError(DbFailure::Of(error));
+        return EndSaveEarly(); // a bad text ends the save
     }
     QStringList changed;
     for (const auto& part : FormulaParts())
@@ -589,12 +560,10 @@ void fraFutures::SaveFuturesBPFormula(std::function<void(bool)> done) {
         [access = access(), values, changed, loaded = loaded_] {
             return futures::SaveFuturesFormula(access, values, changed, loaded);
         },
-        [this, values, changed, done = std::move(done)](const Outcome<futures::FormulaRun>& run) {
-            if (run.isFailed()) {
-                ShowDBError(run.failure());
+        [this, values, changed, done = std::move(done)](const Outcome<QStringList>& run) {
+            if (ShowIfNotDone(run))
                 return done(false);
-            }
-            const QStringList& conflicts = run.value().conflicts;
+            const QStringList& conflicts = run.value();
             auto written = [&](const char* field) {
                 const QString name = QString::fromLatin1(field);
                 return changed.contains(name) && !conflicts.contains(name);
@@ -609,8 +578,7 @@ void fraFutures::SaveFuturesBPFormula(std::function<void(bool)> done) {
                 loaded_.multiple = values.multiple;
             if (written(futures::kDeltaField))
                 loaded_.delta = QVariant::fromValue(values.delta);
-            if (run.value().auditFailure)
-                ShowDBError(*run.value().auditFailure);
+            ShowFailures(run.failedParts());
             done(conflicts.isEmpty());
         });
 }

@@ -88,9 +88,9 @@ void fraLinks::LoadUserLinks(const QString& sUser) {
     txtLinkDescr->clear();
     startLoad([access = access(), sUser] { return links::ReadTraderLinks(access, sUser); },
               [this](const Outcome<std::optional<QList<links::LinkRow>>>& rows) {
-                  if (rows.isFailed()) {
+                  if (ShowIfNotDone(rows)) {
                       lvLinks->clear();
-                      return ShowDBError(rows.failure());
+                      return;
                   }
                   if (!rows.value())
                       return;
@@ -103,14 +103,12 @@ void fraLinks::LoadUserLinks(const QString& sUser) {
 void fraLinks::cmdAddNewLink_Click() {
     const QString source = Trim(editor().msUser);
     const QString account = Trim(txtAddNewLink->text());
-    if (source.isEmpty()) {
-        MsgBox(QStringLiteral("Please first search for a valid Trader ID"));
-        editor().txtUser->setFocus();
-        return;
-    }
-    if (account.isEmpty()) {
-        MsgBox(QStringLiteral("Please enter a valid Trader ID"));
-        txtAddNewLink->setFocus();
+    if (const std::optional<Refusal> refused = links::NewLinkRefusal(source, account)) {
+        ShowRefusal(*refused);
+        if (refused->field == static_cast<int>(links::LinkField::Source))
+            editor().txtUser->setFocus();
+        else
+            txtAddNewLink->setFocus();
         return;
     }
     const QString description = links::LinkDescription(txtLinkDescr->text());
@@ -122,16 +120,13 @@ void fraLinks::cmdAddNewLink_Click() {
         [access = access(), source, account, description] {
             return links::AddLink(access, source, account, description);
         },
-        [this, source, account](const Outcome<int32_t>& created) {
-            if (created.isFailed())
-                return ShowDBError(created.failure());
-            const links::Outcome outcome = links::AddLinkOutcome(created.value(), source, account);
-            MsgBox(outcome.text, outcome.style);
-            if (outcome.done) {
-                txtAddNewLink->clear();
-                txtLinkDescr->clear();
-                LoadUserLinks(editor().msUser);
-            }
+        [this](const Outcome<Nothing>& created) {
+            if (ShowIfNotDone(created))
+                return;
+            MsgBox(QStringLiteral("New link inserted successfully"), vbOKOnly);
+            txtAddNewLink->clear();
+            txtLinkDescr->clear();
+            LoadUserLinks(editor().msUser);
         });
 }
 
@@ -152,13 +147,9 @@ void fraLinks::cmdDeleteLink_Click() {
     start(
         {cmdAddNewLink, cmdDeleteLink},
         [access = access(), linkId] { return links::RemoveLink(access, linkId); },
-        [this](const Outcome<bool>& deleted) {
-            if (deleted.isFailed())
-                return ShowDBError(deleted.failure());
-            if (!deleted.value()) {
-                MsgBox(QStringLiteral("Deletion failed."), vbExclamation);
+        [this](const Outcome<Nothing>& deleted) {
+            if (ShowIfNotDone(deleted))
                 return;
-            }
             MsgBox(QStringLiteral("Deletion succeeded."), vbInformation);
             LoadUserLinks(editor().msUser);
         });

@@ -49,8 +49,7 @@ void fraMarginCalls::MarginCallToday() {
             return margin::ReadMarginCalls(access, trader, equity, futures);
         },
         [this](const Outcome<margin::MarginCalls>& calls) {
-            if (calls.isFailed()) {
-                ShowDBError(calls.failure());
+            if (ShowIfNotDone(calls)) {
                 txtMargin->clear();
                 return;
             }

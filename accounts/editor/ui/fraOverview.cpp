@@ -106,18 +106,19 @@ void fraOverview::LoadUserOverview(const QString& sUser) {
         },
         [this, allowed, sUser, withStatus](const Outcome<overview::OverviewRead>& read) {
             if (withStatus) {
-                const auto* status = read.isDone() ? &read.value().status : nullptr;
-                const bool known = status && *status && (*status)->isDone();
-                editor().ShowStatusReadAlong(known ? (*status)->value() : std::nullopt, known,
+                const bool known =
+                    read.isDone() && !read.failedParts().has(overview::OverviewPart::Status);
+                editor().ShowStatusReadAlong(known ? read.value().status : std::nullopt, known,
                                              sUser);
             }
-            if (read.isFailed())
-                return ShowDBError(read.failure());
-            ShowOverview(read.value(), allowed);
+            if (ShowIfNotDone(read))
+                return;
+            ShowOverview(read.value(), read.failedParts(), allowed);
         });
 }
 
-void fraOverview::ShowOverview(const overview::OverviewRead& read, const QSet<QString>& allowed) {
+void fraOverview::ShowOverview(const overview::OverviewRead& read, const Failures& failed,
+                               const QSet<QString>& allowed) {
     if (!read.row)
         return;
     const TraderOverview& row = *read.row;
@@ -128,11 +129,11 @@ void fraOverview::ShowOverview(const overview::OverviewRead& read, const QSet<QS
         if (!identity.right || allowed.contains(QString::fromLatin1(identity.right)))
             addRow(QString::fromUtf8(identity.key), row.*identity.value);
 
+    if (const DbFailure* failure = failed.of(overview::OverviewPart::Logins))
+        return ShowDBError(*failure);
     if (read.logins) {
-        if (read.logins->isFailed())
-            return ShowDBError(read.logins->failure());
         lvLogIns->clear();
-        for (const overview::FrontEndLogin& login : read.logins->value())
+        for (const overview::FrontEndLogin& login : *read.logins)
             new QTreeWidgetItem(lvLogIns, {login.version, login.host, login.lastActionTime,
                                            row.currentQuoteServer, row.currentExecutor});
         lvLogIns->setEnabled(true);

@@ -285,24 +285,24 @@ void frmUserMgmt::Form_Load() {
             return ReadEditorLoad(access, reachWeb, ahead);
         },
         [this](const Outcome<EditorLoad>& load) {
-            if (load.isFailed())
-                ShowDBError(load.failure());
-            TakeEditorLoad(load.isDone() ? load.value() : EditorLoad());
+            if (ShowIfNotDone(load))
+                return TakeEditorLoad(EditorLoad(), Failures());
+            TakeEditorLoad(load.value(), load.failedParts());
         });
 }
 
-void frmUserMgmt::TakeEditorLoad(const EditorLoad& load) {
-    if (load.webFailure)
+void frmUserMgmt::TakeEditorLoad(const EditorLoad& load, const Failures& failed) {
+    if (const DbFailure* web = failed.of(EditorLoadPart::Web))
         MsgBox(QStringLiteral("Connection error to web database.") + kCrLf +
-                   QString::number(load.webFailure->number) + kCrLf + load.webFailure->description,
+                   QString::number(web->number) + kCrLf + web->description,
                vbOKOnly + vbCritical);
     webReached_ = webReached_ || load.webReached;
     if (!UAPermissions)
         return; // unloaded meanwhile
-    if (load.rights.isFailed())
-        ShowDBError(load.rights.failure());
+    if (const DbFailure* rights = failed.of(EditorLoadPart::Rights))
+        ShowDBError(*rights);
     else
-        CallShowingError([&] { UAPermissions->TakeFormObjects(load.rights.value()); });
+        CallShowingError([&] { UAPermissions->TakeFormObjects(load.rights); });
     const bool ruxa = UAPermissions->isAllowed(QStringLiteral("fraRUXA"));
     const bool account = UAPermissions->isAllowed(QStringLiteral("fraAccount"));
     const bool name = UAPermissions->isAllowed(QStringLiteral("txtName"));

@@ -11,34 +11,39 @@
 
 namespace qb::account {
 
+// The parts of the account's load, each read with its own failure.
+enum class AccountPart { Info = 1, LastLogin, Floating, Formula, Platforms };
 struct AccountRead {
-    Outcome<std::optional<TraderInfoRow>> info = Outcome<std::optional<TraderInfoRow>>::Done();
-    // The reads after the account row run when it was found, and those
+    std::optional<TraderInfoRow> info; // none: no account row
+    // The parts after the account row are taken when it was found, and those
     // after the last login when that was read.
-    std::optional<Outcome<std::optional<QDateTime>>> lastLogin;
-    std::optional<Outcome<QVariant>> floating;
+    std::optional<QDateTime> lastLogin;
+    QVariant floating;
     // Not read for a trader whose subcategory is "inv".
-    std::optional<Outcome<std::optional<AccountFormulaRow>>> formula;
-    std::optional<Outcome<QVariant>> platforms;
+    std::optional<AccountFormulaRow> formula;
+    QVariant platforms;
 };
+// Done with the parts that failed in failedParts() (AccountPart).
 Outcome<AccountRead> ReadAccount(const Access& access, const QString& trader, bool withFormula);
 
 struct SaveChecksInput {
     QString firm; // as shown, trimmed
     QString trader;
-    std::optional<Currency> formulaDelta; // the static buying power to check
-    std::optional<Currency> buyingPower;  // a changed buying power
-    bool mayRaise = false;                // the right to raise it
+    std::optional<QString> formulaDelta; // the static buying power to check, a number text
+    std::optional<Currency> buyingPower; // a changed buying power
+    bool mayRaise = false;               // the right to raise it
 };
+// The reads a save checks with, each with its own failure.
+enum class SaveCheckPart { FormulaThreshold = 1, StoredBalance, BuyingPowerThreshold };
 struct SaveChecks {
-    std::optional<Outcome<bool>> formulaThreshold; // the firm's maximum takes the delta
-    Outcome<Currency> storedBalance = Outcome<Currency>::Done();
+    std::optional<bool> formulaThreshold; // asked: the firm's maximum takes the delta
+    Currency storedBalance;
     // Asked when the buying power may change (raised with the right, or lowered).
-    std::optional<Outcome<bool>> buyingPowerThreshold;
+    std::optional<bool> buyingPowerThreshold;
 };
 // The firm's maxima on the backup database, the stored buying power on the
-// current one; each read with its own failure.
-SaveChecks CheckAccountSave(const Access& access, const SaveChecksInput& in);
+// current one; done with the reads that failed in failedParts() (SaveCheckPart).
+Outcome<SaveChecks> CheckAccountSave(const Access& access, const SaveChecksInput& in);
 
 struct AccountSaveInput {
     QString user;
@@ -53,14 +58,7 @@ struct AccountSaveInput {
     std::array<QString, kAccountFieldCount> texts; // each field as its record line names it
     LoadedAccount loaded;
 };
-// A write the procedures refused: its box; nothing of the section is written.
-struct StopBox {
-    QString text;
-    int style = 0;
-    QString title;
-};
 struct AccountSaveRun {
-    std::optional<StopBox> stop;
     AccountFields written;   // what was written
     AccountFields conflicts; // changed by someone else since the load: not written
     QString emailFailure;    // the web database did not take the e-mail (".", or ": " + why)
@@ -68,7 +66,8 @@ struct AccountSaveRun {
 };
 // The writes and their record in one transaction; the web database's
 // e-mail in its own, committed just before it. An e-mail the web database
-// did not commit is written nowhere and named in emailFailure.
+// did not commit is written nowhere and named in emailFailure. Refused
+// when a procedure refuses a write: nothing of the section is written.
 Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput& in);
 
 } // namespace qb::account

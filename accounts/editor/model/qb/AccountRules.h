@@ -2,7 +2,9 @@
 // Rules of the account editor's Account section that need no window: how its
 // number texts read, which keys each box takes, the platform list, the notes'
 // stored form, the checks made before a save and the change list it audits.
+#include "qb/AccountCalls.h"
 #include "qb/Currency.h"
+#include "qb/Outcome.h"
 #include "qb/VbRuntime.h"
 
 #include <QChar>
@@ -88,15 +90,22 @@ struct AccountNumbers {
     bool floatBPMarked = false;
 };
 
-struct FieldRefusal {
-    QString box;  // the control to focus
-    QString text; // box text; critical icon, title "Invalid value"
-};
+// A refusal's field is the account field it names (RefusalField), whose box
+// takes the focus.
+inline int RefusalField(AccountField field) {
+    return static_cast<int>(field) + 1;
+}
+inline std::optional<AccountField> RefusedField(const Refusal& refusal) {
+    if (refusal.field < 1 || refusal.field > kAccountFieldCount)
+        return std::nullopt;
+    return static_cast<AccountField>(refusal.field - 1);
+}
 
 // The checks every save makes before anything is sent or written: the four
 // numeric checks, then every value that is converted to a fixed-size whole
-// number must fit it. nullopt when all pass.
-std::optional<FieldRefusal> CheckAccountNumbers(const AccountNumbers& numbers);
+// number must fit it. A refusal shows a critical box titled "Invalid value";
+// nullopt when all pass.
+std::optional<Refusal> CheckAccountNumbers(const AccountNumbers& numbers);
 
 // The texts sent in columns of a fixed size must fit them (an over-long text
 // would fail the save after the buying power was already pushed), and a
@@ -108,7 +117,16 @@ struct AccountTexts {
     QString userType;         // txtUserType, 3
     bool emailChanged = true; // only a changed e-mail is checked as an address
 };
-std::optional<FieldRefusal> CheckAccountTexts(const AccountTexts& texts);
+std::optional<Refusal> CheckAccountTexts(const AccountTexts& texts);
+
+// A marked Name or NYSE VAN may not hold an "@".
+std::optional<Refusal> CheckAtSigns(bool nameMarked, const QString& name, bool nyseVanMarked,
+                                    const QString& nyseVan);
+
+// What stops a buying power before it is written: the firm's maximum
+// (`accepted` is the firm's answer), a subcategory "inv" for the formula.
+std::optional<Refusal> MaxBuyingPowerRefusal(bool accepted);
+std::optional<Refusal> SubCategoryRefusal(const QString& subCategory);
 
 // Max Order Size bounds Max Quantity: the lowered Max Quantity, or nullopt
 // when it stays (Max Order Size empty, not numeric, 0 or not below it).

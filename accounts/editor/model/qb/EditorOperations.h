@@ -10,16 +10,17 @@
 
 namespace qb {
 
+// The parts of the editor's load that fail on their own: the rights, and
+// the web database tried and not reached.
+enum class EditorLoadPart { Rights = 1, Web };
 struct EditorLoad {
-    Outcome<ObjectRights> rights = Outcome<ObjectRights>::Done();
+    ObjectRights rights;
     // The web database was tried and answered.
     bool webReached = false;
-    // The web database was tried and could not be reached.
-    std::optional<DbFailure> webFailure;
 };
 // The administrator's rights on the editor (unless read ahead) and, when
 // `reachWeb`, whether the web database (which the account save writes the
-// e-mail to) can be reached.
+// e-mail to) can be reached; done with the parts that failed in failedParts().
 Outcome<EditorLoad> ReadEditorLoad(const Access& access, bool reachWeb,
                                    std::optional<Outcome<ObjectRights>> rightsAhead = {});
 // The editor's rights read ahead with the main window's load (TakeReadAhead).
@@ -30,11 +31,9 @@ inline const QString kEditorRightsReadAhead = QStringLiteral("editor rights");
 Outcome<std::optional<AccountStatusRow>> ReadAccountStatus(const Access& access,
                                                            const QString& trader);
 
-struct DisableRun {
-    int32_t result = -1; // below 0: the trader was not disabled
-    std::optional<DbFailure> auditFailure;
-};
-// Disables the trader's id and, once disabled, writes its audit record.
-Outcome<DisableRun> DisableTraderId(const Access& access, const QString& trader);
+// Disables the trader's id and, once disabled, writes its audit record (in
+// failedParts() when it was not written); refused when the procedure did not
+// disable him.
+Outcome<Nothing> DisableTraderId(const Access& access, const QString& trader);
 
 } // namespace qb

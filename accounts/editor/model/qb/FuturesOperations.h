@@ -9,53 +9,50 @@
 
 namespace qb::futures {
 
+// The parts of the load that fail on their own: the account with its
+// products, and the balances.
+enum class FuturesPart { Account = 1, Balances };
 struct FuturesRead {
     std::optional<FuturesInfo> info;
     QList<ListedProduct> products; // read before a failure
     std::optional<QList<Product>> held;
-    // What stopped the reads of the account and its products.
-    std::optional<DbFailure> failure;
-    Outcome<std::optional<FuturesBalances>> balances =
-        Outcome<std::optional<FuturesBalances>>::Done();
+    std::optional<FuturesBalances> balances;
 };
 // The account with the products of its member type (backup database), then
-// the balances (current database).
+// the balances (current database); done with the parts that failed in
+// failedParts().
 Outcome<FuturesRead> ReadFutures(const Access& access, const QString& trader);
 
-struct AccountCreation {
-    std::optional<int32_t> created;      // none: the procedure failed
-    std::optional<LoadedFutures> stored; // read again when the account was created now
-};
-Outcome<AccountCreation> CreateFuturesAccount(const Access& access, const QString& trader,
-                                              const QString& account);
+// The futures account the save writes to, created unless the trader holds
+// one: what is stored, read again when it was created now (none when it was
+// held already). Refused when the procedure did not create it.
+Outcome<std::optional<LoadedFutures>>
+CreateFuturesAccount(const Access& access, const QString& trader, const QString& account);
 
-struct ProductsRun {
-    std::optional<DbFailure> readFailure; // the stored products could not be read
-    QList<DbFailure> writeFailures;       // one per product not written
-};
-// The products whose check changed since the load, against those stored now.
-Outcome<ProductsRun> SaveProducts(const Access& access, const QString& trader,
-                                  const QList<ProductRow>& changed);
+// What of the products' save fails on its own: the read of those stored
+// (then nothing is written), each product not written.
+enum class ProductsPart { Stored = 1, Product };
+// The products whose check changed since the load, against those stored now;
+// done with what failed in failedParts().
+Outcome<Nothing> SaveProducts(const Access& access, const QString& trader,
+                              const QList<ProductRow>& changed);
 
-struct AuditedWrite {
-    bool written = false; // false: changed by someone else since the load
-    std::optional<DbFailure> auditFailure;
-};
-Outcome<AuditedWrite> SaveFuturesAccount(const Access& access, const QString& trader,
-                                         const QString& account, const QVariant& loaded);
+// False when someone else changed the account since the load; a record not
+// written is in failedParts().
+Outcome<bool> SaveFuturesAccount(const Access& access, const QString& trader,
+                                 const QString& account, const QVariant& loaded);
 
 Outcome<Currency> ReadFuturesBuyingPower(const Access& access, const QString& trader);
-// The new futures buying power with its record, in one transaction.
-Outcome<FuturesWrite> WriteFuturesBuyingPower(const Access& access, const QString& trader,
-                                              Currency amount,
-                                              const std::optional<QVariant>& loaded = std::nullopt);
+// The new futures buying power with its record, in one transaction: false
+// when the stored amount is no longer the loaded one (nothing written);
+// refused for a trader not permissioned for futures trading.
+Outcome<bool> WriteFuturesBuyingPower(const Access& access, const QString& trader, Currency amount,
+                                      const std::optional<QVariant>& loaded = std::nullopt);
 
-struct FormulaRun {
-    QStringList conflicts;
-    std::optional<DbFailure> auditFailure;
-};
-// The changed parts of the formula and, for what was written, its record.
-Outcome<FormulaRun> SaveFuturesFormula(const Access& access, const FormulaValues& values,
-                                       const QStringList& changed, const LoadedFutures& loaded);
+// The changed parts of the formula and, for what was written, its record:
+// the parts changed by someone else since the load (not written), with a
+// record not written in failedParts().
+Outcome<QStringList> SaveFuturesFormula(const Access& access, const FormulaValues& values,
+                                        const QStringList& changed, const LoadedFutures& loaded);
 
 } // namespace qb::futures

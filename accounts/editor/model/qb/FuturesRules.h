@@ -2,6 +2,7 @@
 // The Futures section's rules that need no window: which products a save
 // writes, which rows the load checks, what each box's key filter accepts.
 #include "qb/Currency.h"
+#include "qb/Outcome.h"
 
 #include <QChar>
 #include <QList>
@@ -10,6 +11,11 @@
 #include <optional>
 
 namespace qb::futures {
+
+// A save needs the futures account # (as typed).
+std::optional<Refusal> SaveRefusal(const QString& account);
+// A futures buying power above the stored one takes the right to raise it.
+std::optional<Refusal> RaiseRefusal(bool mayRaise, Currency amount, Currency stored);
 
 // A product is its symbol and its type (trimmed; letter case counts).
 struct Product {

@@ -1,6 +1,9 @@
 #pragma once
 // The Links section's texts.
+#include "qb/Outcome.h"
+
 #include <QString>
+#include <optional>
 
 namespace qb::links {
 
@@ -12,13 +15,13 @@ QString LinkDescription(const QString& typed);
 // "Process new Link with Source ID: ..., Account ID: ..., description : ...?"
 QString AddLinkQuestion(const QString& source, const QString& account, const QString& description);
 
-struct Outcome {
-    bool done = false; // the link was written
-    QString text;
-    int style = 0; // message box style (icon)
-};
+// The fields of a new link a refusal names.
+enum class LinkField { Source = 1, Account };
+// A new link needs a trader looked up and an account typed (both trimmed).
+std::optional<Refusal> NewLinkRefusal(const QString& source, const QString& account);
 
-// The box that follows usp_MultiAccountCreate_V2's return value.
-Outcome AddLinkOutcome(int returnValue, const QString& source, const QString& account);
+// What usp_MultiAccountCreate_V2's return value refuses; none: the link was written.
+std::optional<Refusal> AddLinkRefusal(int returnValue, const QString& source,
+                                      const QString& account);
 
 } // namespace qb::links

@@ -9,13 +9,16 @@
 namespace qb {
 
 namespace overview {
+// The reads of the overview that fail on their own.
+enum class OverviewPart { Logins = 1, Status };
 struct OverviewRead {
     std::optional<TraderOverview> row; // none: the trader has no overview
     // Read only when asked for and the row was found.
-    std::optional<Outcome<QList<FrontEndLogin>>> logins;
-    // The account status, read first when asked for.
-    std::optional<Outcome<std::optional<AccountStatusRow>>> status;
+    std::optional<QList<FrontEndLogin>> logins;
+    // The account status, read first when asked for (none: the trader has none).
+    std::optional<AccountStatusRow> status;
 };
+// Done with the reads that failed in failedParts().
 Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, bool withLogins,
                                    bool withStatus = false);
 } // namespace overview
@@ -31,13 +34,12 @@ Outcome<MarginCalls> ReadMarginCalls(const Access& access, const QString& trader
 
 namespace links {
 // None when the procedure refuses.
-qb::Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access,
-                                                           const QString& trader);
-// usp_MultiAccountCreate_V2's return value.
-qb::Outcome<int32_t> AddLink(const Access& access, const QString& source, const QString& account,
-                             const QString& description);
-// True when the link was deleted.
-qb::Outcome<bool> RemoveLink(const Access& access, int32_t linkId);
+Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access, const QString& trader);
+// Refused with what usp_MultiAccountCreate_V2's return value refuses.
+Outcome<Nothing> AddLink(const Access& access, const QString& source, const QString& account,
+                         const QString& description);
+// Refused when the link was not deleted.
+Outcome<Nothing> RemoveLink(const Access& access, int32_t linkId);
 } // namespace links
 
 } // namespace qb

@@ -14,9 +14,28 @@
 
 namespace qb {
 
-// Audit records, each on its own: the failures of those not written, in order
-// (one alone: WriteAuditRecord of Access.h).
-Outcome<QList<DbFailure>> WriteAuditRecords(const Access& access, int32_t code,
-                                            const QStringList& details);
+// A queued read's value into `into`, or its failure into `failed` under
+// `part` (the read's own failure, with the provider errors of `cn`): true
+// when it was read.
+template <class T, class Into, class Part>
+bool TakePart(Into& into, const ado::Deferred<T>& read, const ado::Connection& cn, Failures& failed,
+              Part part) {
+    try {
+        into = read.get();
+        return true;
+    } catch (const std::exception& error) {
+        failed.add(DbFailure::Of(error, cn), part);
+        return false;
+    }
+}
+
+// An audit record where the change it describes stands without it: its
+// failure goes into `failed` (part 0) and the operation goes on.
+void InsertAuditOrAdd(ado::Connection& cn, const Access& access, int32_t code,
+                      const QString& details, Failures& failed);
+
+// Audit records, each on its own: done with those not written in
+// failedParts(), in order (one alone: WriteAuditRecord of Access.h).
+Outcome<Nothing> WriteAuditRecords(const Access& access, int32_t code, const QStringList& details);
 
 } // namespace qb

@@ -79,23 +79,24 @@ protected:
 private:
     void BuildLayout();
     void EmptyForNewTrader(bool everything);
-    void ShowUserInfo(const account::AccountRead& read, bool inv);
+    void ShowUserInfo(const account::AccountRead& read, const Failures& failed, bool inv);
     void ShowAllowedPlatforms(const QVariant& stored);
-    void ShowAccountFormula(
-        const std::optional<Outcome<std::optional<account::AccountFormulaRow>>>& read, bool inv);
-    void ShowFloatingBPMultiple(const Outcome<QVariant>& read);
+    // A part's failure (null: it was read) is shown in its place.
+    void ShowAccountFormula(const std::optional<account::AccountFormulaRow>& formula,
+                            const DbFailure* failure, bool inv);
+    void ShowFloatingBPMultiple(const QVariant& stored, const DbFailure* failure);
     void PaintFirmColour();
     void OnPlatformClick(QCheckBox* box);
     void OnPlatformAllClick();
     void ClearSectionMarks(); // the section and the four platform boxes
     bool KeyPress(QWidget* box, QKeyEvent* key);
     bool PasteInto(QWidget* box);
-    // Stops the save with the "Invalid value" box on a control.
-    void RefuseField(const QString& box, const QString& text);
+    // Shows a check's refusal and puts the focus on its field's box.
+    void RefuseField(const Refusal& refusal);
     // The save's steps after its reads: the checks in their order, the
     // writes, then the push and the boxes; each ends by answering `step`.
     void CheckAccountSettings(const SaveStep& step, const account::SaveChecks& checks,
-                              account::AccountFields changes,
+                              const Failures& failed, account::AccountFields changes,
                               const account::AccountFields& formulaChanges);
     void WriteAccountSettings(const SaveStep& step, const account::AccountFields& changes,
                               const account::AccountFields& formulaChanges,
@@ -104,10 +105,7 @@ private:
                          const std::optional<account::BuyingPowerMessage>& push);
     // The formula's checks (subcategory, the firm's maximum for the static
     // buying power); shows its own box when it refuses.
-    bool FormulaAccepted(const std::optional<Outcome<bool>>& threshold,
-                         const std::optional<DbFailure>& deltaFailure);
-    // The firm's answer for an amount; its box when it refuses.
-    static bool ThresholdAccepts(const Outcome<bool>& accepts);
+    bool FormulaAccepted(const account::SaveChecks& checks, const Failures& failed);
     // The buying power box as an amount; none when it is no number.
     std::optional<Currency> BuyingPowerValue() const;
     // The fields the administrator changed: marked, and shown otherwise than loaded.

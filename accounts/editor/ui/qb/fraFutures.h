@@ -55,8 +55,10 @@ private:
         const char* field;
         QString caption;
     };
-    void ShowFutures(const futures::FuturesRead& read);
-    void ShowFuturesBalances(const Outcome<std::optional<futures::FuturesBalances>>& balances);
+    // A part's failure (null: it was read) is shown in its place.
+    void ShowFutures(const futures::FuturesRead& read, const DbFailure* failure);
+    void ShowFuturesBalances(const std::optional<futures::FuturesBalances>& balances,
+                             const DbFailure* failure);
     // The steps of a save; each tells `done` whether its part went through.
     void CreateAccount(const QString& trader, const std::function<void()>& next);
     void SaveFuturesProducts(const QString& traderId, std::function<void(bool)> done);
@@ -66,7 +68,7 @@ private:
                                  std::function<void(bool)> done);
     void SaveFuturesBPFormula(std::function<void(bool)> done);
     QList<FormulaPart> FormulaParts() const;
-    // An error the save does not handle: its box, and the save ends.
+    // An error the save does not handle, in its box; the save then ends (EndSaveEarly).
     void ShowSaveError(const DbFailure& failure);
     void EndSaveEarly();
     void OnItemChanged(QTreeWidgetItem* item, int column);

@@ -29,7 +29,8 @@ protected:
 
 private:
     // `allowed`: the rights the rows ask for, as they were when the read started.
-    void ShowOverview(const overview::OverviewRead& read, const QSet<QString>& allowed);
+    void ShowOverview(const overview::OverviewRead& read, const Failures& failed,
+                      const QSet<QString>& allowed);
 };
 
 } // namespace qb

@@ -31,6 +31,7 @@ class EditorSection;
 class RowsModel;
 struct AccountStatusRow;
 class Session;
+class Failures;
 class UAPerms;
 class WindowWork;
 struct EditorLoad;
@@ -231,7 +232,7 @@ private:
     void AddSection(const SectionInfo& info);
     void FinishBuild();
     void SectionsFormLoad(); // each section's part of the load (Commission: LoadCommTypes)
-    void TakeEditorLoad(const EditorLoad& load);
+    void TakeEditorLoad(const EditorLoad& load, const Failures& failed);
     void BuildSettingsTree();
     void ApplyControlPermissions();
     // The loaded trader (msUser) shown alike everywhere, and the buttons

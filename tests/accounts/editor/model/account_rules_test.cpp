@@ -140,7 +140,7 @@ TEST(AccountChecks, RefusalsInOrderWithTheirBoxes) {
 
     struct Case {
         std::function<void(AccountNumbers&)> change;
-        const char* box;
+        AccountField field;
         const char* text;
     };
     const Case cases[] = {
@@ -148,52 +148,55 @@ TEST(AccountChecks, RefusalsInOrderWithTheirBoxes) {
              n.shares = "";
              n.buyingPower = "x";
          },
-         "txtShares", "Max Shares has to be a numeric value"},
-        {[](AccountNumbers& n) { n.buyingPower = ""; }, "txtBuyingPower",
+         AccountField::DefaultShares, "Max Shares has to be a numeric value"},
+        {[](AccountNumbers& n) { n.buyingPower = ""; }, AccountField::BuyingPower,
          "Buying power has to be a numeric value"},
-        {[](AccountNumbers& n) { n.qbtOptLevel = "1a"; }, "txtQBTOptLevel",
+        {[](AccountNumbers& n) { n.qbtOptLevel = "1a"; }, AccountField::QBTOptionsLevel,
          "QBT Options Level has to be a numeric value"},
-        {[](AccountNumbers& n) { n.maxContracts = ""; }, "txtMaxContracts",
+        {[](AccountNumbers& n) { n.maxContracts = ""; }, AccountField::MaxContracts,
          "Max Contracts has to be a numeric value"},
-        {[](AccountNumbers& n) { n.shares = "3,000,000,000"; }, "txtShares",
+        {[](AccountNumbers& n) { n.shares = "3,000,000,000"; }, AccountField::DefaultShares,
          "Max Shares has to be a value from -2147483648 to 2147483647"},
-        {[](AccountNumbers& n) { n.buyingPower = "1e16"; }, "txtBuyingPower",
+        {[](AccountNumbers& n) { n.buyingPower = "1e16"; }, AccountField::BuyingPower,
          "Buying power has to be a value from -999999999999999 to 999999999999999"},
         // More than an exact amount holds, though the column would take it.
-        {[](AccountNumbers& n) { n.buyingPower = "922,337,203,685,478"; }, "txtBuyingPower",
+        {[](AccountNumbers& n) { n.buyingPower = "922,337,203,685,478"; },
+         AccountField::BuyingPower,
          "Buying power has to be a value from -922337203685477 to 922337203685477"},
-        {[](AccountNumbers& n) { n.buyingPower = "-999999999999999"; }, "txtBuyingPower",
+        {[](AccountNumbers& n) { n.buyingPower = "-999999999999999"; }, AccountField::BuyingPower,
          "Buying power has to be a value from -922337203685477 to 922337203685477"},
-        {[](AccountNumbers& n) { n.manualShares = "9999999999"; }, "txtManualShares",
+        {[](AccountNumbers& n) { n.manualShares = "9999999999"; }, AccountField::ManualShares,
          "Max Order Size has to be a value from -2147483648 to 2147483647"},
-        {[](AccountNumbers& n) { n.shortLimit = "40,000"; }, "txtShortRequestInputLimit",
+        {[](AccountNumbers& n) { n.shortLimit = "40,000"; }, AccountField::ShortLimit,
          "Short Request Input Limit has to be a value from -32768 to 32767"},
-        {[](AccountNumbers& n) { n.maxFloatBP = "3,000,000,000"; }, "txtMaxFloatBP",
+        {[](AccountNumbers& n) { n.maxFloatBP = "3,000,000,000"; }, AccountField::MaxFloatBP,
          "Max Float BP has to be a value from -2147483648 to 2147483647"},
         {[](AccountNumbers& n) {
              n.maxFloatBP = "32768";
              n.floatBP = "1";
              n.floatBPMarked = true;
          },
-         "txtMaxFloatBP", "Max Float BP has to be a value from -32768 to 32767"},
+         AccountField::MaxFloatBP, "Max Float BP has to be a value from -32768 to 32767"},
         {[](AccountNumbers& n) {
              n.floatBP = "70000";
              n.floatBPMarked = true;
          },
-         "txtFloatBP", "Float BP has to be a value from -32768 to 32767"},
+         AccountField::FloatingMultiple, "Float BP has to be a value from -32768 to 32767"},
         {[](AccountNumbers& n) {
              n.floatBP = "1..2";
              n.floatBPMarked = true;
          },
-         "txtFloatBP", "Float BP has to be a numeric value"},
+         AccountField::FloatingMultiple, "Float BP has to be a numeric value"},
     };
     for (const Case& c : cases) {
         AccountNumbers n = Valid();
         c.change(n);
         const auto refusal = CheckAccountNumbers(n);
         ASSERT_TRUE(refusal.has_value()) << c.text;
-        EXPECT_EQ(refusal->box, c.box);
+        EXPECT_EQ(RefusedField(*refusal), c.field);
         EXPECT_EQ(refusal->text, c.text);
+        EXPECT_EQ(refusal->style, qb::vbCritical);
+        EXPECT_EQ(refusal->title, "Invalid value");
     }
 
     // Values the save treats as "none" pass: empty QBT level, short limit,
@@ -216,16 +219,17 @@ TEST(AccountChecks, TextsThatFitTheirColumns) {
     EXPECT_EQ(CheckAccountTexts({"A", " " + QString(32, 'v') + " ", longest, "mgn"}), std::nullopt);
     const auto capacity = CheckAccountTexts({"AB", "", "", ""});
     ASSERT_TRUE(capacity);
-    EXPECT_EQ(capacity->box, "txtRule80");
+    EXPECT_EQ(RefusedField(*capacity), AccountField::OrderCapacity);
     EXPECT_EQ(capacity->text, "Capacity can hold at most 1 character");
     EXPECT_EQ(CheckAccountTexts({"", QString(33, 'v'), "", ""})->text,
               "NYSE VAN can hold at most 32 characters");
-    EXPECT_EQ(CheckAccountTexts({"", "", "e" + longest, ""})->box, "txtPrimaryEmail");
+    EXPECT_EQ(CheckAccountTexts({"", "", "e" + longest, ""})->field,
+              RefusalField(AccountField::Email));
     // A changed e-mail is an address or empty (to clear it); one left as it
     // was loaded is not judged again.
     const auto address = CheckAccountTexts({"", "", "x'; drop table tblUser; --", ""});
     ASSERT_TRUE(address);
-    EXPECT_EQ(address->box, "txtPrimaryEmail");
+    EXPECT_EQ(address->field, RefusalField(AccountField::Email));
     EXPECT_EQ(address->text, "Primary Email must be an address such as name@example.com");
     EXPECT_EQ(CheckAccountTexts({"", "", " ", ""}), std::nullopt);
     EXPECT_EQ(CheckAccountTexts({"", "", "legacy text", "", false}), std::nullopt);

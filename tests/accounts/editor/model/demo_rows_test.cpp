@@ -2,6 +2,7 @@
 // they make traders whose saves change only what the administrator changed.
 #include "qb/AccountRules.h"
 #include "qb/EditorText.h"
+#include "qb/ReportText.h"
 #include "qbtest/ProgramFolder.h"
 #include "qbtest/TestDatabase.h"
 
@@ -35,8 +36,12 @@ TEST_F(DemoRows, NoSaveLowersAMaxQuantity) {
     for (ado::Recordset rs =
              cn().execute("select TraderID, DefaultShares, SecondaryMaxShareQuantity from tblUser");
          !rs.eof(); rs.moveNext(), ++traders) {
-        const QString shares = qb::FormatWholeNumber(rs.field(1).text());
-        const QString orderSize = qb::FormatWholeNumber(rs.field(2).text());
+        auto whole = [&rs](int column) {
+            const ado::Field field = rs.field(column);
+            return field.isNull() ? QString() : qb::FormatNumber(field.toDouble(), 0);
+        };
+        const QString shares = whole(1);
+        const QString orderSize = whole(2);
         EXPECT_EQ(qb::account::BoundedMaxQuantity(shares, orderSize), std::nullopt)
             << rs.field(0).text().toStdString() << ": Max Quantity " << shares.toStdString()
             << ", Max Order Size " << orderSize.toStdString();

@@ -4,24 +4,6 @@
 
 using namespace qb;
 
-TEST(EditorText, WholeNumbersRoundAndGroup) {
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"25000", "25,000"},
-        {"12345.6", "12,346"},
-        {"-2500.75", "-2,501"},
-        {" 0.4 ", "0"},
-        {"-0.4", "0"},
-        {"1234567.5", "1,234,568"},
-        {"abc", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FormatWholeNumber(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
-}
-
 TEST(EditorText, ClearingAccountRule) {
     const struct {
         const char* firm;
@@ -38,7 +20,13 @@ TEST(EditorText, ClearingAccountRule) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(
-            ClearingAccountRefused(QString::fromLatin1(c.firm), QString::fromLatin1(c.account)),
+            ClearingAccountRefusal(QString::fromLatin1(c.firm), QString::fromLatin1(c.account))
+                .has_value(),
             c.refused)
             << c.firm << " / " << c.account;
+    const std::optional<Refusal> refusal = ClearingAccountRefusal("Jvevir Ozur", "5001");
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->text, "This is not valid account for Vevir Ozur firm,\r\n"
+                             "contact tech support for further information.");
+    EXPECT_EQ(refusal->style, vbOKOnly + vbInformation);
 }

@@ -15,26 +15,25 @@ TEST(LinkTexts, DescriptionCutAfterTrimming) {
 }
 
 TEST(LinkTexts, ReturnCodes) {
-    using qb::links::AddLinkOutcome;
+    using qb::links::AddLinkRefusal;
     struct Case {
         int rc;
-        bool done;
-        QString text;
-        int icon;
+        QString refused; // empty: the link was written
     };
     const Case cases[] = {
-        {-10, false, "Source ID: ABC is invalid", qb::vbExclamation},
-        {-11, false, "Account ID: XYZ is invalid", qb::vbExclamation},
-        {-12, false, "Source ID: ABC and Account ID: XYZ relationship already exists",
-         qb::vbExclamation},
-        {-1, false, "Inserting a new link failed", qb::vbExclamation},
-        {0, true, "New link inserted successfully", 0},
-        {7, true, "New link inserted successfully", 0},
+        {-10, "Source ID: ABC is invalid"},
+        {-11, "Account ID: XYZ is invalid"},
+        {-12, "Source ID: ABC and Account ID: XYZ relationship already exists"},
+        {-1, "Inserting a new link failed"},
+        {0, ""},
+        {7, ""},
     };
     for (const Case& c : cases) {
-        const auto o = AddLinkOutcome(c.rc, "ABC", "XYZ");
-        EXPECT_EQ(o.done, c.done) << c.rc;
-        EXPECT_EQ(o.text, c.text) << c.rc;
-        EXPECT_EQ(o.style, c.icon) << c.rc;
+        const auto refusal = AddLinkRefusal(c.rc, "ABC", "XYZ");
+        ASSERT_EQ(refusal.has_value(), !c.refused.isEmpty()) << c.rc;
+        if (refusal) {
+            EXPECT_EQ(refusal->text, c.refused) << c.rc;
+            EXPECT_EQ(refusal->style, qb::vbExclamation) << c.rc;
+        }
     }
 }
