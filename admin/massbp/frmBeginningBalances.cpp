@@ -176,30 +176,25 @@ void frmBeginningBalances::CheckLines() {
         [access = Access::Of(session_), update, step] {
             return UpdateMassBuyingPower(access, update, step);
         },
-        [this, lines](const Outcome<MassBuyingPowerEnd>& end) {
+        [this, lines](const Outcome<>& end) {
             lblStep->clear();
-            if (end.isCancelled())
-                return; // stopped at Exit
-            if (end.isFailed())
-                return ShowDBError(end.failure());
-            TakeUpdate(lines, end.value());
+            TakeUpdate(lines, end);
         },
         QStringLiteral("A buying power update for ") +
             NamesInWords(traders, QStringLiteral("traders")));
 }
 
-void frmBeginningBalances::TakeUpdate(const QStringList& lines, const MassBuyingPowerEnd& end) {
-    switch (end.end) {
-    case MassBuyingPowerEnd::LimitRefused:
-        MsgBox(end.reason, vbCritical, QStringLiteral("Update failed"));
-        return cmdCancel_Click();
-    case MassBuyingPowerEnd::CheckFailed:
-        ShowDBError(*end.failure);
-        return cmdCancel_Click();
-    case MassBuyingPowerEnd::UpdateFailed:
-        return ShowDBError(*end.failure); // the dialog stays open
-    case MassBuyingPowerEnd::Updated:
-        break;
+void frmBeginningBalances::TakeUpdate(const QStringList& lines, const Outcome<>& end) {
+    if (end.isCancelled())
+        return; // stopped at Exit
+    if (ShowIfNotDone(end))
+        return cmdCancel_Click(); // the limits refused
+    if (!end.failedParts().empty()) {
+        ShowFailures(end.failedParts());
+        // A failed update leaves the dialog open; a failed check closes it.
+        if (end.failedParts().has(MassBuyingPowerStep::CheckingLimits))
+            cmdCancel_Click();
+        return;
     }
     MsgBox(QStringLiteral("Buying Power Updated!"));
     Data = lines;

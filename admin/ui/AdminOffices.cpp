@@ -98,8 +98,8 @@ void frmAdminUser::LoadOfficesByFirm(const QString& firm) {
         [access = Access::Of(session_), firm = *pool] { return ReadFirmOffices(access, firm); },
         [this](const Outcome<QList<OfficeRecord>>& offices) {
             EnableRemoveOffice();
-            if (offices.isFailed())
-                return ShowDBError(offices.failure());
+            if (ShowIfNotDone(offices))
+                return;
             FillPool(offices.value());
         });
 }
@@ -194,8 +194,8 @@ void frmAdminUser::cmdLoadFundingAccountOffices_Click() {
         },
         [this](const Outcome<QStringList>& names) {
             EnableRemoveOffice();
-            if (names.isFailed())
-                return ShowDBError(names.failure());
+            if (ShowIfNotDone(names))
+                return;
             for (const QString& name : names.value()) {
                 const bool mine = std::any_of(
                     session_.aOffices.cbegin(), session_.aOffices.cend(),
@@ -218,16 +218,16 @@ void frmAdminUser::cmdLoadAccountData_Click() {
         [access = Access::Of(session_), source] { return ReadSourceAdmin(access, source); },
         [this](const Outcome<SourceAdmin>& read) {
             EnableRemoveOffice();
-            if (read.isFailed())
-                return ShowDBError(read.failure());
-            TakeSourceAdmin(read.value());
+            if (ShowIfNotDone(read))
+                return;
+            TakeSourceAdmin(read.value(), read.failedParts());
         });
 }
 
-void frmAdminUser::TakeSourceAdmin(const SourceAdmin& source) {
+void frmAdminUser::TakeSourceAdmin(const SourceAdmin& source, const Failures& failed) {
     if (!source.isFirm) {
-        if (source.failure)
-            return ShowDBError(*source.failure);
+        if (!failed.empty())
+            return ShowFailures(failed);
         MsgBox(QStringLiteral("The specified account was not found in the database"), vbOKOnly,
                kLoadAccountData);
         return;
@@ -239,8 +239,7 @@ void frmAdminUser::TakeSourceAdmin(const SourceAdmin& source) {
         LoadAvailableOffices(*source.offices);
         LoadAdminOffices(*source.offices);
     }
-    if (source.failure)
-        ShowDBError(*source.failure);
+    ShowFailures(failed);
 }
 
 QStringList frmAdminUser::AssignedCodes() const {
