@@ -220,9 +220,7 @@ void frmAwayTrade::LoadTraderBrokers() {
         [this, chosen, asked](const Outcome<QStringList>& brokers) {
             if (asked != brokersAsked_)
                 return; // the trader changed meanwhile
-            if (brokers.isFailed())
-                ShowDBError(brokers.failure());
-            else
+            if (!ShowIfNotDone(brokers))
                 cmbAwayExecBroker->addItems(brokers.value());
             cmbAwayExecBroker->setCurrentIndex(
                 chosen.isEmpty() ? -1

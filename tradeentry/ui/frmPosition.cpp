@@ -401,19 +401,10 @@ void frmPosition::MoveNext(const std::shared_ptr<MoveRun>& run) {
         work_->start(
             {cmdGO, lstPositions},
             [access = Access::Of(session_), move] { return MoveOnePosition(access, move); },
-            [this, run, move](const Outcome<bool>& moved) {
-                if (moved.isFailed()) {
-                    ShowDBError(moved.failure());
-                } else if (!moved.value()) {
-                    MsgBox(QStringLiteral("Position ") + move.symbol +
-                               QStringLiteral(" was not moved to ") + move.destination +
-                               QStringLiteral("."),
-                           vbExclamation);
-                } else {
-                    MoveNext(run);
-                    return;
-                }
-                EndMove(*run);
+            [this, run](const Outcome<>& moved) {
+                if (ShowIfNotDone(moved))
+                    return EndMove(*run);
+                MoveNext(run);
             });
         return;
     }
