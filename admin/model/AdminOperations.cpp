@@ -98,15 +98,23 @@ Outcome<QStringList> ReadFundingAccountOffices(const Access& access,
 }
 
 Outcome<SourceAdmin> ReadSourceAdmin(const Access& access, const QString& login) {
-    SourceAdmin source;
-    Failures failed;
-    std::optional<ado::Connection> cn = OpenFor(failed, access, Db::Current);
-    if (cn && Step(failed, *cn, [&] { source.isFirm = AdministratorIsFirm(*cn, login); }) &&
-        source.isFirm) {
-        Step(failed, *cn, [&] { source.privileges = perms::UserPrivileges(*cn, login); }) &&
-            Step(failed, *cn, [&] { source.offices = AdministratorOffices(*cn, login); });
-    }
-    return Outcome<SourceAdmin>::Done(source, failed);
+    const auto refused = [](const char* text) {
+        return Outcome<SourceAdmin>::Refused(
+            Refusal{QString::fromLatin1(text), vbOKOnly, QStringLiteral("Load Account Data"), 0});
+    };
+    if (login.isEmpty())
+        return refused("A source account was not specified");
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        const std::optional<bool> isFirm = AdministratorIsFirm(cn, login);
+        if (!isFirm)
+            return refused("The specified account was not found in the database");
+        SourceAdmin source;
+        source.isFirm = *isFirm;
+        Failures failed;
+        Step(failed, cn, [&] { source.privileges = perms::UserPrivileges(cn, login); }) &&
+            Step(failed, cn, [&] { source.offices = AdministratorOffices(cn, login); });
+        return Outcome<SourceAdmin>::Done(source, failed);
+    });
 }
 
 Outcome<AdminSaved> SaveAdmin(const Access& access, const AdminSave& save) {

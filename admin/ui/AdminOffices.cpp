@@ -22,7 +22,6 @@ namespace qb {
 namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
-const QString kLoadAccountData = QStringLiteral("Load Account Data");
 
 // The assigned list sorts its offices by name, letter case ignored.
 class OfficeItem : public QListWidgetItem {
@@ -209,10 +208,6 @@ void frmAdminUser::cmdLoadFundingAccountOffices_Click() {
 
 void frmAdminUser::cmdLoadAccountData_Click() {
     const QString source = Trim(txtSourceAccount->text());
-    if (source.isEmpty()) {
-        MsgBox(QStringLiteral("A source account was not specified"), vbOKOnly, kLoadAccountData);
-        return;
-    }
     work_->start(
         AdminControls(),
         [access = Access::Of(session_), source] { return ReadSourceAdmin(access, source); },
@@ -225,14 +220,7 @@ void frmAdminUser::cmdLoadAccountData_Click() {
 }
 
 void frmAdminUser::TakeSourceAdmin(const SourceAdmin& source, const Failures& failed) {
-    if (!source.isFirm) {
-        if (!failed.empty())
-            return ShowFailures(failed);
-        MsgBox(QStringLiteral("The specified account was not found in the database"), vbOKOnly,
-               kLoadAccountData);
-        return;
-    }
-    chkFirm->setChecked(*source.isFirm);
+    chkFirm->setChecked(source.isFirm);
     if (source.privileges)
         ShowAdminPrivileges(*source.privileges);
     if (source.offices) {

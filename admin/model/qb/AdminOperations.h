@@ -53,9 +53,11 @@ Outcome<QList<OfficeRecord>> ReadFirmOffices(const Access& access,
                                              const std::optional<QString>& firm);
 Outcome<QStringList> ReadFundingAccountOffices(const Access& access, const QString& fundingAccount);
 
-// Another administrator whose privileges and offices are copied.
+// Another administrator whose privileges and offices are copied: refused
+// for no login or one that no administrator has; failed when whether he is
+// one could not be read.
 struct SourceAdmin {
-    std::optional<bool> isFirm; // nullopt: no such administrator
+    bool isFirm = false;
     std::optional<QStringList> privileges;
     std::optional<QList<OfficeRecord>> offices;
 };
