@@ -13,6 +13,7 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/SimpleCombo.h"
+#include "qb/TradeEntryChecks.h"
 #include "qb/TradeEntryOperations.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
@@ -353,21 +354,11 @@ void frmPosition::Move() {
 
 void frmPosition::MoveChecked() {
     const QString destination = Trim(txtID->text());
-    if (destination.isEmpty() || !IsAllowedTrader(session_, destination)) {
-        MsgBox(QStringLiteral("enter valid destination ID."), vbExclamation);
-        return;
-    }
-    if (txtStock->text().isEmpty() || IsNumeric(txtStock->text())) {
-        MsgBox(QStringLiteral("enter valid symbol."), vbExclamation);
-        return;
-    }
     const std::optional<int32_t> typedShares = WholeShares(txtSize->text());
-    if (!typedShares) {
-        MsgBox(QStringLiteral("enter valid amount of shares."), vbExclamation);
-        return;
-    }
-    if (txtReason->toPlainText().isEmpty()) {
-        MsgBox(QStringLiteral("enter a reson to move the position."), vbExclamation);
+    if (const auto refusal =
+            CheckPositionMove({destination, IsAllowedTrader(session_, destination),
+                               txtStock->text(), typedShares, txtReason->toPlainText()})) {
+        ShowRefusal(*refusal);
         return;
     }
     const QString reason = txtReason->toPlainText();
