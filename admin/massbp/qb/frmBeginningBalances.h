@@ -58,7 +58,6 @@ private:
     void CheckLines();
     void TakeUpdate(const QStringList& lines, const Outcome<>& end);
     void cmdCancel_Click();
-    void Refuse(const QString& text);
 
     bool previewing_ = false;
 };
