@@ -35,7 +35,6 @@ public:
     ~frmAdminUser() override;
 
     QString LoadedAdminUser() const { return sLoadedAdmin; }
-    const QList<AdminUser>& Admins() const { return colAdmins; }
 
     // ---- the list and its filters
     QComboBox* cmbLoadType;
