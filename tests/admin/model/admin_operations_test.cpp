@@ -295,3 +295,37 @@ TEST_F(AdminOperationsTest, AFilterListThatFailsKeepsTheListsBeforeIt) {
     EXPECT_TRUE(lists.value().users.isEmpty());
     EXPECT_EQ(lists.failedParts().size(), 1);
 }
+
+TEST_F(AdminOperationsTest, AWindowLoadDeliversThePartsThatDidNotFail) {
+    db().exec("alter function UA2_Perm_GetPrivilege rename to test_gone_privileges");
+    const Outcome<AdminWindowLoad> admins = LoadAdminWindow(access());
+    ASSERT_TRUE(admins.isDone());
+    EXPECT_EQ(admins.failedParts().size(), 1);
+    EXPECT_TRUE(admins.failedParts().has(AdminPart::PrivilegeNames));
+    EXPECT_TRUE(admins.value().privileges.isEmpty());
+    ASSERT_EQ(admins.value().admins.size(), 2);
+    EXPECT_EQ(admins.value().admins[1].Name, "Olivia Smith");
+
+    db().exec("alter function UA2_Perm_GetObjectPermissions rename to test_gone_rights");
+    const Outcome<OfficeWindowLoad> offices = LoadOfficeWindow(access());
+    ASSERT_TRUE(offices.isDone());
+    EXPECT_EQ(offices.failedParts().size(), 1);
+    EXPECT_TRUE(offices.failedParts().has(OfficeWindowPart::Rights));
+    EXPECT_EQ(offices.value().officeCodes, QStringList{"NYC01"});
+
+    const Outcome<FirmLimitsLoad> noRights = LoadFirmLimitsWindow(access());
+    ASSERT_TRUE(noRights.isDone());
+    EXPECT_EQ(noRights.failedParts().size(), 1);
+    EXPECT_TRUE(noRights.failedParts().has(FirmPart::Rights));
+    ASSERT_TRUE(noRights.value().limits.has_value());
+    ASSERT_EQ(noRights.value().limits->rowCount(), 1); // his traders' firm
+    EXPECT_EQ(noRights.value().limits->text(0, 0), "QBTR");
+
+    db().exec("alter function test_gone_rights rename to UA2_Perm_GetObjectPermissions");
+    db().exec("alter function UA_RetrieveFromTraderThreshold rename to test_gone_limits");
+    const Outcome<FirmLimitsLoad> noLimits = LoadFirmLimitsWindow(access());
+    ASSERT_TRUE(noLimits.isDone());
+    EXPECT_EQ(noLimits.failedParts().size(), 1);
+    EXPECT_TRUE(noLimits.failedParts().has(FirmPart::Limits));
+    EXPECT_FALSE(noLimits.value().limits.has_value());
+}
