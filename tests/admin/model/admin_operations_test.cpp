@@ -7,6 +7,7 @@
 #include "qb/BuyingPowerCalls.h"
 #include "qb/FirmOperations.h"
 #include "qb/OfficeOperations.h"
+#include "qb/Session.h" // OfficeRecord
 #include "qbtest/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -328,4 +329,39 @@ TEST_F(AdminOperationsTest, AWindowLoadDeliversThePartsThatDidNotFail) {
     EXPECT_EQ(noLimits.failedParts().size(), 1);
     EXPECT_TRUE(noLimits.failedParts().has(FirmPart::Limits));
     EXPECT_FALSE(noLimits.value().limits.has_value());
+}
+
+TEST_F(AdminOperationsTest, ReadsOfAnAdministratorStopAtTheirFirstFailureAndKeepWhatCameBefore) {
+    const Outcome<SourceAdmin> noLogin = ReadSourceAdmin(access(), "");
+    ASSERT_TRUE(noLogin.isRefused());
+    expectRefusal(noLogin.refusal(), "A source account was not specified", vbOKOnly,
+                  "Load Account Data");
+    const Outcome<SourceAdmin> unknown = ReadSourceAdmin(access(), "GHOST");
+    ASSERT_TRUE(unknown.isRefused());
+    expectRefusal(unknown.refusal(), "The specified account was not found in the database",
+                  vbOKOnly, "Load Account Data");
+
+    const Outcome<AdminShown> newOne = ReadAdminShown(access(), "GHOST", std::optional<QString>());
+    ASSERT_TRUE(newOne.isDone());
+    EXPECT_TRUE(newOne.failedParts().empty());
+    EXPECT_FALSE(newOne.value().details.has_value());
+    EXPECT_FALSE(newOne.value().offices.has_value());
+    ASSERT_TRUE(newOne.value().firmOffices.has_value()); // the pool of every firm
+    EXPECT_EQ(newOne.value().firmOffices->size(), 2);
+
+    db().exec("alter function UA2_GetPrivilegeByUser rename to test_gone");
+    const Outcome<SourceAdmin> source = ReadSourceAdmin(access(), "ADMIN");
+    ASSERT_TRUE(source.isDone());
+    EXPECT_TRUE(source.value().isFirm);
+    EXPECT_TRUE(source.failedParts().has(AdminPart::Reads));
+    EXPECT_FALSE(source.value().privileges.has_value());
+    EXPECT_FALSE(source.value().offices.has_value());
+
+    const Outcome<AdminShown> shown = ReadAdminShown(access(), "OPS", std::optional<QString>());
+    ASSERT_TRUE(shown.isDone());
+    EXPECT_EQ(shown.failedParts().size(), 1);
+    ASSERT_TRUE(shown.value().details.has_value());
+    EXPECT_EQ(shown.value().details->name, "Olivia Smith");
+    EXPECT_FALSE(shown.value().offices.has_value());
+    EXPECT_FALSE(shown.value().firmOffices.has_value());
 }
