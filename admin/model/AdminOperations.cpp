@@ -13,23 +13,24 @@ namespace {
 // Writes run as the console's writes always have: ten minutes at most.
 constexpr int kWriteTimeout = 600;
 
-// Runs one read of a partial read; false (the failure kept) ends the reads.
-template <class Read> bool Step(PartialRead& into, ado::Connection& cn, Read read) {
+// Runs one of reads that end at their first failure; false (the failure
+// kept as AdminPart::Reads) ends the reads.
+template <class Read> bool Step(Failures& failed, ado::Connection& cn, Read read) {
     try {
         read();
         return true;
     } catch (const std::exception& error) {
-        into.failure = DbFailure::Of(error, cn);
+        failed.add(DbFailure::Of(error, cn), AdminPart::Reads);
         return false;
     }
 }
 
-// A connection for the reads of a partial read: none when it cannot open.
-std::optional<ado::Connection> OpenFor(PartialRead& into, const Access& access, Db which) {
+// A connection for such reads: none when it cannot open.
+std::optional<ado::Connection> OpenFor(Failures& failed, const Access& access, Db which) {
     try {
         return access.open(which);
     } catch (const std::exception& error) {
-        into.failure = DbFailure::Of(error);
+        failed.add(DbFailure::Of(error), AdminPart::Reads);
         return std::nullopt;
     }
 }
@@ -43,42 +44,44 @@ QList<OfficeRecord> FirmOffices(const Access& access, const std::optional<QStrin
 
 Outcome<AdminWindowLoad> LoadAdminWindow(const Access& access) {
     AdminWindowLoad load;
-    std::optional<ado::Connection> cn = OpenFor(load, access, Db::Current);
+    Failures failed;
+    std::optional<ado::Connection> cn = OpenFor(failed, access, Db::Current);
     if (!cn)
-        return Outcome<AdminWindowLoad>::Done(load);
+        return Outcome<AdminWindowLoad>::Done(load, failed);
     try {
         for (const QString& privilege : perms::AllPrivileges(*cn))
             if (!privilege.isEmpty())
                 load.privileges.append(privilege);
     } catch (const std::exception& error) {
-        load.privilegesFailure = DbFailure::Of(error, *cn);
+        failed.add(DbFailure::Of(error, *cn), AdminPart::PrivilegeNames);
     }
-    Step(load, *cn, [&] { load.frontEnds = AdminFrontEnds(*cn); }) &&
-        Step(load, *cn, [&] { load.admins = Administrators(*cn); });
-    return Outcome<AdminWindowLoad>::Done(load);
+    Step(failed, *cn, [&] { load.frontEnds = AdminFrontEnds(*cn); }) &&
+        Step(failed, *cn, [&] { load.admins = Administrators(*cn); });
+    return Outcome<AdminWindowLoad>::Done(load, failed);
 }
 
 Outcome<AdminShown> ReadAdminShown(const Access& access, const QString& login,
                                    const std::optional<std::optional<QString>>& firm) {
     AdminShown shown;
-    std::optional<ado::Connection> cn = OpenFor(shown, access, Db::Current);
-    if (!cn || !Step(shown, *cn, [&] { shown.details = ReadAdministrator(*cn, login); }))
-        return Outcome<AdminShown>::Done(shown);
+    Failures failed;
+    std::optional<ado::Connection> cn = OpenFor(failed, access, Db::Current);
+    if (!cn || !Step(failed, *cn, [&] { shown.details = ReadAdministrator(*cn, login); }))
+        return Outcome<AdminShown>::Done(shown, failed);
     if (shown.details) {
         const bool read =
-            Step(shown, *cn, [&] { shown.privileges = perms::UserPrivileges(*cn, login); }) &&
-            Step(shown, *cn, [&] { shown.offices = AdministratorOffices(*cn, login); });
+            Step(failed, *cn, [&] { shown.privileges = perms::UserPrivileges(*cn, login); }) &&
+            Step(failed, *cn, [&] { shown.offices = AdministratorOffices(*cn, login); });
         if (!read)
-            return Outcome<AdminShown>::Done(shown);
+            return Outcome<AdminShown>::Done(shown, failed);
     }
     if (firm) {
         try {
             shown.firmOffices = FirmOffices(access, *firm);
         } catch (const std::exception& error) {
-            shown.failure = DbFailure::Of(error);
+            failed.add(DbFailure::Of(error), AdminPart::Reads);
         }
     }
-    return Outcome<AdminShown>::Done(shown);
+    return Outcome<AdminShown>::Done(shown, failed);
 }
 
 Outcome<QList<OfficeRecord>> ReadFirmOffices(const Access& access,
@@ -95,18 +98,28 @@ Outcome<QStringList> ReadFundingAccountOffices(const Access& access,
 }
 
 Outcome<SourceAdmin> ReadSourceAdmin(const Access& access, const QString& login) {
-    SourceAdmin source;
-    std::optional<ado::Connection> cn = OpenFor(source, access, Db::Current);
-    if (cn && Step(source, *cn, [&] { source.isFirm = AdministratorIsFirm(*cn, login); }) &&
-        source.isFirm) {
-        Step(source, *cn, [&] { source.privileges = perms::UserPrivileges(*cn, login); }) &&
-            Step(source, *cn, [&] { source.offices = AdministratorOffices(*cn, login); });
-    }
-    return Outcome<SourceAdmin>::Done(source);
+    const auto refused = [](const char* text) {
+        return Outcome<SourceAdmin>::Refused(
+            Refusal{QString::fromLatin1(text), vbOKOnly, QStringLiteral("Load Account Data"), 0});
+    };
+    if (login.isEmpty())
+        return refused("A source account was not specified");
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        const std::optional<bool> isFirm = AdministratorIsFirm(cn, login);
+        if (!isFirm)
+            return refused("The specified account was not found in the database");
+        SourceAdmin source;
+        source.isFirm = *isFirm;
+        Failures failed;
+        Step(failed, cn, [&] { source.privileges = perms::UserPrivileges(cn, login); }) &&
+            Step(failed, cn, [&] { source.offices = AdministratorOffices(cn, login); });
+        return Outcome<SourceAdmin>::Done(source, failed);
+    });
 }
 
 Outcome<AdminSaved> SaveAdmin(const Access& access, const AdminSave& save) {
     AdminSaved saved;
+    Failures failed;
     const admins::AdminRecord& admin = save.admin;
     ado::Connection cn = access.open(Db::Current);
     cn.setCommandTimeout(kWriteTimeout);
@@ -125,16 +138,14 @@ Outcome<AdminSaved> SaveAdmin(const Access& access, const AdminSave& save) {
         transaction.commit();
         saved.added = !exists;
     } catch (const std::exception& error) {
-        saved.rowFailure = DbFailure::Of(error, cn);
-        saved.oneTimePassword.clear();
-        return Outcome<AdminSaved>::Done(saved);
+        return Outcome<AdminSaved>::Failed(DbFailure::Of(error, cn));
     }
     try {
         InsertAudit(cn, access, saved.added ? AuditAdminAdd : AuditAdminModify,
                     saved.added ? admins::AddAuditDetails(admin)
                                 : admins::ModifyAuditDetails(admin));
     } catch (const std::exception& error) {
-        saved.auditFailure = DbFailure::Of(error, cn);
+        failed.add(DbFailure::Of(error, cn), AdminPart::Audit);
     }
     if (save.officeCodes) {
         try {
@@ -142,28 +153,33 @@ Outcome<AdminSaved> SaveAdmin(const Access& access, const AdminSave& save) {
             ReplaceAdministratorOffices(cn, admin.login, admins::OfficeCodeList(*save.officeCodes));
             transaction.commit();
         } catch (const std::exception& error) {
-            saved.officesFailure = DbFailure::Of(error, cn);
-            return Outcome<AdminSaved>::Done(saved);
+            failed.add(DbFailure::Of(error, cn), AdminPart::Offices);
+            return Outcome<AdminSaved>::Done(saved, failed);
         }
     }
     const Outcome<PermissionGrant> grant = GrantPrivileges(access, admin.login, save.privileges);
     saved.grant =
         grant.isDone() ? grant.value() : PermissionGrant{GrantEnd::NotGranted, grant.failure()};
-    return Outcome<AdminSaved>::Done(saved);
+    return Outcome<AdminSaved>::Done(saved, failed);
 }
 
-Outcome<AdminDeleted> DeleteAdmin(const Access& access, const QString& login) {
+Outcome<> DeleteAdmin(const Access& access, const QString& login) {
+    // Logins are ids: the administrator is himself in any letter case.
+    if (admins::SameId(login, access.adminUser))
+        return Outcome<>::Refused(Refusal{QStringLiteral("Can't delete yourself"), vbOKOnly,
+                                          QStringLiteral("Delete User"), 0});
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        AdminDeleted deleted;
-        deleted.refused = !DeleteAdministrator(cn, login);
-        if (deleted.refused)
-            return deleted;
+        if (!DeleteAdministrator(cn, login))
+            return Outcome<>::Refused(Refusal{QStringLiteral("Unable to delete ") + login,
+                                              vbOKOnly | vbCritical,
+                                              QStringLiteral("Delete failed"), 0});
+        Failures failed;
         try {
             InsertAudit(cn, access, AuditAdminDelete, admins::DeleteAuditDetails(login));
         } catch (const std::exception& error) {
-            deleted.auditFailure = DbFailure::Of(error, cn);
+            failed.add(DbFailure::Of(error, cn), AdminPart::Audit);
         }
-        return deleted;
+        return Outcome<>::Done({}, failed);
     });
 }
 

@@ -25,15 +25,15 @@ QString commonDetails(const AdminRecord& admin) {
 std::optional<Refusal> CheckSave(const QString& login, std::optional<int16_t> type,
                                  bool hasOffices) {
     if (login.isEmpty())
-        return Refusal{QStringLiteral("Save who?"), kAccounts};
+        return Refusal{QStringLiteral("Save who?"), vbOKOnly, kAccounts, NoSaveField};
     if (login.size() > kMaxLoginLength)
-        return Refusal{QStringLiteral("Login name is too long (max. length is 6 chars) "),
-                       kAccounts};
+        return Refusal{QStringLiteral("Login name is too long (max. length is 6 chars) "), vbOKOnly,
+                       kAccounts, NoSaveField};
     if (!type)
-        return Refusal{QStringLiteral("A type is not selected "), kAccounts, true};
+        return Refusal{QStringLiteral("A type is not selected "), vbOKOnly, kAccounts, TypeField};
     if (*type < WebSite && !hasOffices)
-        return Refusal{QStringLiteral("User is not permissioned for any offices"),
-                       QStringLiteral("No save for you")};
+        return Refusal{QStringLiteral("User is not permissioned for any offices"), vbOKOnly,
+                       QStringLiteral("No save for you"), NoSaveField};
     return std::nullopt;
 }
 

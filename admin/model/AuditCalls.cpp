@@ -30,21 +30,22 @@ Query BuildQuery(const Filter& filter) {
     return query;
 }
 
-FilterLists ReadFilterLists(ado::Connection& cn) {
+Outcome<FilterLists> ReadFilterLists(ado::Connection& cn) {
     static const QStringList kTexts = {QStringLiteral("select * from UAD_GetAuditCode()"),
                                        QStringLiteral("select * from UAD_GetAuditSources()"),
                                        QStringLiteral("select * from UAD_GetAuditMachines()"),
                                        QStringLiteral("select * from UAD_GetAuditUsers()")};
     FilterLists lists;
+    Failures failed;
     QStringList* distinct[] = {&lists.sources, &lists.machines, &lists.users};
     cn.executeEach(kTexts, [&](int index, const ado::Rows& rows, std::exception_ptr failure) {
-        if (lists.failure || index != lists.read)
+        if (!failed.empty() || index != lists.read)
             return; // a list after a failure is not shown
         if (failure) {
             try {
                 std::rethrow_exception(failure);
             } catch (const std::exception& error) {
-                lists.failure = DbFailure::Of(error, cn);
+                failed.add(DbFailure::Of(error, cn));
             }
             return;
         }
@@ -59,7 +60,7 @@ FilterLists ReadFilterLists(ado::Connection& cn) {
         }
         ++lists.read;
     });
-    return lists;
+    return Outcome<FilterLists>::Done(lists, failed);
 }
 
 Outcome<FilterLists> LoadFilterLists(const Access& access) {

@@ -27,25 +27,21 @@ void UpdateBuyingPowers(ado::Connection& cn, const QString& traderIds, const QSt
     cmd.execute(nullptr, ado::adExecuteNoRecords);
 }
 
-Outcome<MassBuyingPowerEnd>
-UpdateMassBuyingPower(const Access& access, const MassBuyingPower& update,
-                      const std::function<void(const MassBuyingPowerStep&)>& step) {
-    MassBuyingPowerEnd result;
+Outcome<> UpdateMassBuyingPower(const Access& access, const MassBuyingPower& update,
+                                const std::function<void(const MassBuyingPowerStep&)>& step) {
+    Failures failed;
     if (!update.traderData.isEmpty()) {
         step(MassBuyingPowerStep::CheckingLimits);
         ado::Connection backup;
         try {
             backup = access.open(Db::Backup);
             const LimitsCheck check = CheckMaxBPThresholds(backup, update.traderData);
-            if (!check.passed) {
-                result.end = MassBuyingPowerEnd::LimitRefused;
-                result.reason = check.reason;
-                return Outcome<MassBuyingPowerEnd>::Done(result);
-            }
+            if (!check.passed)
+                return Outcome<>::Refused(
+                    Refusal{check.reason, vbCritical, QStringLiteral("Update failed"), 0});
         } catch (const std::exception& error) {
-            result.end = MassBuyingPowerEnd::CheckFailed;
-            result.failure = DbFailure::Of(error, backup);
-            return Outcome<MassBuyingPowerEnd>::Done(result);
+            failed.add(DbFailure::Of(error, backup), MassBuyingPowerStep::CheckingLimits);
+            return Outcome<>::Done({}, failed);
         }
     }
     step(MassBuyingPowerStep::Updating);
@@ -54,10 +50,9 @@ UpdateMassBuyingPower(const Access& access, const MassBuyingPower& update,
         current = access.open(Db::Current);
         UpdateBuyingPowers(current, update.traderIds, update.amounts);
     } catch (const std::exception& error) {
-        result.end = MassBuyingPowerEnd::UpdateFailed;
-        result.failure = DbFailure::Of(error, current);
+        failed.add(DbFailure::Of(error, current), MassBuyingPowerStep::Updating);
     }
-    return Outcome<MassBuyingPowerEnd>::Done(result);
+    return Outcome<>::Done({}, failed);
 }
 
 } // namespace qb

@@ -8,6 +8,7 @@ namespace qb {
 
 Outcome<FirmLimitsLoad> LoadFirmLimitsWindow(const Access& access) {
     FirmLimitsLoad load;
+    Failures failed;
     {
         ado::Connection current = access.open(Db::Current);
         try {
@@ -15,7 +16,7 @@ Outcome<FirmLimitsLoad> LoadFirmLimitsWindow(const Access& access) {
                 perms::ObjectRights(current, access.adminUser, QStringLiteral("frmAccountMgmt"),
                                     QString::fromLatin1(UAPerms::kApplication));
         } catch (const std::exception& error) {
-            load.rightsFailure = DbFailure::Of(error, current);
+            failed.add(DbFailure::Of(error, current), FirmPart::Rights);
         }
     }
     ado::Connection backup;
@@ -23,13 +24,14 @@ Outcome<FirmLimitsLoad> LoadFirmLimitsWindow(const Access& access) {
         backup = access.open(Db::Backup);
         load.limits = FirmLimits(backup, access.adminUser);
     } catch (const std::exception& error) {
-        load.limitsFailure = DbFailure::Of(error, backup);
+        failed.add(DbFailure::Of(error, backup), FirmPart::Limits);
     }
-    return Outcome<FirmLimitsLoad>::Done(load);
+    return Outcome<FirmLimitsLoad>::Done(load, failed);
 }
 
-Outcome<FirmLimitsSaved> SaveFirmLimitRows(const Access& access, const QList<FirmLimitsRow>& rows) {
-    FirmLimitsSaved saved;
+Outcome<int> SaveFirmLimitRows(const Access& access, const QList<FirmLimitsRow>& rows) {
+    int stored = 0;
+    Failures failed;
     ado::Connection cn = access.open(Db::Current);
     for (const FirmLimitsRow& row : rows) {
         try {
@@ -38,18 +40,18 @@ Outcome<FirmLimitsSaved> SaveFirmLimitRows(const Access& access, const QList<Fir
                             firms::LimitValue(row.limits.value(1)),
                             firms::LimitValue(row.limits.value(2))});
         } catch (const std::exception& error) {
-            saved.failure = DbFailure::Of(error, cn);
+            failed.add(DbFailure::Of(error, cn), FirmPart::Store);
             break;
         }
-        ++saved.stored;
+        ++stored;
         try {
             InsertAudit(cn, access, AuditTraderChange,
                         firms::LimitsAuditDetails(row.mpid, row.limits));
         } catch (const std::exception& error) {
-            saved.auditFailures.append(DbFailure::Of(error, cn));
+            failed.add(DbFailure::Of(error, cn), FirmPart::Audit);
         }
     }
-    return Outcome<FirmLimitsSaved>::Done(saved);
+    return Outcome<int>::Done(stored, failed);
 }
 
 Outcome<QStringList> ReadAdministratorFirms(const Access& access) {
@@ -58,18 +60,20 @@ Outcome<QStringList> ReadAdministratorFirms(const Access& access) {
     });
 }
 
-Outcome<FirmKilled> KillFirm(const Access& access, const QString& mpid) {
+Outcome<KillSwitchResult> KillFirm(const Access& access, const QString& mpid) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        FirmKilled killed;
-        killed.result = KillSwitchByMPID(cn, access.adminUser, access.localIP, mpid);
-        if (killed.result.returnValue == -2)
-            return killed;
+        const KillSwitchResult result =
+            KillSwitchByMPID(cn, access.adminUser, access.localIP, mpid);
+        if (result.returnValue == -2)
+            return Outcome<KillSwitchResult>::Refused(
+                Refusal{firms::KillSwitchRefusedText(mpid), vbOKOnly, QString(), 0});
+        Failures failed;
         try {
             InsertAudit(cn, access, AuditTraderChange, firms::KillSwitchAuditDetails(mpid));
         } catch (const std::exception& error) {
-            killed.auditFailure = DbFailure::Of(error, cn);
+            failed.add(DbFailure::Of(error, cn), FirmPart::Audit);
         }
-        return killed;
+        return Outcome<KillSwitchResult>::Done(result, failed);
     });
 }
 

@@ -4,24 +4,26 @@
 #include "qb/Audit.h"
 #include "qb/DbCalls.h"
 #include "qb/PermsCalls.h"
+#include "qb/VbRuntime.h"
 
 namespace qb {
 
 Outcome<OfficeWindowLoad> LoadOfficeWindow(const Access& access) {
     OfficeWindowLoad load;
+    Failures failed;
     ado::Connection cn = access.open(Db::Current);
     try {
         load.rights = perms::ObjectRights(cn, access.adminUser, QStringLiteral("frmOffice"),
                                           QString::fromLatin1(UAPerms::kApplication));
     } catch (const std::exception& error) {
-        load.rightsFailure = DbFailure::Of(error, cn);
+        failed.add(DbFailure::Of(error, cn), OfficeWindowPart::Rights);
     }
     try {
         load.officeCodes = AdministratorOfficeCodes(cn, access.adminUser);
     } catch (const std::exception& error) {
-        load.officesFailure = DbFailure::Of(error, cn);
+        failed.add(DbFailure::Of(error, cn), OfficeWindowPart::Offices);
     }
-    return Outcome<OfficeWindowLoad>::Done(load);
+    return Outcome<OfficeWindowLoad>::Done(load, failed);
 }
 
 Outcome<QString> ProposeOfficeCode(const Access& access) {
@@ -33,8 +35,12 @@ Outcome<QString> ProposeOfficeCode(const Access& access) {
     }
 }
 
-Outcome<OfficeAdded> AddNewOffice(const Access& access, const QString& code, const QString& name,
-                                  const QString& brSeq) {
+Outcome<> AddNewOffice(const Access& access, const QString& code, const QString& name,
+                       const QString& brSeq) {
+    if (Trim(brSeq).isEmpty() || Trim(code).isEmpty() || Trim(name).isEmpty())
+        return Outcome<>::Refused(
+            Refusal{QStringLiteral("Please fill in all fields to add a new office"), vbOKOnly,
+                    QStringLiteral("New Office"), 0});
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         cn.setCommandTimeout(600);
         {
@@ -42,13 +48,13 @@ Outcome<OfficeAdded> AddNewOffice(const Access& access, const QString& code, con
             AddOffice(cn, code, name, brSeq);
             transaction.commit();
         }
-        OfficeAdded added;
+        Failures failed;
         try {
             InsertAudit(cn, access, AuditOfficeAdd, admins::OfficeAuditDetails(code, name, brSeq));
         } catch (const std::exception& error) {
-            added.auditFailure = DbFailure::Of(error, cn);
+            failed.add(DbFailure::Of(error, cn));
         }
-        return added;
+        return Outcome<>::Done({}, failed);
     });
 }
 

@@ -22,7 +22,6 @@ namespace qb {
 namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
-const QString kLoadAccountData = QStringLiteral("Load Account Data");
 
 // The assigned list sorts its offices by name, letter case ignored.
 class OfficeItem : public QListWidgetItem {
@@ -98,8 +97,8 @@ void frmAdminUser::LoadOfficesByFirm(const QString& firm) {
         [access = Access::Of(session_), firm = *pool] { return ReadFirmOffices(access, firm); },
         [this](const Outcome<QList<OfficeRecord>>& offices) {
             EnableRemoveOffice();
-            if (offices.isFailed())
-                return ShowDBError(offices.failure());
+            if (ShowIfNotDone(offices))
+                return;
             FillPool(offices.value());
         });
 }
@@ -194,8 +193,8 @@ void frmAdminUser::cmdLoadFundingAccountOffices_Click() {
         },
         [this](const Outcome<QStringList>& names) {
             EnableRemoveOffice();
-            if (names.isFailed())
-                return ShowDBError(names.failure());
+            if (ShowIfNotDone(names))
+                return;
             for (const QString& name : names.value()) {
                 const bool mine = std::any_of(
                     session_.aOffices.cbegin(), session_.aOffices.cend(),
@@ -209,38 +208,26 @@ void frmAdminUser::cmdLoadFundingAccountOffices_Click() {
 
 void frmAdminUser::cmdLoadAccountData_Click() {
     const QString source = Trim(txtSourceAccount->text());
-    if (source.isEmpty()) {
-        MsgBox(QStringLiteral("A source account was not specified"), vbOKOnly, kLoadAccountData);
-        return;
-    }
     work_->start(
         AdminControls(),
         [access = Access::Of(session_), source] { return ReadSourceAdmin(access, source); },
         [this](const Outcome<SourceAdmin>& read) {
             EnableRemoveOffice();
-            if (read.isFailed())
-                return ShowDBError(read.failure());
-            TakeSourceAdmin(read.value());
+            if (ShowIfNotDone(read))
+                return;
+            TakeSourceAdmin(read.value(), read.failedParts());
         });
 }
 
-void frmAdminUser::TakeSourceAdmin(const SourceAdmin& source) {
-    if (!source.isFirm) {
-        if (source.failure)
-            return ShowDBError(*source.failure);
-        MsgBox(QStringLiteral("The specified account was not found in the database"), vbOKOnly,
-               kLoadAccountData);
-        return;
-    }
-    chkFirm->setChecked(*source.isFirm);
+void frmAdminUser::TakeSourceAdmin(const SourceAdmin& source, const Failures& failed) {
+    chkFirm->setChecked(source.isFirm);
     if (source.privileges)
         ShowAdminPrivileges(*source.privileges);
     if (source.offices) {
         LoadAvailableOffices(*source.offices);
         LoadAdminOffices(*source.offices);
     }
-    if (source.failure)
-        ShowDBError(*source.failure);
+    ShowFailures(failed);
 }
 
 QStringList frmAdminUser::AssignedCodes() const {

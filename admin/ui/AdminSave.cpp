@@ -40,8 +40,8 @@ void frmAdminUser::cmdSave_Click() {
     const QString login = Trim(txtUser->text());
     const std::optional<int16_t> type = ChosenType();
     if (const auto refusal = admins::CheckSave(login, type, lstOriginalOffices->count() > 0)) {
-        MsgBox(refusal->text, vbOKOnly, refusal->title);
-        if (refusal->focusType)
+        ShowRefusal(*refusal);
+        if (refusal->field == admins::TypeField)
             cmbUserType->setFocus();
         return;
     }
@@ -75,25 +75,24 @@ void frmAdminUser::cmdSave_Click() {
         AdminControls(), [access = Access::Of(session_), save] { return SaveAdmin(access, save); },
         [this, save](const Outcome<AdminSaved>& saved) {
             EnableRemoveOffice();
-            if (saved.isFailed())
-                return ShowDBError(saved.failure());
-            TakeSave(save, saved.value());
+            if (ShowIfNotDone(saved))
+                return;
+            TakeSave(save, saved.value(), saved.failedParts());
         });
 }
 
-void frmAdminUser::TakeSave(const AdminSave& save, const AdminSaved& saved) {
-    if (saved.rowFailure)
-        return ShowDBError(*saved.rowFailure);
+void frmAdminUser::TakeSave(const AdminSave& save, const AdminSaved& saved,
+                            const Failures& failed) {
     sLoadedAdmin = save.admin.login;
-    if (saved.auditFailure)
-        ShowDBError(*saved.auditFailure);
+    if (const DbFailure* failure = failed.of(AdminPart::Audit))
+        ShowDBError(*failure);
     if (saved.added)
         RememberNewAdmin(save.admin);
     if (!saved.oneTimePassword.isEmpty())
         MsgBox(admins::OneTimePasswordText(save.admin.login, saved.oneTimePassword),
                vbOKOnly | vbInformation, admins::kOneTimePasswordTitle);
-    if (saved.officesFailure)
-        return ShowDBError(*saved.officesFailure);
+    if (const DbFailure* failure = failed.of(AdminPart::Offices))
+        return ShowDBError(*failure);
     if (save.officeCodes)
         blOfficesChanged = false;
     if (saved.grant && saved.grant->readFailure)

@@ -14,8 +14,8 @@ void FillAdministratorFirms(WindowWork& work, const Session& session, QListWidge
     work.start(
         {}, [access = Access::Of(session)] { return ReadAdministratorFirms(access); },
         [list, filled = std::move(filled)](const Outcome<QStringList>& firms) {
-            if (firms.isFailed())
-                return ShowDBError(firms.failure());
+            if (ShowIfNotDone(firms))
+                return;
             list->addItems(firms.value());
             if (filled)
                 filled();

@@ -112,22 +112,22 @@ void frmAccountMgmt::Form_Load() {
     work_->start(
         {grdData}, [access = Access::Of(session_)] { return LoadFirmLimitsWindow(access); },
         [this](const Outcome<FirmLimitsLoad>& load) {
-            if (load.isFailed())
-                return ShowDBError(load.failure());
-            TakeLoad(load.value());
+            if (ShowIfNotDone(load))
+                return;
+            TakeLoad(load.value(), load.failedParts());
         });
 }
 
-void frmAccountMgmt::TakeLoad(const FirmLimitsLoad& load) {
-    if (load.rightsFailure)
-        ShowDBError(*load.rightsFailure);
+void frmAccountMgmt::TakeLoad(const FirmLimitsLoad& load, const Failures& failed) {
+    if (const DbFailure* failure = failed.of(FirmPart::Rights))
+        ShowDBError(*failure);
     else
         CallShowingError([&] { perms_->TakeFormObjects(load.rights); });
     canEdit_ = perms_->isAllowed(QStringLiteral("btnOk"));
     lblNotice->setVisible(canEdit_);
     btnKillSwitch->setEnabled(perms_->isAllowed(QStringLiteral("btnKillSwitch")));
-    if (load.limitsFailure)
-        ShowDBError(*load.limitsFailure);
+    if (const DbFailure* failure = failed.of(FirmPart::Limits))
+        ShowDBError(*failure);
     if (load.limits)
         PopulateFlexGrid(grdData, *load.limits);
 }
@@ -255,19 +255,15 @@ void frmAccountMgmt::btnOk_Click() {
     work_->start(
         {grdData, btnOk, btnCancel},
         [access = Access::Of(session_), rows] { return SaveFirmLimitRows(access, rows); },
-        [this](const Outcome<FirmLimitsSaved>& saved) {
-            if (saved.isFailed())
-                return ShowDBError(saved.failure());
-            TakeSave(saved.value());
+        [this](const Outcome<int>& saved) {
+            if (ShowIfNotDone(saved))
+                return;
+            // The audit records' failures, then the row not stored: the
+            // window then stays open with every edit.
+            ShowFailures(saved.failedParts());
+            if (!saved.failedParts().has(FirmPart::Store))
+                close();
         });
-}
-
-void frmAccountMgmt::TakeSave(const FirmLimitsSaved& saved) {
-    for (const DbFailure& failure : saved.auditFailures)
-        ShowDBError(failure);
-    if (saved.failure)
-        return ShowDBError(*saved.failure); // the window stays open with every edit
-    close();
 }
 
 } // namespace qb

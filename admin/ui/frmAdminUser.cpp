@@ -255,15 +255,15 @@ void frmAdminUser::Form_Load() {
          cmdDelete},
         [access = Access::Of(session_)] { return LoadAdminWindow(access); },
         [this](const Outcome<AdminWindowLoad>& load) {
-            if (load.isFailed())
-                return ShowDBError(load.failure());
-            TakeLoad(load.value());
+            if (ShowIfNotDone(load))
+                return;
+            TakeLoad(load.value(), load.failedParts());
         });
 }
 
-void frmAdminUser::TakeLoad(const AdminWindowLoad& load) {
-    if (load.privilegesFailure)
-        ShowDBError(*load.privilegesFailure);
+void frmAdminUser::TakeLoad(const AdminWindowLoad& load, const Failures& failed) {
+    if (const DbFailure* failure = failed.of(AdminPart::PrivilegeNames))
+        ShowDBError(*failure);
     lstPrivilege->addItems(load.privileges);
     lstFrontEnds->addItems(load.frontEnds);
     for (const AdminUser& admin : load.admins) {
@@ -271,8 +271,8 @@ void frmAdminUser::TakeLoad(const AdminWindowLoad& load) {
         if (admin.UserType == admins::UserAdmin)
             new QTreeWidgetItem(lstAdmins, {Trim(admin.user)});
     }
-    if (load.failure)
-        ShowDBError(*load.failure);
+    if (const DbFailure* failure = failed.of(AdminPart::Reads))
+        ShowDBError(*failure);
 }
 
 // ------------------------------------------------------------ list and search
@@ -364,15 +364,16 @@ void frmAdminUser::LoadAdminDetails(const QString& login, bool fromList, const Q
         },
         [this, login, fromList](const Outcome<AdminShown>& shown) {
             EnableRemoveOffice();
-            if (shown.isFailed()) {
+            if (ShowIfNotDone(shown)) {
                 blOfficesChanged = false;
-                return ShowDBError(shown.failure());
+                return;
             }
-            ShowAdmin(login, fromList, shown.value());
+            ShowAdmin(login, fromList, shown.value(), shown.failedParts());
         });
 }
 
-void frmAdminUser::ShowAdmin(const QString& login, bool fromList, const AdminShown& shown) {
+void frmAdminUser::ShowAdmin(const QString& login, bool fromList, const AdminShown& shown,
+                             const Failures& failed) {
     if (const std::optional<AdminDetails>& details = shown.details) {
         txtName->setText(details->name);
         iLoadedUserType = details->userType;
@@ -386,7 +387,7 @@ void frmAdminUser::ShowAdmin(const QString& login, bool fromList, const AdminSho
             lstFrontEnds->item(i)->setSelected(
                 details->frontEnds.contains(lstFrontEnds->item(i)->text()));
         sLoadedAdmin = login;
-    } else if (!shown.failure) {
+    } else if (failed.empty()) {
         // A new administrator starts from the one shown before him.
         sLoadedAdmin.clear();
     }
@@ -403,8 +404,7 @@ void frmAdminUser::ShowAdmin(const QString& login, bool fromList, const AdminSho
     }
     EnableRemoveOffice();
     blOfficesChanged = false;
-    if (shown.failure)
-        ShowDBError(*shown.failure);
+    ShowFailures(failed);
 }
 
 std::optional<int16_t> frmAdminUser::ChosenType() const {
@@ -426,30 +426,19 @@ void frmAdminUser::cmdDelete_Click() {
     if (MsgBox(QStringLiteral("Delete user ") + login, vbYesNo, QStringLiteral("Delete user")) !=
         vbYes)
         return;
-    // Logins are ids: the administrator is himself in any letter case.
-    if (admins::SameId(login, session_.sAdminUser)) {
-        MsgBox(QStringLiteral("Can't delete yourself"), vbOKOnly, QStringLiteral("Delete User"));
-        return;
-    }
     work_->start(
         AdminControls(),
         [access = Access::Of(session_), login] { return DeleteAdmin(access, login); },
-        [this, login](const Outcome<AdminDeleted>& deleted) {
+        [this, login](const Outcome<>& deleted) {
             EnableRemoveOffice();
-            if (deleted.isFailed())
-                return ShowDBError(deleted.failure());
-            TakeDelete(login, deleted.value());
+            if (ShowIfNotDone(deleted))
+                return;
+            TakeDelete(login, deleted.failedParts());
         });
 }
 
-void frmAdminUser::TakeDelete(const QString& login, const AdminDeleted& deleted) {
-    if (deleted.refused) {
-        MsgBox(QStringLiteral("Unable to delete ") + login, vbOKOnly | vbCritical,
-               QStringLiteral("Delete failed"));
-        return;
-    }
-    if (deleted.auditFailure)
-        ShowDBError(*deleted.auditFailure);
+void frmAdminUser::TakeDelete(const QString& login, const Failures& failed) {
+    ShowFailures(failed); // the audit record's
     for (qsizetype i = 0; i < colAdmins.size(); ++i) {
         if (Trim(colAdmins[i].user) == login) {
             colAdmins.removeAt(i);

@@ -154,9 +154,10 @@ void frmAudit::LoadFilters() {
         {cmbFilter, cmbApp, cmbMachine, cmbUser},
         [access = Access::Of(session_)] { return audit::LoadFilterLists(access); },
         [this](const Outcome<audit::FilterLists>& lists) {
-            if (lists.isFailed())
-                return ShowDBError(lists.failure());
+            if (ShowIfNotDone(lists))
+                return;
             TakeFilters(lists.value());
+            ShowFailures(lists.failedParts()); // the lists after it are not shown
         });
 }
 
@@ -171,8 +172,6 @@ void frmAudit::TakeFilters(const audit::FilterLists& lists) {
     add(cmbApp, lists.sources, true);
     add(cmbMachine, lists.machines, false);
     add(cmbUser, lists.users, false);
-    if (lists.failure)
-        ShowDBError(*lists.failure);
 }
 
 audit::Filter frmAudit::CurrentFilter() const {

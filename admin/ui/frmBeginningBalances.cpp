@@ -18,7 +18,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QTreeWidget>
 #include <functional>
 
@@ -113,55 +112,20 @@ void frmBeginningBalances::cmdUpdate_Click() {
 
 void frmBeginningBalances::CheckLines() {
     const QStringList lines = massbp::SplitPasted(txtBeginningBalances->toPlainText());
-    QList<QPair<QString, QString>> pairs;
-    QSet<QString> seen;
+    const Outcome<massbp::PastedUpdate> read = massbp::ReadPastedUpdate(
+        lines, [this](const QString& id) { return TraderInList(session_, id); });
+    if (ShowIfNotDone(read)) {
+        if (read.isRefused() && read.refusal().field == massbp::PastedLines) {
+            lvBeginningBalances->clear();
+            txtBeginningBalances->clear();
+            cmdCancel_Click();
+        }
+        return;
+    }
+    const QList<QPair<QString, QString>>& pairs = read.value().pairs;
     MassBuyingPower update;
-    if (lines.size() < 2) {
-        MsgBox(QStringLiteral("Nothing was updated: there is no line of a trader id, a TAB and a "
-                              "buying power."),
-               vbExclamation);
-        return;
-    }
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const int n = static_cast<int>(i) + 1;
-        const massbp::PastedLine line = massbp::ParseLine(lines[i]);
-        if (!line.hasTab) {
-            ShowDBError(RuntimeError(vbErrInvalidCall,
-                                     QStringLiteral("Line ") + QString::number(n) +
-                                         QStringLiteral(" holds no TAB between the trader id "
-                                                        "and the buying power")));
-            return;
-        }
-        const QString id = line.id.toUpper();
-        if (!TraderInList(session_, id)) {
-            Refuse(massbp::TraderNotFoundText(n, id));
-            return;
-        }
-        if (!massbp::IsValidBalance(line.amount)) {
-            Refuse(massbp::InvalidBalanceText(n, line.amount));
-            return;
-        }
-        if (seen.contains(id)) {
-            ShowDBError(VbRuntimeError(vbErrDuplicateKey));
-            return;
-        }
-        seen.insert(id);
-        if (!pairs.isEmpty()) {
-            update.traderIds += QLatin1Char(',');
-            update.amounts += QLatin1Char(',');
-        }
-        pairs.append({id, line.amount});
-        update.traderIds += id;
-        update.amounts += QString(line.amount).remove(QLatin1Char(','));
-    }
-    if (update.traderIds.size() > massbp::kMaxListLength ||
-        update.amounts.size() > massbp::kMaxListLength) {
-        MsgBox(QStringLiteral(
-                   "Too many lines for one update: the trader ids and the buying powers may "
-                   "each take at most 3000 characters. Please update them in parts."),
-               vbCritical, QStringLiteral("Error"));
-        return;
-    }
+    update.traderIds = read.value().traderIds;
+    update.amounts = read.value().amounts;
     update.traderData = VerifyMassBPText(pairs);
     const auto step = async::Reporter<MassBuyingPowerStep>(this, [this](const auto& now) {
         lblStep->setText(now == MassBuyingPowerStep::CheckingLimits
@@ -176,30 +140,25 @@ void frmBeginningBalances::CheckLines() {
         [access = Access::Of(session_), update, step] {
             return UpdateMassBuyingPower(access, update, step);
         },
-        [this, lines](const Outcome<MassBuyingPowerEnd>& end) {
+        [this, lines](const Outcome<>& end) {
             lblStep->clear();
-            if (end.isCancelled())
-                return; // stopped at Exit
-            if (end.isFailed())
-                return ShowDBError(end.failure());
-            TakeUpdate(lines, end.value());
+            TakeUpdate(lines, end);
         },
         QStringLiteral("A buying power update for ") +
             NamesInWords(traders, QStringLiteral("traders")));
 }
 
-void frmBeginningBalances::TakeUpdate(const QStringList& lines, const MassBuyingPowerEnd& end) {
-    switch (end.end) {
-    case MassBuyingPowerEnd::LimitRefused:
-        MsgBox(end.reason, vbCritical, QStringLiteral("Update failed"));
-        return cmdCancel_Click();
-    case MassBuyingPowerEnd::CheckFailed:
-        ShowDBError(*end.failure);
-        return cmdCancel_Click();
-    case MassBuyingPowerEnd::UpdateFailed:
-        return ShowDBError(*end.failure); // the dialog stays open
-    case MassBuyingPowerEnd::Updated:
-        break;
+void frmBeginningBalances::TakeUpdate(const QStringList& lines, const Outcome<>& end) {
+    if (end.isCancelled())
+        return; // stopped at Exit
+    if (ShowIfNotDone(end))
+        return cmdCancel_Click(); // the limits refused
+    if (!end.failedParts().empty()) {
+        ShowFailures(end.failedParts());
+        // A failed update leaves the dialog open; a failed check closes it.
+        if (end.failedParts().has(MassBuyingPowerStep::CheckingLimits))
+            cmdCancel_Click();
+        return;
     }
     MsgBox(QStringLiteral("Buying Power Updated!"));
     Data = lines;
@@ -212,13 +171,6 @@ QString frmBeginningBalances::VerifyMassBPText(const QList<QPair<QString, QStrin
     for (const auto& [id, amount] : pairs)
         text += id + QLatin1Char(':') + amount + QLatin1Char(':');
     return text;
-}
-
-void frmBeginningBalances::Refuse(const QString& text) {
-    MsgBox(text, vbCritical, QStringLiteral("Error"));
-    lvBeginningBalances->clear();
-    txtBeginningBalances->clear();
-    cmdCancel_Click();
 }
 
 void frmBeginningBalances::cmdCancel_Click() {

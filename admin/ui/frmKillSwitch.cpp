@@ -86,28 +86,25 @@ void frmKillSwitch::btnKill_Click() {
     work_->start(
         {lstMPID, btnKill, cmdCancel},
         [access = Access::Of(session_), mpid] { return KillFirm(access, mpid); },
-        [this, mpid](const Outcome<FirmKilled>& killed) {
-            if (killed.isFailed()) {
+        [this, mpid](const Outcome<KillSwitchResult>& killed) {
+            if (!killed.isDone()) {
                 killing_ = false;
-                return ShowDBError(killed.failure());
+                ShowIfNotDone(killed);
+                if (killed.isRefused()) // the firm is not one the switch may kill
+                    close();
+                return;
             }
-            TakeKill(mpid, killed.value());
+            TakeKill(mpid, killed.value(), killed.failedParts());
         });
 }
 
-void frmKillSwitch::TakeKill(const QString& mpid, const FirmKilled& killed) {
-    if (killed.result.returnValue == -2) {
-        killing_ = false;
-        MsgBox(firms::KillSwitchRefusedText(mpid));
-        close();
-        return;
-    }
-    if (killed.auditFailure)
-        ShowDBError(*killed.auditFailure);
+void frmKillSwitch::TakeKill(const QString& mpid, const KillSwitchResult& killed,
+                             const Failures& failed) {
+    ShowFailures(failed); // the audit record's
     // The database has zeroed them all: one trader that cannot be told does
     // not keep the others from being told.
     killedFirm_ = mpid;
-    toTell_ = killed.result.traders;
+    toTell_ = killed.traders;
     traders_ = int(toTell_.size());
     told_ = 0;
     notTold_.clear();
@@ -145,8 +142,7 @@ void frmKillSwitch::RecordTold(const QString& details) {
             return WriteAuditRecord(access, AuditTraderChange, details);
         },
         [this](const Outcome<Nothing>& recorded) {
-            if (recorded.isFailed())
-                ShowDBError(recorded.failure()); // the run goes on
+            ShowIfNotDone(recorded); // the run goes on
             TellNextTrader();
         });
 }

@@ -59,21 +59,15 @@ void frmNewOffice::cmdOK_Click() {
     const QString code = txtAccount->text();
     const QString name = txtName->text();
     const QString brSeq = txtBrSeq->text();
-    if (Trim(brSeq).isEmpty() || Trim(code).isEmpty() || Trim(name).isEmpty()) {
-        MsgBox(QStringLiteral("Please fill in all fields to add a new office"), vbOKOnly,
-               QStringLiteral("New Office"));
-        return;
-    }
     work_->start(
         {cmdOK, cmdCancel, txtName, txtBrSeq},
         [access = Access::Of(session_), code, name, brSeq] {
             return AddNewOffice(access, code, name, brSeq);
         },
-        [this](const Outcome<OfficeAdded>& added) {
-            if (added.isFailed())
-                return ShowDBError(added.failure());
-            if (added.value().auditFailure)
-                ShowDBError(*added.value().auditFailure);
+        [this](const Outcome<>& added) {
+            if (ShowIfNotDone(added))
+                return;
+            ShowFailures(added.failedParts()); // the audit record's: the office stays added
             MsgBox(QStringLiteral("Office added.  You will need to log off and on to pick it up "
                                   "in the program."),
                    vbOKOnly, QStringLiteral("OK"));

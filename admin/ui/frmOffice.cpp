@@ -114,21 +114,21 @@ void frmOffice::StartLoad(bool withRights) {
     work_->start(
         {lstOffices}, [access = Access::Of(session_)] { return LoadOfficeWindow(access); },
         [this, withRights](const Outcome<OfficeWindowLoad>& load) {
-            if (load.isFailed())
-                return ShowDBError(load.failure());
-            TakeLoad(load.value(), withRights);
+            if (ShowIfNotDone(load))
+                return;
+            TakeLoad(load.value(), load.failedParts(), withRights);
         });
 }
 
-void frmOffice::TakeLoad(const OfficeWindowLoad& load, bool withRights) {
+void frmOffice::TakeLoad(const OfficeWindowLoad& load, const Failures& failed, bool withRights) {
     if (withRights) {
-        if (load.rightsFailure)
-            ShowDBError(*load.rightsFailure);
+        if (const DbFailure* failure = failed.of(OfficeWindowPart::Rights))
+            ShowDBError(*failure);
         else
             CallShowingError([&] { perms_->TakeFormObjects(load.rights); });
     }
-    if (load.officesFailure)
-        ShowDBError(*load.officesFailure);
+    if (const DbFailure* failure = failed.of(OfficeWindowPart::Offices))
+        ShowDBError(*failure);
     TakeAllowedOffices(load.officeCodes);
     if (withRights)
         cmdNewOffice->setEnabled(perms_->isAllowed(QStringLiteral("cmdNewOffice")));

@@ -54,8 +54,7 @@ private:
                 return WriteAuditRecord(access, AuditTradeAdd, details);
             },
             [this, sent, details](const Outcome<Nothing>& written) {
-                if (written.isFailed())
-                    ShowDBError(written.failure());
+                ShowIfNotDone(written);
                 if (!sent)
                     MsgBox(details);
                 recorded_ = true;

@@ -4,11 +4,17 @@
 
 namespace qb {
 
-Outcome<bool> MoveOnePosition(const Access& access, PositionMove move) {
+Outcome<> MoveOnePosition(const Access& access, PositionMove move) {
     move.audit = access.adminUser;
     move.ip = access.localIP;
-    return OnDatabase(access, Db::Current,
-                      [&move](ado::Connection& cn) { return MovePosition(cn, move); });
+    return OnDatabase(access, Db::Current, [&move](ado::Connection& cn) {
+        if (MovePosition(cn, move))
+            return Outcome<>::Done();
+        return Outcome<>::Refused(Refusal{QStringLiteral("Position ") + move.symbol +
+                                              QStringLiteral(" was not moved to ") +
+                                              move.destination + QStringLiteral("."),
+                                          vbExclamation, QString(), 0});
+    });
 }
 
 Outcome<QStringList> ReadTraderBrokers(const Access& access, const QString& trader) {
@@ -29,12 +35,13 @@ Outcome<TradeRecorded> RecordTradeAudited(const Access& access,
     TradeRecorded recorded;
     recorded.rptid = recorder->Record(values);
     recorded.failureText = recorder->failureText();
+    Failures failed;
     if (recorded.rptid >= 0) {
         const Outcome<Nothing> audit = WriteAuditRecord(access, AuditTradeAdd, auditDetails);
         if (audit.isFailed())
-            recorded.auditFailure = audit.failure();
+            failed.add(audit.failure());
     }
-    return Outcome<TradeRecorded>::Done(std::move(recorded));
+    return Outcome<TradeRecorded>::Done(std::move(recorded), std::move(failed));
 }
 
 } // namespace qb

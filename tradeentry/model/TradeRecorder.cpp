@@ -86,23 +86,6 @@ void TradeRecorder::PrepareCommand() {
     }
 }
 
-int32_t TradeRecorder::AddNewTrade(int32_t Size, Currency price, const QString& mmid,
-                                   const QString& trader, const QString& symbol,
-                                   const QString& action, const QString& Market, const QString& Liq,
-                                   bool FrontEnd) {
-    return Record(
-        {-999, 0, Size, price, mmid, trader, symbol, action, Market, Liq, FrontEnd, 0, {}, 0});
-}
-
-int32_t TradeRecorder::AddTrade(int32_t executorid, int32_t orderid, int32_t shares, Currency price,
-                                const QString& mmid, const QString& trader, const QString& symbol,
-                                const QString& action, const QString& Market, const QString& Liq,
-                                bool FrontEnd, int32_t acctype, Currency Commission,
-                                int32_t tradeid) {
-    return Record({executorid, orderid, shares, price, mmid, trader, symbol, action, Market, Liq,
-                   FrontEnd, acctype, Commission, tradeid});
-}
-
 int32_t TradeRecorder::Record(const Values& v) {
     failure_.clear();
     if (!bReady)

@@ -21,10 +21,8 @@ void Record(WindowWork& work, const Access& access, const std::shared_ptr<TradeE
             return RecordTradeAudited(access, recorder, trade.values, trade.auditDetails);
         },
         [run](const Outcome<TradeRecorded>& done) {
-            if (done.isFailed()) {
-                ShowDBError(done.failure());
+            if (ShowIfNotDone(done))
                 return;
-            }
             const TradeRecorded& recorded = done.value();
             if (recorded.rptid < 0) {
                 if (!recorded.failureText.isEmpty())
@@ -32,8 +30,7 @@ void Record(WindowWork& work, const Access& access, const std::shared_ptr<TradeE
                 MsgBox(QStringLiteral("Trade was not added"), vbOKOnly, run->notAddedTitle);
                 return;
             }
-            if (recorded.auditFailure)
-                ShowDBError(*recorded.auditFailure);
+            ShowFailures(done.failedParts()); // the audit record's: the trade stays recorded
             run->recorded(recorded.rptid);
         });
 }
@@ -46,10 +43,8 @@ void RecordEnteredTrade(WindowWork& work, const Session& session, TradeEntryRun 
     work.start(
         run->hold, [access] { return OpenTradeRecorder(access); },
         [&work, access, run](const Outcome<std::shared_ptr<TradeRecorder>>& opened) {
-            if (opened.isFailed()) {
-                ShowDBError(opened.failure());
+            if (ShowIfNotDone(opened))
                 return;
-            }
             const std::shared_ptr<TradeRecorder>& recorder = opened.value();
             if (!recorder->ready())
                 MsgBox(TradeRecorder::ConnectFailedText());
@@ -69,12 +64,12 @@ void SendTradeToExecutor(WindowWork& work, const Session& session, const QString
         {}, [access, traderId] { return FindTradeExecutor(access, traderId); },
         [access, traderId, message, port,
          then = std::move(then)](const Outcome<std::optional<QString>>& found) {
-            if (found.isFailed())
-                ShowDBError(found.failure());
-            else if (!found.value())
-                MsgBox(NoExecutorAddressText(traderId));
-            else
-                StartExecutorSend(access, *found.value(), message, port);
+            if (!ShowIfNotDone(found)) {
+                if (!found.value())
+                    MsgBox(NoExecutorAddressText(traderId));
+                else
+                    StartExecutorSend(access, *found.value(), message, port);
+            }
             then();
         });
 }

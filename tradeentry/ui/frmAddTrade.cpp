@@ -12,6 +12,7 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/SimpleCombo.h"
+#include "qb/TradeEntryChecks.h"
 #include "qb/TradeEntryWidgets.h"
 #include "qb/TradeMessages.h"
 #include "qb/TradeRecording.h"
@@ -40,7 +41,6 @@ namespace qb {
 namespace {
 
 const QString kFormName = QStringLiteral("frmAddTrade");
-const QString kAddTradesTitle = QStringLiteral("Add Trades");
 const QString kTradeTitle = QStringLiteral("Add Trade");
 
 const char* const kMarkets[] = {"BATS", "EDGA", "EDGX", "FLOW", "GBEX", "JEFF", "NITE",
@@ -346,22 +346,11 @@ void frmAddTrade::RecordTrade() {
     const QString quantity = Trim(txtQuantity->text());
     const QString price = Trim(txtPrice->text());
     const QRadioButton* chosen = ChosenAction();
-    const struct {
-        bool failed;
-        const char* text;
-    } checks[] = {
-        {trader.isEmpty(), "Please enter a trader id"},
-        {!IsAllowedTrader(session_, trader), "Invalid trader id"},
-        {symbol.isEmpty(), "Please enter a symbol"},
-        {quantity.isEmpty(), "Please enter a quantity"},
-        {price.isEmpty(), "Please enter a price"},
-        {chosen == nullptr, "Please select action"},
-    };
-    for (const auto& check : checks)
-        if (check.failed) {
-            MsgBox(QString::fromLatin1(check.text), vbOKOnly, kAddTradesTitle);
-            return;
-        }
+    if (const auto refusal = CheckManualTrade({trader, IsAllowedTrader(session_, trader), symbol,
+                                               quantity, price, chosen != nullptr, QString()})) {
+        ShowRefusal(*refusal);
+        return;
+    }
 
     const TradeAction& action = kManualActions[actions_.indexOf(chosen)];
     const QString code = QString::fromLatin1(action.code);

@@ -8,6 +8,7 @@
 #include "qb/NumberText.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
+#include "qb/TradeEntryChecks.h"
 #include "qb/TradeEntryOperations.h"
 #include "qb/TradeMessages.h"
 #include "qb/TradeRecording.h"
@@ -32,7 +33,6 @@ namespace qb {
 
 namespace {
 
-const QString kAwayTradesTitle = QStringLiteral("Add Away Trades");
 const QString kAwayTitle = QStringLiteral("Add Away Trade");
 
 // The value of a commission box: "." alone is zero; empty or not a number
@@ -220,9 +220,7 @@ void frmAwayTrade::LoadTraderBrokers() {
         [this, chosen, asked](const Outcome<QStringList>& brokers) {
             if (asked != brokersAsked_)
                 return; // the trader changed meanwhile
-            if (brokers.isFailed())
-                ShowDBError(brokers.failure());
-            else
+            if (!ShowIfNotDone(brokers))
                 cmbAwayExecBroker->addItems(brokers.value());
             cmbAwayExecBroker->setCurrentIndex(
                 chosen.isEmpty() ? -1
@@ -327,24 +325,11 @@ void frmAwayTrade::RecordTrade() {
                                       [](const auto& a) { return a.option->isChecked(); });
     const bool noAction = chosen == std::end(actions);
 
-    const struct {
-        bool failed;
-        const char* text;
-        const QString& title;
-    } checks[] = {
-        {trader.isEmpty(), "Trader Id Is Empty!", kAwayTitle},
-        {!IsAllowedTrader(session_, trader), "Invalid Trader Id", kAwayTradesTitle},
-        {symbol.isEmpty(), "Symbol Is Empty!", kAwayTradesTitle},
-        {price.isEmpty(), "Price Is Empty", kAwayTradesTitle},
-        {quantity.isEmpty(), "Quantity Is Empty", kAwayTradesTitle},
-        {noAction, "Unrecognize Action!", kAwayTradesTitle},
-        {broker.isEmpty(), "Unknown Broker Selection", kAwayTradesTitle},
-    };
-    for (const auto& check : checks)
-        if (check.failed) {
-            MsgBox(QString::fromLatin1(check.text), vbOKOnly, check.title);
-            return;
-        }
+    if (const auto refusal = CheckAwayTrade({trader, IsAllowedTrader(session_, trader), symbol,
+                                             quantity, price, !noAction, broker})) {
+        ShowRefusal(*refusal);
+        return;
+    }
 
     // The question comes for a total that is empty or zero; a total above
     // zero is recorded whatever the per-share box holds.

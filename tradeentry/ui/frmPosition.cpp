@@ -13,6 +13,7 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/SimpleCombo.h"
+#include "qb/TradeEntryChecks.h"
 #include "qb/TradeEntryOperations.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
@@ -353,21 +354,11 @@ void frmPosition::Move() {
 
 void frmPosition::MoveChecked() {
     const QString destination = Trim(txtID->text());
-    if (destination.isEmpty() || !IsAllowedTrader(session_, destination)) {
-        MsgBox(QStringLiteral("enter valid destination ID."), vbExclamation);
-        return;
-    }
-    if (txtStock->text().isEmpty() || IsNumeric(txtStock->text())) {
-        MsgBox(QStringLiteral("enter valid symbol."), vbExclamation);
-        return;
-    }
     const std::optional<int32_t> typedShares = WholeShares(txtSize->text());
-    if (!typedShares) {
-        MsgBox(QStringLiteral("enter valid amount of shares."), vbExclamation);
-        return;
-    }
-    if (txtReason->toPlainText().isEmpty()) {
-        MsgBox(QStringLiteral("enter a reson to move the position."), vbExclamation);
+    if (const auto refusal =
+            CheckPositionMove({destination, IsAllowedTrader(session_, destination),
+                               txtStock->text(), typedShares, txtReason->toPlainText()})) {
+        ShowRefusal(*refusal);
         return;
     }
     const QString reason = txtReason->toPlainText();
@@ -401,19 +392,10 @@ void frmPosition::MoveNext(const std::shared_ptr<MoveRun>& run) {
         work_->start(
             {cmdGO, lstPositions},
             [access = Access::Of(session_), move] { return MoveOnePosition(access, move); },
-            [this, run, move](const Outcome<bool>& moved) {
-                if (moved.isFailed()) {
-                    ShowDBError(moved.failure());
-                } else if (!moved.value()) {
-                    MsgBox(QStringLiteral("Position ") + move.symbol +
-                               QStringLiteral(" was not moved to ") + move.destination +
-                               QStringLiteral("."),
-                           vbExclamation);
-                } else {
-                    MoveNext(run);
-                    return;
-                }
-                EndMove(*run);
+            [this, run](const Outcome<>& moved) {
+                if (ShowIfNotDone(moved))
+                    return EndMove(*run);
+                MoveNext(run);
             });
         return;
     }

@@ -17,21 +17,27 @@ namespace qb {
 
 struct OfficeRecord;
 
-// Reads that end at their first failure: what was read before it stays.
-struct PartialRead {
-    std::optional<DbFailure> failure;
+// The parts a done outcome of these operations names when they failed.
+enum class AdminPart {
+    // The privilege names of the load: it goes on without them.
+    PrivilegeNames = 1,
+    // Reads that end at their first failure: what was read before it stays.
+    Reads,
+    // The audit record of a write: what it records stays written.
+    Audit,
+    // The save's offices: the row stays written, the privileges are not.
+    Offices,
 };
 
-struct AdminWindowLoad : PartialRead {
-    QStringList privileges;                     // every privilege name
-    std::optional<DbFailure> privilegesFailure; // the load goes on without them
+struct AdminWindowLoad {
+    QStringList privileges; // every privilege name
     QStringList frontEnds;
     QList<AdminUser> admins;
 };
 Outcome<AdminWindowLoad> LoadAdminWindow(const Access& access);
 
 // One administrator as the window shows him; without a row only the pool.
-struct AdminShown : PartialRead {
+struct AdminShown {
     std::optional<AdminDetails> details;
     std::optional<QStringList> privileges;          // his, when read
     std::optional<QList<OfficeRecord>> offices;     // assigned, when read
@@ -47,9 +53,11 @@ Outcome<QList<OfficeRecord>> ReadFirmOffices(const Access& access,
                                              const std::optional<QString>& firm);
 Outcome<QStringList> ReadFundingAccountOffices(const Access& access, const QString& fundingAccount);
 
-// Another administrator whose privileges and offices are copied.
-struct SourceAdmin : PartialRead {
-    std::optional<bool> isFirm; // nullopt: no such administrator
+// Another administrator whose privileges and offices are copied: refused
+// for no login or one that no administrator has; failed when whether he is
+// one could not be read.
+struct SourceAdmin {
+    bool isFirm = false;
     std::optional<QStringList> privileges;
     std::optional<QList<OfficeRecord>> offices;
 };
@@ -62,24 +70,17 @@ struct AdminSave {
     QStringList privileges;                 // granted in place of his rights
 };
 // Each step goes on only when the one before it was written: the row (with
-// its audit record after it), the offices, the privileges.
+// its audit record after it), the offices, the privileges. Failed when the
+// row was not written (nothing was).
 struct AdminSaved {
-    std::optional<DbFailure> rowFailure; // nothing was written
     bool added = false;
-    std::optional<DbFailure> auditFailure; // the row stays written
-    QString oneTimePassword;               // told once, when one was made
-    std::optional<DbFailure> officesFailure;
+    QString oneTimePassword;              // told once, when one was made
     std::optional<PermissionGrant> grant; // when the privilege step ran
-    bool done() const {
-        return !rowFailure && !officesFailure && grant && grant->end == GrantEnd::Granted;
-    }
 };
 Outcome<AdminSaved> SaveAdmin(const Access& access, const AdminSave& save);
 
-struct AdminDeleted {
-    bool refused = false; // the database did not delete him
-    std::optional<DbFailure> auditFailure;
-};
-Outcome<AdminDeleted> DeleteAdmin(const Access& access, const QString& login);
+// Refused for the acting administrator himself and when the database does
+// not delete him.
+Outcome<> DeleteAdmin(const Access& access, const QString& login);
 
 } // namespace qb

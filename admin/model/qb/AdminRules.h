@@ -2,6 +2,8 @@
 // The window-free rules of the administrators and Offices windows: the
 // administrator types, the save's refusals, the audit texts, the office code
 // list and the proposed office code, and the one-time password.
+#include "qb/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,11 +24,8 @@ inline constexpr TypeEntry kUserTypes[] = {
 
 inline constexpr qsizetype kMaxLoginLength = 6;
 
-struct Refusal {
-    QString text;
-    QString title;
-    bool focusType = false; // the focus goes to the type box
-};
+// The field a refusal of Save puts the focus on.
+enum SaveField : int { NoSaveField = 0, TypeField = 1 };
 
 // Why Save cannot go on, before anything is asked or written: the trimmed
 // login, the chosen type (none: nullopt) and whether offices are assigned.

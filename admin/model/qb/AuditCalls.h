@@ -24,16 +24,16 @@ struct Category {
 // What the filters offer: the categories, then the distinct applications,
 // machines and users of the log in order, each trimmed (machines and users
 // without NULLs), read in one round trip. A failure ends the lists: those
-// before it are kept.
+// before it are kept, and the outcome is done with that failure as its one
+// failed part.
 struct FilterLists {
     QList<Category> categories;
     QStringList sources;
     QStringList machines;
     QStringList users;
     int read = 0; // the lists read, in that order
-    std::optional<DbFailure> failure;
 };
-FilterLists ReadFilterLists(ado::Connection& cn);
+Outcome<FilterLists> ReadFilterLists(ado::Connection& cn);
 // The same on the replicated database, as an operation.
 Outcome<FilterLists> LoadFilterLists(const Access& access);
 

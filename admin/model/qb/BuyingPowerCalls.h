@@ -29,15 +29,13 @@ struct MassBuyingPower {
     QString traderIds;
     QString amounts;
 };
-enum class MassBuyingPowerStep { CheckingLimits, Updating };
-struct MassBuyingPowerEnd {
-    enum { Updated, LimitRefused, CheckFailed, UpdateFailed } end = Updated;
-    QString reason; // why the limits refuse
-    std::optional<DbFailure> failure;
-};
+// Its steps, as `step` is told them and as the failed part names them.
+enum class MassBuyingPowerStep { CheckingLimits = 1, Updating };
+// Refused when the limits refuse, with their reason in the box "Update
+// failed". A step that failed is the one failed part of a done outcome
+// (nothing was updated); done without one, every buying power is set.
 // `step` is told each step as it starts.
-Outcome<MassBuyingPowerEnd>
-UpdateMassBuyingPower(const Access& access, const MassBuyingPower& update,
-                      const std::function<void(const MassBuyingPowerStep&)>& step);
+Outcome<> UpdateMassBuyingPower(const Access& access, const MassBuyingPower& update,
+                                const std::function<void(const MassBuyingPowerStep&)>& step);
 
 } // namespace qb

@@ -12,13 +12,19 @@
 
 namespace qb {
 
+// The parts whose failures a done outcome of these operations names.
+enum class FirmPart {
+    Rights = 1, // read as holding none
+    Limits,
+    Store, // the row that could not be stored: those before it stay stored
+    Audit, // a row's or the kill's audit record: what it records stays
+};
+
 // What the firm limits window reads when it loads: the administrator's
-// rights on it and his firms with their limits.
+// rights on it and his firms with their limits (none when they failed).
 struct FirmLimitsLoad {
     ObjectRights rights;
-    std::optional<DbFailure> rightsFailure; // read as holding none
     std::optional<ado::Rows> limits;
-    std::optional<DbFailure> limitsFailure;
 };
 Outcome<FirmLimitsLoad> LoadFirmLimitsWindow(const Access& access);
 
@@ -28,22 +34,15 @@ struct FirmLimitsRow {
     QStringList limits;
 };
 // Each row stored, then audited, in order; the first row that cannot be
-// stored ends the save (those before it stay stored).
-struct FirmLimitsSaved {
-    int stored = 0;
-    std::optional<DbFailure> failure;
-    QList<DbFailure> auditFailures; // the rows stay stored
-};
-Outcome<FirmLimitsSaved> SaveFirmLimitRows(const Access& access, const QList<FirmLimitsRow>& rows);
+// stored ends the save (those before it stay stored). The value: the rows
+// stored.
+Outcome<int> SaveFirmLimitRows(const Access& access, const QList<FirmLimitsRow>& rows);
 
 // The administrator's firms by MPID.
 Outcome<QStringList> ReadAdministratorFirms(const Access& access);
 
-// The kill of one firm and, unless refused, its audit record.
-struct FirmKilled {
-    KillSwitchResult result;
-    std::optional<DbFailure> auditFailure;
-};
-Outcome<FirmKilled> KillFirm(const Access& access, const QString& mpid);
+// The kill of one firm and its audit record; refused with the box of a
+// firm the kill switch refuses.
+Outcome<KillSwitchResult> KillFirm(const Access& access, const QString& mpid);
 
 } // namespace qb

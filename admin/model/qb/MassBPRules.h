@@ -1,7 +1,12 @@
 #pragma once
 // How the mass buying-power update reads pasted spreadsheet lines.
+#include "qb/Outcome.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace qb::massbp {
@@ -29,5 +34,22 @@ QString InvalidBalanceText(int n, const QString& amount);
 
 // Each list passed to the update holds at most this many characters.
 inline constexpr int kMaxListLength = 3000;
+
+// What the pasted lines ask for: each trader id in capitals with its amount
+// as pasted, in their order, and the two lists the update takes (joined by
+// ",", the amounts without their grouping commas).
+struct PastedUpdate {
+    QList<QPair<QString, QString>> pairs;
+    QString traderIds;
+    QString amounts;
+};
+// A refusal of PastedLines empties what was pasted and closes the dialog.
+enum PastedField : int { NoPastedField = 0, PastedLines = 1 };
+// Reads the lines of SplitPasted, checked in order: refused when there is no
+// line, for a trader `isTrader` does not know or a malformed amount (field
+// PastedLines), and when a list grows too long; failed for a line without
+// its TAB and for a trader given twice.
+Outcome<PastedUpdate> ReadPastedUpdate(const QStringList& lines,
+                                       const std::function<bool(const QString&)>& isTrader);
 
 } // namespace qb::massbp

@@ -10,13 +10,15 @@
 
 namespace qb {
 
+// The parts of the Offices window's load, each read on its own.
+enum class OfficeWindowPart { Rights = 1, Offices };
+
 // What the Offices window reads when it loads: the administrator's rights
-// on it and the codes of the offices he holds now.
+// on it and the codes of the offices he holds now; a part that failed is
+// read as holding none.
 struct OfficeWindowLoad {
     ObjectRights rights;
-    std::optional<DbFailure> rightsFailure; // read as holding none
     QStringList officeCodes;
-    std::optional<DbFailure> officesFailure; // read as holding none
 };
 Outcome<OfficeWindowLoad> LoadOfficeWindow(const Access& access);
 
@@ -24,11 +26,10 @@ Outcome<OfficeWindowLoad> LoadOfficeWindow(const Access& access);
 // cannot be read.
 Outcome<QString> ProposeOfficeCode(const Access& access);
 
-// The office, granted, in one transaction; then its audit record.
-struct OfficeAdded {
-    std::optional<DbFailure> auditFailure; // the office stays added
-};
-Outcome<OfficeAdded> AddNewOffice(const Access& access, const QString& code, const QString& name,
-                                  const QString& brSeq);
+// The office, granted, in one transaction; then its audit record, whose
+// failure (the one failed part) leaves the office added. Refused unless
+// every field holds more than blanks.
+Outcome<> AddNewOffice(const Access& access, const QString& code, const QString& name,
+                       const QString& brSeq);
 
 } // namespace qb

@@ -21,8 +21,8 @@ namespace qb {
 class Session;
 class UAPerms;
 class WindowWork;
+class Failures;
 struct FirmLimitsLoad;
-struct FirmLimitsSaved;
 
 class frmAccountMgmt : public QWidget {
     Q_OBJECT
@@ -52,13 +52,12 @@ protected:
 private:
     Session& session_;
     void Form_Load();
-    void TakeLoad(const FirmLimitsLoad& load);
+    void TakeLoad(const FirmLimitsLoad& load, const Failures& failed);
     void grdData_DblClick();
     void ShowCellEditor();
     void HideCellEditor();
     void txtEdit_Enter();
     void btnOk_Click();
-    void TakeSave(const FirmLimitsSaved& saved);
 
     WindowWork* work_;
     std::unique_ptr<UAPerms> perms_;

@@ -35,7 +35,6 @@ public:
     ~frmAdminUser() override;
 
     QString LoadedAdminUser() const { return sLoadedAdmin; }
-    const QList<AdminUser>& Admins() const { return colAdmins; }
 
     // ---- the list and its filters
     QComboBox* cmbLoadType;
@@ -80,7 +79,7 @@ private:
     void LayOut();
     void Connect();
     void Form_Load();
-    void TakeLoad(const AdminWindowLoad& load);
+    void TakeLoad(const AdminWindowLoad& load, const Failures& failed);
 
     // ---- list, search, details
     void cmbLoadType_Click();
@@ -92,7 +91,8 @@ private:
     // Shows the administrator of `login`; `fromList`: opened from the list,
     // whose pool is rebuilt for the firm read when the click began.
     void LoadAdminDetails(const QString& login, bool fromList, const QString& firm);
-    void ShowAdmin(const QString& login, bool fromList, const AdminShown& shown);
+    void ShowAdmin(const QString& login, bool fromList, const AdminShown& shown,
+                   const Failures& failed);
     std::optional<int16_t> ChosenType() const;
     // The controls whose action would race a read or a write of the
     // administrator shown, or whose content it replaces.
@@ -100,10 +100,10 @@ private:
 
     // ---- save and delete
     void cmdSave_Click();
-    void TakeSave(const AdminSave& save, const AdminSaved& saved);
+    void TakeSave(const AdminSave& save, const AdminSaved& saved, const Failures& failed);
     void RememberNewAdmin(const admins::AdminRecord& admin);
     void cmdDelete_Click();
-    void TakeDelete(const QString& login, const AdminDeleted& deleted);
+    void TakeDelete(const QString& login, const Failures& failed);
     void cmdChangePassword_Click();
     void cmdAudit_Click();
 
@@ -125,7 +125,7 @@ private:
     void cmdLoadFundingAccountOffices_Click();
     void chkCopyAccountData_Click();
     void cmdLoadAccountData_Click();
-    void TakeSourceAdmin(const SourceAdmin& source);
+    void TakeSourceAdmin(const SourceAdmin& source, const Failures& failed);
     QStringList AssignedCodes() const;
     QStringList SelectedPrivileges() const;
     bool AssignedHasCode(const QString& code) const;

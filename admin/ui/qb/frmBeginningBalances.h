@@ -8,6 +8,8 @@
 //   const auto dialog = forms::Create(session_, "frmBeginningBalances");
 //   forms::ShowModal(*dialog, owner);
 //   if (forms::Property(*dialog, "iResult") == 1) ... Property(*dialog, "Data") ...
+#include "qb/Outcome.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -20,7 +22,6 @@ namespace qb {
 
 class Session;
 class WindowWork;
-struct MassBuyingPowerEnd;
 
 class frmBeginningBalances : public QDialog {
     Q_OBJECT
@@ -55,9 +56,8 @@ private:
     void cmdUpdate_Click();
     // The lines checked against the administrator's traders (the list is in).
     void CheckLines();
-    void TakeUpdate(const QStringList& lines, const MassBuyingPowerEnd& end);
+    void TakeUpdate(const QStringList& lines, const Outcome<>& end);
     void cmdCancel_Click();
-    void Refuse(const QString& text);
 
     bool previewing_ = false;
 };

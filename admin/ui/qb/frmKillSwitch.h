@@ -17,7 +17,8 @@ namespace qb {
 
 class Session;
 class WindowWork;
-struct FirmKilled;
+class Failures;
+struct KillSwitchResult;
 
 class frmKillSwitch : public QWidget {
     Q_OBJECT
@@ -39,7 +40,7 @@ private:
     WindowWork* work_;
     void Form_Load();
     void btnKill_Click();
-    void TakeKill(const QString& mpid, const FirmKilled& killed);
+    void TakeKill(const QString& mpid, const KillSwitchResult& killed, const Failures& failed);
     // Tells the next trader, then starts his audit record; the last one ends
     // the run with its box.
     void TellNextTrader();

@@ -45,7 +45,7 @@ private:
     Session& session_;
     void Form_Load();
     void StartLoad(bool withRights);
-    void TakeLoad(const OfficeWindowLoad& load, bool withRights);
+    void TakeLoad(const OfficeWindowLoad& load, const Failures& failed, bool withRights);
     void TakeAllowedOffices(const QStringList& codes);
     void lstOffices_Click();
     void ListOfficeTraders(const QString& accountCode);

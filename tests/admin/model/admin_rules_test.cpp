@@ -38,7 +38,8 @@ TEST(AdminSaveChecks, RefusalsComeInTheirOrderWithTheirTitles) {
         ASSERT_TRUE(refusal.has_value());
         EXPECT_EQ(refusal->text, c.text);
         EXPECT_EQ(refusal->title, c.title);
-        EXPECT_EQ(refusal->focusType, c.focusType);
+        EXPECT_EQ(refusal->style, qb::vbOKOnly);
+        EXPECT_EQ(refusal->field == TypeField, c.focusType);
     }
 }
 

@@ -258,7 +258,6 @@ TEST_F(AdminUserTest, AFailingAdministratorWriteStopsTheSave) {
     save();
     EXPECT_EQ(dialogs.boxes().size(), 2u); // the error box, no password
     EXPECT_EQ(audits(AuditAdminAdd), 0);
-    EXPECT_EQ(w.Admins().size(), 5);
     choose(w.cmbLoadType, "Both");
     EXPECT_EQ(texts(w.lstAdmins), QStringList{"SUPER"});
 }

@@ -9,13 +9,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <optional>
 
 namespace qb {
 
-// One position moved in the acting administrator's name: true when the
-// procedure moved it, false when it refused.
-Outcome<bool> MoveOnePosition(const Access& access, PositionMove move);
+// One position moved in the acting administrator's name; refused when the
+// procedure does not move it.
+Outcome<> MoveOnePosition(const Access& access, PositionMove move);
 
 // The executing brokers of a trader.
 Outcome<QStringList> ReadTraderBrokers(const Access& access, const QString& trader);
@@ -23,12 +22,11 @@ Outcome<QStringList> ReadTraderBrokers(const Access& access, const QString& trad
 // The recorder of a trade, on the current database: ready or not.
 Outcome<std::shared_ptr<TradeRecorder>> OpenTradeRecorder(const Access& access);
 // A recorded trade's report id (-1: not recorded, with the recorder's
-// failure text when its call failed), and the failure of its audit record,
-// written once the trade is recorded.
+// failure text when its call failed). Its audit record is written once the
+// trade is recorded; a failed one is the outcome's one failed part.
 struct TradeRecorded {
     int32_t rptid = -1;
     QString failureText;
-    std::optional<DbFailure> auditFailure;
 };
 Outcome<TradeRecorded> RecordTradeAudited(const Access& access,
                                           const std::shared_ptr<TradeRecorder>& recorder,

@@ -56,17 +56,6 @@ public:
     // call, else empty.
     const QString& failureText() const { return failure_; }
 
-    // A manual trade: executor -999, order, commit and trade id 0, account
-    // type 0, commission 0. Both answer as Record.
-    int32_t AddNewTrade(int32_t Size, Currency price, const QString& mmid, const QString& trader,
-                        const QString& symbol, const QString& action, const QString& Market,
-                        const QString& Liq, bool FrontEnd);
-    // An away trade: every value passed through.
-    int32_t AddTrade(int32_t executorid, int32_t orderid, int32_t shares, Currency price,
-                     const QString& mmid, const QString& trader, const QString& symbol,
-                     const QString& action, const QString& Market, const QString& Liq,
-                     bool FrontEnd, int32_t acctype, Currency Commission, int32_t tradeid);
-
 private:
     void ConnectDatabase();
     void PrepareCommand();
