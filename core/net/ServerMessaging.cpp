@@ -44,9 +44,7 @@ void ServerMessaging::TellServers(const QString& updateText, const QString& admi
 }
 
 void ShowAuditFailures(const Outcome<QList<DbFailure>>& written) {
-    if (written.isFailed())
-        ShowDBError(written.failure());
-    else
+    if (!ShowIfNotDone(written))
         for (const DbFailure& failure : written.value())
             ShowDBError(failure);
 }
