@@ -483,7 +483,7 @@ ado::Deferred<AdminListRead> ReadAdminList(ado::Batch& batch, const ado::Connect
         try {
             administratorsFrom(call.recordset(), read.administrators);
         } catch (const std::exception& error) {
-            read.failure = DbFailure::Of(error, cn);
+            read.failures.add(DbFailure::Of(error, cn));
         }
         return read;
     });
@@ -492,8 +492,8 @@ ado::Deferred<AdminListRead> ReadAdminList(ado::Batch& batch, const ado::Connect
 void PutInPlace(Session& session, const AdminListRead& read) {
     if (read.administrators)
         session.aAdministrators = *read.administrators;
-    if (read.failure) {
-        setCurrentError(read.failure->error());
+    for (const Failures::Entry& failed : read.failures) {
+        setCurrentError(failed.failure.error());
         showAdministratorsFailure();
     }
 }

@@ -54,7 +54,7 @@ void PutInPlace(Session& session, const MPIDListRead& read);
 // The administrators queued on a batch.
 struct AdminListRead {
     std::optional<QStringList> administrators;
-    std::optional<DbFailure> failure;
+    Failures failures; // the read's, when it failed
 };
 ado::Deferred<AdminListRead> ReadAdminList(ado::Batch& batch, const ado::Connection& current);
 void PutInPlace(Session& session, const AdminListRead& read);

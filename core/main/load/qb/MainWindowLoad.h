@@ -16,13 +16,16 @@ namespace qb {
 
 class Session;
 
+// The part of the load that fails on its own (each list reports its own).
+enum class MainWindowPart { Rights = 1 };
+
+// Done though the rights failed (failed part Rights): read as holding none.
 struct MainWindowLoad {
     OfficeListRead offices;
     AdminListRead administrators;
     FirmListRead firms;
     MPIDListRead mpids;
     ObjectRights rights;
-    std::optional<DbFailure> rightsFailure;
     QHash<QString, std::any> readAhead; // an Outcome<T> by key (ReadAheadWithMainWindow)
 };
 
