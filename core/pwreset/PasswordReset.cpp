@@ -88,18 +88,16 @@ void PasswordResetDialog::StartReset(PasswordResetRequest request) {
         {cmdOK, cmdExit, txtPassword, txtConfirm},
         [access = Access::Of(session_), request] { return RunPasswordReset(access, request); },
         [this](const Outcome<PasswordResetRun>& run) {
-            if (run.isFailed()) {
-                ShowDBError(run.failure());
-                txtPassword->clear();
-                txtConfirm->clear();
-                End();
-                return;
-            }
             if (ShowIfNotDone(run)) {
-                if (run.isRefused() && run.refusal().field == int(ResetField::Password))
+                if (run.isFailed()) {
+                    txtPassword->clear();
+                    txtConfirm->clear();
+                    End();
+                } else if (run.isRefused() && run.refusal().field == int(ResetField::Password)) {
                     SelectPassword();
-                else
+                } else {
                     CloseDialog();
+                }
                 return;
             }
             TakeResetRun(run.value(), run.failedParts());
