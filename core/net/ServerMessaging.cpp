@@ -43,10 +43,9 @@ void ServerMessaging::TellServers(const QString& updateText, const QString& admi
     SendToConfig(adminText, context, std::move(ready));
 }
 
-void ShowAuditFailures(const Outcome<QList<DbFailure>>& written) {
+void ShowAuditFailures(const Outcome<Nothing>& written) {
     if (!ShowIfNotDone(written))
-        for (const DbFailure& failure : written.value())
-            ShowDBError(failure);
+        ShowFailures(written.failedParts());
 }
 
 void StartAuditWrite(const Access& access, const QList<AuditEntry>& entries) {

@@ -97,8 +97,7 @@ Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access, const AheadRead
     return Outcome<MainWindowLoad>::Done(std::move(load), failures);
 }
 
-Outcome<QList<DbFailure>> WriteLoginAudit(const Access& access,
-                                          const QList<AuditEntry>& alongside) {
+Outcome<Nothing> WriteLoginAudit(const Access& access, const QList<AuditEntry>& alongside) {
     QList<AuditEntry> entries{
         {AuditLogin, QStringLiteral("AdminLogin with the ID ") + access.adminUser}};
     entries.append(alongside);

@@ -86,7 +86,6 @@ Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access, const AheadRead
 
 // The login's audit record, written once the main window is loaded, and in
 // the same round trip the records that were waiting for it.
-Outcome<QList<DbFailure>> WriteLoginAudit(const Access& access,
-                                          const QList<AuditEntry>& alongside = {});
+Outcome<Nothing> WriteLoginAudit(const Access& access, const QList<AuditEntry>& alongside = {});
 
 } // namespace qb
