@@ -16,7 +16,6 @@
 #include "qb/frmLogin.h"
 
 #include <QCoreApplication>
-#include <memory>
 #include <optional>
 
 namespace qb {
@@ -49,25 +48,36 @@ struct SharedConnections {
     ado::Connection current, backup, historic;
     QString configServers;
     QStringList chartingDatabases;
-    // The connection that failed, by the name its box gives it.
-    QString failedWhich;
-    ado::Connection* failed = nullptr;
-    std::optional<RuntimeError> failure; // none: it did not open, without an error
 };
 
-bool openShared(SharedConnections& shared, ado::Connection& cn, const QString& connection,
-                const QString& which) {
+// The connection whose failure stopped the opening (a failed part).
+enum class SharedConnection { Current = 1, Backup, Historic };
+
+QString nameOf(SharedConnection which) {
+    switch (which) {
+    case SharedConnection::Current:
+        return QStringLiteral("current");
+    case SharedConnection::Backup:
+        return QStringLiteral("backup");
+    case SharedConnection::Historic:
+        break;
+    }
+    return QStringLiteral("historic");
+}
+
+// A connection that did not open without an error fails with number 0 and no text.
+bool openShared(ado::Connection& cn, const QString& connection, SharedConnection which,
+                Failures& failures) {
     try {
         cn.setProvider(QStringLiteral("SQLOLEDB"));
         cn.setConnectionTimeout(15);
         cn.open(connection, QString(), QString());
         if (cn.isOpen())
             return true;
+        failures.add(DbFailure{}, which);
     } catch (const std::exception& error) {
-        shared.failure = AsRuntimeError(error);
+        failures.add(DbFailure::Of(error, cn), which);
     }
-    shared.failedWhich = which;
-    shared.failed = &cn;
     return false;
 }
 
@@ -77,36 +87,36 @@ QString firstUserValue(ado::Connection& cn, const QString& key) {
     return rs.eof() ? QString() : Trim(rs.field(QStringLiteral("UserValue")).text());
 }
 
-Outcome<std::shared_ptr<SharedConnections>> OpenSharedConnections(const Access& access) {
-    auto shared = std::make_shared<SharedConnections>();
-    auto done = [&] { return Outcome<std::shared_ptr<SharedConnections>>::Done(shared); };
-    if (!openShared(*shared, shared->current, access.productionDB, QStringLiteral("current")) ||
-        !openShared(*shared, shared->backup, access.replicationDB, QStringLiteral("backup")))
+// Done though a connection failed: the session keeps the connections as they are.
+Outcome<SharedConnections> OpenSharedConnections(const Access& access) {
+    SharedConnections shared;
+    Failures failures;
+    auto done = [&] { return Outcome<SharedConnections>::Done(shared, failures); };
+    if (!openShared(shared.current, access.productionDB, SharedConnection::Current, failures) ||
+        !openShared(shared.backup, access.replicationDB, SharedConnection::Backup, failures))
         return done();
     try {
-        shared->configServers = firstUserValue(shared->backup, QStringLiteral("ConfigServers"));
-        shared->chartingDatabases =
-            Split(firstUserValue(shared->backup, QStringLiteral("ChartingDatabases")),
+        shared.configServers = firstUserValue(shared.backup, QStringLiteral("ConfigServers"));
+        shared.chartingDatabases =
+            Split(firstUserValue(shared.backup, QStringLiteral("ChartingDatabases")),
                   QStringLiteral("|"));
     } catch (const std::exception& error) {
-        shared->failure = AsRuntimeError(error);
-        shared->failedWhich = QStringLiteral("backup");
-        shared->failed = &shared->backup;
+        failures.add(DbFailure::Of(error, shared.backup), SharedConnection::Backup);
         return done();
     }
-    openShared(*shared, shared->historic, access.historicDB, QStringLiteral("historic"));
+    openShared(shared.historic, access.historicDB, SharedConnection::Historic, failures);
     return done();
 }
 
-void reportSharedFailure(const SharedConnections& shared) {
-    if (!shared.failure) {
-        reportConnectionFailure(shared.failedWhich, 0, QString(), {});
+void reportSharedFailure(const Failures::Entry& failed) {
+    const DbFailure& failure = failed.failure;
+    const QString which = nameOf(SharedConnection(failed.part));
+    if (failure.number == 0 && failure.description.isEmpty()) {
+        reportConnectionFailure(which, 0, QString(), {});
         return;
     }
-    setCurrentError(*shared.failure);
-    reportConnectionFailure(shared.failedWhich, shared.failure->number(),
-                            shared.failure->description(),
-                            ProviderErrorsOf(*shared.failure, *shared.failed));
+    setCurrentError(failure.error());
+    reportConnectionFailure(which, failure.number, failure.description, failure.errors);
 }
 
 void ShowLogin(Session& session) {
@@ -169,18 +179,17 @@ bool Main(Session& session) {
         // Delivered to the application object: start-up has no window yet.
         QCoreApplication::instance(),
         [access = Access::Of(session)] { return OpenSharedConnections(access); },
-        [&session](const Outcome<std::shared_ptr<SharedConnections>>& opened) {
-            if (!opened.isDone()) {
-                ShowDBError(opened.failure());
+        [&session](const Outcome<SharedConnections>& opened) {
+            if (ShowIfNotDone(opened)) {
                 End(1);
                 return;
             }
-            const SharedConnections& shared = *opened.value();
+            const SharedConnections& shared = opened.value();
             session.cnCurrent = shared.current;
             session.cnBackup = shared.backup;
             session.cnHistoric = shared.historic;
-            if (!shared.failedWhich.isEmpty()) {
-                reportSharedFailure(shared);
+            if (!opened.failedParts().empty()) {
+                reportSharedFailure(*opened.failedParts().begin());
                 End(1);
                 return;
             }

@@ -30,6 +30,7 @@
 #include "qb/frmMain.h"
 #include "qb/frmUserMgmt.h"
 #include "qbtest/ProgramFolder.h"
+#include "qbtest/SharedLists.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -354,11 +355,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) {
         const double query = rawQuery(pg, kListSql, {kAdmin});
         const qint64 cpuBefore = bench::threadCpuNs();
-        const double list = timed([&session] { qb::LoadTraderList(session); });
+        const double list =
+            timed([&session] { qbtest::LoadLists(session, {qbtest::List::Traders}); });
         listCpu = (bench::threadCpuNs() - cpuBefore) / 1e6;
         listRatios.add(list / query);
     }
-    std::printf("the list alone took %.0f ms of this thread's processor time (last run)\n",
+    std::printf("the list alone took %.0f ms of the interface thread's processor time (last run)\n",
                 listCpu);
     bench::verdict(QStringLiteral("the list of %1 traders alone, against its query on a session "
                                   "that ran it before")

@@ -20,6 +20,7 @@
 #include "qb/SharedLists.h"
 #include "qb/frmAdminUser.h"
 #include "qb/frmAudit.h"
+#include "qbtest/SharedLists.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -237,8 +238,7 @@ int main(int argc, char** argv) {
     // before it.
     session.cnCurrent.open(session.sProductionDB);
     session.cnBackup.open(session.sReplicationDB);
-    qb::LoadOfficeList(session);
-    qb::LoadFirmList(session);
+    qbtest::LoadLists(session, {qbtest::List::Offices, qbtest::List::Firms});
     qb::forms::Register<qb::frmAdminUser>(session);
     qb::forms::Register<qb::frmAudit>(session);
     auto& admins = qb::forms::Load<qb::frmAdminUser>(session);

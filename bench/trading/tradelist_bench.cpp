@@ -28,6 +28,7 @@
 #include "qb/frmPleaseWait.h"
 #include "qb/frmTrade.h"
 #include "qb/frmTradeList.h"
+#include "qbtest/SharedLists.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -343,8 +344,7 @@ int main(int argc, char** argv) {
     session.cnCurrent.open(session.sProductionDB);
     session.cnBackup.open(session.sProductionDB);
     session.sAdminUser = QStringLiteral("BENCH");
-    LoadOfficeList(session);
-    LoadTraderList(session);
+    qbtest::LoadLists(session, {qbtest::List::Offices, qbtest::List::Traders});
     forms::Register<frmTrade>(session);
     forms::Register<frmTradeList>(session);
 

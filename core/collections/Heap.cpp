@@ -181,18 +181,4 @@ int HeapLooksLeft() {
 #endif
 }
 
-void MapAhead(const void* from, size_t bytes) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    // The pages wholly inside the range: those at its ends the writes map.
-    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (uintptr_t(from) + page - 1) & ~(page - 1);
-    const uintptr_t end = (uintptr_t(from) + bytes) & ~(page - 1);
-    if (end > begin) // an older kernel refuses it; the writes then map the pages
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-    (void)from;
-    (void)bytes;
-#endif
-}
-
 } // namespace qb

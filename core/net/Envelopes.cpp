@@ -55,14 +55,6 @@ QString UpdateBroadcastEnvelope(const QStringList& recipients, const QString& co
     return text + u'|';
 }
 
-QString SplitMsg(const QString& destList, const QString& msgTrunk) {
-    if (destList.isEmpty())
-        return {};
-    QStringList recipients = destList.split(u'|');
-    recipients.removeAll(QString());
-    return PerRecipientEnvelope(recipients, msgTrunk);
-}
-
 QByteArray WireBytes(const QString& text) {
     return ToAnsi(text);
 }

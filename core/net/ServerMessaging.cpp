@@ -43,12 +43,9 @@ void ServerMessaging::TellServers(const QString& updateText, const QString& admi
     SendToConfig(adminText, context, std::move(ready));
 }
 
-void ShowAuditFailures(const Outcome<QList<DbFailure>>& written) {
-    if (written.isFailed())
-        ShowDBError(written.failure());
-    else
-        for (const DbFailure& failure : written.value())
-            ShowDBError(failure);
+void ShowAuditFailures(const Outcome<Nothing>& written) {
+    if (!ShowIfNotDone(written))
+        ShowFailures(written.failedParts());
 }
 
 void StartAuditWrite(const Access& access, const QList<AuditEntry>& entries) {

@@ -4,6 +4,7 @@
 #include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
 #include "qb/ListExport.h"
+#include "qb/ReportText.h"
 #include "qb/Session.h"
 #include "qb/cRegistry.h"
 
@@ -294,8 +295,7 @@ void PrintListView(Session& session, const QString& title, const QAbstractItemVi
     const QAbstractItemModel* model = list->model();
     const QModelIndex root = list->rootIndex();
     const QFont listFont = list->font();
-    const QString dateLine =
-        QStringLiteral("(Printed on ") + QLocale().toString(today(), QLocale::LongFormat) + u')';
+    const QString dateLine = QStringLiteral("(Printed on ") + LongDateText(today()) + u')';
 
     PrintJob job(session, title);
     if (!job.started())
@@ -426,8 +426,7 @@ void PrintShownList(Session& session, const QString& title, const QAbstractItemV
                     const QFont& font, int32_t margin) {
     const ShownList shown = ShownListOf(list);
     const ShownTable table(shown);
-    const QString dateLine =
-        QStringLiteral("Printed on ") + QLocale().toString(today(), QLocale::LongFormat);
+    const QString dateLine = QStringLiteral("Printed on ") + LongDateText(today());
     PrintJob job(session, title);
     if (!job.started())
         return;

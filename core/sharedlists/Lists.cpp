@@ -108,10 +108,6 @@ OfficeListRead officeListFrom(const std::function<ado::Recordset()>& rows,
 
 } // namespace
 
-OfficeListRead ReadOfficeList(ado::Connection& cn, const QString& admin) {
-    return officeListFrom([&] { return cn.execute(kOfficeListSql, {admin}); }, cn);
-}
-
 ado::Deferred<OfficeListRead> ReadOfficeList(ado::Batch& batch, const ado::Connection& cn,
                                              const QString& admin) {
     const ado::Queued call = batch.execute(kOfficeListSql, {admin});
@@ -123,10 +119,6 @@ void PutInPlace(Session& session, const OfficeListRead& read) {
     if (read.offices)
         session.aOffices = *read.offices;
     showListReports(read.reports);
-}
-
-void LoadOfficeList(Session& session) {
-    PutInPlace(session, ReadOfficeList(session.cnCurrent, session.sAdminUser));
 }
 
 namespace {
@@ -148,10 +140,6 @@ FirmListRead firmListFrom(const std::function<ado::Recordset()>& rows, const ado
 
 } // namespace
 
-FirmListRead ReadFirmList(ado::Connection& cn) {
-    return firmListFrom([&] { return cn.execute(QStringLiteral("UAd_LoadFirmsfromOffices")); }, cn);
-}
-
 ado::Deferred<FirmListRead> ReadFirmList(ado::Batch& batch, const ado::Connection& cn) {
     const ado::Queued call = batch.execute(QStringLiteral("UAd_LoadFirmsfromOffices"));
     return ado::Deferred<FirmListRead>(
@@ -162,10 +150,6 @@ void PutInPlace(Session& session, const FirmListRead& read) {
     if (read.firms)
         session.aFirms = *read.firms;
     showListReports(read.reports);
-}
-
-void LoadFirmList(Session& session) {
-    PutInPlace(session, ReadFirmList(session.cnBackup));
 }
 
 namespace {
@@ -366,25 +350,6 @@ void takePendingTraderList(PendingTraderList& pending) {
 
 } // namespace
 
-void LoadTraderList(Session& session) {
-    StopLoadingTraderList(session); // this load supersedes one still running
-    TraderListRead read;
-    read.session = &session;
-    read.connection = session.cnCurrent;
-    try {
-        read.ln = 1;
-        ado::Recordset rs = session.cnCurrent.execute(kTraderListSql, {session.sAdminUser});
-        read.ln = 2;
-        read.addRows(rs.rows());
-        read.ln = 10;
-        rs.close();
-        read.readAdministrators();
-    } catch (const std::exception&) {
-        read.failure = std::current_exception();
-    }
-    read.putInPlace();
-}
-
 void StartLoadingTraderList(Session& session, const ado::Connection& connection,
                             Administrators administrators) {
     StopLoadingTraderList(session);
@@ -456,20 +421,6 @@ void WhenTraderListLoaded(Session& session, QObject* guard, std::function<void()
     pendingTraderList(session).waiters.emplace_back(guard, std::move(then));
 }
 
-void LoadAdminList(Session& session) {
-    std::optional<QStringList> read;
-    try {
-        readAdministratorsInto(session.cnCurrent, read);
-    } catch (const std::exception& error) {
-        if (read)
-            session.aAdministrators = std::move(*read);
-        reportAdministratorsFailure(error);
-        return;
-    }
-    if (read)
-        session.aAdministrators = std::move(*read);
-}
-
 namespace {
 
 ado::Command mpidListCommand(const ado::Connection& cn) {
@@ -532,7 +483,7 @@ ado::Deferred<AdminListRead> ReadAdminList(ado::Batch& batch, const ado::Connect
         try {
             administratorsFrom(call.recordset(), read.administrators);
         } catch (const std::exception& error) {
-            read.failure = DbFailure::Of(error, cn);
+            read.failures.add(DbFailure::Of(error, cn));
         }
         return read;
     });
@@ -541,14 +492,10 @@ ado::Deferred<AdminListRead> ReadAdminList(ado::Batch& batch, const ado::Connect
 void PutInPlace(Session& session, const AdminListRead& read) {
     if (read.administrators)
         session.aAdministrators = *read.administrators;
-    if (read.failure) {
-        setCurrentError(read.failure->error());
+    for (const Failures::Entry& failed : read.failures) {
+        setCurrentError(failed.failure.error());
         showAdministratorsFailure();
     }
-}
-
-MPIDListRead ReadMPIDList(ado::Connection& cn) {
-    return mpidListFrom([&] { return mpidListCommand(cn).execute(); }, cn);
 }
 
 ado::Deferred<MPIDListRead> ReadMPIDList(ado::Batch& batch, const ado::Connection& cn) {
@@ -575,10 +522,6 @@ void PutInPlace(Session& session, const MPIDListRead& read) {
         SortDictionary(session.dictMPIDColor);
         SortDictionary(session.dictClearingFirmCode);
     }
-}
-
-void LoadMPIDList(Session& session) {
-    PutInPlace(session, ReadMPIDList(session.cnBackup));
 }
 
 bool IsAllowedTrader(const Session& session, const QString& id) {
@@ -626,15 +569,6 @@ int32_t ParseRGBText(const QString& text, std::vector<ListReport>& reports) {
         return parseRGBOrThrow(text);
     } catch (const std::exception& error) {
         reports.push_back({DbFailure::Of(error), std::nullopt});
-        return 0;
-    }
-}
-
-int32_t ParseRGB(const QString& text) {
-    try {
-        return parseRGBOrThrow(text);
-    } catch (const std::exception& error) {
-        ShowDBError(error);
         return 0;
     }
 }

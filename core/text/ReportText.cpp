@@ -165,35 +165,4 @@ QString GeneralDateText(const QDateTime& moment) {
     return text;
 }
 
-double LeadingNumber(const QString& text) {
-    QString number;
-    bool point = false, exponent = false, digits = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
-            continue;
-        if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-            digits = true;
-        } else if ((c == QLatin1Char('+') || c == QLatin1Char('-')) &&
-                   (number.isEmpty() || number.endsWith(QLatin1Char('e')))) {
-            number += c;
-        } else if (c == QLatin1Char('.') && !point && !exponent) {
-            number += c;
-            point = true;
-        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E') || c == QLatin1Char('d') ||
-                    c == QLatin1Char('D')) &&
-                   digits && !exponent) {
-            number += QLatin1Char('e');
-            exponent = true;
-        } else {
-            break;
-        }
-    }
-    while (!number.isEmpty() && !number.back().isDigit() && number.back() != QLatin1Char('.'))
-        number.chop(1);
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    return ok ? value : 0.0;
-}
-
 } // namespace qb

@@ -12,9 +12,7 @@ void ReadFormRights(WindowWork& work, const Session& session, UAPerms& perms, co
     work.startRead(
         {}, [access = Access::Of(session), form] { return ReadFormObjects(access, form); },
         [&perms, then = std::move(then)](const Outcome<ObjectRights>& read) {
-            if (read.isFailed())
-                ShowDBError(read.failure());
-            else if (read.isDone())
+            if (!ShowIfNotDone(read))
                 CallShowingError([&] { perms.TakeFormObjects(read.value()); });
             if (then)
                 then();

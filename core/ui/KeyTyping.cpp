@@ -441,16 +441,6 @@ QChar TypedCharacter(const QKeyEvent* key) {
     return {};
 }
 
-QString AnsiCapitalOf(const QKeyEvent* key) {
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return {};
-    const QString typed = key->text();
-    if (typed.size() != 1)
-        return {};
-    const QString capital = CapitalOfLetter(typed[0]);
-    return capital == typed ? QString() : capital;
-}
-
 bool RefusedKey(QObject* box, const QKeyEvent* key, const QString& allowed) {
     switch (key->key()) {
     case Qt::Key_Backspace:

@@ -255,17 +255,6 @@ TEST(Collections, SortDictionaryIgnoresCaseForOrderButLookupsRespectIt) {
     EXPECT_EQ(traders.Count(), 1);
 }
 
-TEST(Heap, PagesMappedAheadKeepWhatTheyHold) {
-    // Several whole pages, and a range starting and ending inside pages.
-    std::vector<unsigned char> block(5 * 4096 + 123);
-    for (size_t i = 0; i < block.size(); ++i)
-        block[i] = static_cast<unsigned char>(i * 7 + 1);
-    const std::vector<unsigned char> before = block;
-    MapAhead(block.data() + 17, block.size() - 40);
-    MapAhead(block.data(), 0);
-    EXPECT_EQ(block, before);
-}
-
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <unistd.h>
 
@@ -358,30 +347,6 @@ TEST(Heap, AClosedListsRowsGoBackFromTheHeapOfTheThreadThatReadThem) {
     }
 }
 #endif
-
-TEST(Collections, RoomMadeAheadKeepsTheElementsAndLeavesACopyAlone) {
-    QStringList list{"A", "B", "C"};
-    const QStringList copy = list;
-    ReserveMore(list, 10);
-    EXPECT_GE(list.capacity(), 13);
-    EXPECT_EQ(list, QStringList({"A", "B", "C"}));
-    list.append("D");
-    EXPECT_EQ(copy, QStringList({"A", "B", "C"}));
-    const qsizetype room = list.capacity();
-    ReserveMore(list, room - list.size() + 1); // one more than there is room for
-    EXPECT_GE(list.capacity(), 2 * room);
-    EXPECT_EQ(list, QStringList({"A", "B", "C", "D"}));
-
-    Collection traders;
-    for (const QStringList& batch : {QStringList{"A1", "A2"}, QStringList{"B1", "B2", "B3"}}) {
-        traders.ReserveMore(batch.size());
-        for (const QString& id : batch)
-            traders.Add(id, id);
-    }
-    EXPECT_EQ(traders.items(), QStringList({"A1", "A2", "B1", "B2", "B3"}));
-    EXPECT_TRUE(traders.Contains("a2") && traders.Contains("b3"));
-    EXPECT_THROW(traders.Add("a1", "a1"), RuntimeError);
-}
 
 TEST(Collections, KeysAreTheSameWhenTheirCaseFoldedTextsAre) {
     const QString longKey = QString(70, 'Q') + "x";

@@ -138,19 +138,3 @@ TEST(ReportText, GeneralNumberText) {
     EXPECT_EQ(GeneralNumberText(-1500), "-1500");
     EXPECT_EQ(GeneralNumberText(0), "0");
 }
-
-TEST(ReportText, LeadingNumber) {
-    struct Case {
-        const char* text;
-        double value;
-    };
-    const Case cases[] = {
-        {"123abc", 123}, {"  -12.5 shares", -12.5},
-        {"1 000", 1000}, {"abc", 0},
-        {"", 0},         {"1.5e3x", 1500},
-        {".25", 0.25},   {"3.2.1", 3.2},
-        {"-", 0},        {"7e", 7},
-    };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << c.text;
-}

@@ -2,6 +2,7 @@
 
 #include "qb/TraderSourceCombo.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -34,9 +35,8 @@ void CreationTest::SetUp() {
         insert into tblQBCategory (ID, CategoryDescription) values (1, 'Hotkeys'), (2, ' Alerts ');
         insert into tblQBCategoryKey values (1, 'HK\_%'), (2, 'Alert%');
     )");
-    LoadOfficeList(qbtest::TestSession());
-    LoadTraderList(qbtest::TestSession());
-    LoadMPIDList(qbtest::TestSession());
+    qbtest::LoadLists(qbtest::TestSession(),
+                      {qbtest::List::Offices, qbtest::List::Traders, qbtest::List::MPIDs});
 }
 
 void StubProcedure(qbtest::TestDatabase& on, const QString& procedure, const QString& parameters,

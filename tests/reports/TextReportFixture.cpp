@@ -4,6 +4,7 @@
 #include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
 #include "qb/SharedLists.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -26,8 +27,7 @@ void TextReportTest::SetUp() {
     seedOffices();
     db().exec("insert into tblUser (TraderID, AccountCode) values ('ALICE', 'NYC01'), "
               "('BOB', 'CHI01'), ('ZED', 'MIA01')");
-    LoadOfficeList(qbtest::TestSession());
-    LoadTraderList(qbtest::TestSession());
+    qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Offices, qbtest::List::Traders});
     CriteriaStandIn::current() = {};
     forms::Register(qbtest::TestSession(), QStringLiteral("frmTrade"),
                     [] { return new CriteriaStandIn; });

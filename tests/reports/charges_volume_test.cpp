@@ -3,6 +3,7 @@
 #include "qb/SharedLists.h"
 #include "qb/frmECNVolume.h"
 #include "qb/frmFutCharges.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 using namespace qb;
@@ -44,7 +45,7 @@ TEST_F(FutChargesTest, ChargesPerDayOfTheWholeTraderIdWithGrowingWidths) {
     charge("2024-07-09", "LONGTR", 0.85, 1, 3, 0, "0");   // another trader's id, cut
     charge("2024-07-12", "LONGTRAD", 0.85, 1, 3, 0, "0"); // after the end day
     db().exec("insert into tblUser (TraderID, AccountCode) values ('LONGTRAD', 'NYC01')");
-    LoadTraderList(qbtest::TestSession());
+    qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Traders});
     criteria("LONGTRAD", daysBack(2), daysBack(1));
     auto window = open<frmFutCharges>();
     const QString mpnl = "12,345,678,901,234.50";

@@ -7,6 +7,7 @@
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
 #include "qb/SharedLists.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -99,8 +100,7 @@ protected:
                   "('BOB', 'NYC01'), ('LONGTRAD', 'NYC01'), ('ZED', 'MIA01')");
         db().exec(kProcedure);
         qbtest::TestSession().sReplicationDB = db().connectionString();
-        LoadOfficeList(qbtest::TestSession());
-        LoadTraderList(qbtest::TestSession());
+        qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Offices, qbtest::List::Traders});
         window = new frmListTest(qbtest::TestSession());
         window->show();
     }

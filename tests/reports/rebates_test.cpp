@@ -9,6 +9,7 @@
 #include "qb/frmAdjustments.h"
 #include "qbtest/EditorStandIn.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -43,8 +44,7 @@ protected:
                  '2026-03-31 18:00'),
                 ('4ZE1', 'ZED', 'DIVO', 10, 'Other office', '2026-06-01 09:00', null);
         )");
-        LoadOfficeList(qbtest::TestSession());
-        LoadTraderList(qbtest::TestSession());
+        qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Offices, qbtest::List::Traders});
         EditorStandIn::Register();
         qbtest::TestSession().sProductionDB = qbtest::TestSession().sReplicationDB =
             db().connectionString();

@@ -10,6 +10,7 @@
 #include "qb/frmOneShare.h"
 #include "qbtest/EditorStandIn.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -63,8 +64,7 @@ protected:
                 ('ALICE', 'NYC01'), ('BOB', 'NYC01'), ('CAROL', 'CHI01'), ('ZED', 'MIA01');
         )");
         qbtest::TestSession().sReplicationDB = db().connectionString();
-        LoadOfficeList(qbtest::TestSession());
-        LoadTraderList(qbtest::TestSession());
+        qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Offices, qbtest::List::Traders});
         EditorStandIn::Register();
     }
     void TearDown() override {
@@ -83,7 +83,7 @@ protected:
     // An own trader leaves the administrator's offices after the load.
     void moveAway(const QString& trader) {
         db().exec("update tblUser set AccountCode = 'MIA01' where TraderID = ?", {trader});
-        LoadTraderList(qbtest::TestSession());
+        qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Traders});
     }
     QList<QPointer<QWidget>> windows;
 

@@ -1,6 +1,7 @@
 #include "SessionsFixture.h"
 #include "qb/SharedLists.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 #include <QCheckBox>
@@ -38,9 +39,7 @@ void SessionsTest::SetUp() {
         insert into tblAdminMessageCategoryUser (CategoryID, TraderID) values
             (1, 'T3'), (1, 'T1'), (2, 'X9');
     )");
-    LoadOfficeList(session);
-    LoadTraderList(session);
-    LoadMPIDList(session);
+    qbtest::LoadLists(session, {qbtest::List::Offices, qbtest::List::Traders, qbtest::List::MPIDs});
 }
 
 void SessionsTest::TearDown() {

@@ -5,6 +5,7 @@
 #include "qb/frmMessage.h"
 #include "qbtest/HoldingProxy.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ protected:
         if (!more.isEmpty())
             db().exec(more);
         qb::Session& session = qbtest::TestSession();
-        LoadTraderList(session);
+        qbtest::LoadLists(session, {qbtest::List::Traders});
         return session.traders.idsOfAccount("NYC01");
     }
     // Sends and waits for the texts on the three transports.

@@ -6,6 +6,7 @@
 #include "qb/ServerMessaging.h"
 #include "qb/SharedLists.h"
 #include "qb/cRegistry.h"
+#include "qbtest/SharedLists.h"
 
 #include <QApplication>
 
@@ -32,8 +33,7 @@ void TradeEntryTest::SetUp() {
     )");
     db().exec("insert into tblUserServers (TraderID, ServerCode, Host) values ('T1', 'EXL', ?)",
               {address});
-    LoadOfficeList(session);
-    LoadTraderList(session);
+    qbtest::LoadLists(session, {qbtest::List::Offices, qbtest::List::Traders});
 }
 
 void TradeEntryTest::TearDown() {

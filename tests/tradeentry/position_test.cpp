@@ -8,6 +8,7 @@
 #include "qb/frmPosition.h"
 #include "qbtest/EditorStandIn.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -48,8 +49,7 @@ protected:
         qbtest::TestSession().sProductionDB = qbtest::TestSession().sReplicationDB =
             db().connectionString();
         grant({});
-        LoadOfficeList(qbtest::TestSession());
-        LoadTraderList(qbtest::TestSession());
+        qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Offices, qbtest::List::Traders});
         qbtest::EditorStandIn::Register();
     }
     void TearDown() override {

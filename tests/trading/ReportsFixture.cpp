@@ -5,6 +5,7 @@
 #include "qb/SharedLists.h"
 #include "qb/cRegistry.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -101,8 +102,7 @@ void ReportsTest::SetUp() {
               "'0158'), ('KSTR', 'Apex', '0158')");
     db().exec("insert into tblUser (TraderID, AccountCode, Firm) values ('ALICE', 'NYC01', "
               "'QBTR'), ('BOB', 'CHI01', 'KSTR'), ('ZED', 'MIA01', 'QBTR')");
-    LoadOfficeList(session);
-    LoadTraderList(session);
+    qbtest::LoadLists(session, {qbtest::List::Offices, qbtest::List::Traders});
     CurrentReportMode(qbtest::TestSession()) = {};
     CommissionQueries(qbtest::TestSession()) = {};
     loads().clear();

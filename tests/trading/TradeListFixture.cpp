@@ -6,6 +6,7 @@
 #include "qb/RowsModel.h"
 #include "qb/SharedLists.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -36,8 +37,7 @@ void TradeListTest::SetUp() {
     db().exec("insert into tblUser (TraderID, AccountCode, Firm, RepCode, ClassCode) values "
               "('ALICE', 'NYC01', 'QBTR', 'A01', 'EQ'), ('BOB', 'CHI01', 'KSTR', null, null), "
               "('ZED', 'MIA01', 'QBTR', null, null)");
-    LoadOfficeList(session);
-    LoadTraderList(session);
+    qbtest::LoadLists(session, {qbtest::List::Offices, qbtest::List::Traders});
     setFixedNow(QDateTime(kToday, QTime(12, 0)));
 
     ReportCriteria c;

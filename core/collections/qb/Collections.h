@@ -12,26 +12,6 @@
 
 namespace qb {
 
-// Makes room for `extra` more elements, at least doubling the room when it
-// grows: rows that arrive in batches are then moved a few times, not once a
-// batch. The elements move to a block of their own, whose pages are mapped
-// ahead with those the next `extra` elements take (MapAhead), not one by one
-// as the elements are written.
-template <typename List> void ReserveMore(List& list, qsizetype extra) {
-    using Element = typename List::value_type;
-    const qsizetype size = list.size();
-    const qsizetype needed = size + extra;
-    if (needed <= list.capacity()) {
-        MapAhead(list.constData() + size, sizeof(Element) * size_t(extra));
-        return;
-    }
-    List bigger;
-    bigger.reserve(size == 0 ? needed : std::max(needed, 2 * list.capacity()));
-    MapAhead(bigger.constData(), sizeof(Element) * size_t(needed));
-    bigger.append(std::move(list)); // a list shared with a copy is copied
-    list.swap(bigger);
-}
-
 // A dictionary that enumerates its keys in the order they were added; keys
 // compare exactly (letter case counts).
 template <typename V> class Dictionary {
@@ -126,13 +106,6 @@ public:
         items_.append(item);
     }
     bool Contains(const QString& key) const { return keys_.contains(CaseFoldedKey{key}); }
-    // Makes room for `extra` more keys.
-    void ReserveMore(qsizetype extra) {
-        const qsizetype needed = items_.size() + extra;
-        qb::ReserveMore(items_, extra);
-        if (needed > keys_.capacity())
-            keys_.reserve(std::max(needed, 2 * keys_.capacity()));
-    }
     int Count() const { return static_cast<int>(items_.size()); }
     const QStringList& items() const { return items_; }
 

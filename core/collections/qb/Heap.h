@@ -37,10 +37,4 @@ int HeapGiveBacksAsked();
 // How many more looks the watcher takes before it sleeps (0: asleep).
 int HeapLooksLeft();
 
-// Maps in one go the pages of [from, from + bytes) that were never written,
-// ahead of the writes that fill them, leaving what they hold as it is. Where
-// each first write to a page traps on its own (a virtual machine), a list
-// built row by row spends more on those traps than on its rows.
-void MapAhead(const void* from, size_t bytes);
-
 } // namespace qb

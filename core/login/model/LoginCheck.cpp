@@ -25,17 +25,23 @@ bool AdmitsToPrivilegeCheck(int32_t result) {
 Outcome<LoginCheck> CheckLogin(const Access& access, const QString& runningVersion,
                                const QString& user, const QString& password) {
     LoginCheck check;
+    QString lockedVersion; // the lowest that may log in
     {
         ado::Connection backup = access.open(Db::Backup);
         try {
-            check.lockedVersion = LockedVersion(backup);
+            lockedVersion = LockedVersion(backup);
         } catch (const std::exception& error) {
             return Outcome<LoginCheck>::Failed(DbFailure::Of(error, backup));
         }
     }
-    if (CompareVersionRunning(runningVersion, check.lockedVersion) == -1) {
-        check.obsolete = true;
-        return Outcome<LoginCheck>::Done(check);
+    if (CompareVersionRunning(runningVersion, lockedVersion) == -1) {
+        Refusal obsolete;
+        obsolete.text =
+            QStringLiteral(
+                "This version of user admin is obsolete.\r\nPlease upgrade to version ") +
+            lockedVersion + QStringLiteral(" or higher.");
+        obsolete.style = vbOKOnly;
+        return Outcome<LoginCheck>::Refused(obsolete);
     }
     ado::Connection current = access.open(Db::Current);
     try {

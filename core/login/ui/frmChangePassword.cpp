@@ -67,10 +67,11 @@ void frmChangePassword::cmdOK_Click() {
             return login::ChangeOwnPassword(access, password);
         },
         [this](const Outcome<int32_t>& changed) {
-            if (changed.isFailed()) {
-                ShowDBError(changed.failure());
-                bEnding = true;
-                End();
+            if (ShowIfNotDone(changed)) {
+                if (changed.isFailed()) {
+                    bEnding = true;
+                    End();
+                }
                 return;
             }
             TakeChangeResult(changed.value());

@@ -108,9 +108,9 @@ void frmLogin::cmdOK_Click() {
             return login::CheckLogin(access, version, user, password);
         },
         [this](const Outcome<login::LoginCheck>& check) {
-            if (check.isFailed()) {
-                ShowDBError(check.failure());
-                End();
+            if (ShowIfNotDone(check)) { // a failure, or a version no longer let in
+                if (!check.isCancelled())
+                    End();
                 return;
             }
             TakeLoginCheck(check.value());
@@ -118,14 +118,6 @@ void frmLogin::cmdOK_Click() {
 }
 
 void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
-    if (check.obsolete) {
-        MsgBox(QStringLiteral(
-                   "This version of user admin is obsolete.\r\nPlease upgrade to version ") +
-                   check.lockedVersion + QStringLiteral(" or higher."),
-               vbOKOnly);
-        End();
-        return;
-    }
     const int32_t result = check.result;
     switch (result) {
     case 0:

@@ -61,6 +61,7 @@ AheadReads RegisteredAheadReads(Session& session) {
 // current one's. The trader list loads beside it, without the administrators.
 Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access, const AheadReads& ahead) {
     MainWindowLoad load;
+    Failures failures;
     {
         ado::Connection current = access.open(Db::Current);
         ado::Batch batch(current);
@@ -78,7 +79,7 @@ Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access, const AheadRead
         try {
             load.rights = rights.get();
         } catch (const std::exception& error) {
-            load.rightsFailure = DbFailure::Of(error, current);
+            failures.add(DbFailure::Of(error, current), MainWindowPart::Rights);
         }
     }
     {
@@ -93,11 +94,10 @@ Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access, const AheadRead
         load.firms = firms.get();
         load.mpids = mpids.get();
     }
-    return Outcome<MainWindowLoad>::Done(std::move(load));
+    return Outcome<MainWindowLoad>::Done(std::move(load), failures);
 }
 
-Outcome<QList<DbFailure>> WriteLoginAudit(const Access& access,
-                                          const QList<AuditEntry>& alongside) {
+Outcome<Nothing> WriteLoginAudit(const Access& access, const QList<AuditEntry>& alongside) {
     QList<AuditEntry> entries{
         {AuditLogin, QStringLiteral("AdminLogin with the ID ") + access.adminUser}};
     entries.append(alongside);

@@ -338,7 +338,7 @@ bool frmMain::Form_Load() {
         [this](const Outcome<MainWindowLoad>& load) {
             // The window's first paint, and whatever else waits, goes first.
             if (load.isDone())
-                async::AfterPendingEvents(this, [this, read = load.value()] { TakeLoad(read); });
+                async::AfterPendingEvents(this, [this, load] { TakeLoad(load); });
             else
                 FailLoad(load.failure());
         });
@@ -353,7 +353,8 @@ void frmMain::FailLoad(const DbFailure& failure) {
     End();
 }
 
-void frmMain::TakeLoad(const MainWindowLoad& load) {
+void frmMain::TakeLoad(const Outcome<MainWindowLoad>& read) {
+    const MainWindowLoad& load = read.value();
     try {
         // Each list reports its own failure; loading goes on.
         PutInPlace(session_, load.offices);
@@ -369,13 +370,13 @@ void frmMain::TakeLoad(const MainWindowLoad& load) {
         FailLoad(DbFailure::Of(error));
         return;
     }
-    BuildEditor(std::make_shared<const MainWindowLoad>(load));
+    BuildEditor(std::make_shared<const Outcome<MainWindowLoad>>(read));
 }
 
 // The hidden editor is the longest part of the load: it is built a step per
 // turn, so that the window answers and paints meanwhile; the rights and the
 // links take a turn of their own after it.
-void frmMain::BuildEditor(std::shared_ptr<const MainWindowLoad> load) {
+void frmMain::BuildEditor(std::shared_ptr<const Outcome<MainWindowLoad>> load) {
     async::AfterPendingEvents(this, [this, load] {
         bool more = false;
         try {
@@ -393,14 +394,14 @@ void frmMain::BuildEditor(std::shared_ptr<const MainWindowLoad> load) {
     });
 }
 
-void frmMain::TakeRightsAndLinks(const MainWindowLoad& load) {
+void frmMain::TakeRightsAndLinks(const Outcome<MainWindowLoad>& load) {
     try {
         mPerms = std::make_unique<UAPerms>();
         mPerms->AddStaticPermission(QStringLiteral("cmdExit"), true);
-        if (load.rightsFailure)
-            ShowDBError(*load.rightsFailure);
+        if (const DbFailure* failed = load.failedParts().of(MainWindowPart::Rights))
+            ShowDBError(*failed);
         else
-            CallShowingError([&] { mPerms->TakeFormObjects(load.rights); });
+            CallShowingError([&] { mPerms->TakeFormObjects(load.value().rights); });
         ApplyControlPermissions();
 
         ServerMessaging& messaging = *session_.messaging;

@@ -22,10 +22,6 @@ QString PerRecipientEnvelope(const QStringList& recipients, const QString& body)
 QString UpdateBroadcastEnvelope(const QStringList& recipients, const QString& code,
                                 const QStringList& arguments = {});
 
-// The per-recipient text for a list of ids each followed by "|" ("T1|T2|").
-// Empty ids are skipped; a last id without its "|" is addressed as well.
-QString SplitMsg(const QString& destList, const QString& msgTrunk);
-
 // The bytes a text travels as: Windows-1252, nothing added.
 QByteArray WireBytes(const QString& text);
 

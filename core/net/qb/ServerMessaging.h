@@ -73,7 +73,7 @@ ConfigServerLink::Wiring ConsoleLinkWiring(Session& session,
 // Starts the writing of audit records off the GUI thread; a failure shows its error box.
 void StartAuditWrite(const Access& access, const QList<AuditEntry>& entries);
 // The error box of each record that was not written.
-void ShowAuditFailures(const Outcome<QList<DbFailure>>& written);
+void ShowAuditFailures(const Outcome<Nothing>& written);
 
 // Makes the session's service (the program's start does, once).
 void MakeMessaging(Session& session);

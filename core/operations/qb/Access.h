@@ -118,23 +118,24 @@ struct AuditEntry {
 };
 
 // Audit records as one operation, sent together in one round trip and in
-// order; each stands alone: the failures of those that were not written.
-inline Outcome<QList<DbFailure>> WriteAuditEntries(const Access& access,
-                                                   const QList<AuditEntry>& entries) {
-    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+// order; each stands alone: those that were not written are its failed parts.
+inline Outcome<Nothing> WriteAuditEntries(const Access& access, const QList<AuditEntry>& entries) {
+    Failures failures;
+    const Outcome<Nothing> sent = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         ado::Batch batch(cn);
         QList<ado::Queued> written;
         for (const AuditEntry& entry : entries)
             written.append(InsertAudit(batch, cn, access, entry.code, entry.details));
         batch.run();
-        QList<DbFailure> failures;
         for (const ado::Queued& each : written)
             if (const Outcome<Nothing> one =
                     ReadOn(cn, [&](ado::Connection&) { each.recordset(); });
                 one.isFailed())
-                failures.append(one.failure());
-        return failures;
+                failures.add(one.failure());
     });
+    if (!sent.isDone())
+        return sent;
+    return Outcome<Nothing>::Done({}, failures);
 }
 
 } // namespace qb

@@ -1,16 +1,31 @@
 #include "qb/PasswordResetRun.h"
 
+#include "qb/LoginRules.h"
 #include "qb/UAPerms.h"
+
+#include <optional>
 
 namespace qb {
 
 namespace {
 
-bool holdsRight(const Access& access, const PasswordResetRequest& request, PasswordResetRun& run) {
+Refusal resetRefusal(const QString& text, const PasswordResetRequest& request,
+                     ResetField field = ResetField::None) {
+    Refusal refusal;
+    refusal.text = text;
+    refusal.style = vbOKOnly;
+    refusal.title = request.title;
+    refusal.field = static_cast<int>(field);
+    return refusal;
+}
+
+// Null when the rights could not be read.
+std::optional<bool> holdsRight(const Access& access, const PasswordResetRequest& request,
+                               Failures& failures) {
     const Outcome<ObjectRights> rights = ReadFormObjects(access, request.rightForm);
     if (rights.isFailed()) {
-        run.rightsFailure = rights.failure();
-        return false;
+        failures.add(rights.failure(), ResetPart::Rights);
+        return std::nullopt;
     }
     for (const auto& [name, right] : rights.value())
         if (name == request.rightName)
@@ -21,41 +36,51 @@ bool holdsRight(const Access& access, const PasswordResetRequest& request, Passw
 
 } // namespace
 
+Refusal NoRightRefusal(const QString& adminUser, const QString& title) {
+    return Refusal{QStringLiteral("Admin user, ") + adminUser +
+                       QStringLiteral(", has no permission"),
+                   vbOKOnly, title, static_cast<int>(ResetField::None)};
+}
+
 Outcome<PasswordResetRun> RunPasswordReset(const Access& access,
                                            const PasswordResetRequest& request) {
-    PasswordResetRun run;
-    auto ended = [&](PasswordResetEnd end) {
-        run.end = end;
-        return Outcome<PasswordResetRun>::Done(run);
-    };
+    using Run = Outcome<PasswordResetRun>;
+    const Refusal notSelected = resetRefusal(QStringLiteral("Admin user not selected."), request);
+    const Refusal passwordRefused = resetRefusal(kPasswordRulesText, request, ResetField::Password);
+    if (request.checkAdministratorExists && request.userId.isEmpty())
+        return Run::Refused(notSelected);
+    Failures failures;
     ado::Connection cn = access.open(Db::Current);
     if (request.checkAdministratorExists) {
         try {
             if (!login::AdministratorExists(cn, request.userId))
-                return ended(PasswordResetEnd::NotSelected);
+                return Run::Refused(notSelected);
         } catch (const std::exception& error) {
-            run.existsFailure = DbFailure::Of(error, cn);
-            return ended(PasswordResetEnd::NotSelected);
+            failures.add(DbFailure::Of(error, cn), ResetPart::Administrator);
+            return Run::Done({PasswordResetEnd::NotSelected}, failures);
         }
     }
     if (!request.passwordsAgree)
-        return ended(PasswordResetEnd::PasswordRefused);
-    if (!holdsRight(access, request, run))
-        return ended(PasswordResetEnd::NoRight);
+        return Run::Refused(passwordRefused);
+    const std::optional<bool> right = holdsRight(access, request, failures);
+    if (!right)
+        return Run::Done({PasswordResetEnd::NoRight}, failures);
+    if (!*right)
+        return Run::Refused(NoRightRefusal(access.adminUser, request.title));
     int32_t result = -1;
     try {
         result = login::ResetPassword(cn, request.owner, request.userId, request.password);
     } catch (const std::exception& error) {
-        return Outcome<PasswordResetRun>::Failed(DbFailure::Of(error, cn));
+        return Run::Failed(DbFailure::Of(error, cn));
     }
     if (result != 0)
-        return ended(PasswordResetEnd::RefusedByRules);
+        return Run::Refused(passwordRefused);
     try {
         InsertAudit(cn, access, request.auditCode, QStringLiteral("Modified ") + request.userId);
     } catch (const std::exception& error) {
-        run.auditFailure = DbFailure::Of(error, cn);
+        failures.add(DbFailure::Of(error, cn), ResetPart::Audit);
     }
-    return ended(PasswordResetEnd::Changed);
+    return Run::Done({PasswordResetEnd::Changed}, failures);
 }
 
 } // namespace qb

@@ -73,56 +73,49 @@ void PasswordResetDialog::CloseDialog() {
 
 void PasswordResetDialog::Refuse(const QString& text) {
     MsgBox(text, vbOKOnly, windowTitle());
+    SelectPassword();
+}
+
+void PasswordResetDialog::SelectPassword() {
     txtPassword->setFocus();
     txtPassword->selectAll();
 }
 
 void PasswordResetDialog::StartReset(PasswordResetRequest request) {
     request.password = txtPassword->text();
+    request.title = windowTitle();
     work_->start(
         {cmdOK, cmdExit, txtPassword, txtConfirm},
         [access = Access::Of(session_), request] { return RunPasswordReset(access, request); },
         [this](const Outcome<PasswordResetRun>& run) {
-            if (run.isFailed()) {
-                ShowDBError(run.failure());
-                txtPassword->clear();
-                txtConfirm->clear();
-                End();
+            if (ShowIfNotDone(run)) {
+                if (run.isFailed()) {
+                    txtPassword->clear();
+                    txtConfirm->clear();
+                    End();
+                } else if (run.isRefused() && run.refusal().field == int(ResetField::Password)) {
+                    SelectPassword();
+                } else {
+                    CloseDialog();
+                }
                 return;
             }
-            TakeResetRun(run.value());
+            TakeResetRun(run.value(), run.failedParts());
         });
 }
 
-void PasswordResetDialog::TakeResetRun(const PasswordResetRun& run) {
+void PasswordResetDialog::TakeResetRun(const PasswordResetRun& run, const Failures& failed) {
+    ShowFailures(failed);
     switch (run.end) {
     case PasswordResetEnd::NotSelected:
-        if (run.existsFailure)
-            ShowDBError(*run.existsFailure);
-        else
-            MsgBox(QStringLiteral("Admin user not selected."), vbOKOnly, windowTitle());
-        CloseDialog();
-        return;
-    case PasswordResetEnd::PasswordRefused:
-        Refuse(kPasswordRulesText);
-        return;
+        break;
     case PasswordResetEnd::NoRight:
-        if (run.rightsFailure)
-            ShowDBError(*run.rightsFailure);
-        MsgBox(QStringLiteral("Admin user, ") + session_.sAdminUser +
-                   QStringLiteral(", has no permission"),
-               vbOKOnly, windowTitle());
-        CloseDialog();
-        return;
-    case PasswordResetEnd::RefusedByRules:
-        Refuse(kPasswordRulesText);
-        return;
+        ShowRefusal(NoRightRefusal(session_.sAdminUser, windowTitle()));
+        break;
     case PasswordResetEnd::Changed:
+        MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly, windowTitle());
         break;
     }
-    if (run.auditFailure)
-        ShowDBError(*run.auditFailure);
-    MsgBox(QStringLiteral("Password Successfully Changed."), vbOKOnly, windowTitle());
     CloseDialog();
 }
 

@@ -35,15 +35,9 @@ QString loadedAdministrator() {
 } // namespace
 
 void frmChangeAdminPassword::cmdOK_Click() {
-    const QString user = loadedAdministrator();
-    if (user.isEmpty()) {
-        MsgBox(QStringLiteral("Admin user not selected."), vbOKOnly, windowTitle());
-        CloseDialog();
-        return;
-    }
     PasswordResetRequest request;
     request.owner = login::PasswordOwner::Administrator;
-    request.userId = user;
+    request.userId = loadedAdministrator();
     request.checkAdministratorExists = true;
     request.passwordsAgree =
         txtConfirm->text() == txtPassword->text() && !txtPassword->text().isEmpty();

@@ -43,10 +43,7 @@ struct MPIDListRead {
     bool complete = false;
     std::vector<ListReport> reports;
 };
-OfficeListRead ReadOfficeList(ado::Connection& current, const QString& admin);
-FirmListRead ReadFirmList(ado::Connection& backup);
-MPIDListRead ReadMPIDList(ado::Connection& backup);
-// The same reads queued on a batch of that connection.
+// The reads, queued on a batch of that connection.
 ado::Deferred<OfficeListRead> ReadOfficeList(ado::Batch& batch, const ado::Connection& current,
                                              const QString& admin);
 ado::Deferred<FirmListRead> ReadFirmList(ado::Batch& batch, const ado::Connection& backup);
@@ -54,24 +51,20 @@ ado::Deferred<MPIDListRead> ReadMPIDList(ado::Batch& batch, const ado::Connectio
 void PutInPlace(Session& session, const OfficeListRead& read);
 void PutInPlace(Session& session, const FirmListRead& read);
 void PutInPlace(Session& session, const MPIDListRead& read);
-// The administrators (LoadAdminList's read) queued on a batch.
+// The administrators queued on a batch.
 struct AdminListRead {
     std::optional<QStringList> administrators;
-    std::optional<DbFailure> failure;
+    Failures failures; // the read's, when it failed
 };
 ado::Deferred<AdminListRead> ReadAdminList(ado::Batch& batch, const ado::Connection& current);
 void PutInPlace(Session& session, const AdminListRead& read);
 
-void LoadOfficeList(Session& session);
-void LoadFirmList(Session& session);
-void LoadTraderList(Session& session); // also runs LoadAdminList
-void LoadAdminList(Session& session);
-// LoadTraderList off this thread, on `connection`, which nothing else uses
-// meanwhile: the lists are put in place (and failures reported) once it has
-// ended; until then the lists in place stay (empty after the login). What
-// checks a trader asks WhenTraderListLoaded first (a window through its
-// WindowWork, showing meanwhile that it waits). A new load, or
-// LoadTraderList, stops one still running.
+// The trader list (then the administrators) loaded off this thread, on
+// `connection`, which nothing else uses meanwhile: the lists are put in place
+// (and failures reported) once it has ended; until then the lists in place
+// stay (empty after the login). What checks a trader asks
+// WhenTraderListLoaded first (a window through its WindowWork, showing
+// meanwhile that it waits). A new load stops one still running.
 // Administrators::Skip leaves the administrators to a caller that reads them
 // with its own reads (ReadAdminList).
 enum class Administrators { Read, Skip };
@@ -86,16 +79,14 @@ bool TraderListLoading(Session& session);
 void WhenTraderListLoaded(Session& session, QObject* guard, std::function<void()> then);
 // Stops a trader list still loading; the lists stay as they were.
 void StopLoadingTraderList(Session& session);
-void LoadMPIDList(Session& session);
 
 // The trimmed id is one of the administrator's traders (letter case ignored),
 // in the list in place.
 bool IsAllowedTrader(const Session& session, const QString& id);
 // The id is in the trader list exactly as given (letter case counts, no trimming).
 bool TraderInList(const Session& session, const QString& id);
-// "RGB(r,g,b)" or a number, as a Windows colour (r + 256 g + 65536 b).
-int32_t ParseRGB(const QString& text);
-// The same; a colour that is no number is reported there and taken as 0.
+// "RGB(r,g,b)" or a number, as a Windows colour (r + 256 g + 65536 b); a
+// colour that is no number is reported there and taken as 0.
 int32_t ParseRGBText(const QString& text, std::vector<ListReport>& reports);
 
 } // namespace qb

@@ -41,9 +41,4 @@ QString LongDateText(const QDate& date);
 // the time is midnight.
 QString GeneralDateText(const QDateTime& moment);
 
-// The number a text begins with, after leading blanks: sign, digits, one
-// ".", an exponent; reading stops at the first other character. 0 when it
-// begins with none.
-double LeadingNumber(const QString& text);
-
 } // namespace qb

@@ -24,11 +24,6 @@ bool IsAccessKey(const QKeyEvent* key);
 // Escape 27; a null character for keys that give none (arrows, Delete, F keys).
 QChar TypedCharacter(const QKeyEvent* key);
 
-// The capital a letter key types in a box that upper-cases: one key, one
-// character. Empty when the key stays as typed: not a small letter, Ctrl or
-// Alt held, or a capital that is not one character of the code page (ß, µ).
-QString AnsiCapitalOf(const QKeyEvent* key);
-
 // A standard editing key that a box carries out itself: select all, copy,
 // cut, undo, redo, deleting a word. Boxes with rules of their own take them
 // as every box does; a paste is not among them (its text meets the rules).
@@ -69,8 +64,9 @@ bool RefusedKey(QObject* box, const QKeyEvent* key, const QString& allowed);
 // are kept by one filter per box, installed with its first rule: a key
 // filter of the window installed later sees every key first.
 
-// Small letters, typed or pasted, become their capitals (AnsiCapitalOf);
-// so do those the administrator brings in another way (an input method).
+// Small letters, typed or pasted, become their capitals (those the code page
+// holds as one character); so do those the administrator brings in another
+// way (an input method).
 void TypeInCapitals(QLineEdit* box);
 
 // Each letter, typed or pasted, takes the other case: "a" gives "A", "A"

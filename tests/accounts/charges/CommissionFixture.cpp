@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 #include <QLineEdit>
@@ -23,7 +24,7 @@ void CommissionTest::SetUp() {
         insert into tblCommissionDiscount (TraderID, commissionDiscount, DiscountEndDate)
             values ('BOB', 2, null);
     )");
-    LoadMPIDList(qbtest::TestSession());
+    qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::MPIDs});
 }
 
 fraCommission& CommissionTest::commission() {

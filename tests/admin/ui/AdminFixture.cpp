@@ -3,6 +3,7 @@
 #include "qb/Forms.h"
 #include "qb/SharedLists.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 #include <QComboBox>
@@ -49,8 +50,7 @@ void AdminTest::SetUp() {
         insert into UA2_UserObject (UserID, ObjectID, Rights)
             select 'OPS', ObjectID, 'F' from UA2_Object where ObjectName = 'g1';
     )");
-    LoadOfficeList(qbtest::TestSession());
-    LoadFirmList(qbtest::TestSession());
+    qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Offices, qbtest::List::Firms});
     forms::Register<frmAdminUser>(qbtest::TestSession());
 }
 

@@ -8,6 +8,7 @@
 #include "qb/SharedLists.h"
 #include "qbtest/EditorStandIn.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -123,7 +124,7 @@ TEST_F(OfficesTest, AnOfficeNoLongerHeldKeepsThePreviousTraders) {
 
 TEST_F(OfficesTest, AnOfficeWithoutTradersOrAClickBesideTheOffices) {
     db().exec("insert into tblOfficePrivilege (adminUser, AccountCode) values ('ADMIN', 'EMP01')");
-    LoadOfficeList(qbtest::TestSession());
+    qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Offices});
     frmOffice& w = offices();
     openOffice("Empty Office");
     EXPECT_TRUE(traders().isEmpty());

@@ -869,7 +869,7 @@ TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEac
     EXPECT_EQ(rs.field("auditMachine").text(), TestSession().sLocalIP);
 
     // The links carry what the screens send.
-    const QString fullMsg = SplitMsg("T1|T2|", "%LO|1");
+    const QString fullMsg = PerRecipientEnvelope({"T1", "T2"}, "%LO|1");
     EXPECT_EQ(fullMsg, "T1|%LO|1|T1@T2|%LO|1|T2@");
     (*qbtest::TestSession().messaging).SendToConfig(fullMsg);
     EXPECT_TRUE(server.waitForReceived(0, "T1|%LO|1|T1@T2|%LO|1|T2@"));

@@ -34,7 +34,7 @@ MarkerSender through(BroadcastChannel& channel) {
 
 // ---------------------------------------------------------------- envelopes
 
-TEST(Envelopes, BuildTheThreeFormsAndTheSplitList) {
+TEST(Envelopes, BuildTheThreeForms) {
     const QStringList both{"T1", "T2"};
     struct Case {
         const char* name;
@@ -50,14 +50,6 @@ TEST(Envelopes, BuildTheThreeFormsAndTheSplitList) {
          "T1@|BP@25000@|"},
         {"update, two arguments", UpdateBroadcastEnvelope({"T1"}, "XC", {"a", "b"}),
          "T1@|XC@a@b@|"},
-        {"split: every id ends with |", SplitMsg("T1|T2|", "%LO|1"), "T1|%LO|1|T1@T2|%LO|1|T2@"},
-        {"split: empty element skipped", SplitMsg("T1||T2|", "%LO|1"), "T1|%LO|1|T1@T2|%LO|1|T2@"},
-        {"split: last id without |", SplitMsg("T1|T2", "%LO|1"), "T1|%LO|1|T1@T2|%LO|1|T2@"},
-        {"split: single id without |", SplitMsg("T1", "%BP|5"), "T1|%BP|5|T1@"},
-        {"split: leading |", SplitMsg("|T1|", "%LO|1"), "T1|%LO|1|T1@"},
-        {"split: empty list", SplitMsg("", "%LO|1"), ""},
-        {"split: only |", SplitMsg("||", "%LO|1"), ""},
-        {"split: blank id kept as it is", SplitMsg(" A |", "%LO|1"), " A |%LO|1| A @"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.built, str(c.expected)) << c.name;
@@ -75,11 +67,9 @@ TEST(Envelopes, ReservedCharactersAreRefusedNotSent) {
     EXPECT_TRUE(refused([] { PerRecipientEnvelope({"T1@X"}, "%LO|1"); }));
     EXPECT_TRUE(refused([] { RecipientListEnvelope({"T1|X"}, "%LO|1"); }));
     EXPECT_TRUE(refused([] { RecipientListEnvelope({"T1"}, "%SM|hi@T2|%LO|0"); }));
-    EXPECT_TRUE(refused([] { SplitMsg("T1|", "%LO|0|T1@T2|%LO|0"); }));
-    EXPECT_TRUE(refused([] { SplitMsg("T1@T2|", "%LO|0"); }));
+    EXPECT_TRUE(refused([] { PerRecipientEnvelope({"T1"}, "%LO|0|T1@T2|%LO|0"); }));
     EXPECT_TRUE(refused([] { UpdateBroadcastEnvelope({"T1"}, "BP", {"1@|LO"}); }));
     EXPECT_TRUE(refused([] { UpdateBroadcastEnvelope({"T1"}, "B|P"); }));
-    EXPECT_FALSE(refused([] { SplitMsg("", "%LO|0@"); })) << "nobody to address, nothing built";
 }
 
 TEST(Envelopes, WireBytesAreWindows1252WithNothingAdded) {

@@ -1,5 +1,6 @@
 #include "CoreDbFixture.h"
 #include "qb/BackgroundQuery.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 #include <QTimer>
@@ -12,7 +13,10 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
+using qbtest::List;
+using qbtest::LoadLists;
 using qbtest::TestSession;
 
 using namespace qb;
@@ -49,7 +53,7 @@ protected:
 } // namespace
 
 TEST_F(ListsTest, OfficesOfTheAdministratorByName) {
-    LoadOfficeList(TestSession());
+    LoadLists(TestSession(), {List::Offices});
     ASSERT_EQ(TestSession().aOffices.size(), 3);
     EXPECT_EQ(TestSession().aOffices[0].Name, "Boston");
     EXPECT_EQ(TestSession().aOffices[1].Name, "Chicago");
@@ -60,8 +64,7 @@ TEST_F(ListsTest, OfficesOfTheAdministratorByName) {
 
 TEST_F(ListsTest, AdministratorWithoutOfficesKeepsEveryListAsItWas) {
     TestSession().sAdminUser = "NOBODY";
-    LoadOfficeList(TestSession());
-    LoadTraderList(TestSession());
+    LoadLists(TestSession(), {List::Offices, List::Traders});
     EXPECT_TRUE(TestSession().aOffices.isEmpty());
     EXPECT_TRUE(TestSession().traders.isEmpty());
     EXPECT_FALSE(IsAllowedTrader(TestSession(), "ABC"));
@@ -80,23 +83,23 @@ TEST_F(ListsTest, AListCountedInSixteenBitsStopsAtItsLimitKeepingWhatCameBefore)
     db().exec("insert into tblAdministrator (adminUser) "
               "select 'X' || lpad(n::text, 5, '0') from generate_series(1, 32765) n");
     dialogs.expect("Overflow in office list ln=8").expect(errorBoxText(6, "Overflow"));
-    LoadOfficeList(TestSession());
+    LoadLists(TestSession(), {List::Offices});
     ASSERT_EQ(TestSession().aOffices.size(), 32767);
     EXPECT_EQ(TestSession().aOffices.first().Name, "Boston");
     EXPECT_EQ(TestSession().aOffices.last().Name, "X32764");
     dialogs.expect("Wrong\r\n6\r\nOverflow");
-    LoadAdminList(TestSession());
+    LoadLists(TestSession(), {List::Administrators});
     ASSERT_EQ(TestSession().aAdministrators.size(), 32767);
     EXPECT_EQ(TestSession().aAdministrators.last(), "X32764");
 }
 
 TEST_F(ListsTest, FirmsStartWithAllFirmsAndNoRowLeavesTheListUnset) {
-    LoadFirmList(TestSession());
+    LoadLists(TestSession(), {List::Firms});
     EXPECT_EQ(TestSession().aFirms, QStringList({"All Firms", "ARCA", "NITE", "QBTR"}));
 
     TestSession().aFirms.clear();
     db().exec("update tblUser set Firm = null");
-    LoadFirmList(TestSession());
+    LoadLists(TestSession(), {List::Firms});
     EXPECT_TRUE(TestSession().aFirms.isEmpty());
 }
 
@@ -105,7 +108,7 @@ TEST_F(ListsTest, FirmsAreOneEntryPerFirmWhateverTheCaseOfOnlyTradersWithAnOffic
               "('LOWER1', 'NYC01', 'qbtr'), ('LOWER2', 'CHI01', 'Nite'), "
               "('PADDED', 'CHI01', 'BETA   '), ('BLANK', 'CHI01', '   '), "
               "('NOOFFICE', null, 'ALONE'), ('NOOFFICE2', null, 'AAAA')");
-    LoadFirmList(TestSession());
+    LoadLists(TestSession(), {List::Firms});
     QStringList upper;
     for (const QString& firm : TestSession().aFirms)
         upper << firm.toUpper(); // which spelling stands for a firm is the database's choice
@@ -113,7 +116,7 @@ TEST_F(ListsTest, FirmsAreOneEntryPerFirmWhateverTheCaseOfOnlyTradersWithAnOffic
 }
 
 TEST_F(ListsTest, TradersWithOfficeAndFirmAndTheirLookups) {
-    LoadTraderList(TestSession());
+    LoadLists(TestSession(), {List::Traders});
     EXPECT_EQ(rows(TestSession().traders), kThreeTraders);
     EXPECT_EQ(TestSession().aAdministrators.size(), 3);
 
@@ -174,7 +177,7 @@ TEST_F(ListsTest, TraderListLoadedAsideReportsItsFailureOnceItEnds) {
 }
 
 TEST_F(ListsTest, AStoppedTraderListLeavesTheListsAsTheyWere) {
-    LoadTraderList(TestSession());
+    LoadLists(TestSession(), {List::Traders});
     db().exec("delete from tblUser where TraderID = 'DEF'");
     {
         TraderListHold hold(db());
@@ -277,7 +280,7 @@ TEST_F(ListsTest, TraderIdDifferingOnlyInLetterCaseIsSkippedWithOneReport) {
     const QString duplicate = "This key is already associated with an element of this collection";
     dialogs.expect(duplicate + " in traderlist ln=61 Trader abc")
         .expect(errorBoxText(457, duplicate));
-    LoadTraderList(TestSession());
+    LoadLists(TestSession(), {List::Traders});
     EXPECT_EQ(rows(TestSession().traders), kThreeTraders);
     EXPECT_EQ(TestSession().aAdministrators.size(), 3);
 }
@@ -289,7 +292,7 @@ TEST_F(ListsTest, FailingLoaderShowsItsBoxThenTheErrorBoxWithTheProviderErrors) 
         providerErrors = TestSession().cnCurrent.errors();
     };
     dialogs.answer().answer();
-    LoadOfficeList(TestSession());
+    LoadLists(TestSession(), {List::Offices});
     ASSERT_EQ(dialogs.boxes().size(), 2u);
     ASSERT_FALSE(providerErrors.isEmpty());
     const ado::Error& first = providerErrors.first();
@@ -303,15 +306,13 @@ TEST_F(ListsTest, FailingLoaderShowsItsBoxThenTheErrorBoxWithTheProviderErrors) 
 TEST_F(ListsTest, EachLoaderNamesItselfInItsFailureBox) {
     const struct {
         const char* breakIt;
-        void (*load)(qb::Session&);
+        List list;
         const char* where;
         const ado::Connection* failing;
     } cases[] = {
-        {"drop function UAd_LoadFirmsfromOffices", LoadFirmList, " in firm list ln=0",
+        {"drop function UAd_LoadFirmsfromOffices", List::Firms, " in firm list ln=0",
          &TestSession().cnBackup},
-        {"alter table tblUser rename to tblUserGone", LoadTraderList, " in traderlist ln=1 Trader ",
-         &TestSession().cnCurrent},
-        {"drop function UA_GetValidMPIDList", LoadMPIDList, " in firmlist ln=0",
+        {"drop function UA_GetValidMPIDList", List::MPIDs, " in firmlist ln=0",
          &TestSession().cnBackup},
     };
     for (const auto& c : cases) {
@@ -321,21 +322,19 @@ TEST_F(ListsTest, EachLoaderNamesItselfInItsFailureBox) {
         QList<ado::Error> errors;
         dialogs.onBox = [&](const test::RecordedBox&) { errors = c.failing->errors(); };
         dialogs.answer().answer();
-        c.load(TestSession());
+        LoadLists(TestSession(), {c.list});
         ASSERT_EQ(dialogs.boxes().size(), 2u);
         ASSERT_FALSE(errors.isEmpty());
         EXPECT_EQ(dialogs.boxes()[0].text, errors.last().description + c.where);
         EXPECT_EQ(dialogs.boxes()[1].text,
                   errorBoxText(errors.last().number, errors.last().description, errors));
     }
-    // The trader list stopped before the administrators.
-    EXPECT_TRUE(TestSession().aAdministrators.isEmpty());
 }
 
 TEST_F(ListsTest, AdministratorListFailureShowsWrong) {
     db().exec("alter table tblAdministrator rename to tblAdministratorGone");
     dialogs.answer();
-    LoadAdminList(TestSession());
+    LoadLists(TestSession(), {List::Administrators});
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     const ado::Error first = TestSession().cnCurrent.errors().value(0);
     EXPECT_EQ(dialogs.boxes()[0].text,
@@ -352,7 +351,7 @@ TEST_F(ListsTest, MPIDsKeepTheirFirstColourAndSortIgnoringCase) {
         "('abc', 'Apex', '1', '255'), "
         "('ZETA', 'Other', '7', 'RGB(1,1,1)'), "
         "('MID', ' Apex ', '1', 'RGB(300,0,0)') $$");
-    LoadMPIDList(TestSession());
+    LoadLists(TestSession(), {List::MPIDs});
     EXPECT_EQ(TestSession().aMPIDs, QStringList({"ZETA", "abc", "MID"}));
     EXPECT_EQ(TestSession().dictMPIDColor.Keys(), QStringList({"abc", "MID", "ZETA"}));
     EXPECT_EQ(TestSession().dictMPIDColor.Item("ZETA"), 16711680);
@@ -371,7 +370,7 @@ TEST_F(ListsTest, SecondFirmWithTheSameClearingCodeIsReportedOnceAndTheLoadGoesO
     const QString duplicate = "This key is already associated with an element of this collection";
     dialogs.expect(errorBoxText(13, "Type mismatch")); // THREE's colour
     dialogs.expect(duplicate + " in firmlist ln=0").expect(errorBoxText(457, duplicate));
-    LoadMPIDList(TestSession());
+    LoadLists(TestSession(), {List::MPIDs});
     EXPECT_EQ(TestSession().aMPIDs, QStringList({"ONE", "THREE", "TWO"}));
     EXPECT_EQ(TestSession().dictMPIDColor.Item("THREE"), 0);
     EXPECT_EQ(TestSession().dictClearingFirmCode.Keys(), QStringList({"Apex", "Bravo", "Charlie"}));
@@ -380,20 +379,25 @@ TEST_F(ListsTest, SecondFirmWithTheSameClearingCodeIsReportedOnceAndTheLoadGoesO
 }
 
 TEST(ParseRGB, ColourTextsAndNumbers) {
-    test::ScriptedDialogs dialogs;
-    EXPECT_EQ(ParseRGB("RGB(255,0,0)"), 255);
-    EXPECT_EQ(ParseRGB("RGB(0,0,255)"), 16711680);
-    EXPECT_EQ(ParseRGB("RGB(300,0,0)"), 255);
-    EXPECT_EQ(ParseRGB("RGB(1, 2, 3)"), 1 + 2 * 256 + 3 * 65536);
-    EXPECT_EQ(ParseRGB("RGB(1,2)"), 0);
-    EXPECT_EQ(ParseRGB("16711680"), 16711680);
-    EXPECT_TRUE(dialogs.boxes().empty());
+    std::vector<ListReport> reports;
+    EXPECT_EQ(ParseRGBText("RGB(255,0,0)", reports), 255);
+    EXPECT_EQ(ParseRGBText("RGB(0,0,255)", reports), 16711680);
+    EXPECT_EQ(ParseRGBText("RGB(300,0,0)", reports), 255);
+    EXPECT_EQ(ParseRGBText("RGB(1, 2, 3)", reports), 1 + 2 * 256 + 3 * 65536);
+    EXPECT_EQ(ParseRGBText("RGB(1,2)", reports), 0);
+    EXPECT_EQ(ParseRGBText("16711680", reports), 16711680);
+    EXPECT_TRUE(reports.empty());
 
-    const QString mismatch = "The following Error occurred:\r\n\r\nType mismatch\r\nNumber: 13";
     for (const char* bad : {"rgb(1,2,3)", "", "RGB(a,2,3)", "blue"}) {
-        dialogs.expect(mismatch);
-        EXPECT_EQ(ParseRGB(bad), 0) << bad;
+        reports.clear();
+        EXPECT_EQ(ParseRGBText(bad, reports), 0) << bad;
+        ASSERT_EQ(reports.size(), 1u) << bad;
+        EXPECT_EQ(reports[0].failure.number, 13) << bad;
+        EXPECT_EQ(reports[0].failure.description, "Type mismatch") << bad;
+        EXPECT_FALSE(reports[0].where.has_value());
     }
-    dialogs.expect("The following Error occurred:\r\n\r\nOverflow\r\nNumber: 6");
-    EXPECT_EQ(ParseRGB("99999999999"), 0);
+    reports.clear();
+    EXPECT_EQ(ParseRGBText("99999999999", reports), 0);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].failure.number, 6);
 }

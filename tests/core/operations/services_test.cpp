@@ -1,4 +1,5 @@
 #include "CoreDbFixture.h"
+#include "qb/Access.h"
 #include "qb/Clock.h"
 #include "qb/Registry.h"
 #include "qb/Settings.h"
@@ -94,6 +95,25 @@ TEST_F(ServicesTest, AuditRecordCarriesSourceDateUserCodeCutDetailsAndAddress) {
     EXPECT_EQ(rs.field("n").toInt(), 2999);
 
     EXPECT_EQ(AuditDateText(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3))), "03/07/2026 09:05:03");
+}
+
+// One round trip for all, yet each record stands alone: one refused leaves
+// the others written and is the outcome's failed part.
+TEST_F(ServicesTest, AuditEntriesNotWrittenAreFailedPartsAndTheOthersStay) {
+    db().exec("create function test_refuse() returns trigger language plpgsql as $$ "
+              "begin if new.auditDetails = 'refused' then "
+              "raise exception 'refused for the test'; end if; return new; end $$");
+    db().exec("create trigger test_refuse before insert on tblAudit for each row execute "
+              "function test_refuse()");
+    TestSession().sProductionDB = db().connectionString();
+    const Outcome<Nothing> written =
+        WriteAuditEntries(Access::Of(TestSession()),
+                          {{AuditLogin, "first"}, {AuditLogin, "refused"}, {AuditLogin, "last"}});
+    TestSession().sProductionDB.clear();
+    ASSERT_TRUE(written.isDone());
+    ASSERT_EQ(written.failedParts().size(), 1);
+    EXPECT_TRUE(written.failedParts().first().description.contains("refused for the test"));
+    EXPECT_EQ(auditTrail(), QStringList({"92 first", "92 last"}));
 }
 
 TEST(Settings, DefaultWebDatabaseHasThePortAndTheMachinePassword) {

@@ -10,6 +10,7 @@
 #include "qb/frmAdminUser.h"
 #include "qb/frmChangeAdminPassword.h"
 #include "qb/frmChangeTraderPassword.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ protected:
         db().exec("select ua_set_admin_password('SUPER', 'Super#2026', 1, 0)");
         grant("frmUserMgmt", "txtPassword");
         grant("frmAdminUser", "cmdChangePassword");
-        LoadTraderList(TestSession());
+        qbtest::LoadLists(TestSession(), {qbtest::List::Traders});
 
         // The openers' boxes: the administrators screen and a stand-in for
         // the account editor's trader box.

@@ -11,9 +11,7 @@
 namespace qb::login {
 
 struct LoginCheck {
-    bool obsolete = false; // this version may no longer log in
-    QString lockedVersion; // the lowest that may
-    int32_t result = 0;    // usp_GetPasswordAdmin's answer (when not obsolete)
+    int32_t result = 0; // usp_GetPasswordAdmin's answer
     bool privilegesRead = false;
     QStringList privileges; // his privileges, when read
 };
@@ -21,8 +19,9 @@ struct LoginCheck {
 // The answers of the password check after which the privileges are read.
 bool AdmitsToPrivilegeCheck(int32_t result);
 
-// Stops at the first step that decides: an obsolete version is not checked
-// further, a refused password reads no privileges.
+// Stops at the first step that decides: an obsolete version is refused
+// (the text names the lowest version that may log in), a refused password
+// reads no privileges.
 Outcome<LoginCheck> CheckLogin(const Access& access, const QString& runningVersion,
                                const QString& user, const QString& password);
 

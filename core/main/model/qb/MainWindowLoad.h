@@ -16,13 +16,16 @@ namespace qb {
 
 class Session;
 
+// The part of the load that fails on its own (each list reports its own).
+enum class MainWindowPart { Rights = 1 };
+
+// Done though the rights failed (failed part Rights): read as holding none.
 struct MainWindowLoad {
     OfficeListRead offices;
     AdminListRead administrators;
     FirmListRead firms;
     MPIDListRead mpids;
     ObjectRights rights;
-    std::optional<DbFailure> rightsFailure;
     QHash<QString, std::any> readAhead; // an Outcome<T> by key (ReadAheadWithMainWindow)
 };
 
@@ -83,7 +86,6 @@ Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access, const AheadRead
 
 // The login's audit record, written once the main window is loaded, and in
 // the same round trip the records that were waiting for it.
-Outcome<QList<DbFailure>> WriteLoginAudit(const Access& access,
-                                          const QList<AuditEntry>& alongside = {});
+Outcome<Nothing> WriteLoginAudit(const Access& access, const QList<AuditEntry>& alongside = {});
 
 } // namespace qb

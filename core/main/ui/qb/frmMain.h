@@ -16,6 +16,7 @@ class UAPerms;
 class WindowWork;
 struct DbFailure;
 struct MainWindowLoad;
+template <class T> class Outcome;
 
 // The console's hub, opened once the administrator is admitted. There is one
 // for the run, the registry's single instance "frmMain"; windows open it by its name.
@@ -77,9 +78,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void TakeLoad(const MainWindowLoad& load);
-    void BuildEditor(std::shared_ptr<const MainWindowLoad> load); // shared by its steps
-    void TakeRightsAndLinks(const MainWindowLoad& load);
+    void TakeLoad(const Outcome<MainWindowLoad>& load);
+    void BuildEditor(std::shared_ptr<const Outcome<MainWindowLoad>> load); // shared by its steps
+    void TakeRightsAndLinks(const Outcome<MainWindowLoad>& load);
     void FailLoad(const DbFailure& failure);
     void ApplyControlPermissions();
     void TakeClicksMadeBeforeRights();

@@ -7,37 +7,44 @@
 
 #include <QString>
 #include <cstdint>
-#include <optional>
 
 namespace qb {
 
 struct PasswordResetRequest {
     login::PasswordOwner owner = login::PasswordOwner::Trader;
-    QString userId;
+    QString userId; // empty: nobody selected
     QString password;
     bool checkAdministratorExists = false; // an administrator's reset names a stored one
     bool passwordsAgree = true;            // judged by the dialog, after that check
     QString rightForm;                     // the right on the opener's form
     QString rightName;
     int32_t auditCode = 0;
+    QString title; // of the boxes: the dialog's caption
 };
 
+// What a refusal asks of the dialog: the password typed again, or nothing
+// more (it closes).
+enum class ResetField { None = 0, Password };
+
+// The look-ups and the audit record, each a part that may fail on its own.
+enum class ResetPart { Administrator = 1, Rights, Audit };
+
 enum class PasswordResetEnd {
-    NotSelected,     // no such administrator
-    PasswordRefused, // by the dialog's own rule
-    NoRight,
-    RefusedByRules, // the procedure refused the password
-    Changed,
+    Changed,     // failed part: Audit, the password is changed all the same
+    NotSelected, // the look-up of the administrator failed (failed part Administrator)
+    NoRight,     // the read of the right failed, read as holding none (failed part Rights)
 };
 
 struct PasswordResetRun {
     PasswordResetEnd end = PasswordResetEnd::Changed;
-    std::optional<DbFailure> existsFailure; // the look-up of the administrator failed
-    std::optional<DbFailure> rightsFailure; // read as holding no right
-    std::optional<DbFailure> auditFailure;  // the password is changed all the same
 };
 
-// Failed: the reset call itself failed.
+// The box of an administrator without the right to reset.
+Refusal NoRightRefusal(const QString& adminUser, const QString& title);
+
+// Refused: nobody selected, no such administrator, the passwords not agreeing
+// or refused by the procedure's rules, no right. Failed: the reset call
+// itself failed.
 Outcome<PasswordResetRun> RunPasswordReset(const Access& access,
                                            const PasswordResetRequest& request);
 

@@ -54,14 +54,16 @@ protected:
     // A box with the dialog's caption as title, then the focus into the
     // password box with its text selected.
     void Refuse(const QString& text);
+    void SelectPassword();
     // Runs the reset off the GUI thread (the password is the box's): a
-    // missing administrator, a refusal or a missing right shows its box, a
-    // success its box after its audit record, and closes the dialog. A
-    // failure of the reset is shown and ends the program.
+    // refused password shows its box and is typed again; nobody selected or
+    // a missing right shows its box, a success its box after its audit
+    // record, and closes the dialog. A failure of the reset is shown and
+    // ends the program.
     void StartReset(PasswordResetRequest request);
 
 private:
-    void TakeResetRun(const PasswordResetRun& run);
+    void TakeResetRun(const PasswordResetRun& run, const Failures& failed);
 };
 
 } // namespace qb

@@ -5,6 +5,7 @@
 #include "qb/Marks.h"
 #include "qb/Windows.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 #include <QAbstractItemView>
@@ -41,9 +42,8 @@ void EditorTest::SetUp() {
         insert into UA2_UserObject (UserID, ObjectID, Rights)
             select 'ADMIN', ObjectID, 'F' from UA2_Object where FormName = 'frmUserMgmt';
     )");
-    LoadOfficeList(qbtest::TestSession());
-    LoadTraderList(qbtest::TestSession());
-    LoadMPIDList(qbtest::TestSession());
+    qbtest::LoadLists(qbtest::TestSession(),
+                      {qbtest::List::Offices, qbtest::List::Traders, qbtest::List::MPIDs});
 }
 
 void EditorTest::TearDown() {

@@ -8,6 +8,7 @@
 #include "qb/SharedLists.h"
 #include "qb/frmBeginningBalances.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ protected:
         AccountTest::SetUp();
         db().exec("insert into tblUser (TraderID, AccountCode, Firm, BeginningBalance, Name) "
                   "values ('ABC123', 'NYC01', 'QBTR', 5000, 'Abe Cee')");
-        LoadTraderList(qbtest::TestSession());
+        qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Traders});
     }
 
     // Pastes into the mass update dialog once it is up, then presses Update.
