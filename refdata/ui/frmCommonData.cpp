@@ -96,8 +96,8 @@ void frmCommonData::Form_Load() {
         [this](const Outcome<CommonDataLoad>& load) {
             if (!perms_)
                 return; // closed while it loaded
-            if (load.isFailed())
-                return ShowDBError(load.failure());
+            if (ShowIfNotDone(load))
+                return;
             LoadData(load.value().pairs);
             TakeRights(load.value().rights);
         });
@@ -137,8 +137,8 @@ void frmCommonData::Write(bool remove, const QString& key, const QString& value,
                           : SaveCommonDataPair(access, key, value);
         },
         [written](const Outcome<Nothing>& done) {
-            if (done.isFailed())
-                return ShowDBError(done.failure());
+            if (ShowIfNotDone(done))
+                return;
             written();
         });
 }

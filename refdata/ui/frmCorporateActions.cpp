@@ -103,9 +103,10 @@ void frmCorporateActions::LoadActions(const std::function<void()>& then) {
         QStringLiteral("list"), runControls(),
         [access = Access::Of(session_)] { return ReadCorporateActions(access); },
         [this, opening, then](const Outcome<CorporateActionList>& list) {
-            if (list.isFailed())
+            const auto showFailure = [](const DbFailure&) {
                 MsgBox(kLoadFailed, vbOKOnly, kError);
-            else
+            };
+            if (!ShowIfNotDone(list, showFailure))
                 ShowActions(list.value(), opening);
             if (then)
                 then();

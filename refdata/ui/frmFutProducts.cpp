@@ -128,8 +128,8 @@ void frmFutProducts::Form_Load() {
         {lvProducts, cmdAdd, cmdUpdate},
         [access = Access::Of(session_)] { return ReadFutProductLists(access); },
         [this](const Outcome<FutProductLists>& lists) {
-            if (lists.isFailed())
-                return ShowDBError(lists.failure());
+            if (ShowIfNotDone(lists))
+                return;
             TakeLists(lists.value());
         });
 }
@@ -224,8 +224,8 @@ void frmFutProducts::ShowProduct(QTreeWidgetItem* row) {
             return ReadFutProductValues(access, shown[0], shown[1]);
         },
         [this, shown](const Outcome<std::optional<FutProductValues>>& values) {
-            if (values.isFailed())
-                return ShowDBError(values.failure());
+            if (ShowIfNotDone(values))
+                return;
             if (const std::optional<FutProductValues>& found = values.value()) {
                 txtSymbol->setText(shown[0]);
                 cmbTypes->setCurrentIndex(cmbTypes->findText(shown[1]));
@@ -293,8 +293,8 @@ void frmFutProducts::Save(bool adding, const QString& type) {
 void frmFutProducts::TakeSave(const Outcome<FutProductSave>& saved, const FutProduct& product,
                               bool adding) {
     // A failed save keeps the state and the entries.
-    if (saved.isFailed())
-        return ShowDBError(saved.failure());
+    if (ShowIfNotDone(saved))
+        return;
     if (saved.value().result != 0) {
         MsgBox(QStringLiteral("Unable to save futures product"), vbCritical,
                QStringLiteral("Save Failed"));

@@ -85,8 +85,8 @@ void frmIPO::Form_Load() {
     work_->start(
         {cmdAdd}, [access = Access::Of(session_)] { return ReadIpoEntries(access); },
         [this](const Outcome<RowsRead<IpoEntry>>& entries) {
-            if (entries.isFailed())
-                return ShowDBError(entries.failure());
+            if (ShowIfNotDone(entries))
+                return;
             for (const IpoEntry& entry : entries.value().rows)
                 new QTreeWidgetItem(lvIPO, {entry.symbol, ShortDate(entry.date)});
             if (entries.value().failure)
@@ -127,13 +127,14 @@ void frmIPO::cmdAdd_Click() {
 }
 
 void frmIPO::TakeAdd(const Outcome<IpoAdd>& added, const QString& symbol, const QDate& date) {
-    if (added.isFailed()) {
-        const DbFailure& error = added.failure();
+    // This window names the failing procedure in its own box.
+    const auto showFailure = [](const DbFailure& error) {
         setCurrentError(error.error());
         MsgBox(QStringLiteral("Error ") + QString::number(error.number) + QStringLiteral(" (") +
                error.description + QStringLiteral(") in procedure cmdAdd_Click of Form frmIPO"));
+    };
+    if (ShowIfNotDone(added, showFailure))
         return;
-    }
     if (added.value().result != 0) {
         MsgBox(QStringLiteral("Unable to add IPO symbol"), vbCritical,
                QStringLiteral("Operation Failed"));

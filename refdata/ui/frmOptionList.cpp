@@ -210,8 +210,8 @@ void frmOptionList::cmdAdd_Click() {
         changeControls(),
         [access = Access::Of(session_), series] { return StoreOptionSeries(access, series); },
         [this, saved](const Outcome<Nothing>& stored) {
-            if (stored.isFailed())
-                return ShowDBError(stored.failure());
+            if (ShowIfNotDone(stored))
+                return;
             const QString& symbol = saved.cells[SeriesRow::OptionSymbol];
             const int shown = series_->rowOfSymbol(symbol);
             if (shown >= 0)
@@ -239,8 +239,8 @@ void frmOptionList::cmdDelete_Click() {
         changeControls(),
         [access = Access::Of(session_), symbol] { return RemoveOptionSeries(access, symbol); },
         [this, symbol](const Outcome<AuditedChange>& removed) {
-            if (removed.isFailed())
-                return ShowDBError(removed.failure());
+            if (ShowIfNotDone(removed))
+                return;
             if (removed.value().auditFailure)
                 ShowDBError(*removed.value().auditFailure);
             RemoveKnown(symbol);

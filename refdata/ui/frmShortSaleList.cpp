@@ -226,8 +226,8 @@ void frmShortSaleList::Change(const std::function<Outcome<AuditedChange>(const A
          cmdRestoreStock},
         [access = Access::Of(session_), change] { return change(access); },
         [done](const Outcome<AuditedChange>& changed) {
-            if (changed.isFailed())
-                return ShowDBError(changed.failure());
+            if (ShowIfNotDone(changed))
+                return;
             done();
             if (changed.value().auditFailure)
                 ShowDBError(*changed.value().auditFailure);

@@ -250,8 +250,8 @@ void frmStockPermissions::cmdSave_Click() {
             return SaveListedStock(access, saved, held);
         },
         [this, saved](const Outcome<AuditedChange>& done) {
-            if (done.isFailed())
-                return ShowDBError(done.failure());
+            if (ShowIfNotDone(done))
+                return;
             if (done.value().auditFailure)
                 ShowDBError(*done.value().auditFailure);
             if (Stock* record = stocks_->Held(saved.Stock))
@@ -277,8 +277,8 @@ void frmStockPermissions::cmdDelete_Click() {
         changeControls(),
         [access = Access::Of(session_), symbol] { return RemoveListedStock(access, symbol); },
         [this, symbol](const Outcome<AuditedChange>& done) {
-            if (done.isFailed())
-                return ShowDBError(done.failure());
+            if (ShowIfNotDone(done))
+                return;
             if (done.value().auditFailure)
                 ShowDBError(*done.value().auditFailure);
             lstStocks->selectionModel()->clear();

@@ -131,9 +131,9 @@ void frmStockSplit::cmdSplit_Click() {
         {txtOldSymbol, txtSymbol, txtOldShares, txtNewShares, cmdSplit, cmdClose},
         [access = Access::Of(session_), split] { return RecordStockSplit(access, split); },
         [](const Outcome<int32_t>& result) {
-            if (result.isFailed())
-                ShowDBError(result.failure());
-            else if (result.value() == 0)
+            if (ShowIfNotDone(result))
+                return;
+            if (result.value() == 0)
                 MsgBox(QStringLiteral("Operation Completed Successfully"), vbOKOnly,
                        QStringLiteral("Action Completed"));
             else

@@ -160,11 +160,7 @@ void frmVevirozurMapping::SaveMapping(const QString& tradingSymbol, const QStrin
         [access = Access::Of(session_), change, trading, clearing] {
             return ChangeSymbolMapping(access, change, trading, clearing);
         },
-        [then](const Outcome<Nothing>& written) {
-            if (written.isFailed())
-                ShowDBError(written.failure());
-            then(written.isDone());
-        });
+        [then](const Outcome<Nothing>& written) { then(!ShowIfNotDone(written)); });
 }
 
 void frmVevirozurMapping::cmdAddEdit_Click() {

@@ -115,10 +115,8 @@ void frmTradeList::RunTradeAction(const std::vector<CheckedTrade>& trades,
          told] { return ChangeTrades(access, change, target, changes, told); },
         [this, trades, action](const Outcome<std::vector<TradeChangeStep>>& run) {
             changing_ = false;
-            if (run.isFailed()) {
-                ShowDBError(run.failure());
+            if (ShowIfNotDone(run))
                 return;
-            }
             std::vector<CheckedTrade> done, failed;
             QStringList reasons;
             for (const TradeChangeStep& step : run.value()) {
