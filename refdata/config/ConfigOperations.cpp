@@ -15,11 +15,13 @@ namespace {
 // Writes wait as long as the console's statement runner lets them.
 constexpr int kWriteTimeout = 600;
 
-RightsRead ReadRightsOf(const Access& access, const QString& form) {
+ObjectRights ReadRightsOf(const Access& access, const QString& form, Failures& failed) {
     const Outcome<ObjectRights> read = ReadFormObjects(access, form);
-    if (read.isFailed())
-        return {{}, read.failure()};
-    return {read.value(), std::nullopt};
+    if (read.isFailed()) {
+        failed.add(read.failure(), ConfigPart::Rights);
+        return {};
+    }
+    return read.value();
 }
 
 template <class Write> Outcome<Nothing> WriteOnCurrent(const Access& access, Write&& write) {
@@ -55,8 +57,9 @@ Outcome<CommonDataLoad> ReadCommonData(const Access& access) {
         ado::Connection cn = access.open(Db::Current);
         load.pairs = RowsRead<CommonDataPair>::Of(CommonDataPairs(cn), cn);
     }
-    load.rights = ReadRightsOf(access, QStringLiteral("frmCommonData"));
-    return Outcome<CommonDataLoad>::Done(std::move(load));
+    Failures failed;
+    load.rights = ReadRightsOf(access, QStringLiteral("frmCommonData"), failed);
+    return Outcome<CommonDataLoad>::Done(std::move(load), std::move(failed));
 }
 
 Outcome<Nothing> SaveCommonDataPair(const Access& access, const QString& key,
@@ -101,7 +104,8 @@ Outcome<Nothing> RemoveContact(const Access& access, const QString& id) {
 
 Outcome<FutProductLists> ReadFutProductLists(const Access& access) {
     FutProductLists lists;
-    lists.rights = ReadRightsOf(access, QStringLiteral("frmFutProducts"));
+    Failures failed;
+    lists.rights = ReadRightsOf(access, QStringLiteral("frmFutProducts"), failed);
     ado::Connection cn = access.open(Db::Backup);
     // Both in one batch; the types are shown only beside a complete product list.
     ado::Batch batch(cn);
@@ -111,7 +115,7 @@ Outcome<FutProductLists> ReadFutProductLists(const Access& access) {
     lists.products = RowsRead<FutProductRow>::Of(products.get(), cn);
     if (!lists.products.failure)
         lists.types = RowsRead<QString>::Of(types.get(), cn);
-    return Outcome<FutProductLists>::Done(std::move(lists));
+    return Outcome<FutProductLists>::Done(std::move(lists), std::move(failed));
 }
 
 Outcome<std::optional<FutProductValues>>
@@ -133,15 +137,16 @@ QString FutProductAuditText(const FutProduct& product, bool adding) {
            QStringLiteral("Tick Size: ") + FutNumberText(product.tickSize) + kCrLf;
 }
 
-Outcome<FutProductSave> StoreFutProduct(const Access& access, const FutProduct& product,
-                                        bool adding) {
+Outcome<int32_t> StoreFutProduct(const Access& access, const FutProduct& product, bool adding) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        FutProductSave save;
-        save.result = adding ? InsertFutProduct(cn, product) : UpdateFutProduct(cn, product);
-        if (save.result == 0)
-            save.auditFailure = AuditOrFailure(cn, access, AuditFuturesProduct,
-                                               FutProductAuditText(product, adding));
-        return save;
+        const int32_t result =
+            adding ? InsertFutProduct(cn, product) : UpdateFutProduct(cn, product);
+        Failures failed;
+        if (result == 0)
+            if (std::optional<DbFailure> audit = AuditOrFailure(
+                    cn, access, AuditFuturesProduct, FutProductAuditText(product, adding)))
+                failed.add(std::move(*audit), ConfigPart::Audit);
+        return Outcome<int32_t>::Done(result, std::move(failed));
     });
 }
 
@@ -190,19 +195,22 @@ Outcome<GatewayAssignments> ReadGatewayAssignments(const Access& access, const Q
 Outcome<GatewaySave> SendGatewayChanges(const Access& access, const GatewayChanges& changes) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         GatewaySave save;
+        Failures failed;
+        ConfigPart sending = ConfigPart::GatewayServers;
         try {
             if (changes.servers != gateways::kNoChange) {
                 gateways::AssignServers(cn, changes.gateway, changes.servers);
                 save.serversSaved = true;
             }
+            sending = ConfigPart::GatewayTraders;
             if (changes.traders != gateways::kNoChange) {
                 gateways::AssignTraders(cn, changes.gateway, changes.traders);
                 save.tradersSaved = true;
             }
         } catch (const std::exception& error) {
-            save.failure = DbFailure::Of(error, cn);
+            failed.add(DbFailure::Of(error, cn), sending);
         }
-        return save;
+        return Outcome<GatewaySave>::Done(save, std::move(failed));
     });
 }
 

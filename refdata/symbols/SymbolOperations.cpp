@@ -13,12 +13,15 @@ constexpr int kStatementTimeout = 600;
 // `write` on a connection of its own to the current database; then, once it
 // has run, the audit record of `code` with `details`.
 template <class Write>
-Outcome<AuditedChange> WriteAudited(const Access& access, int32_t code, const QString& details,
-                                    Write&& write) {
+Outcome<Nothing> WriteAudited(const Access& access, int32_t code, const QString& details,
+                              Write&& write) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         cn.setCommandTimeout(kStatementTimeout);
         write(cn);
-        return AuditedChange{AuditOrFailure(cn, access, code, details)};
+        Failures failed;
+        if (std::optional<DbFailure> audit = AuditOrFailure(cn, access, code, details))
+            failed.add(std::move(*audit), SymbolPart::Audit);
+        return Outcome<Nothing>::Done({}, std::move(failed));
     });
 }
 
@@ -30,7 +33,7 @@ QString ByAdministrator(const Access& access, const QString& details) {
 
 // ---------------------------------------------------------------- stocks
 
-Outcome<AuditedChange> SaveListedStock(const Access& access, const Stock& stock, bool held) {
+Outcome<Nothing> SaveListedStock(const Access& access, const Stock& stock, bool held) {
     const QString details = (held ? QStringLiteral("Modified ") : QStringLiteral("Added ")) +
                             stock.Stock + QStringLiteral(", ") + stock.Listing +
                             QStringLiteral(", ") + stock.ETF;
@@ -38,7 +41,7 @@ Outcome<AuditedChange> SaveListedStock(const Access& access, const Stock& stock,
                         [&](ado::Connection& cn) { SaveStock(cn, stock); });
 }
 
-Outcome<AuditedChange> RemoveListedStock(const Access& access, const QString& symbol) {
+Outcome<Nothing> RemoveListedStock(const Access& access, const QString& symbol) {
     return WriteAudited(access, AuditSymbolDelete, QStringLiteral("Deleted symbol: ") + symbol,
                         [&](ado::Connection& cn) { DeleteStock(cn, symbol); });
 }
@@ -52,7 +55,7 @@ Outcome<Nothing> StoreOptionSeries(const Access& access, const OptionSeriesValue
     });
 }
 
-Outcome<AuditedChange> RemoveOptionSeries(const Access& access, const QString& symbol) {
+Outcome<Nothing> RemoveOptionSeries(const Access& access, const QString& symbol) {
     return WriteAudited(access, AuditSymbolDelete,
                         QStringLiteral("Deleted option symbol: ") + symbol,
                         [&](ado::Connection& cn) { DeleteOptionSeries(cn, symbol); });
@@ -79,28 +82,29 @@ Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
 
 // ---------------------------------------------------------------- short sales
 
-Outcome<AuditedChange> GrantShortSales(const Access& access, const QStringList& traders,
-                                       const QString& symbol) {
+Outcome<Nothing> GrantShortSales(const Access& access, const QStringList& traders,
+                                 const QString& symbol) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         cn.setCommandTimeout(kStatementTimeout);
         for (const QString& trader : traders)
             AddUserShortPermission(cn, trader, symbol);
-        // One record per trader; after a failed one the others are still tried.
-        AuditedChange audited;
+        // One record per trader; after a failed one the others are still tried,
+        // and the first failure is shown.
+        Failures failed;
         for (const QString& trader : traders) {
             std::optional<DbFailure> failure = AuditOrFailure(
                 cn, access, AuditTraderChange,
                 ByAdministrator(access, QStringLiteral("Short Permissions added for user ") +
                                             trader + QStringLiteral(" and stock ") + symbol));
-            if (failure && !audited.auditFailure)
-                audited.auditFailure = std::move(failure);
+            if (failure && failed.empty())
+                failed.add(std::move(*failure), SymbolPart::Audit);
         }
-        return audited;
+        return Outcome<Nothing>::Done({}, std::move(failed));
     });
 }
 
-Outcome<AuditedChange> SetShortSaleRule(const Access& access, const QString& symbol,
-                                        const QString& letter) {
+Outcome<Nothing> SetShortSaleRule(const Access& access, const QString& symbol,
+                                  const QString& letter) {
     return WriteAudited(access, AuditTraderChange,
                         ByAdministrator(access, QStringLiteral("Reset Permissions for stock ") +
                                                     symbol + QStringLiteral(" with action ") +
@@ -108,14 +112,14 @@ Outcome<AuditedChange> SetShortSaleRule(const Access& access, const QString& sym
                         [&](ado::Connection& cn) { SetStockShortPermission(cn, symbol, letter); });
 }
 
-Outcome<AuditedChange> RemoveShortSaleStock(const Access& access, const QString& symbol) {
+Outcome<Nothing> RemoveShortSaleStock(const Access& access, const QString& symbol) {
     return WriteAudited(
         access, AuditTraderChange,
         ByAdministrator(access, QStringLiteral("Short Permissions removed for stock ") + symbol),
         [&](ado::Connection& cn) { DeleteStockShortPermission(cn, symbol); });
 }
 
-Outcome<AuditedChange> RestoreShortSaleStock(const Access& access, const QString& symbol) {
+Outcome<Nothing> RestoreShortSaleStock(const Access& access, const QString& symbol) {
     return WriteAudited(
         access, AuditTraderChange,
         ByAdministrator(access, QStringLiteral("Restore Permissions for stock ") + symbol),
@@ -136,16 +140,17 @@ Outcome<RowsRead<IpoEntry>> ReadIpoEntries(const Access& access) {
                       [](ado::Connection& cn) { return RowsRead<IpoEntry>::Of(IpoList(cn), cn); });
 }
 
-Outcome<IpoAdd> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date) {
+Outcome<int32_t> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        IpoAdd added;
-        added.result = InsertIpoStock(cn, symbol, date);
-        if (added.result == 0)
-            added.auditFailure =
-                AuditOrFailure(cn, access, AuditIPOAdd,
-                               QStringLiteral("IPO has been added for symbol ") + symbol +
-                                   QStringLiteral(" set to go public on ") + ShortDate(date));
-        return added;
+        const int32_t result = InsertIpoStock(cn, symbol, date);
+        Failures failed;
+        if (result == 0)
+            if (std::optional<DbFailure> audit =
+                    AuditOrFailure(cn, access, AuditIPOAdd,
+                                   QStringLiteral("IPO has been added for symbol ") + symbol +
+                                       QStringLiteral(" set to go public on ") + ShortDate(date)))
+                failed.add(std::move(*audit), SymbolPart::Audit);
+        return Outcome<int32_t>::Done(result, std::move(failed));
     });
 }
 

@@ -99,7 +99,7 @@ void frmCommonData::Form_Load() {
             if (ShowIfNotDone(load))
                 return;
             LoadData(load.value().pairs);
-            TakeRights(load.value().rights);
+            TakeRights(load);
         });
 }
 
@@ -113,11 +113,11 @@ void frmCommonData::LoadData(const RowsRead<CommonDataPair>& pairs) {
     WidenToShowColumns(ListView_CommonData);
 }
 
-void frmCommonData::TakeRights(const RightsRead& rights) {
-    if (rights.failure)
-        ShowDBError(*rights.failure);
+void frmCommonData::TakeRights(const Outcome<CommonDataLoad>& load) {
+    if (const DbFailure* failure = load.failedParts().of(ConfigPart::Rights))
+        ShowDBError(*failure);
     else
-        CallShowingError([&] { perms_->TakeFormObjects(rights.rights); });
+        CallShowingError([&] { perms_->TakeFormObjects(load.value().rights); });
     const bool allowed = perms_->isAllowed(QStringLiteral("cmdModify_CommonData"));
     for (QPushButton* button : changeButtons())
         button->setEnabled(allowed);

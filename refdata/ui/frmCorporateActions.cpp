@@ -224,8 +224,7 @@ void frmCorporateActions::ApproveNext(const std::shared_ptr<Approval>& run) {
             if (step.isDone()) {
                 if (!step.value().logText.isEmpty())
                     LogActivity(step.value().logText);
-                if (step.value().auditFailure)
-                    ShowDBError(*step.value().auditFailure);
+                ShowFailures(step.failedParts());
                 if (!step.value().pendingLine.isEmpty())
                     run->pending << step.value().pendingLine;
             }
@@ -284,8 +283,7 @@ void frmCorporateActions::RejectNext(const std::shared_ptr<QList<CorporateAction
                 return;
             if (!step.value().logText.isEmpty())
                 LogActivity(step.value().logText);
-            if (step.value().auditFailure)
-                ShowDBError(*step.value().auditFailure);
+            ShowFailures(step.failedParts());
             if (!step.value().stopsPass)
                 RejectNext(actions);
         });

@@ -130,15 +130,16 @@ void frmFutProducts::Form_Load() {
         [this](const Outcome<FutProductLists>& lists) {
             if (ShowIfNotDone(lists))
                 return;
-            TakeLists(lists.value());
+            TakeLists(lists);
         });
 }
 
-void frmFutProducts::TakeLists(const FutProductLists& lists) {
-    if (lists.rights.failure)
-        ShowDBError(*lists.rights.failure);
+void frmFutProducts::TakeLists(const Outcome<FutProductLists>& outcome) {
+    const FutProductLists& lists = outcome.value();
+    if (const DbFailure* rightsFailure = outcome.failedParts().of(ConfigPart::Rights))
+        ShowDBError(*rightsFailure);
     else
-        CallShowingError([&] { perms_->TakeFormObjects(lists.rights.rights); });
+        CallShowingError([&] { perms_->TakeFormObjects(lists.rights); });
     // A failed read ends the load where it stands, with the rows read so far.
     for (const FutProductRow& product : lists.products.rows)
         new QTreeWidgetItem(lvProducts, {product.symbol, product.type, product.name});
@@ -285,23 +286,22 @@ void frmFutProducts::Save(bool adding, const QString& type) {
         [access = Access::Of(session_), product, adding] {
             return StoreFutProduct(access, product, adding);
         },
-        [this, product, adding](const Outcome<FutProductSave>& saved) {
+        [this, product, adding](const Outcome<int32_t>& saved) {
             TakeSave(saved, product, adding);
         });
 }
 
-void frmFutProducts::TakeSave(const Outcome<FutProductSave>& saved, const FutProduct& product,
+void frmFutProducts::TakeSave(const Outcome<int32_t>& saved, const FutProduct& product,
                               bool adding) {
     // A failed save keeps the state and the entries.
     if (ShowIfNotDone(saved))
         return;
-    if (saved.value().result != 0) {
+    if (saved.value() != 0) {
         MsgBox(QStringLiteral("Unable to save futures product"), vbCritical,
                QStringLiteral("Save Failed"));
         return;
     }
-    if (saved.value().auditFailure)
-        ShowDBError(*saved.value().auditFailure);
+    ShowFailures(saved.failedParts());
     if (adding)
         new QTreeWidgetItem(lvProducts, {product.symbol, product.type, product.name});
     else if (QTreeWidgetItem* row = SelectedRow())

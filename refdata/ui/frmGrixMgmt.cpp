@@ -294,16 +294,14 @@ void frmGrixMgmt::SaveGatewayChanges(const std::function<void(bool saved)>& then
         assignmentControls() << btnAddGateway << btnClose,
         [access = Access::Of(session_), changes] { return SendGatewayChanges(access, changes); },
         [this, servers, traders, then](const Outcome<GatewaySave>& save) {
-            if (ShowIfNotDone(save)) {
+            if (ShowIfNotDone(save))
                 return then(false);
-            }
             if (save.value().serversSaved)
                 dictAssignedServers = gateways::AfterSave(servers, dictAssignedServers);
             if (save.value().tradersSaved)
                 dictAssignedTraders = gateways::AfterSave(traders, dictAssignedTraders);
-            if (save.value().failure)
-                ShowDBError(*save.value().failure);
-            then(!save.value().failure);
+            ShowFailures(save.failedParts());
+            then(save.failedParts().empty());
         });
 }
 

@@ -123,10 +123,10 @@ void frmIPO::cmdAdd_Click() {
     work_->start(
         {txtSymbol, dtIPODate, cmdAdd, cmdClose},
         [access = Access::Of(session_), symbol, date] { return AddIpoEntry(access, symbol, date); },
-        [this, symbol, date](const Outcome<IpoAdd>& added) { TakeAdd(added, symbol, date); });
+        [this, symbol, date](const Outcome<int32_t>& added) { TakeAdd(added, symbol, date); });
 }
 
-void frmIPO::TakeAdd(const Outcome<IpoAdd>& added, const QString& symbol, const QDate& date) {
+void frmIPO::TakeAdd(const Outcome<int32_t>& added, const QString& symbol, const QDate& date) {
     // This window names the failing procedure in its own box.
     const auto showFailure = [](const DbFailure& error) {
         setCurrentError(error.error());
@@ -135,14 +135,13 @@ void frmIPO::TakeAdd(const Outcome<IpoAdd>& added, const QString& symbol, const 
     };
     if (ShowIfNotDone(added, showFailure))
         return;
-    if (added.value().result != 0) {
+    if (added.value() != 0) {
         MsgBox(QStringLiteral("Unable to add IPO symbol"), vbCritical,
                QStringLiteral("Operation Failed"));
         return;
     }
     new QTreeWidgetItem(lvIPO, {symbol, ShortDate(date)});
-    if (added.value().auditFailure)
-        ShowDBError(*added.value().auditFailure);
+    ShowFailures(added.failedParts());
     txtSymbol->clear();
 }
 

@@ -238,11 +238,10 @@ void frmOptionList::cmdDelete_Click() {
     work_->start(
         changeControls(),
         [access = Access::Of(session_), symbol] { return RemoveOptionSeries(access, symbol); },
-        [this, symbol](const Outcome<AuditedChange>& removed) {
+        [this, symbol](const Outcome<Nothing>& removed) {
             if (ShowIfNotDone(removed))
                 return;
-            if (removed.value().auditFailure)
-                ShowDBError(*removed.value().auditFailure);
+            ShowFailures(removed.failedParts());
             RemoveKnown(symbol);
             MsgBox(QStringLiteral("Symbol has been deleted."), vbOKOnly);
             // The row that shows the deleted series goes, whichever row was

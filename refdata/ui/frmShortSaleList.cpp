@@ -217,7 +217,7 @@ void frmShortSaleList::cmdRestoreStock_Click() {
            [] { MsgBox(QStringLiteral("Restored stock - please reload Executor now!")); });
 }
 
-void frmShortSaleList::Change(const std::function<Outcome<AuditedChange>(const Access&)>& change,
+void frmShortSaleList::Change(const std::function<Outcome<Nothing>(const Access&)>& change,
                               const std::function<void()>& done) {
     // The change's message comes before its audit record's failure, as the
     // record is written after it.
@@ -225,12 +225,11 @@ void frmShortSaleList::Change(const std::function<Outcome<AuditedChange>(const A
         {lstTraders, txtFindName, txtSymbol, fraShortable, cmdAdd, cmdReset, cmdDeleteStock,
          cmdRestoreStock},
         [access = Access::Of(session_), change] { return change(access); },
-        [done](const Outcome<AuditedChange>& changed) {
+        [done](const Outcome<Nothing>& changed) {
             if (ShowIfNotDone(changed))
                 return;
             done();
-            if (changed.value().auditFailure)
-                ShowDBError(*changed.value().auditFailure);
+            ShowFailures(changed.failedParts());
         });
 }
 

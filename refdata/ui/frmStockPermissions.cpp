@@ -249,11 +249,10 @@ void frmStockPermissions::cmdSave_Click() {
         [access = Access::Of(session_), saved, held] {
             return SaveListedStock(access, saved, held);
         },
-        [this, saved](const Outcome<AuditedChange>& done) {
+        [this, saved](const Outcome<Nothing>& done) {
             if (ShowIfNotDone(done))
                 return;
-            if (done.value().auditFailure)
-                ShowDBError(*done.value().auditFailure);
+            ShowFailures(done.failedParts());
             if (Stock* record = stocks_->Held(saved.Stock))
                 *record = saved;
             else
@@ -276,11 +275,10 @@ void frmStockPermissions::cmdDelete_Click() {
     work_->start(
         changeControls(),
         [access = Access::Of(session_), symbol] { return RemoveListedStock(access, symbol); },
-        [this, symbol](const Outcome<AuditedChange>& done) {
+        [this, symbol](const Outcome<Nothing>& done) {
             if (ShowIfNotDone(done))
                 return;
-            if (done.value().auditFailure)
-                ShowDBError(*done.value().auditFailure);
+            ShowFailures(done.failedParts());
             lstStocks->selectionModel()->clear();
             stocks_->Remove(symbol);
             if (sorted_->rowCount() > 0)

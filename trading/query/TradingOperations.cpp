@@ -7,24 +7,26 @@
 
 namespace qb {
 
-RightsRead ReadRights(const Access& access, const QString& form) {
-    const Outcome<ObjectRights> read = Attempt([&] { return ReadFormObjects(access, form); });
-    if (read.isFailed())
-        return {{}, read.failure()};
-    return {read.value(), std::nullopt};
+Outcome<ObjectRights> ReadRights(const Access& access, const QString& form) {
+    return Attempt([&] { return ReadFormObjects(access, form); });
 }
 
 Outcome<ReportsWindowLoad> ReadReportsWindowLoad(const Access& access) {
     ReportsWindowLoad load;
-    load.rights = ReadRights(access, QStringLiteral("frmTrade"));
+    Failures failed;
+    const Outcome<ObjectRights> rights = ReadRights(access, QStringLiteral("frmTrade"));
+    if (rights.isFailed())
+        failed.add(rights.failure(), ReportsLoadPart::Rights);
+    else
+        load.rights = rights.value();
     const Outcome<QStringList> firms = Attempt([&] {
         return OnDatabase(access, Db::Backup, [](ado::Connection& cn) { return ValidFirms(cn); });
     });
     if (firms.isFailed())
-        load.firmsFailure = firms.failure();
+        failed.add(firms.failure(), ReportsLoadPart::Firms);
     else
         load.firms = firms.value();
-    return Outcome<ReportsWindowLoad>::Done(std::move(load));
+    return Outcome<ReportsWindowLoad>::Done(std::move(load), std::move(failed));
 }
 
 std::shared_ptr<ListQuery> MakeListQuery(const Access& access, ListKind kind) {

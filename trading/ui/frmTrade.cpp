@@ -516,22 +516,25 @@ void frmTrade::Form_Load() {
     loading_ = true;
     work_->start(
         {}, [access = Access::Of(session_)] { return ReadReportsWindowLoad(access); },
-        [this](const Outcome<ReportsWindowLoad>& load) { TakeLoad(load.value()); });
+        [this](const Outcome<ReportsWindowLoad>& load) { TakeLoad(load); });
 }
 
-void frmTrade::TakeLoad(const ReportsWindowLoad& load) {
+void frmTrade::TakeLoad(const Outcome<ReportsWindowLoad>& outcome) {
+    const ReportsWindowLoad& load = outcome.value();
+    const Failures& failed = outcome.failedParts();
     mPerms = std::make_unique<UAPerms>();
     for (const char* name : kAllowedAtLoad)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
-    if (load.rights.failure)
-        ShowDBError(*load.rights.failure);
+    const DbFailure* rightsFailure = failed.of(ReportsLoadPart::Rights);
+    if (rightsFailure)
+        ShowDBError(*rightsFailure);
     else
-        CallShowingError([&] { mPerms->TakeFormObjects(load.rights.rights); });
+        CallShowingError([&] { mPerms->TakeFormObjects(load.rights); });
 
     // A firm list that cannot be read is reported; the firm box keeps its
     // built-in codes and the rest of the window loads all the same.
-    if (load.firmsFailure) {
-        ShowDBError(*load.firmsFailure);
+    if (const DbFailure* firmsFailure = failed.of(ReportsLoadPart::Firms)) {
+        ShowDBError(*firmsFailure);
     } else if (!load.firms.isEmpty()) {
         cmbFirm->clear();
         cmbFirm->addItems(load.firms);
@@ -543,7 +546,8 @@ void frmTrade::TakeLoad(const ReportsWindowLoad& load) {
               mPerms->isAllowed(QStringLiteral("endDate")));
     PutBackCriteria();
     loading_ = false;
-    loadRights_ = load.rights;
+    loadRights_ = rightsFailure ? Outcome<ObjectRights>::Failed(*rightsFailure)
+                                : Outcome<ObjectRights>::Done(load.rights);
     emit loadEnded();
     if (std::exchange(activationWaits_, false))
         Form_Activate();
@@ -568,24 +572,20 @@ void frmTrade::Form_Activate() {
         return;
     }
     if (loadRights_) {
-        const RightsRead read = *std::exchange(loadRights_, std::nullopt);
+        const Outcome<ObjectRights> read = *std::exchange(loadRights_, std::nullopt);
         ApplyActivation(read);
         return;
     }
     work_->startNamed(
         QStringLiteral("rights"), {},
-        [access = Access::Of(session_)] {
-            return Outcome<RightsRead>::Done(ReadRights(access, kFormName));
-        },
-        [this](const Outcome<RightsRead>& read) { ApplyActivation(read.value()); });
+        [access = Access::Of(session_)] { return ReadRights(access, kFormName); },
+        [this](const Outcome<ObjectRights>& read) { ApplyActivation(read); });
 }
 
-void frmTrade::ApplyActivation(const RightsRead& read) {
+void frmTrade::ApplyActivation(const Outcome<ObjectRights>& read) {
     mPerms = std::make_unique<UAPerms>();
-    if (read.failure)
-        ShowDBError(*read.failure);
-    else
-        CallShowingError([&] { mPerms->TakeFormObjects(read.rights); });
+    if (!ShowIfNotDone(read))
+        CallShowingError([&] { mPerms->TakeFormObjects(read.value()); });
     for (const char* name : kAllowedAtActivation)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
     ApplyPermissions();

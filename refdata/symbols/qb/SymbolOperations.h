@@ -13,23 +13,21 @@
 
 namespace qb {
 
-// A change done, with its audit record's failure when the record could not
-// be written (the change stands all the same). Failed: the change failed,
-// and nothing was audited.
-struct AuditedChange {
-    std::optional<DbFailure> auditFailure;
-};
+// A change done, with SymbolPart::Audit among its failed parts when its
+// audit record could not be written (the change stands all the same).
+// Failed: the change failed, and nothing was audited.
+enum class SymbolPart { Audit = 1 };
 
 // ---------------------------------------------------------------- stocks
 
 // Saves the stock; audited as added, or as modified when the window holds it.
-Outcome<AuditedChange> SaveListedStock(const Access& access, const Stock& stock, bool held);
-Outcome<AuditedChange> RemoveListedStock(const Access& access, const QString& symbol);
+Outcome<Nothing> SaveListedStock(const Access& access, const Stock& stock, bool held);
+Outcome<Nothing> RemoveListedStock(const Access& access, const QString& symbol);
 
 // ---------------------------------------------------------------- option series
 
 Outcome<Nothing> StoreOptionSeries(const Access& access, const OptionSeriesValues& series);
-Outcome<AuditedChange> RemoveOptionSeries(const Access& access, const QString& symbol);
+Outcome<Nothing> RemoveOptionSeries(const Access& access, const QString& symbol);
 
 // ---------------------------------------------------------------- clearing symbols
 
@@ -44,12 +42,12 @@ Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
 // Each audit record begins with the acting administrator's id. A failing
 // statement ends the operation there: those before it stay done, and
 // nothing is audited.
-Outcome<AuditedChange> GrantShortSales(const Access& access, const QStringList& traders,
-                                       const QString& symbol);
-Outcome<AuditedChange> SetShortSaleRule(const Access& access, const QString& symbol,
-                                        const QString& letter);
-Outcome<AuditedChange> RemoveShortSaleStock(const Access& access, const QString& symbol);
-Outcome<AuditedChange> RestoreShortSaleStock(const Access& access, const QString& symbol);
+Outcome<Nothing> GrantShortSales(const Access& access, const QStringList& traders,
+                                 const QString& symbol);
+Outcome<Nothing> SetShortSaleRule(const Access& access, const QString& symbol,
+                                  const QString& letter);
+Outcome<Nothing> RemoveShortSaleStock(const Access& access, const QString& symbol);
+Outcome<Nothing> RestoreShortSaleStock(const Access& access, const QString& symbol);
 
 // ---------------------------------------------------------------- splits, IPOs
 
@@ -58,10 +56,8 @@ Outcome<AuditedChange> RestoreShortSaleStock(const Access& access, const QString
 Outcome<int32_t> RecordStockSplit(const Access& access, StockSplit split);
 
 Outcome<RowsRead<IpoEntry>> ReadIpoEntries(const Access& access);
-struct IpoAdd {
-    int32_t result = 0; // the procedure's; other than 0 refused, and nothing audited
-    std::optional<DbFailure> auditFailure;
-};
-Outcome<IpoAdd> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date);
+// The procedure's result: other than 0 refused, and nothing audited; a
+// failed audit record is SymbolPart::Audit.
+Outcome<int32_t> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date);
 
 } // namespace qb

@@ -16,19 +16,16 @@
 
 namespace qb {
 
-// An administrator's rights on one form, or the failure of their read.
-struct RightsRead {
-    ObjectRights rights;
-    std::optional<DbFailure> failure;
-};
-RightsRead ReadRights(const Access& access, const QString& form);
+// An administrator's rights on one form.
+Outcome<ObjectRights> ReadRights(const Access& access, const QString& form);
 
 // The Reports window's load: the administrator's rights on it, then the
-// firms it offers, each with its own failure.
+// firms it offers. Each is read on its own: a part that fails is among the
+// outcome's failed parts and the other is delivered.
+enum class ReportsLoadPart { Rights = 1, Firms };
 struct ReportsWindowLoad {
-    RightsRead rights;
+    ObjectRights rights;
     QStringList firms;
-    std::optional<DbFailure> firmsFailure;
 };
 Outcome<ReportsWindowLoad> ReadReportsWindowLoad(const Access& access);
 

@@ -164,10 +164,10 @@ private:
     void BuildHiddenControls();
     void FitToContents();
     void Form_Load();
-    void TakeLoad(const ReportsWindowLoad& load);
+    void TakeLoad(const Outcome<ReportsWindowLoad>& outcome);
     void Form_Activate();
     // The rights of one activation, with the controls that follow them.
-    void ApplyActivation(const RightsRead& read);
+    void ApplyActivation(const Outcome<ObjectRights>& read);
     void ApplyPermissions();
     void Reset();
     // All actions, all markets and the default times.
@@ -189,7 +189,7 @@ private:
     bool loading_ = false;
     bool criteriaPutBack_ = false;
     // The load's rights serve the first activation after it; later ones read again.
-    std::optional<RightsRead> loadRights_;
+    std::optional<Outcome<ObjectRights>> loadRights_;
     bool activationWaits_ = false;                     // activated while loading
     QHash<QString, QPointer<QWidget>> lastNewWindows_; // by window name
     Session& session_;
