@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace qb;
@@ -120,8 +121,11 @@ protected:
         SCOPED_TRACE(label);
         blank();
         c.step(*window_);
-        const ReportLauncher* launcher = FindLauncher(c.launcher);
-        ASSERT_NE(launcher, nullptr);
+        const std::vector<ReportLauncher>& launchers = ReportLaunchers();
+        const auto launcher =
+            std::find_if(launchers.begin(), launchers.end(),
+                         [&](const ReportLauncher& l) { return l.name == c.launcher; });
+        ASSERT_NE(launcher, launchers.end());
         const ReportMode modeBefore = CurrentReportMode(qbtest::TestSession());
         const size_t shown = shows().size();
         dialogs.clearRecords();

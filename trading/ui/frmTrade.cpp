@@ -732,8 +732,7 @@ void frmTrade::LaunchNow(const ReportLauncher& launcher) {
         if (launcher.mode != LaunchMode::None)
             CurrentReportMode(session_) = ModeFlags(launcher.mode);
         const ReportCriteria criteria = Criteria();
-        if (const std::optional<LaunchRefusal> refusal =
-                FirstRefusal(session_, launcher, criteria)) {
+        if (const std::optional<Refusal> refusal = FirstRefusal(session_, launcher, criteria)) {
             Refuse(*refusal);
             return;
         }
@@ -747,13 +746,53 @@ void frmTrade::LaunchNow(const ReportLauncher& launcher) {
     });
 }
 
-void frmTrade::Refuse(const LaunchRefusal& refusal) {
-    MsgBox(refusal.text, refusal.style, refusal.title);
-    if (refusal.endTimeTakesStartTime)
+void frmTrade::Refuse(const Refusal& refusal) {
+    ShowRefusal(refusal);
+    const auto field = static_cast<CriteriaField>(refusal.field);
+    if (field == CriteriaField::EndTime)
         cmbEndTime->setEditText(cmbStartTime->currentText());
-    if (!refusal.focus.isEmpty())
-        if (auto* control = findChild<QWidget*>(refusal.focus))
-            control->setFocus();
+    else if (QWidget* box = CriteriaBox(field))
+        box->setFocus();
+}
+
+QWidget* frmTrade::CriteriaBox(CriteriaField field) const {
+    const auto named = [this](const char* name) {
+        return findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    switch (field) {
+    case CriteriaField::RepCode:
+        return named("txtRepCode");
+    case CriteriaField::Ruxa:
+        return named("txtRUXA");
+    case CriteriaField::Firm:
+        return named("cmbFirm");
+    case CriteriaField::OrderType:
+        return named("txtOrderType");
+    case CriteriaField::LiquidityIndicator:
+        return named("txtLiquidityIndicator");
+    case CriteriaField::Trader:
+        return named("txtTrader");
+    case CriteriaField::Symbol:
+        return named("txtSymbol");
+    case CriteriaField::Mmid:
+        return named("txtMMID");
+    case CriteriaField::Market:
+        return named("cboMarkets");
+    case CriteriaField::ParentAccount:
+        return named("txtParentAccount");
+    case CriteriaField::Solicited:
+        return named("cmbSolicited");
+    case CriteriaField::Underlyer:
+        return named("txtUnderlyer");
+    case CriteriaField::Tkid:
+        return named("txtTKID");
+    case CriteriaField::Tif:
+        return named("txtTIF");
+    case CriteriaField::None:
+    case CriteriaField::EndTime:
+        break;
+    }
+    return nullptr;
 }
 
 void frmTrade::OpenReport(const ReportLauncher& launcher) {

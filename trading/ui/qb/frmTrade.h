@@ -38,7 +38,8 @@ class SimpleCombo;
 class UAPerms;
 class WindowWork;
 struct ReportLauncher;
-struct LaunchRefusal;
+struct Refusal;
+enum class CriteriaField;
 
 class frmTrade : public QWidget {
     Q_OBJECT
@@ -180,7 +181,9 @@ private:
     void KeepCriteria();
     void Launch(const ReportLauncher& launcher);
     void LaunchNow(const ReportLauncher& launcher);
-    void Refuse(const LaunchRefusal& refusal);
+    void Refuse(const Refusal& refusal);
+    // The box of a criterion the window puts the focus on; null for none.
+    QWidget* CriteriaBox(CriteriaField field) const;
     void OpenReport(const ReportLauncher& launcher);
 
     // Every control whose use a right decides: widgets, menus and menu items.
