@@ -1,6 +1,7 @@
 #include "qb/SymbolOperations.h"
 
 #include "qb/AuditCode.h"
+#include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
 namespace qb {
@@ -27,6 +28,31 @@ Outcome<Nothing> WriteAudited(const Access& access, int32_t code, const QString&
 
 QString ByAdministrator(const Access& access, const QString& details) {
     return access.adminUser + QStringLiteral(", ") + details;
+}
+
+bool IsShareCount(const QString& text) {
+    // A count of 0 or below would record a split that divides by nothing.
+    return IsNumeric(text) && !Trim(text).isEmpty() && Trim(text).toDouble() > 0;
+}
+
+std::optional<Refusal> CheckSplit(const StockSplit& split) {
+    const struct {
+        SplitField field;
+        bool passes;
+        const char* message;
+    } checks[] = {
+        {SplitField::OldSymbol, !Trim(split.oldSymbol).isEmpty(), "Please enter old symbol"},
+        {SplitField::NewSymbol, !Trim(split.newSymbol).isEmpty(), "Please enter new symbol"},
+        {SplitField::NewShares, IsShareCount(split.newShares),
+         "Please enter the number of new shares"},
+        {SplitField::OldShares, IsShareCount(split.oldShares),
+         "Please enter the number of old shares"},
+    };
+    for (const auto& check : checks)
+        if (!check.passes)
+            return Refusal{QString::fromLatin1(check.message), vbOKOnly, QString(),
+                           static_cast<int>(check.field)};
+    return std::nullopt;
 }
 
 } // namespace
@@ -129,6 +155,8 @@ Outcome<Nothing> RestoreShortSaleStock(const Access& access, const QString& symb
 // ---------------------------------------------------------------- splits, IPOs
 
 Outcome<int32_t> RecordStockSplit(const Access& access, StockSplit split) {
+    if (std::optional<Refusal> refusal = CheckSplit(split))
+        return Outcome<int32_t>::Refused(std::move(*refusal));
     split.adminUser = access.adminUser;
     split.machine = access.localIP;
     return OnDatabase(access, Db::Current,

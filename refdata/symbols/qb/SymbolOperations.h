@@ -51,8 +51,11 @@ Outcome<Nothing> RestoreShortSaleStock(const Access& access, const QString& symb
 
 // ---------------------------------------------------------------- splits, IPOs
 
+// The entries of a split, in the order they are checked; a refusal's field.
+enum class SplitField { None = 0, OldSymbol, NewSymbol, NewShares, OldShares };
 // The split procedure's return value: 0 done. The acting administrator and
-// his workstation go with it.
+// his workstation go with it. Refused, before anything is sent, when a
+// symbol is blank or a share count is no number above 0.
 Outcome<int32_t> RecordStockSplit(const Access& access, StockSplit split);
 
 Outcome<RowsRead<IpoEntry>> ReadIpoEntries(const Access& access);
