@@ -23,13 +23,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -802,8 +800,7 @@ void frmTrade::OpenReport(const ReportLauncher& launcher) {
     }
     switch (launcher.opening) {
     case Opening::NewModeless:
-        lastNewWindows_[launcher.form] =
-            forms::Open(session_, launcher.form, forms::Mode::NewModeless);
+        forms::Open(session_, launcher.form, forms::Mode::NewModeless);
         break;
     case Opening::SharedModeless:
         forms::Open(session_, launcher.form, forms::Mode::Single);
@@ -812,10 +809,6 @@ void frmTrade::OpenReport(const ReportLauncher& launcher) {
         forms::Open(session_, launcher.form, forms::Mode::SingleModal);
         break;
     }
-}
-
-QWidget* frmTrade::LastNewWindow(const QString& form) const {
-    return lastNewWindows_.value(form).data();
 }
 
 } // namespace qb

@@ -12,9 +12,7 @@
 #include "qb/ReportCriteria.h"
 #include "qb/TradingOperations.h"
 
-#include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -53,10 +51,6 @@ public:
     // The criteria controls as they stand.
     ReportCriteria Criteria() const;
     bool Loading() const { return loading_; }
-
-    // The last window of a kind that a launch of this window opened as a new
-    // window; null when there was none or it is closed.
-    QWidget* LastNewWindow(const QString& form) const;
 
     // The built-in firm codes: the setting ReportFirmCodes of the console's
     // section, codes separated by "|"; none by default.
@@ -193,8 +187,7 @@ private:
     bool criteriaPutBack_ = false;
     // The load's rights serve the first activation after it; later ones read again.
     std::optional<Outcome<ObjectRights>> loadRights_;
-    bool activationWaits_ = false;                     // activated while loading
-    QHash<QString, QPointer<QWidget>> lastNewWindows_; // by window name
+    bool activationWaits_ = false; // activated while loading
     Session& session_;
     WindowWork* work_;
 };
