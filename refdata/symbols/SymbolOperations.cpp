@@ -30,6 +30,14 @@ QString ByAdministrator(const Access& access, const QString& details) {
     return access.adminUser + QStringLiteral(", ") + details;
 }
 
+// A short sale change names its stock.
+constexpr const char* kNoSymbol = "Please enter a symbol";
+
+template <class T = Nothing> Outcome<T> RefusedAddTrades(const char* text) {
+    return Outcome<T>::Refused(
+        Refusal{QString::fromLatin1(text), vbOKOnly, QStringLiteral("Add Trades")});
+}
+
 bool IsShareCount(const QString& text) {
     // A count of 0 or below would record a split that divides by nothing.
     return IsNumeric(text) && !Trim(text).isEmpty() && Trim(text).toDouble() > 0;
@@ -60,6 +68,13 @@ std::optional<Refusal> CheckSplit(const StockSplit& split) {
 // ---------------------------------------------------------------- stocks
 
 Outcome<Nothing> SaveListedStock(const Access& access, const Stock& stock, bool held) {
+    if (Trim(stock.Stock).isEmpty())
+        return Outcome<Nothing>::Refused(
+            Refusal{QStringLiteral("Please enter the symbol you would like to save."), vbOKOnly,
+                    QStringLiteral("Symbol")});
+    if (Trim(stock.Listing).isEmpty())
+        return Outcome<Nothing>::Refused(Refusal{QStringLiteral("Please supply a symbol listing."),
+                                                 vbOKOnly, QStringLiteral("Symbol Listing")});
     const QString details = (held ? QStringLiteral("Modified ") : QStringLiteral("Added ")) +
                             stock.Stock + QStringLiteral(", ") + stock.Listing +
                             QStringLiteral(", ") + stock.ETF;
@@ -110,6 +125,10 @@ Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
 
 Outcome<Nothing> GrantShortSales(const Access& access, const QStringList& traders,
                                  const QString& symbol) {
+    if (traders.isEmpty())
+        return RefusedAddTrades("Please hilight trader id");
+    if (Trim(symbol).isEmpty())
+        return RefusedAddTrades(kNoSymbol);
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         cn.setCommandTimeout(kStatementTimeout);
         for (const QString& trader : traders)
@@ -131,6 +150,8 @@ Outcome<Nothing> GrantShortSales(const Access& access, const QStringList& trader
 
 Outcome<Nothing> SetShortSaleRule(const Access& access, const QString& symbol,
                                   const QString& letter) {
+    if (Trim(symbol).isEmpty())
+        return RefusedAddTrades(kNoSymbol);
     return WriteAudited(access, AuditTraderChange,
                         ByAdministrator(access, QStringLiteral("Reset Permissions for stock ") +
                                                     symbol + QStringLiteral(" with action ") +
@@ -139,6 +160,8 @@ Outcome<Nothing> SetShortSaleRule(const Access& access, const QString& symbol,
 }
 
 Outcome<Nothing> RemoveShortSaleStock(const Access& access, const QString& symbol) {
+    if (Trim(symbol).isEmpty())
+        return RefusedAddTrades(kNoSymbol);
     return WriteAudited(
         access, AuditTraderChange,
         ByAdministrator(access, QStringLiteral("Short Permissions removed for stock ") + symbol),
@@ -146,6 +169,8 @@ Outcome<Nothing> RemoveShortSaleStock(const Access& access, const QString& symbo
 }
 
 Outcome<Nothing> RestoreShortSaleStock(const Access& access, const QString& symbol) {
+    if (Trim(symbol).isEmpty())
+        return RefusedAddTrades(kNoSymbol);
     return WriteAudited(
         access, AuditTraderChange,
         ByAdministrator(access, QStringLiteral("Restore Permissions for stock ") + symbol),

@@ -165,31 +165,20 @@ QStringList frmShortSaleList::SelectedTraders() const {
 
 // ---------------------------------------------------------------- changes
 
-QString frmShortSaleList::SymbolOrRefuse() {
-    const QString symbol = Trim(txtSymbol->text());
-    if (symbol.isEmpty())
-        MsgBox(QStringLiteral("Please enter a symbol"), vbOKOnly, QStringLiteral("Add Trades"));
-    return symbol;
+QString frmShortSaleList::Symbol() const {
+    return Trim(txtSymbol->text());
 }
 
 void frmShortSaleList::cmdAdd_Click() {
     const QStringList traders = SelectedTraders();
-    if (traders.isEmpty()) {
-        MsgBox(QStringLiteral("Please hilight trader id"), vbOKOnly, QStringLiteral("Add Trades"));
-        return;
-    }
-    const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty())
-        return;
+    const QString symbol = Symbol();
     Change([traders,
             symbol](const Access& access) { return GrantShortSales(access, traders, symbol); },
            [] { MsgBox(QStringLiteral("Added users short permission!")); });
 }
 
 void frmShortSaleList::cmdReset_Click() {
-    const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty())
-        return;
+    const QString symbol = Symbol();
     const QString letter = optBuy->isChecked()    ? QStringLiteral("E")
                            : optSell->isChecked() ? QStringLiteral("A")
                                                   : QStringLiteral("N");
@@ -202,17 +191,13 @@ void frmShortSaleList::cmdReset_Click() {
 }
 
 void frmShortSaleList::cmdDeleteStock_Click() {
-    const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty())
-        return;
+    const QString symbol = Symbol();
     Change([symbol](const Access& access) { return RemoveShortSaleStock(access, symbol); },
            [] { MsgBox(QStringLiteral("Deleted stock - please reload Executor now!")); });
 }
 
 void frmShortSaleList::cmdRestoreStock_Click() {
-    const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty())
-        return;
+    const QString symbol = Symbol();
     Change([symbol](const Access& access) { return RestoreShortSaleStock(access, symbol); },
            [] { MsgBox(QStringLiteral("Restored stock - please reload Executor now!")); });
 }

@@ -231,17 +231,7 @@ bool frmStockPermissions::eventFilter(QObject* watched, QEvent* event) {
 
 void frmStockPermissions::cmdSave_Click() {
     const QString symbol = Trim(txtStock->text());
-    if (symbol.isEmpty()) {
-        MsgBox(QStringLiteral("Please enter the symbol you would like to save."), vbOKOnly,
-               QStringLiteral("Symbol"));
-        return;
-    }
     const QString listing = Trim(cmbListing->currentText());
-    if (listing.isEmpty()) {
-        MsgBox(QStringLiteral("Please supply a symbol listing."), vbOKOnly,
-               QStringLiteral("Symbol Listing"));
-        return;
-    }
     const Stock saved{symbol, Trim(txtName->text()), listing, YesNo(chkETF), YesNo(chkPreferred)};
     const bool held = stocks_->StockExists(symbol);
     work_->start(

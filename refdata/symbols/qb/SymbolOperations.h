@@ -21,6 +21,7 @@ enum class SymbolPart { Audit = 1 };
 // ---------------------------------------------------------------- stocks
 
 // Saves the stock; audited as added, or as modified when the window holds it.
+// Refused without a symbol or a listing.
 Outcome<Nothing> SaveListedStock(const Access& access, const Stock& stock, bool held);
 Outcome<Nothing> RemoveListedStock(const Access& access, const QString& symbol);
 
@@ -41,7 +42,7 @@ Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
 
 // Each audit record begins with the acting administrator's id. A failing
 // statement ends the operation there: those before it stay done, and
-// nothing is audited.
+// nothing is audited. Refused without a symbol (and a grant without a trader).
 Outcome<Nothing> GrantShortSales(const Access& access, const QStringList& traders,
                                  const QString& symbol);
 Outcome<Nothing> SetShortSaleRule(const Access& access, const QString& symbol,

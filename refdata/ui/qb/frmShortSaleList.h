@@ -48,8 +48,8 @@ private:
     Session& session_;
     WindowWork* work_;
     void Form_Load();
-    // The trimmed symbol; empty after "Please enter a symbol" was shown.
-    QString SymbolOrRefuse();
+    // The symbol box's text, trimmed.
+    QString Symbol() const;
     QStringList SelectedTraders() const;
     void FindTraderById();
 
