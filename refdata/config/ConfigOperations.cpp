@@ -62,6 +62,12 @@ Outcome<CommonDataLoad> ReadCommonData(const Access& access) {
     return Outcome<CommonDataLoad>::Done(std::move(load), std::move(failed));
 }
 
+std::optional<Refusal> CommonDataKeyRefusal(const QString& key) {
+    if (!key.isEmpty())
+        return std::nullopt;
+    return Refusal{QStringLiteral("Please enter a key."), vbExclamation, QString()};
+}
+
 Outcome<Nothing> SaveCommonDataPair(const Access& access, const QString& key,
                                     const QString& value) {
     return OnDatabase(access, Db::Current,

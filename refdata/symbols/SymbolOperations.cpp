@@ -1,6 +1,7 @@
 #include "qb/SymbolOperations.h"
 
 #include "qb/AuditCode.h"
+#include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
@@ -104,8 +105,21 @@ Outcome<Nothing> RemoveOptionSeries(const Access& access, const QString& symbol)
 
 // ---------------------------------------------------------------- clearing symbols
 
+std::optional<Refusal> MappingSymbolRefusal(const QString& trading) {
+    if (!Trim(trading).isEmpty())
+        return std::nullopt;
+    return Refusal{QStringLiteral("Please specify a trading symbol."), vbOKOnly,
+                   QStringLiteral("Error")};
+}
+
 Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
                                      const QString& trading, const QString& clearing) {
+    if (std::optional<Refusal> refusal = MappingSymbolRefusal(trading))
+        return Outcome<Nothing>::Refused(std::move(*refusal));
+    if (change != MappingChange::Remove && Trim(clearing).isEmpty())
+        return Outcome<Nothing>::Refused(
+            Refusal{QStringLiteral("Please specify a clearing symbol."), vbOKOnly,
+                    QStringLiteral("Error")});
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         switch (change) {
         case MappingChange::Add:
@@ -191,6 +205,19 @@ Outcome<int32_t> RecordStockSplit(const Access& access, StockSplit split) {
 Outcome<RowsRead<IpoEntry>> ReadIpoEntries(const Access& access) {
     return OnDatabase(access, Db::Backup,
                       [](ado::Connection& cn) { return RowsRead<IpoEntry>::Of(IpoList(cn), cn); });
+}
+
+std::optional<Refusal> IpoSymbolRefusal(const QString& symbol, const QStringList& listed) {
+    const QString title = QStringLiteral("Nothing to Add");
+    if (symbol.isEmpty())
+        return Refusal{QStringLiteral("Please specify IPO symbol"), vbExclamation, title};
+    if (listed.contains(symbol, Qt::CaseInsensitive))
+        return Refusal{QStringLiteral("Specified IPO symbol has already been added"), vbExclamation,
+                       title, static_cast<int>(IpoField::Listed)};
+    // The box types capitals; a text that got in otherwise is held to the rule too.
+    if (!IsSymbolText(symbol.toUpper()))
+        return Refusal{SymbolRuleText(), vbExclamation, title};
+    return std::nullopt;
 }
 
 Outcome<int32_t> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date) {

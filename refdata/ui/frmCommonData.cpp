@@ -165,10 +165,8 @@ void frmCommonData::cmdAdd_CommonData_Click() {
         return;
     const QString key = editor.sKey;
     const QString value = editor.sValue;
-    if (key.isEmpty()) {
-        MsgBox(QStringLiteral("Please enter a key."), vbExclamation);
-        return;
-    }
+    if (const std::optional<Refusal> refusal = CommonDataKeyRefusal(key))
+        return ShowRefusal(*refusal);
     if (MsgBox(QStringLiteral("Are you sure you want to add new") + kCrLf + pairText(key, value) +
                    QStringLiteral("to 'CommonData' database?"),
                vbQuestion | vbYesNo, QStringLiteral("Add Common Data")) != vbYes)

@@ -96,23 +96,17 @@ void frmIPO::Form_Load() {
 
 void frmIPO::cmdAdd_Click() {
     const QString symbol = Trim(txtSymbol->text());
-    if (symbol.isEmpty()) {
-        MsgBox(QStringLiteral("Please specify IPO symbol"), vbExclamation,
-               QStringLiteral("Nothing to Add"));
-        return;
-    }
-    for (int i = 0; i < lvIPO->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = lvIPO->topLevelItem(i);
-        if (row->text(0).compare(symbol, Qt::CaseInsensitive) == 0) {
-            SelectRow(lvIPO, row);
-            MsgBox(QStringLiteral("Specified IPO symbol has already been added"), vbExclamation,
-                   QStringLiteral("Nothing to Add"));
-            return;
-        }
-    }
-    // The box types capitals; a text that got in otherwise is held to the rule too.
-    if (!IsSymbolText(symbol.toUpper())) {
-        MsgBox(SymbolRuleText(), vbExclamation, QStringLiteral("Nothing to Add"));
+    QStringList listed;
+    for (int i = 0; i < lvIPO->topLevelItemCount(); ++i)
+        listed << lvIPO->topLevelItem(i)->text(0);
+    if (const std::optional<Refusal> refusal = IpoSymbolRefusal(symbol, listed)) {
+        if (refusal->field == static_cast<int>(IpoField::Listed))
+            for (int i = 0; i < listed.size(); ++i)
+                if (listed[i].compare(symbol, Qt::CaseInsensitive) == 0) {
+                    SelectRow(lvIPO, lvIPO->topLevelItem(i));
+                    break;
+                }
+        ShowRefusal(*refusal);
         return;
     }
     if (MsgBox(QStringLiteral("Are you sure you want to add IPO entry for ") + symbol +

@@ -25,6 +25,9 @@ struct CommonDataLoad {
     ObjectRights rights; // on the form "frmCommonData"; ConfigPart::Rights when not read
 };
 Outcome<CommonDataLoad> ReadCommonData(const Access& access);
+// The refusal of a new pair without a key, asked before the pair is
+// confirmed. (A shown pair is changed as it is: the procedure judges its key.)
+std::optional<Refusal> CommonDataKeyRefusal(const QString& key);
 // Adds the key or changes its value; failed when the procedure refused it.
 Outcome<Nothing> SaveCommonDataPair(const Access& access, const QString& key, const QString& value);
 Outcome<Nothing> RemoveCommonDataPair(const Access& access, const QString& key,

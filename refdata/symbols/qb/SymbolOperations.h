@@ -33,8 +33,12 @@ Outcome<Nothing> RemoveOptionSeries(const Access& access, const QString& symbol)
 // ---------------------------------------------------------------- clearing symbols
 
 enum class MappingChange { Add, Update, Remove };
+// The refusal of a mapping change without a trading symbol, asked before
+// the change is confirmed.
+std::optional<Refusal> MappingSymbolRefusal(const QString& trading);
 // One mapping written in the acting administrator's name; a removal takes
-// the trading symbol alone.
+// the trading symbol alone. Refused without a trading symbol, or without a
+// clearing symbol for another change than a removal.
 Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
                                      const QString& trading, const QString& clearing);
 
@@ -60,6 +64,11 @@ enum class SplitField { None = 0, OldSymbol, NewSymbol, NewShares, OldShares };
 Outcome<int32_t> RecordStockSplit(const Access& access, StockSplit split);
 
 Outcome<RowsRead<IpoEntry>> ReadIpoEntries(const Access& access);
+// The refusal of a new IPO symbol, asked before the entry is confirmed: none
+// given, one of `listed` in any case (the field IpoField::Listed: the window
+// shows its row), or one that breaks the symbols' rule.
+enum class IpoField { None = 0, Listed };
+std::optional<Refusal> IpoSymbolRefusal(const QString& symbol, const QStringList& listed);
 // The procedure's result: other than 0 refused, and nothing audited; a
 // failed audit record is SymbolPart::Audit.
 Outcome<int32_t> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date);
