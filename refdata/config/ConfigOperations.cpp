@@ -47,6 +47,45 @@ QString FutNumberText(const QString& sent) {
     return sign + whole + (fraction.isEmpty() ? QString() : QLocale().decimalPoint() + fraction);
 }
 
+// The workstation's reading of a number, as the value sent is made.
+std::optional<double> NumberOf(const QString& text) {
+    bool ok = false;
+    const double value = QLocale().toDouble(Trim(text), &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// The box's number as exact decimal text ("13200.125"): the workstation's
+// separators taken out, never through a double.
+QString DecimalOf(const QString& text) {
+    const QLocale locale;
+    QString plain = Trim(text);
+    plain.remove(locale.groupSeparator());
+    plain.replace(locale.decimalPoint(), QStringLiteral("."));
+    plain.replace(locale.negativeSign(), QStringLiteral("-"));
+    plain.replace(locale.positiveSign(), QStringLiteral("+"));
+    return plain;
+}
+
+std::optional<Refusal> FutProductRefusal(const FutProductEntry& entry, bool adding) {
+    const struct {
+        bool fails;
+        const char* message;
+    } checks[] = {
+        {adding && Trim(entry.symbol).isEmpty(), "Please specify symbol"},
+        {adding && !entry.typePicked && Trim(entry.type).isEmpty(), "Please specify product type"},
+        {!NumberOf(entry.tickSize), "Please specify valid tick size value"},
+        {!NumberOf(entry.maintenance), "Please specify valid maintenance value"},
+        {!NumberOf(entry.initialMaintenance), "Please specify valid initia maintenance value"},
+        {Trim(entry.name).isEmpty(), "Please specify symbol name"},
+        {!NumberOf(entry.contractValue), "Please specify valid contract value"},
+    };
+    for (const auto& check : checks)
+        if (check.fails)
+            return Refusal{QString::fromLatin1(check.message), vbExclamation,
+                           QStringLiteral("Invalid Data")};
+    return std::nullopt;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- CommonData
@@ -143,7 +182,20 @@ QString FutProductAuditText(const FutProduct& product, bool adding) {
            QStringLiteral("Tick Size: ") + FutNumberText(product.tickSize) + kCrLf;
 }
 
-Outcome<int32_t> StoreFutProduct(const Access& access, const FutProduct& product, bool adding) {
+FutProduct FutProductOf(const FutProductEntry& entry) {
+    return {Trim(entry.symbol),
+            entry.type,
+            Trim(entry.name),
+            DecimalOf(entry.initialMaintenance),
+            DecimalOf(entry.maintenance),
+            DecimalOf(entry.contractValue),
+            DecimalOf(entry.tickSize)};
+}
+
+Outcome<int32_t> StoreFutProduct(const Access& access, const FutProductEntry& entry, bool adding) {
+    if (std::optional<Refusal> refusal = FutProductRefusal(entry, adding))
+        return Outcome<int32_t>::Refused(std::move(*refusal));
+    const FutProduct product = FutProductOf(entry);
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         const int32_t result =
             adding ? InsertFutProduct(cn, product) : UpdateFutProduct(cn, product);

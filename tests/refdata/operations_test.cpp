@@ -67,8 +67,8 @@ TEST_F(RefdataOperationsTest, AChangeWhoseAuditFailsStandsAndNamesTheAuditAsItsF
          "select count(*) from tblIPO where IPOSymbol = 'HALO'", symbolAudit},
         {"a futures product",
          [] {
-             const FutProduct product{"ZN",     "BOND", "10-Year Note", "2200",
-                                      "2000.5", "1000", "0.015625"};
+             const FutProductEntry product{"ZN",   "BOND",   false,  "10-Year Note",
+                                           "2200", "2000.5", "1000", "0.015625"};
              return Seen::Of(StoreFutProduct(access(), product, true));
          },
          "select count(*) from tblFutRequirement where FutSymbol = 'ZN'", configAudit},

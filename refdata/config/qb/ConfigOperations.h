@@ -55,10 +55,26 @@ Outcome<FutProductLists> ReadFutProductLists(const Access& access);
 // None when the backup database holds no such product.
 Outcome<std::optional<FutProductValues>>
 ReadFutProductValues(const Access& access, const QString& symbol, const QString& type);
-// The procedure's result: other than 0 refused, and nothing audited. A failed
+// A futures product as its boxes hold it, numbers as the workstation writes
+// them. `typePicked`: a type chosen from the list.
+struct FutProductEntry {
+    QString symbol;
+    QString type;
+    bool typePicked = false;
+    QString name;
+    QString initialMaintenance;
+    QString maintenance;
+    QString contractValue;
+    QString tickSize;
+};
+// The product an entry saves: texts trimmed, numbers as exact decimal text.
+FutProduct FutProductOf(const FutProductEntry& entry);
+// Refused ("Invalid Data") at the first entry that fails its check, in the
+// order of the window's state: the symbol and type only when adding. Else the
+// procedure's result: other than 0 refused, and nothing audited. A failed
 // audit record is ConfigPart::Audit: the product is saved all the same.
 // Failed: the insert or update itself failed.
-Outcome<int32_t> StoreFutProduct(const Access& access, const FutProduct& product, bool adding);
+Outcome<int32_t> StoreFutProduct(const Access& access, const FutProductEntry& entry, bool adding);
 // The audit details of a saved product.
 QString FutProductAuditText(const FutProduct& product, bool adding);
 

@@ -54,7 +54,6 @@ private:
     void Form_Load();
     void TakeLists(const Outcome<FutProductLists>& outcome);
     void ApplyEditState();
-    bool ValidateProduct();
     void ShowProduct(QTreeWidgetItem* row);
     void ClearValues();
     QTreeWidgetItem* SelectedRow() const;
