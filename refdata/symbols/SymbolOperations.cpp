@@ -90,6 +90,28 @@ Outcome<Nothing> RemoveListedStock(const Access& access, const QString& symbol) 
 
 // ---------------------------------------------------------------- option series
 
+std::optional<Refusal> OptionSeriesRefusal(const OptionSeriesEntry& entry) {
+    const struct {
+        bool refused;
+        const char* text;
+        const char* title;
+    } checks[] = {
+        {entry.symbol.isEmpty(), "Please enter the option symbol you would like to save.",
+         "Option Symbol"},
+        {entry.type != QLatin1String("Call") && entry.type != QLatin1String("Put"),
+         "Please select the option type you would like to save.", "Option Type"},
+        {!IsNumeric(entry.strike), "Please supply the option's strike price.", "Strike Price"},
+        {!IsNumeric(entry.contractSize), "Please supply the option's contract size.",
+         "Contract Size"},
+        {!entry.dated, "Please supply the option's expiration date.", "Expiration Date"},
+    };
+    for (const auto& check : checks)
+        if (check.refused)
+            return Refusal{QString::fromLatin1(check.text), vbOKOnly,
+                           QString::fromLatin1(check.title)};
+    return std::nullopt;
+}
+
 Outcome<Nothing> StoreOptionSeries(const Access& access, const OptionSeriesValues& series) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         cn.setCommandTimeout(kStatementTimeout);

@@ -27,6 +27,17 @@ Outcome<Nothing> RemoveListedStock(const Access& access, const QString& symbol);
 
 // ---------------------------------------------------------------- option series
 
+// A series as its boxes hold it, trimmed; `dated`: an expiration date is chosen.
+struct OptionSeriesEntry {
+    QString symbol;
+    QString type; // "Call" or "Put"
+    QString strike;
+    QString contractSize;
+    bool dated = false;
+};
+// The refusal of a series to save, asked before a known one's update is
+// confirmed: the first entry, in the boxes' order, missing or no number.
+std::optional<Refusal> OptionSeriesRefusal(const OptionSeriesEntry& entry);
 Outcome<Nothing> StoreOptionSeries(const Access& access, const OptionSeriesValues& series);
 Outcome<Nothing> RemoveOptionSeries(const Access& access, const QString& symbol);
 
