@@ -29,33 +29,37 @@ TEST_F(TradingOperationsTest, EachTradeChangeStandsWithItsAuditRecordOrNotAtAll)
     for (int minute = 0; minute < 3; ++minute)
         trade("ALICE", at(kToday, 9, minute));
     const QList<int> ids = executions();
-    db().exec("create function qb_refuse() returns trigger language plpgsql as $$ begin "
-              "if new.auditDetails like '%refused%' then raise exception 'no record for %', "
-              "new.auditDetails; end if; return new; end $$");
+    const QString first = QString::number(ids[0]), second = QString::number(ids[1]),
+                  third = QString::number(ids[2]);
+    // The second trade's record fails; the third is broken already, so its change fails.
+    db().exec(QStringLiteral("create function qb_refuse() returns trigger language plpgsql as "
+                             "$$ begin if new.auditDetails like '% trade %1 %' then raise "
+                             "exception 'no record for %1'; end if; return new; end $$")
+                  .arg(second));
     db().exec("create trigger qb_refuse before insert on tblAudit for each row "
               "execute function qb_refuse()");
-    db().exec("update tblExecutions set Broken = true where ExecutionID = ?", {ids[2]});
 
     const struct {
         TradeChange change;
         const char* column; // what the change writes
         QString unchanged, changed;
+        QString audit; // of the first trade
     } cases[] = {
-        {TradeChange::Break, "Broken::text", "false", "true"},
-        {TradeChange::Move, "TraderID", "ALICE", "BOB"},
+        {TradeChange::Break, "Broken::text", "false", "true",
+         "Broke trade " + first + " : feed error"},
+        {TradeChange::Move, "TraderID", "ALICE", "BOB",
+         "Moved trade " + first + " from ALICE to BOB : feed error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);
         db().exec("delete from tblAudit");
-        db().exec("update tblExecutions set Broken = false, TraderID = 'ALICE' where "
-                  "ExecutionID <> ?",
+        db().exec("update tblExecutions set Broken = ExecutionID = ?, TraderID = 'ALICE'",
                   {ids[2]});
-        // The first goes through; the second's record fails; the third's change fails.
         const std::vector<TradeToChange> trades{
-            {ids[0], "first"}, {ids[1], "refused"}, {ids[2], "third"}};
+            {first, "ALICE"}, {second, "ALICE"}, {third, "ALICE"}};
         QList<size_t> told;
         const Outcome<std::vector<TradeChangeStep>> run =
-            ChangeTrades(access(), c.change, "BOB", trades,
+            ChangeTrades(access(), c.change, "BOB", "feed error", trades,
                          [&](const TradeChangeStep& step) { told << step.index; });
         ASSERT_TRUE(run.isDone());
         const std::vector<TradeChangeStep>& steps = run.value();
@@ -64,7 +68,7 @@ TEST_F(TradingOperationsTest, EachTradeChangeStandsWithItsAuditRecordOrNotAtAll)
         EXPECT_TRUE(steps[0].changed);
         EXPECT_TRUE(steps[0].why.isEmpty());
         EXPECT_FALSE(steps[1].changed);
-        EXPECT_TRUE(steps[1].why.contains("no record for refused")) << steps[1].why.toStdString();
+        EXPECT_TRUE(steps[1].why.contains("no record for " + second)) << steps[1].why.toStdString();
         EXPECT_FALSE(steps[2].changed);
         EXPECT_FALSE(steps[2].why.isEmpty());
 
@@ -72,7 +76,7 @@ TEST_F(TradingOperationsTest, EachTradeChangeStandsWithItsAuditRecordOrNotAtAll)
             QStringLiteral("select %1 from tblExecutions where ExecutionID = ?").arg(c.column);
         EXPECT_EQ(scalar(value, {ids[0]}), c.changed);
         EXPECT_EQ(scalar(value, {ids[1]}), c.unchanged);
-        EXPECT_EQ(column("select auditDetails from tblAudit"), QStringList({"first"}));
+        EXPECT_EQ(column("select auditDetails from tblAudit"), QStringList({c.audit}));
     }
 }
 

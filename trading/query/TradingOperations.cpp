@@ -41,8 +41,18 @@ Outcome<std::shared_ptr<ListQuery>> InitListQuery(std::shared_ptr<ListQuery> que
     return Outcome<std::shared_ptr<ListQuery>>::Done(std::move(query));
 }
 
+QString TradeChangeAuditText(TradeChange change, const TradeToChange& trade, const QString& target,
+                             const QString& reason) {
+    const QString what = change == TradeChange::Break
+                             ? QStringLiteral("Broke trade ") + trade.execId
+                             : QStringLiteral("Moved trade ") + trade.execId +
+                                   QStringLiteral(" from ") + trade.trader +
+                                   QStringLiteral(" to ") + target;
+    return what + QStringLiteral(" : ") + reason;
+}
+
 Outcome<std::vector<TradeChangeStep>>
-ChangeTrades(const Access& access, TradeChange change, const QString& target,
+ChangeTrades(const Access& access, TradeChange change, const QString& target, const QString& reason,
              const std::vector<TradeToChange>& trades,
              const std::function<void(const TradeChangeStep&)>& told) {
     std::vector<TradeChangeStep> steps;
@@ -57,10 +67,12 @@ ChangeTrades(const Access& access, TradeChange change, const QString& target,
         TradeChangeStep step{i, false, unreachable};
         if (unreachable.isEmpty()) {
             try {
+                const int execId = trades[i].execId.toInt();
+                const QString details = TradeChangeAuditText(change, trades[i], target, reason);
                 if (change == TradeChange::Break)
-                    BreakTrade(cn, access, trades[i].execId, trades[i].auditDetails);
+                    BreakTrade(cn, access, execId, details);
                 else
-                    MoveTrade(cn, access, trades[i].execId, target, trades[i].auditDetails);
+                    MoveTrade(cn, access, execId, target, details);
                 step.changed = true;
             } catch (const std::exception& error) {
                 step.why = ErrorDescription(error);

@@ -100,8 +100,7 @@ void frmTradeList::RunTradeAction(const std::vector<CheckedTrade>& trades,
         return;
     std::vector<TradeToChange> changes;
     for (const CheckedTrade& trade : trades)
-        changes.push_back(
-            {trade.execId.toInt(), action.auditText(trade) + QStringLiteral(" : ") + reason});
+        changes.push_back({trade.execId, trade.trader});
     changing_ = true;
     // Each trade's row greys as its change is done.
     const auto told =
@@ -111,8 +110,8 @@ void frmTradeList::RunTradeAction(const std::vector<CheckedTrade>& trades,
         });
     work_->start(
         {cmdBreak, cmdMove, cmdClose},
-        [access = Access::Of(session_), change = action.change, target = action.target, changes,
-         told] { return ChangeTrades(access, change, target, changes, told); },
+        [access = Access::Of(session_), change = action.change, target = action.target, reason,
+         changes, told] { return ChangeTrades(access, change, target, reason, changes, told); },
         [this, trades, action](const Outcome<std::vector<TradeChangeStep>>& run) {
             changing_ = false;
             if (ShowIfNotDone(run))
@@ -157,9 +156,6 @@ void frmTradeList::cmdBreak_Click() {
         action.questionTitle = QStringLiteral("Break Trades");
         action.reasonPrompt = QStringLiteral("Enter reson for breaking the trade(s)");
         action.reasonTitle = QStringLiteral("Reason for breaking trade(s)");
-        action.auditText = [](const CheckedTrade& trade) {
-            return QStringLiteral("Broke trade ") + trade.execId;
-        };
         action.doneEnd = QStringLiteral(" broken!");
         action.failedHead = QStringLiteral("The following trade(s) were not broken:");
         action.reportTitle = QStringLiteral("Trades Broken");
@@ -214,10 +210,6 @@ void frmTradeList::cmdMove_Click() {
             action.questionTitle = QStringLiteral("Move Trades");
             action.reasonPrompt = QStringLiteral("Enter reson for moving the trade(s)");
             action.reasonTitle = QStringLiteral("Reason for moving trade(s)");
-            action.auditText = [target](const CheckedTrade& trade) {
-                return QStringLiteral("Moved trade ") + trade.execId + QStringLiteral(" from ") +
-                       trade.trader + QStringLiteral(" to ") + target;
-            };
             action.doneEnd = QStringLiteral(" moved to ") + target + QStringLiteral("!");
             action.failedHead = QStringLiteral("The following trade(s) were not moved:");
             action.reportTitle = QStringLiteral("Trades Moved");

@@ -38,21 +38,25 @@ std::shared_ptr<ListQuery> MakeListQuery(const Access& access, ListKind kind);
 Outcome<std::shared_ptr<ListQuery>> InitListQuery(std::shared_ptr<ListQuery> query,
                                                   int16_t databaseType);
 
-// A break or move of trades, one after another, each with its audit record;
-// a trade that fails is passed over with why, and the run goes on.
+// A break or move of trades, one after another, each with its audit record
+// in the same transaction; a trade that fails is passed over with why, and
+// the run goes on.
 enum class TradeChange { Break, Move };
 struct TradeToChange {
-    int execId = 0;
-    QString auditDetails;
+    QString execId; // as the list shows it
+    QString trader; // the one it is moved from
 };
 struct TradeChangeStep {
     size_t index = 0; // of the trade given
     bool changed = false;
     QString why; // the failure's description
 };
+// The audit details of one change, ending with the administrator's reason.
+QString TradeChangeAuditText(TradeChange change, const TradeToChange& trade, const QString& target,
+                             const QString& reason);
 // `target`: the trader a move goes to. `told` gets each step as it ends.
 Outcome<std::vector<TradeChangeStep>>
-ChangeTrades(const Access& access, TradeChange change, const QString& target,
+ChangeTrades(const Access& access, TradeChange change, const QString& target, const QString& reason,
              const std::vector<TradeToChange>& trades,
              const std::function<void(const TradeChangeStep&)>& told);
 

@@ -227,7 +227,6 @@ private:
         QString target; // of a move
         QString question, questionTitle;
         QString reasonPrompt, reasonTitle;
-        std::function<QString(const CheckedTrade&)> auditText; // the reason follows
         QString doneEnd, failedHead, reportTitle;
         // The rows changed, once the boxes have told the end.
         std::function<void(const std::vector<CheckedTrade>&)> finish;
