@@ -41,6 +41,25 @@ Outcome<std::shared_ptr<ListQuery>> InitListQuery(std::shared_ptr<ListQuery> que
     return Outcome<std::shared_ptr<ListQuery>>::Done(std::move(query));
 }
 
+std::optional<Refusal> TradeChangeRefusal(TradeChange change,
+                                          const std::vector<TradeToChange>& trades,
+                                          const QStringList& legs) {
+    const auto refused = [](const QString& text) {
+        return std::optional<Refusal>(Refusal{text, vbOKOnly, QString()});
+    };
+    if (change == TradeChange::Break)
+        return trades.empty() ? refused(QStringLiteral("There is no trade checked!"))
+                              : std::nullopt;
+    for (size_t i = 0; i < trades.size(); ++i)
+        if (legs.value(qsizetype(i)).compare(QLatin1String("0"), Qt::CaseInsensitive) != 0)
+            return refused(QStringLiteral("Trade with ExecID : ") + trades[i].execId +
+                           QStringLiteral(" cannnot be moved as it's a part of complex order. "
+                                          "Please deselect it."));
+    if (trades.empty())
+        return refused(QStringLiteral("There is no valid trade checked!"));
+    return std::nullopt;
+}
+
 QString TradeChangeAuditText(TradeChange change, const TradeToChange& trade, const QString& target,
                              const QString& reason) {
     const QString what = change == TradeChange::Break

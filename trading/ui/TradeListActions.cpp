@@ -72,6 +72,13 @@ std::vector<frmTradeList::CheckedTrade> frmTradeList::CheckedTrades() const {
     return trades;
 }
 
+std::vector<TradeToChange> frmTradeList::ToChange(const std::vector<CheckedTrade>& trades) {
+    std::vector<TradeToChange> changes;
+    for (const CheckedTrade& trade : trades)
+        changes.push_back({trade.execId, trade.trader});
+    return changes;
+}
+
 QString frmTradeList::TradeLines(const std::vector<CheckedTrade>& trades) {
     QString lines;
     for (const CheckedTrade& trade : trades)
@@ -98,9 +105,7 @@ void frmTradeList::RunTradeAction(const std::vector<CheckedTrade>& trades,
     const QString reason = InputBox(action.reasonPrompt, action.reasonTitle);
     if (reason.isEmpty())
         return;
-    std::vector<TradeToChange> changes;
-    for (const CheckedTrade& trade : trades)
-        changes.push_back({trade.execId, trade.trader});
+    const std::vector<TradeToChange> changes = ToChange(trades);
     changing_ = true;
     // Each trade's row greys as its change is done.
     const auto told =
@@ -146,10 +151,9 @@ void frmTradeList::cmdBreak_Click() {
         return;
     CallShowingError([&] {
         const std::vector<CheckedTrade> trades = CheckedTrades();
-        if (trades.empty()) {
-            MsgBox(QStringLiteral("There is no trade checked!"), vbOKOnly);
-            return;
-        }
+        if (const std::optional<Refusal> refusal =
+                TradeChangeRefusal(TradeChange::Break, ToChange(trades), {}))
+            return ShowRefusal(*refusal);
         TradeAction action;
         action.change = TradeChange::Break;
         action.question = QStringLiteral("Brake the following trade(s):");
@@ -175,20 +179,12 @@ void frmTradeList::cmdMove_Click() {
     CallShowingError([&] {
         const int legColumn = legIdColumn();
         const std::vector<CheckedTrade> trades = CheckedTrades();
-        for (const CheckedTrade& trade : trades) {
-            if (model_->text(trade.row, legColumn)
-                    .compare(QLatin1String("0"), Qt::CaseInsensitive) != 0) {
-                MsgBox(QStringLiteral("Trade with ExecID : ") + trade.execId +
-                           QStringLiteral(" cannnot be moved as it's a part of complex order. "
-                                          "Please deselect it."),
-                       vbOKOnly);
-                return;
-            }
-        }
-        if (trades.empty()) {
-            MsgBox(QStringLiteral("There is no valid trade checked!"), vbOKOnly);
-            return;
-        }
+        QStringList legs;
+        for (const CheckedTrade& trade : trades)
+            legs << model_->text(trade.row, legColumn);
+        if (const std::optional<Refusal> refusal =
+                TradeChangeRefusal(TradeChange::Move, ToChange(trades), legs))
+            return ShowRefusal(*refusal);
         QString target;
         if (!PromptForValue(session_,
                             QStringLiteral("Move checked trade(s) to following trader id:"),

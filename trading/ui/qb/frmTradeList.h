@@ -220,6 +220,7 @@ private:
     void wsCancelOrder_SendComplete(qint64 bytes);
     std::vector<CheckedTrade> CheckedTrades() const;
     static QString TradeLines(const std::vector<CheckedTrade>& trades);
+    static std::vector<TradeToChange> ToChange(const std::vector<CheckedTrade>& trades);
     // A break or a move: its question, reason, changes with their audit,
     // and its closing boxes.
     struct TradeAction {
