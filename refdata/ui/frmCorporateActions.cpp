@@ -220,7 +220,7 @@ void frmCorporateActions::ApproveNext(const std::shared_ptr<Approval>& run) {
             return ApproveOnCharting(access, charting, action, listed);
         },
         [this, run](const Outcome<ApprovalStep>& step) {
-            const bool stops = step.isFailed() || step.value().stopsRun;
+            const bool stops = !step.isDone() || step.value().stopsRun;
             if (step.isDone()) {
                 if (!step.value().logText.isEmpty())
                     LogActivity(step.value().logText);
@@ -279,7 +279,7 @@ void frmCorporateActions::RejectNext(const std::shared_ptr<QList<CorporateAction
         [access = Access::Of(session_), action] { return RejectCorporateAction(access, action); },
         [this, actions](const Outcome<RejectionStep>& step) {
             // Any error ends the pass without a word and without a new read.
-            if (step.isFailed())
+            if (!step.isDone())
                 return;
             if (!step.value().logText.isEmpty())
                 LogActivity(step.value().logText);
