@@ -34,8 +34,8 @@ QString ByAdministrator(const Access& access, const QString& details) {
 // A short sale change names its stock.
 constexpr const char* kNoSymbol = "Please enter a symbol";
 
-template <class T = Nothing> Outcome<T> RefusedAddTrades(const char* text) {
-    return Outcome<T>::Refused(
+Outcome<Nothing> RefusedAddTrades(const char* text) {
+    return Outcome<Nothing>::Refused(
         Refusal{QString::fromLatin1(text), vbOKOnly, QStringLiteral("Add Trades")});
 }
 
