@@ -15,11 +15,13 @@ namespace {
 // Writes wait as long as the console's statement runner lets them.
 constexpr int kWriteTimeout = 600;
 
-RightsRead ReadRightsOf(const Access& access, const QString& form) {
+ObjectRights ReadRightsOf(const Access& access, const QString& form, Failures& failed) {
     const Outcome<ObjectRights> read = ReadFormObjects(access, form);
-    if (read.isFailed())
-        return {{}, read.failure()};
-    return {read.value(), std::nullopt};
+    if (read.isFailed()) {
+        failed.add(read.failure(), ConfigPart::Rights);
+        return {};
+    }
+    return read.value();
 }
 
 template <class Write> Outcome<Nothing> WriteOnCurrent(const Access& access, Write&& write) {
@@ -45,6 +47,45 @@ QString FutNumberText(const QString& sent) {
     return sign + whole + (fraction.isEmpty() ? QString() : QLocale().decimalPoint() + fraction);
 }
 
+// The workstation's reading of a number, as the value sent is made.
+std::optional<double> NumberOf(const QString& text) {
+    bool ok = false;
+    const double value = QLocale().toDouble(Trim(text), &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// The box's number as exact decimal text ("13200.125"): the workstation's
+// separators taken out, never through a double.
+QString DecimalOf(const QString& text) {
+    const QLocale locale;
+    QString plain = Trim(text);
+    plain.remove(locale.groupSeparator());
+    plain.replace(locale.decimalPoint(), QStringLiteral("."));
+    plain.replace(locale.negativeSign(), QStringLiteral("-"));
+    plain.replace(locale.positiveSign(), QStringLiteral("+"));
+    return plain;
+}
+
+std::optional<Refusal> FutProductRefusal(const FutProductEntry& entry, bool adding) {
+    const struct {
+        bool fails;
+        const char* message;
+    } checks[] = {
+        {adding && Trim(entry.symbol).isEmpty(), "Please specify symbol"},
+        {adding && !entry.typePicked && Trim(entry.type).isEmpty(), "Please specify product type"},
+        {!NumberOf(entry.tickSize), "Please specify valid tick size value"},
+        {!NumberOf(entry.maintenance), "Please specify valid maintenance value"},
+        {!NumberOf(entry.initialMaintenance), "Please specify valid initia maintenance value"},
+        {Trim(entry.name).isEmpty(), "Please specify symbol name"},
+        {!NumberOf(entry.contractValue), "Please specify valid contract value"},
+    };
+    for (const auto& check : checks)
+        if (check.fails)
+            return Refusal{QString::fromLatin1(check.message), vbExclamation,
+                           QStringLiteral("Invalid Data")};
+    return std::nullopt;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- CommonData
@@ -55,8 +96,15 @@ Outcome<CommonDataLoad> ReadCommonData(const Access& access) {
         ado::Connection cn = access.open(Db::Current);
         load.pairs = RowsRead<CommonDataPair>::Of(CommonDataPairs(cn), cn);
     }
-    load.rights = ReadRightsOf(access, QStringLiteral("frmCommonData"));
-    return Outcome<CommonDataLoad>::Done(std::move(load));
+    Failures failed;
+    load.rights = ReadRightsOf(access, QStringLiteral("frmCommonData"), failed);
+    return Outcome<CommonDataLoad>::Done(std::move(load), std::move(failed));
+}
+
+std::optional<Refusal> CommonDataKeyRefusal(const QString& key) {
+    if (!key.isEmpty())
+        return std::nullopt;
+    return Refusal{QStringLiteral("Please enter a key."), vbExclamation, QString()};
 }
 
 Outcome<Nothing> SaveCommonDataPair(const Access& access, const QString& key,
@@ -101,7 +149,8 @@ Outcome<Nothing> RemoveContact(const Access& access, const QString& id) {
 
 Outcome<FutProductLists> ReadFutProductLists(const Access& access) {
     FutProductLists lists;
-    lists.rights = ReadRightsOf(access, QStringLiteral("frmFutProducts"));
+    Failures failed;
+    lists.rights = ReadRightsOf(access, QStringLiteral("frmFutProducts"), failed);
     ado::Connection cn = access.open(Db::Backup);
     // Both in one batch; the types are shown only beside a complete product list.
     ado::Batch batch(cn);
@@ -111,7 +160,7 @@ Outcome<FutProductLists> ReadFutProductLists(const Access& access) {
     lists.products = RowsRead<FutProductRow>::Of(products.get(), cn);
     if (!lists.products.failure)
         lists.types = RowsRead<QString>::Of(types.get(), cn);
-    return Outcome<FutProductLists>::Done(std::move(lists));
+    return Outcome<FutProductLists>::Done(std::move(lists), std::move(failed));
 }
 
 Outcome<std::optional<FutProductValues>>
@@ -133,15 +182,29 @@ QString FutProductAuditText(const FutProduct& product, bool adding) {
            QStringLiteral("Tick Size: ") + FutNumberText(product.tickSize) + kCrLf;
 }
 
-Outcome<FutProductSave> StoreFutProduct(const Access& access, const FutProduct& product,
-                                        bool adding) {
+FutProduct FutProductOf(const FutProductEntry& entry) {
+    return {Trim(entry.symbol),
+            entry.type,
+            Trim(entry.name),
+            DecimalOf(entry.initialMaintenance),
+            DecimalOf(entry.maintenance),
+            DecimalOf(entry.contractValue),
+            DecimalOf(entry.tickSize)};
+}
+
+Outcome<int32_t> StoreFutProduct(const Access& access, const FutProductEntry& entry, bool adding) {
+    if (std::optional<Refusal> refusal = FutProductRefusal(entry, adding))
+        return Outcome<int32_t>::Refused(std::move(*refusal));
+    const FutProduct product = FutProductOf(entry);
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        FutProductSave save;
-        save.result = adding ? InsertFutProduct(cn, product) : UpdateFutProduct(cn, product);
-        if (save.result == 0)
-            save.auditFailure = AuditOrFailure(cn, access, AuditFuturesProduct,
-                                               FutProductAuditText(product, adding));
-        return save;
+        const int32_t result =
+            adding ? InsertFutProduct(cn, product) : UpdateFutProduct(cn, product);
+        Failures failed;
+        if (result == 0)
+            if (std::optional<DbFailure> audit = AuditOrFailure(
+                    cn, access, AuditFuturesProduct, FutProductAuditText(product, adding)))
+                failed.add(std::move(*audit), ConfigPart::Audit);
+        return Outcome<int32_t>::Done(result, std::move(failed));
     });
 }
 
@@ -190,19 +253,22 @@ Outcome<GatewayAssignments> ReadGatewayAssignments(const Access& access, const Q
 Outcome<GatewaySave> SendGatewayChanges(const Access& access, const GatewayChanges& changes) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         GatewaySave save;
+        Failures failed;
+        ConfigPart sending = ConfigPart::GatewayServers;
         try {
             if (changes.servers != gateways::kNoChange) {
                 gateways::AssignServers(cn, changes.gateway, changes.servers);
                 save.serversSaved = true;
             }
+            sending = ConfigPart::GatewayTraders;
             if (changes.traders != gateways::kNoChange) {
                 gateways::AssignTraders(cn, changes.gateway, changes.traders);
                 save.tradersSaved = true;
             }
         } catch (const std::exception& error) {
-            save.failure = DbFailure::Of(error, cn);
+            failed.add(DbFailure::Of(error, cn), sending);
         }
-        return save;
+        return Outcome<GatewaySave>::Done(save, std::move(failed));
     });
 }
 

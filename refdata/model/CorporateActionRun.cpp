@@ -19,13 +19,16 @@ ado::Connection OpenCorporateActions(const Access& access) {
 
 // The audit record goes to the trading database; a failure is shown and the
 // run goes on.
-std::optional<DbFailure> AuditDecision(const Access& access, const QString& details) {
+void AuditDecision(const Access& access, const QString& details, Failures& failed) {
+    std::optional<DbFailure> failure;
     try {
         ado::Connection cn = access.open(Db::Current);
-        return AuditOrFailure(cn, access, AuditCorporateAction, details);
+        failure = AuditOrFailure(cn, access, AuditCorporateAction, details);
     } catch (const std::exception& error) {
-        return DbFailure::Of(error);
+        failure = DbFailure::Of(error);
     }
+    if (failure)
+        failed.add(std::move(*failure), CorporateActionPart::Audit);
 }
 
 } // namespace
@@ -99,6 +102,7 @@ Outcome<ApprovalStep> ApproveOnCharting(const Access& access,
                                         const CorporateAction& action,
                                         const QStringList& listedDatabases) {
     ApprovalStep step;
+    Failures failed;
     if (!action.isSymbolChange() && !action.isSplit())
         return Outcome<ApprovalStep>::Done(step);
     try {
@@ -128,7 +132,7 @@ Outcome<ApprovalStep> ApproveOnCharting(const Access& access,
         // it; until then it stays pending and is named in the closing box.
         if (!reach.now.isEmpty() || (applied && reach.complete())) {
             step.logText = ApprovalLogText(action, reach);
-            step.auditFailure = AuditDecision(access, ApprovalAuditText(action, reach));
+            AuditDecision(access, ApprovalAuditText(action, reach), failed);
         }
         if (applied && reach.complete())
             SetCorporateActionStatus(corp, action.ID, 1, access.adminUser);
@@ -138,22 +142,22 @@ Outcome<ApprovalStep> ApproveOnCharting(const Access& access,
     } catch (const std::exception&) {
         step.stopsRun = true;
     }
-    return Outcome<ApprovalStep>::Done(step);
+    return Outcome<ApprovalStep>::Done(step, std::move(failed));
 }
 
 Outcome<RejectionStep> RejectCorporateAction(const Access& access, const CorporateAction& action) {
     RejectionStep step;
+    Failures failed;
     step.logText = DecisionText(action, false);
     if (!step.logText.isEmpty())
-        step.auditFailure =
-            AuditDecision(access, step.logText + QStringLiteral(" for charting data"));
+        AuditDecision(access, step.logText + QStringLiteral(" for charting data"), failed);
     try {
         ado::Connection corp = OpenCorporateActions(access);
         SetCorporateActionStatus(corp, action.ID, -1, access.adminUser);
     } catch (const std::exception&) {
         step.stopsPass = true;
     }
-    return Outcome<RejectionStep>::Done(step);
+    return Outcome<RejectionStep>::Done(step, std::move(failed));
 }
 
 } // namespace qb

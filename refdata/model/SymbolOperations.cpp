@@ -1,6 +1,8 @@
 #include "qb/SymbolOperations.h"
 
 #include "qb/AuditCode.h"
+#include "qb/TextHelpers.h"
+#include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
 
 namespace qb {
@@ -13,12 +15,15 @@ constexpr int kStatementTimeout = 600;
 // `write` on a connection of its own to the current database; then, once it
 // has run, the audit record of `code` with `details`.
 template <class Write>
-Outcome<AuditedChange> WriteAudited(const Access& access, int32_t code, const QString& details,
-                                    Write&& write) {
+Outcome<Nothing> WriteAudited(const Access& access, int32_t code, const QString& details,
+                              Write&& write) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         cn.setCommandTimeout(kStatementTimeout);
         write(cn);
-        return AuditedChange{AuditOrFailure(cn, access, code, details)};
+        Failures failed;
+        if (std::optional<DbFailure> audit = AuditOrFailure(cn, access, code, details))
+            failed.add(std::move(*audit), SymbolPart::Audit);
+        return Outcome<Nothing>::Done({}, std::move(failed));
     });
 }
 
@@ -26,11 +31,51 @@ QString ByAdministrator(const Access& access, const QString& details) {
     return access.adminUser + QStringLiteral(", ") + details;
 }
 
+// A short sale change names its stock.
+constexpr const char* kNoSymbol = "Please enter a symbol";
+
+Outcome<Nothing> RefusedAddTrades(const char* text) {
+    return Outcome<Nothing>::Refused(
+        Refusal{QString::fromLatin1(text), vbOKOnly, QStringLiteral("Add Trades")});
+}
+
+bool IsShareCount(const QString& text) {
+    // A count of 0 or below would record a split that divides by nothing.
+    return IsNumeric(text) && !Trim(text).isEmpty() && Trim(text).toDouble() > 0;
+}
+
+std::optional<Refusal> CheckSplit(const StockSplit& split) {
+    const struct {
+        SplitField field;
+        bool passes;
+        const char* message;
+    } checks[] = {
+        {SplitField::OldSymbol, !Trim(split.oldSymbol).isEmpty(), "Please enter old symbol"},
+        {SplitField::NewSymbol, !Trim(split.newSymbol).isEmpty(), "Please enter new symbol"},
+        {SplitField::NewShares, IsShareCount(split.newShares),
+         "Please enter the number of new shares"},
+        {SplitField::OldShares, IsShareCount(split.oldShares),
+         "Please enter the number of old shares"},
+    };
+    for (const auto& check : checks)
+        if (!check.passes)
+            return Refusal{QString::fromLatin1(check.message), vbOKOnly, QString(),
+                           static_cast<int>(check.field)};
+    return std::nullopt;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- stocks
 
-Outcome<AuditedChange> SaveListedStock(const Access& access, const Stock& stock, bool held) {
+Outcome<Nothing> SaveListedStock(const Access& access, const Stock& stock, bool held) {
+    if (Trim(stock.Stock).isEmpty())
+        return Outcome<Nothing>::Refused(
+            Refusal{QStringLiteral("Please enter the symbol you would like to save."), vbOKOnly,
+                    QStringLiteral("Symbol")});
+    if (Trim(stock.Listing).isEmpty())
+        return Outcome<Nothing>::Refused(Refusal{QStringLiteral("Please supply a symbol listing."),
+                                                 vbOKOnly, QStringLiteral("Symbol Listing")});
     const QString details = (held ? QStringLiteral("Modified ") : QStringLiteral("Added ")) +
                             stock.Stock + QStringLiteral(", ") + stock.Listing +
                             QStringLiteral(", ") + stock.ETF;
@@ -38,12 +83,34 @@ Outcome<AuditedChange> SaveListedStock(const Access& access, const Stock& stock,
                         [&](ado::Connection& cn) { SaveStock(cn, stock); });
 }
 
-Outcome<AuditedChange> RemoveListedStock(const Access& access, const QString& symbol) {
+Outcome<Nothing> RemoveListedStock(const Access& access, const QString& symbol) {
     return WriteAudited(access, AuditSymbolDelete, QStringLiteral("Deleted symbol: ") + symbol,
                         [&](ado::Connection& cn) { DeleteStock(cn, symbol); });
 }
 
 // ---------------------------------------------------------------- option series
+
+std::optional<Refusal> OptionSeriesRefusal(const OptionSeriesEntry& entry) {
+    const struct {
+        bool refused;
+        const char* text;
+        const char* title;
+    } checks[] = {
+        {entry.symbol.isEmpty(), "Please enter the option symbol you would like to save.",
+         "Option Symbol"},
+        {entry.type != QLatin1String("Call") && entry.type != QLatin1String("Put"),
+         "Please select the option type you would like to save.", "Option Type"},
+        {!IsNumeric(entry.strike), "Please supply the option's strike price.", "Strike Price"},
+        {!IsNumeric(entry.contractSize), "Please supply the option's contract size.",
+         "Contract Size"},
+        {!entry.dated, "Please supply the option's expiration date.", "Expiration Date"},
+    };
+    for (const auto& check : checks)
+        if (check.refused)
+            return Refusal{QString::fromLatin1(check.text), vbOKOnly,
+                           QString::fromLatin1(check.title)};
+    return std::nullopt;
+}
 
 Outcome<Nothing> StoreOptionSeries(const Access& access, const OptionSeriesValues& series) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
@@ -52,7 +119,7 @@ Outcome<Nothing> StoreOptionSeries(const Access& access, const OptionSeriesValue
     });
 }
 
-Outcome<AuditedChange> RemoveOptionSeries(const Access& access, const QString& symbol) {
+Outcome<Nothing> RemoveOptionSeries(const Access& access, const QString& symbol) {
     return WriteAudited(access, AuditSymbolDelete,
                         QStringLiteral("Deleted option symbol: ") + symbol,
                         [&](ado::Connection& cn) { DeleteOptionSeries(cn, symbol); });
@@ -60,8 +127,21 @@ Outcome<AuditedChange> RemoveOptionSeries(const Access& access, const QString& s
 
 // ---------------------------------------------------------------- clearing symbols
 
+std::optional<Refusal> MappingSymbolRefusal(const QString& trading) {
+    if (!Trim(trading).isEmpty())
+        return std::nullopt;
+    return Refusal{QStringLiteral("Please specify a trading symbol."), vbOKOnly,
+                   QStringLiteral("Error")};
+}
+
 Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
                                      const QString& trading, const QString& clearing) {
+    if (std::optional<Refusal> refusal = MappingSymbolRefusal(trading))
+        return Outcome<Nothing>::Refused(std::move(*refusal));
+    if (change != MappingChange::Remove && Trim(clearing).isEmpty())
+        return Outcome<Nothing>::Refused(
+            Refusal{QStringLiteral("Please specify a clearing symbol."), vbOKOnly,
+                    QStringLiteral("Error")});
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         switch (change) {
         case MappingChange::Add:
@@ -79,28 +159,35 @@ Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
 
 // ---------------------------------------------------------------- short sales
 
-Outcome<AuditedChange> GrantShortSales(const Access& access, const QStringList& traders,
-                                       const QString& symbol) {
+Outcome<Nothing> GrantShortSales(const Access& access, const QStringList& traders,
+                                 const QString& symbol) {
+    if (traders.isEmpty())
+        return RefusedAddTrades("Please hilight trader id");
+    if (Trim(symbol).isEmpty())
+        return RefusedAddTrades(kNoSymbol);
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         cn.setCommandTimeout(kStatementTimeout);
         for (const QString& trader : traders)
             AddUserShortPermission(cn, trader, symbol);
-        // One record per trader; after a failed one the others are still tried.
-        AuditedChange audited;
+        // One record per trader; after a failed one the others are still tried,
+        // and the first failure is shown.
+        Failures failed;
         for (const QString& trader : traders) {
             std::optional<DbFailure> failure = AuditOrFailure(
                 cn, access, AuditTraderChange,
                 ByAdministrator(access, QStringLiteral("Short Permissions added for user ") +
                                             trader + QStringLiteral(" and stock ") + symbol));
-            if (failure && !audited.auditFailure)
-                audited.auditFailure = std::move(failure);
+            if (failure && failed.empty())
+                failed.add(std::move(*failure), SymbolPart::Audit);
         }
-        return audited;
+        return Outcome<Nothing>::Done({}, std::move(failed));
     });
 }
 
-Outcome<AuditedChange> SetShortSaleRule(const Access& access, const QString& symbol,
-                                        const QString& letter) {
+Outcome<Nothing> SetShortSaleRule(const Access& access, const QString& symbol,
+                                  const QString& letter) {
+    if (Trim(symbol).isEmpty())
+        return RefusedAddTrades(kNoSymbol);
     return WriteAudited(access, AuditTraderChange,
                         ByAdministrator(access, QStringLiteral("Reset Permissions for stock ") +
                                                     symbol + QStringLiteral(" with action ") +
@@ -108,14 +195,18 @@ Outcome<AuditedChange> SetShortSaleRule(const Access& access, const QString& sym
                         [&](ado::Connection& cn) { SetStockShortPermission(cn, symbol, letter); });
 }
 
-Outcome<AuditedChange> RemoveShortSaleStock(const Access& access, const QString& symbol) {
+Outcome<Nothing> RemoveShortSaleStock(const Access& access, const QString& symbol) {
+    if (Trim(symbol).isEmpty())
+        return RefusedAddTrades(kNoSymbol);
     return WriteAudited(
         access, AuditTraderChange,
         ByAdministrator(access, QStringLiteral("Short Permissions removed for stock ") + symbol),
         [&](ado::Connection& cn) { DeleteStockShortPermission(cn, symbol); });
 }
 
-Outcome<AuditedChange> RestoreShortSaleStock(const Access& access, const QString& symbol) {
+Outcome<Nothing> RestoreShortSaleStock(const Access& access, const QString& symbol) {
+    if (Trim(symbol).isEmpty())
+        return RefusedAddTrades(kNoSymbol);
     return WriteAudited(
         access, AuditTraderChange,
         ByAdministrator(access, QStringLiteral("Restore Permissions for stock ") + symbol),
@@ -125,6 +216,8 @@ Outcome<AuditedChange> RestoreShortSaleStock(const Access& access, const QString
 // ---------------------------------------------------------------- splits, IPOs
 
 Outcome<int32_t> RecordStockSplit(const Access& access, StockSplit split) {
+    if (std::optional<Refusal> refusal = CheckSplit(split))
+        return Outcome<int32_t>::Refused(std::move(*refusal));
     split.adminUser = access.adminUser;
     split.machine = access.localIP;
     return OnDatabase(access, Db::Current,
@@ -136,16 +229,30 @@ Outcome<RowsRead<IpoEntry>> ReadIpoEntries(const Access& access) {
                       [](ado::Connection& cn) { return RowsRead<IpoEntry>::Of(IpoList(cn), cn); });
 }
 
-Outcome<IpoAdd> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date) {
+std::optional<Refusal> IpoSymbolRefusal(const QString& symbol, const QStringList& listed) {
+    const QString title = QStringLiteral("Nothing to Add");
+    if (symbol.isEmpty())
+        return Refusal{QStringLiteral("Please specify IPO symbol"), vbExclamation, title};
+    if (listed.contains(symbol, Qt::CaseInsensitive))
+        return Refusal{QStringLiteral("Specified IPO symbol has already been added"), vbExclamation,
+                       title, static_cast<int>(IpoField::Listed)};
+    // The box types capitals; a text that got in otherwise is held to the rule too.
+    if (!IsSymbolText(symbol.toUpper()))
+        return Refusal{SymbolRuleText(), vbExclamation, title};
+    return std::nullopt;
+}
+
+Outcome<int32_t> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        IpoAdd added;
-        added.result = InsertIpoStock(cn, symbol, date);
-        if (added.result == 0)
-            added.auditFailure =
-                AuditOrFailure(cn, access, AuditIPOAdd,
-                               QStringLiteral("IPO has been added for symbol ") + symbol +
-                                   QStringLiteral(" set to go public on ") + ShortDate(date));
-        return added;
+        const int32_t result = InsertIpoStock(cn, symbol, date);
+        Failures failed;
+        if (result == 0)
+            if (std::optional<DbFailure> audit =
+                    AuditOrFailure(cn, access, AuditIPOAdd,
+                                   QStringLiteral("IPO has been added for symbol ") + symbol +
+                                       QStringLiteral(" set to go public on ") + ShortDate(date)))
+                failed.add(std::move(*audit), SymbolPart::Audit);
+        return Outcome<int32_t>::Done(result, std::move(failed));
     });
 }
 

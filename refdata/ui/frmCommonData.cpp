@@ -96,10 +96,10 @@ void frmCommonData::Form_Load() {
         [this](const Outcome<CommonDataLoad>& load) {
             if (!perms_)
                 return; // closed while it loaded
-            if (load.isFailed())
-                return ShowDBError(load.failure());
+            if (ShowIfNotDone(load))
+                return;
             LoadData(load.value().pairs);
-            TakeRights(load.value().rights);
+            TakeRights(load);
         });
 }
 
@@ -113,11 +113,11 @@ void frmCommonData::LoadData(const RowsRead<CommonDataPair>& pairs) {
     WidenToShowColumns(ListView_CommonData);
 }
 
-void frmCommonData::TakeRights(const RightsRead& rights) {
-    if (rights.failure)
-        ShowDBError(*rights.failure);
+void frmCommonData::TakeRights(const Outcome<CommonDataLoad>& load) {
+    if (const DbFailure* failure = load.failedParts().of(ConfigPart::Rights))
+        ShowDBError(*failure);
     else
-        CallShowingError([&] { perms_->TakeFormObjects(rights.rights); });
+        CallShowingError([&] { perms_->TakeFormObjects(load.value().rights); });
     const bool allowed = perms_->isAllowed(QStringLiteral("cmdModify_CommonData"));
     for (QPushButton* button : changeButtons())
         button->setEnabled(allowed);
@@ -137,8 +137,8 @@ void frmCommonData::Write(bool remove, const QString& key, const QString& value,
                           : SaveCommonDataPair(access, key, value);
         },
         [written](const Outcome<Nothing>& done) {
-            if (done.isFailed())
-                return ShowDBError(done.failure());
+            if (ShowIfNotDone(done))
+                return;
             written();
         });
 }
@@ -165,10 +165,8 @@ void frmCommonData::cmdAdd_CommonData_Click() {
         return;
     const QString key = editor.sKey;
     const QString value = editor.sValue;
-    if (key.isEmpty()) {
-        MsgBox(QStringLiteral("Please enter a key."), vbExclamation);
-        return;
-    }
+    if (const std::optional<Refusal> refusal = CommonDataKeyRefusal(key))
+        return ShowRefusal(*refusal);
     if (MsgBox(QStringLiteral("Are you sure you want to add new") + kCrLf + pairText(key, value) +
                    QStringLiteral("to 'CommonData' database?"),
                vbQuestion | vbYesNo, QStringLiteral("Add Common Data")) != vbYes)

@@ -123,8 +123,8 @@ void frmContacts::loadContacts() {
         QStringLiteral("list"), {lvContacts, menuBar},
         [access = Access::Of(session_)] { return ReadContactList(access); },
         [this](const Outcome<RowsRead<QString>>& ids) {
-            if (ids.isFailed())
-                return ShowDBError(ids.failure());
+            if (ShowIfNotDone(ids))
+                return;
             for (const QString& id : ids.value().rows)
                 InsertSorted(lvContacts, new QTreeWidgetItem(QStringList{id}));
             if (ids.value().failure)
@@ -188,8 +188,8 @@ void frmContacts::mnuDelete_Click() {
         [access = Access::Of(session_), contact] { return RemoveContact(access, contact); },
         [this](const Outcome<Nothing>& removed) {
             // A failed delete does not read the list again.
-            if (removed.isFailed())
-                return ShowDBError(removed.failure());
+            if (ShowIfNotDone(removed))
+                return;
             loadContacts();
         });
 }
@@ -265,8 +265,7 @@ void frmContactDetails::Form_Load() {
         QList<QWidget*>(boxes_.begin(), boxes_.end()),
         [access = Access::Of(session_), id = contactName] { return ReadContactRecord(access, id); },
         [this](const Outcome<std::optional<ContactRecord>>& contact) {
-            if (contact.isFailed()) {
-                ShowDBError(contact.failure());
+            if (ShowIfNotDone(contact)) {
                 QTimer::singleShot(0, this, &QWidget::close);
                 return;
             }
@@ -302,8 +301,8 @@ void frmContactDetails::cmdAdd_Click() {
         },
         [this, update](const Outcome<Nothing>& saved) {
             // A failed save keeps the button for another try.
-            if (saved.isFailed())
-                return ShowDBError(saved.failure());
+            if (ShowIfNotDone(saved))
+                return;
             MsgBox(update ? QStringLiteral("Contact Information has been updated")
                           : QStringLiteral("New contact has been successfully added"));
             cmdAdd->setEnabled(false);

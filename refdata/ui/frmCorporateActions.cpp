@@ -103,9 +103,10 @@ void frmCorporateActions::LoadActions(const std::function<void()>& then) {
         QStringLiteral("list"), runControls(),
         [access = Access::Of(session_)] { return ReadCorporateActions(access); },
         [this, opening, then](const Outcome<CorporateActionList>& list) {
-            if (list.isFailed())
+            const auto showFailure = [](const DbFailure&) {
                 MsgBox(kLoadFailed, vbOKOnly, kError);
-            else
+            };
+            if (!ShowIfNotDone(list, showFailure))
                 ShowActions(list.value(), opening);
             if (then)
                 then();
@@ -219,12 +220,11 @@ void frmCorporateActions::ApproveNext(const std::shared_ptr<Approval>& run) {
             return ApproveOnCharting(access, charting, action, listed);
         },
         [this, run](const Outcome<ApprovalStep>& step) {
-            const bool stops = step.isFailed() || step.value().stopsRun;
+            const bool stops = !step.isDone() || step.value().stopsRun;
             if (step.isDone()) {
                 if (!step.value().logText.isEmpty())
                     LogActivity(step.value().logText);
-                if (step.value().auditFailure)
-                    ShowDBError(*step.value().auditFailure);
+                ShowFailures(step.failedParts());
                 if (!step.value().pendingLine.isEmpty())
                     run->pending << step.value().pendingLine;
             }
@@ -279,12 +279,11 @@ void frmCorporateActions::RejectNext(const std::shared_ptr<QList<CorporateAction
         [access = Access::Of(session_), action] { return RejectCorporateAction(access, action); },
         [this, actions](const Outcome<RejectionStep>& step) {
             // Any error ends the pass without a word and without a new read.
-            if (step.isFailed())
+            if (!step.isDone())
                 return;
             if (!step.value().logText.isEmpty())
                 LogActivity(step.value().logText);
-            if (step.value().auditFailure)
-                ShowDBError(*step.value().auditFailure);
+            ShowFailures(step.failedParts());
             if (!step.value().stopsPass)
                 RejectNext(actions);
         });

@@ -25,29 +25,6 @@
 
 namespace qb {
 
-namespace {
-
-// The workstation's reading of a number, as the value sent is made.
-std::optional<double> NumberOf(const QString& text) {
-    bool ok = false;
-    const double value = QLocale().toDouble(Trim(text), &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-// The box's number as exact decimal text ("13200.125"): the workstation's
-// separators taken out, never through a double.
-QString DecimalOf(const QString& text) {
-    const QLocale locale;
-    QString plain = Trim(text);
-    plain.remove(locale.groupSeparator());
-    plain.replace(locale.decimalPoint(), QStringLiteral("."));
-    plain.replace(locale.negativeSign(), QStringLiteral("-"));
-    plain.replace(locale.positiveSign(), QStringLiteral("+"));
-    return plain;
-}
-
-} // namespace
-
 frmFutProducts::frmFutProducts(Session& session, QWidget* parent)
     : QWidget(parent, kListWindow), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmFutProducts"));
@@ -128,17 +105,18 @@ void frmFutProducts::Form_Load() {
         {lvProducts, cmdAdd, cmdUpdate},
         [access = Access::Of(session_)] { return ReadFutProductLists(access); },
         [this](const Outcome<FutProductLists>& lists) {
-            if (lists.isFailed())
-                return ShowDBError(lists.failure());
-            TakeLists(lists.value());
+            if (ShowIfNotDone(lists))
+                return;
+            TakeLists(lists);
         });
 }
 
-void frmFutProducts::TakeLists(const FutProductLists& lists) {
-    if (lists.rights.failure)
-        ShowDBError(*lists.rights.failure);
+void frmFutProducts::TakeLists(const Outcome<FutProductLists>& outcome) {
+    const FutProductLists& lists = outcome.value();
+    if (const DbFailure* rightsFailure = outcome.failedParts().of(ConfigPart::Rights))
+        ShowDBError(*rightsFailure);
     else
-        CallShowingError([&] { perms_->TakeFormObjects(lists.rights.rights); });
+        CallShowingError([&] { perms_->TakeFormObjects(lists.rights); });
     // A failed read ends the load where it stands, with the rows read so far.
     for (const FutProductRow& product : lists.products.rows)
         new QTreeWidgetItem(lvProducts, {product.symbol, product.type, product.name});
@@ -224,8 +202,8 @@ void frmFutProducts::ShowProduct(QTreeWidgetItem* row) {
             return ReadFutProductValues(access, shown[0], shown[1]);
         },
         [this, shown](const Outcome<std::optional<FutProductValues>>& values) {
-            if (values.isFailed())
-                return ShowDBError(values.failure());
+            if (ShowIfNotDone(values))
+                return;
             if (const std::optional<FutProductValues>& found = values.value()) {
                 txtSymbol->setText(shown[0]);
                 cmbTypes->setCurrentIndex(cmbTypes->findText(shown[1]));
@@ -243,30 +221,6 @@ void frmFutProducts::ShowProduct(QTreeWidgetItem* row) {
 
 // ---------------------------------------------------------------- saving
 
-bool frmFutProducts::ValidateProduct() {
-    const bool adding = iEditState == AddState;
-    const struct {
-        bool fails;
-        const char* message;
-    } checks[] = {
-        {adding && Trim(txtSymbol->text()).isEmpty(), "Please specify symbol"},
-        {adding && cmbTypes->currentIndex() < 0 && Trim(cmbTypes->currentText()).isEmpty(),
-         "Please specify product type"},
-        {!NumberOf(txtTickSize->text()), "Please specify valid tick size value"},
-        {!NumberOf(txtMaint->text()), "Please specify valid maintenance value"},
-        {!NumberOf(txtInitMaint->text()), "Please specify valid initia maintenance value"},
-        {Trim(txtSymbolName->text()).isEmpty(), "Please specify symbol name"},
-        {!NumberOf(txtContractValue->text()), "Please specify valid contract value"},
-    };
-    for (const auto& check : checks)
-        if (check.fails) {
-            MsgBox(QString::fromLatin1(check.message), vbExclamation,
-                   QStringLiteral("Invalid Data"));
-            return false;
-        }
-    return true;
-}
-
 QString frmFutProducts::TypeToSave() const {
     const int chosen = cmbTypes->currentIndex();
     if (chosen >= 0 && cmbTypes->itemText(chosen) == cmbTypes->currentText())
@@ -275,33 +229,37 @@ QString frmFutProducts::TypeToSave() const {
 }
 
 void frmFutProducts::Save(bool adding, const QString& type) {
-    const FutProduct product{Trim(txtSymbol->text()),       type,
-                             Trim(txtSymbolName->text()),   DecimalOf(txtInitMaint->text()),
-                             DecimalOf(txtMaint->text()),   DecimalOf(txtContractValue->text()),
-                             DecimalOf(txtTickSize->text())};
+    const FutProductEntry entry{txtSymbol->text(),
+                                type,
+                                cmbTypes->currentIndex() >= 0,
+                                txtSymbolName->text(),
+                                txtInitMaint->text(),
+                                txtMaint->text(),
+                                txtContractValue->text(),
+                                txtTickSize->text()};
+    const FutProduct product = FutProductOf(entry);
     work_->start(
         {lvProducts, cmdAdd, cmdUpdate, cmdClose, txtSymbol, cmbTypes, txtSymbolName, txtInitMaint,
          txtMaint, txtContractValue, txtTickSize},
-        [access = Access::Of(session_), product, adding] {
-            return StoreFutProduct(access, product, adding);
+        [access = Access::Of(session_), entry, adding] {
+            return StoreFutProduct(access, entry, adding);
         },
-        [this, product, adding](const Outcome<FutProductSave>& saved) {
+        [this, product, adding](const Outcome<int32_t>& saved) {
             TakeSave(saved, product, adding);
         });
 }
 
-void frmFutProducts::TakeSave(const Outcome<FutProductSave>& saved, const FutProduct& product,
+void frmFutProducts::TakeSave(const Outcome<int32_t>& saved, const FutProduct& product,
                               bool adding) {
     // A failed save keeps the state and the entries.
-    if (saved.isFailed())
-        return ShowDBError(saved.failure());
-    if (saved.value().result != 0) {
+    if (ShowIfNotDone(saved))
+        return;
+    if (saved.value() != 0) {
         MsgBox(QStringLiteral("Unable to save futures product"), vbCritical,
                QStringLiteral("Save Failed"));
         return;
     }
-    if (saved.value().auditFailure)
-        ShowDBError(*saved.value().auditFailure);
+    ShowFailures(saved.failedParts());
     if (adding)
         new QTreeWidgetItem(lvProducts, {product.symbol, product.type, product.name});
     else if (QTreeWidgetItem* row = SelectedRow())
@@ -316,8 +274,6 @@ void frmFutProducts::cmdAdd_Click() {
         ApplyEditState();
         return;
     }
-    if (!ValidateProduct())
-        return;
     Save(true, TypeToSave());
 }
 
@@ -327,8 +283,6 @@ void frmFutProducts::cmdUpdate_Click() {
         ApplyEditState();
         return;
     }
-    if (!ValidateProduct())
-        return;
     Save(false, Trim(cmbTypes->currentText()));
 }
 

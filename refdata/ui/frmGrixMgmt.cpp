@@ -185,8 +185,8 @@ void frmGrixMgmt::Form_Load() {
         assignmentControls() << btnAddGateway,
         [access = Access::Of(session_)] { return ReadGatewayLists(access); },
         [this](const Outcome<GatewayLists>& lists) {
-            if (lists.isFailed())
-                return ShowDBError(lists.failure());
+            if (ShowIfNotDone(lists))
+                return;
             LoadLists(lists.value());
         });
 }
@@ -245,8 +245,8 @@ void frmGrixMgmt::LoadGatewayAssignments() {
             return ReadGatewayAssignments(access, id);
         },
         [this](const Outcome<GatewayAssignments>& assigned) {
-            if (assigned.isFailed())
-                return ShowDBError(assigned.failure());
+            if (ShowIfNotDone(assigned))
+                return;
             marking_ = true;
             MarkAssignments(assigned.value());
             marking_ = false;
@@ -294,17 +294,14 @@ void frmGrixMgmt::SaveGatewayChanges(const std::function<void(bool saved)>& then
         assignmentControls() << btnAddGateway << btnClose,
         [access = Access::Of(session_), changes] { return SendGatewayChanges(access, changes); },
         [this, servers, traders, then](const Outcome<GatewaySave>& save) {
-            if (save.isFailed()) {
-                ShowDBError(save.failure());
+            if (ShowIfNotDone(save))
                 return then(false);
-            }
             if (save.value().serversSaved)
                 dictAssignedServers = gateways::AfterSave(servers, dictAssignedServers);
             if (save.value().tradersSaved)
                 dictAssignedTraders = gateways::AfterSave(traders, dictAssignedTraders);
-            if (save.value().failure)
-                ShowDBError(*save.value().failure);
-            then(!save.value().failure);
+            ShowFailures(save.failedParts());
+            then(save.failedParts().empty());
         });
 }
 
@@ -378,8 +375,8 @@ void frmGrixMgmt::btnAddGateway_Click() {
             return CreateNewGateway(access, name, password);
         },
         [this, name](const Outcome<Nothing>& created) {
-            if (created.isFailed())
-                return ShowDBError(created.failure());
+            if (ShowIfNotDone(created))
+                return;
             auto* item = new QTreeWidgetItem(lstGateways, {name});
             item->setData(0, kTagRole, name);
         });

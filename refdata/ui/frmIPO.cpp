@@ -85,8 +85,8 @@ void frmIPO::Form_Load() {
     work_->start(
         {cmdAdd}, [access = Access::Of(session_)] { return ReadIpoEntries(access); },
         [this](const Outcome<RowsRead<IpoEntry>>& entries) {
-            if (entries.isFailed())
-                return ShowDBError(entries.failure());
+            if (ShowIfNotDone(entries))
+                return;
             for (const IpoEntry& entry : entries.value().rows)
                 new QTreeWidgetItem(lvIPO, {entry.symbol, ShortDate(entry.date)});
             if (entries.value().failure)
@@ -96,23 +96,17 @@ void frmIPO::Form_Load() {
 
 void frmIPO::cmdAdd_Click() {
     const QString symbol = Trim(txtSymbol->text());
-    if (symbol.isEmpty()) {
-        MsgBox(QStringLiteral("Please specify IPO symbol"), vbExclamation,
-               QStringLiteral("Nothing to Add"));
-        return;
-    }
-    for (int i = 0; i < lvIPO->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = lvIPO->topLevelItem(i);
-        if (row->text(0).compare(symbol, Qt::CaseInsensitive) == 0) {
-            SelectRow(lvIPO, row);
-            MsgBox(QStringLiteral("Specified IPO symbol has already been added"), vbExclamation,
-                   QStringLiteral("Nothing to Add"));
-            return;
-        }
-    }
-    // The box types capitals; a text that got in otherwise is held to the rule too.
-    if (!IsSymbolText(symbol.toUpper())) {
-        MsgBox(SymbolRuleText(), vbExclamation, QStringLiteral("Nothing to Add"));
+    QStringList listed;
+    for (int i = 0; i < lvIPO->topLevelItemCount(); ++i)
+        listed << lvIPO->topLevelItem(i)->text(0);
+    if (const std::optional<Refusal> refusal = IpoSymbolRefusal(symbol, listed)) {
+        if (refusal->field == static_cast<int>(IpoField::Listed))
+            for (int i = 0; i < listed.size(); ++i)
+                if (listed[i].compare(symbol, Qt::CaseInsensitive) == 0) {
+                    SelectRow(lvIPO, lvIPO->topLevelItem(i));
+                    break;
+                }
+        ShowRefusal(*refusal);
         return;
     }
     if (MsgBox(QStringLiteral("Are you sure you want to add IPO entry for ") + symbol +
@@ -123,25 +117,25 @@ void frmIPO::cmdAdd_Click() {
     work_->start(
         {txtSymbol, dtIPODate, cmdAdd, cmdClose},
         [access = Access::Of(session_), symbol, date] { return AddIpoEntry(access, symbol, date); },
-        [this, symbol, date](const Outcome<IpoAdd>& added) { TakeAdd(added, symbol, date); });
+        [this, symbol, date](const Outcome<int32_t>& added) { TakeAdd(added, symbol, date); });
 }
 
-void frmIPO::TakeAdd(const Outcome<IpoAdd>& added, const QString& symbol, const QDate& date) {
-    if (added.isFailed()) {
-        const DbFailure& error = added.failure();
+void frmIPO::TakeAdd(const Outcome<int32_t>& added, const QString& symbol, const QDate& date) {
+    // This window names the failing procedure in its own box.
+    const auto showFailure = [](const DbFailure& error) {
         setCurrentError(error.error());
         MsgBox(QStringLiteral("Error ") + QString::number(error.number) + QStringLiteral(" (") +
                error.description + QStringLiteral(") in procedure cmdAdd_Click of Form frmIPO"));
+    };
+    if (ShowIfNotDone(added, showFailure))
         return;
-    }
-    if (added.value().result != 0) {
+    if (added.value() != 0) {
         MsgBox(QStringLiteral("Unable to add IPO symbol"), vbCritical,
                QStringLiteral("Operation Failed"));
         return;
     }
     new QTreeWidgetItem(lvIPO, {symbol, ShortDate(date)});
-    if (added.value().auditFailure)
-        ShowDBError(*added.value().auditFailure);
+    ShowFailures(added.failedParts());
     txtSymbol->clear();
 }
 

@@ -173,25 +173,9 @@ void frmOptionList::cmdAdd_Click() {
     const QString type = Trim(cmbType->currentText());
     const QString strike = Trim(txtStrikePrice->text());
     const QString size = Trim(txtContractSize->text());
-    struct Check {
-        bool refused;
-        const char* text;
-        const char* title;
-    };
-    const Check checks[] = {
-        {symbol.isEmpty(), "Please enter the option symbol you would like to save.",
-         "Option Symbol"},
-        {type != QLatin1String("Call") && type != QLatin1String("Put"),
-         "Please select the option type you would like to save.", "Option Type"},
-        {!IsNumeric(strike), "Please supply the option's strike price.", "Strike Price"},
-        {!IsNumeric(size), "Please supply the option's contract size.", "Contract Size"},
-        {!HoldsDate(), "Please supply the option's expiration date.", "Expiration Date"},
-    };
-    for (const Check& check : checks)
-        if (check.refused) {
-            MsgBox(QString::fromLatin1(check.text), vbOKOnly, QString::fromLatin1(check.title));
-            return;
-        }
+    if (const std::optional<Refusal> refusal =
+            OptionSeriesRefusal({symbol, type, strike, size, HoldsDate()}))
+        return ShowRefusal(*refusal);
     if (IsKnown(symbol) &&
         MsgBox(QStringLiteral("The option symbol has already existed, do you want to update it?"),
                vbYesNo, QStringLiteral("Confirm Update")) != vbYes)
@@ -210,8 +194,8 @@ void frmOptionList::cmdAdd_Click() {
         changeControls(),
         [access = Access::Of(session_), series] { return StoreOptionSeries(access, series); },
         [this, saved](const Outcome<Nothing>& stored) {
-            if (stored.isFailed())
-                return ShowDBError(stored.failure());
+            if (ShowIfNotDone(stored))
+                return;
             const QString& symbol = saved.cells[SeriesRow::OptionSymbol];
             const int shown = series_->rowOfSymbol(symbol);
             if (shown >= 0)
@@ -238,11 +222,10 @@ void frmOptionList::cmdDelete_Click() {
     work_->start(
         changeControls(),
         [access = Access::Of(session_), symbol] { return RemoveOptionSeries(access, symbol); },
-        [this, symbol](const Outcome<AuditedChange>& removed) {
-            if (removed.isFailed())
-                return ShowDBError(removed.failure());
-            if (removed.value().auditFailure)
-                ShowDBError(*removed.value().auditFailure);
+        [this, symbol](const Outcome<Nothing>& removed) {
+            if (ShowIfNotDone(removed))
+                return;
+            ShowFailures(removed.failedParts());
             RemoveKnown(symbol);
             MsgBox(QStringLiteral("Symbol has been deleted."), vbOKOnly);
             // The row that shows the deleted series goes, whichever row was

@@ -127,8 +127,7 @@ void frmOrderRouting::Form_Load() {
         controls(), [access = Access::Of(session_)] { return ReadOrderRouting(access); },
         [this](const Outcome<OrderRoutingLists>& lists) {
             // A window whose lists could not be read closes; the console goes on.
-            if (lists.isFailed()) {
-                ShowDBError(lists.failure());
+            if (ShowIfNotDone(lists)) {
                 QTimer::singleShot(0, this, &QWidget::close);
                 return;
             }
@@ -232,8 +231,8 @@ void frmOrderRouting::SaveOrderRoutes() {
         controls(),
         [access = Access::Of(session_), rules] { return RewriteOrderRoutes(access, rules); },
         [](const Outcome<Nothing>& rewritten) {
-            if (rewritten.isFailed())
-                return ShowDBError(rewritten.failure());
+            if (ShowIfNotDone(rewritten))
+                return;
             MsgBox(QStringLiteral("Order Routing Table Saved\r\n\r\nCommon data must be "
                                   "reloaded in Config Server and users must log off and "
                                   "on of Quellborne for the changes to take effect."),

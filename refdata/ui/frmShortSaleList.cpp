@@ -165,31 +165,20 @@ QStringList frmShortSaleList::SelectedTraders() const {
 
 // ---------------------------------------------------------------- changes
 
-QString frmShortSaleList::SymbolOrRefuse() {
-    const QString symbol = Trim(txtSymbol->text());
-    if (symbol.isEmpty())
-        MsgBox(QStringLiteral("Please enter a symbol"), vbOKOnly, QStringLiteral("Add Trades"));
-    return symbol;
+QString frmShortSaleList::Symbol() const {
+    return Trim(txtSymbol->text());
 }
 
 void frmShortSaleList::cmdAdd_Click() {
     const QStringList traders = SelectedTraders();
-    if (traders.isEmpty()) {
-        MsgBox(QStringLiteral("Please hilight trader id"), vbOKOnly, QStringLiteral("Add Trades"));
-        return;
-    }
-    const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty())
-        return;
+    const QString symbol = Symbol();
     Change([traders,
             symbol](const Access& access) { return GrantShortSales(access, traders, symbol); },
            [] { MsgBox(QStringLiteral("Added users short permission!")); });
 }
 
 void frmShortSaleList::cmdReset_Click() {
-    const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty())
-        return;
+    const QString symbol = Symbol();
     const QString letter = optBuy->isChecked()    ? QStringLiteral("E")
                            : optSell->isChecked() ? QStringLiteral("A")
                                                   : QStringLiteral("N");
@@ -202,22 +191,18 @@ void frmShortSaleList::cmdReset_Click() {
 }
 
 void frmShortSaleList::cmdDeleteStock_Click() {
-    const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty())
-        return;
+    const QString symbol = Symbol();
     Change([symbol](const Access& access) { return RemoveShortSaleStock(access, symbol); },
            [] { MsgBox(QStringLiteral("Deleted stock - please reload Executor now!")); });
 }
 
 void frmShortSaleList::cmdRestoreStock_Click() {
-    const QString symbol = SymbolOrRefuse();
-    if (symbol.isEmpty())
-        return;
+    const QString symbol = Symbol();
     Change([symbol](const Access& access) { return RestoreShortSaleStock(access, symbol); },
            [] { MsgBox(QStringLiteral("Restored stock - please reload Executor now!")); });
 }
 
-void frmShortSaleList::Change(const std::function<Outcome<AuditedChange>(const Access&)>& change,
+void frmShortSaleList::Change(const std::function<Outcome<Nothing>(const Access&)>& change,
                               const std::function<void()>& done) {
     // The change's message comes before its audit record's failure, as the
     // record is written after it.
@@ -225,12 +210,11 @@ void frmShortSaleList::Change(const std::function<Outcome<AuditedChange>(const A
         {lstTraders, txtFindName, txtSymbol, fraShortable, cmdAdd, cmdReset, cmdDeleteStock,
          cmdRestoreStock},
         [access = Access::Of(session_), change] { return change(access); },
-        [done](const Outcome<AuditedChange>& changed) {
-            if (changed.isFailed())
-                return ShowDBError(changed.failure());
+        [done](const Outcome<Nothing>& changed) {
+            if (ShowIfNotDone(changed))
+                return;
             done();
-            if (changed.value().auditFailure)
-                ShowDBError(*changed.value().auditFailure);
+            ShowFailures(changed.failedParts());
         });
 }
 

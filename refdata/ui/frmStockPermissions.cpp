@@ -231,17 +231,7 @@ bool frmStockPermissions::eventFilter(QObject* watched, QEvent* event) {
 
 void frmStockPermissions::cmdSave_Click() {
     const QString symbol = Trim(txtStock->text());
-    if (symbol.isEmpty()) {
-        MsgBox(QStringLiteral("Please enter the symbol you would like to save."), vbOKOnly,
-               QStringLiteral("Symbol"));
-        return;
-    }
     const QString listing = Trim(cmbListing->currentText());
-    if (listing.isEmpty()) {
-        MsgBox(QStringLiteral("Please supply a symbol listing."), vbOKOnly,
-               QStringLiteral("Symbol Listing"));
-        return;
-    }
     const Stock saved{symbol, Trim(txtName->text()), listing, YesNo(chkETF), YesNo(chkPreferred)};
     const bool held = stocks_->StockExists(symbol);
     work_->start(
@@ -249,11 +239,10 @@ void frmStockPermissions::cmdSave_Click() {
         [access = Access::Of(session_), saved, held] {
             return SaveListedStock(access, saved, held);
         },
-        [this, saved](const Outcome<AuditedChange>& done) {
-            if (done.isFailed())
-                return ShowDBError(done.failure());
-            if (done.value().auditFailure)
-                ShowDBError(*done.value().auditFailure);
+        [this, saved](const Outcome<Nothing>& done) {
+            if (ShowIfNotDone(done))
+                return;
+            ShowFailures(done.failedParts());
             if (Stock* record = stocks_->Held(saved.Stock))
                 *record = saved;
             else
@@ -276,11 +265,10 @@ void frmStockPermissions::cmdDelete_Click() {
     work_->start(
         changeControls(),
         [access = Access::Of(session_), symbol] { return RemoveListedStock(access, symbol); },
-        [this, symbol](const Outcome<AuditedChange>& done) {
-            if (done.isFailed())
-                return ShowDBError(done.failure());
-            if (done.value().auditFailure)
-                ShowDBError(*done.value().auditFailure);
+        [this, symbol](const Outcome<Nothing>& done) {
+            if (ShowIfNotDone(done))
+                return;
+            ShowFailures(done.failedParts());
             lstStocks->selectionModel()->clear();
             stocks_->Remove(symbol);
             if (sorted_->rowCount() > 0)

@@ -19,15 +19,6 @@
 
 namespace qb {
 
-namespace {
-
-bool IsShareCount(const QString& text) {
-    // A count of 0 or below would record a split that divides by nothing.
-    return IsNumeric(text) && !Trim(text).isEmpty() && Trim(text).toDouble() > 0;
-}
-
-} // namespace
-
 frmStockSplit::frmStockSplit(Session& session, QWidget* parent)
     : QWidget(parent, kFixedWindow), session_(session), work_(new WindowWork(this)) {
     setObjectName(QStringLiteral("frmStockSplit"));
@@ -99,29 +90,23 @@ bool frmStockSplit::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QLineEdit* frmStockSplit::FirstRefusedEntry() {
-    const struct {
-        QLineEdit* box;
-        bool passes;
-        const char* message;
-    } checks[] = {
-        {txtOldSymbol, !Trim(txtOldSymbol->text()).isEmpty(), "Please enter old symbol"},
-        {txtSymbol, !Trim(txtSymbol->text()).isEmpty(), "Please enter new symbol"},
-        {txtNewShares, IsShareCount(txtNewShares->text()), "Please enter the number of new shares"},
-        {txtOldShares, IsShareCount(txtOldShares->text()), "Please enter the number of old shares"},
-    };
-    for (const auto& check : checks)
-        if (!check.passes) {
-            MsgBox(QString::fromLatin1(check.message));
-            check.box->setFocus();
-            return check.box;
-        }
+QLineEdit* frmStockSplit::EntryOf(SplitField field) const {
+    switch (field) {
+    case SplitField::OldSymbol:
+        return txtOldSymbol;
+    case SplitField::NewSymbol:
+        return txtSymbol;
+    case SplitField::NewShares:
+        return txtNewShares;
+    case SplitField::OldShares:
+        return txtOldShares;
+    case SplitField::None:
+        break;
+    }
     return nullptr;
 }
 
 void frmStockSplit::cmdSplit_Click() {
-    if (FirstRefusedEntry())
-        return;
     StockSplit split;
     split.oldSymbol = Trim(txtOldSymbol->text());
     split.newSymbol = Trim(txtSymbol->text());
@@ -130,10 +115,14 @@ void frmStockSplit::cmdSplit_Click() {
     work_->start(
         {txtOldSymbol, txtSymbol, txtOldShares, txtNewShares, cmdSplit, cmdClose},
         [access = Access::Of(session_), split] { return RecordStockSplit(access, split); },
-        [](const Outcome<int32_t>& result) {
-            if (result.isFailed())
-                ShowDBError(result.failure());
-            else if (result.value() == 0)
+        [this](const Outcome<int32_t>& result) {
+            if (ShowIfNotDone(result)) {
+                if (result.isRefused())
+                    if (QLineEdit* entry = EntryOf(SplitField(result.refusal().field)))
+                        entry->setFocus();
+                return;
+            }
+            if (result.value() == 0)
                 MsgBox(QStringLiteral("Operation Completed Successfully"), vbOKOnly,
                        QStringLiteral("Action Completed"));
             else

@@ -133,9 +133,8 @@ void frmVevirozurMapping::SaveMapping(const QString& tradingSymbol, const QStrin
                                       const QString& action,
                                       const std::function<void(bool written)>& then) {
     const QString trading = Trim(tradingSymbol);
-    if (trading.isEmpty()) {
-        MsgBox(QStringLiteral("Please specify a trading symbol."), vbOKOnly,
-               QStringLiteral("Error"));
+    if (const std::optional<Refusal> refusal = MappingSymbolRefusal(trading)) {
+        ShowRefusal(*refusal);
         return then(false);
     }
     const MappingChange change = action == QLatin1String("Add")      ? MappingChange::Add
@@ -150,21 +149,12 @@ void frmVevirozurMapping::SaveMapping(const QString& tradingSymbol, const QStrin
                vbYesNo, QStringLiteral("Warning")) != vbYes)
         return then(false);
     const QString clearing = Trim(clearingSymbol);
-    if (change != MappingChange::Remove && clearing.isEmpty()) {
-        MsgBox(QStringLiteral("Please specify a clearing symbol."), vbOKOnly,
-               QStringLiteral("Error"));
-        return then(false);
-    }
     work_->start(
         {lvVevirozurMapping, fraMapping},
         [access = Access::Of(session_), change, trading, clearing] {
             return ChangeSymbolMapping(access, change, trading, clearing);
         },
-        [then](const Outcome<Nothing>& written) {
-            if (written.isFailed())
-                ShowDBError(written.failure());
-            then(written.isDone());
-        });
+        [then](const Outcome<Nothing>& written) { then(!ShowIfNotDone(written)); });
 }
 
 void frmVevirozurMapping::cmdAddEdit_Click() {

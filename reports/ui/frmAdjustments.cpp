@@ -239,10 +239,8 @@ void frmAdjustments::Delete() {
         {lvRebates, cmdGO, cmdDelete, optOpen, optPrior},
         [access = Access::Of(session_), rebate] { return DeleteRebateAudited(access, rebate); },
         [this, row](const Outcome<bool>& deleted) {
-            if (deleted.isFailed()) {
-                ShowDBError(deleted.failure());
+            if (ShowIfNotDone(deleted))
                 return;
-            }
             if (!deleted.value()) {
                 MsgBox(QStringLiteral("Rebate was not deleted."), vbExclamation);
                 return;

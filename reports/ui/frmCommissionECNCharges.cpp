@@ -51,10 +51,8 @@ void frmCommissionECNCharges::LoadCharges(int16_t filter) {
         {cmbTrader},
         [access = Access::Of(session_), rows = rows_] { return ReadCommissionRows(access, rows); },
         [this](const Outcome<ado::Rows>& read) {
-            if (read.isFailed()) {
-                ShowDBError(read.failure());
+            if (ShowIfNotDone(read))
                 return;
-            }
             CallShowingError([&] { ShowCharges(read.value()); });
         });
 }

@@ -1,9 +1,11 @@
 #include "RefdataFixture.h"
+#include "qb/CorporateActionRun.h"
 #include "qb/frmCorporateActions.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 using namespace qb;
 
@@ -367,4 +369,31 @@ TEST_F(CorporateActionsTest, RejectTouchesNoChartingDatabase) {
     EXPECT_EQ(statusOf(1), "-1 ADMIN");
     EXPECT_EQ(statusOf(4), "-1 ADMIN");
     EXPECT_EQ(texts(form->lvwActions), QStringList({"LUMQ"}));
+}
+
+// The decision stands when its audit record cannot be written: the step is
+// done, logged, and names the audit as its failed part for the window's box.
+TEST_F(CorporateActionsTest, ARejectionWhoseAuditFailsIsMarkedAndNamesTheAudit) {
+    db().exec("create function qb_no_audit() returns trigger language plpgsql as $$ begin "
+              "raise exception 'the audit log is full'; end $$");
+    db().exec("create trigger qb_no_audit before insert on tblAudit for each row "
+              "execute function qb_no_audit()");
+    const Access access = Access::Of(session());
+    const Outcome<CorporateActionList> list = ReadCorporateActions(access);
+    ASSERT_TRUE(list.isDone());
+    const QList<CorporateAction>& actions = list.value().actions.rows;
+    const auto halo = std::find_if(actions.begin(), actions.end(),
+                                   [](const CorporateAction& a) { return a.Symbol == "HALO"; });
+    ASSERT_NE(halo, actions.end());
+
+    const Outcome<RejectionStep> step = RejectCorporateAction(access, *halo);
+    ASSERT_TRUE(step.isDone());
+    EXPECT_EQ(step.value().logText, "Symbol change rejected for HALO to HALX");
+    EXPECT_FALSE(step.value().stopsPass);
+    ASSERT_EQ(step.failedParts().size(), 1);
+    const DbFailure* audit = step.failedParts().of(CorporateActionPart::Audit);
+    ASSERT_NE(audit, nullptr);
+    EXPECT_TRUE(audit->description.contains("the audit log is full"));
+    EXPECT_EQ(statusOf(1), "-1 ADMIN");
+    EXPECT_TRUE(auditTrail().isEmpty());
 }

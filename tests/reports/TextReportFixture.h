@@ -35,11 +35,11 @@ protected:
     void historic(const QString& sql) const;
     // The report's text, and whether its box is shown, once its load has ended.
     static QString text(const qb::TextReportWindow& window) {
-        qbtest::WaitForOperations();
+        EXPECT_TRUE(qbtest::WaitForOperations());
         return window.Text();
     }
     static bool boxShown(const qb::TextReportWindow& window) {
-        qbtest::WaitForOperations();
+        EXPECT_TRUE(qbtest::WaitForOperations());
         return !window.box()->isHidden();
     }
 

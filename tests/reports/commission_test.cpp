@@ -87,7 +87,7 @@ protected:
     frmCommission& open() {
         windows.push_back(std::make_unique<frmCommission>(qbtest::TestSession()));
         windows.back()->show();
-        qbtest::WaitForOperations();
+        EXPECT_TRUE(qbtest::WaitForOperations());
         return *windows.back();
     }
     static bool shown(const frmCommission& w) { return !w.box()->isHidden(); }
@@ -121,10 +121,10 @@ TEST_F(CommissionTest, CommissionAndEcnFeeTextsToTheCharacterOnBothPaths) {
         EXPECT_TRUE(shown(w));
         EXPECT_EQ(w.Text(), kHeading + kRow1 + kRow2 + kClosing + kTotals);
         QTest::mouseClick(w.cmdECNFees, Qt::LeftButton);
-        qbtest::WaitForOperations();
+        EXPECT_TRUE(qbtest::WaitForOperations());
         EXPECT_EQ(w.Text(), ecn);
         QTest::mouseClick(w.cmdCommissions, Qt::LeftButton);
-        qbtest::WaitForOperations();
+        EXPECT_TRUE(qbtest::WaitForOperations());
         EXPECT_EQ(w.Text(), kHeading + kRow1 + kRow2 + kClosing + kTotals);
     }
     EXPECT_TRUE(dialogs.boxes().empty());
@@ -184,7 +184,7 @@ TEST_F(CommissionTest, EachWindowRunsItsOwnTradersQueries) {
     prepare(Path::Menu, "ZED");
     QTest::mouseClick(alice.cmdCommissions, Qt::LeftButton);
     QTest::mouseClick(bob.cmdCommissions, Qt::LeftButton);
-    qbtest::WaitForOperations();
+    EXPECT_TRUE(qbtest::WaitForOperations());
     EXPECT_TRUE(alice.Text().contains(kRow1));
     EXPECT_TRUE(bob.Text().contains("\r\nBOB     07/03/24      500")) << bob.Text().toStdString();
 
@@ -243,7 +243,7 @@ TEST_F(CommissionTest, ClosingDuringALoadCancelsItAndClosesWhenItHasEnded) {
     CommissionQueries(qbtest::TestSession()).mSQLECNFees = select("1 as n from pg_sleep(60)");
     QPointer<frmCommission> w = new frmCommission(qbtest::TestSession());
     w->show();
-    qbtest::WaitForOperations();
+    EXPECT_TRUE(qbtest::WaitForOperations());
     ASSERT_TRUE(shown(*w));
     WaitWindowTicker ticker([&w](frmPleaseWait&) { w->close(); });
     QTest::mouseClick(w->cmdECNFees, Qt::LeftButton);

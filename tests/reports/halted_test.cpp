@@ -75,7 +75,7 @@ TEST_F(HaltedTest, ANullTraderStopsTheLoad) {
     CriteriaStandIn::current().txtSymbol = "HALT";
     dialogs.answer();
     frmHalted window(qbtest::TestSession());
-    qbtest::WaitForOperations();
+    EXPECT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_FALSE(boxShown(window));
 }

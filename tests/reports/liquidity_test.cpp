@@ -57,7 +57,7 @@ TEST_F(LiquidityTest, DatabaseErrorLeavesTheBoxHidden) {
     criteria("BOB", daysBack(10), today());
     dialogs.answer();
     frmLiquidity window(qbtest::TestSession());
-    qbtest::WaitForOperations();
+    EXPECT_TRUE(qbtest::WaitForOperations());
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
     EXPECT_FALSE(boxShown(window));
@@ -72,7 +72,7 @@ TEST_F(LiquidityTest, PrintsTheBoxAndCloses) {
     SetPrintToFile(qbtest::TestSession(), pdf);
     auto* window = new frmLiquidity(qbtest::TestSession());
     window->show();
-    qbtest::WaitForOperations();
+    EXPECT_TRUE(qbtest::WaitForOperations());
     window->cmdPrint->click();
     SetPrintToFile(qbtest::TestSession(), {});
     EXPECT_GT(QFileInfo(pdf).size(), 0);

@@ -68,7 +68,7 @@ protected:
     }
     void clickDelete() {
         QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
-        qbtest::WaitForOperations();
+        EXPECT_TRUE(qbtest::WaitForOperations());
     }
     QString copied() {
         QTest::mouseClick(window->cmdCopy, Qt::LeftButton);

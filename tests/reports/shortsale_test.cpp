@@ -73,7 +73,7 @@ TEST_F(ShortSaleTest, AnErrorInTheRecentPartShowsNothing) {
     criteria("BOB", daysBack(10), today());
     dialogs.answer();
     frmShortSalePulls window(qbtest::TestSession());
-    qbtest::WaitForOperations();
+    EXPECT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_FALSE(boxShown(window));
     EXPECT_EQ(window.windowTitle(), "Short Sale Pulls");

@@ -49,7 +49,7 @@ TEST_F(TextReportWaitTest, EventsKeepRunningWhileTheQueryRunsAndItsRowsAreShown)
     criteria("ALICE", today(), today());
     WaitWindowTicker ticker;
     frmPNL window(qbtest::TestSession());
-    qbtest::WaitForOperations();
+    EXPECT_TRUE(qbtest::WaitForOperations());
     EXPECT_GT(ticker.shownTicks, 0);
     EXPECT_EQ(ticker.label, "Running query...");
     EXPECT_TRUE(boxShown(window));
@@ -65,7 +65,7 @@ TEST_F(TextReportWaitTest, CancelStopsTheQueryOnTheServerAndShowsNoReport) {
     QElapsedTimer clock;
     clock.start();
     frmPNL window(qbtest::TestSession());
-    qbtest::WaitForOperations();
+    EXPECT_TRUE(qbtest::WaitForOperations());
     EXPECT_LT(clock.elapsed(), 25000); // ended by Cancel, not by the statement timeout
     EXPECT_TRUE(ticker.acted);
     EXPECT_FALSE(boxShown(window));
@@ -89,7 +89,7 @@ TEST_F(TextReportWaitTest, CancelOfTheHistoricPartRunsNoBackupPart) {
     criteria("BOB", daysBack(10), today());
     WaitWindowTicker ticker(ClickCancel);
     frmLiquidity window(qbtest::TestSession());
-    qbtest::WaitForOperations();
+    EXPECT_TRUE(qbtest::WaitForOperations());
     EXPECT_TRUE(ticker.acted);
     EXPECT_FALSE(boxShown(window));
     EXPECT_EQ(text(window), "");

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace qb;
@@ -120,8 +121,11 @@ protected:
         SCOPED_TRACE(label);
         blank();
         c.step(*window_);
-        const ReportLauncher* launcher = FindLauncher(c.launcher);
-        ASSERT_NE(launcher, nullptr);
+        const std::vector<ReportLauncher>& launchers = ReportLaunchers();
+        const auto launcher =
+            std::find_if(launchers.begin(), launchers.end(),
+                         [&](const ReportLauncher& l) { return l.name == c.launcher; });
+        ASSERT_NE(launcher, launchers.end());
         const ReportMode modeBefore = CurrentReportMode(qbtest::TestSession());
         const size_t shown = shows().size();
         dialogs.clearRecords();
@@ -386,7 +390,6 @@ TEST_F(DispatchTest, ModesChangeOnRefusalsMenuLaunchesMakeNewWindowsAndSharedOne
     EXPECT_EQ(loads()[0].window->criteria.txtTrader, "ALICE");
     EXPECT_EQ(loads()[1].window->criteria.txtTrader, "BOB");
     EXPECT_TRUE(loads()[0].window->isVisible() && loads()[1].window->isVisible());
-    EXPECT_EQ(window.LastNewWindow("frmGross"), loads()[1].window.data());
 
     // The trade list takes the mode of its own launch.
     window.txtTrader->setText("ALICE");
@@ -395,7 +398,6 @@ TEST_F(DispatchTest, ModesChangeOnRefusalsMenuLaunchesMakeNewWindowsAndSharedOne
     ASSERT_EQ(loads().size(), 4u);
     EXPECT_EQ(loads()[2].window->mode, ReportMode::AwayTrades());
     EXPECT_EQ(loads()[3].window->mode, ReportMode::PendingOrders());
-    EXPECT_EQ(window.LastNewWindow("frmTradeList"), loads()[3].window.data());
 
     // The shared window comes to the front without loading again.
     launch("mnuOvernightTrader");

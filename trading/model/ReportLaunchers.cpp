@@ -162,15 +162,17 @@ bool marketChosen(const ReportCriteria& c) {
     return !blank(c.cboMarkets) && Trim(c.cboMarkets) != QLatin1String("All Markets");
 }
 
-LaunchRefusal critical(const QString& text, const QString& title) {
-    return {text, title, vbCritical, {}, false};
+Refusal critical(const QString& text, const QString& title,
+                 CriteriaField field = CriteriaField::None) {
+    return {text, vbCritical, title, static_cast<int>(field)};
 }
 
-LaunchRefusal plain(const QString& text, const QString& title, const QString& focus = {}) {
-    return {text, title, vbOKOnly, focus, false};
+Refusal plain(const QString& text, const QString& title,
+              CriteriaField field = CriteriaField::None) {
+    return {text, vbOKOnly, title, static_cast<int>(field)};
 }
 
-std::optional<LaunchRefusal> listCriteria(const ReportCriteria& c, Check kind) {
+std::optional<Refusal> listCriteria(const ReportCriteria& c, Check kind) {
     const bool boxesEmpty =
         kind == C::ListCriteriaAwayTrades
             ? allEmpty({&c.txtTrader, &c.txtRUXA, &c.txtRepCode, &c.txtParentAccount, &c.txtSymbol,
@@ -191,7 +193,7 @@ std::optional<LaunchRefusal> listCriteria(const ReportCriteria& c, Check kind) {
     }
 }
 
-std::optional<LaunchRefusal> buttonCriteria(const ReportCriteria& c, bool tickets) {
+std::optional<Refusal> buttonCriteria(const ReportCriteria& c, bool tickets) {
     if (!allEmpty({&c.txtTrader, &c.txtRUXA, &c.txtRepCode, &c.txtParentAccount, &c.txtSymbol,
                    &c.txtMMID, &c.cmbFirm, &c.txtUnderlyer}))
         return std::nullopt;
@@ -200,7 +202,7 @@ std::optional<LaunchRefusal> buttonCriteria(const ReportCriteria& c, bool ticket
     return critical(tickets ? kTicketsNeedOne : kTradesNeedOne, kTitleTrades);
 }
 
-std::optional<LaunchRefusal> pendingButtonCriteria(const ReportCriteria& c) {
+std::optional<Refusal> pendingButtonCriteria(const ReportCriteria& c) {
     if (!allEmpty({&c.txtTrader, &c.txtSymbol, &c.cmbOffice, &c.cmbFirm, &c.txtUnderlyer}) ||
         goodTillCancelled(c))
         return std::nullopt;
@@ -216,22 +218,20 @@ QString twentyFourHours(const QString& box) {
     return TwentyFourHourText(*time);
 }
 
-std::optional<LaunchRefusal> times(const ReportCriteria& c) {
+std::optional<Refusal> times(const ReportCriteria& c) {
     if (twentyFourHours(c.cmbEndTime) >= twentyFourHours(c.cmbStartTime))
         return std::nullopt;
-    LaunchRefusal refusal =
-        plain(QStringLiteral("Ending Time is before Start Time"), QStringLiteral("Error in Time"));
-    refusal.endTimeTakesStartTime = true;
-    return refusal;
+    return plain(QStringLiteral("Ending Time is before Start Time"),
+                 QStringLiteral("Error in Time"), CriteriaField::EndTime);
 }
 
-std::optional<LaunchRefusal> trader(const Session& session, const ReportCriteria& c) {
+std::optional<Refusal> trader(const Session& session, const ReportCriteria& c) {
     if (blank(c.txtTrader) || IsAllowedTrader(session, c.txtTrader))
         return std::nullopt;
     return plain(kUnknownUser, kTitleCompany);
 }
 
-std::optional<LaunchRefusal> orderType(const ReportCriteria& c, bool away) {
+std::optional<Refusal> orderType(const ReportCriteria& c, bool away) {
     if (blank(c.txtOrderType))
         return std::nullopt;
     return plain(away ? QStringLiteral("OrderType field is not valid to search for away trades!")
@@ -239,18 +239,17 @@ std::optional<LaunchRefusal> orderType(const ReportCriteria& c, bool away) {
                  kTitleCompany);
 }
 
-std::optional<LaunchRefusal> liquidity(const ReportCriteria& c, bool pending) {
+std::optional<Refusal> liquidity(const ReportCriteria& c, bool pending) {
     if (blank(c.txtLiquidityIndicator))
         return std::nullopt;
-    LaunchRefusal refusal =
-        pending ? critical(QStringLiteral("Search by Liquidity Indicator is not possible for "
-                                          "Pending orders report."),
-                           QStringLiteral("Reports: Pending Orders"))
-                : critical(QStringLiteral("Search by Liquidity Indicator is not possible for "
-                                          "Tickets report."),
-                           QStringLiteral("Reports: Tickets"));
-    refusal.focus = QStringLiteral("txtLiquidityIndicator");
-    return refusal;
+    return pending
+               ? critical(QStringLiteral("Search by Liquidity Indicator is not possible for "
+                                         "Pending orders report."),
+                          QStringLiteral("Reports: Pending Orders"),
+                          CriteriaField::LiquidityIndicator)
+               : critical(QStringLiteral("Search by Liquidity Indicator is not possible for "
+                                         "Tickets report."),
+                          QStringLiteral("Reports: Tickets"), CriteriaField::LiquidityIndicator);
 }
 
 QString reportTraderRequest(Check kind) {
@@ -270,8 +269,7 @@ QString reportTraderRequest(Check kind) {
     }
 }
 
-std::optional<LaunchRefusal> reportTrader(const Session& session, const ReportCriteria& c,
-                                          Check kind) {
+std::optional<Refusal> reportTrader(const Session& session, const ReportCriteria& c, Check kind) {
     if (blank(c.txtTrader))
         return plain(reportTraderRequest(kind), kTitleTrades);
     if (!IsAllowedTrader(session, c.txtTrader))
@@ -283,51 +281,51 @@ enum class ListKind { Trades, AwayTrades, Tickets };
 
 // The queries take these values whole: a longer text is refused here, never
 // cut, and never left for the query to fail on.
-std::optional<LaunchRefusal> queryValues(const ReportCriteria& c, ListKind kind) {
+std::optional<Refusal> queryValues(const ReportCriteria& c, ListKind kind) {
     namespace w = list_widths;
     struct Limit {
         QString value; // as the query gets it
-        const char* name;
+        CriteriaField field;
         const char* label;
         int characters;
     };
+    using F = CriteriaField;
     const bool tickets = kind == ListKind::Tickets;
     const QString market = ListMarket(c, kind == ListKind::AwayTrades);
     const Limit limits[] = {
-        {Trim(c.txtRepCode), "txtRepCode", "Rep Code", w::kRepCode},
-        {Trim(c.txtRUXA), "txtRUXA", "RUXA ID", w::kRuxa},
-        {Trim(c.cmbFirm), "cmbFirm", "Firm", w::kFirm},
-        tickets ? Limit{Trim(c.txtOrderType), "txtOrderType", "Ord Type", w::kOrderType}
-                : Limit{Trim(c.txtLiquidityIndicator), "txtLiquidityIndicator",
-                        "Liquidity Indicator", w::kLiquidity},
-        {Trim(c.txtTrader), "txtTrader", "Trader ID", w::kTrader},
-        {Trim(c.txtSymbol), "txtSymbol", "Symbol", w::kSymbol},
-        {Trim(c.txtMMID), "txtMMID", "MMID", w::kRoute},
-        {market, "cboMarkets", "Market", w::kMarket},
-        {Trim(c.txtParentAccount), "txtParentAccount", "Parent", w::kParent},
-        {SolicitedValue(Trim(c.cmbSolicited)).toString(), "cmbSolicited", "Solicited",
-         w::kSolicited},
-        {Trim(c.txtUnderlyer), "txtUnderlyer", "Underlier", w::kUnderlyer}};
+        {Trim(c.txtRepCode), F::RepCode, "Rep Code", w::kRepCode},
+        {Trim(c.txtRUXA), F::Ruxa, "RUXA ID", w::kRuxa},
+        {Trim(c.cmbFirm), F::Firm, "Firm", w::kFirm},
+        tickets ? Limit{Trim(c.txtOrderType), F::OrderType, "Ord Type", w::kOrderType}
+                : Limit{Trim(c.txtLiquidityIndicator), F::LiquidityIndicator, "Liquidity Indicator",
+                        w::kLiquidity},
+        {Trim(c.txtTrader), F::Trader, "Trader ID", w::kTrader},
+        {Trim(c.txtSymbol), F::Symbol, "Symbol", w::kSymbol},
+        {Trim(c.txtMMID), F::Mmid, "MMID", w::kRoute},
+        {market, F::Market, "Market", w::kMarket},
+        {Trim(c.txtParentAccount), F::ParentAccount, "Parent", w::kParent},
+        {SolicitedValue(Trim(c.cmbSolicited)).toString(), F::Solicited, "Solicited", w::kSolicited},
+        {Trim(c.txtUnderlyer), F::Underlyer, "Underlier", w::kUnderlyer}};
     for (const Limit& limit : limits)
         if (limit.value.size() > limit.characters)
             return plain(QStringLiteral("%1 can have at most %2 character%3")
                              .arg(QLatin1String(limit.label))
                              .arg(limit.characters)
                              .arg(limit.characters == 1 ? "" : "s"),
-                         kTitleTrades, QLatin1String(limit.name));
+                         kTitleTrades, limit.field);
     const QString ticket = Trim(c.txtTKID);
     if (!ticket.isEmpty() &&
         !QRegularExpression(QStringLiteral("^[+-]?\\d{1,9}$")).match(ticket).hasMatch())
         return plain(QStringLiteral("TKID must be a whole number"), kTitleTrades,
-                     QStringLiteral("txtTKID"));
+                     CriteriaField::Tkid);
     if (tickets && !TimeInForce(c.txtTIF))
         return plain(QStringLiteral("TIF must be 10 Secs, 1 Minute, 1 Hour, Day, GTC or a whole "
                                     "number"),
-                     kTitleTrades, QStringLiteral("txtTIF"));
+                     kTitleTrades, CriteriaField::Tif);
     return std::nullopt;
 }
 
-std::optional<LaunchRefusal> run(const Session& session, Check check, const ReportCriteria& c) {
+std::optional<Refusal> run(const Session& session, Check check, const ReportCriteria& c) {
     switch (check) {
     case C::ListCriteriaTrades:
     case C::ListCriteriaAwayTrades:
@@ -370,21 +368,18 @@ std::optional<LaunchRefusal> run(const Session& session, Check check, const Repo
         return std::nullopt;
     case C::SymbolHalted:
         if (blank(c.txtSymbol))
-            return LaunchRefusal{QStringLiteral("Please specify symbol"),
-                                 QStringLiteral("Symbol required"),
-                                 vbExclamation,
-                                 {},
-                                 false};
+            return Refusal{QStringLiteral("Please specify symbol"), vbExclamation,
+                           QStringLiteral("Symbol required")};
         return std::nullopt;
     case C::SymbolOvernight:
         if (blank(c.txtSymbol))
             return plain(QStringLiteral("Please specify symbol prior to accessing this report"), {},
-                         QStringLiteral("txtSymbol"));
+                         CriteriaField::Symbol);
         return std::nullopt;
     case C::TraderOvernight:
         if (blank(c.txtTrader))
             return plain(QStringLiteral("Please specify trader prior to accessing this report"), {},
-                         QStringLiteral("txtTrader"));
+                         CriteriaField::Trader);
         // Like every other report of one trader, only the administrator's own.
         if (!IsAllowedTrader(session, c.txtTrader))
             return plain(kUnknownUser, kTitleCompany);
@@ -398,13 +393,6 @@ std::optional<LaunchRefusal> run(const Session& session, Check check, const Repo
 const std::vector<ReportLauncher>& ReportLaunchers() {
     static const std::vector<ReportLauncher> launchers = buildLaunchers();
     return launchers;
-}
-
-const ReportLauncher* FindLauncher(const QString& name) {
-    for (const ReportLauncher& launcher : ReportLaunchers())
-        if (launcher.name == name)
-            return &launcher;
-    return nullptr;
 }
 
 ReportMode ModeFlags(LaunchMode mode) {
@@ -423,10 +411,10 @@ ReportMode ModeFlags(LaunchMode mode) {
     return {};
 }
 
-std::optional<LaunchRefusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
-                                          const ReportCriteria& criteria) {
+std::optional<Refusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
+                                    const ReportCriteria& criteria) {
     for (Check check : launcher.checks)
-        if (std::optional<LaunchRefusal> refusal = run(session, check, criteria))
+        if (std::optional<Refusal> refusal = run(session, check, criteria))
             return refusal;
     return std::nullopt;
 }

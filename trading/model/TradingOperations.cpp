@@ -7,24 +7,26 @@
 
 namespace qb {
 
-RightsRead ReadRights(const Access& access, const QString& form) {
-    const Outcome<ObjectRights> read = Attempt([&] { return ReadFormObjects(access, form); });
-    if (read.isFailed())
-        return {{}, read.failure()};
-    return {read.value(), std::nullopt};
+Outcome<ObjectRights> ReadRights(const Access& access, const QString& form) {
+    return Attempt([&] { return ReadFormObjects(access, form); });
 }
 
 Outcome<ReportsWindowLoad> ReadReportsWindowLoad(const Access& access) {
     ReportsWindowLoad load;
-    load.rights = ReadRights(access, QStringLiteral("frmTrade"));
+    Failures failed;
+    const Outcome<ObjectRights> rights = ReadRights(access, QStringLiteral("frmTrade"));
+    if (rights.isFailed())
+        failed.add(rights.failure(), ReportsLoadPart::Rights);
+    else
+        load.rights = rights.value();
     const Outcome<QStringList> firms = Attempt([&] {
         return OnDatabase(access, Db::Backup, [](ado::Connection& cn) { return ValidFirms(cn); });
     });
     if (firms.isFailed())
-        load.firmsFailure = firms.failure();
+        failed.add(firms.failure(), ReportsLoadPart::Firms);
     else
         load.firms = firms.value();
-    return Outcome<ReportsWindowLoad>::Done(std::move(load));
+    return Outcome<ReportsWindowLoad>::Done(std::move(load), std::move(failed));
 }
 
 std::shared_ptr<ListQuery> MakeListQuery(const Access& access, ListKind kind) {
@@ -39,8 +41,37 @@ Outcome<std::shared_ptr<ListQuery>> InitListQuery(std::shared_ptr<ListQuery> que
     return Outcome<std::shared_ptr<ListQuery>>::Done(std::move(query));
 }
 
+std::optional<Refusal> TradeChangeRefusal(TradeChange change,
+                                          const std::vector<TradeToChange>& trades,
+                                          const QStringList& legs) {
+    const auto refused = [](const QString& text) {
+        return std::optional<Refusal>(Refusal{text, vbOKOnly, QString()});
+    };
+    if (change == TradeChange::Break)
+        return trades.empty() ? refused(QStringLiteral("There is no trade checked!"))
+                              : std::nullopt;
+    for (size_t i = 0; i < trades.size(); ++i)
+        if (legs.value(qsizetype(i)).compare(QLatin1String("0"), Qt::CaseInsensitive) != 0)
+            return refused(QStringLiteral("Trade with ExecID : ") + trades[i].execId +
+                           QStringLiteral(" cannnot be moved as it's a part of complex order. "
+                                          "Please deselect it."));
+    if (trades.empty())
+        return refused(QStringLiteral("There is no valid trade checked!"));
+    return std::nullopt;
+}
+
+QString TradeChangeAuditText(TradeChange change, const TradeToChange& trade, const QString& target,
+                             const QString& reason) {
+    const QString what = change == TradeChange::Break
+                             ? QStringLiteral("Broke trade ") + trade.execId
+                             : QStringLiteral("Moved trade ") + trade.execId +
+                                   QStringLiteral(" from ") + trade.trader +
+                                   QStringLiteral(" to ") + target;
+    return what + QStringLiteral(" : ") + reason;
+}
+
 Outcome<std::vector<TradeChangeStep>>
-ChangeTrades(const Access& access, TradeChange change, const QString& target,
+ChangeTrades(const Access& access, TradeChange change, const QString& target, const QString& reason,
              const std::vector<TradeToChange>& trades,
              const std::function<void(const TradeChangeStep&)>& told) {
     std::vector<TradeChangeStep> steps;
@@ -55,10 +86,12 @@ ChangeTrades(const Access& access, TradeChange change, const QString& target,
         TradeChangeStep step{i, false, unreachable};
         if (unreachable.isEmpty()) {
             try {
+                const int execId = trades[i].execId.toInt();
+                const QString details = TradeChangeAuditText(change, trades[i], target, reason);
                 if (change == TradeChange::Break)
-                    BreakTrade(cn, access, trades[i].execId, trades[i].auditDetails);
+                    BreakTrade(cn, access, execId, details);
                 else
-                    MoveTrade(cn, access, trades[i].execId, target, trades[i].auditDetails);
+                    MoveTrade(cn, access, execId, target, details);
                 step.changed = true;
             } catch (const std::exception& error) {
                 step.why = ErrorDescription(error);

@@ -72,6 +72,13 @@ std::vector<frmTradeList::CheckedTrade> frmTradeList::CheckedTrades() const {
     return trades;
 }
 
+std::vector<TradeToChange> frmTradeList::ToChange(const std::vector<CheckedTrade>& trades) {
+    std::vector<TradeToChange> changes;
+    for (const CheckedTrade& trade : trades)
+        changes.push_back({trade.execId, trade.trader});
+    return changes;
+}
+
 QString frmTradeList::TradeLines(const std::vector<CheckedTrade>& trades) {
     QString lines;
     for (const CheckedTrade& trade : trades)
@@ -98,10 +105,7 @@ void frmTradeList::RunTradeAction(const std::vector<CheckedTrade>& trades,
     const QString reason = InputBox(action.reasonPrompt, action.reasonTitle);
     if (reason.isEmpty())
         return;
-    std::vector<TradeToChange> changes;
-    for (const CheckedTrade& trade : trades)
-        changes.push_back(
-            {trade.execId.toInt(), action.auditText(trade) + QStringLiteral(" : ") + reason});
+    const std::vector<TradeToChange> changes = ToChange(trades);
     changing_ = true;
     // Each trade's row greys as its change is done.
     const auto told =
@@ -111,14 +115,12 @@ void frmTradeList::RunTradeAction(const std::vector<CheckedTrade>& trades,
         });
     work_->start(
         {cmdBreak, cmdMove, cmdClose},
-        [access = Access::Of(session_), change = action.change, target = action.target, changes,
-         told] { return ChangeTrades(access, change, target, changes, told); },
+        [access = Access::Of(session_), change = action.change, target = action.target, reason,
+         changes, told] { return ChangeTrades(access, change, target, reason, changes, told); },
         [this, trades, action](const Outcome<std::vector<TradeChangeStep>>& run) {
             changing_ = false;
-            if (run.isFailed()) {
-                ShowDBError(run.failure());
+            if (ShowIfNotDone(run))
                 return;
-            }
             std::vector<CheckedTrade> done, failed;
             QStringList reasons;
             for (const TradeChangeStep& step : run.value()) {
@@ -149,19 +151,15 @@ void frmTradeList::cmdBreak_Click() {
         return;
     CallShowingError([&] {
         const std::vector<CheckedTrade> trades = CheckedTrades();
-        if (trades.empty()) {
-            MsgBox(QStringLiteral("There is no trade checked!"), vbOKOnly);
-            return;
-        }
+        if (const std::optional<Refusal> refusal =
+                TradeChangeRefusal(TradeChange::Break, ToChange(trades), {}))
+            return ShowRefusal(*refusal);
         TradeAction action;
         action.change = TradeChange::Break;
         action.question = QStringLiteral("Brake the following trade(s):");
         action.questionTitle = QStringLiteral("Break Trades");
         action.reasonPrompt = QStringLiteral("Enter reson for breaking the trade(s)");
         action.reasonTitle = QStringLiteral("Reason for breaking trade(s)");
-        action.auditText = [](const CheckedTrade& trade) {
-            return QStringLiteral("Broke trade ") + trade.execId;
-        };
         action.doneEnd = QStringLiteral(" broken!");
         action.failedHead = QStringLiteral("The following trade(s) were not broken:");
         action.reportTitle = QStringLiteral("Trades Broken");
@@ -181,20 +179,12 @@ void frmTradeList::cmdMove_Click() {
     CallShowingError([&] {
         const int legColumn = legIdColumn();
         const std::vector<CheckedTrade> trades = CheckedTrades();
-        for (const CheckedTrade& trade : trades) {
-            if (model_->text(trade.row, legColumn)
-                    .compare(QLatin1String("0"), Qt::CaseInsensitive) != 0) {
-                MsgBox(QStringLiteral("Trade with ExecID : ") + trade.execId +
-                           QStringLiteral(" cannnot be moved as it's a part of complex order. "
-                                          "Please deselect it."),
-                       vbOKOnly);
-                return;
-            }
-        }
-        if (trades.empty()) {
-            MsgBox(QStringLiteral("There is no valid trade checked!"), vbOKOnly);
-            return;
-        }
+        QStringList legs;
+        for (const CheckedTrade& trade : trades)
+            legs << model_->text(trade.row, legColumn);
+        if (const std::optional<Refusal> refusal =
+                TradeChangeRefusal(TradeChange::Move, ToChange(trades), legs))
+            return ShowRefusal(*refusal);
         QString target;
         if (!PromptForValue(session_,
                             QStringLiteral("Move checked trade(s) to following trader id:"),
@@ -216,10 +206,6 @@ void frmTradeList::cmdMove_Click() {
             action.questionTitle = QStringLiteral("Move Trades");
             action.reasonPrompt = QStringLiteral("Enter reson for moving the trade(s)");
             action.reasonTitle = QStringLiteral("Reason for moving trade(s)");
-            action.auditText = [target](const CheckedTrade& trade) {
-                return QStringLiteral("Moved trade ") + trade.execId + QStringLiteral(" from ") +
-                       trade.trader + QStringLiteral(" to ") + target;
-            };
             action.doneEnd = QStringLiteral(" moved to ") + target + QStringLiteral("!");
             action.failedHead = QStringLiteral("The following trade(s) were not moved:");
             action.reportTitle = QStringLiteral("Trades Moved");

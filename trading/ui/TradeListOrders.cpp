@@ -187,9 +187,7 @@ void frmTradeList::NextOrder(std::shared_ptr<OrderRun> run) {
             try {
                 // A failed look-up is told; the order counts as one without an address.
                 QString address;
-                if (found.isFailed())
-                    ShowDBError(found.failure());
-                else
+                if (!ShowIfNotDone(found))
                     address = found.value();
                 if (Gone(self))
                     return;
@@ -229,8 +227,7 @@ void frmTradeList::AuditOrder(const std::shared_ptr<OrderRun>& run, int row, con
         },
         [this, run, row](const Outcome<Nothing>& written) {
             const QPointer<frmTradeList> self(this);
-            if (written.isFailed())
-                ShowDBError(written.failure());
+            ShowIfNotDone(written);
             if (!Gone(self))
                 AfterOrder(run, row, true);
         });

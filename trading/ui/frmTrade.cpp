@@ -23,13 +23,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -516,22 +514,25 @@ void frmTrade::Form_Load() {
     loading_ = true;
     work_->start(
         {}, [access = Access::Of(session_)] { return ReadReportsWindowLoad(access); },
-        [this](const Outcome<ReportsWindowLoad>& load) { TakeLoad(load.value()); });
+        [this](const Outcome<ReportsWindowLoad>& load) { TakeLoad(load); });
 }
 
-void frmTrade::TakeLoad(const ReportsWindowLoad& load) {
+void frmTrade::TakeLoad(const Outcome<ReportsWindowLoad>& outcome) {
+    const ReportsWindowLoad& load = outcome.value();
+    const Failures& failed = outcome.failedParts();
     mPerms = std::make_unique<UAPerms>();
     for (const char* name : kAllowedAtLoad)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
-    if (load.rights.failure)
-        ShowDBError(*load.rights.failure);
+    const DbFailure* rightsFailure = failed.of(ReportsLoadPart::Rights);
+    if (rightsFailure)
+        ShowDBError(*rightsFailure);
     else
-        CallShowingError([&] { mPerms->TakeFormObjects(load.rights.rights); });
+        CallShowingError([&] { mPerms->TakeFormObjects(load.rights); });
 
     // A firm list that cannot be read is reported; the firm box keeps its
     // built-in codes and the rest of the window loads all the same.
-    if (load.firmsFailure) {
-        ShowDBError(*load.firmsFailure);
+    if (const DbFailure* firmsFailure = failed.of(ReportsLoadPart::Firms)) {
+        ShowDBError(*firmsFailure);
     } else if (!load.firms.isEmpty()) {
         cmbFirm->clear();
         cmbFirm->addItems(load.firms);
@@ -543,7 +544,8 @@ void frmTrade::TakeLoad(const ReportsWindowLoad& load) {
               mPerms->isAllowed(QStringLiteral("endDate")));
     PutBackCriteria();
     loading_ = false;
-    loadRights_ = load.rights;
+    loadRights_ = rightsFailure ? Outcome<ObjectRights>::Failed(*rightsFailure)
+                                : Outcome<ObjectRights>::Done(load.rights);
     emit loadEnded();
     if (std::exchange(activationWaits_, false))
         Form_Activate();
@@ -568,24 +570,20 @@ void frmTrade::Form_Activate() {
         return;
     }
     if (loadRights_) {
-        const RightsRead read = *std::exchange(loadRights_, std::nullopt);
+        const Outcome<ObjectRights> read = *std::exchange(loadRights_, std::nullopt);
         ApplyActivation(read);
         return;
     }
     work_->startNamed(
         QStringLiteral("rights"), {},
-        [access = Access::Of(session_)] {
-            return Outcome<RightsRead>::Done(ReadRights(access, kFormName));
-        },
-        [this](const Outcome<RightsRead>& read) { ApplyActivation(read.value()); });
+        [access = Access::Of(session_)] { return ReadRights(access, kFormName); },
+        [this](const Outcome<ObjectRights>& read) { ApplyActivation(read); });
 }
 
-void frmTrade::ApplyActivation(const RightsRead& read) {
+void frmTrade::ApplyActivation(const Outcome<ObjectRights>& read) {
     mPerms = std::make_unique<UAPerms>();
-    if (read.failure)
-        ShowDBError(*read.failure);
-    else
-        CallShowingError([&] { mPerms->TakeFormObjects(read.rights); });
+    if (!ShowIfNotDone(read))
+        CallShowingError([&] { mPerms->TakeFormObjects(read.value()); });
     for (const char* name : kAllowedAtActivation)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
     ApplyPermissions();
@@ -732,8 +730,7 @@ void frmTrade::LaunchNow(const ReportLauncher& launcher) {
         if (launcher.mode != LaunchMode::None)
             CurrentReportMode(session_) = ModeFlags(launcher.mode);
         const ReportCriteria criteria = Criteria();
-        if (const std::optional<LaunchRefusal> refusal =
-                FirstRefusal(session_, launcher, criteria)) {
+        if (const std::optional<Refusal> refusal = FirstRefusal(session_, launcher, criteria)) {
             Refuse(*refusal);
             return;
         }
@@ -747,13 +744,53 @@ void frmTrade::LaunchNow(const ReportLauncher& launcher) {
     });
 }
 
-void frmTrade::Refuse(const LaunchRefusal& refusal) {
-    MsgBox(refusal.text, refusal.style, refusal.title);
-    if (refusal.endTimeTakesStartTime)
+void frmTrade::Refuse(const Refusal& refusal) {
+    ShowRefusal(refusal);
+    const auto field = static_cast<CriteriaField>(refusal.field);
+    if (field == CriteriaField::EndTime)
         cmbEndTime->setEditText(cmbStartTime->currentText());
-    if (!refusal.focus.isEmpty())
-        if (auto* control = findChild<QWidget*>(refusal.focus))
-            control->setFocus();
+    else if (QWidget* box = CriteriaBox(field))
+        box->setFocus();
+}
+
+QWidget* frmTrade::CriteriaBox(CriteriaField field) const {
+    const auto named = [this](const char* name) {
+        return findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    switch (field) {
+    case CriteriaField::RepCode:
+        return named("txtRepCode");
+    case CriteriaField::Ruxa:
+        return named("txtRUXA");
+    case CriteriaField::Firm:
+        return named("cmbFirm");
+    case CriteriaField::OrderType:
+        return named("txtOrderType");
+    case CriteriaField::LiquidityIndicator:
+        return named("txtLiquidityIndicator");
+    case CriteriaField::Trader:
+        return named("txtTrader");
+    case CriteriaField::Symbol:
+        return named("txtSymbol");
+    case CriteriaField::Mmid:
+        return named("txtMMID");
+    case CriteriaField::Market:
+        return named("cboMarkets");
+    case CriteriaField::ParentAccount:
+        return named("txtParentAccount");
+    case CriteriaField::Solicited:
+        return named("cmbSolicited");
+    case CriteriaField::Underlyer:
+        return named("txtUnderlyer");
+    case CriteriaField::Tkid:
+        return named("txtTKID");
+    case CriteriaField::Tif:
+        return named("txtTIF");
+    case CriteriaField::None:
+    case CriteriaField::EndTime:
+        break;
+    }
+    return nullptr;
 }
 
 void frmTrade::OpenReport(const ReportLauncher& launcher) {
@@ -763,8 +800,7 @@ void frmTrade::OpenReport(const ReportLauncher& launcher) {
     }
     switch (launcher.opening) {
     case Opening::NewModeless:
-        lastNewWindows_[launcher.form] =
-            forms::Open(session_, launcher.form, forms::Mode::NewModeless);
+        forms::Open(session_, launcher.form, forms::Mode::NewModeless);
         break;
     case Opening::SharedModeless:
         forms::Open(session_, launcher.form, forms::Mode::Single);
@@ -773,10 +809,6 @@ void frmTrade::OpenReport(const ReportLauncher& launcher) {
         forms::Open(session_, launcher.form, forms::Mode::SingleModal);
         break;
     }
-}
-
-QWidget* frmTrade::LastNewWindow(const QString& form) const {
-    return lastNewWindows_.value(form).data();
 }
 
 } // namespace qb

@@ -595,8 +595,7 @@ void frmTradeList::RunPart(ListKind kind, RangePart part, const ListQueryBounds&
             return;
         }
         if (!query || closeRequested_) {
-            if (opened.isFailed())
-                ShowDBError(opened.failure());
+            ShowIfNotDone(opened);
             if (query)
                 ReleaseQuery(query);
             FinishLoad();

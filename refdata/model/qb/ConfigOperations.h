@@ -13,19 +13,21 @@
 
 namespace qb {
 
-// A window's rights, read beside its load.
-struct RightsRead {
-    ObjectRights rights;
-    std::optional<DbFailure> failure;
-};
+// The parts of an outcome that can fail while the others are delivered: a
+// window's rights read beside its load, the audit record of a change that
+// stands without it, the change sets of a gateway.
+enum class ConfigPart { Rights = 1, Audit, GatewayServers, GatewayTraders };
 
 // ---------------------------------------------------------------- CommonData
 
 struct CommonDataLoad {
     RowsRead<CommonDataPair> pairs;
-    RightsRead rights; // on the form "frmCommonData"
+    ObjectRights rights; // on the form "frmCommonData"; ConfigPart::Rights when not read
 };
 Outcome<CommonDataLoad> ReadCommonData(const Access& access);
+// The refusal of a new pair without a key, asked before the pair is
+// confirmed. (A shown pair is changed as it is: the procedure judges its key.)
+std::optional<Refusal> CommonDataKeyRefusal(const QString& key);
 // Adds the key or changes its value; failed when the procedure refused it.
 Outcome<Nothing> SaveCommonDataPair(const Access& access, const QString& key, const QString& value);
 Outcome<Nothing> RemoveCommonDataPair(const Access& access, const QString& key,
@@ -43,7 +45,7 @@ Outcome<Nothing> RemoveContact(const Access& access, const QString& id);
 // ---------------------------------------------------------------- futures products
 
 struct FutProductLists {
-    RightsRead rights; // on the form "frmFutProducts"
+    ObjectRights rights; // on the form "frmFutProducts"; ConfigPart::Rights when not read
     RowsRead<FutProductRow> products;
     // Not read when the products' read failed.
     std::optional<RowsRead<QString>> types;
@@ -53,13 +55,26 @@ Outcome<FutProductLists> ReadFutProductLists(const Access& access);
 // None when the backup database holds no such product.
 Outcome<std::optional<FutProductValues>>
 ReadFutProductValues(const Access& access, const QString& symbol, const QString& type);
-struct FutProductSave {
-    int32_t result = 0; // the procedure's; other than 0 refused, and nothing audited
-    std::optional<DbFailure> auditFailure; // the product is saved all the same
+// A futures product as its boxes hold it, numbers as the workstation writes
+// them. `typePicked`: a type chosen from the list.
+struct FutProductEntry {
+    QString symbol;
+    QString type;
+    bool typePicked = false;
+    QString name;
+    QString initialMaintenance;
+    QString maintenance;
+    QString contractValue;
+    QString tickSize;
 };
+// The product an entry saves: texts trimmed, numbers as exact decimal text.
+FutProduct FutProductOf(const FutProductEntry& entry);
+// Refused ("Invalid Data") at the first entry that fails its check, in the
+// order of the window's state: the symbol and type only when adding. Else the
+// procedure's result: other than 0 refused, and nothing audited. A failed
+// audit record is ConfigPart::Audit: the product is saved all the same.
 // Failed: the insert or update itself failed.
-Outcome<FutProductSave> StoreFutProduct(const Access& access, const FutProduct& product,
-                                        bool adding);
+Outcome<int32_t> StoreFutProduct(const Access& access, const FutProductEntry& entry, bool adding);
 // The audit details of a saved product.
 QString FutProductAuditText(const FutProduct& product, bool adding);
 
@@ -98,11 +113,11 @@ struct GatewayChanges {
     QString servers;
     QString traders;
 };
+// What stopped the save is the failed part (ConfigPart::GatewayServers or
+// GatewayTraders): a failed server change set sends no trader one.
 struct GatewaySave {
     bool serversSaved = false;
     bool tradersSaved = false;
-    // What stopped the save: a failed server change set sends no trader one.
-    std::optional<DbFailure> failure;
 };
 Outcome<GatewaySave> SendGatewayChanges(const Access& access, const GatewayChanges& changes);
 Outcome<Nothing> CreateNewGateway(const Access& access, const QString& name,

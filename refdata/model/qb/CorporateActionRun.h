@@ -56,13 +56,15 @@ private:
 Outcome<bool> OpenChartingDatabase(const std::shared_ptr<ChartingRun>& run,
                                    const ChartingTarget& target);
 
+// The part of a step that fails while the step goes on: its audit record.
+enum class CorporateActionPart { Audit = 1 };
+
 // One approved action: applied on every open Charting database that does
 // not have it yet, in order, each one reached recorded; logged and audited
 // when it reached one now or every listed database has it; marked approved
 // once every listed database has it.
 struct ApprovalStep {
-    QString logText; // empty: nothing to log, nothing audited
-    std::optional<DbFailure> auditFailure;
+    QString logText;       // empty: nothing to log, nothing audited
     QString pendingLine;   // the box's line of an action left pending; empty when none
     bool stopsRun = false; // the run ends here, with its error box
 };
@@ -77,8 +79,7 @@ Outcome<bool> EndChartingRun(const std::shared_ptr<ChartingRun>& run);
 // One rejected action: logged and audited when of a known kind, then marked
 // rejected.
 struct RejectionStep {
-    QString logText; // empty: nothing to log, nothing audited
-    std::optional<DbFailure> auditFailure;
+    QString logText;        // empty: nothing to log, nothing audited
     bool stopsPass = false; // the mark failed: the pass ends here, without a word
 };
 Outcome<RejectionStep> RejectCorporateAction(const Access& access, const CorporateAction& action);

@@ -13,29 +13,43 @@
 
 namespace qb {
 
-// A change done, with its audit record's failure when the record could not
-// be written (the change stands all the same). Failed: the change failed,
-// and nothing was audited.
-struct AuditedChange {
-    std::optional<DbFailure> auditFailure;
-};
+// A change done, with SymbolPart::Audit among its failed parts when its
+// audit record could not be written (the change stands all the same).
+// Failed: the change failed, and nothing was audited.
+enum class SymbolPart { Audit = 1 };
 
 // ---------------------------------------------------------------- stocks
 
 // Saves the stock; audited as added, or as modified when the window holds it.
-Outcome<AuditedChange> SaveListedStock(const Access& access, const Stock& stock, bool held);
-Outcome<AuditedChange> RemoveListedStock(const Access& access, const QString& symbol);
+// Refused without a symbol or a listing.
+Outcome<Nothing> SaveListedStock(const Access& access, const Stock& stock, bool held);
+Outcome<Nothing> RemoveListedStock(const Access& access, const QString& symbol);
 
 // ---------------------------------------------------------------- option series
 
+// A series as its boxes hold it, trimmed; `dated`: an expiration date is chosen.
+struct OptionSeriesEntry {
+    QString symbol;
+    QString type; // "Call" or "Put"
+    QString strike;
+    QString contractSize;
+    bool dated = false;
+};
+// The refusal of a series to save, asked before a known one's update is
+// confirmed: the first entry, in the boxes' order, missing or no number.
+std::optional<Refusal> OptionSeriesRefusal(const OptionSeriesEntry& entry);
 Outcome<Nothing> StoreOptionSeries(const Access& access, const OptionSeriesValues& series);
-Outcome<AuditedChange> RemoveOptionSeries(const Access& access, const QString& symbol);
+Outcome<Nothing> RemoveOptionSeries(const Access& access, const QString& symbol);
 
 // ---------------------------------------------------------------- clearing symbols
 
 enum class MappingChange { Add, Update, Remove };
+// The refusal of a mapping change without a trading symbol, asked before
+// the change is confirmed.
+std::optional<Refusal> MappingSymbolRefusal(const QString& trading);
 // One mapping written in the acting administrator's name; a removal takes
-// the trading symbol alone.
+// the trading symbol alone. Refused without a trading symbol, or without a
+// clearing symbol for another change than a removal.
 Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
                                      const QString& trading, const QString& clearing);
 
@@ -43,25 +57,31 @@ Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
 
 // Each audit record begins with the acting administrator's id. A failing
 // statement ends the operation there: those before it stay done, and
-// nothing is audited.
-Outcome<AuditedChange> GrantShortSales(const Access& access, const QStringList& traders,
-                                       const QString& symbol);
-Outcome<AuditedChange> SetShortSaleRule(const Access& access, const QString& symbol,
-                                        const QString& letter);
-Outcome<AuditedChange> RemoveShortSaleStock(const Access& access, const QString& symbol);
-Outcome<AuditedChange> RestoreShortSaleStock(const Access& access, const QString& symbol);
+// nothing is audited. Refused without a symbol (and a grant without a trader).
+Outcome<Nothing> GrantShortSales(const Access& access, const QStringList& traders,
+                                 const QString& symbol);
+Outcome<Nothing> SetShortSaleRule(const Access& access, const QString& symbol,
+                                  const QString& letter);
+Outcome<Nothing> RemoveShortSaleStock(const Access& access, const QString& symbol);
+Outcome<Nothing> RestoreShortSaleStock(const Access& access, const QString& symbol);
 
 // ---------------------------------------------------------------- splits, IPOs
 
+// The entries of a split, in the order they are checked; a refusal's field.
+enum class SplitField { None = 0, OldSymbol, NewSymbol, NewShares, OldShares };
 // The split procedure's return value: 0 done. The acting administrator and
-// his workstation go with it.
+// his workstation go with it. Refused, before anything is sent, when a
+// symbol is blank or a share count is no number above 0.
 Outcome<int32_t> RecordStockSplit(const Access& access, StockSplit split);
 
 Outcome<RowsRead<IpoEntry>> ReadIpoEntries(const Access& access);
-struct IpoAdd {
-    int32_t result = 0; // the procedure's; other than 0 refused, and nothing audited
-    std::optional<DbFailure> auditFailure;
-};
-Outcome<IpoAdd> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date);
+// The refusal of a new IPO symbol, asked before the entry is confirmed: none
+// given, one of `listed` in any case (the field IpoField::Listed: the window
+// shows its row), or one that breaks the symbols' rule.
+enum class IpoField { None = 0, Listed };
+std::optional<Refusal> IpoSymbolRefusal(const QString& symbol, const QStringList& listed);
+// The procedure's result: other than 0 refused, and nothing audited; a
+// failed audit record is SymbolPart::Audit.
+Outcome<int32_t> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date);
 
 } // namespace qb

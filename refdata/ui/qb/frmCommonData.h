@@ -15,7 +15,7 @@ class Session;
 class UAPerms;
 class WindowWork;
 struct CommonDataPair;
-struct RightsRead;
+struct CommonDataLoad;
 
 // The CommonData key/value editor: every pair listed, added, changed and
 // removed through the trading database's procedures, each change asked for
@@ -41,7 +41,7 @@ private:
     void Form_Load();
     // Appends the pairs read, then shows what stopped the read.
     void LoadData(const RowsRead<CommonDataPair>& pairs);
-    void TakeRights(const RightsRead& rights);
+    void TakeRights(const Outcome<CommonDataLoad>& load);
     QList<QPushButton*> changeButtons() const;
     // Writes the pair (or removes it); `written` runs once the database took it.
     void Write(bool remove, const QString& key, const QString& value,

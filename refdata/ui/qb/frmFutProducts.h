@@ -20,7 +20,6 @@ class UAPerms;
 class WindowWork;
 struct FutProduct;
 struct FutProductLists;
-struct FutProductSave;
 template <class T> class Outcome;
 
 class frmFutProducts : public QWidget {
@@ -53,9 +52,8 @@ private:
     Session& session_;
     WindowWork* work_;
     void Form_Load();
-    void TakeLists(const FutProductLists& lists);
+    void TakeLists(const Outcome<FutProductLists>& outcome);
     void ApplyEditState();
-    bool ValidateProduct();
     void ShowProduct(QTreeWidgetItem* row);
     void ClearValues();
     QTreeWidgetItem* SelectedRow() const;
@@ -64,7 +62,7 @@ private:
     QString TypeToSave() const;
     // Inserts (adding) or updates the product of the entries.
     void Save(bool adding, const QString& type);
-    void TakeSave(const Outcome<FutProductSave>& saved, const FutProduct& product, bool adding);
+    void TakeSave(const Outcome<int32_t>& saved, const FutProduct& product, bool adding);
 
     void cmdAdd_Click();
     void cmdUpdate_Click();

@@ -11,7 +11,6 @@ namespace qb {
 
 class Session;
 class WindowWork;
-struct IpoAdd;
 template <class T> class Outcome;
 // The symbols that go public in an initial public offering, with their
 // dates: listed, and added one at a time with an audit record.
@@ -34,7 +33,7 @@ private:
     WindowWork* work_;
     void Form_Load();
     void cmdAdd_Click();
-    void TakeAdd(const Outcome<IpoAdd>& added, const QString& symbol, const QDate& date);
+    void TakeAdd(const Outcome<int32_t>& added, const QString& symbol, const QDate& date);
 
     bool loaded_ = false;
 };

@@ -18,7 +18,7 @@ namespace qb {
 class Session;
 class WindowWork;
 struct Access;
-struct AuditedChange;
+struct Nothing;
 template <class T> class Outcome;
 
 class frmShortSaleList : public QWidget {
@@ -48,8 +48,8 @@ private:
     Session& session_;
     WindowWork* work_;
     void Form_Load();
-    // The trimmed symbol; empty after "Please enter a symbol" was shown.
-    QString SymbolOrRefuse();
+    // The symbol box's text, trimmed.
+    QString Symbol() const;
     QStringList SelectedTraders() const;
     void FindTraderById();
 
@@ -58,7 +58,7 @@ private:
     void cmdDeleteStock_Click();
     void cmdRestoreStock_Click();
     // Runs a change; `done` shows its message once the database took it.
-    void Change(const std::function<Outcome<AuditedChange>(const Access&)>& change,
+    void Change(const std::function<Outcome<Nothing>(const Access&)>& change,
                 const std::function<void()>& done);
 
     QStringListModel* traders_;

@@ -11,6 +11,8 @@ namespace qb {
 
 class Session;
 class WindowWork;
+enum class SplitField;
+
 class frmStockSplit : public QWidget {
     Q_OBJECT
 public:
@@ -39,8 +41,8 @@ private:
     Session& session_;
     WindowWork* work_;
     void cmdSplit_Click();
-    // The first entry that fails its check, after its message; nullptr when all pass.
-    QLineEdit* FirstRefusedEntry();
+    // The entry a refusal names; null for none.
+    QLineEdit* EntryOf(SplitField field) const;
 };
 
 } // namespace qb

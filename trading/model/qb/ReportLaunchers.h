@@ -1,6 +1,7 @@
 #pragma once
 // The launchers of the Reports window: each menu item and report button, what
 // it checks in which order, and which window it opens how.
+#include "qb/Outcome.h"
 #include "qb/ReportCriteria.h"
 
 #include <QString>
@@ -65,26 +66,38 @@ struct ReportLauncher {
 
 // The 18 menu items in menu order, then the 10 buttons.
 const std::vector<ReportLauncher>& ReportLaunchers();
-const ReportLauncher* FindLauncher(const QString& name);
 
 // The flags a launcher sets before its checks.
 ReportMode ModeFlags(LaunchMode mode);
 
-// A refused launch: the box to show and what follows it.
-struct LaunchRefusal {
-    QString text;
-    QString title; // empty: the program's title
-    int style = 0; // icon (VbMsgBoxStyle)
-    QString focus; // the control that takes the focus after the box; empty: none
-    bool endTimeTakesStartTime = false;
+// The criterion a refused launch points at (the refusal's field): after the
+// box the window puts the focus on its box, and an end time before the start
+// time is given the start time.
+enum class CriteriaField {
+    None = 0,
+    EndTime,
+    RepCode,
+    Ruxa,
+    Firm,
+    OrderType,
+    LiquidityIndicator,
+    Trader,
+    Symbol,
+    Mmid,
+    Market,
+    ParentAccount,
+    Solicited,
+    Underlyer,
+    Tkid,
+    Tif,
 };
 
 // Runs the launcher's checks in order on the criteria and returns the first
 // refusal, or nullopt when the launch may go on. Traders are tested with
 // IsAllowedTrader against the session's lists. A time box whose text is no
 // time of day raises Type mismatch (13).
-std::optional<LaunchRefusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
-                                          const ReportCriteria& criteria);
+std::optional<Refusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
+                                    const ReportCriteria& criteria);
 
 // The text the box of a report that is not built yet shows.
 QString ReportNotAvailableText(const QString& report);

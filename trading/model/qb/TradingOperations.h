@@ -16,19 +16,16 @@
 
 namespace qb {
 
-// An administrator's rights on one form, or the failure of their read.
-struct RightsRead {
-    ObjectRights rights;
-    std::optional<DbFailure> failure;
-};
-RightsRead ReadRights(const Access& access, const QString& form);
+// An administrator's rights on one form.
+Outcome<ObjectRights> ReadRights(const Access& access, const QString& form);
 
 // The Reports window's load: the administrator's rights on it, then the
-// firms it offers, each with its own failure.
+// firms it offers. Each is read on its own: a part that fails is among the
+// outcome's failed parts and the other is delivered.
+enum class ReportsLoadPart { Rights = 1, Firms };
 struct ReportsWindowLoad {
-    RightsRead rights;
+    ObjectRights rights;
     QStringList firms;
-    std::optional<DbFailure> firmsFailure;
 };
 Outcome<ReportsWindowLoad> ReadReportsWindowLoad(const Access& access);
 
@@ -41,21 +38,31 @@ std::shared_ptr<ListQuery> MakeListQuery(const Access& access, ListKind kind);
 Outcome<std::shared_ptr<ListQuery>> InitListQuery(std::shared_ptr<ListQuery> query,
                                                   int16_t databaseType);
 
-// A break or move of trades, one after another, each with its audit record;
-// a trade that fails is passed over with why, and the run goes on.
+// A break or move of trades, one after another, each with its audit record
+// in the same transaction; a trade that fails is passed over with why, and
+// the run goes on.
 enum class TradeChange { Break, Move };
 struct TradeToChange {
-    int execId = 0;
-    QString auditDetails;
+    QString execId; // as the list shows it
+    QString trader; // the one it is moved from
 };
 struct TradeChangeStep {
     size_t index = 0; // of the trade given
     bool changed = false;
     QString why; // the failure's description
 };
+// The refusal of a change before its question, with the legs of the checked
+// trades ("0": a simple trade): none checked, or for a move one of a complex
+// order (the first such) or none at all.
+std::optional<Refusal> TradeChangeRefusal(TradeChange change,
+                                          const std::vector<TradeToChange>& trades,
+                                          const QStringList& legs);
+// The audit details of one change, ending with the administrator's reason.
+QString TradeChangeAuditText(TradeChange change, const TradeToChange& trade, const QString& target,
+                             const QString& reason);
 // `target`: the trader a move goes to. `told` gets each step as it ends.
 Outcome<std::vector<TradeChangeStep>>
-ChangeTrades(const Access& access, TradeChange change, const QString& target,
+ChangeTrades(const Access& access, TradeChange change, const QString& target, const QString& reason,
              const std::vector<TradeToChange>& trades,
              const std::function<void(const TradeChangeStep&)>& told);
 

@@ -12,9 +12,7 @@
 #include "qb/ReportCriteria.h"
 #include "qb/TradingOperations.h"
 
-#include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -38,7 +36,8 @@ class SimpleCombo;
 class UAPerms;
 class WindowWork;
 struct ReportLauncher;
-struct LaunchRefusal;
+struct Refusal;
+enum class CriteriaField;
 
 class frmTrade : public QWidget {
     Q_OBJECT
@@ -52,10 +51,6 @@ public:
     // The criteria controls as they stand.
     ReportCriteria Criteria() const;
     bool Loading() const { return loading_; }
-
-    // The last window of a kind that a launch of this window opened as a new
-    // window; null when there was none or it is closed.
-    QWidget* LastNewWindow(const QString& form) const;
 
     // The built-in firm codes: the setting ReportFirmCodes of the console's
     // section, codes separated by "|"; none by default.
@@ -164,10 +159,10 @@ private:
     void BuildHiddenControls();
     void FitToContents();
     void Form_Load();
-    void TakeLoad(const ReportsWindowLoad& load);
+    void TakeLoad(const Outcome<ReportsWindowLoad>& outcome);
     void Form_Activate();
     // The rights of one activation, with the controls that follow them.
-    void ApplyActivation(const RightsRead& read);
+    void ApplyActivation(const Outcome<ObjectRights>& read);
     void ApplyPermissions();
     void Reset();
     // All actions, all markets and the default times.
@@ -180,7 +175,9 @@ private:
     void KeepCriteria();
     void Launch(const ReportLauncher& launcher);
     void LaunchNow(const ReportLauncher& launcher);
-    void Refuse(const LaunchRefusal& refusal);
+    void Refuse(const Refusal& refusal);
+    // The box of a criterion the window puts the focus on; null for none.
+    QWidget* CriteriaBox(CriteriaField field) const;
     void OpenReport(const ReportLauncher& launcher);
 
     // Every control whose use a right decides: widgets, menus and menu items.
@@ -189,9 +186,8 @@ private:
     bool loading_ = false;
     bool criteriaPutBack_ = false;
     // The load's rights serve the first activation after it; later ones read again.
-    std::optional<RightsRead> loadRights_;
-    bool activationWaits_ = false;                     // activated while loading
-    QHash<QString, QPointer<QWidget>> lastNewWindows_; // by window name
+    std::optional<Outcome<ObjectRights>> loadRights_;
+    bool activationWaits_ = false; // activated while loading
     Session& session_;
     WindowWork* work_;
 };

@@ -220,6 +220,7 @@ private:
     void wsCancelOrder_SendComplete(qint64 bytes);
     std::vector<CheckedTrade> CheckedTrades() const;
     static QString TradeLines(const std::vector<CheckedTrade>& trades);
+    static std::vector<TradeToChange> ToChange(const std::vector<CheckedTrade>& trades);
     // A break or a move: its question, reason, changes with their audit,
     // and its closing boxes.
     struct TradeAction {
@@ -227,7 +228,6 @@ private:
         QString target; // of a move
         QString question, questionTitle;
         QString reasonPrompt, reasonTitle;
-        std::function<QString(const CheckedTrade&)> auditText; // the reason follows
         QString doneEnd, failedHead, reportTitle;
         // The rows changed, once the boxes have told the end.
         std::function<void(const std::vector<CheckedTrade>&)> finish;
