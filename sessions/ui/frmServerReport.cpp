@@ -157,9 +157,7 @@ void frmServerReport::Form_Load() {
         reportControls(), [access = Access::Of(session_)] { return ReadFirmServers(access); },
         [this](Outcome<std::vector<ServerSetting>> rows) {
             // A failed read fails the filters' load too: two boxes.
-            if (rows.isFailed()) {
-                ShowDBError(rows.failure());
-            } else {
+            if (!ShowIfNotDone(rows)) {
                 rsFirmServers = std::move(rows.value());
                 rowsRead_ = true;
             }
@@ -251,10 +249,8 @@ void frmServerReport::WithActiveTraders(std::function<void()> then) {
     work_->start(
         reportControls(), [access = Access::Of(session_)] { return ReadActiveTraders(access); },
         [this, then = std::move(then)](Outcome<QSet<QString>> active) {
-            if (active.isFailed()) {
-                ShowDBError(active.failure());
+            if (ShowIfNotDone(active))
                 return;
-            }
             dictActiveTraders = std::move(active.value());
             bActiveFresh = true;
             tmrFresh->start();
@@ -358,15 +354,12 @@ void frmServerReport::MoveRows(QList<std::pair<int, ServerSettingMove>> moves) {
     work_->start(
         reportControls(),
         [access = Access::Of(session_), move] { return MoveServerSetting(access, move); },
-        [this, row, move, moves](const Outcome<ServerSettingMoved>& moved) {
-            if (moved.isFailed()) {
-                ShowDBError(moved.failure());
+        [this, row, move, moves](const Outcome<>& moved) {
+            if (ShowIfNotDone(moved))
                 return;
-            }
             model_.setText(row, ServerReportModel::IPAddress, move.address);
             SetStatus(1, QStringLiteral("Updating settings for ") + move.trader);
-            if (moved.value().auditFailure)
-                ShowDBError(*moved.value().auditFailure);
+            ShowFailures(moved.failedParts());
             MoveRows(moves);
         });
 }

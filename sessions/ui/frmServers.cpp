@@ -47,7 +47,7 @@ void ShowErrorNumber(const std::exception& error) {
     }
     ShowErrorNumber(number, description);
 }
-void ShowErrorNumber(const DbFailure& failure) {
+void ShowFailureNumber(const DbFailure& failure) {
     ShowErrorNumber(failure.number, failure.description);
 }
 
@@ -193,10 +193,8 @@ void frmServers::LoadHosts() {
         QStringLiteral("hosts"), {lstFromHosts, lstToHosts, cmdSwitchQB, cmdShow, txtMsg},
         [access = Access::Of(session_), code] { return ReadServerHosts(access, code); },
         [this](const Outcome<QStringList>& hosts) {
-            if (hosts.isFailed()) {
-                ShowDBError(hosts.failure());
+            if (ShowIfNotDone(hosts))
                 return;
-            }
             lstFromHosts->addItems(hosts.value());
             lstToHosts->addItems(hosts.value());
         });
@@ -247,10 +245,8 @@ void frmServers::cmdSwitchQB_Click() {
                 return CountUsersOnHost(access, key, source);
             },
             [this, key, source, target](const Outcome<long>& users) {
-                if (users.isFailed()) {
-                    ShowErrorNumber(users.failure());
+                if (ShowIfNotDone(users, &ShowFailureNumber))
                     return;
-                }
                 ConfirmSwitch(key, source, target, users.value());
             });
     } catch (const std::exception& error) {
@@ -280,10 +276,8 @@ void frmServers::ConfirmSwitch(const QString& key, const QString& source, const 
             return MoveHostUsers(access, key, source, target);
         },
         [this](const Outcome<long>& moved) {
-            if (moved.isFailed()) {
-                ShowErrorNumber(moved.failure());
+            if (ShowIfNotDone(moved, &ShowFailureNumber))
                 return;
-            }
             AfterSwitch();
         });
 }
@@ -309,10 +303,8 @@ void frmServers::SendHostMessage() {
             return ReadHostRecipients(access, quoteServer, host, since);
         },
         [this, quoteServer](const Outcome<QStringList>& recipients) {
-            if (recipients.isFailed()) {
-                ShowDBError(recipients.failure());
+            if (ShowIfNotDone(recipients))
                 return;
-            }
             SendToHostUsers(quoteServer, recipients.value());
         });
 }
