@@ -29,10 +29,10 @@ void WebpermsTest::load(qb::WebPermissionModel& model) {
     showFailures({model.LoadWebUsers(cn), model.LoadWebGroups(cn), model.LoadUserGroupMaps(cn)});
 }
 
-void WebpermsTest::showFailures(std::initializer_list<std::optional<qb::DbFailure>> failures) {
-    for (const std::optional<qb::DbFailure>& failure : failures)
-        if (failure)
-            qb::ShowWebError(QStringLiteral("Wrong"), *failure);
+void WebpermsTest::showFailures(std::initializer_list<qb::Failures> failures) {
+    for (const qb::Failures& failed : failures)
+        for (const qb::Failures::Entry& entry : failed)
+            qb::ShowWebError(QStringLiteral("Wrong"), entry.failure);
 }
 
 void WebpermsTest::addGroup(const QString& name, const QString& parent,

@@ -161,8 +161,15 @@ TEST_F(WebModelTest, EveryLoadFailsWithItsBoxWhenTheConnectionIsClosed) {
     WebPermissionModel model;
     ado::Connection closed;
     dialogs.answer().answer().answer();
-    for (const DbFailure& failure : model.LoadAll(closed))
-        ShowWebError("Wrong", failure);
+    const Failures failed = model.LoadAll(closed);
+    QList<int> parts;
+    for (const Failures::Entry& load : failed) {
+        parts << load.part;
+        ShowWebError("Wrong", load.failure);
+    }
+    EXPECT_EQ(parts, (QList<int>{static_cast<int>(WebLoadPart::Users),
+                                 static_cast<int>(WebLoadPart::Groups),
+                                 static_cast<int>(WebLoadPart::Maps)}));
     ASSERT_EQ(dialogs.boxes().size(), 3u);
     for (const auto& box : dialogs.boxes()) {
         EXPECT_TRUE(box.text.startsWith("Wrong\r\n"));

@@ -7,20 +7,21 @@ namespace qb {
 
 Outcome<WebPermissionsRead> ReadWebPermissions(const Access& access) {
     WebPermissionsRead read;
+    Failures failed;
     ado::Connection cn;
     try {
         cn = access.open(Db::Web);
     } catch (const std::exception& error) {
-        read.openFailure = DbFailure::Of(error);
+        failed.add(DbFailure::Of(error), WebLoadPart::Open);
     }
     // Unopened, LoadAll runs each load on the closed connection: each fails.
-    read.loadFailures = read.model.LoadAll(cn);
+    failed.append(read.model.LoadAll(cn));
     try {
         read.tree = BuildIndexedWebTree(read.model);
     } catch (const std::exception& error) {
-        read.treeFailure = DbFailure::Of(error);
+        failed.add(DbFailure::Of(error), WebLoadPart::Tree);
     }
-    return Outcome<WebPermissionsRead>::Done(std::move(read));
+    return Outcome<WebPermissionsRead>::Done(std::move(read), std::move(failed));
 }
 
 Outcome<Nothing> SaveWebUsers(const Access& access, const WebUsersSave& save) {

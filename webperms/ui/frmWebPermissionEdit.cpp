@@ -384,10 +384,8 @@ void frmWebPermissionEdit::StartWrite(std::function<Outcome<Nothing>()> write,
          cmbUserIDs, lstUserIDs, lstGroups, cmdAddNewGroup, cmdUpdateGroup, cmdDeleteGroup},
         std::move(write), [this, written = std::move(written)](const Outcome<Nothing>& done) {
             ApplyMode(); // the window may have been loaded again meanwhile
-            if (done.isFailed()) {
-                ShowWebCallFailure(done.failure());
+            if (ShowIfNotDone(done, &ShowWebCallFailure))
                 return;
-            }
             written();
         });
 }

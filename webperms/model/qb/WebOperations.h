@@ -10,18 +10,16 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace qb {
 
 // The manager's load: the dictionaries read afresh and the tree built from
-// them, with every failure in the order its box comes.
+// them. Done, with every failure in the order its box comes: the web
+// database not opened (Open), each that ended one load (Users, Groups, Maps)
+// and no tree (Tree, "ROOT" missing included).
 struct WebPermissionsRead {
     WebPermissionModel model;
-    std::optional<DbFailure> openFailure; // the web database could not be opened
-    QList<DbFailure> loadFailures;        // each ended one load ("Wrong")
     IndexedWebTree tree;
-    std::optional<DbFailure> treeFailure; // no tree ("Wrong"), "ROOT" missing included
 };
 Outcome<WebPermissionsRead> ReadWebPermissions(const Access& access);
 

@@ -190,6 +190,10 @@ private:
     mutable bool entriesMade_ = false;
 };
 
+// The parts of the web permissions' load that fail on their own, in the
+// order their boxes come.
+enum class WebLoadPart { Open = 1, Users, Groups, Maps, Tree };
+
 class WebPermissionModel {
 public:
     WebPermissionModel();
@@ -201,14 +205,14 @@ public:
 
     // Each fills its dictionary from its table on the web database's
     // connection; a failure ends it, keeping the rows read before, and is
-    // answered for the "Wrong" box.
-    std::optional<DbFailure> LoadWebUsers(ado::Connection& cn);
-    std::optional<DbFailure> LoadWebGroups(ado::Connection& cn);
-    std::optional<DbFailure> LoadUserGroupMaps(ado::Connection& cn);
+    // answered (as its part) for the "Wrong" box.
+    Failures LoadWebUsers(ado::Connection& cn);
+    Failures LoadWebGroups(ado::Connection& cn);
+    Failures LoadUserGroupMaps(ado::Connection& cn);
     // The three loads with their queries sent together: the server runs the
     // later ones while the earlier rows are taken in. The same dictionaries
     // and failures, in the same order, as the three loads one after another.
-    QList<DbFailure> LoadAll(ado::Connection& cn);
+    Failures LoadAll(ado::Connection& cn);
     // Empties the four dictionaries.
     void ClearData();
 };
