@@ -150,19 +150,19 @@ void frmNewUser::LoadUsers() {
     cboOffice->setEditText(QString());
     work_->start(
         {cmdSubmit}, [access = Access::Of(session_)] { return ReadKnownUsers(access); },
-        [this](const Outcome<KnownUsers>& known) {
-            if (known.isFailed())
-                return ShowDBError(known.failure());
+        [this](const Outcome<QStringList>& known) {
+            if (ShowIfNotDone(known))
+                return;
             TakeUsers(known.value());
+            // The known users stay as far as they were read.
+            ShowFailures(known.failedParts());
         });
 }
 
-void frmNewUser::TakeUsers(const KnownUsers& known) {
-    for (const QString& id : known.ids)
+void frmNewUser::TakeUsers(const QStringList& known) {
+    for (const QString& id : known)
         if (!users->Contains(id))
             users->Add(id, id);
-    if (known.failure)
-        ShowDBError(*known.failure); // the known users stay as far as they were read
 }
 
 void frmNewUser::SetCategorySourcesEnabled() {
@@ -246,15 +246,15 @@ void frmNewUser::Create(const NewTrader& trader) {
     work_->start(
         {cmdSubmit, cmdCncl},
         [access = Access::Of(session_), trader] { return CreateWizardTrader(access, trader); },
-        [this, trader, failed](const Outcome<WizardCreation>& created) {
-            if (created.isFailed()) {
-                ShowDBError(created.failure());
-                return RefuseEntry(failed);
+        [this, trader, failed](const Outcome<int32_t>& created) {
+            if (ShowIfNotDone(created)) {
+                if (created.isFailed())
+                    RefuseEntry(failed);
+                return;
             }
-            if (created.value().status != 0)
+            if (created.value() != 0)
                 return RefuseEntry(failed);
-            if (created.value().auditFailure)
-                ShowDBError(*created.value().auditFailure);
+            ShowFailures(created.failedParts());
             users->Add(trader.id, trader.id);
             StartLoadingTraderList(session_);
             work_->afterTraderList(session_, {cmdSubmit}, [id = trader.id] {

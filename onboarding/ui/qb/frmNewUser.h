@@ -1,6 +1,7 @@
 #pragma once
 #include "qb/Collections.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -13,7 +14,7 @@ namespace qb {
 
 class Session;
 class WindowWork;
-struct KnownUsers;
+
 struct NewTrader;
 
 // "New User WIzard": creates one trader id at a time through
@@ -60,7 +61,7 @@ private:
     Session& session_;
     WindowWork* work_;
     void BuildControls();
-    void TakeUsers(const KnownUsers& known);
+    void TakeUsers(const QStringList& known);
     // The entries checked against the administrator's traders (the list is in).
     void CheckAndCreate();
     void Create(const NewTrader& trader);
