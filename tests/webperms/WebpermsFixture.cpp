@@ -51,3 +51,17 @@ void WebpermsTest::addUser(const QString& id, int trading, const QString& profit
 void WebpermsTest::addMember(const QString& group, const QString& user) {
     webExec("insert into tblWebUserOrgMap (OrganizationName, UserID) values (?, ?)", {group, user});
 }
+
+std::vector<qb::WebTreeNode> TreeNodes(const qb::WebPermissionModel& model) {
+    const qb::IndexedWebTree tree = qb::BuildIndexedWebTree(model);
+    std::vector<qb::WebTreeNode> nodes;
+    for (int n = 0; n < tree.nodeCount(); ++n) {
+        const std::string_view key = tree.keys.text(n);
+        qb::WebTreeNode& node = nodes.emplace_back();
+        node.key = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+        node.label = qb::MemberLabel(node.key);
+        node.picture = tree.pictures[static_cast<size_t>(n)];
+        node.parent = tree.parents[static_cast<size_t>(n)];
+    }
+    return nodes;
+}

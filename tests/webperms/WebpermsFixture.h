@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 
+// The model's tree as the manager shows it, node by node.
+std::vector<qb::WebTreeNode> TreeNodes(const qb::WebPermissionModel& model);
+
 class WebpermsTest : public CoreDbTest {
 protected:
     void SetUp() override;

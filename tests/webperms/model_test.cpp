@@ -146,10 +146,10 @@ TEST_F(WebModelTest, TheTreeOfLoadedRowsKeysItsUsersByTheirMemberEntries) {
     for (const auto& [name, members] : loaded.dictGroupUser.entries())
         given.dictGroupUser.Add(name, members);
     QStringList keys;
-    for (const WebTreeNode& node : BuildWebTree(loaded))
+    for (const WebTreeNode& node : TreeNodes(loaded))
         keys.append(node.key);
     QStringList expected;
-    for (const WebTreeNode& node : BuildWebTree(given))
+    for (const WebTreeNode& node : TreeNodes(given))
         expected.append(node.key);
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(keys.size(), 7);

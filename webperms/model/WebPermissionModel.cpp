@@ -445,18 +445,4 @@ IndexedWebTree BuildIndexedWebTree(const WebPermissionModel& model) {
     return tree;
 }
 
-std::vector<WebTreeNode> BuildWebTree(const WebPermissionModel& model) {
-    const IndexedWebTree tree = BuildIndexedWebTree(model);
-    std::vector<WebTreeNode> nodes;
-    for (int n = 0; n < tree.nodeCount(); ++n) {
-        const std::string_view key = tree.keys.text(n);
-        WebTreeNode& node = nodes.emplace_back();
-        node.key = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-        node.label = MemberLabel(node.key);
-        node.picture = tree.pictures[static_cast<size_t>(n)];
-        node.parent = tree.parents[static_cast<size_t>(n)];
-    }
-    return nodes;
-}
-
 } // namespace qb

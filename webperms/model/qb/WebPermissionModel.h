@@ -229,11 +229,9 @@ struct WebTreeNode {
 // The tree in node order: ROOT, then under each group its users, then its
 // child groups (each followed by its own nodes). A key already present is not
 // added again, nor is a group met a second time (a Parent loop). Raises a
-// run-time error when there is no group "ROOT".
-std::vector<WebTreeNode> BuildWebTree(const WebPermissionModel& model);
-
-// The same nodes as a view of the tree keeps them: node n's key is
-// keys.text(n) (UTF-8), its label the text after the key's first ".".
+// run-time error when there is no group "ROOT". Kept as a view of the tree
+// keeps it: node n's key is keys.text(n) (UTF-8), its label the text after
+// the key's first ".".
 struct IndexedWebTree {
     TextNumbers keys;
     std::vector<int> parents;
