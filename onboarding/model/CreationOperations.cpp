@@ -4,6 +4,8 @@
 #include "qb/DbCalls.h"
 #include "qb/VbRuntime.h"
 
+#include <algorithm>
+
 namespace qb {
 
 namespace {
@@ -327,12 +329,83 @@ Outcome<QStringList> ReadKnownUsers(const Access& access) {
     });
 }
 
-Outcome<int32_t> CreateWizardTrader(const Access& access, const NewTrader& trader) {
+Outcome<NewTrader> CheckWizardTrader(const WizardForm& form) {
+    const auto refuse = [](const QString& text, WizardField field, int kind = 0) {
+        return Outcome<NewTrader>::Refused(
+            Refusal{text, vbCritical, QString(), static_cast<int>(field) + kind});
+    };
+    const auto allowed = [&form](const QString& id) {
+        const QString trader = Trim(id);
+        return !trader.isEmpty() && form.traders.indexIgnoringCase(trader) >= 0;
+    };
+    const QString id = Trim(form.id);
+    if (id.isEmpty())
+        return refuse(QStringLiteral("Please enter New TraderID"), WizardField::Id);
+    if (form.knownUsers.indexIgnoringCase(id) >= 0)
+        return refuse(QStringLiteral("TraderID already exist"), WizardField::Id);
+    if (Trim(form.fullName).isEmpty())
+        return refuse(QStringLiteral("Please enter First and Last name"), WizardField::FullName);
+    if (Trim(form.password).isEmpty())
+        return refuse(QStringLiteral("Please enter New Password"), WizardField::Password);
+    if (form.officeName.isEmpty())
+        return refuse(QStringLiteral("Please enter Office name"), WizardField::Office);
+    if (form.accountNumber.isEmpty())
+        return refuse(QStringLiteral("Invalid Account Number"), WizardField::AccountNumber);
+    if (!allowed(form.accountSource))
+        return refuse(QStringLiteral("Please enter valid Account fields TraderID"),
+                      WizardField::AccountSource);
+    if (form.allFlag) {
+        if (!allowed(form.allFromOne))
+            return refuse(QStringLiteral("Please enter valid TraderID"), WizardField::AllFromOne);
+    } else {
+        // The kinds from the last to the first.
+        for (int kind = static_cast<int>(form.sources.size()) - 1; kind >= 0; --kind) {
+            const QString source = Trim(form.sources[static_cast<size_t>(kind)]);
+            if (source.isEmpty() || source.size() > 8)
+                return refuse(QStringLiteral("Some categories contain empty fileds"),
+                              WizardField::SourceOfKind, kind);
+            if (!allowed(source))
+                return refuse(QStringLiteral("Some categories contain invalid TraderID"),
+                              WizardField::SourceOfKind, kind);
+        }
+    }
+    const auto office =
+        std::find_if(form.offices.cbegin(), form.offices.cend(),
+                     [&form](const OfficeRecord& o) { return o.Name == form.officeName; });
+    if (office == form.offices.cend()) {
+        Refusal notCreated = WizardNotCreated(id);
+        notCreated.field = static_cast<int>(WizardField::Office);
+        return Outcome<NewTrader>::Refused(notCreated);
+    }
+    NewTrader trader{id,
+                     Trim(form.fullName),
+                     Trim(form.password),
+                     Trim(form.allFromOne),
+                     form.allFlag,
+                     office->AccountCode,
+                     Trim(form.accountNumber),
+                     Trim(form.accountSource),
+                     {}};
+    for (size_t kind = 0; kind < trader.sources.size(); ++kind)
+        trader.sources[kind] = form.allFlag ? QString() : Trim(form.sources[kind]);
+    return Outcome<NewTrader>::Done(std::move(trader));
+}
+
+Refusal WizardNotCreated(const QString& id) {
+    return Refusal{QStringLiteral("New TraderID ") + id +
+                       QStringLiteral(" was not created successfully"),
+                   vbCritical, QString(), 0};
+}
+
+Outcome<> CreateWizardTrader(const Access& access, const WizardForm& form) {
+    const Outcome<NewTrader> checked = CheckWizardTrader(form);
+    if (!checked.isDone())
+        return Outcome<>::Refused(checked.refusal());
+    const NewTrader& trader = checked.value();
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        const int32_t status = InsertNewTrader(cn, trader);
+        if (InsertNewTrader(cn, trader) != 0)
+            return Outcome<>::Refused(WizardNotCreated(trader.id));
         Failures failed;
-        if (status != 0)
-            return Outcome<int32_t>::Done(status);
         try {
             InsertAudit(cn, access, AuditTraderCreate,
                         QStringLiteral("Created trader id ") + trader.id +
@@ -340,7 +413,7 @@ Outcome<int32_t> CreateWizardTrader(const Access& access, const NewTrader& trade
         } catch (const std::exception& error) {
             failed.add(DbFailure::Of(error, cn), WizardPart::Audit);
         }
-        return Outcome<int32_t>::Done(status, std::move(failed));
+        return Outcome<>::Done({}, std::move(failed));
     });
 }
 

@@ -356,27 +356,68 @@ TEST_F(CreationOperationTest, TheLoadTellsTheWebDatabaseAndTheCategoriesApart) {
                     .startsWith("Connection error to web database.\r\n"));
 }
 
-// The wizard's creation: an audit record that cannot be written leaves the
-// trader created, the failure a part beside it; a refused creation writes
-// no audit.
-TEST_F(CreationOperationTest, TheWizardsAuditFailureIsAPartBesideTheCreatedTrader) {
-    NewTrader trader{"WIZ1", "Wiz One", "Pw#7secret", "ALICE", true, "NYC01", "123", "ALICE", {}};
+// The wizard's creation: its checks refuse before anything is written, a
+// status other than 0 is refused as a creation that did not go through, and
+// an audit record that cannot be written leaves the trader created, the
+// failure a part beside it.
+TEST_F(CreationOperationTest,
+       TheWizardRefusesWhatItsChecksOrTheDatabaseRefuseAndTellsAFailedAudit) {
     db().exec("insert into tblQBCategory (ID, CategoryDescription) values (3, 'Servers'), "
               "(4, 'Config'), (5, 'Trading'), (6, 'Layout'), (7, 'Keyboard Mapping'), "
               "(8, 'Keyboard Mapping and Config')");
+    WizardForm form;
+    form.id = " wiz1 ";
+    form.fullName = "Wiz One";
+    form.password = "Pw#7secret";
+    form.officeName = "New York";
+    form.accountNumber = "123";
+    form.accountSource = "alice";
+    form.sources = {"ALICE", "BOB", "ALICE", "BOB", "ALICE", "BOB"};
+    form.knownUsers = TraderList::OfIds({"ALICE", "BOB", "IVAN"});
+    form.traders = TraderList::OfIds({"ALICE", "BOB"});
+    form.offices = {{"NYC01", "New York", "001"}, {"CHI01", "Chicago", "002"}};
+
+    const struct {
+        std::function<void(WizardForm&)> change;
+        const char* refusal;
+        int field;
+    } cases[] = {
+        {[](WizardForm& f) { f.id = "ivan"; }, "TraderID already exist",
+         static_cast<int>(WizardField::Id)},
+        {[](WizardForm& f) { f.sources[2] = "IVAN"; }, "Some categories contain invalid TraderID",
+         static_cast<int>(WizardField::SourceOfKind) + 2},
+        {[](WizardForm& f) { f.officeName = "new york"; },
+         "New TraderID wiz1 was not created successfully", static_cast<int>(WizardField::Office)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        WizardForm changed = form;
+        c.change(changed);
+        const Outcome<> refused = CreateWizardTrader(access_, changed);
+        ASSERT_TRUE(refused.isRefused());
+        EXPECT_EQ(refused.refusal().text, c.refusal);
+        EXPECT_EQ(refused.refusal().style, vbCritical);
+        EXPECT_EQ(refused.refusal().field, c.field);
+    }
+    const Outcome<NewTrader> checked = CheckWizardTrader(form);
+    ASSERT_TRUE(checked.isDone());
+    EXPECT_EQ(checked.value().id, "wiz1");
+    EXPECT_EQ(checked.value().accountCode, "NYC01");
+    EXPECT_EQ(db().ownerColumn("select count(*) from tblUser where TraderID = 'WIZ1'"),
+              QStringList{"0"});
+
     db().exec("create trigger qb_fail before insert on tblAudit for each row "
               "execute function qb_fail()");
-    const Outcome<int32_t> created = CreateWizardTrader(access_, trader);
+    const Outcome<> created = CreateWizardTrader(access_, form);
     ASSERT_TRUE(created.isDone());
-    EXPECT_EQ(created.value(), 0);
     ASSERT_NE(created.failedParts().of(WizardPart::Audit), nullptr);
     EXPECT_EQ(db().ownerColumn("select count(*) from tblUser where TraderID = 'WIZ1'"),
               QStringList{"1"});
 
+    // The database refuses it the second time (the id exists): no audit either.
     db().exec("drop trigger qb_fail on tblAudit");
-    const Outcome<int32_t> again = CreateWizardTrader(access_, trader);
-    ASSERT_TRUE(again.isDone());
-    EXPECT_NE(again.value(), 0);
-    EXPECT_TRUE(again.failedParts().empty());
+    const Outcome<> again = CreateWizardTrader(access_, form);
+    ASSERT_TRUE(again.isRefused());
+    EXPECT_EQ(again.refusal().text, "New TraderID wiz1 was not created successfully");
     EXPECT_EQ(db().ownerColumn("select count(*) from tblAudit"), QStringList{"0"});
 }

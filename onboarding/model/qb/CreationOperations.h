@@ -126,9 +126,43 @@ Outcome<CreationRunEnd> RunCreation(const Access& access, const CreationForm& fo
 // Every user id the wizard knows, trimmed; a failure (its one failed part)
 // keeps those read before it.
 Outcome<QStringList> ReadKnownUsers(const Access& access);
-// UA_CreateNewTrader's status (0: created), then, when it is 0, its audit
-// record, whose failure is the failed part Audit.
+// What the wizard holds when Submit is clicked, as typed.
+struct WizardForm {
+    QString id;
+    QString fullName;
+    QString password;
+    QString officeName;
+    QString accountNumber;
+    QString accountSource;
+    bool allFlag = false;
+    QString allFromOne;
+    std::array<QString, kNewTraderKinds.size()> sources; // by kind
+    TraderList knownUsers;                               // every user id the wizard knows
+    TraderList traders;                                  // the administrator's
+    QList<OfficeRecord> offices;
+};
+// The fields a refusal of the wizard points at; a kind's source is
+// SourceOfKind plus the kind's place in kNewTraderKinds.
+enum class WizardField {
+    None = 0,
+    Id,
+    FullName,
+    Password,
+    Office,
+    AccountNumber,
+    AccountSource,
+    AllFromOne,
+    SourceOfKind
+};
+// The wizard's checks in their order: refused (in a critical box) at the
+// first that fails, else the trader UA_CreateNewTrader is given.
+Outcome<NewTrader> CheckWizardTrader(const WizardForm& form);
+// "New TraderID X was not created successfully", in a critical box.
+Refusal WizardNotCreated(const QString& id);
+// The form checked (refused as CheckWizardTrader refuses), then
+// UA_CreateNewTrader (refused as WizardNotCreated when it returns other
+// than 0) and its audit record, whose failure is the failed part Audit.
 enum class WizardPart { Audit = 1 };
-Outcome<int32_t> CreateWizardTrader(const Access& access, const NewTrader& trader);
+Outcome<> CreateWizardTrader(const Access& access, const WizardForm& form);
 
 } // namespace qb

@@ -15,7 +15,7 @@ namespace qb {
 class Session;
 class WindowWork;
 
-struct NewTrader;
+struct WizardForm;
 
 // "New User WIzard": creates one trader id at a time through
 // UA_CreateNewTrader, from named sources of the account fields and of six
@@ -64,7 +64,13 @@ private:
     void TakeUsers(const QStringList& known);
     // The entries checked against the administrator's traders (the list is in).
     void CheckAndCreate();
-    void Create(const NewTrader& trader);
+    // What the wizard holds, as typed.
+    WizardForm Form() const;
+    // The combos of the kinds, in the order of kNewTraderKinds.
+    QList<QComboBox*> KindCombos() const;
+    // Puts the focus on the field a refusal points at (a WizardField).
+    void FocusField(int field);
+    void Create(WizardForm form, const QString& id);
     QList<QComboBox*> CategoryCombos() const;
     void ShowFirstUsers();
 };
