@@ -32,6 +32,18 @@ struct WebUsersSave {
 };
 Outcome<Nothing> SaveWebUsers(const Access& access, const WebUsersSave& save);
 
+// The rules of a group's place on the loaded model, checked before its
+// write (an update asks first): refused in a critical box that points at
+// the field.
+enum class GroupField { None = 0, Name, Parent };
+// A new group needs a name and a parent as typed, then a parent as
+// CheckGroupParent wants it.
+Outcome<> CheckNewGroup(const WebPermissionModel& model, const QString& typedName,
+                        const QString& typedParent);
+// The parent must be an existing group outside the group's subtree.
+Outcome<> CheckGroupParent(const WebPermissionModel& model, const QString& groupName,
+                           const QString& parent);
+
 // The group calls, one each.
 Outcome<Nothing> CreateWebGroup(const Access& access, const QString& name,
                                 const QString& description, const QString& parent);
