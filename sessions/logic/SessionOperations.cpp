@@ -70,8 +70,14 @@ Outcome<QStringList> ReadServerHosts(const Access& access, const QString& code) 
 }
 
 Outcome<long> CountUsersOnHost(const Access& access, const QString& key, const QString& host) {
-    return OnDatabase(access, Db::Current,
-                      [&](ado::Connection& cn) { return UsersOnHost(cn, key, host); });
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        const long users = UsersOnHost(cn, key, host);
+        if (users == 0)
+            return Outcome<long>::Refused(
+                Refusal{QStringLiteral("There are no users currently assigned to this host"),
+                        vbOKOnly, QString::fromLatin1(kHostMoveTitle), 0});
+        return Outcome<long>::Done(users);
+    });
 }
 
 Outcome<long> MoveHostUsers(const Access& access, const QString& key, const QString& source,

@@ -6,6 +6,7 @@
 #include "qb/Forms.h"
 #include "qb/ListCopy.h"
 #include "qb/ListExport.h"
+#include "qb/MessageTexts.h"
 #include "qb/NamedControls.h"
 #include "qb/NumberText.h"
 #include "qb/ServerMessaging.h"
@@ -375,7 +376,7 @@ void frmServerReport::cmdSend_Click() {
                QStringLiteral("No recipient selected"));
         return;
     }
-    if (RefusedMessageText(txtMessage->text()))
+    if (ShowIfNotDone(messages::CheckHostMessageText(txtMessage->text())))
         return;
     CallShowingError([&] {
         QStringList recipients;

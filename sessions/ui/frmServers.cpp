@@ -4,6 +4,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/Forms.h"
+#include "qb/MessageTexts.h"
 #include "qb/NamedControls.h"
 #include "qb/ServerHosts.h"
 #include "qb/ServerMessaging.h"
@@ -31,7 +32,7 @@
 namespace qb {
 
 namespace {
-const QString kFirmTitle = QStringLiteral("Quellborne Trading");
+const QString kFirmTitle = QString::fromLatin1(kHostMoveTitle);
 
 // The move and the load tell their failures in a box of their own.
 void ShowErrorNumber(int32_t number, const QString& description) {
@@ -260,11 +261,6 @@ QList<QWidget*> frmServers::moveControls() const {
 
 void frmServers::ConfirmSwitch(const QString& key, const QString& source, const QString& target,
                                long users) {
-    if (users == 0) {
-        MsgBox(QStringLiteral("There are no users currently assigned to this host"), vbOKOnly,
-               kFirmTitle);
-        return;
-    }
     if (MsgBox(QStringLiteral("This will move ") + QString::number(users) +
                    QStringLiteral(" users from") + kCrLf + source + QStringLiteral(" to ") +
                    target + kCrLf + QStringLiteral("Proceed ? "),
@@ -293,7 +289,7 @@ void frmServers::AfterSwitch() {
 void frmServers::SendHostMessage() {
     if (!bQuoteServer && !bExecutor)
         return;
-    if (RefusedMessageText(txtMsg->text()))
+    if (ShowIfNotDone(messages::CheckHostMessageText(txtMsg->text())))
         return;
     const bool quoteServer = bQuoteServer;
     work_->start(

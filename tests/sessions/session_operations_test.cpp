@@ -58,6 +58,13 @@ protected:
 
 TEST_F(SessionOperationsTest, AMoveOfAHostsUsersIsUndoneWithItsAuditRecord) {
     const QString key = "SRV_Ip_Quote";
+    EXPECT_EQ(CountUsersOnHost(access_, key, "Q1").value(), 2);
+    const Outcome<long> nobody = CountUsersOnHost(access_, key, "Q9");
+    ASSERT_TRUE(nobody.isRefused());
+    EXPECT_EQ(nobody.refusal().text, "There are no users currently assigned to this host");
+    EXPECT_EQ(nobody.refusal().style, vbOKOnly);
+    EXPECT_EQ(nobody.refusal().title, "Quellborne Trading");
+
     db().exec("create trigger qb_fail before insert on tblAudit for each row "
               "execute function qb_fail()");
     const Outcome<long> failed = MoveHostUsers(access_, key, "Q1", "Q3");

@@ -20,7 +20,9 @@ namespace qb {
 
 // The hosts of one server code.
 Outcome<QStringList> ReadServerHosts(const Access& access, const QString& code);
-// How many traders' configuration key points at the host.
+// The title of a move's boxes.
+inline constexpr const char* kHostMoveTitle = "Quellborne Trading";
+// How many traders' configuration key points at the host; refused when none.
 Outcome<long> CountUsersOnHost(const Access& access, const QString& key, const QString& host);
 // Every such trader moved to the target host with its audit record, in one
 // transaction; answers how many moved.
