@@ -161,6 +161,8 @@ void frmServerReport::Form_Load() {
             if (!ShowIfNotDone(rows)) {
                 rsFirmServers = std::move(rows.value());
                 rowsRead_ = true;
+            } else if (rows.isCancelled()) {
+                return; // stopped at Exit
             }
             CallShowingError([&] { LoadFilters(); });
             bActiveFresh = false;
