@@ -1,5 +1,6 @@
 #include "WebpermsFixture.h"
 
+#include "qb/WebBoxes.h"
 #include "qbtest/TestSession.h"
 
 void WebpermsTest::SetUp() {

@@ -1,5 +1,6 @@
 #include "WebpermsFixture.h"
 #include "qb/VbRuntime.h"
+#include "qb/WebBoxes.h"
 
 #include <gtest/gtest.h>
 

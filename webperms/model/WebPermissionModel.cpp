@@ -303,18 +303,6 @@ QString MemberLabel(const QString& entry) {
     return entry.mid(entry.indexOf(QLatin1Char('.')) + 1);
 }
 
-void ShowWebError(const QString& prefix, const std::exception& error) {
-    setCurrentErrorFrom(error);
-    MsgBox(prefix + kCrLf + QString::number(currentError().number()) + kCrLf +
-               currentError().description(),
-           vbOKOnly + vbCritical);
-}
-
-void ShowWebError(const QString& prefix, const DbFailure& failure) {
-    MsgBox(prefix + kCrLf + QString::number(failure.number) + kCrLf + failure.description,
-           vbOKOnly + vbCritical);
-}
-
 namespace {
 
 // One load: its query's rows into the model; what it throws is its failure.

@@ -3,6 +3,7 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/NamedControls.h"
+#include "qb/WebBoxes.h"
 #include "qb/WebOperations.h"
 #include "qb/WindowWork.h"
 #include "qb/frmWebPermissionEdit.h"

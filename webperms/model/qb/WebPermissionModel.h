@@ -57,11 +57,6 @@ QString MemberEntry(const QString& group, const QString& user);
 // The user id of a member entry: the text after its first ".".
 QString MemberLabel(const QString& entry);
 
-// The boxes of the web permission screens: "<prefix>", the error's number and
-// description on lines of their own, critical icon, the application's title.
-void ShowWebError(const QString& prefix, const std::exception& error);
-void ShowWebError(const QString& prefix, const DbFailure& failure);
-
 // A dictionary as Dictionary is (keys in the order they were added, compared
 // exactly) whose entries from a load stay in the load's rows until they are
 // asked for: the load notes each key with its rows, and the key's value is
