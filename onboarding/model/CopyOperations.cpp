@@ -18,7 +18,7 @@ public:
                     const std::function<void(const QString&)>& log, ado::Connection& cn)
         : c_(choices), log_(log), cn_(cn) {}
 
-    bool run(SettingsCopyEnd& end) {
+    bool run(Failures& failed) {
         const QString& source = c_.sourceTrader;
         for (const QString& target : c_.rateTargets) {
             step(QStringLiteral("Copying comm rates to  "), target);
@@ -38,7 +38,7 @@ public:
             const CallOutcome outcome = CopyConfigFromArchive(cn_, source, target);
             if (outcome.providerFailure) {
                 // The one call that shows the error box, before its FAILED.
-                end.archiveFailure = CallFailure(outcome, cn_);
+                failed.add(CallFailure(outcome, cn_), SettingsCopyPart::Archive);
                 cn_.clearErrors();
                 return false;
             }
@@ -83,16 +83,17 @@ Outcome<SettingsCopyEnd> RunSettingsCopy(const Access& access, const SettingsCop
                                          const std::function<void(const QString&)>& log) {
     ado::Connection cn = access.open(Db::Current);
     SettingsCopyEnd end;
+    Failures failed;
     SettingsCopyRun run(choices, log, cn);
-    end.completed = run.run(end);
+    end.completed = run.run(failed);
     if (end.completed && !run.summary().isEmpty()) {
         try {
             InsertAudit(cn, access, AuditTraderChange, run.summary());
         } catch (const std::exception& error) {
-            end.auditFailure = DbFailure::Of(error, cn);
+            failed.add(DbFailure::Of(error, cn), SettingsCopyPart::Audit);
         }
     }
-    return Outcome<SettingsCopyEnd>::Done(end);
+    return Outcome<SettingsCopyEnd>::Done(end, std::move(failed));
 }
 
 } // namespace qb

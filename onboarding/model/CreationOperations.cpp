@@ -4,6 +4,8 @@
 #include "qb/DbCalls.h"
 #include "qb/VbRuntime.h"
 
+#include <algorithm>
+
 namespace qb {
 
 namespace {
@@ -40,10 +42,10 @@ public:
         : access_(access), c_(choices), log_(log), current_(access.open(Db::Current)),
           web_(access, Db::Web), historic_(access, Db::Historic) {}
 
-    CreationRunEnd run(const QList<NewTraderId>& ids) {
+    CreationRunEnd run(const QList<NewTraderId>& ids, Failures& failed) {
         CreationRunEnd end;
         for (qsizetype i = 0; i < ids.size(); ++i) {
-            if (createOne(ids[i], end)) {
+            if (createOne(ids[i], end, failed)) {
                 end.created << ids[i].id;
                 continue;
             }
@@ -64,12 +66,12 @@ private:
     }
     bool judged(const CallOutcome& outcome) { return endStep(outcome.done); }
 
-    bool createOne(const NewTraderId& n, CreationRunEnd& end) {
+    bool createOne(const NewTraderId& n, CreationRunEnd& end, Failures& failed) {
         bool created = false;
         try {
             Transaction transaction(current_);
             QString audit;
-            if (steps(n, audit, end)) {
+            if (steps(n, audit, end, failed)) {
                 InsertAudit(current_, access_, AuditTraderCreate, audit);
                 transaction.commit();
                 created = true;
@@ -88,16 +90,17 @@ private:
             try {
                 InsertAudit(current_, access_, AuditTraderCreate, notCreated + kCrLf);
             } catch (const std::exception& error) {
-                end.keptAuditFailure = DbFailure::Of(error, current_);
+                failed.add(DbFailure::Of(error, current_), CreationPart::KeptAudit);
             }
         }
-        if (!end.updateFailure && !end.passwordRefused) // else the window tells it after its box
+        // Else the window tells it after its box.
+        if (!failed.has(CreationPart::AccountUpdate) && !end.passwordRefused)
             log_(notCreated + kCrLf);
         return false;
     }
 
     // The id's steps in order, logged; false at the first that fails.
-    bool steps(const NewTraderId& n, QString& audit, CreationRunEnd& end) {
+    bool steps(const NewTraderId& n, QString& audit, CreationRunEnd& end, Failures& failed) {
         const auto item = [&audit](const QString& text) { audit += text + kCrLf; };
         KeptSteps& kept = end.kept;
         kept = {};
@@ -134,7 +137,7 @@ private:
             if (PasswordRefused(update))
                 end.passwordRefused = true;
             else
-                end.updateFailure = CallFailure(update, current_);
+                failed.add(CallFailure(update, current_), CreationPart::AccountUpdate);
             current_.clearErrors();
             return false;
         }
@@ -199,64 +202,218 @@ private:
 
 } // namespace
 
-std::optional<RuntimeError> TryWebDatabase(const Access& access) {
-    try {
-        access.open(Db::Web).close();
-        return std::nullopt;
-    } catch (const std::exception& error) {
-        return AsRuntimeError(error);
-    }
-}
-
 Outcome<CreationWindowLoad> LoadCreationWindow(const Access& access) {
     CreationWindowLoad load;
-    load.webFailure = TryWebDatabase(access);
+    Failures failed;
+    try {
+        access.open(Db::Web).close();
+    } catch (const std::exception& error) {
+        failed.add(DbFailure::Of(error), CreationLoadPart::Web);
+    }
     ado::Connection backup;
     try {
         backup = access.open(Db::Backup);
         load.categories = LoadQBCategories(backup);
     } catch (const std::exception& error) {
-        load.categoriesFailure = DbFailure::Of(error, backup);
+        failed.add(DbFailure::Of(error, backup), CreationLoadPart::Categories);
     }
-    return Outcome<CreationWindowLoad>::Done(load);
+    return Outcome<CreationWindowLoad>::Done(load, std::move(failed));
 }
 
-QString WebConnectionErrorText(const RuntimeError& error) {
+QString WebConnectionErrorText(const DbFailure& failure) {
     return QStringLiteral("Connection error to web database.") + kCrLf +
-           QString::number(error.number()) + kCrLf + error.description();
+           QString::number(failure.number) + kCrLf + failure.description;
 }
 
-Outcome<CreationRunEnd> RunCreation(const Access& access, const CreationChoices& choices,
-                                    const QList<NewTraderId>& ids,
+Outcome<CreationChoices> CheckCreation(const CreationForm& form) {
+    const auto refuse = [](const QString& text, CreationField field) {
+        return Outcome<CreationChoices>::Refused(Refusal{
+            text, vbCritical, QStringLiteral("Nothing to Create"), static_cast<int>(field)});
+    };
+    if (form.ids.isEmpty())
+        return refuse(QStringLiteral("You need to specify at least one trader id"),
+                      CreationField::NewUsers);
+    // An id made by an earlier run (the trader list knows it since) is not made again.
+    for (const NewTraderId& n : form.ids) {
+        const QString id = Trim(n.id);
+        if (!id.isEmpty() && form.traders.indexIgnoringCase(id) >= 0)
+            return refuse(QStringLiteral("Trader id ") + id +
+                              QStringLiteral(" already exists: remove it from the list before "
+                                             "you create the others."),
+                          CreationField::NewUsers);
+    }
+    const auto line = [](const QString& text) { return QStringLiteral("\t") + text + kCrLf; };
+    CreationChoices c;
+    c.summary = QStringLiteral("The following settings will be used to set up these accounts:") +
+                kCrLf + kCrLf;
+    if (form.office) {
+        c.officeName = form.officeName;
+        c.office = *form.office;
+        c.summary += line(QStringLiteral("All traders will be assinged to ") + c.officeName);
+    }
+    if (!form.accountSource)
+        return refuse(QStringLiteral("Please specify from which Trader Account you want to copy "
+                                     "the setting!"),
+                      CreationField::AccountSource);
+    c.accountSource = *form.accountSource;
+    c.summary += line(QStringLiteral("Account settings are being copied from ") + c.accountSource);
+
+    struct Step {
+        const CreationForm::CopyStep& step;
+        std::optional<QString>& source;
+        const char* refusal;
+        const char* summaryText;
+        CreationField field;
+    };
+    const Step steps[] = {
+        {form.comm, c.commSource, "Comm Rate", "Comm rates are being copied from ",
+         CreationField::CommSource},
+        {form.rebate, c.rebateSource, "Admin Rebates", "Admin rebate rates are being copied from ",
+         CreationField::RebateSource},
+        {form.server, c.serverSource, "Admin Server", "Admin server are being copied from ",
+         CreationField::ServerSource},
+    };
+    for (const Step& step : steps) {
+        if (!step.step.checked)
+            continue;
+        if (!step.step.source)
+            return refuse(QStringLiteral("Please specify from which Trader Account you want to "
+                                         "copy the setting of %1!")
+                              .arg(QLatin1String(step.refusal)),
+                          step.field);
+        step.source = step.step.source;
+        c.summary += line(QLatin1String(step.summaryText) + *step.source);
+    }
+    for (const CreationForm::Category& category : form.categories) {
+        if (!category.source)
+            return refuse(QStringLiteral("Please specify from which Account you want to copy the "
+                                         "QB Setting of '") +
+                              category.description + QStringLiteral("'!"),
+                          CreationField::Categories);
+        c.categories.append({category.description, category.id, *category.source});
+        c.summary +=
+            line(category.description + QStringLiteral(" will be copied from ") + *category.source);
+    }
+
+    c.password = Trim(form.password);
+    if (c.password.isEmpty())
+        return refuse(QStringLiteral("Please specify the password of the new trader ids"),
+                      CreationField::Password);
+    for (const NewTraderId& n : form.ids)
+        if (!n.email.isEmpty() && !form.webConnected)
+            return refuse(QStringLiteral("The web database is not connected; ids with a primary "
+                                         "e-mail cannot be created"),
+                          CreationField::NewUsers);
+    c.summary += kCrLf + QStringLiteral("Is this correct?");
+    return Outcome<CreationChoices>::Done(std::move(c));
+}
+
+Outcome<CreationRunEnd> RunCreation(const Access& access, const CreationForm& form,
                                     const std::function<void(const QString&)>& log) {
-    CreationRun run(access, choices, log);
-    return Outcome<CreationRunEnd>::Done(run.run(ids));
+    const Outcome<CreationChoices> checked = CheckCreation(form);
+    if (!checked.isDone())
+        return Outcome<CreationRunEnd>::Refused(checked.refusal());
+    CreationRun run(access, checked.value(), log);
+    Failures failed;
+    CreationRunEnd end = run.run(form.ids, failed);
+    return Outcome<CreationRunEnd>::Done(std::move(end), std::move(failed));
 }
 
-Outcome<KnownUsers> ReadKnownUsers(const Access& access) {
+Outcome<QStringList> ReadKnownUsers(const Access& access) {
     return OnDatabase(access, Db::Current, [](ado::Connection& cn) {
         const RowsSoFar<QString> read = KnownUserIds(cn);
-        KnownUsers known{read.rows, std::nullopt};
+        Failures failed;
         if (read.error)
-            known.failure = DbFailure::Of(*read.error, cn);
-        return known;
+            failed.add(DbFailure::Of(*read.error, cn));
+        return Outcome<QStringList>::Done(read.rows, std::move(failed));
     });
 }
 
-Outcome<WizardCreation> CreateWizardTrader(const Access& access, const NewTrader& trader) {
+Outcome<NewTrader> CheckWizardTrader(const WizardForm& form) {
+    const auto refuse = [](const QString& text, WizardField field, int kind = 0) {
+        return Outcome<NewTrader>::Refused(
+            Refusal{text, vbCritical, QString(), static_cast<int>(field) + kind});
+    };
+    const auto allowed = [&form](const QString& id) {
+        const QString trader = Trim(id);
+        return !trader.isEmpty() && form.traders.indexIgnoringCase(trader) >= 0;
+    };
+    const QString id = Trim(form.id);
+    if (id.isEmpty())
+        return refuse(QStringLiteral("Please enter New TraderID"), WizardField::Id);
+    if (form.knownUsers.indexIgnoringCase(id) >= 0)
+        return refuse(QStringLiteral("TraderID already exist"), WizardField::Id);
+    if (Trim(form.fullName).isEmpty())
+        return refuse(QStringLiteral("Please enter First and Last name"), WizardField::FullName);
+    if (Trim(form.password).isEmpty())
+        return refuse(QStringLiteral("Please enter New Password"), WizardField::Password);
+    if (form.officeName.isEmpty())
+        return refuse(QStringLiteral("Please enter Office name"), WizardField::Office);
+    if (form.accountNumber.isEmpty())
+        return refuse(QStringLiteral("Invalid Account Number"), WizardField::AccountNumber);
+    if (!allowed(form.accountSource))
+        return refuse(QStringLiteral("Please enter valid Account fields TraderID"),
+                      WizardField::AccountSource);
+    if (form.allFlag) {
+        if (!allowed(form.allFromOne))
+            return refuse(QStringLiteral("Please enter valid TraderID"), WizardField::AllFromOne);
+    } else {
+        // The kinds from the last to the first.
+        for (int kind = static_cast<int>(form.sources.size()) - 1; kind >= 0; --kind) {
+            const QString source = Trim(form.sources[static_cast<size_t>(kind)]);
+            if (source.isEmpty() || source.size() > 8)
+                return refuse(QStringLiteral("Some categories contain empty fileds"),
+                              WizardField::SourceOfKind, kind);
+            if (!allowed(source))
+                return refuse(QStringLiteral("Some categories contain invalid TraderID"),
+                              WizardField::SourceOfKind, kind);
+        }
+    }
+    const auto office =
+        std::find_if(form.offices.cbegin(), form.offices.cend(),
+                     [&form](const OfficeRecord& o) { return o.Name == form.officeName; });
+    if (office == form.offices.cend()) {
+        Refusal notCreated = WizardNotCreated(id);
+        notCreated.field = static_cast<int>(WizardField::Office);
+        return Outcome<NewTrader>::Refused(notCreated);
+    }
+    NewTrader trader{id,
+                     Trim(form.fullName),
+                     Trim(form.password),
+                     Trim(form.allFromOne),
+                     form.allFlag,
+                     office->AccountCode,
+                     Trim(form.accountNumber),
+                     Trim(form.accountSource),
+                     {}};
+    for (size_t kind = 0; kind < trader.sources.size(); ++kind)
+        trader.sources[kind] = form.allFlag ? QString() : Trim(form.sources[kind]);
+    return Outcome<NewTrader>::Done(std::move(trader));
+}
+
+Refusal WizardNotCreated(const QString& id) {
+    return Refusal{QStringLiteral("New TraderID ") + id +
+                       QStringLiteral(" was not created successfully"),
+                   vbCritical, QString(), 0};
+}
+
+Outcome<> CreateWizardTrader(const Access& access, const WizardForm& form) {
+    const Outcome<NewTrader> checked = CheckWizardTrader(form);
+    if (!checked.isDone())
+        return Outcome<>::Refused(checked.refusal());
+    const NewTrader& trader = checked.value();
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        WizardCreation created;
-        created.status = InsertNewTrader(cn, trader);
-        if (created.status != 0)
-            return created;
+        if (InsertNewTrader(cn, trader) != 0)
+            return Outcome<>::Refused(WizardNotCreated(trader.id));
+        Failures failed;
         try {
             InsertAudit(cn, access, AuditTraderCreate,
                         QStringLiteral("Created trader id ") + trader.id +
                             QStringLiteral(" from trader id ") + trader.accountSource);
         } catch (const std::exception& error) {
-            created.auditFailure = DbFailure::Of(error, cn);
+            failed.add(DbFailure::Of(error, cn), WizardPart::Audit);
         }
-        return created;
+        return Outcome<>::Done({}, std::move(failed));
     });
 }
 

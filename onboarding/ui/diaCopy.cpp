@@ -177,10 +177,10 @@ void diaCopy::Form_Load() {
         {lvCategories, OKButton},
         [access = Access::Of(session_)] { return ReadQBCategories(access); },
         [this](const Outcome<QList<QBCategory>>& categories) {
-            if (categories.isFailed()) {
+            if (!categories.isDone()) {
                 // The dialog closes again.
                 loadFailed_ = true;
-                ShowDBError(categories.failure());
+                ShowIfNotDone(categories);
                 QDialog::setVisible(false);
                 if (testAttribute(Qt::WA_DeleteOnClose))
                     deleteLater();
@@ -313,25 +313,23 @@ void diaCopy::OKButton_Click() {
             return RunSettingsCopy(access, choices, log);
         },
         [this](const Outcome<SettingsCopyEnd>& end) {
-            if (end.isFailed()) {
-                ShowDBError(end.failure());
+            if (!ShowIfNotDone(end))
+                TakeRun(end.value(), end.failedParts());
+            else if (!end.isCancelled())
                 EndRunFailed(txtActivityLog);
-            } else {
-                TakeRun(end.value());
-            }
             SetRunning(false);
         });
 }
 
-void diaCopy::TakeRun(const SettingsCopyEnd& end) {
-    if (end.archiveFailure) {
-        ShowDBError(*end.archiveFailure);
+void diaCopy::TakeRun(const SettingsCopyEnd& end, const Failures& failed) {
+    if (const DbFailure* archive = failed.of(SettingsCopyPart::Archive)) {
+        ShowDBError(*archive);
         EndStep(txtActivityLog, false);
     }
     if (!end.completed)
         return EndRunFailed(txtActivityLog);
-    if (end.auditFailure)
-        ShowDBError(*end.auditFailure);
+    if (const DbFailure* audit = failed.of(SettingsCopyPart::Audit))
+        ShowDBError(*audit);
     EndRunCompleted(txtActivityLog);
 }
 

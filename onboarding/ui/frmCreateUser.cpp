@@ -256,20 +256,21 @@ void frmCreateUser::Form_Load() {
         {lstQBKeysCategories, cmdSetAll, cmdCreateID},
         [access = Access::Of(session_)] { return LoadCreationWindow(access); },
         [this](const Outcome<CreationWindowLoad>& load) {
-            if (load.isFailed()) {
+            if (!load.isDone()) {
                 loadFailed_ = true;
-                ShowDBError(load.failure());
+                ShowIfNotDone(load);
                 return done(QDialog::Rejected); // the window unloads
             }
-            TakeLoad(load.value());
+            TakeLoad(load.value(), load.failedParts());
         });
 }
 
-void frmCreateUser::TakeLoad(const CreationWindowLoad& load) {
-    TakeWebCheck(load.webFailure);
+void frmCreateUser::TakeLoad(const CreationWindowLoad& load, const Failures& failed) {
+    TakeWebCheck(failed.of(CreationLoadPart::Web));
+    const DbFailure* categoriesFailure = failed.of(CreationLoadPart::Categories);
     try {
-        if (load.categoriesFailure)
-            throw load.categoriesFailure->error();
+        if (categoriesFailure)
+            throw categoriesFailure->error();
         for (const QBCategory& category : load.categories) {
             dictCategoryID.Add(category.description, category.id);
             auto* item = new QListWidgetItem(category.description, lstQBKeysCategories);
@@ -281,16 +282,16 @@ void frmCreateUser::TakeLoad(const CreationWindowLoad& load) {
     } catch (const std::exception& error) {
         checkingByWindow_ = false;
         loadFailed_ = true;
-        if (load.categoriesFailure)
-            ShowDBError(*load.categoriesFailure);
+        if (categoriesFailure)
+            ShowDBError(*categoriesFailure);
         else
             ShowDBError(error);
         done(QDialog::Rejected); // the window unloads
     }
 }
 
-void frmCreateUser::TakeWebCheck(const std::optional<RuntimeError>& failure) {
-    webConnected_ = !failure;
+void frmCreateUser::TakeWebCheck(const DbFailure* failure) {
+    webConnected_ = failure == nullptr;
     if (failure)
         MsgBox(WebConnectionErrorText(*failure), vbOKOnly + vbCritical);
 }

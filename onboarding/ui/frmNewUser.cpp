@@ -41,10 +41,6 @@ QComboBox* NewUserCombo(QWidget* parent, const char* name) {
     return combo;
 }
 
-void RefuseEntry(const QString& text) {
-    MsgBox(text, vbCritical);
-}
-
 } // namespace
 
 frmNewUser::frmNewUser(Session& session, QWidget* parent)
@@ -150,19 +146,19 @@ void frmNewUser::LoadUsers() {
     cboOffice->setEditText(QString());
     work_->start(
         {cmdSubmit}, [access = Access::Of(session_)] { return ReadKnownUsers(access); },
-        [this](const Outcome<KnownUsers>& known) {
-            if (known.isFailed())
-                return ShowDBError(known.failure());
+        [this](const Outcome<QStringList>& known) {
+            if (ShowIfNotDone(known))
+                return;
             TakeUsers(known.value());
+            // The known users stay as far as they were read.
+            ShowFailures(known.failedParts());
         });
 }
 
-void frmNewUser::TakeUsers(const KnownUsers& known) {
-    for (const QString& id : known.ids)
+void frmNewUser::TakeUsers(const QStringList& known) {
+    for (const QString& id : known)
         if (!users->Contains(id))
             users->Add(id, id);
-    if (known.failure)
-        ShowDBError(*known.failure); // the known users stay as far as they were read
 }
 
 void frmNewUser::SetCategorySourcesEnabled() {
@@ -191,73 +187,66 @@ void frmNewUser::CreateNewTrader() {
     work_->afterTraderList(session_, {cmdSubmit}, [this] { CheckAndCreate(); });
 }
 
-void frmNewUser::CheckAndCreate() {
-    const QString id = Trim(txtID->text());
-    if (id.isEmpty())
-        return RefuseEntry(QStringLiteral("Please enter New TraderID"));
-    if (UserExists(id))
-        return RefuseEntry(QStringLiteral("TraderID already exist"));
-    if (Trim(txtFullName->text()).isEmpty())
-        return RefuseEntry(QStringLiteral("Please enter First and Last name"));
-    if (Trim(txtPwd->text()).isEmpty())
-        return RefuseEntry(QStringLiteral("Please enter New Password"));
-    if (cboOffice->currentText().isEmpty())
-        return RefuseEntry(QStringLiteral("Please enter Office name"));
-    if (txtAccNum->text().isEmpty())
-        return RefuseEntry(QStringLiteral("Invalid Account Number"));
-    if (Trim(cboAcc->currentText()).isEmpty() || !IsAllowedTrader(session_, cboAcc->currentText()))
-        return RefuseEntry(QStringLiteral("Please enter valid Account fields TraderID"));
-    const bool all = chkAll->isChecked();
-    if (all) {
-        const QString one = Trim(txtAllFromOne->text());
-        if (one.isEmpty() || !IsAllowedTrader(session_, one))
-            return RefuseEntry(QStringLiteral("Please enter valid TraderID"));
-    } else {
-        for (QComboBox* combo : {cboAcc, cboKmpCnf, cboKmp, cboLyt, cboTrd, cboConfig, cboSrv}) {
-            const QString source = Trim(combo->currentText());
-            if (source.isEmpty() || source.size() > 8)
-                return RefuseEntry(QStringLiteral("Some categories contain empty fileds"));
-            if (!IsAllowedTrader(session_, source))
-                return RefuseEntry(QStringLiteral("Some categories contain invalid TraderID"));
-        }
-    }
-
-    const OfficeRecord* office = nullptr;
-    for (qsizetype i = 0; i < session_.aOffices.size() && !office; ++i)
-        if (session_.aOffices[i].Name == cboOffice->currentText())
-            office = &session_.aOffices[i];
-    if (!office)
-        return RefuseEntry(QStringLiteral("New TraderID ") + id +
-                           QStringLiteral(" was not created successfully"));
-    NewTrader trader{
-        id,  Trim(txtFullName->text()), Trim(txtPwd->text()),    Trim(txtAllFromOne->text()),
-        all, office->AccountCode,       Trim(txtAccNum->text()), Trim(cboAcc->currentText()),
-        {}};
-    // The combos of the kinds, in the order of kNewTraderKinds.
-    const QComboBox* kindSources[] = {cboSrv, cboConfig, cboTrd, cboLyt, cboKmp, cboKmpCnf};
-    for (size_t i = 0; i < trader.sources.size(); ++i)
-        trader.sources[i] = all ? QString() : Trim(kindSources[i]->currentText());
-    Create(trader);
+QList<QComboBox*> frmNewUser::KindCombos() const {
+    // In the order of kNewTraderKinds.
+    return {cboSrv, cboConfig, cboTrd, cboLyt, cboKmp, cboKmpCnf};
 }
 
-void frmNewUser::Create(const NewTrader& trader) {
-    const QString failed = QStringLiteral("New TraderID ") + trader.id +
-                           QStringLiteral(" was not created successfully");
+WizardForm frmNewUser::Form() const {
+    WizardForm form;
+    form.id = txtID->text();
+    form.fullName = txtFullName->text();
+    form.password = txtPwd->text();
+    form.officeName = cboOffice->currentText();
+    form.accountNumber = txtAccNum->text();
+    form.accountSource = cboAcc->currentText();
+    form.allFlag = chkAll->isChecked();
+    form.allFromOne = txtAllFromOne->text();
+    const QList<QComboBox*> kinds = KindCombos();
+    for (size_t kind = 0; kind < form.sources.size(); ++kind)
+        form.sources[kind] = kinds.value(static_cast<qsizetype>(kind))->currentText();
+    if (users)
+        form.knownUsers = TraderList::OfIds(users->items());
+    form.traders = session_.traders;
+    form.offices = session_.aOffices;
+    return form;
+}
+
+void frmNewUser::FocusField(int field) {
+    QWidget* const fields[] = {nullptr,   txtID,     txtFullName, txtPwd,
+                               cboOffice, txtAccNum, cboAcc,      txtAllFromOne};
+    const int sourceOfKind = static_cast<int>(WizardField::SourceOfKind);
+    QWidget* focus = field >= sourceOfKind ? KindCombos().value(field - sourceOfKind)
+                     : field >= 0          ? fields[field]
+                                           : nullptr;
+    if (focus && focus->isEnabled())
+        focus->setFocus();
+}
+
+void frmNewUser::CheckAndCreate() {
+    WizardForm form = Form();
+    const Outcome<NewTrader> checked = CheckWizardTrader(form);
+    if (ShowIfNotDone(checked))
+        return FocusField(checked.refusal().field);
+    Create(std::move(form), checked.value().id);
+}
+
+void frmNewUser::Create(WizardForm form, const QString& id) {
     work_->start(
         {cmdSubmit, cmdCncl},
-        [access = Access::Of(session_), trader] { return CreateWizardTrader(access, trader); },
-        [this, trader, failed](const Outcome<WizardCreation>& created) {
-            if (created.isFailed()) {
-                ShowDBError(created.failure());
-                return RefuseEntry(failed);
+        [access = Access::Of(session_), form = std::move(form)] {
+            return CreateWizardTrader(access, form);
+        },
+        [this, id](const Outcome<>& created) {
+            if (ShowIfNotDone(created)) {
+                if (created.isFailed()) // told as a creation that did not go through
+                    ShowRefusal(WizardNotCreated(id));
+                return;
             }
-            if (created.value().status != 0)
-                return RefuseEntry(failed);
-            if (created.value().auditFailure)
-                ShowDBError(*created.value().auditFailure);
-            users->Add(trader.id, trader.id);
+            ShowFailures(created.failedParts());
+            users->Add(id, id);
             StartLoadingTraderList(session_);
-            work_->afterTraderList(session_, {cmdSubmit}, [id = trader.id] {
+            work_->afterTraderList(session_, {cmdSubmit}, [id] {
                 MsgBox(QStringLiteral("New TraderID ") + id +
                            QStringLiteral(" and the Quellborne settings have been created"),
                        vbExclamation);

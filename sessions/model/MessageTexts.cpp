@@ -69,6 +69,15 @@ QString UnsendableCharacterRefusal(const QString& text) {
                           "write it another way.");
 }
 
+Outcome<> CheckHostMessageText(const QString& text) {
+    QString refusal = UnsendableCharacterRefusal(text);
+    if (text.contains(u'|') || text.contains(u'@'))
+        refusal = QStringLiteral("The message cannot contain the characters | or @");
+    if (refusal.isEmpty())
+        return Outcome<>::Done();
+    return Outcome<>::Refused(Refusal{refusal, vbOKOnly, QStringLiteral("Invalid Message"), 0});
+}
+
 QString ServerChangeCode(ServerKind kind) {
     switch (kind) {
     case ServerKind::QuoteServer:

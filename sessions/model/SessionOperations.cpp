@@ -35,11 +35,29 @@ QStringList FrontEndVersions(const QList<WhoIsOnSession>& sessions,
     return versions;
 }
 
-HostUsersRead HostUsersOf(const RowsSoFar<HostUser>& read) {
-    HostUsersRead users{read.rows, std::nullopt};
+// The rows read; the failure that ended them as `part` of `failed`.
+QList<HostUser> Kept(RowsSoFar<HostUser> read, Failures& failed, WhoIsOnPart part) {
     if (read.error)
-        users.failure = DbFailure::Of(*read.error);
-    return users;
+        failed.add(DbFailure::Of(*read.error), part);
+    return std::move(read.rows);
+}
+
+// The administrator's traders with their office, a trader returned twice
+// keeping its first; a failure keeps the rows before it.
+QHash<QString, QString> ReadTraderOffices(const Access& access, Failures& failed) {
+    QHash<QString, QString> offices;
+    ado::Connection cn;
+    try {
+        cn = access.open(Db::Backup);
+        ReadTraderGroups(cn, access.adminUser,
+                         [&offices](const QString& trader, const QString& group) {
+                             if (!offices.contains(trader))
+                                 offices.insert(trader, group);
+                         });
+    } catch (const std::exception& error) {
+        failed.add(DbFailure::Of(error, cn), WhoIsOnPart::Offices);
+    }
+    return offices;
 }
 
 } // namespace
@@ -52,8 +70,14 @@ Outcome<QStringList> ReadServerHosts(const Access& access, const QString& code) 
 }
 
 Outcome<long> CountUsersOnHost(const Access& access, const QString& key, const QString& host) {
-    return OnDatabase(access, Db::Current,
-                      [&](ado::Connection& cn) { return UsersOnHost(cn, key, host); });
+    return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        const long users = UsersOnHost(cn, key, host);
+        if (users == 0)
+            return Outcome<long>::Refused(
+                Refusal{QStringLiteral("There are no users currently assigned to this host"),
+                        vbOKOnly, QString::fromLatin1(kHostMoveTitle), 0});
+        return Outcome<long>::Done(users);
+    });
 }
 
 Outcome<long> MoveHostUsers(const Access& access, const QString& key, const QString& source,
@@ -78,25 +102,9 @@ Outcome<QStringList> ReadHostRecipients(const Access& access, bool quoteServer, 
 
 // ---- who is on
 
-TraderOffices ReadTraderOffices(const Access& access) {
-    TraderOffices read;
-    ado::Connection cn;
-    try {
-        cn = access.open(Db::Backup);
-        // A trader returned twice keeps its first office.
-        ReadTraderGroups(cn, access.adminUser,
-                         [&read](const QString& trader, const QString& group) {
-                             if (!read.offices.contains(trader))
-                                 read.offices.insert(trader, group);
-                         });
-    } catch (const std::exception& error) {
-        read.failure = DbFailure::Of(error, cn);
-    }
-    return read;
-}
-
 Outcome<UserListOpening> ReadUserListOpening(const Access& access) {
     UserListOpening read;
+    Failures failed;
     try {
         DbBatches reads(access);
         ado::Connection& cn = reads.connection(Db::Backup);
@@ -104,34 +112,42 @@ Outcome<UserListOpening> ReadUserListOpening(const Access& access) {
         // A trader returned twice keeps its first office.
         const auto groups = ReadTraderGroups(batch, cn, access.adminUser,
                                              [&read](const QString& trader, const QString& group) {
-                                                 if (!read.offices.offices.contains(trader))
-                                                     read.offices.offices.insert(trader, group);
+                                                 if (!read.offices.contains(trader))
+                                                     read.offices.insert(trader, group);
                                              });
         const auto logins = WhoIsOnRows(batch, cn);
         reads.run();
         try {
             groups.get();
         } catch (const std::exception& error) {
-            read.offices.failure = DbFailure::Of(error, cn);
+            failed.add(DbFailure::Of(error, cn), WhoIsOnPart::Offices);
         }
-        read.logins = Taken(logins, cn);
+        Outcome<ado::Rows> taken = Taken(logins, cn);
+        if (taken.isDone())
+            read.logins = std::move(taken.value());
+        else
+            failed.add(taken.failure(), WhoIsOnPart::Logins);
     } catch (const std::exception& error) {
-        read.offices.failure = DbFailure::Of(error);
-        read.logins = Outcome<ado::Rows>::Failed(*read.offices.failure);
+        const DbFailure failure = DbFailure::Of(error);
+        failed.add(failure, WhoIsOnPart::Offices);
+        failed.add(failure, WhoIsOnPart::Logins);
     }
-    return Outcome<UserListOpening>::Done(std::move(read));
+    return Outcome<UserListOpening>::Done(std::move(read), std::move(failed));
 }
 
 Outcome<HostViewRead> ReadHostView(const Access& access, const HostViewQuery& query) {
     HostViewRead read;
-    read.offices = ReadTraderOffices(access);
+    Failures failed;
+    read.offices = ReadTraderOffices(access, failed);
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        read.tovrenta = HostUsersOf(
-            TovrentaHostUsers(cn, query.code, query.host, access.adminUser, query.loggedOnOnly));
-        if (!read.tovrenta.failure)
-            read.quellborne = HostUsersOf(QuellborneHostUsers(
-                cn, query.code, query.host, access.adminUser, query.loggedOnOnly));
-        return read;
+        read.tovrenta = Kept(
+            TovrentaHostUsers(cn, query.code, query.host, access.adminUser, query.loggedOnOnly),
+            failed, WhoIsOnPart::TovrentaUsers);
+        if (!failed.has(WhoIsOnPart::TovrentaUsers))
+            read.quellborne = Kept(QuellborneHostUsers(cn, query.code, query.host, access.adminUser,
+                                                       query.loggedOnOnly),
+                                   failed, WhoIsOnPart::QuellborneUsers);
+        return Outcome<HostViewRead>::Done(std::move(read), std::move(failed));
     });
 }
 
@@ -152,7 +168,7 @@ Outcome<std::vector<ServerSetting>> ReadFirmServers(const Access& access) {
                       [&](ado::Connection& cn) { return FirmServers(cn, access.adminUser); });
 }
 
-Outcome<ServerSettingMoved> MoveServerSetting(const Access& access, const ServerSettingMove& move) {
+Outcome<> MoveServerSetting(const Access& access, const ServerSettingMove& move) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         {
             // A row's three keys are written together or not at all.
@@ -165,13 +181,13 @@ Outcome<ServerSettingMoved> MoveServerSetting(const Access& access, const Server
                 UpdateTraderSetting(cn, move.trader, QString::fromLatin1(prefix) + move.key, value);
             writes.commit();
         }
-        ServerSettingMoved moved;
+        Failures failed;
         try {
             InsertAudit(cn, access, AuditServerSettings, move.details);
         } catch (const std::exception& error) {
-            moved.auditFailure = DbFailure::Of(error, cn);
+            failed.add(DbFailure::Of(error, cn), MovePart::Audit);
         }
-        return moved;
+        return Outcome<>::Done({}, std::move(failed));
     });
 }
 
@@ -179,33 +195,33 @@ Outcome<ServerSettingMoved> MoveServerSetting(const Access& access, const Server
 
 Outcome<LogoffHosts> ReadLogoffHosts(const Access& access) {
     LogoffHosts hosts;
+    Failures failed;
     ado::Connection cn;
     try {
         cn = access.open(Db::Current);
         hosts.quoteServers = HostsOfServerCodes(cn, QStringLiteral("QSL"), QStringLiteral("QSR"));
         hosts.executors = HostsOfServerCodes(cn, QStringLiteral("EXL"), QStringLiteral("EXR"));
     } catch (const std::exception& error) {
-        hosts.failure = DbFailure::Of(error, cn);
+        failed.add(DbFailure::Of(error, cn), LogoffPart::Hosts);
     }
-    return Outcome<LogoffHosts>::Done(hosts);
+    return Outcome<LogoffHosts>::Done(hosts, std::move(failed));
 }
 
-Outcome<OfficeLogins> MarkOfficeLoggedOff(const Access& access, const QString& accountCode) {
+Outcome<QStringList> MarkOfficeLoggedOff(const Access& access, const QString& accountCode) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        OfficeLogins logins;
+        Failures failed;
         try {
             cn.setCommandTimeout(kLongWriteTimeout);
             ClearOfficeLogins(cn, accountCode);
         } catch (const std::exception& error) {
-            logins.markFailure = DbFailure::Of(error, cn);
+            failed.add(DbFailure::Of(error, cn), LogoffPart::Mark);
         }
-        logins.traderIds = OfficeTraderIds(cn, accountCode);
-        return logins;
+        return Outcome<QStringList>::Done(OfficeTraderIds(cn, accountCode), std::move(failed));
     });
 }
 
-Outcome<LogoffWritten> RunLogoffWrites(const Access& access, const LogoffWrites& writes) {
-    LogoffWritten written;
+Outcome<> RunLogoffWrites(const Access& access, const LogoffWrites& writes) {
+    Failures failed;
     ado::Connection cn;
     std::optional<DbFailure> unopened; // every write fails with it
     try {
@@ -214,42 +230,40 @@ Outcome<LogoffWritten> RunLogoffWrites(const Access& access, const LogoffWrites&
     } catch (const std::exception& error) {
         unopened = DbFailure::Of(error);
     }
-    auto attempt = [&](const std::function<void()>& write) {
+    auto attempt = [&](LogoffPart part, const std::function<void()>& write) {
         if (unopened) {
-            written.failures.append(*unopened);
-            return false;
+            failed.add(*unopened, part);
+            return;
         }
         try {
             write();
-            return true;
         } catch (const std::exception& error) {
-            written.failures.append(DbFailure::Of(error, cn));
-            return false;
+            failed.add(DbFailure::Of(error, cn), part);
         }
     };
     auto audit = [&](const QString& details) {
-        attempt([&] { InsertAudit(cn, access, AuditLogoff, details); });
+        attempt(LogoffPart::Audit, [&] { InsertAudit(cn, access, AuditLogoff, details); });
     };
     for (const QString& details : writes.auditsBefore)
         audit(details);
     for (int frontEnd : writes.frontEnds)
         for (auto* procedure : {&UpdateLogon, &LogOffMultiAccount})
-            if (!attempt([&] { procedure(cn, writes.traderList, frontEnd); }))
-                written.procedureFailed = true;
+            attempt(LogoffPart::Procedure, [&] { procedure(cn, writes.traderList, frontEnd); });
     for (const QString& details : writes.auditsAfter)
         audit(details);
-    return Outcome<LogoffWritten>::Done(written);
+    return Outcome<>::Done({}, std::move(failed));
 }
 
 // ---- messages
 
 Outcome<MessageWindowLoad> ReadMessageWindow(const Access& access) {
     MessageWindowLoad load;
+    Failures failed;
     const Outcome<ObjectRights> rights = ReadFormObjects(access, QStringLiteral("frmMessage"));
     if (rights.isDone())
         load.rights = rights.value();
     else
-        load.rightsFailure = rights.failure();
+        failed.add(rights.failure(), MessageLoadPart::Rights);
     ado::Connection cn;
     auto failure = [&cn](const std::exception& error) { return DbFailure::Of(error, cn); };
     // The three reads in one batch; without the categories the rest is not used.
@@ -271,20 +285,20 @@ Outcome<MessageWindowLoad> ReadMessageWindow(const Access& access) {
         batch.run();
         load.categories = categories.get();
     } catch (const std::exception& error) {
-        load.categoriesFailure = failure(error);
-        return Outcome<MessageWindowLoad>::Done(load);
+        failed.add(failure(error), MessageLoadPart::Categories);
+        return Outcome<MessageWindowLoad>::Done(load, std::move(failed));
     }
     try {
         groups->get();
     } catch (const std::exception& error) {
-        load.groupsFailure = failure(error);
+        failed.add(failure(error), MessageLoadPart::Groups);
     }
     try {
         load.versions = FrontEndVersions(sessions->get(), load.groups);
     } catch (const std::exception& error) {
-        load.versionsFailure = failure(error);
+        failed.add(failure(error), MessageLoadPart::Versions);
     }
-    return Outcome<MessageWindowLoad>::Done(load);
+    return Outcome<MessageWindowLoad>::Done(load, std::move(failed));
 }
 
 QString UsersOfVersion(const QList<WhoIsOnSession>& sessions, const QHash<QString, QString>& groups,

@@ -88,16 +88,6 @@ void DropMessageFraming(QLineEdit* box) {
     });
 }
 
-bool RefusedMessageText(const QString& text) {
-    QString refusal = messages::UnsendableCharacterRefusal(text);
-    if (text.contains(u'|') || text.contains(u'@'))
-        refusal = QStringLiteral("The message cannot contain the characters | or @");
-    if (refusal.isEmpty())
-        return false;
-    MsgBox(refusal, vbOKOnly, QStringLiteral("Invalid Message"));
-    return true;
-}
-
 bool SelectTrader(QListWidget* list, const QString& text) {
     const QString wanted = Trim(text);
     for (int row = 0; row < list->count(); ++row) {

@@ -133,14 +133,11 @@ void frmLogoff::Form_Load() {
     work_->start(
         {cmdOffice, cmdUser}, [access = Access::Of(session_)] { return ReadLogoffHosts(access); },
         [this](const Outcome<LogoffHosts>& hosts) {
-            if (hosts.isFailed()) {
-                ShowDBError(hosts.failure());
+            if (ShowIfNotDone(hosts))
                 return;
-            }
             lstQuoteServers->addItems(hosts.value().quoteServers);
             lstExecutor->addItems(hosts.value().executors);
-            if (hosts.value().failure)
-                ShowDBError(*hosts.value().failure);
+            ShowFailures(hosts.failedParts());
         });
 }
 
@@ -204,17 +201,14 @@ QList<int> frmLogoff::ProcedureCodes(int frontEnd) const {
 void frmLogoff::StartWrites(Session& session, const SendOrigin& origin, const LogoffWrites& writes,
                             std::function<void(bool failed)> then) {
     origin.run([access = Access::Of(session), writes] { return RunLogoffWrites(access, writes); },
-               [then = std::move(then)](const Outcome<LogoffWritten>& written) {
-                   if (written.isCancelled())
-                       return; // stopped at Exit
-                   if (written.isFailed()) {
-                       ShowDBError(written.failure());
-                       then(true);
+               [then = std::move(then)](const Outcome<>& written) {
+                   if (ShowIfNotDone(written)) {
+                       if (!written.isCancelled()) // else stopped at Exit
+                           then(true);
                        return;
                    }
-                   for (const DbFailure& failure : written.value().failures)
-                       ShowDBError(failure);
-                   then(written.value().procedureFailed);
+                   ShowFailures(written.failedParts());
+                   then(written.failedParts().has(LogoffPart::Procedure));
                });
 }
 
@@ -232,18 +226,14 @@ void frmLogoff::LogoffOffices(Session& session, const SendOrigin& origin,
         [access = Access::Of(session), code = office.accountCode] {
             return MarkOfficeLoggedOff(access, code);
         },
-        [&session, origin, office, offices, run](const Outcome<OfficeLogins>& logins) mutable {
-            if (logins.isCancelled())
-                return; // stopped at Exit
-            if (logins.isDone() && logins.value().markFailure) {
-                ShowDBError(*logins.value().markFailure);
+        [&session, origin, office, offices, run](const Outcome<QStringList>& logins) mutable {
+            if (ShowIfNotDone(logins)) // cancelled: stopped at Exit
+                return;
+            if (!logins.failedParts().empty()) { // the mark; the log-off goes on
+                ShowFailures(logins.failedParts());
                 run.failed = true;
             }
-            if (logins.isFailed()) {
-                ShowDBError(logins.failure());
-                return;
-            }
-            QStringList ids = logins.value().traderIds;
+            QStringList ids = logins.value();
             // Of all offices, one without users is passed over.
             if (ids.isEmpty()) {
                 if (!run.allOffices)

@@ -102,10 +102,8 @@ void frmMaint::RunCheck(int check, std::function<void(const ExecutorCheckRun&)> 
         held,
         [access = Access::Of(session_), check] { return qb::RunExecutorCheck(access, check); },
         [this, check, then = std::move(then)](const Outcome<ExecutorCheckRun>& outcome) {
-            if (outcome.isFailed()) {
-                ShowDBError(outcome.failure());
+            if (ShowIfNotDone(outcome))
                 return;
-            }
             const ExecutorCheckRun& run = outcome.value();
             if (!run.connected)
                 MsgBox(QString::fromLatin1(kExecutorConnectFailure));

@@ -164,11 +164,9 @@ void frmMessage::Form_Load() {
     work_->start(
         sendControls(), [access = Access::Of(session_)] { return ReadMessageWindow(access); },
         [this](const Outcome<MessageWindowLoad>& load) {
-            if (load.isFailed()) {
-                ShowDBError(load.failure());
+            if (ShowIfNotDone(load))
                 return;
-            }
-            TakeLoad(load.value());
+            TakeLoad(load.value(), load.failedParts());
         });
 }
 
@@ -176,14 +174,14 @@ QList<QWidget*> frmMessage::sendControls() const {
     return {cmdSend, cmdOnTheFly, cmbSendTo, cmbAppFilter, lstUsers, lstOffices, lstMpids};
 }
 
-void frmMessage::TakeLoad(const MessageWindowLoad& load) {
-    if (load.rightsFailure)
-        ShowDBError(*load.rightsFailure);
+void frmMessage::TakeLoad(const MessageWindowLoad& load, const Failures& failed) {
+    if (const DbFailure* rights = failed.of(MessageLoadPart::Rights))
+        ShowDBError(*rights);
     else
         CallShowingError([&] { perms_->TakeFormObjects(load.rights); });
     FrameChangesMsg->setVisible(perms_->isAllowed(QStringLiteral("FrameChangesMsg")));
-    if (load.categoriesFailure) {
-        ShowDBError(*load.categoriesFailure);
+    if (const DbFailure* categories = failed.of(MessageLoadPart::Categories)) {
+        ShowDBError(*categories);
         return;
     }
     rulePending_ = true;
@@ -191,10 +189,10 @@ void frmMessage::TakeLoad(const MessageWindowLoad& load) {
         cmbSendTo->addItem(category.name, category.id);
     rulePending_ = false;
     groups_ = load.groups;
-    if (load.groupsFailure)
-        ShowDBError(*load.groupsFailure);
-    if (load.versionsFailure)
-        ShowDBError(*load.versionsFailure);
+    if (const DbFailure* groups = failed.of(MessageLoadPart::Groups))
+        ShowDBError(*groups);
+    if (const DbFailure* versions = failed.of(MessageLoadPart::Versions))
+        ShowDBError(*versions);
     else
         ShowFrontEnds(load.versions);
     // A text typed while the window loaded stays.
@@ -223,9 +221,9 @@ void frmMessage::loadUsersForAppVersion(const QString& version,
             return ReadUsersOfVersion(access, groups, version);
         },
         [then = std::move(then)](const Outcome<QString>& users) {
-            if (users.isFailed()) {
-                ShowDBError(users.failure());
-                then(QString());
+            if (ShowIfNotDone(users)) {
+                if (!users.isCancelled())
+                    then(QString());
                 return;
             }
             then(users.value());
@@ -317,10 +315,8 @@ void frmMessage::cmdSend_Click() {
                 return ReadCategoryRecipients(access, category);
             },
             [send](const Outcome<QStringList>& ids) {
-                if (ids.isFailed()) {
-                    ShowDBError(ids.failure());
+                if (ShowIfNotDone(ids))
                     return;
-                }
                 send(ids.value());
             });
     } else if (record.s_office == 0 && record.s_firm == 0 && !record.s_app.isEmpty()) {
@@ -420,8 +416,7 @@ void frmMessage::WriteSendAudit(Session& session, const SendOrigin& origin, cons
                [then = std::move(then)](const Outcome<Nothing>& written) {
                    if (written.isCancelled())
                        return; // stopped at Exit
-                   if (written.isFailed())
-                       ShowDBError(written.failure());
+                   ShowIfNotDone(written);
                    then();
                });
 }

@@ -6,6 +6,7 @@
 #include "qb/Forms.h"
 #include "qb/ListCopy.h"
 #include "qb/ListExport.h"
+#include "qb/MessageTexts.h"
 #include "qb/NamedControls.h"
 #include "qb/NumberText.h"
 #include "qb/ServerMessaging.h"
@@ -157,11 +158,11 @@ void frmServerReport::Form_Load() {
         reportControls(), [access = Access::Of(session_)] { return ReadFirmServers(access); },
         [this](Outcome<std::vector<ServerSetting>> rows) {
             // A failed read fails the filters' load too: two boxes.
-            if (rows.isFailed()) {
-                ShowDBError(rows.failure());
-            } else {
+            if (!ShowIfNotDone(rows)) {
                 rsFirmServers = std::move(rows.value());
                 rowsRead_ = true;
+            } else if (rows.isCancelled()) {
+                return; // stopped at Exit
             }
             CallShowingError([&] { LoadFilters(); });
             bActiveFresh = false;
@@ -251,10 +252,8 @@ void frmServerReport::WithActiveTraders(std::function<void()> then) {
     work_->start(
         reportControls(), [access = Access::Of(session_)] { return ReadActiveTraders(access); },
         [this, then = std::move(then)](Outcome<QSet<QString>> active) {
-            if (active.isFailed()) {
-                ShowDBError(active.failure());
+            if (ShowIfNotDone(active))
                 return;
-            }
             dictActiveTraders = std::move(active.value());
             bActiveFresh = true;
             tmrFresh->start();
@@ -358,15 +357,12 @@ void frmServerReport::MoveRows(QList<std::pair<int, ServerSettingMove>> moves) {
     work_->start(
         reportControls(),
         [access = Access::Of(session_), move] { return MoveServerSetting(access, move); },
-        [this, row, move, moves](const Outcome<ServerSettingMoved>& moved) {
-            if (moved.isFailed()) {
-                ShowDBError(moved.failure());
+        [this, row, move, moves](const Outcome<>& moved) {
+            if (ShowIfNotDone(moved))
                 return;
-            }
             model_.setText(row, ServerReportModel::IPAddress, move.address);
             SetStatus(1, QStringLiteral("Updating settings for ") + move.trader);
-            if (moved.value().auditFailure)
-                ShowDBError(*moved.value().auditFailure);
+            ShowFailures(moved.failedParts());
             MoveRows(moves);
         });
 }
@@ -382,7 +378,7 @@ void frmServerReport::cmdSend_Click() {
                QStringLiteral("No recipient selected"));
         return;
     }
-    if (RefusedMessageText(txtMessage->text()))
+    if (ShowIfNotDone(messages::CheckHostMessageText(txtMessage->text())))
         return;
     CallShowingError([&] {
         QStringList recipients;

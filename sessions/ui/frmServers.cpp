@@ -4,6 +4,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/Forms.h"
+#include "qb/MessageTexts.h"
 #include "qb/NamedControls.h"
 #include "qb/ServerHosts.h"
 #include "qb/ServerMessaging.h"
@@ -31,7 +32,7 @@
 namespace qb {
 
 namespace {
-const QString kFirmTitle = QStringLiteral("Quellborne Trading");
+const QString kFirmTitle = QString::fromLatin1(kHostMoveTitle);
 
 // The move and the load tell their failures in a box of their own.
 void ShowErrorNumber(int32_t number, const QString& description) {
@@ -47,7 +48,7 @@ void ShowErrorNumber(const std::exception& error) {
     }
     ShowErrorNumber(number, description);
 }
-void ShowErrorNumber(const DbFailure& failure) {
+void ShowFailureNumber(const DbFailure& failure) {
     ShowErrorNumber(failure.number, failure.description);
 }
 
@@ -193,10 +194,8 @@ void frmServers::LoadHosts() {
         QStringLiteral("hosts"), {lstFromHosts, lstToHosts, cmdSwitchQB, cmdShow, txtMsg},
         [access = Access::Of(session_), code] { return ReadServerHosts(access, code); },
         [this](const Outcome<QStringList>& hosts) {
-            if (hosts.isFailed()) {
-                ShowDBError(hosts.failure());
+            if (ShowIfNotDone(hosts))
                 return;
-            }
             lstFromHosts->addItems(hosts.value());
             lstToHosts->addItems(hosts.value());
         });
@@ -247,10 +246,8 @@ void frmServers::cmdSwitchQB_Click() {
                 return CountUsersOnHost(access, key, source);
             },
             [this, key, source, target](const Outcome<long>& users) {
-                if (users.isFailed()) {
-                    ShowErrorNumber(users.failure());
+                if (ShowIfNotDone(users, &ShowFailureNumber))
                     return;
-                }
                 ConfirmSwitch(key, source, target, users.value());
             });
     } catch (const std::exception& error) {
@@ -264,11 +261,6 @@ QList<QWidget*> frmServers::moveControls() const {
 
 void frmServers::ConfirmSwitch(const QString& key, const QString& source, const QString& target,
                                long users) {
-    if (users == 0) {
-        MsgBox(QStringLiteral("There are no users currently assigned to this host"), vbOKOnly,
-               kFirmTitle);
-        return;
-    }
     if (MsgBox(QStringLiteral("This will move ") + QString::number(users) +
                    QStringLiteral(" users from") + kCrLf + source + QStringLiteral(" to ") +
                    target + kCrLf + QStringLiteral("Proceed ? "),
@@ -280,10 +272,8 @@ void frmServers::ConfirmSwitch(const QString& key, const QString& source, const 
             return MoveHostUsers(access, key, source, target);
         },
         [this](const Outcome<long>& moved) {
-            if (moved.isFailed()) {
-                ShowErrorNumber(moved.failure());
+            if (ShowIfNotDone(moved, &ShowFailureNumber))
                 return;
-            }
             AfterSwitch();
         });
 }
@@ -299,7 +289,7 @@ void frmServers::AfterSwitch() {
 void frmServers::SendHostMessage() {
     if (!bQuoteServer && !bExecutor)
         return;
-    if (RefusedMessageText(txtMsg->text()))
+    if (ShowIfNotDone(messages::CheckHostMessageText(txtMsg->text())))
         return;
     const bool quoteServer = bQuoteServer;
     work_->start(
@@ -309,10 +299,8 @@ void frmServers::SendHostMessage() {
             return ReadHostRecipients(access, quoteServer, host, since);
         },
         [this, quoteServer](const Outcome<QStringList>& recipients) {
-            if (recipients.isFailed()) {
-                ShowDBError(recipients.failure());
+            if (ShowIfNotDone(recipients))
                 return;
-            }
             SendToHostUsers(quoteServer, recipients.value());
         });
 }

@@ -221,16 +221,17 @@ void frmUserList::Form_Load() {
     work_->start(
         listControls(), [access = Access::Of(session_)] { return ReadUserListOpening(access); },
         [this](Outcome<UserListOpening> read) {
-            if (read.isFailed()) {
-                ShowDBError(read.failure());
-                RefreshWhoIsOn();
+            if (ShowIfNotDone(read)) {
+                if (read.isFailed())
+                    RefreshWhoIsOn();
                 return;
             }
             // A failed read keeps the traders read before the failure.
-            if (read.value().offices.failure)
-                ShowDBError(*read.value().offices.failure);
-            model_.setOffices(std::move(read.value().offices.offices));
-            ShowOpeningLogins(read.value().logins);
+            const Failures& failed = read.failedParts();
+            if (const DbFailure* offices = failed.of(WhoIsOnPart::Offices))
+                ShowDBError(*offices);
+            model_.setOffices(std::move(read.value().offices));
+            ShowOpeningLogins(read.value().logins, failed.of(WhoIsOnPart::Logins));
         });
 }
 
@@ -255,14 +256,14 @@ void frmUserList::TakeLogins(const ado::Rows& batch) {
     model_.appendRows(batch);
 }
 
-void frmUserList::ShowOpeningLogins(const Outcome<ado::Rows>& logins) {
+void frmUserList::ShowOpeningLogins(const ado::Rows& logins, const DbFailure* failure) {
     BeginLogins();
-    if (logins.isFailed()) {
-        ShowDBError(logins.failure());
+    if (failure) {
+        ShowDBError(*failure);
         OnRefreshEnd(async::Ended::Failed);
         return;
     }
-    const bool taken = CallShowingError([&] { TakeLogins(logins.value()); });
+    const bool taken = CallShowingError([&] { TakeLogins(logins); });
     OnRefreshEnd(taken ? async::Ended::Done : async::Ended::Cancelled);
 }
 
@@ -434,41 +435,40 @@ void frmUserList::LoadHostUsers() {
         {txtFindName},
         [access = Access::Of(session_), query] { return ReadHostView(access, query); },
         [this, loggedOnOnly = query.loggedOnOnly](Outcome<HostViewRead> read) {
-            if (read.isFailed()) {
-                ShowDBError(read.failure());
+            if (ShowIfNotDone(read))
                 return;
-            }
-            if (read.value().offices.failure)
-                ShowDBError(*read.value().offices.failure);
-            model_.setOffices(std::move(read.value().offices.offices));
-            ShowHostUsers(read.value(), loggedOnOnly);
+            if (const DbFailure* offices = read.failedParts().of(WhoIsOnPart::Offices))
+                ShowDBError(*offices);
+            model_.setOffices(std::move(read.value().offices));
+            ShowHostUsers(read.value(), read.failedParts(), loggedOnOnly);
         });
 }
 
-void frmUserList::ShowHostUsers(const HostViewRead& read, bool loggedOnOnly) {
+void frmUserList::ShowHostUsers(const HostViewRead& read, const Failures& failed,
+                                bool loggedOnOnly) {
     lstUsers->clear();
     QStringList left{loggedOnOnly ? QStringLiteral("Tovrenta Users Currently Logged On")
                                   : QStringLiteral("All Tovrenta Users")};
-    for (const HostUser& user : read.tovrenta.rows)
+    for (const HostUser& user : read.tovrenta)
         left << HostLine(user.traderId, user.office);
     // The left list keeps itself sorted, its title line among the ids.
     WhoIsOnModel::SortEntries(left);
     lstUsers->addItems(left);
-    if (read.tovrenta.failure) {
-        ShowDBError(*read.tovrenta.failure);
+    if (const DbFailure* failure = failed.of(WhoIsOnPart::TovrentaUsers)) {
+        ShowDBError(*failure);
         return;
     }
     lstQBUsers->clear();
     lstQBUsers->addItem(loggedOnOnly ? QStringLiteral("Quellborne Users Currently Logged On")
                                      : QStringLiteral("All Quellborne Users"));
-    for (const HostUser& user : read.quellborne.rows)
+    for (const HostUser& user : read.quellborne)
         lstQBUsers->addItem(HostLine(user.traderId, user.office));
-    if (read.quellborne.failure) {
-        ShowDBError(*read.quellborne.failure);
+    if (const DbFailure* failure = failed.of(WhoIsOnPart::QuellborneUsers)) {
+        ShowDBError(*failure);
         return;
     }
-    lblQBUsers->setText(QStringLiteral("Total: ") + QString::number(read.tovrenta.rows.size()) +
-                        QStringLiteral(" / ") + QString::number(read.quellborne.rows.size()));
+    lblQBUsers->setText(QStringLiteral("Total: ") + QString::number(read.tovrenta.size()) +
+                        QStringLiteral(" / ") + QString::number(read.quellborne.size()));
 }
 
 void frmUserList::FindUser() {

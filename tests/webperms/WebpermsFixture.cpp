@@ -1,5 +1,6 @@
 #include "WebpermsFixture.h"
 
+#include "qb/WebBoxes.h"
 #include "qbtest/TestSession.h"
 
 void WebpermsTest::SetUp() {
@@ -29,10 +30,10 @@ void WebpermsTest::load(qb::WebPermissionModel& model) {
     showFailures({model.LoadWebUsers(cn), model.LoadWebGroups(cn), model.LoadUserGroupMaps(cn)});
 }
 
-void WebpermsTest::showFailures(std::initializer_list<std::optional<qb::DbFailure>> failures) {
-    for (const std::optional<qb::DbFailure>& failure : failures)
-        if (failure)
-            qb::ShowWebError(QStringLiteral("Wrong"), *failure);
+void WebpermsTest::showFailures(std::initializer_list<qb::Failures> failures) {
+    for (const qb::Failures& failed : failures)
+        for (const qb::Failures::Entry& entry : failed)
+            qb::ShowWebError(QStringLiteral("Wrong"), entry.failure);
 }
 
 void WebpermsTest::addGroup(const QString& name, const QString& parent,
@@ -50,4 +51,18 @@ void WebpermsTest::addUser(const QString& id, int trading, const QString& profit
 
 void WebpermsTest::addMember(const QString& group, const QString& user) {
     webExec("insert into tblWebUserOrgMap (OrganizationName, UserID) values (?, ?)", {group, user});
+}
+
+std::vector<qb::WebTreeNode> TreeNodes(const qb::WebPermissionModel& model) {
+    const qb::IndexedWebTree tree = qb::BuildIndexedWebTree(model);
+    std::vector<qb::WebTreeNode> nodes;
+    for (int n = 0; n < tree.nodeCount(); ++n) {
+        const std::string_view key = tree.keys.text(n);
+        qb::WebTreeNode& node = nodes.emplace_back();
+        node.key = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+        node.label = qb::MemberLabel(node.key);
+        node.picture = tree.pictures[static_cast<size_t>(n)];
+        node.parent = tree.parents[static_cast<size_t>(n)];
+    }
+    return nodes;
 }

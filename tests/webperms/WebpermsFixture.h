@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 
+// The model's tree as the manager shows it, node by node.
+std::vector<qb::WebTreeNode> TreeNodes(const qb::WebPermissionModel& model);
+
 class WebpermsTest : public CoreDbTest {
 protected:
     void SetUp() override;
@@ -19,7 +22,7 @@ protected:
     // A model on the web database, loaded as a Refresh loads it, each
     // failure in the "Wrong" box the manager shows.
     void load(qb::WebPermissionModel& model);
-    static void showFailures(std::initializer_list<std::optional<qb::DbFailure>> failures);
+    static void showFailures(std::initializer_list<qb::Failures> failures);
     // Rows of the three tables: ROOT with its users, groups under it.
     void addGroup(const QString& name, const QString& parent, const QString& description = {});
     void addUser(const QString& id, int trading = 0, const QString& profitCenter = {});

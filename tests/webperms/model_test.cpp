@@ -1,5 +1,6 @@
 #include "WebpermsFixture.h"
 #include "qb/VbRuntime.h"
+#include "qb/WebBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -146,10 +147,10 @@ TEST_F(WebModelTest, TheTreeOfLoadedRowsKeysItsUsersByTheirMemberEntries) {
     for (const auto& [name, members] : loaded.dictGroupUser.entries())
         given.dictGroupUser.Add(name, members);
     QStringList keys;
-    for (const WebTreeNode& node : BuildWebTree(loaded))
+    for (const WebTreeNode& node : TreeNodes(loaded))
         keys.append(node.key);
     QStringList expected;
-    for (const WebTreeNode& node : BuildWebTree(given))
+    for (const WebTreeNode& node : TreeNodes(given))
         expected.append(node.key);
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(keys.size(), 7);
@@ -161,8 +162,15 @@ TEST_F(WebModelTest, EveryLoadFailsWithItsBoxWhenTheConnectionIsClosed) {
     WebPermissionModel model;
     ado::Connection closed;
     dialogs.answer().answer().answer();
-    for (const DbFailure& failure : model.LoadAll(closed))
-        ShowWebError("Wrong", failure);
+    const Failures failed = model.LoadAll(closed);
+    QList<int> parts;
+    for (const Failures::Entry& load : failed) {
+        parts << load.part;
+        ShowWebError("Wrong", load.failure);
+    }
+    EXPECT_EQ(parts, (QList<int>{static_cast<int>(WebLoadPart::Users),
+                                 static_cast<int>(WebLoadPart::Groups),
+                                 static_cast<int>(WebLoadPart::Maps)}));
     ASSERT_EQ(dialogs.boxes().size(), 3u);
     for (const auto& box : dialogs.boxes()) {
         EXPECT_TRUE(box.text.startsWith("Wrong\r\n"));

@@ -1,3 +1,4 @@
+#include "WebpermsFixture.h"
 #include "qb/WebPermissionModel.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ struct Fixture {
     }
     QStringList keys() const {
         QStringList keys;
-        for (const WebTreeNode& node : BuildWebTree(model))
+        for (const WebTreeNode& node : TreeNodes(model))
             keys.append(node.key);
         return keys;
     }
@@ -39,7 +40,7 @@ TEST(WebTree, UsersComeBeforeChildGroupsInDictionaryOrder) {
     f.members("A", {"X"});
     f.members("OUTSIDE", {"Y"});
     f.members("ROOT", {"ADMIN1"});
-    const std::vector<WebTreeNode> nodes = BuildWebTree(f.model);
+    const std::vector<WebTreeNode> nodes = TreeNodes(f.model);
     ASSERT_EQ(nodes.size(), 5u);
     EXPECT_EQ(f.keys(), QStringList({"ROOT", "ROOT.ADMIN1", "A", "A.X", "B"}));
     EXPECT_EQ(nodes[0].picture, WebTreeNode::RootIcon);
@@ -79,7 +80,7 @@ TEST(WebTree, ParentLoopsEndTheWalkAndTheRestBuilds) {
 
 TEST(WebTree, NoRootIsARunTimeError) {
     Fixture f;
-    EXPECT_THROW(BuildWebTree(f.model), RuntimeError);
+    EXPECT_THROW(TreeNodes(f.model), RuntimeError);
     f.group("A", "");
-    EXPECT_THROW(BuildWebTree(f.model), RuntimeError);
+    EXPECT_THROW(TreeNodes(f.model), RuntimeError);
 }

@@ -1,26 +1,28 @@
 #include "qb/WebOperations.h"
 
 #include "qb/DbCalls.h"
+#include "qb/VbRuntime.h"
 #include "qb/WebCalls.h"
 
 namespace qb {
 
 Outcome<WebPermissionsRead> ReadWebPermissions(const Access& access) {
     WebPermissionsRead read;
+    Failures failed;
     ado::Connection cn;
     try {
         cn = access.open(Db::Web);
     } catch (const std::exception& error) {
-        read.openFailure = DbFailure::Of(error);
+        failed.add(DbFailure::Of(error), WebLoadPart::Open);
     }
     // Unopened, LoadAll runs each load on the closed connection: each fails.
-    read.loadFailures = read.model.LoadAll(cn);
+    failed.append(read.model.LoadAll(cn));
     try {
         read.tree = BuildIndexedWebTree(read.model);
     } catch (const std::exception& error) {
-        read.treeFailure = DbFailure::Of(error);
+        failed.add(DbFailure::Of(error), WebLoadPart::Tree);
     }
-    return Outcome<WebPermissionsRead>::Done(std::move(read));
+    return Outcome<WebPermissionsRead>::Done(std::move(read), std::move(failed));
 }
 
 Outcome<Nothing> SaveWebUsers(const Access& access, const WebUsersSave& save) {
@@ -35,6 +37,32 @@ Outcome<Nothing> SaveWebUsers(const Access& access, const WebUsersSave& save) {
                 CallCreateMapUserGroup(cn, id, group);
         transaction.commit();
     });
+}
+
+namespace {
+Outcome<> RefuseGroup(const QString& text, GroupField field) {
+    return Outcome<>::Refused(
+        Refusal{text, vbOKOnly + vbCritical, QString(), static_cast<int>(field)});
+}
+} // namespace
+
+Outcome<> CheckNewGroup(const WebPermissionModel& model, const QString& typedName,
+                        const QString& typedParent) {
+    if (typedName.isEmpty())
+        return RefuseGroup(QStringLiteral("Please input GroupName!"), GroupField::Name);
+    if (typedParent.isEmpty())
+        return RefuseGroup(QStringLiteral("Please select the parent group."), GroupField::Parent);
+    return CheckGroupParent(model, Trim(typedName), Trim(typedParent));
+}
+
+Outcome<> CheckGroupParent(const WebPermissionModel& model, const QString& groupName,
+                           const QString& parent) {
+    const QString wanted = WebName(parent);
+    if (model.dictGroup.Exists(wanted) && !GroupSubtree(model, WebName(groupName)).contains(wanted))
+        return Outcome<>::Done();
+    return RefuseGroup(
+        QStringLiteral("The parent group must be an existing group outside this group's subtree."),
+        GroupField::Parent);
 }
 
 Outcome<Nothing> CreateWebGroup(const Access& access, const QString& name,

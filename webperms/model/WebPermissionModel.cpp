@@ -303,51 +303,43 @@ QString MemberLabel(const QString& entry) {
     return entry.mid(entry.indexOf(QLatin1Char('.')) + 1);
 }
 
-void ShowWebError(const QString& prefix, const std::exception& error) {
-    setCurrentErrorFrom(error);
-    MsgBox(prefix + kCrLf + QString::number(currentError().number()) + kCrLf +
-               currentError().description(),
-           vbOKOnly + vbCritical);
-}
-
-void ShowWebError(const QString& prefix, const DbFailure& failure) {
-    MsgBox(prefix + kCrLf + QString::number(failure.number) + kCrLf + failure.description,
-           vbOKOnly + vbCritical);
-}
-
 namespace {
 
 // One load: its query's rows into the model; what it throws is its failure.
-std::optional<DbFailure> loadOne(const std::function<void()>& load) {
+Failures loadOne(WebLoadPart part, const std::function<void()>& load) {
+    Failures failed;
     try {
         load();
-        return std::nullopt;
     } catch (const std::exception& error) {
-        return DbFailure::Of(error);
+        failed.add(DbFailure::Of(error), part);
     }
+    return failed;
 }
 
 } // namespace
 
-std::optional<DbFailure> WebPermissionModel::LoadWebUsers(ado::Connection& cn) {
-    return loadOne([&] { fillUsers(*this, cn.execute(kUsersQuery).rows()); });
+Failures WebPermissionModel::LoadWebUsers(ado::Connection& cn) {
+    return loadOne(WebLoadPart::Users, [&] { fillUsers(*this, cn.execute(kUsersQuery).rows()); });
 }
 
-std::optional<DbFailure> WebPermissionModel::LoadWebGroups(ado::Connection& cn) {
-    return loadOne([&] { fillGroups(*this, cn.execute(kGroupsQuery).rows()); });
+Failures WebPermissionModel::LoadWebGroups(ado::Connection& cn) {
+    return loadOne(WebLoadPart::Groups,
+                   [&] { fillGroups(*this, cn.execute(kGroupsQuery).rows()); });
 }
 
-std::optional<DbFailure> WebPermissionModel::LoadUserGroupMaps(ado::Connection& cn) {
-    return loadOne([&] {
+Failures WebPermissionModel::LoadUserGroupMaps(ado::Connection& cn) {
+    return loadOne(WebLoadPart::Maps, [&] {
         fillGroupMembers(*this, cn.execute(kMapByGroupQuery).rows());
         fillUserGroups(*this, cn.execute(kMapByUserQuery).rows());
     });
 }
 
-QList<DbFailure> WebPermissionModel::LoadAll(ado::Connection& cn) {
+Failures WebPermissionModel::LoadAll(ado::Connection& cn) {
     void (*const fills[])(WebPermissionModel&, const ado::Rows&) = {
         fillUsers, fillGroups, fillGroupMembers, fillUserGroups};
-    QList<DbFailure> failures;
+    const WebLoadPart parts[] = {WebLoadPart::Users, WebLoadPart::Groups, WebLoadPart::Maps,
+                                 WebLoadPart::Maps};
+    Failures failures;
     int handed = 0;
     bool membersFailed = false;
     try {
@@ -362,16 +354,17 @@ QList<DbFailure> WebPermissionModel::LoadAll(ado::Connection& cn) {
                                fills[index](*this, rows);
                            } catch (const std::exception& error) {
                                membersFailed = index == 2;
-                               failures.append(DbFailure::Of(error, cn));
+                               failures.add(DbFailure::Of(error, cn), parts[index]);
                            }
                        });
     } catch (const std::exception& error) {
-        if (handed > 0)
-            failures.append(DbFailure::Of(error, cn));
-        else // not even sent: each load on its own, with its own failure
-            for (const auto& failure : {LoadWebUsers(cn), LoadWebGroups(cn), LoadUserGroupMaps(cn)})
-                if (failure)
-                    failures.append(*failure);
+        if (handed > 0) {
+            failures.add(DbFailure::Of(error, cn), parts[std::min(handed, 3)]);
+        } else { // not even sent: each load on its own, with its own failure
+            failures.append(LoadWebUsers(cn));
+            failures.append(LoadWebGroups(cn));
+            failures.append(LoadUserGroupMaps(cn));
+        }
     }
     return failures;
 }
@@ -438,20 +431,6 @@ IndexedWebTree BuildIndexedWebTree(const WebPermissionModel& model) {
     };
     addChildren(root, add(root.toStdString(), WebTreeNode::RootIcon, -1));
     return tree;
-}
-
-std::vector<WebTreeNode> BuildWebTree(const WebPermissionModel& model) {
-    const IndexedWebTree tree = BuildIndexedWebTree(model);
-    std::vector<WebTreeNode> nodes;
-    for (int n = 0; n < tree.nodeCount(); ++n) {
-        const std::string_view key = tree.keys.text(n);
-        WebTreeNode& node = nodes.emplace_back();
-        node.key = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-        node.label = MemberLabel(node.key);
-        node.picture = tree.pictures[static_cast<size_t>(n)];
-        node.parent = tree.parents[static_cast<size_t>(n)];
-    }
-    return nodes;
 }
 
 } // namespace qb

@@ -384,10 +384,8 @@ void frmWebPermissionEdit::StartWrite(std::function<Outcome<Nothing>()> write,
          cmbUserIDs, lstUserIDs, lstGroups, cmdAddNewGroup, cmdUpdateGroup, cmdDeleteGroup},
         std::move(write), [this, written = std::move(written)](const Outcome<Nothing>& done) {
             ApplyMode(); // the window may have been loaded again meanwhile
-            if (done.isFailed()) {
-                ShowWebCallFailure(done.failure());
+            if (ShowIfNotDone(done, &ShowWebCallFailure))
                 return;
-            }
             written();
         });
 }
@@ -685,13 +683,14 @@ bool frmWebPermissionEdit::ReadPermissions(WebUser& record, const QString& id) {
     return true;
 }
 
-bool frmWebPermissionEdit::refuseParent(const QString& groupName, const QString& parent) {
-    const QString wanted = WebName(parent);
-    if (web_.dictGroup.Exists(wanted) && !GroupSubtree(web_, WebName(groupName)).contains(wanted))
+bool frmWebPermissionEdit::RefusedGroup(const Outcome<>& checked) {
+    if (!ShowIfNotDone(checked))
         return false;
-    MsgBox(
-        QStringLiteral("The parent group must be an existing group outside this group's subtree."),
-        vbOKOnly + vbCritical);
+    const auto field = static_cast<GroupField>(checked.refusal().field);
+    if (field == GroupField::Name)
+        txtGroupName->setFocus();
+    else if (field == GroupField::Parent)
+        cmbGroupParent->setFocus();
     return true;
 }
 
@@ -852,18 +851,10 @@ void frmWebPermissionEdit::ShowGroup(const WebGroup& g) {
 }
 
 void frmWebPermissionEdit::AddNewGroup() {
+    if (RefusedGroup(CheckNewGroup(web_, txtGroupName->text(), cmbGroupParent->currentText())))
+        return;
     const QString name = Trim(txtGroupName->text());
     const QString parent = Trim(cmbGroupParent->currentText());
-    if (txtGroupName->text().isEmpty()) {
-        MsgBox(QStringLiteral("Please input GroupName!"), vbOKOnly + vbCritical);
-        return;
-    }
-    if (cmbGroupParent->currentText().isEmpty()) {
-        MsgBox(QStringLiteral("Please select the parent group."), vbOKOnly + vbCritical);
-        return;
-    }
-    if (refuseParent(name, parent))
-        return;
     StartWrite([access = Access::Of(session_), name, description = Trim(txtGroupDes->text()),
                 parent] { return CreateWebGroup(access, name, description, parent); },
                [this, name] {
@@ -881,7 +872,7 @@ void frmWebPermissionEdit::UpdateGroup() {
         return;
     }
     const QString stored = selected->text();
-    if (refuseParent(stored, cmbGroupParent->currentText()))
+    if (RefusedGroup(CheckGroupParent(web_, stored, cmbGroupParent->currentText())))
         return;
     if (MsgBox(QStringLiteral("Are you sure that you want to change the group of : ") + group +
                    QStringLiteral(" ?"),

@@ -3,6 +3,7 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/NamedControls.h"
+#include "qb/WebBoxes.h"
 #include "qb/WebOperations.h"
 #include "qb/WindowWork.h"
 #include "qb/frmWebPermissionEdit.h"
@@ -31,6 +32,11 @@ QPushButton* sizedButton(QWidget* parent, const char* name, const QString& capti
     QPushButton* b = CommandButton(parent, name, caption);
     b->setMinimumSize(73, 33);
     return b;
+}
+
+// A failure of the load in the web's own box.
+void ShowWrong(const DbFailure& failure) {
+    ShowWebError(QStringLiteral("Wrong"), failure);
 }
 
 } // namespace
@@ -111,26 +117,27 @@ void frmWebPermissionManager::RefreshAll() {
         {cmdFresh, cmdCreateNew, cmdEdit, cmdGO, trvHierarchy},
         [access = Access::Of(session_)] { return ReadWebPermissions(access); },
         [this](Outcome<WebPermissionsRead> read) {
-            if (read.isFailed()) {
-                ShowWebError(QStringLiteral("Wrong"), read.failure());
+            if (ShowIfNotDone(read, ShowWrong))
                 return;
-            }
-            TakeRefresh(read.value());
+            TakeRefresh(read.value(), read.failedParts());
         });
 }
 
-void frmWebPermissionManager::TakeRefresh(WebPermissionsRead& read) {
-    webUnreached_ = read.openFailure.has_value();
-    if (read.openFailure)
-        ShowWebDBOpenError(read.openFailure->number, read.openFailure->description);
+void frmWebPermissionManager::TakeRefresh(WebPermissionsRead& read, const Failures& failed) {
+    const DbFailure* unopened = failed.of(WebLoadPart::Open);
+    webUnreached_ = unopened != nullptr;
+    if (unopened)
+        ShowWebDBOpenError(unopened->number, unopened->description);
     web = std::move(read.model);
-    for (const DbFailure& failure : std::as_const(read.loadFailures))
-        ShowWebError(QStringLiteral("Wrong"), failure);
+    for (const Failures::Entry& load : failed)
+        if (load.part != static_cast<int>(WebLoadPart::Open) &&
+            load.part != static_cast<int>(WebLoadPart::Tree))
+            ShowWrong(load.failure);
     cmdCreateNew->setEnabled(true);
     cmdEdit->setEnabled(false);
     treeModel_->clear();
-    if (read.treeFailure)
-        ShowWebError(QStringLiteral("Wrong"), *read.treeFailure);
+    if (const DbFailure* tree = failed.of(WebLoadPart::Tree))
+        ShowWrong(*tree);
     else
         treeModel_->setTree(std::move(read.tree));
     if (treeModel_->nodeCount() == 0)

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
 namespace qb {
 
@@ -30,11 +29,11 @@ struct SettingsCopyChoices {
 // record written when it copied anything.
 struct SettingsCopyEnd {
     bool completed = false;
-    // A failing archived-configuration call: its error box comes before its
-    // "FAILED", which the window then writes.
-    std::optional<DbFailure> archiveFailure;
-    std::optional<DbFailure> auditFailure;
 };
+// The parts of a run whose failure the window shows in the error box: a
+// failing archived-configuration call (its box comes before its "FAILED",
+// which the window then writes) and the audit record.
+enum class SettingsCopyPart { Archive = 1, Audit };
 // `log` gets each text of the activity log as its step starts or ends.
 Outcome<SettingsCopyEnd> RunSettingsCopy(const Access& access, const SettingsCopyChoices& choices,
                                          const std::function<void(const QString&)>& log);

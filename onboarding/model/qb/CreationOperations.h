@@ -7,6 +7,7 @@
 #include "qb/CreationCalls.h"
 #include "qb/Outcome.h"
 #include "qb/Session.h" // OfficeRecord
+#include "qb/TraderList.h"
 
 #include <QList>
 #include <QString>
@@ -17,19 +18,66 @@
 namespace qb {
 
 // The creation window's load: the settings categories, and whether the web
-// database opens (the e-mail step needs it).
+// database opens (the e-mail step needs it). Done, with the failed parts:
+// Web (told, and the window opens all the same) and Categories (the window
+// does not open).
+enum class CreationLoadPart { Web = 1, Categories };
 struct CreationWindowLoad {
     QList<QBCategory> categories;
-    std::optional<DbFailure> categoriesFailure; // the window does not open
-    std::optional<RuntimeError> webFailure;     // told, and the window opens all the same
 };
 Outcome<CreationWindowLoad> LoadCreationWindow(const Access& access);
-// Whether the web database opens: nullopt when it does, else why not.
-std::optional<RuntimeError> TryWebDatabase(const Access& access);
 // The box of a web database that did not open.
-QString WebConnectionErrorText(const RuntimeError& error);
+QString WebConnectionErrorText(const DbFailure& failure);
 
-// What the window holds for a run, checked and confirmed.
+// One row of the ids to create, as the list holds it.
+struct NewTraderId {
+    QString id;
+    QString name;
+    QString email;
+    QString account;
+    QString futures;
+    QString classification;
+    QString firm;
+    QString nyseVan;
+};
+
+// What the window holds when a run is asked for, before its checks.
+struct CreationForm {
+    QList<NewTraderId> ids;
+    TraderList traders; // the administrator's, as the window holds it
+    QString officeName;
+    std::optional<OfficeRecord> office;   // none chosen
+    std::optional<QString> accountSource; // the chosen entry; none chosen
+    struct CopyStep {
+        bool checked = false;
+        std::optional<QString> source; // the chosen entry; none chosen
+    };
+    CopyStep comm;
+    CopyStep rebate;
+    CopyStep server;
+    struct Category {
+        QString description;
+        QString id;
+        std::optional<QString> source; // none chosen
+    };
+    QList<Category> categories; // checked, in their order
+    QString password;           // as typed
+    bool webConnected = false;
+};
+
+// The fields a refusal of the form points at.
+enum class CreationField {
+    None = 0,
+    NewUsers,
+    AccountSource,
+    CommSource,
+    RebateSource,
+    ServerSource,
+    Categories,
+    Password
+};
+
+// A run's choices, checked, with the summary the administrator confirms.
 struct CreationChoices {
     QString officeName;
     OfficeRecord office;
@@ -44,19 +92,11 @@ struct CreationChoices {
         QString source;
     };
     QList<Category> categories;
+    QString summary; // "The following settings will be used ...", "Is this correct?"
 };
-
-// One row of the ids to create, as the list holds it.
-struct NewTraderId {
-    QString id;
-    QString name;
-    QString email;
-    QString account;
-    QString futures;
-    QString classification;
-    QString firm;
-    QString nyseVan;
-};
+// The form's checks in their order: refused (in a critical box titled
+// "Nothing to Create") at the first that fails, else the choices.
+Outcome<CreationChoices> CheckCreation(const CreationForm& form);
 
 // What became of a run. Each id's steps on the trading database commit with
 // its audit record, or none of them stays; the first id that fails ends it.
@@ -65,35 +105,64 @@ struct CreationRunEnd {
     std::optional<QString> failedId;
     KeptSteps kept;       // of the failed id, on the web and historic databases
     QStringList notTried; // after the failed id
-    // The account update failed: its error box comes before its "FAILED",
-    // which the window then writes.
-    std::optional<DbFailure> updateFailure;
     // The account update refused the password: the rules text comes before
     // its "FAILED" in place of the error box.
     bool passwordRefused = false;
-    // The record of what the other databases keep of the failed id could
-    // not be written.
-    std::optional<DbFailure> keptAuditFailure;
     bool failed() const { return failedId.has_value(); }
 };
-// `log` gets each text of the activity log as its step starts or ends.
-Outcome<CreationRunEnd> RunCreation(const Access& access, const CreationChoices& choices,
-                                    const QList<NewTraderId>& ids,
+// The parts of a run whose failure the window tells by its own box: the
+// account update (its error box comes before its "FAILED", which the window
+// then writes) and the record of what the other databases keep of the
+// failed id.
+enum class CreationPart { AccountUpdate = 1, KeptAudit };
+// The form checked (refused as CheckCreation refuses), then each id created
+// in turn. `log` gets each text of the activity log as its step starts or
+// ends.
+Outcome<CreationRunEnd> RunCreation(const Access& access, const CreationForm& form,
                                     const std::function<void(const QString&)>& log);
 
 // ---------------------------------------------------------------- the wizard
 
-// Every user id the wizard knows, trimmed; a failure keeps those read before it.
-struct KnownUsers {
-    QStringList ids;
-    std::optional<DbFailure> failure;
+// Every user id the wizard knows, trimmed; a failure (its one failed part)
+// keeps those read before it.
+Outcome<QStringList> ReadKnownUsers(const Access& access);
+// What the wizard holds when Submit is clicked, as typed.
+struct WizardForm {
+    QString id;
+    QString fullName;
+    QString password;
+    QString officeName;
+    QString accountNumber;
+    QString accountSource;
+    bool allFlag = false;
+    QString allFromOne;
+    std::array<QString, kNewTraderKinds.size()> sources; // by kind
+    TraderList knownUsers;                               // every user id the wizard knows
+    TraderList traders;                                  // the administrator's
+    QList<OfficeRecord> offices;
 };
-Outcome<KnownUsers> ReadKnownUsers(const Access& access);
-// UA_CreateNewTrader, then (when it returns 0) its audit record.
-struct WizardCreation {
-    int32_t status = -1; // 0: created
-    std::optional<DbFailure> auditFailure;
+// The fields a refusal of the wizard points at; a kind's source is
+// SourceOfKind plus the kind's place in kNewTraderKinds.
+enum class WizardField {
+    None = 0,
+    Id,
+    FullName,
+    Password,
+    Office,
+    AccountNumber,
+    AccountSource,
+    AllFromOne,
+    SourceOfKind
 };
-Outcome<WizardCreation> CreateWizardTrader(const Access& access, const NewTrader& trader);
+// The wizard's checks in their order: refused (in a critical box) at the
+// first that fails, else the trader UA_CreateNewTrader is given.
+Outcome<NewTrader> CheckWizardTrader(const WizardForm& form);
+// "New TraderID X was not created successfully", in a critical box.
+Refusal WizardNotCreated(const QString& id);
+// The form checked (refused as CheckWizardTrader refuses), then
+// UA_CreateNewTrader (refused as WizardNotCreated when it returns other
+// than 0) and its audit record, whose failure is the failed part Audit.
+enum class WizardPart { Audit = 1 };
+Outcome<> CreateWizardTrader(const Access& access, const WizardForm& form);
 
 } // namespace qb

@@ -15,6 +15,7 @@ class Session;
 class WindowWork;
 struct QBCategory;
 struct SettingsCopyEnd;
+class Failures;
 
 // "Copy Settings": copies commission rates, admin rebates, the archived
 // configuration and chosen settings categories of one trader (the source) to
@@ -76,7 +77,7 @@ private:
     void Lookup_KeyUp(const Kind& kind, int key);
     void SetCheck(QTreeWidgetItem* item, bool checked);
     void OKButton_Click();
-    void TakeRun(const SettingsCopyEnd& end);
+    void TakeRun(const SettingsCopyEnd& end, const Failures& failed);
     void SetRunning(bool running);
 
     WindowWork* work_;

@@ -91,8 +91,8 @@ private:
     Session& session_;
     void BuildControls();
     void Form_Load();
-    void TakeLoad(const CreationWindowLoad& load);
-    void TakeWebCheck(const std::optional<RuntimeError>& failure);
+    void TakeLoad(const CreationWindowLoad& load, const Failures& failed);
+    void TakeWebCheck(const DbFailure* failure);
     void cmdAddUserID_Click();
     void AddRow(const NewTraderId& data);
     void cmdEdit_Click();
@@ -120,9 +120,12 @@ private:
 
     // The creation run (its own file).
     void cmdCreateID_Click();
-    bool CheckChoices(CreationChoices& choices);
-    void StartRun(const CreationChoices& choices);
-    void TakeRun(const CreationRunEnd& end);
+    // What the window holds for a run, before its checks.
+    CreationForm Form() const;
+    // Puts the focus on the field a refusal points at (a CreationField).
+    void FocusField(int field);
+    void StartRun(CreationForm form);
+    void TakeRun(const CreationRunEnd& end, const Failures& failed);
     void SetRunning(bool running);
 
     WindowWork* work_;

@@ -1,6 +1,7 @@
 #pragma once
 #include "qb/Collections.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -13,8 +14,8 @@ namespace qb {
 
 class Session;
 class WindowWork;
-struct KnownUsers;
-struct NewTrader;
+
+struct WizardForm;
 
 // "New User WIzard": creates one trader id at a time through
 // UA_CreateNewTrader, from named sources of the account fields and of six
@@ -60,10 +61,16 @@ private:
     Session& session_;
     WindowWork* work_;
     void BuildControls();
-    void TakeUsers(const KnownUsers& known);
+    void TakeUsers(const QStringList& known);
     // The entries checked against the administrator's traders (the list is in).
     void CheckAndCreate();
-    void Create(const NewTrader& trader);
+    // What the wizard holds, as typed.
+    WizardForm Form() const;
+    // The combos of the kinds, in the order of kNewTraderKinds.
+    QList<QComboBox*> KindCombos() const;
+    // Puts the focus on the field a refusal points at (a WizardField).
+    void FocusField(int field);
+    void Create(WizardForm form, const QString& id);
     QList<QComboBox*> CategoryCombos() const;
     void ShowFirstUsers();
 };

@@ -1,5 +1,7 @@
 #pragma once
 // The texts of an administrator message and of a server change.
+#include "qb/Outcome.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,6 +49,11 @@ inline constexpr const char* kReservedCharacterRefusal = "A message may not cont
 // outside it would arrive as another one. The refusal naming the first such
 // character, or empty when the text can be sent as it is.
 QString UnsendableCharacterRefusal(const QString& text);
+// The text of a message to a host's users or to the report's traders:
+// refused (in a box titled "Invalid Message") when it holds "|" or "@",
+// which frame the texts the front ends read, or a character they cannot
+// receive.
+Outcome<> CheckHostMessageText(const QString& text);
 
 // The server kinds of a change on the fly and their codes.
 enum class ServerKind { None, QuoteServer, Executor, ChartServer };

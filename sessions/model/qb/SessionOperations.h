@@ -12,7 +12,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <vector>
 
 namespace qb {
@@ -21,7 +20,9 @@ namespace qb {
 
 // The hosts of one server code.
 Outcome<QStringList> ReadServerHosts(const Access& access, const QString& code);
-// How many traders' configuration key points at the host.
+// The title of a move's boxes.
+inline constexpr const char* kHostMoveTitle = "Quellborne Trading";
+// How many traders' configuration key points at the host; refused when none.
 Outcome<long> CountUsersOnHost(const Access& access, const QString& key, const QString& host);
 // Every such trader moved to the target host with its audit record, in one
 // transaction; answers how many moved.
@@ -33,33 +34,25 @@ Outcome<QStringList> ReadHostRecipients(const Access& access, bool quoteServer, 
 
 // ---- who is on
 
-// The administrator's traders with their office (UAd_LoadAllGroups), the
-// first office of a trader returned twice; with the failure that ended the
-// read, the rows before it kept.
-struct TraderOffices {
-    QHash<QString, QString> offices;
-    std::optional<DbFailure> failure;
-};
-TraderOffices ReadTraderOffices(const Access& access);
+// The parts of the who-is-on reads that fail on their own, each keeping the
+// rows read before its failure.
+enum class WhoIsOnPart { Offices = 1, Logins, TovrentaUsers, QuellborneUsers };
 
-// The list view's opening: the offices and the logins of usp_GetWhoIsOn,
-// read together; each with its own failure.
+// The list view's opening: the administrator's traders with their office
+// (UAd_LoadAllGroups; the first office of a trader returned twice) and the
+// logins of usp_GetWhoIsOn, read together; each part fails on its own.
 struct UserListOpening {
-    TraderOffices offices;
-    Outcome<ado::Rows> logins = Outcome<ado::Rows>::Done({});
+    QHash<QString, QString> offices;
+    ado::Rows logins;
 };
 Outcome<UserListOpening> ReadUserListOpening(const Access& access);
 
-// The host view's two lists, read after the offices; each with the failure
-// that ended it, the rows before it kept.
-struct HostUsersRead {
-    QList<HostUser> rows;
-    std::optional<DbFailure> failure;
-};
+// The host view's offices and two lists; the second is not read after a
+// failure of the first.
 struct HostViewRead {
-    TraderOffices offices;
-    HostUsersRead tovrenta;
-    HostUsersRead quellborne; // not read after a failure of the first
+    QHash<QString, QString> offices;
+    QList<HostUser> tovrenta;
+    QList<HostUser> quellborne;
 };
 struct HostViewQuery {
     QString code;
@@ -83,60 +76,54 @@ struct ServerSettingMove {
     int ssl = 0;
     QString details; // of the audit record
 };
-struct ServerSettingMoved {
-    std::optional<DbFailure> auditFailure; // the keys are written all the same
-};
-Outcome<ServerSettingMoved> MoveServerSetting(const Access& access, const ServerSettingMove& move);
+// The keys are written all the same when the audit record fails: done, with
+// the failed part Audit.
+enum class MovePart { Audit = 1 };
+Outcome<> MoveServerSetting(const Access& access, const ServerSettingMove& move);
 
 // ---- log-off
 
-// The log-off window's host lists; a failure ends the reads, the lists read
-// before it kept.
+// The parts of a log-off that fail without ending it.
+enum class LogoffPart { Hosts = 1, Mark, Audit, Procedure };
+
+// The log-off window's host lists; a failure ends the reads (failed part
+// Hosts), the lists read before it kept.
 struct LogoffHosts {
     QStringList quoteServers;
     QStringList executors;
-    std::optional<DbFailure> failure;
 };
 Outcome<LogoffHosts> ReadLogoffHosts(const Access& access);
 
 // An office's traders marked logged off, then its trader ids read (trimmed,
-// in id order; a blank id as an empty text). Failed: the read failed.
-struct OfficeLogins {
-    std::optional<DbFailure> markFailure; // the log-off goes on after it
-    QStringList traderIds;
-};
-Outcome<OfficeLogins> MarkOfficeLoggedOff(const Access& access, const QString& accountCode);
+// in id order; a blank id as an empty text). A failed mark is the failed
+// part Mark, and the log-off goes on; failed: the read failed.
+Outcome<QStringList> MarkOfficeLoggedOff(const Access& access, const QString& accountCode);
 
 // The writes that end a log-off, each run even when one before it failed:
 // the audit records of `auditsBefore`, the two log-off procedures for each
-// front-end code in turn, then the audit records of `auditsAfter`.
+// front-end code in turn, then the audit records of `auditsAfter`. Done, with
+// each failed write (Audit or Procedure) in the order they came.
 struct LogoffWrites {
     QStringList auditsBefore;
     QString traderList; // ids joined by ","
     QList<int> frontEnds;
     QStringList auditsAfter;
 };
-struct LogoffWritten {
-    QList<DbFailure> failures; // in the order they came
-    bool procedureFailed = false;
-};
-Outcome<LogoffWritten> RunLogoffWrites(const Access& access, const LogoffWrites& writes);
+Outcome<> RunLogoffWrites(const Access& access, const LogoffWrites& writes);
 
 // ---- messages
 
 // The message window's opening, read in this order: its rights, the message
-// categories, the traders' groups and the logged-on front-end versions. A
-// failure of the categories ends it; one of the groups keeps the traders
-// read before it (a trader that comes twice fails too).
+// categories, the traders' groups and the logged-on front-end versions, each
+// a part that fails on its own. A failure of the categories ends it; one of
+// the groups keeps the traders read before it (a trader that comes twice
+// fails too).
+enum class MessageLoadPart { Rights = 1, Categories, Groups, Versions };
 struct MessageWindowLoad {
     ObjectRights rights;
-    std::optional<DbFailure> rightsFailure;
     QList<MessageCategory> categories;
-    std::optional<DbFailure> categoriesFailure;
     QHash<QString, QString> groups; // trader id as returned -> group
-    std::optional<DbFailure> groupsFailure;
-    QStringList versions; // the distinct "QB" versions, trimmed
-    std::optional<DbFailure> versionsFailure;
+    QStringList versions;           // the distinct "QB" versions, trimmed
 };
 Outcome<MessageWindowLoad> ReadMessageWindow(const Access& access);
 

@@ -50,11 +50,9 @@ void FilterKeys(QObject* watched, std::function<bool(QKeyEvent*)> filter);
 void MakeTraderFindBox(QLineEdit* box, QListWidget* list);
 
 // A message box of server hosts and the server report: "|" and "@" frame the
-// texts the front ends read, so the box drops them as they are typed...
+// texts the front ends read, so the box drops them as they are typed (a
+// text that still holds one, pasted, is refused by CheckHostMessageText).
 void DropMessageFraming(QLineEdit* box);
-// ...and a text that still holds one (pasted), or a character the front ends
-// cannot receive, is refused with a box: true.
-bool RefusedMessageText(const QString& text);
 
 // The window a send was started from, while it is there. A send and what
 // follows it (its writes, its audit record) belong to the session, not to the

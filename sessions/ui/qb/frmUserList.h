@@ -77,7 +77,7 @@ private:
     // The list's opening reads its logins with the offices; a refresh streams them.
     void BeginLogins();
     void TakeLogins(const ado::Rows& batch); // throws what the list cannot read
-    void ShowOpeningLogins(const Outcome<ado::Rows>& logins);
+    void ShowOpeningLogins(const ado::Rows& logins, const DbFailure* failure);
     void FillFilterLists();
     void Filter_Click(int which);
     void ApplyFilters();
@@ -86,7 +86,7 @@ private:
     void lvUsers_ColumnClick(int column);
     bool FindRow(QLineEdit* box, bool otherColumns, const QString& refusal);
     void LoadHostUsers();
-    void ShowHostUsers(const HostViewRead& read, bool loggedOnOnly);
+    void ShowHostUsers(const HostViewRead& read, const Failures& failed, bool loggedOnOnly);
     void FindUser();
 
     WindowWork* work_;

@@ -10,18 +10,16 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace qb {
 
 // The manager's load: the dictionaries read afresh and the tree built from
-// them, with every failure in the order its box comes.
+// them. Done, with every failure in the order its box comes: the web
+// database not opened (Open), each that ended one load (Users, Groups, Maps)
+// and no tree (Tree, "ROOT" missing included).
 struct WebPermissionsRead {
     WebPermissionModel model;
-    std::optional<DbFailure> openFailure; // the web database could not be opened
-    QList<DbFailure> loadFailures;        // each ended one load ("Wrong")
     IndexedWebTree tree;
-    std::optional<DbFailure> treeFailure; // no tree ("Wrong"), "ROOT" missing included
 };
 Outcome<WebPermissionsRead> ReadWebPermissions(const Access& access);
 
@@ -33,6 +31,18 @@ struct WebUsersSave {
     QList<QPair<QString, QStringList>> groups; // user id, its groups in order
 };
 Outcome<Nothing> SaveWebUsers(const Access& access, const WebUsersSave& save);
+
+// The rules of a group's place on the loaded model, checked before its
+// write (an update asks first): refused in a critical box that points at
+// the field.
+enum class GroupField { None = 0, Name, Parent };
+// A new group needs a name and a parent as typed, then a parent as
+// CheckGroupParent wants it.
+Outcome<> CheckNewGroup(const WebPermissionModel& model, const QString& typedName,
+                        const QString& typedParent);
+// The parent must be an existing group outside the group's subtree.
+Outcome<> CheckGroupParent(const WebPermissionModel& model, const QString& groupName,
+                           const QString& parent);
 
 // The group calls, one each.
 Outcome<Nothing> CreateWebGroup(const Access& access, const QString& name,

@@ -57,11 +57,6 @@ QString MemberEntry(const QString& group, const QString& user);
 // The user id of a member entry: the text after its first ".".
 QString MemberLabel(const QString& entry);
 
-// The boxes of the web permission screens: "<prefix>", the error's number and
-// description on lines of their own, critical icon, the application's title.
-void ShowWebError(const QString& prefix, const std::exception& error);
-void ShowWebError(const QString& prefix, const DbFailure& failure);
-
 // A dictionary as Dictionary is (keys in the order they were added, compared
 // exactly) whose entries from a load stay in the load's rows until they are
 // asked for: the load notes each key with its rows, and the key's value is
@@ -190,6 +185,10 @@ private:
     mutable bool entriesMade_ = false;
 };
 
+// The parts of the web permissions' load that fail on their own, in the
+// order their boxes come.
+enum class WebLoadPart { Open = 1, Users, Groups, Maps, Tree };
+
 class WebPermissionModel {
 public:
     WebPermissionModel();
@@ -201,14 +200,14 @@ public:
 
     // Each fills its dictionary from its table on the web database's
     // connection; a failure ends it, keeping the rows read before, and is
-    // answered for the "Wrong" box.
-    std::optional<DbFailure> LoadWebUsers(ado::Connection& cn);
-    std::optional<DbFailure> LoadWebGroups(ado::Connection& cn);
-    std::optional<DbFailure> LoadUserGroupMaps(ado::Connection& cn);
+    // answered (as its part) for the "Wrong" box.
+    Failures LoadWebUsers(ado::Connection& cn);
+    Failures LoadWebGroups(ado::Connection& cn);
+    Failures LoadUserGroupMaps(ado::Connection& cn);
     // The three loads with their queries sent together: the server runs the
     // later ones while the earlier rows are taken in. The same dictionaries
     // and failures, in the same order, as the three loads one after another.
-    QList<DbFailure> LoadAll(ado::Connection& cn);
+    Failures LoadAll(ado::Connection& cn);
     // Empties the four dictionaries.
     void ClearData();
 };
@@ -225,11 +224,9 @@ struct WebTreeNode {
 // The tree in node order: ROOT, then under each group its users, then its
 // child groups (each followed by its own nodes). A key already present is not
 // added again, nor is a group met a second time (a Parent loop). Raises a
-// run-time error when there is no group "ROOT".
-std::vector<WebTreeNode> BuildWebTree(const WebPermissionModel& model);
-
-// The same nodes as a view of the tree keeps them: node n's key is
-// keys.text(n) (UTF-8), its label the text after the key's first ".".
+// run-time error when there is no group "ROOT". Kept as a view of the tree
+// keeps it: node n's key is keys.text(n) (UTF-8), its label the text after
+// the key's first ".".
 struct IndexedWebTree {
     TextNumbers keys;
     std::vector<int> parents;

@@ -151,7 +151,8 @@ private:
     int selectedUserIndex() const;
     QStringList selectedIds() const;
     void refuse(const QString& text, const QString& title = QStringLiteral("Missing Field"));
-    bool refuseParent(const QString& groupName, const QString& parent);
+    // Shows a group rule's refusal and puts the focus on its field: true when refused.
+    bool RefusedGroup(const Outcome<>& checked);
 
     void AddNewUser();
     void DeleteUser();

@@ -57,7 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void TakeRefresh(WebPermissionsRead& read);
+    void TakeRefresh(WebPermissionsRead& read, const Failures& failed);
     void Search();
     void ToggleNodeSelection(int node); // -1: nothing
     void setHighlighted(int node, bool on);
