@@ -29,23 +29,23 @@ Outcome<QString> Compose(const QList<TextQuery>& queries, const TextRunStop& sto
     QString text;
     for (const TextQuery& query : queries) {
         if (stop.stopped())
-            return Outcome<QString>::Refused(QString());
+            return Outcome<QString>::Cancelled();
         ado::Connection own = query.database;
         async::Track(own); // a cancel stops the opening too
         own.open();
         stop.watch(own);
         if (stop.stopped())
-            return Outcome<QString>::Refused(QString());
+            return Outcome<QString>::Cancelled();
         try {
             query.run(own, text);
         } catch (const std::exception& error) {
             if (stop.stopped())
-                return Outcome<QString>::Refused(QString());
+                return Outcome<QString>::Cancelled();
             return Outcome<QString>::Failed(DbFailure::Of(error, own));
         }
     }
     if (stop.stopped())
-        return Outcome<QString>::Refused(QString());
+        return Outcome<QString>::Cancelled();
     return Outcome<QString>::Done(text);
 }
 

@@ -95,12 +95,7 @@ void TextReportWindow::Run(const QList<TextQuery>& queries) {
     wait_->show();
     work_->start(Held(), TextReportRun(queries, stop_), [this](const Outcome<QString>& outcome) {
         CloseWait();
-        if (outcome.isRefused()) { // cancelled
-            loading_ = false;
-            return;
-        }
-        if (outcome.isFailed()) {
-            ShowDBError(outcome.failure());
+        if (ShowIfNotDone(outcome)) {
             loading_ = false;
             return;
         }

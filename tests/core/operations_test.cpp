@@ -1,6 +1,7 @@
 // Operations off the GUI thread: outcomes come back to the window that
 // started them, and only while it exists; the window's controls wait.
 #include "qb/Async.h"
+#include "qb/ScriptedDialogs.h"
 #include "qb/WindowWork.h"
 #include "qbtest/Operations.h"
 
@@ -397,3 +398,37 @@ TEST(OperationsTest, AReplacedNamedReadAndTheReadsOfAGoneWindowAreCancelled) {
 }
 
 } // namespace
+
+TEST(OperationsTest, ShowIfNotDoneShowsAFailureOrARefusalAndStopsTheCaller) {
+    enum Part { Info = 1, Platforms = 2 };
+    test::ScriptedDialogs script;
+    DbFailure failure{-7, QStringLiteral("no table"), QString(), {}};
+    const QString errorBox =
+        QStringLiteral("The following Error occurred:\r\n\r\nno table\r\nNumber: -7");
+
+    script.expect(errorBox);
+    EXPECT_TRUE(ShowIfNotDone(Outcome<int>::Failed(failure)));
+    script.expect(QStringLiteral("Pick a firm."));
+    EXPECT_TRUE(ShowIfNotDone(Outcome<int>::Refused(
+        Refusal{QStringLiteral("Pick a firm."), vbCritical, QStringLiteral("Firm")})));
+    ASSERT_EQ(script.boxes().size(), 2u);
+    EXPECT_EQ(script.boxes()[1].style, vbCritical);
+    EXPECT_EQ(script.boxes()[1].title, "Firm");
+    EXPECT_TRUE(ShowIfNotDone(Outcome<int>::Cancelled()));
+
+    QString shownBy;
+    EXPECT_TRUE(ShowIfNotDone(Outcome<int>::Failed(failure),
+                              [&](const DbFailure& f) { shownBy = f.description; }));
+    EXPECT_EQ(shownBy, "no table");
+
+    // A done outcome whose parts failed is used; its failed parts are shown where the caller says.
+    Failures failed;
+    failed.add(failure, Platforms);
+    const Outcome<int> partly = Outcome<int>::Done(1, failed);
+    EXPECT_FALSE(ShowIfNotDone(partly));
+    EXPECT_TRUE(partly.failedParts().has(Platforms));
+    EXPECT_FALSE(partly.failedParts().has(Info));
+    script.expect(errorBox);
+    ShowFailures(partly.failedParts());
+    EXPECT_EQ(script.boxes().size(), 3u);
+}

@@ -162,15 +162,15 @@ bool marketChosen(const ReportCriteria& c) {
     return !blank(c.cboMarkets) && Trim(c.cboMarkets) != QLatin1String("All Markets");
 }
 
-Refusal critical(const QString& text, const QString& title) {
+LaunchRefusal critical(const QString& text, const QString& title) {
     return {text, title, vbCritical, {}, false};
 }
 
-Refusal plain(const QString& text, const QString& title, const QString& focus = {}) {
+LaunchRefusal plain(const QString& text, const QString& title, const QString& focus = {}) {
     return {text, title, vbOKOnly, focus, false};
 }
 
-std::optional<Refusal> listCriteria(const ReportCriteria& c, Check kind) {
+std::optional<LaunchRefusal> listCriteria(const ReportCriteria& c, Check kind) {
     const bool boxesEmpty =
         kind == C::ListCriteriaAwayTrades
             ? allEmpty({&c.txtTrader, &c.txtRUXA, &c.txtRepCode, &c.txtParentAccount, &c.txtSymbol,
@@ -191,7 +191,7 @@ std::optional<Refusal> listCriteria(const ReportCriteria& c, Check kind) {
     }
 }
 
-std::optional<Refusal> buttonCriteria(const ReportCriteria& c, bool tickets) {
+std::optional<LaunchRefusal> buttonCriteria(const ReportCriteria& c, bool tickets) {
     if (!allEmpty({&c.txtTrader, &c.txtRUXA, &c.txtRepCode, &c.txtParentAccount, &c.txtSymbol,
                    &c.txtMMID, &c.cmbFirm, &c.txtUnderlyer}))
         return std::nullopt;
@@ -200,7 +200,7 @@ std::optional<Refusal> buttonCriteria(const ReportCriteria& c, bool tickets) {
     return critical(tickets ? kTicketsNeedOne : kTradesNeedOne, kTitleTrades);
 }
 
-std::optional<Refusal> pendingButtonCriteria(const ReportCriteria& c) {
+std::optional<LaunchRefusal> pendingButtonCriteria(const ReportCriteria& c) {
     if (!allEmpty({&c.txtTrader, &c.txtSymbol, &c.cmbOffice, &c.cmbFirm, &c.txtUnderlyer}) ||
         goodTillCancelled(c))
         return std::nullopt;
@@ -216,22 +216,22 @@ QString twentyFourHours(const QString& box) {
     return TwentyFourHourText(*time);
 }
 
-std::optional<Refusal> times(const ReportCriteria& c) {
+std::optional<LaunchRefusal> times(const ReportCriteria& c) {
     if (twentyFourHours(c.cmbEndTime) >= twentyFourHours(c.cmbStartTime))
         return std::nullopt;
-    Refusal refusal =
+    LaunchRefusal refusal =
         plain(QStringLiteral("Ending Time is before Start Time"), QStringLiteral("Error in Time"));
     refusal.endTimeTakesStartTime = true;
     return refusal;
 }
 
-std::optional<Refusal> trader(const Session& session, const ReportCriteria& c) {
+std::optional<LaunchRefusal> trader(const Session& session, const ReportCriteria& c) {
     if (blank(c.txtTrader) || IsAllowedTrader(session, c.txtTrader))
         return std::nullopt;
     return plain(kUnknownUser, kTitleCompany);
 }
 
-std::optional<Refusal> orderType(const ReportCriteria& c, bool away) {
+std::optional<LaunchRefusal> orderType(const ReportCriteria& c, bool away) {
     if (blank(c.txtOrderType))
         return std::nullopt;
     return plain(away ? QStringLiteral("OrderType field is not valid to search for away trades!")
@@ -239,10 +239,10 @@ std::optional<Refusal> orderType(const ReportCriteria& c, bool away) {
                  kTitleCompany);
 }
 
-std::optional<Refusal> liquidity(const ReportCriteria& c, bool pending) {
+std::optional<LaunchRefusal> liquidity(const ReportCriteria& c, bool pending) {
     if (blank(c.txtLiquidityIndicator))
         return std::nullopt;
-    Refusal refusal =
+    LaunchRefusal refusal =
         pending ? critical(QStringLiteral("Search by Liquidity Indicator is not possible for "
                                           "Pending orders report."),
                            QStringLiteral("Reports: Pending Orders"))
@@ -270,7 +270,8 @@ QString reportTraderRequest(Check kind) {
     }
 }
 
-std::optional<Refusal> reportTrader(const Session& session, const ReportCriteria& c, Check kind) {
+std::optional<LaunchRefusal> reportTrader(const Session& session, const ReportCriteria& c,
+                                          Check kind) {
     if (blank(c.txtTrader))
         return plain(reportTraderRequest(kind), kTitleTrades);
     if (!IsAllowedTrader(session, c.txtTrader))
@@ -282,7 +283,7 @@ enum class ListKind { Trades, AwayTrades, Tickets };
 
 // The queries take these values whole: a longer text is refused here, never
 // cut, and never left for the query to fail on.
-std::optional<Refusal> queryValues(const ReportCriteria& c, ListKind kind) {
+std::optional<LaunchRefusal> queryValues(const ReportCriteria& c, ListKind kind) {
     namespace w = list_widths;
     struct Limit {
         QString value; // as the query gets it
@@ -326,7 +327,7 @@ std::optional<Refusal> queryValues(const ReportCriteria& c, ListKind kind) {
     return std::nullopt;
 }
 
-std::optional<Refusal> run(const Session& session, Check check, const ReportCriteria& c) {
+std::optional<LaunchRefusal> run(const Session& session, Check check, const ReportCriteria& c) {
     switch (check) {
     case C::ListCriteriaTrades:
     case C::ListCriteriaAwayTrades:
@@ -369,11 +370,11 @@ std::optional<Refusal> run(const Session& session, Check check, const ReportCrit
         return std::nullopt;
     case C::SymbolHalted:
         if (blank(c.txtSymbol))
-            return Refusal{QStringLiteral("Please specify symbol"),
-                           QStringLiteral("Symbol required"),
-                           vbExclamation,
-                           {},
-                           false};
+            return LaunchRefusal{QStringLiteral("Please specify symbol"),
+                                 QStringLiteral("Symbol required"),
+                                 vbExclamation,
+                                 {},
+                                 false};
         return std::nullopt;
     case C::SymbolOvernight:
         if (blank(c.txtSymbol))
@@ -422,10 +423,10 @@ ReportMode ModeFlags(LaunchMode mode) {
     return {};
 }
 
-std::optional<Refusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
-                                    const ReportCriteria& criteria) {
+std::optional<LaunchRefusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
+                                          const ReportCriteria& criteria) {
     for (Check check : launcher.checks)
-        if (std::optional<Refusal> refusal = run(session, check, criteria))
+        if (std::optional<LaunchRefusal> refusal = run(session, check, criteria))
             return refusal;
     return std::nullopt;
 }

@@ -732,7 +732,8 @@ void frmTrade::LaunchNow(const ReportLauncher& launcher) {
         if (launcher.mode != LaunchMode::None)
             CurrentReportMode(session_) = ModeFlags(launcher.mode);
         const ReportCriteria criteria = Criteria();
-        if (const std::optional<Refusal> refusal = FirstRefusal(session_, launcher, criteria)) {
+        if (const std::optional<LaunchRefusal> refusal =
+                FirstRefusal(session_, launcher, criteria)) {
             Refuse(*refusal);
             return;
         }
@@ -746,7 +747,7 @@ void frmTrade::LaunchNow(const ReportLauncher& launcher) {
     });
 }
 
-void frmTrade::Refuse(const Refusal& refusal) {
+void frmTrade::Refuse(const LaunchRefusal& refusal) {
     MsgBox(refusal.text, refusal.style, refusal.title);
     if (refusal.endTimeTakesStartTime)
         cmbEndTime->setEditText(cmbStartTime->currentText());

@@ -71,7 +71,7 @@ const ReportLauncher* FindLauncher(const QString& name);
 ReportMode ModeFlags(LaunchMode mode);
 
 // A refused launch: the box to show and what follows it.
-struct Refusal {
+struct LaunchRefusal {
     QString text;
     QString title; // empty: the program's title
     int style = 0; // icon (VbMsgBoxStyle)
@@ -83,8 +83,8 @@ struct Refusal {
 // refusal, or nullopt when the launch may go on. Traders are tested with
 // IsAllowedTrader against the session's lists. A time box whose text is no
 // time of day raises Type mismatch (13).
-std::optional<Refusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
-                                    const ReportCriteria& criteria);
+std::optional<LaunchRefusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
+                                          const ReportCriteria& criteria);
 
 // The text the box of a report that is not built yet shows.
 QString ReportNotAvailableText(const QString& report);

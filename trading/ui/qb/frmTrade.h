@@ -38,7 +38,7 @@ class SimpleCombo;
 class UAPerms;
 class WindowWork;
 struct ReportLauncher;
-struct Refusal;
+struct LaunchRefusal;
 
 class frmTrade : public QWidget {
     Q_OBJECT
@@ -180,7 +180,7 @@ private:
     void KeepCriteria();
     void Launch(const ReportLauncher& launcher);
     void LaunchNow(const ReportLauncher& launcher);
-    void Refuse(const Refusal& refusal);
+    void Refuse(const LaunchRefusal& refusal);
     void OpenReport(const ReportLauncher& launcher);
 
     // Every control whose use a right decides: widgets, menus and menu items.
