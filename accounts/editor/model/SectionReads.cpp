@@ -1,5 +1,7 @@
 #include "qb/SectionReads.h"
 
+#include "qb/Audit.h"
+
 namespace qb {
 
 Outcome<QList<DbFailure>> WriteAuditRecords(const Access& access, int32_t code,
