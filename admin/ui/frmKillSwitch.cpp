@@ -1,5 +1,6 @@
 #include "qb/frmKillSwitch.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/CurrentError.h"
 #include "qb/DbCalls.h"

@@ -1,6 +1,7 @@
 #include "qb/ServerMessaging.h"
 
 #include "qb/Async.h"
+#include "qb/Audit.h"
 #include "qb/Session.h"
 
 #include <QCoreApplication>

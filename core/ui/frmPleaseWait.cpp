@@ -37,6 +37,21 @@ void frmPleaseWait::showRunError(int32_t number, const QString& description) {
            vbOKOnly);
 }
 
+QueryWait frmPleaseWait::Waiter() {
+    return [this](BackgroundQuery& query, const std::function<void()>& start, Ended ended) {
+        Query = &query;
+        try {
+            ExecuteQuery(start, [this, ended = std::move(ended)](async::Ended how) {
+                Query = nullptr;
+                ended(how);
+            });
+        } catch (...) {
+            Query = nullptr;
+            throw;
+        }
+    };
+}
+
 void frmPleaseWait::ExecuteQuery(const std::function<void()>& start, Ended ended) {
     CentreOnScreen();
     show();

@@ -1,5 +1,6 @@
 #include "qb/ConfigOperations.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
 #include "qb/GatewayChanges.h"

@@ -1,6 +1,7 @@
 #include "qb/CorporateActionRun.h"
 
 #include "qb/Async.h"
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/CorporateActionCalls.h"
 

@@ -1,5 +1,6 @@
 #include "qb/SymbolOperations.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/TextHelpers.h"
 #include "qb/VbRuntime.h"

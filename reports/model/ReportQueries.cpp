@@ -1,5 +1,6 @@
 #include "qb/ReportQueries.h"
 
+#include "qb/Audit.h"
 #include "qb/CurrentError.h"
 #include "qb/DbCalls.h"
 #include "qb/ProcedureCall.h"

@@ -1,5 +1,6 @@
 #include "qb/frmMessage.h"
 
+#include "qb/Audit.h"
 #include "qb/ConfigServerLink.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"

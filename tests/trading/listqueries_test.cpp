@@ -65,7 +65,7 @@ protected:
     bool execute(Query& query, const Args& args, frmPleaseWait& wait,
                  BackgroundQuery::Receiver receiver = {}) {
         bool ended = false;
-        if (!query.ExecuteQuery(args, wait, receiver ? receiver : counter(),
+        if (!query.ExecuteQuery(args, wait.Waiter(), receiver ? receiver : counter(),
                                 [&ended] { ended = true; }))
             return false;
         EXPECT_FALSE(ended) << "told before the events ran";
@@ -175,7 +175,7 @@ TEST_F(ListQueryTest, CancelStopsASlowQuery) {
     bool ended = false;
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(query.ExecuteQuery(a, wait, counter(), [&ended] { ended = true; }));
+    ASSERT_TRUE(query.ExecuteQuery(a, wait.Waiter(), counter(), [&ended] { ended = true; }));
     EXPECT_TRUE(wait.isVisible());
     QTest::mouseClick(wait.btnCancel, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 30000));

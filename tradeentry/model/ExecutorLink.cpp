@@ -1,6 +1,7 @@
 #include "qb/ExecutorLink.h"
 
 #include "qb/Async.h"
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"

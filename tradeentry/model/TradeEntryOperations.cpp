@@ -1,5 +1,6 @@
 #include "qb/TradeEntryOperations.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 
 namespace qb {

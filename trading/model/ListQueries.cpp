@@ -3,7 +3,6 @@
 #include "qb/Async.h"
 #include "qb/Dialogs.h"
 #include "qb/VbRuntime.h"
-#include "qb/frmPleaseWait.h"
 
 namespace qb {
 
@@ -159,7 +158,7 @@ void ListQuery::PrepareCommand() {
     }
 }
 
-bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait& wait,
+bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, const QueryWait& wait,
                     const Receiver& receiver, Ended ended) {
     QVariantList values;
     try {
@@ -177,8 +176,8 @@ bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait
                                                    : QStringLiteral("Tickets")));
         for (int i = 0; i < values.size(); ++i)
             cmdQuery.parameter(i).setValue(values[i]);
-        wait.Query = query_.get();
-        wait.ExecuteQuery(
+        wait(
+            *query_,
             [&] {
                 // The prepared command runs on the worker thread, on the
                 // object's connection, which nothing else uses meanwhile.
@@ -191,13 +190,9 @@ bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait
                     },
                     receiver);
             },
-            [&wait, ended = std::move(ended)](async::Ended) {
-                wait.Query = nullptr;
-                ended();
-            });
+            [ended = std::move(ended)](async::Ended) { ended(); });
         return true;
     } catch (const RuntimeError& error) {
-        wait.Query = nullptr;
         MsgBox(ErrorText(error), vbOKOnly);
         return false;
     }
@@ -218,8 +213,8 @@ void GetTrades::Init(int16_t TypeValue) {
     InitQuery(TypeValue);
 }
 
-bool GetTrades::ExecuteQuery(const TradeQueryArgs& a, frmPleaseWait& wait, const Receiver& receiver,
-                             Ended ended) {
+bool GetTrades::ExecuteQuery(const TradeQueryArgs& a, const QueryWait& wait,
+                             const Receiver& receiver, Ended ended) {
     return Run(
         [&a] {
             return leadingValues(a, a.mmid) + trailingValues(a) +
@@ -253,7 +248,7 @@ bool GetTickets::Init(int16_t TypeValue) {
     return ready();
 }
 
-bool GetTickets::ExecuteQuery(const TicketQueryArgs& a, frmPleaseWait& wait,
+bool GetTickets::ExecuteQuery(const TicketQueryArgs& a, const QueryWait& wait,
                               const Receiver& receiver, Ended ended) {
     return Run(
         [&a] {

@@ -1,5 +1,6 @@
 #include "qb/TradeChanges.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
 

@@ -1,6 +1,7 @@
 // The trade list's executor link: the selected order, or every displayed
 // order, cancelled or killed on the executor that holds it.
 #include "qb/Async.h"
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"

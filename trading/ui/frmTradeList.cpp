@@ -508,9 +508,9 @@ void frmTradeList::RunQuery(std::shared_ptr<ListQuery> query, ListKind kind, Ran
     const bool started =
         kind == ListKind::Trades
             ? static_cast<GetTrades&>(*query).ExecuteQuery(
-                  TradeArgs(criteria, mode_.bAwayTrade, bounds), *wait, receiver, end)
+                  TradeArgs(criteria, mode_.bAwayTrade, bounds), wait->Waiter(), receiver, end)
             : static_cast<GetTickets&>(*query).ExecuteQuery(
-                  TicketArgs(criteria, mode_.bPending, bounds), *wait, receiver, end);
+                  TicketArgs(criteria, mode_.bPending, bounds), wait->Waiter(), receiver, end);
     if (!started)
         end();
 }

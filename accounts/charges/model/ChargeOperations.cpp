@@ -1,5 +1,6 @@
 #include "qb/ChargeOperations.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/DbBatches.h"
 #include "qb/DbCalls.h"

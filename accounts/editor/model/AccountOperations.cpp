@@ -1,6 +1,7 @@
 #include "qb/AccountOperations.h"
 
 #include "qb/AccountRules.h"
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/DbBatches.h"
 #include "qb/DbCalls.h"

@@ -1,5 +1,6 @@
 #include "qb/EditorOperations.h"
 
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/SectionReads.h"
 

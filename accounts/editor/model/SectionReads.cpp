@@ -1,5 +1,7 @@
 #include "qb/SectionReads.h"
 
+#include "qb/Audit.h"
+
 namespace qb {
 
 void InsertAuditOrAdd(ado::Connection& cn, const Access& access, int32_t code,

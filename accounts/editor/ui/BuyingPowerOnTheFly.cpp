@@ -1,6 +1,7 @@
 #include "qb/BuyingPowerOnTheFly.h"
 
 #include "qb/AccountRules.h"
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/BuyingPowerTexts.h"
 #include "qb/DbCalls.h"

@@ -2,6 +2,7 @@
 
 #include "qb/Access.h"
 #include "qb/Async.h"
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"

@@ -2,6 +2,7 @@
 
 #include "qb/AccountOperations.h"
 #include "qb/AccountRules.h"
+#include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/BuyingPowerOnTheFly.h"
 #include "qb/BuyingPowerTexts.h"

@@ -6,7 +6,11 @@
 // that keeps only the administrator's traders gets them once the trader
 // list is in place.
 //
-//   load.start(cnBackup, {{"UAD_GetX", {{"TraderID", ado::adVarChar, 8, id}}, lvX}});
+//   load.start(Access::Of(session).like(Db::Backup),
+//              {{"UAD_GetX", {{"TraderID", ado::adVarChar, 8, id}}, lvX}});
+//
+// A report window names no connection: it passes one made like the database
+// it reads (ListReportWindow::LoadLists does this for the reports).
 //
 // Every list of the queries is emptied at the start. A failed procedure shows
 // the error box with the provider errors of the connection it ran on; a

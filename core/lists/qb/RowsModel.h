@@ -8,7 +8,11 @@
 //   auto* sorted = new qb::RowsSortProxy(&model);   // sorting by display text
 //   view->setModel(sorted);
 //   qb::BackgroundQuery load;                       // rows stream in as they arrive
-//   model.load(load, cnCurrent, "select ... where adminUser = ?", {sAdminUser});
+//   load.start(Access::Of(session).like(Db::Current), TraderLookupJob(typed, admin),
+//              [&model](const ado::Rows& batch) { model.append(batch); });
+//
+// The job (the query) comes from the subsystem's widget-free library: a window
+// holds no SQL text and names no connection.
 //
 // Received rows are held until the view asks for them (canFetchMore and
 // fetchMore, as it scrolls); setFetchAll(true) shows each batch as it comes.

@@ -42,9 +42,10 @@ QString NotSentToConfigText(const QStringList& hosts);
 
 // The links to the configuration servers (oBroadcast with tmrConnect): one
 // TCP client per host on port 17778, write only, kept up by a reconnect pass
-// every 5 seconds. Runs on the one interface thread and never runs its
-// events from inside a call. ServerMessaging owns the
-// console's; the main window's load starts them last, its unload closes them.
+// every 5 seconds. Runs on the one interface thread; only the box of a link
+// that is down lets events run inside a call (SendToConfig). ServerMessaging
+// owns the console's; the main window's load starts them last, its unload
+// closes them.
 class ConfigServerLink : public QObject {
     Q_OBJECT
 public:
@@ -65,7 +66,8 @@ public:
 
     void setWiring(Wiring wiring) { wiring_ = std::move(wiring); }
 
-    // Links every host of sConfigServers and starts the reconnect timer.
+    // Links every host of `configServers` ("|"-separated, the setting
+    // ConfigServers) and starts the reconnect timer.
     void ConnectConfigServers(const QString& configServers);
     // Stops the timer, closes and removes every link.
     void CloseConfigServers();

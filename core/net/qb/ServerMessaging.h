@@ -7,6 +7,7 @@
 //
 //     session_.messaging->TellServers(updateText, adminText, work_, ready);
 #include "qb/Access.h"
+#include "qb/Audit.h"
 #include "qb/BroadcastChannel.h"
 #include "qb/ConfigServerLink.h"
 

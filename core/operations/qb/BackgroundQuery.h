@@ -82,4 +82,11 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
+// What a window shows while a query streams its rows (the wait window): it
+// runs `start`, which starts `query`, may cancel the query, and runs `ended`
+// on this thread once the query has ended or was cancelled. Lets a
+// widget-free query run behind a window it does not know.
+using QueryWait = std::function<void(BackgroundQuery& query, const std::function<void()>& start,
+                                     std::function<void(async::Ended)> ended)>;
+
 } // namespace qb

@@ -1,5 +1,6 @@
 #include "qb/PasswordResetRun.h"
 
+#include "qb/Audit.h"
 #include "qb/LoginRules.h"
 #include "qb/UAPerms.h"
 

@@ -2,7 +2,9 @@
 // What one running console shares: its connections and their strings, the
 // administrator who logged in and his rights, and the lists loaded for him.
 // The program makes one at start-up; windows receive it from the window
-// registry, calls take it (or one of its connections) as an argument.
+// registry. Work off the GUI thread never touches it: a window copies what an
+// operation needs into an Access (qb/Access.h) as it starts it, and puts the
+// shared results back here on the GUI thread.
 #include "ado/Ado.h"
 #include "qb/Collections.h"
 #include "qb/NamedMutex.h"
@@ -107,7 +109,7 @@ public:
     // may still use them while they go.
     // What the console tells the servers (core/net/qb/ServerMessaging.h).
     OwnedService<ServerMessaging> messaging;
-    // The windows known by name and those loaded (core/main/qb/Forms.h).
+    // The windows known by name and those loaded (core/main/ui/qb/Forms.h).
     OwnedService<forms::Registry> windows;
 
     // Releases the services that run on the application object (the

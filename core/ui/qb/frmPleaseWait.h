@@ -32,6 +32,8 @@ public:
     BackgroundQuery* Query = nullptr;
     bool ClassErrorBox = true;
     void ExecuteQuery(const std::function<void()>& start, Ended ended);
+    // The same for a query that names no window: Query is set while it runs.
+    QueryWait Waiter();
 
 private:
     void CentreOnScreen();

@@ -22,8 +22,6 @@
 
 namespace qb {
 
-class frmPleaseWait;
-
 // GetTrades.ExecuteQuery's arguments, in the order of its parameters.
 struct TradeQueryArgs {
     QDate startDate;
@@ -113,11 +111,11 @@ protected:
     ListQuery(const Access& access, const char* procedure, const char* what,
               std::vector<Declared> parameters);
     // Sets the values `valuesOf` makes by position and starts the command
-    // behind the wait window; `ended` runs on this thread once it has ended
-    // (after a failure's box), while the wait window exists. False when the
+    // behind `wait` (the wait window); `ended` runs on this thread once it has
+    // ended (after a failure's box), while the wait window exists. False when the
     // query was not started: the class's box was shown (also for a value
     // that could not be made) and `ended` never runs.
-    bool Run(const std::function<QVariantList()>& valuesOf, frmPleaseWait& wait,
+    bool Run(const std::function<QVariantList()>& valuesOf, const QueryWait& wait,
              const Receiver& receiver, Ended ended);
     // The class's box for an error inside ExecuteQuery.
     virtual QString ErrorText(const RuntimeError& error) const = 0;
@@ -144,7 +142,7 @@ class GetTrades : public ListQuery {
 public:
     explicit GetTrades(const Access& access);
     void Init(int16_t TypeValue);
-    bool ExecuteQuery(const TradeQueryArgs& args, frmPleaseWait& wait, const Receiver& receiver,
+    bool ExecuteQuery(const TradeQueryArgs& args, const QueryWait& wait, const Receiver& receiver,
                       Ended ended);
 
 protected:
@@ -156,7 +154,7 @@ class GetTickets : public ListQuery {
 public:
     explicit GetTickets(const Access& access);
     bool Init(int16_t TypeValue);
-    bool ExecuteQuery(const TicketQueryArgs& args, frmPleaseWait& wait, const Receiver& receiver,
+    bool ExecuteQuery(const TicketQueryArgs& args, const QueryWait& wait, const Receiver& receiver,
                       Ended ended);
 
 protected:

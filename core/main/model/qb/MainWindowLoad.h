@@ -3,6 +3,7 @@
 // administrator, firm and MPID lists and his rights on the window, each read with its own
 // failure, in one round trip to each database.
 #include "qb/Access.h"
+#include "qb/Audit.h"
 #include "qb/SharedLists.h"
 #include "qb/UAPerms.h"
 
