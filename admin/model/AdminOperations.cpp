@@ -158,8 +158,14 @@ Outcome<AdminSaved> SaveAdmin(const Access& access, const AdminSave& save) {
         }
     }
     const Outcome<PermissionGrant> grant = GrantPrivileges(access, admin.login, save.privileges);
-    saved.grant =
-        grant.isDone() ? grant.value() : PermissionGrant{GrantEnd::NotGranted, grant.failure()};
+    if (grant.isDone()) {
+        saved.grant = grant.value();
+        for (const Failures::Entry& entry : grant.failedParts())
+            failed.add(entry.failure, AdminPart::Grant);
+    } else {
+        saved.grant = PermissionGrant{GrantEnd::NotGranted};
+        failed.add(grant.failure(), AdminPart::Grant);
+    }
     return Outcome<AdminSaved>::Done(saved, failed);
 }
 

@@ -95,8 +95,8 @@ void frmAdminUser::TakeSave(const AdminSave& save, const AdminSaved& saved,
         return ShowDBError(*failure);
     if (save.officeCodes)
         blOfficesChanged = false;
-    if (saved.grant && saved.grant->readFailure)
-        ShowDBError(*saved.grant->readFailure);
+    if (const DbFailure* failure = failed.of(AdminPart::Grant))
+        ShowDBError(*failure);
     if (saved.grant && saved.grant->end != GrantEnd::Granted)
         return ShowGrantRefusal(saved.grant->end);
     MsgBox(QStringLiteral("Admin Privileges Saved"), vbInformation);

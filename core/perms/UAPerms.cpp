@@ -96,9 +96,10 @@ Outcome<PermissionGrant> GrantPrivileges(const Access& access, const QString& lo
             for (const QString& privilege : privileges)
                 QueueObjects(objects, perms::PrivilegeObjects(read, privilege));
         } catch (const std::exception& error) {
-            grant.readFailure = DbFailure::Of(error, read);
+            Failures failed;
+            failed.add(DbFailure::Of(error, read));
             grant.end = GrantEnd::NotGranted;
-            return Outcome<PermissionGrant>::Done(grant);
+            return Outcome<PermissionGrant>::Done(grant, std::move(failed));
         }
     }
     ado::Connection write;

@@ -179,10 +179,6 @@ void frmNewUser::ResetWizard() {
     ShowFirstUsers();
 }
 
-bool frmNewUser::UserExists(const QString& id) const {
-    return users && users->Contains(Trim(id));
-}
-
 void frmNewUser::CreateNewTrader() {
     work_->afterTraderList(session_, {cmdSubmit}, [this] { CheckAndCreate(); });
 }

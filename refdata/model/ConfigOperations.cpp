@@ -202,9 +202,8 @@ Outcome<int32_t> StoreFutProduct(const Access& access, const FutProductEntry& en
             adding ? InsertFutProduct(cn, product) : UpdateFutProduct(cn, product);
         Failures failed;
         if (result == 0)
-            if (std::optional<DbFailure> audit = AuditOrFailure(
-                    cn, access, AuditFuturesProduct, FutProductAuditText(product, adding)))
-                failed.add(std::move(*audit), ConfigPart::Audit);
+            AuditOrAdd(cn, access, AuditFuturesProduct, FutProductAuditText(product, adding),
+                       failed, ConfigPart::Audit);
         return Outcome<int32_t>::Done(result, std::move(failed));
     });
 }

@@ -21,15 +21,12 @@ ado::Connection OpenCorporateActions(const Access& access) {
 // The audit record goes to the trading database; a failure is shown and the
 // run goes on.
 void AuditDecision(const Access& access, const QString& details, Failures& failed) {
-    std::optional<DbFailure> failure;
     try {
         ado::Connection cn = access.open(Db::Current);
-        failure = AuditOrFailure(cn, access, AuditCorporateAction, details);
+        AuditOrAdd(cn, access, AuditCorporateAction, details, failed, CorporateActionPart::Audit);
     } catch (const std::exception& error) {
-        failure = DbFailure::Of(error);
+        failed.add(DbFailure::Of(error), CorporateActionPart::Audit);
     }
-    if (failure)
-        failed.add(std::move(*failure), CorporateActionPart::Audit);
 }
 
 } // namespace

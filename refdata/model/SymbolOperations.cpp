@@ -22,8 +22,7 @@ Outcome<Nothing> WriteAudited(const Access& access, int32_t code, const QString&
         cn.setCommandTimeout(kStatementTimeout);
         write(cn);
         Failures failed;
-        if (std::optional<DbFailure> audit = AuditOrFailure(cn, access, code, details))
-            failed.add(std::move(*audit), SymbolPart::Audit);
+        AuditOrAdd(cn, access, code, details, failed, SymbolPart::Audit);
         return Outcome<Nothing>::Done({}, std::move(failed));
     });
 }
@@ -172,15 +171,15 @@ Outcome<Nothing> GrantShortSales(const Access& access, const QStringList& trader
             AddUserShortPermission(cn, trader, symbol);
         // One record per trader; after a failed one the others are still tried,
         // and the first failure is shown.
+        Failures each;
+        for (const QString& trader : traders)
+            AuditOrAdd(cn, access, AuditTraderChange,
+                       ByAdministrator(access, QStringLiteral("Short Permissions added for user ") +
+                                                   trader + QStringLiteral(" and stock ") + symbol),
+                       each, SymbolPart::Audit);
         Failures failed;
-        for (const QString& trader : traders) {
-            std::optional<DbFailure> failure = AuditOrFailure(
-                cn, access, AuditTraderChange,
-                ByAdministrator(access, QStringLiteral("Short Permissions added for user ") +
-                                            trader + QStringLiteral(" and stock ") + symbol));
-            if (failure && failed.empty())
-                failed.add(std::move(*failure), SymbolPart::Audit);
-        }
+        if (!each.empty())
+            failed.add(each.first(), SymbolPart::Audit);
         return Outcome<Nothing>::Done({}, std::move(failed));
     });
 }
@@ -248,11 +247,10 @@ Outcome<int32_t> AddIpoEntry(const Access& access, const QString& symbol, const 
         const int32_t result = InsertIpoStock(cn, symbol, date);
         Failures failed;
         if (result == 0)
-            if (std::optional<DbFailure> audit =
-                    AuditOrFailure(cn, access, AuditIPOAdd,
-                                   QStringLiteral("IPO has been added for symbol ") + symbol +
-                                       QStringLiteral(" set to go public on ") + ShortDate(date)))
-                failed.add(std::move(*audit), SymbolPart::Audit);
+            AuditOrAdd(cn, access, AuditIPOAdd,
+                       QStringLiteral("IPO has been added for symbol ") + symbol +
+                           QStringLiteral(" set to go public on ") + ShortDate(date),
+                       failed, SymbolPart::Audit);
         return Outcome<int32_t>::Done(result, std::move(failed));
     });
 }

@@ -57,17 +57,22 @@ protected:
         return rs.eof() ? QString() : rs.field("args").text();
     }
     long rowsSeen = 0;
+    QStringList notStarted;
     BackgroundQuery::Receiver counter() {
         return [this](const ado::Rows& batch) { rowsSeen += batch.rowCount(); };
     }
-    // Starts the query and waits for its end; false when it was not started.
+    // Starts the query and waits for its end; false when it was not started,
+    // its class's text of the failure kept in notStarted.
     template <class Query, class Args>
     bool execute(Query& query, const Args& args, frmPleaseWait& wait,
                  BackgroundQuery::Receiver receiver = {}) {
         bool ended = false;
-        if (!query.ExecuteQuery(args, wait.Waiter(), receiver ? receiver : counter(),
-                                [&ended] { ended = true; }))
+        const Outcome<Nothing> started = query.ExecuteQuery(
+            args, wait.Waiter(), receiver ? receiver : counter(), [&ended] { ended = true; });
+        if (started.isFailed()) {
+            notStarted << query.ErrorText(started.failure().error());
             return false;
+        }
         EXPECT_FALSE(ended) << "told before the events ran";
         EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 40000));
         return true;
@@ -121,11 +126,6 @@ TEST_F(ListQueryTest, TicketPendingAndTimeInForce) {
 }
 
 TEST_F(ListQueryTest, AnUnknownDatabaseTypeIsNotReadyAndItsRunGivesTheClassBox) {
-    dialogs
-        .expect("GetTrades class\r\nError : 10024\r\nDescr : command object for Query Trades was "
-                "not initialized")
-        .expect("GetTickets class\r\nError : 10024\r\nDescr : command object for Query Tickets "
-                "was not initialized");
     {
         GetTrades trades(Access::Of(qbtest::TestSession()));
         trades.Init(2);
@@ -139,12 +139,15 @@ TEST_F(ListQueryTest, AnUnknownDatabaseTypeIsNotReadyAndItsRunGivesTheClassBox) 
     EXPECT_EQ(tickets.ConnectFailedText(), "Can not open DB connection to get tickets ");
     frmPleaseWait wait;
     EXPECT_FALSE(execute(tickets, TicketQueryArgs{}, wait));
-    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(notStarted,
+              QStringList({"GetTrades class\r\nError : 10024\r\nDescr : command object for Query "
+                           "Trades was not initialized",
+                           "GetTickets class\r\nError : 10024\r\nDescr : command object for Query "
+                           "Tickets was not initialized"}));
 }
 
 TEST_F(ListQueryTest, ErrorBoxesOfTheClassesAndOfTheRun) {
     // An error inside ExecuteQuery: a ticket id that is no number.
-    dialogs.expect("GetTrades class\r\nError : 13\r\nDescr : Type mismatch");
     GetTrades trades(Access::Of(qbtest::TestSession()));
     trades.Init(3);
     TradeQueryArgs a;
@@ -152,6 +155,7 @@ TEST_F(ListQueryTest, ErrorBoxesOfTheClassesAndOfTheRun) {
     a.TKID = "12x";
     frmPleaseWait wait;
     EXPECT_FALSE(execute(trades, a, wait));
+    EXPECT_EQ(notStarted, QStringList{"GetTrades class\r\nError : 13\r\nDescr : Type mismatch"});
 
     // A failure of the run itself: the wait window's box.
     replace("UA_TicketsQuery_V14", kTicketParams, "raise exception 'no tickets today';");
@@ -175,7 +179,8 @@ TEST_F(ListQueryTest, CancelStopsASlowQuery) {
     bool ended = false;
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(query.ExecuteQuery(a, wait.Waiter(), counter(), [&ended] { ended = true; }));
+    ASSERT_TRUE(
+        query.ExecuteQuery(a, wait.Waiter(), counter(), [&ended] { ended = true; }).isDone());
     EXPECT_TRUE(wait.isVisible());
     QTest::mouseClick(wait.btnCancel, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 30000));

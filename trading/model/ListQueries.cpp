@@ -158,14 +158,14 @@ void ListQuery::PrepareCommand() {
     }
 }
 
-bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, const QueryWait& wait,
-                    const Receiver& receiver, Ended ended) {
+Outcome<Nothing> ListQuery::Run(const std::function<QVariantList()>& valuesOf,
+                                const QueryWait& wait, const Receiver& receiver, Ended ended) {
     QVariantList values;
     try {
         values = valuesOf();
     } catch (const RuntimeError& error) {
-        MsgBox(ErrorText(error), vbOKOnly);
-        return false;
+        return Outcome<Nothing>::Failed(
+            DbFailure{error.number(), error.description(), error.source(), {}});
     }
     try {
         if (!bReady)
@@ -191,10 +191,10 @@ bool ListQuery::Run(const std::function<QVariantList()>& valuesOf, const QueryWa
                     receiver);
             },
             [ended = std::move(ended)](async::Ended) { ended(); });
-        return true;
+        return Outcome<Nothing>::Done();
     } catch (const RuntimeError& error) {
-        MsgBox(ErrorText(error), vbOKOnly);
-        return false;
+        return Outcome<Nothing>::Failed(
+            DbFailure{error.number(), error.description(), error.source(), {}});
     }
 }
 
@@ -213,8 +213,8 @@ void GetTrades::Init(int16_t TypeValue) {
     InitQuery(TypeValue);
 }
 
-bool GetTrades::ExecuteQuery(const TradeQueryArgs& a, const QueryWait& wait,
-                             const Receiver& receiver, Ended ended) {
+Outcome<Nothing> GetTrades::ExecuteQuery(const TradeQueryArgs& a, const QueryWait& wait,
+                                         const Receiver& receiver, Ended ended) {
     return Run(
         [&a] {
             return leadingValues(a, a.mmid) + trailingValues(a) +
@@ -248,8 +248,8 @@ bool GetTickets::Init(int16_t TypeValue) {
     return ready();
 }
 
-bool GetTickets::ExecuteQuery(const TicketQueryArgs& a, const QueryWait& wait,
-                              const Receiver& receiver, Ended ended) {
+Outcome<Nothing> GetTickets::ExecuteQuery(const TicketQueryArgs& a, const QueryWait& wait,
+                                          const Receiver& receiver, Ended ended) {
     return Run(
         [&a] {
             return leadingValues(a, a.Pref) + QVariantList{a.Pending ? QVariant(1) : QVariant()} +

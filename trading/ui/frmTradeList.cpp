@@ -505,13 +505,15 @@ void frmTradeList::RunQuery(std::shared_ptr<ListQuery> query, ListKind kind, Ran
         }
         ended(true);
     };
-    const bool started =
+    const Outcome<Nothing> started =
         kind == ListKind::Trades
             ? static_cast<GetTrades&>(*query).ExecuteQuery(
                   TradeArgs(criteria, mode_.bAwayTrade, bounds), wait->Waiter(), receiver, end)
             : static_cast<GetTickets&>(*query).ExecuteQuery(
                   TicketArgs(criteria, mode_.bPending, bounds), wait->Waiter(), receiver, end);
-    if (!started)
+    if (ShowIfNotDone(started, [&query](const DbFailure& failure) {
+            MsgBox(query->ErrorText(failure.error()), vbOKOnly);
+        }))
         end();
 }
 

@@ -41,8 +41,8 @@ Outcome<Nothing> DisableTraderId(const Access& access, const QString& trader) {
             return Outcome<Nothing>::Refused(Refusal{QStringLiteral("Unable to disable ") + trader,
                                                      vbOKOnly + vbExclamation, QString(), 0});
         Failures failed;
-        InsertAuditOrAdd(cn, access, AuditTraderChange,
-                         trader + QStringLiteral(" has been disabled"), failed);
+        AuditOrAdd(cn, access, AuditTraderChange, trader + QStringLiteral(" has been disabled"),
+                   failed);
         return Outcome<Nothing>::Done(Nothing(), std::move(failed));
     });
 }

@@ -91,8 +91,8 @@ Outcome<bool> SaveFuturesAccount(const Access& access, const QString& trader,
         const bool written = UpdateFuturesAccount(cn, trader, account, loaded);
         Failures failed;
         if (written)
-            InsertAuditOrAdd(cn, access, AuditTraderChange,
-                             trader + QStringLiteral(", New Futures Account = ") + account, failed);
+            AuditOrAdd(cn, access, AuditTraderChange,
+                       trader + QStringLiteral(", New Futures Account = ") + account, failed);
         return Outcome<bool>::Done(written, std::move(failed));
     });
 }
@@ -140,7 +140,7 @@ Outcome<QStringList> SaveFuturesFormula(const Access& access, const FormulaValue
             written(kMultipleField) ? std::optional<double>(values.multiple) : std::nullopt);
         Failures failed;
         if (!details.isEmpty())
-            InsertAuditOrAdd(cn, access, AuditTraderChange, details, failed);
+            AuditOrAdd(cn, access, AuditTraderChange, details, failed);
         return Outcome<QStringList>::Done(conflicts, std::move(failed));
     });
 }

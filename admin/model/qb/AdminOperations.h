@@ -27,6 +27,9 @@ enum class AdminPart {
     Audit,
     // The save's offices: the row stays written, the privileges are not.
     Offices,
+    // The privileges' objects could not be read (or the grant failed):
+    // nothing was granted.
+    Grant,
 };
 
 struct AdminWindowLoad {

@@ -39,16 +39,18 @@ inline ado::Queued InsertAudit(ado::Batch& batch, const ado::Connection& cn, con
     return InsertAudit(batch, cn, who.adminUser, who.localIP, code, details);
 }
 
-// The same record where the change it describes stands without it: a
-// failure is handed back for the window's error box, and the operation goes on.
-inline std::optional<DbFailure> AuditOrFailure(ado::Connection& cn, const Access& who, int32_t code,
-                                               const QString& details) {
+// The same record where the change it describes stands without it: a failure
+// becomes the failed part `part` of the operation, which goes on.
+template <class Part = int>
+bool AuditOrAdd(ado::Connection& cn, const Access& who, int32_t code, const QString& details,
+                Failures& failed, Part part = Part()) {
     try {
         InsertAudit(cn, who, code, details);
+        return true;
     } catch (const std::exception& error) {
-        return DbFailure::Of(error, cn);
+        failed.add(DbFailure::Of(error, cn), part);
+        return false;
     }
-    return std::nullopt;
 }
 
 // An audit record as an operation of its own, on the production database.

@@ -29,13 +29,12 @@ Outcome<ObjectRights> ReadFormObjects(const Access& access, const QString& form)
 enum class GrantEnd { Granted, NoTransaction, NotRemoved, NotGranted, NotCommitted };
 struct PermissionGrant {
     GrantEnd end = GrantEnd::Granted;
-    // The objects of a privilege could not be read, so nothing was granted
-    // (end NotGranted): the error box comes before the refusal's.
-    std::optional<DbFailure> readFailure;
 };
 // Replaces the user's rights for the application by the objects of the
 // privileges named (an object of two privileges once), in one transaction on
-// a connection of its own: an operation, for any thread.
+// a connection of its own: an operation, for any thread. When the objects of a
+// privilege cannot be read nothing is granted (NotGranted) and the read is the
+// failed part: its error box comes before the refusal's.
 Outcome<PermissionGrant> GrantPrivileges(const Access& access, const QString& login,
                                          const QStringList& privileges);
 // The box of a grant that did not end Granted.

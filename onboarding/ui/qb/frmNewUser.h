@@ -52,7 +52,6 @@ public:
     void SetCategorySourcesEnabled();
     void ResetWizard();
     void CreateNewTrader();
-    bool UserExists(const QString& id) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -65,8 +65,7 @@ protected:
         const Outcome<PermissionGrant> grant =
             GrantPrivileges(Access::Of(TestSession()), login, privileges);
         EXPECT_TRUE(grant.isDone());
-        if (grant.value().readFailure)
-            ShowDBError(*grant.value().readFailure);
+        ShowFailures(grant.failedParts());
         ShowGrantRefusal(grant.value().end);
         return grant.value().end;
     }

@@ -97,6 +97,8 @@ public:
     void Release();
     // The prepared command (its parameters hold the last run's values).
     const ado::Command& command() const { return cmdQuery; }
+    // The class's box for an error inside ExecuteQuery.
+    virtual QString ErrorText(const RuntimeError& error) const = 0;
 
 protected:
     struct Declared {
@@ -112,13 +114,11 @@ protected:
               std::vector<Declared> parameters);
     // Sets the values `valuesOf` makes by position and starts the command
     // behind `wait` (the wait window); `ended` runs on this thread once it has
-    // ended (after a failure's box), while the wait window exists. False when the
-    // query was not started: the class's box was shown (also for a value
-    // that could not be made) and `ended` never runs.
-    bool Run(const std::function<QVariantList()>& valuesOf, const QueryWait& wait,
-             const Receiver& receiver, Ended ended);
-    // The class's box for an error inside ExecuteQuery.
-    virtual QString ErrorText(const RuntimeError& error) const = 0;
+    // ended (after a failure's box), while the wait window exists. Failed when
+    // the query was not started (also for a value that could not be made):
+    // the window shows it in the class's box (ErrorText) and `ended` never runs.
+    Outcome<Nothing> Run(const std::function<QVariantList()>& valuesOf, const QueryWait& wait,
+                         const Receiver& receiver, Ended ended);
 
 private:
     void ConnectDatabase();
@@ -142,10 +142,8 @@ class GetTrades : public ListQuery {
 public:
     explicit GetTrades(const Access& access);
     void Init(int16_t TypeValue);
-    bool ExecuteQuery(const TradeQueryArgs& args, const QueryWait& wait, const Receiver& receiver,
-                      Ended ended);
-
-protected:
+    Outcome<Nothing> ExecuteQuery(const TradeQueryArgs& args, const QueryWait& wait,
+                                  const Receiver& receiver, Ended ended);
     QString ErrorText(const RuntimeError& error) const override;
 };
 
@@ -154,10 +152,8 @@ class GetTickets : public ListQuery {
 public:
     explicit GetTickets(const Access& access);
     bool Init(int16_t TypeValue);
-    bool ExecuteQuery(const TicketQueryArgs& args, const QueryWait& wait, const Receiver& receiver,
-                      Ended ended);
-
-protected:
+    Outcome<Nothing> ExecuteQuery(const TicketQueryArgs& args, const QueryWait& wait,
+                                  const Receiver& receiver, Ended ended);
     QString ErrorText(const RuntimeError& error) const override;
 };
 

@@ -29,11 +29,6 @@ bool TakePart(Into& into, const ado::Deferred<T>& read, const ado::Connection& c
     }
 }
 
-// An audit record where the change it describes stands without it: its
-// failure goes into `failed` (part 0) and the operation goes on.
-void InsertAuditOrAdd(ado::Connection& cn, const Access& access, int32_t code,
-                      const QString& details, Failures& failed);
-
 // Audit records, each on its own: done with those not written in
 // failedParts(), in order (one alone: WriteAuditRecord of Access.h).
 Outcome<Nothing> WriteAuditRecords(const Access& access, int32_t code, const QStringList& details);

@@ -129,9 +129,6 @@ public:
     void SectionLoadEnded(EditorSection* frame);
     // A section's load read for a trader no longer loaded: nothing of it shows.
     void SectionLoadDropped(EditorSection* frame);
-    // The web permissions database answered when the window loaded; the
-    // account save writes the e-mail there.
-    bool webDatabaseReached() const { return webReached_; }
     // Clears the marks of one frame and of its direct controls.
     void ResetFrameTags(QWidget* frame);
 
