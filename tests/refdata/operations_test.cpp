@@ -11,14 +11,6 @@ namespace {
 class RefdataOperationsTest : public RefdataTest {
 protected:
     static Access access() { return Access::Of(session()); }
-
-    // From here on every audit record fails.
-    void breakAudit() {
-        db().exec("create function qb_no_audit() returns trigger language plpgsql as $$ begin "
-                  "raise exception 'the audit log is full'; end $$");
-        db().exec("create trigger qb_no_audit before insert on tblAudit for each row "
-                  "execute function qb_no_audit()");
-    }
 };
 
 // What a test reads of an outcome, whatever its value.
@@ -42,7 +34,7 @@ struct Seen {
 // could not be written comes back as the failed part the window shows.
 TEST_F(RefdataOperationsTest, AChangeWhoseAuditFailsStandsAndNamesTheAuditAsItsFailedPart) {
     db().exec("insert into tblShortPermissions values ('XYZ', 'N')");
-    breakAudit();
+    db().failWrites("tblAudit", "true", "the audit log is full");
     const QString symbolAudit = QString::number(int(SymbolPart::Audit)) + " ";
     const QString configAudit = QString::number(int(ConfigPart::Audit)) + " ";
     const struct {

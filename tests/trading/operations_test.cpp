@@ -32,12 +32,8 @@ TEST_F(TradingOperationsTest, EachTradeChangeStandsWithItsAuditRecordOrNotAtAll)
     const QString first = QString::number(ids[0]), second = QString::number(ids[1]),
                   third = QString::number(ids[2]);
     // The second trade's record fails; the third is broken already, so its change fails.
-    db().exec(QStringLiteral("create function qb_refuse() returns trigger language plpgsql as "
-                             "$$ begin if new.auditDetails like '% trade %1 %' then raise "
-                             "exception 'no record for %1'; end if; return new; end $$")
-                  .arg(second));
-    db().exec("create trigger qb_refuse before insert on tblAudit for each row "
-              "execute function qb_refuse()");
+    db().failWrites("tblAudit", "new.auditDetails like '% trade " + second + " %'",
+                    "no record for " + second);
 
     const struct {
         TradeChange change;

@@ -16,17 +16,6 @@ class ChargeOperationsTest : public CommissionTest {
 protected:
     Access access() { return Access::Of(qbtest::TestSession()); }
 
-    // Makes every write of `table` fail (only the rows `when` holds for),
-    // until heal().
-    void failOn(const QString& table, const QString& when = "true") {
-        db().exec("create or replace function qb_test_fail() returns trigger language plpgsql "
-                  "as $$ begin raise exception 'injected failure'; end $$");
-        db().exec("create trigger qb_test_fail before insert or update on " + table +
-                  " for each row when (" + when + ") execute function qb_test_fail()");
-        failing_ = table;
-    }
-    void heal() { db().exec("drop trigger qb_test_fail on " + failing_); }
-
     // ALICE's flat commission, her discount and her FDID, as stored.
     QString commissionState() {
         return scalar("select trim_scale(traderFlatCommission) from tblTraderCommission "
@@ -67,9 +56,6 @@ protected:
             delete from tblAudit;
         )");
     }
-
-private:
-    QString failing_;
 };
 
 const QString kCommissionAudit = "16 Commissions were modified for ALICE\r\nFlat rate = 0.004\r\n";
@@ -232,7 +218,7 @@ TEST_F(ChargeOperationsTest,
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        failOn(step.table, step.when);
+        db().failWrites(step.table, step.when);
         const auto run = SaveCommissions(access(), aliceEdits());
         ASSERT_TRUE(run.isDone());
         ASSERT_EQ(run.failedParts().size(), 1);
@@ -241,7 +227,7 @@ TEST_F(ChargeOperationsTest,
         EXPECT_FALSE(run.value().written.contains(step.part));
         EXPECT_EQ(commissionState(), step.state);
         EXPECT_EQ(allAudits(), step.audits);
-        heal();
+        db().healWrites(step.table);
         resetAlice();
     }
 }
@@ -322,11 +308,11 @@ TEST_F(ChargeOperationsTest, AFirmAdjustmentIsWrittenWithItsRecordOrNotAtAll) {
     const auto adjustments = [this] { return count("select count(*) from tblFirmAdjustments"); };
     const int before = adjustments();
     FirmAdjustmentEdits fee{"ALICE", "4AL1", "+10.84", "Charge", "NEWS", "NonPro", "ignored"};
-    failOn("tblAudit");
+    db().failWrites("tblAudit");
     EXPECT_TRUE(InsertFirmAdjustmentWithRecord(access(), fee).isFailed());
     EXPECT_EQ(adjustments(), before);
 
-    heal();
+    db().healWrites("tblAudit");
     ASSERT_TRUE(InsertFirmAdjustmentWithRecord(access(), fee).isDone());
     EXPECT_EQ(scalar("select Kind || '/' || Market || '/' || TraderType || '=' || "
                      "trim_scale(Amount) from tblFirmAdjustments order by AdjustmentID desc"),
@@ -359,10 +345,10 @@ TEST_F(ChargeOperationsTest, AProfitAdjustmentChecksThenWritesWithItsRecordOrNot
     EXPECT_TRUE(InsertAdjustment(access(), notANumber).isFailed());
 
     const int before = count("select count(*) from tblAdjustFees");
-    failOn("tblAudit");
+    db().failWrites("tblAudit");
     EXPECT_TRUE(InsertAdjustment(access(), good).isFailed());
     EXPECT_EQ(count("select count(*) from tblAdjustFees"), before);
-    heal();
+    db().healWrites("tblAudit");
     ASSERT_TRUE(InsertAdjustment(access(), good).isDone());
     EXPECT_EQ(count("select count(*) from tblAdjustFees"), before + 1);
     EXPECT_EQ(allAudits(), QStringList{"10 ALICE, Adjust fees inserted: 12.3457,R,outage"});
@@ -386,12 +372,12 @@ TEST_F(ChargeOperationsTest, ARateSaveWritesItsRowsWithTheirRecordOrNothing) {
     const auto failed = SaveRates(access(), RateKind::Charges, "ALICE", unconvertible);
     ASSERT_TRUE(failed.isFailed());
     EXPECT_EQ(failed.failure().number, vbErrTypeMismatch);
-    failOn("tblAudit");
+    db().failWrites("tblAudit");
     EXPECT_TRUE(SaveRates(access(), RateKind::Charges, "ALICE", rows).isFailed());
     EXPECT_EQ(rates(), stored);
     EXPECT_TRUE(allAudits().isEmpty());
 
-    heal();
+    db().healWrites("tblAudit");
     ASSERT_TRUE(SaveRates(access(), RateKind::Charges, "ALICE", rows).isDone());
     EXPECT_EQ(rates(), (QStringList{"9", "0.00006", "0.0031", "0.0025"}));
     EXPECT_EQ(allAudits(), QStringList{"10 Comm rates for ALICE have been changed:\r\n"
@@ -418,7 +404,7 @@ TEST_F(ChargeOperationsTest, ARateCopyStopsAtTheFirstRowNotCopiedAndKeepsThoseBe
                                        "NASDAQ\r\nN\r\n0.003\r\nPerShare\r\nN"});
 
     // A failing record takes its row back with it.
-    failOn("tblAudit");
+    db().failWrites("tblAudit");
     const auto failing = CopyRates(access(), RateKind::Charges, "CAROL", {options});
     ASSERT_TRUE(failing.isDone());
     EXPECT_EQ(failing.value().copied, 0);

@@ -14,16 +14,6 @@ class ConnectivityOperationsTest : public ConnectivityTest {
 protected:
     Access access() { return Access::Of(qbtest::TestSession()); }
 
-    // Makes the writes of `table` fail where `when` holds, until heal().
-    void failOn(const QString& table, const QString& when = "true") {
-        db().exec("create or replace function qb_test_fail() returns trigger language plpgsql "
-                  "as $$ begin raise exception 'injected failure'; end $$");
-        db().exec("create trigger qb_test_fail before insert or update on " + table +
-                  " for each row when (" + when + ") execute function qb_test_fail()");
-        failing_ = table;
-    }
-    void heal() { db().exec("drop trigger qb_test_fail on " + failing_); }
-
     QString allowRemote() {
         return scalar("select AllowRemote from tblAllowRemote where TraderID = 'ALICE'");
     }
@@ -40,9 +30,6 @@ protected:
         save.values = {{"Level1Count", "300"}};
         return save;
     }
-
-private:
-    QString failing_;
 };
 
 const QString kRemoteAudit =
@@ -71,14 +58,14 @@ TEST_F(ConnectivityOperationsTest, TheConfigurationSaveWritesTheFlagThenTheKeysE
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        failOn(step.table, step.when);
+        db().failWrites(step.table, step.when);
         const auto saved = SaveConfiguration(access(), aliceSave());
         EXPECT_TRUE(saved.isFailed());
         EXPECT_NE(allowRemote() == remoteBefore, step.remoteWritten);
         // The keys go together with their record, or none of them.
         EXPECT_EQ(keys(), keysBefore);
         EXPECT_EQ(auditTrail(), step.audits);
-        heal();
+        db().healWrites(step.table);
         db().exec("update tblAllowRemote set AllowRemote = " + remoteBefore +
                   " where TraderID = 'ALICE'; delete from tblAudit");
     }
@@ -95,7 +82,7 @@ TEST_F(ConnectivityOperationsTest,
         {"News", "News Server", "127.0.0.8", "901", "Yes"},
     };
     const auto value = [this](const QString& key) { return stored("ALICE", key); };
-    failOn("Configuration", "new.UserKey = 'SRV_SSL_Chart'");
+    db().failWrites("Configuration", "new.UserKey = 'SRV_SSL_Chart'");
     const auto saved = SaveServerSettings(access(), "ALICE", settings);
     ASSERT_TRUE(saved.isDone());
     EXPECT_EQ(saved.value().saved, 1);
@@ -110,7 +97,7 @@ TEST_F(ConnectivityOperationsTest,
                                         "IP Address: 127.0.0.5\r\nPort: 11122\r\nSSL Setting:  "
                                         "Yes "});
 
-    heal();
+    db().healWrites("Configuration");
     const auto all = SaveServerSettings(access(), "ALICE", settings);
     ASSERT_TRUE(all.isDone());
     EXPECT_EQ(all.value().saved, 3);
@@ -136,11 +123,11 @@ TEST_F(ConnectivityOperationsTest, AMarketClassTheDatabaseRefusesComesBackRefuse
 }
 
 TEST_F(ConnectivityOperationsTest, AMarketPermIsWrittenWithTheRecordOfTheValueItReplaces) {
-    failOn("tblAudit");
+    db().failWrites("tblAudit");
     EXPECT_TRUE(
         SaveMarketPerm(access(), "ALICE", "ARCA/ECN:ARCA/OPTIONS", "NSDQ/ECN:NSDQ").isFailed());
     EXPECT_EQ(stored("ALICE", "MarketPerm"), "ARCA/ECN:ARCA/OPTIONS");
-    heal();
+    db().healWrites("tblAudit");
     ASSERT_TRUE(
         SaveMarketPerm(access(), "ALICE", "ARCA/ECN:ARCA/OPTIONS", "NSDQ/ECN:NSDQ").isDone());
     EXPECT_EQ(stored("ALICE", "MarketPerm"), "NSDQ/ECN:NSDQ");

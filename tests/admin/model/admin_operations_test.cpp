@@ -45,14 +45,6 @@ protected:
         return rs.field(0).isNull() ? QString() : rs.field(0).text();
     }
 
-    // Every insert into `table` raises `message` from now on.
-    void refuseInserts(const QString& table, const QString& message = "refused") {
-        db().exec("create or replace function test_refuse() returns trigger language plpgsql as "
-                  "$$ begin raise exception '" +
-                  message + "'; end $$");
-        db().exec("create trigger test_refuse_" + table + " before insert on " + table +
-                  " for each row execute function test_refuse()");
-    }
     QString audits() {
         return scalar("select coalesce(string_agg(auditCode || ' ' || auditDetails, '; ' "
                       "order by auditID), '') from tblAudit");
@@ -114,16 +106,17 @@ TEST_F(AdminOperationsTest, DeleteRefusesHimselfInAnyCaseAndOneTheDatabaseKeeps)
 
 TEST_F(AdminOperationsTest, ASaveStopsAtTheStepThatFailsAndKeepsWhatItHadWritten) {
     // The row: nothing is written, no password is told, no audit record.
-    refuseInserts("tblAdministrator", "no new administrators");
+    db().failWrites("tblAdministrator", "true", "no new administrators");
     const Outcome<AdminSaved> refused = SaveAdmin(access(), newAdmin("NEWA"));
     ASSERT_TRUE(refused.isFailed());
     EXPECT_TRUE(refused.failure().description.contains("no new administrators"));
     EXPECT_EQ(scalar("select count(*) from tblAdministrator where adminUser = 'NEWA'"), "0");
     EXPECT_EQ(officesOf("NEWA"), "");
+    db().healWrites("tblAdministrator");
 
     // The offices: the row and its audit record stay, the old offices stay
     // whole, and no privilege is granted.
-    refuseInserts("tblOfficePrivilege", "offices are locked");
+    db().failWrites("tblOfficePrivilege", "true", "offices are locked");
     AdminSave change = newAdmin("OPS");
     change.admin.name = "Olivia Jones";
     const Outcome<AdminSaved> saved = SaveAdmin(access(), change);
@@ -141,7 +134,7 @@ TEST_F(AdminOperationsTest, ASaveStopsAtTheStepThatFailsAndKeepsWhatItHadWritten
 }
 
 TEST_F(AdminOperationsTest, AFailedAuditRecordLeavesEachWriteDoneWithTheAuditAsItsFailedPart) {
-    refuseInserts("tblAudit", "the audit log is full");
+    db().failWrites("tblAudit", "true", "the audit log is full");
     const auto onlyTheAudit = [](const Failures& failed, int count = 1) {
         EXPECT_EQ(failed.size(), count);
         for (const Failures::Entry& entry : failed)

@@ -210,6 +210,23 @@ QStringList TestDatabase::ownerColumn(const QString& sql, const QVariantList& va
     return column;
 }
 
+void TestDatabase::failWrites(const QString& table, const QString& when,
+                              const QString& message) const {
+    const QString name = QStringLiteral("qb_t_fail_") + table;
+    QString quoted = message;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    exec(QStringLiteral("create or replace function %1() returns trigger language plpgsql as "
+                        "$f$ begin raise exception '%2'; end $f$; "
+                        "drop trigger if exists %1 on %3; "
+                        "create trigger %1 before insert or update on %3 for each row when (%4) "
+                        "execute function %1()")
+             .arg(name, quoted, table, when));
+}
+
+void TestDatabase::healWrites(const QString& table) const {
+    exec(QStringLiteral("drop trigger if exists qb_t_fail_%1 on %1").arg(table));
+}
+
 void TestDatabase::logCalls(const QString& procedure) const {
     exec(R"(
         create table if not exists qb_t_calls (n serial, proc text, args text);

@@ -33,12 +33,6 @@ protected:
                                 "order by auditID",
                                 {AuditTraderChange});
     }
-    void RefuseRecords() {
-        db().exec("create function refuse_audit() returns trigger language plpgsql as "
-                  "$$ begin raise exception 'no records today'; end $$; "
-                  "create trigger refuse_audit before insert on tblAudit for each row "
-                  "execute function refuse_audit()");
-    }
 
     Access access;
 };
@@ -53,14 +47,14 @@ TEST_F(SectionOperationsTest, DisableIdRefusesAnUnknownIdAndStandsWithoutItsReco
     EXPECT_EQ(unknown.refusal().text, "Unable to disable ZED");
     EXPECT_EQ(unknown.refusal().style, vbOKOnly + vbExclamation);
 
-    RefuseRecords();
+    db().failWrites("tblAudit", "true", "no records today");
     const Outcome<Nothing> unrecorded = DisableTraderId(access, "BOB");
     ASSERT_TRUE(unrecorded.isDone());
     ASSERT_EQ(unrecorded.failedParts().size(), 1);
     EXPECT_TRUE(unrecorded.failedParts().first().description.contains("no records today"));
     EXPECT_EQ(db().ownerColumn("select IDDisabled::text from tblUser where TraderID = 'BOB'"),
               QStringList{"true"});
-    db().exec("drop trigger refuse_audit on tblAudit");
+    db().healWrites("tblAudit");
 
     const Outcome<Nothing> disabled = DisableTraderId(access, "ALICE");
     ASSERT_TRUE(disabled.isDone());
@@ -169,10 +163,10 @@ TEST_F(SectionOperationsTest, AFuturesBuyingPowerStandsOnlyWithItsRecord) {
     ASSERT_TRUE(refused.isRefused());
     EXPECT_EQ(refused.refusal().text, "Trader 'BOB' has not been permissioned for Futures trading");
 
-    RefuseRecords();
+    db().failWrites("tblAudit", "true", "no records today");
     EXPECT_TRUE(futures::WriteFuturesBuyingPower(access, "ALICE", amount).isFailed());
     EXPECT_EQ(stored(), QStringList{"5000.00"});
-    db().exec("drop trigger refuse_audit on tblAudit");
+    db().healWrites("tblAudit");
 
     const Outcome<bool> stale = futures::WriteFuturesBuyingPower(
         access, "ALICE", amount, QVariant::fromValue(Currency::parse("4000")));
@@ -200,7 +194,7 @@ TEST_F(SectionOperationsTest, AFuturesFormulaStandsWithoutItsRecord) {
     values.multiple = 2.5;
     futures::LoadedFutures loaded;
     loaded.multiple = 1.0;
-    RefuseRecords();
+    db().failWrites("tblAudit", "true", "no records today");
     const Outcome<QStringList> saved = futures::SaveFuturesFormula(
         access, values, {QString::fromLatin1(futures::kMultipleField)}, loaded);
     ASSERT_TRUE(saved.isDone());

@@ -94,6 +94,12 @@ public:
     // call and passes it on to the procedure, renamed.
     void logCalls(const QString& procedure) const;
     QStringList calls(const QString& procedure) const; // the arguments of each, in order
+    // A failure injected at one step of an operation: from now on each
+    // insert or update of `table` for which `when` (a condition on NEW)
+    // holds raises `message`, until healWrites(table).
+    void failWrites(const QString& table, const QString& when = QStringLiteral("true"),
+                    const QString& message = QStringLiteral("injected failure")) const;
+    void healWrites(const QString& table) const;
 
 private:
     Cluster cluster_;
