@@ -29,8 +29,11 @@ constexpr int kKeptFree = 128 * 1024 * 1024;
 // the top of the heaps of other threads as it is.
 constexpr int kGivenBackFree = 1024 * 1024;
 constexpr std::chrono::milliseconds kLook{250};
-// Less than this moved over a look: the heap is still.
+// Less than this moved over a look: the heap is still. The rows count as
+// freed once it has been still for a few looks in a row: on a busy machine the
+// thread that frees them can stand for a look or two.
 constexpr size_t kStill = 1024 * 1024;
+constexpr int kStillLooks = 4;
 // A list's memory may come free a while after its window has gone (a loader
 // ending its read, a deferred delete): watched this many looks after each note.
 constexpr int kLooksAfterNote = 40;
@@ -42,6 +45,7 @@ struct Watch {
     bool keeping = false;   // KeepFreedMemory has run
     bool trimAsked = false; // a list has gone: trim once the heap settles
     bool lowered = false;   // the heaps give back what comes free at their top
+    int stillLooks = 0;     // looks in a row, since the heaps were lowered, without a fall
     int givenBack = 0;      // GiveBackFreedMemory calls
 };
 
@@ -71,7 +75,8 @@ void waitForWork(size_t& peak, size_t& previous, bool& fallenBefore) {
 // freeing takes on a busy machine, unless the watcher stops looking.
 void keepFreeTopsAgain(Watch& state, bool falling) {
     std::lock_guard hold(state.lock);
-    if (!state.lowered || (falling && state.looksLeft > 0))
+    state.stillLooks = falling ? 0 : state.stillLooks + 1;
+    if (!state.lowered || (state.stillLooks < kStillLooks && state.looksLeft > 0))
         return;
     mallopt(M_TRIM_THRESHOLD, kKeptFree);
     state.lowered = false;
@@ -153,6 +158,7 @@ void GiveBackFreedMemory() {
             mallopt(M_TRIM_THRESHOLD, kGivenBackFree);
             state.lowered = true;
         }
+        state.stillLooks = 0;
         state.trimAsked = true;
         ++state.givenBack;
         state.looksLeft = kLooksAfterNote;
