@@ -50,7 +50,8 @@ void refuseUnknownUser() {
 bool frmUserMgmt::TxtUserEvent(QEvent* e) {
     if (e->type() == QEvent::FocusIn)
         QTimer::singleShot(0, txtUser, &QLineEdit::selectAll);
-    if (e->type() != QEvent::KeyPress)
+    // A held box (a look-up waits) starts no second look-up, whatever key reaches it.
+    if (e->type() != QEvent::KeyPress || !txtUser->isEnabled())
         return false;
     auto* key = static_cast<QKeyEvent*>(e);
     const QString typed = key->text();
