@@ -8,7 +8,6 @@
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/FuturesOperations.h"
-#include "qb/SectionReads.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
@@ -141,7 +140,10 @@ void WriteMassUpdateRecords(frmUserMgmt& editor, MassUpdateRun& run) {
     editor.work().start(
         {},
         [access = Access::Of(editor.session()), details = run.details] {
-            return WriteAuditRecords(access, AuditTraderChange, details);
+            QList<AuditEntry> entries;
+            for (const QString& record : details)
+                entries.append({AuditTraderChange, record});
+            return WriteAuditEntries(access, entries);
         },
         [notSent = run.notSent, busy = std::move(run.busy)](const Outcome<Nothing>& written) {
             if (!ShowIfNotDone(written))

@@ -1,8 +1,7 @@
 #pragma once
 // What the editor's operations share: a read with a failure of its own on a
-// connection the operation opened (ReadOn of Access.h: a load shows the
-// failures of its reads in the order it took them), and audit records as an
-// operation of their own.
+// connection the operation opened (a load shows the failures of its reads in
+// the order it took them).
 #include "ado/Ado.h"
 #include "qb/Access.h"
 #include "qb/Outcome.h"
@@ -28,9 +27,5 @@ bool TakePart(Into& into, const ado::Deferred<T>& read, const ado::Connection& c
         return false;
     }
 }
-
-// Audit records, each on its own: done with those not written in
-// failedParts(), in order (one alone: WriteAuditRecord of Access.h).
-Outcome<Nothing> WriteAuditRecords(const Access& access, int32_t code, const QStringList& details);
 
 } // namespace qb
