@@ -4,6 +4,7 @@
 #include "qb/AuditCode.h"
 #include "qb/DbBatches.h"
 #include "qb/DbCalls.h"
+#include "qb/MessageKinds.h"
 #include "qb/VbRuntime.h"
 
 #include <functional>
@@ -210,6 +211,13 @@ Outcome<LogoffHosts> ReadLogoffHosts(const Access& access) {
 
 Outcome<QStringList> MarkOfficeLoggedOff(const Access& access, const QString& accountCode) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
+        // The servers are told every id: one they could not read stops the
+        // log-off before anything is marked.
+        QStringList ids = OfficeTraderIds(cn, accountCode);
+        QStringList told = ids;
+        told.removeAll(QString()); // a blank id is passed over, not told
+        if (std::optional<Refusal> refusal = CheckRecipients(told))
+            return Outcome<QStringList>::Refused(*refusal);
         Failures failed;
         try {
             cn.setCommandTimeout(kLongWriteTimeout);
@@ -217,7 +225,7 @@ Outcome<QStringList> MarkOfficeLoggedOff(const Access& access, const QString& ac
         } catch (const std::exception& error) {
             failed.add(DbFailure::Of(error, cn), LogoffPart::Mark);
         }
-        return Outcome<QStringList>::Done(OfficeTraderIds(cn, accountCode), std::move(failed));
+        return Outcome<QStringList>::Done(std::move(ids), std::move(failed));
     });
 }
 

@@ -228,7 +228,7 @@ void frmLogoff::LogoffOffices(Session& session, const SendOrigin& origin,
             return MarkOfficeLoggedOff(access, code);
         },
         [&session, origin, office, offices, run](const Outcome<QStringList>& logins) mutable {
-            if (ShowIfNotDone(logins)) // cancelled: stopped at Exit
+            if (ShowIfNotDone(logins)) // refused, or cancelled: stopped at Exit
                 return;
             if (!logins.failedParts().empty()) { // the mark; the log-off goes on
                 ShowFailures(logins.failedParts());

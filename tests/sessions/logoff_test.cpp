@@ -4,6 +4,7 @@
 #include "qb/frmLogoff.h"
 #include "qbtest/HoldingProxy.h"
 #include "qbtest/Operations.h"
+#include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
 #include <QCheckBox>
@@ -361,4 +362,25 @@ TEST_F(Logoff, HeldByASilentServerItIsNamedAndStopsOrEndsAsASave) {
             dialogs.clearRecords();
         }
     async::SetAbandonAfter(3000);
+}
+
+// An id the front ends could not read stops a log-off, of users or of an
+// office, before anything is sent, written or recorded.
+TEST_F(Logoff, AnUnsendableIdStopsTheLogoffBeforeAnything) {
+    db().exec("insert into tblUser (TraderID, AccountCode, Firm, LoggedIn) values "
+              "('Q|1', 'NYC01', 'QBTR', 1)");
+    qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Traders});
+    const QString refusal =
+        "The recipient id Q|1 cannot contain \"|\": it separates the fields of a message.";
+    click(window().Option4);
+    clickRow(window().lstUsers, "T1");
+    clickRow(window().lstUsers, "Q|1");
+    dialogs.expect(refusal);
+    click(window().cmdUser);
+    dialogs.expect(refusal);
+    logoffOffice("New York", nullptr);
+    EXPECT_TRUE(calls().isEmpty());
+    EXPECT_TRUE(audits(AuditLogoff).isEmpty());
+    EXPECT_TRUE(nothingSent());
+    EXPECT_EQ(loggedIn(), QStringList({"Q|1", "T1", "T2", "T3", "X9", "t4"}));
 }

@@ -94,9 +94,10 @@ struct LogoffHosts {
 };
 Outcome<LogoffHosts> ReadLogoffHosts(const Access& access);
 
-// An office's traders marked logged off, then its trader ids read (trimmed,
-// in id order; a blank id as an empty text). A failed mark is the failed
-// part Mark, and the log-off goes on; failed: the read failed.
+// An office's trader ids read (trimmed, in id order; a blank id as an empty
+// text), then its traders marked logged off. Refused, with nothing marked,
+// when an id cannot be told to the servers (CheckRecipients). A failed mark
+// is the failed part Mark, and the log-off goes on; failed: the read failed.
 Outcome<QStringList> MarkOfficeLoggedOff(const Access& access, const QString& accountCode);
 
 // The writes that end a log-off, each run even when one before it failed:

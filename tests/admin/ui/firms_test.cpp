@@ -605,14 +605,15 @@ TEST_F(KillSwitchTest, NoRefusalAndNoTraders) {
 }
 
 TEST_F(KillSwitchTest, ATraderWhoCannotBeToldDoesNotStopTheOthers) {
-    // The second trader's id cannot be read, the third's is too long for a datagram.
+    // The second trader's id cannot be read, the third's holds a separator of
+    // the messages, the fourth's is too long for a datagram.
     db().exec(R"(
         create or replace function UA_KillSwitchByMPID(AdminUser varchar(15), IP varchar(16), MPID char(4),
                                                        out return_value integer, out rs1 refcursor)
         language plpgsql as $$
         begin
             update tblUser set BeginningBalance = 0 where Firm = $3::qb_id;
-            open rs1 for select * from (values ('T1'::varchar), (null), (repeat('Y', 70000)), ('T5')) v (id);
+            open rs1 for select * from (values ('T1'::varchar), (null), ('T|X'), (repeat('Y', 70000)), ('T5')) v (id);
             return_value := 0;
         end $$;
     )");
@@ -631,19 +632,23 @@ TEST_F(KillSwitchTest, ATraderWhoCannotBeToldDoesNotStopTheOthers) {
                                    "\r\n\r\nT1" +
                                    down + "\r\n?: "))
         << closing.left(300).toStdString();
-    EXPECT_TRUE(closing.contains("\r\nYYYY")) << closing.left(300).toStdString();
+    const QString separator = "The trader id cannot contain \"|\": it separates the fields of a "
+                              "message.";
+    EXPECT_TRUE(closing.contains("\r\nT|X: " + separator + "\r\nYYYY"))
+        << closing.left(300).toStdString();
     EXPECT_TRUE(closing.endsWith("\r\nT5" + down)) << closing.right(300).toStdString();
     ASSERT_TRUE(updateChannel->waitForDatagrams(2) && adminChannel->waitForDatagrams(2));
     EXPECT_EQ(updateChannel->datagrams(), (QList<QByteArray>{"T1@|BP@0@|", "T5@|BP@0@|"}));
     EXPECT_TRUE(upServer->waitForReceived(0, "T1|%BP|0|T1@T5|%BP|0|T5@"));
     const QStringList written = details(10);
-    ASSERT_EQ(written.size(), 4);
+    ASSERT_EQ(written.size(), 5);
     EXPECT_EQ(written[0], "Kill Switch, Zero killed firm = QBTR");
     const QString notSent =
         ", Buying Power = 0 saved but not sent to config server " + downServer->address() + "\r\n";
     EXPECT_EQ(written[1], "T1" + notSent);
-    EXPECT_TRUE(written[2].startsWith("YYYY")); // cut to the longest details
-    EXPECT_EQ(written[3], "T5" + notSent);
+    EXPECT_EQ(written[2], "T|X, Buying Power = 0 saved but not sent: " + separator + "\r\n");
+    EXPECT_TRUE(written[3].startsWith("YYYY")); // cut to the longest details
+    EXPECT_EQ(written[4], "T5" + notSent);
 }
 
 // ------------------------------------------------------------ users of a firm
