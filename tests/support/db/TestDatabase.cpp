@@ -47,6 +47,11 @@ QString missingClusterMessage() {
     return Cluster::fromEnvironment(&why) ? QString() : why;
 }
 
+void requireCluster() {
+    if (const QString missing = missingClusterMessage(); !missing.isEmpty())
+        setupFailure(missing);
+}
+
 std::optional<Cluster> Cluster::fromEnvironment(QString* why) {
     Cluster c;
     c.host = env("QB_PGHOST");
@@ -349,6 +354,14 @@ void DatabaseTest::SetUp() {
     QB_REQUIRE_DATABASE();
     db_ = std::make_unique<TestDatabase>(catalogue());
     cn_ = db_->connect();
+}
+
+TestDatabase& DatabaseTest::db() {
+    if (!db_)
+        requireCluster();
+    if (!db_)
+        setupFailure(QStringLiteral("The test's database was not made (see the failure above)."));
+    return *db_;
 }
 
 void DatabaseTest::TearDown() {

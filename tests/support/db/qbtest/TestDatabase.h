@@ -158,7 +158,7 @@ protected:
     virtual QString catalogue() const { return QStringLiteral("trading"); }
     void SetUp() override;
     void TearDown() override;
-    TestDatabase& db() { return *db_; }
+    TestDatabase& db(); // throws when SetUp made none
     ado::Connection& cn() { return cn_; }
 
 private:
@@ -172,13 +172,12 @@ QString contactsKey();
 
 // The message shown when the cluster's variables are missing; empty when present.
 QString missingClusterMessage();
+// Throws that message when it is not empty.
+void requireCluster();
 
 } // namespace qbtest
 
 // Fails the current test with a clear message when no cluster is configured.
-#define QB_REQUIRE_DATABASE()                                                                      \
-    do {                                                                                           \
-        const QString qbMissing = qbtest::missingClusterMessage();                                 \
-        if (!qbMissing.isEmpty())                                                                  \
-            GTEST_FAIL() << qbMissing.toStdString();                                               \
-    } while (0)
+// It throws, so a fixture's SetUp that called it (through a helper or a base
+// fixture) goes no further than the failure.
+#define QB_REQUIRE_DATABASE() qbtest::requireCluster()
