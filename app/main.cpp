@@ -1,11 +1,9 @@
 #include "qb/Console.h"
-#include "qb/Heap.h"
 #include "qb/Session.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    qb::KeepFreedMemory();
     qb::Session session; // outlives the application object and every window
     QApplication app(argc, argv);
     if (!qb::StartConsole(session))

@@ -16,7 +16,6 @@
 #include "qb/Async.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Heap.h"
 #include "qb/Registry.h"
 #include "qb/RowsModel.h"
 #include "qb/ServerMessaging.h"
@@ -277,7 +276,6 @@ double loginRatioInChild(const QString& db, const QString& web) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qb::KeepFreedMemory(); // as the console's main does
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("QB_BENCH_BARE_DIALOG"))
         return bareDialogInChild(qEnvironmentVariableIntValue("QB_BENCH_BARE_DIALOG"));

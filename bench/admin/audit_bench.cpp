@@ -15,7 +15,6 @@
 #include "BenchSupport.h"
 #include "qb/Async.h"
 #include "qb/Forms.h"
-#include "qb/Heap.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/frmAdminUser.h"
@@ -210,7 +209,6 @@ FirstDetails firstDetails(qb::Session& session, const QString& database, int run
 } // namespace
 
 int main(int argc, char** argv) {
-    qb::KeepFreedMemory(); // as the console does
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     bench::ScratchDatabase db(QStringLiteral("qb_tpl_trading"));

@@ -17,7 +17,6 @@
 #include "Maskweave/MaskweaveIds.h"
 #include "TextScrambler.h"
 #include "qb/Console.h"
-#include "qb/Heap.h"
 #include "qb/Registry.h"
 #include "qb/Session.h"
 #include "qb/cRegistry.h"
@@ -65,7 +64,6 @@ private:
 }
 
 int consoleChild(int argc, char** argv) {
-    qb::KeepFreedMemory();
     qb::Session session;
     QApplication app(argc, argv);
     FirstPaint watch("qb::frmLogin");

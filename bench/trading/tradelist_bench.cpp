@@ -16,11 +16,10 @@
 // lone sample taken right after the table was filled. Then a column sort
 // within 1 s; Cancel ending a load within 0.5 s; 2 s after the list is closed
 // (or cancelled) the resident size within 100 MB of what it was before. The
-// heap is kept as the console keeps it (KeepFreedMemory) and never trimmed here.
+// heap is left as the console leaves it, never trimmed here.
 #include "BenchSupport.h"
 #include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
-#include "qb/Heap.h"
 #include "qb/QtDialogs.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
@@ -326,7 +325,6 @@ void measureMode(qb::Session& session, PGconn* pg, qb::frmTrade& reports, QPushB
 } // namespace
 
 int main(int argc, char** argv) {
-    qb::KeepFreedMemory(); // as the console's main does
     QApplication app(argc, argv);
     qb::InstallQtDialogs();
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
