@@ -339,17 +339,25 @@ std::vector<Action> reportActions() {
 
 std::vector<Action> trailingActions() {
     static QPointer<QWidget> report;
+    static const auto rightsIn = std::make_shared<bool>(false);
     return {
-        {QStringLiteral("a window's permission read"),
-         1,
-         {},
+        // As a window reads its rights (ReadFormRights): off the GUI thread,
+        // taken in when they are in.
+        {QStringLiteral("a window's permission read"), 1, [] { *rightsIn = false; },
          [] {
-             qb::UAPerms perms;
-             perms.TakeFormObjects(qb::ReadFormObjects(qb::Access::Of(qbtest::TestSession()),
-                                                       QStringLiteral("frmTrade"))
-                                       .value());
+             static QObject* const window = new QObject; // lives as long as the pass
+             qb::async::Run(
+                 window,
+                 [access = qb::Access::Of(qbtest::TestSession())] {
+                     return qb::ReadFormObjects(access, QStringLiteral("frmTrade"));
+                 },
+                 [](const qb::Outcome<qb::ObjectRights>& read) {
+                     qb::UAPerms perms;
+                     perms.TakeFormObjects(read.value());
+                     *rightsIn = true;
+                 });
          },
-         [] { return true; }},
+         [] { return *rightsIn; }},
         {QStringLiteral("closing a list report"), 0,
          [] {
              QWidget* reports = shown("frmTrade");
