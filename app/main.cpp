@@ -1,6 +1,5 @@
 #include "qb/Console.h"
 #include "qb/ConsoleApplication.h"
-#include "qb/Heap.h"
 #include "qb/Session.h"
 
 #include <cstdio>
@@ -41,7 +40,6 @@ std::optional<int> answerInformation(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (const auto answered = answerInformation(argc, argv))
         return *answered;
-    qb::KeepFreedMemory();
     qb::Session session; // outlives the application object and every window
     qb::ConsoleApplication app(argc, argv);
     if (!qb::StartConsole(session))

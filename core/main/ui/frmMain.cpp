@@ -328,7 +328,8 @@ bool frmMain::Form_Load() {
     // The trader list, which may hold a hundred thousand ids, loads beside
     // the rest from the start: the windows that need it wait for it.
     CallShowingError([&] {
-        StartLoadingTraderList(session_, Administrators::Skip); // read with the load
+        if (!TraderListLoading(session_)) // the login may have started it already
+            StartLoadingTraderList(session_, Administrators::Skip); // read with the load
     });
     work_->start(
         {},
