@@ -1,13 +1,12 @@
 #include "qb/Console.h"
+#include "qb/ConsoleApplication.h"
 #include "qb/Heap.h"
 #include "qb/Session.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv) {
     qb::KeepFreedMemory();
     qb::Session session; // outlives the application object and every window
-    QApplication app(argc, argv);
+    qb::ConsoleApplication app(argc, argv);
     if (!qb::StartConsole(session))
         return 1;
     const int code = app.exec();

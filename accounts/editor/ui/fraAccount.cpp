@@ -817,12 +817,13 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
     // The servers hear of a new buying power only once the database holds
     // it; a text they could not take stops the save before any write.
     std::optional<BuyingPowerMessage> push;
-    const bool ran = CallShowingError([&] {
-        if (changes.contains(AccountField::BuyingPower))
-            push = MakeBuyingPowerMessage(editor().msUser, txtBuyingPower->text());
-    });
-    if (!ran)
-        return step.stop();
+    if (changes.contains(AccountField::BuyingPower)) {
+        const Outcome<BuyingPowerMessage> made =
+            MakeBuyingPowerMessage(editor().msUser, txtBuyingPower->text());
+        if (ShowIfNotDone(made))
+            return step.stop();
+        push = made.value();
+    }
     if (changes.contains(AccountField::FloatingMultiple)) {
         const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
         const QString floatBP = WithoutSeparators(txtFloatBP->text());
