@@ -13,9 +13,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <map>
 #include <mutex>
 #include <new>
 #include <poll.h>
+#include <string>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -255,12 +259,23 @@ void SessionSocket::forget() {
     fd_ = -1;
 }
 
+namespace {
+// The server a session's socket is connected to, as the key of its cancels.
+std::string peerOf(int fd) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+        return {};
+    return std::string(reinterpret_cast<const char*>(&peer), length);
+}
+} // namespace
+
 void SessionSocket::sendCancel() {
     std::lock_guard guard(lock_);
     if (phase_ == Opening)
         giveUpLocked(Abandoned);
     else if (phase_ == Open)
-        cancels_.push_back(sendCancelAside(cancel_));
+        cancels_.push_back(sendCancelAside(cancel_, peerOf(fd_)));
 }
 
 bool SessionSocket::awaitCancels(int ms) {
@@ -289,30 +304,82 @@ std::shared_ptr<PGcancel> cancelOf(PGconn* pg) {
 
 namespace {
 // libpq's cancel request has no time limit of its own: a server that never
-// answers holds its thread. Past a few such threads, requests are dropped.
-constexpr int kMostCancelsAside = 8;
-std::atomic<int> cancelsAside{0};
+// answers holds the thread that sends to it. Each server has a few sending
+// threads of its own, which end when its queue is empty.
+constexpr int kSendersPerServer = 2;
+
+struct CancelRequest {
+    std::shared_ptr<PGcancel> cancel;
+    std::shared_ptr<std::promise<void>> sent;
+    std::shared_future<void> done;
+};
+
+struct ServerCancels {
+    std::deque<CancelRequest> waiting;
+    int senders = 0;
+};
+
+struct CancelQueues {
+    std::mutex lock;
+    std::map<std::string, ServerCancels> servers;
+};
+
+// Never destroyed: a sender still held by a server at the program's end finds it.
+CancelQueues& cancelQueues() {
+    static CancelQueues* const instance = new CancelQueues;
+    return *instance;
+}
+
+void sendServersCancels(const std::string& server) {
+    CancelQueues& queues = cancelQueues();
+    for (;;) {
+        CancelRequest next;
+        {
+            std::lock_guard guard(queues.lock);
+            ServerCancels& mine = queues.servers[server];
+            if (mine.waiting.empty()) {
+                if (--mine.senders == 0)
+                    queues.servers.erase(server);
+                return;
+            }
+            next = std::move(mine.waiting.front());
+            mine.waiting.pop_front();
+        }
+        char message[256];
+        PQcancel(next.cancel.get(), message, sizeof message);
+        next.sent->set_value();
+    }
+}
 } // namespace
 
-std::shared_future<void> sendCancelAside(std::shared_ptr<PGcancel> cancel) {
-    auto sent = std::make_shared<std::promise<void>>();
-    std::shared_future<void> done = sent->get_future().share();
-    if (!cancel || cancelsAside.fetch_add(1) >= kMostCancelsAside) {
-        if (cancel)
-            cancelsAside.fetch_sub(1);
-        sent->set_value();
-        return done;
+std::shared_future<void> sendCancelAside(std::shared_ptr<PGcancel> cancel,
+                                         const std::string& server) {
+    if (!cancel) {
+        std::promise<void> none;
+        none.set_value();
+        return none.get_future().share();
     }
-    try {
-        std::thread([cancel = std::move(cancel), sent] {
-            char message[256];
-            PQcancel(cancel.get(), message, sizeof message);
-            cancelsAside.fetch_sub(1);
-            sent->set_value();
-        }).detach();
-    } catch (const std::system_error&) {
-        cancelsAside.fetch_sub(1);
-        sent->set_value();
+    CancelQueues& queues = cancelQueues();
+    std::lock_guard guard(queues.lock);
+    ServerCancels& mine = queues.servers[server];
+    for (const CancelRequest& queued : mine.waiting)
+        if (queued.cancel == cancel)
+            return queued.done;
+    CancelRequest request{std::move(cancel), std::make_shared<std::promise<void>>(), {}};
+    request.done = request.sent->get_future().share();
+    const std::shared_future<void> done = request.done;
+    mine.waiting.push_back(std::move(request));
+    if (mine.senders < kSendersPerServer) {
+        try {
+            std::thread([server] { sendServersCancels(server); }).detach();
+            ++mine.senders;
+        } catch (const std::system_error&) {
+            // No thread to be had: the server's next sender takes it.
+            if (mine.senders == 0) {
+                mine.waiting.back().sent->set_value();
+                mine.waiting.pop_back();
+            }
+        }
     }
     return done;
 }

@@ -17,6 +17,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace ado::detail {
@@ -159,10 +160,14 @@ struct CancelTarget {
     std::shared_ptr<SessionSocket> socket;
 };
 
-// Sends a cancel request from a thread of its own: the caller never waits
-// for the server's answer (nor for a server that does not answer).
-// The future is ready once the request has gone (or was given up).
-std::shared_future<void> sendCancelAside(std::shared_ptr<PGcancel> cancel);
+// Sends a cancel request from a thread of the data layer: the caller never
+// waits for the server's answer (nor for a server that does not answer).
+// Each server (`server` names it) has a few threads of its own, so that one
+// that never answers holds only its own requests; a request waits its turn
+// and is never dropped, and one still waiting for the same session is not
+// queued twice. The future is ready once the request has gone.
+std::shared_future<void> sendCancelAside(std::shared_ptr<PGcancel> cancel,
+                                         const std::string& server);
 std::shared_ptr<PGcancel> cancelOf(PGconn* pg);
 
 struct RecordsetImpl {

@@ -99,6 +99,13 @@ public:
     // holds raises `message`, until healWrites(table).
     void failWrites(const QString& table, const QString& when = QStringLiteral("true"),
                     const QString& message = QStringLiteral("injected failure")) const;
+    // The same at the last step instead: a transaction that wrote a row of
+    // `table` for which `when` holds fails as it commits, its commit refused
+    // with `message`, or its session ended by the server (endSession), until
+    // healWrites(table).
+    void failCommits(const QString& table, bool endSession = false,
+                     const QString& when = QStringLiteral("true"),
+                     const QString& message = QStringLiteral("injected failure")) const;
     void healWrites(const QString& table) const;
 
 private:
