@@ -123,7 +123,7 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
     case 0:
         if (!CheckPrivileges(check))
             return;
-        Admit(true);
+        Admit(true, check.actingToken);
         login::ShowMainWindow(session_);
         Unload();
         break;
@@ -137,7 +137,7 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
             MsgBox(QStringLiteral("Your password will expire in ") + QString::number(result) +
                        QStringLiteral(" days.  Would you like to change your password now?"),
                    vbYesNo, kLogin);
-        Admit(true);
+        Admit(true, check.actingToken);
         if (answer == vbYes)
             forms::Load<frmChangePassword>(session_).show();
         else
@@ -157,7 +157,7 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
                              : QString()) +
                    kForcedChangeText,
                vbOKOnly, kLogin);
-        Admit(false);
+        Admit(false, check.actingToken);
         forms::Load<frmChangePassword>(session_).show();
         Unload();
         break;
@@ -168,8 +168,9 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
     }
 }
 
-void frmLogin::Admit(bool accepted) {
+void frmLogin::Admit(bool accepted, const QString& actingToken) {
     session_.sAdminUser = Trim(txtUser->text());
+    session_.SetActingToken(actingToken);
     WriteUserSetting(kLastAdministrator, session_.sAdminUser);
     if (accepted)
         session_.bLoginAccepted = true;

@@ -39,7 +39,7 @@ private:
     void cmdExit_Click();
     void TakeLoginCheck(const login::LoginCheck& check);
     bool CheckPrivileges(const login::LoginCheck& check);
-    void Admit(bool accepted);
+    void Admit(bool accepted, const QString& actingToken);
     void Unload();
 
     bool bHandedOver = false; // unloaded on an admitted path, the program goes on
