@@ -215,6 +215,15 @@ QStringList TestDatabase::ownerColumn(const QString& sql, const QVariantList& va
     return column;
 }
 
+QString TestDatabase::actingToken(const QString& login, int stage) const {
+    return ownerColumn(QStringLiteral("select ua_mint_acting_token(?, ?)"), {login, stage})
+        .value(0);
+}
+
+void TestDatabase::actAs(ado::Connection& cn, const QString& login, int stage) const {
+    cn.setSessionSetting(QStringLiteral("qb.acting_token"), actingToken(login, stage));
+}
+
 void TestDatabase::failWrites(const QString& table, const QString& when,
                               const QString& message) const {
     const QString name = QStringLiteral("qb_t_fail_") + table;

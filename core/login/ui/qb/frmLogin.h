@@ -42,7 +42,8 @@ private:
     bool CheckPrivileges(const login::LoginCheck& check);
     // Takes the administrator in; `beforeSaving` runs before his name is
     // saved as the last one (a write that waits for the disk).
-    void Admit(bool accepted, const std::function<void()>& beforeSaving = {});
+    void Admit(bool accepted, const QString& actingToken,
+               const std::function<void()>& beforeSaving = {});
     void Unload();
 
     bool bHandedOver = false; // unloaded on an admitted path, the program goes on

@@ -107,6 +107,12 @@ public:
                      const QString& when = QStringLiteral("true"),
                      const QString& message = QStringLiteral("injected failure")) const;
     void healWrites(const QString& table) const;
+    // A token by which the console's sessions act for the administrator, as
+    // his password check mints one (stage 2 acts fully, 1 only changes his
+    // own password); present it with actAs() or Session::SetActingToken.
+    QString actingToken(const QString& login, int stage = 2) const;
+    // Has the console's connection act for the administrator.
+    void actAs(ado::Connection& cn, const QString& login, int stage = 2) const;
 
 private:
     Cluster cluster_;
