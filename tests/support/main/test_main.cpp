@@ -1,4 +1,5 @@
 #include <QLocale>
+#include <QtGlobal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -19,6 +20,18 @@ using TestApplication = qb::ConsoleApplication; // as the console runs
 using TestApplication = QCoreApplication;
 #endif
 
+namespace {
+// The offscreen platform says on every shown window that it cannot pass size
+// hints on to a window manager: it has none, and the line buries failures.
+QtMessageHandler qtHandler = nullptr;
+void dropOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, text);
+}
+} // namespace
+
 int main(int argc, char** argv) {
     // Windows never reach a real display in tests: they are drawn offscreen
     // on one 1280x1024 screen, the one the console is made for. Number and
@@ -37,6 +50,7 @@ int main(int argc, char** argv) {
     // leaves one in the temporary folder.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    qtHandler = qInstallMessageHandler(dropOffscreenNoise);
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 #ifdef QB_TEST_GUI
