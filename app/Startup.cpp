@@ -177,11 +177,11 @@ void ShowLogin(Session& session) {
     // database, Corporate Actions on its own; a report's permission read
     // beside the Reports window and the report's list. They are made while
     // the administrator types.
-    ado::OpenSessionsAhead(session.sProductionDB, 3);
-    ado::OpenSessionsAhead(session.sReplicationDB);
-    ado::OpenSessionsAhead(session.sWebDB);
+    async::OpenSessionsAhead(session.sProductionDB, 3);
+    async::OpenSessionsAhead(session.sReplicationDB);
+    async::OpenSessionsAhead(session.sWebDB);
     if (!session.sCorpActionsDB.isEmpty())
-        ado::OpenSessionsAhead(session.sCorpActionsDB);
+        async::OpenSessionsAhead(session.sCorpActionsDB);
     forms::Load<frmLogin>(session).show();
 }
 

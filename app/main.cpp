@@ -1,8 +1,7 @@
 #include "qb/Console.h"
-#include "qb/Heap.h"
+#include "qb/ConsoleApplication.h"
 #include "qb/Session.h"
 
-#include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -41,9 +40,8 @@ std::optional<int> answerInformation(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (const auto answered = answerInformation(argc, argv))
         return *answered;
-    qb::KeepFreedMemory();
     qb::Session session; // outlives the application object and every window
-    QApplication app(argc, argv);
+    qb::ConsoleApplication app(argc, argv);
     if (!qb::StartConsole(session))
         return 1;
     const int code = app.exec();

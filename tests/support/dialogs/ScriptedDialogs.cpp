@@ -110,7 +110,7 @@ void ScriptedDialogs::clearRecords() {
 }
 
 int ScriptedDialogs::messageBox(const MessageBoxRequest& box) {
-    RecordedBox record{box.text, box.title, box.style, 0};
+    RecordedBox record{box.text, box.title, box.style, 0, box.captions};
     const auto allowed = std::find_if(allowed_.begin(), allowed_.end(),
                                       [&](const Answer& a) { return *a.text == box.text; });
     if (allowed != allowed_.end()) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #ifdef QB_TEST_GUI
+#include "qb/ConsoleApplication.h"
 #include "qb/ListCopy.h"
 #include "qb/TabOrder.h"
 #include "qb/WindowKeys.h"
@@ -13,7 +14,7 @@
 
 #include <QApplication>
 #include <QPointer>
-using TestApplication = QApplication;
+using TestApplication = qb::ConsoleApplication; // as the console runs
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

@@ -17,6 +17,7 @@ struct RecordedBox {
     QString title;
     int style = 0;
     int answer = 0;
+    QStringList captions; // the buttons' own captions, when the box names them
     int icon() const { return style & 0x70; }
     int buttons() const { return style & 0x0F; }
     int defaultButton() const { return (style & 0x300) / 256 + 1; }
