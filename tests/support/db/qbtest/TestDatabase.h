@@ -165,9 +165,15 @@ public:
     bool timedOut() const { return acted(); }
 };
 
+// Throws the message of missingClusterMessage() when it is not empty.
+void requireCluster();
+
 // Fixture: a fresh database of catalogue() per test and an open connection.
+// Without a cluster the fixture is not even made: the case fails with the
+// hint, and neither SetUp nor TearDown of a fixture built on it runs.
 class DatabaseTest : public ::testing::Test {
 protected:
+    DatabaseTest() { requireCluster(); }
     virtual QString catalogue() const { return QStringLiteral("trading"); }
     void SetUp() override;
     void TearDown() override;
@@ -185,8 +191,6 @@ QString contactsKey();
 
 // The message shown when the cluster's variables are missing; empty when present.
 QString missingClusterMessage();
-// Throws that message when it is not empty.
-void requireCluster();
 
 } // namespace qbtest
 
