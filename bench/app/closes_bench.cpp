@@ -21,10 +21,9 @@
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres QT_QPA_PLATFORM=offscreen
 //   build/bin/bench_closes [rows] [passes]
 #include "BenchSupport.h"
+#include "ConsoleWindows.h"
 #include "StallMeter.h"
 #include "qb/Async.h"
-#include "qb/ListReportWindow.h"
-#include "qb/frmTradeList.h"
 #include "qbtest/DemoConsole.h"
 #include "qbtest/Operations.h"
 #include "qbtest/WindowWalk.h"
@@ -45,6 +44,11 @@
 #include <vector>
 
 namespace {
+
+using bench::openWindows;
+using bench::shown;
+using bench::shownCaption;
+using bench::stillLoading;
 
 constexpr double kTargetMs = 50;
 constexpr int kLoadLimitMs = 600000;
@@ -91,35 +95,6 @@ void settle(int ms) {
     QElapsedTimer clock;
     clock.start();
     runEvents([&] { return clock.elapsed() >= ms; }, ms);
-}
-
-QWidget* shown(const char* form) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(form) && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-QSet<QWidget*> openWindows() {
-    QSet<QWidget*> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
-            open.insert(w);
-    return open;
-}
-
-bool stillLoading(QWidget* window) {
-    if (auto* report = qobject_cast<qb::ListReportWindow*>(window))
-        return report->load().isRunning();
-    if (auto* trades = qobject_cast<qb::frmTradeList*>(window))
-        return !trades->isLoaded();
-    return false;
-}
-
-QString shownCaption(QString caption) {
-    return caption.replace(QLatin1String("&&"), QLatin1String("\x01"))
-        .remove(QLatin1Char('&'))
-        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 
 void walkWindows(QWidget& main, Closes& closes) {

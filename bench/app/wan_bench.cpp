@@ -51,6 +51,7 @@
 // does; when it is done). The actions run in order, each from where the one
 // before left.
 #include "BenchSupport.h"
+#include "ConsoleWindows.h"
 #include "LatencyProxy.h"
 #include "StallMeter.h"
 #include "ado/Ado.h"
@@ -138,7 +139,11 @@ private:
     QString asked_;
 };
 
+using bench::openWindows;
+using bench::shown;
+using bench::shownCaption;
 using bench::StallMeter;
+using bench::stillLoading;
 
 struct Action {
     QString name;
@@ -149,26 +154,8 @@ struct Action {
     std::function<void()> leave = {}; // unmeasured, once measured
 };
 
-// The shown top-level window of that name (windows opened as new
-// instances are not tracked by name).
-QWidget* shown(const char* form) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(form) && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 bool idle() {
     return qb::async::Idle();
-}
-
-// A window still filling its lists in the background.
-bool stillLoading(QWidget* window) {
-    if (auto* report = qobject_cast<qb::ListReportWindow*>(window))
-        return report->load().isRunning();
-    if (auto* trades = qobject_cast<qb::frmTradeList*>(window))
-        return !trades->isLoaded();
-    return false;
 }
 
 void click(const char* form, const char* button) {
@@ -268,22 +255,6 @@ std::vector<Action> editorActions() {
                        [] { return !editor()->cmdUpdate->isEnabled() && idle(); },
                        [] { editor()->close(); }});
     return actions;
-}
-
-// A caption as shown: "P && L" is "P & L".
-QString shownCaption(QString caption) {
-    return caption.replace(QLatin1String("&&"), QLatin1String("\x01"))
-        .remove(QLatin1Char('&'))
-        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
-}
-
-// The visible top-level windows other than menus and tips.
-QSet<QWidget*> openWindows() {
-    QSet<QWidget*> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
-            open.insert(w);
-    return open;
 }
 
 // Each report of the Reports window's menus, for ALICE: the window it opens
