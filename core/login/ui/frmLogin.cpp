@@ -123,8 +123,12 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
     case 0:
         if (!CheckPrivileges(check))
             return;
-        Admit(true, check.actingToken);
-        login::ShowMainWindow(session_);
+        // The trader list is the longest read of the main window's load: it
+        // starts first, before the window is made and the name is saved.
+        Admit(true, check.actingToken, [this] {
+            StartLoadingTraderList(session_, Administrators::Skip);
+            login::ShowMainWindow(session_);
+        });
         Unload();
         break;
     case 1:
@@ -168,12 +172,15 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
     }
 }
 
-void frmLogin::Admit(bool accepted, const QString& actingToken) {
+void frmLogin::Admit(bool accepted, const QString& actingToken,
+                     const std::function<void()>& beforeSaving) {
     session_.sAdminUser = Trim(txtUser->text());
     session_.SetActingToken(actingToken);
-    WriteUserSetting(kLastAdministrator, session_.sAdminUser);
     if (accepted)
         session_.bLoginAccepted = true;
+    if (beforeSaving)
+        beforeSaving();
+    WriteUserSetting(kLastAdministrator, session_.sAdminUser);
 }
 
 bool frmLogin::CheckPrivileges(const login::LoginCheck& check) {
