@@ -36,20 +36,17 @@ QString LockedVersion(ado::Connection& cn) {
     return Trim(rs.field(QStringLiteral("UserValue")).text());
 }
 
-int32_t CheckAdminPassword(ado::Connection& cn, const QString& user, const QString& password,
-                           QString* actingToken) {
-    ado::Command cmd = StoredProcedure(cn, QStringLiteral("usp_GetPasswordAdmin"));
-    cmd.addParameter(QStringLiteral("@UserID"), ado::adVarChar, ado::adParamInput, 15, user);
-    cmd.addParameter(QStringLiteral("@PassString"), ado::adVarChar, ado::adParamInput, 32,
-                     password);
-    cmd.addParameter(QStringLiteral("@ActingToken"), ado::adVarChar, ado::adParamOutput, 64);
-    cmd.execute(nullptr, ado::adExecuteNoRecords);
-    const int32_t result = qb::ReturnValueOf(cmd);
-    if (actingToken) {
-        const QVariant token = cmd.parameter(QStringLiteral("@ActingToken")).value();
-        *actingToken = token.isNull() ? QString() : token.toString();
-    }
-    return result;
+int32_t CheckAdminPassword(ado::Connection& cn, const QString& user, const QString& password) {
+    return returnValueOf(
+        cn, QStringLiteral("usp_GetPasswordAdmin"),
+        {{"@UserID", ado::adVarChar, 15, user}, {"@PassString", ado::adVarChar, 32, password}});
+}
+
+ado::Deferred<QString> ActingToken(ado::Batch& batch) {
+    return {batch.execute(QStringLiteral("select current_setting('qb.acting_token', true)")),
+            [](ado::Recordset& rs) {
+                return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
+            }};
 }
 
 int32_t ChangeAdminPassword(ado::Connection& cn, const QString& user, const QString& newPassword) {

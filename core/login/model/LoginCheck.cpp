@@ -45,12 +45,17 @@ Outcome<LoginCheck> CheckLogin(const Access& access, const QString& runningVersi
     }
     ado::Connection current = access.open(Db::Current);
     try {
-        check.result = CheckAdminPassword(current, user, password, &check.actingToken);
+        check.result = CheckAdminPassword(current, user, password);
         if (!AdmitsToPrivilegeCheck(check.result))
             return Outcome<LoginCheck>::Done(check);
         current.setCommandTimeout(UAPerms::kCommandTimeout);
-        check.privileges = perms::UserPrivileges(current, user);
+        ado::Batch batch(current);
+        const auto privileges = perms::UserPrivileges(batch, user);
+        const auto token = ActingToken(batch);
+        batch.run();
+        check.privileges = privileges.get();
         check.privilegesRead = true;
+        check.actingToken = token.get();
     } catch (const std::exception& error) {
         return Outcome<LoginCheck>::Failed(DbFailure::Of(error, current));
     }

@@ -2,20 +2,19 @@
 -- their owner's rights, as the helpers they call do.
 
 -- On the console's sessions a check that admits (or asks for a new
--- password) also mints the token by which its sessions act for him
--- (ActingToken; null otherwise): one that asks for a new password lets him
--- change only that.
-create function usp_GetPasswordAdmin(UserID varchar(15), PassString varchar(32), out return_value integer,
-                                     out ActingToken varchar(64))
+-- password) also mints the token by which its sessions act for him and sets
+-- it as this session's qb.acting_token, where the console reads it: one
+-- that asks for a new password lets him change only that.
+create function usp_GetPasswordAdmin(UserID varchar(15), PassString varchar(32), out return_value integer)
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     return_value := ua_check_admin_password(UserID, PassString);
     if not ua_console_session() then
         return;
     elsif return_value in (0, 1, 2, 3, 5) then
-        ActingToken := ua_mint_acting_token(UserID, 2);
+        perform ua_mint_acting_token(UserID, 2);
     elsif return_value in (-6, -7) then
-        ActingToken := ua_mint_acting_token(UserID, 1);
+        perform ua_mint_acting_token(UserID, 1);
     end if;
 end $$;
 
@@ -31,7 +30,7 @@ declare
     own boolean := coalesce(isAdminReset, 0) = 0;
     acting varchar;
 begin
-    if own and ua_console_session() then
+    if own and ua_console_session() and ua_admin_login(UserID) is not null then
         acting := ua_acting_admin(1);
         if acting is null or acting is distinct from ua_admin_login(UserID) then
             raise exception 'Only the acting administrator changes his own password'

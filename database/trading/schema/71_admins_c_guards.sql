@@ -97,17 +97,12 @@ begin
     return null;
 end $$;
 
+-- A grant, or a right written again over another (an upsert).
 create function ua_audit_user_object() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-    if tg_op = 'UPDATE' then
-        perform ua_admin_audit('Right removed', old.UserID,
-                               format('object %s, right %s', old.ObjectID, old.Rights));
-    end if;
-    if tg_op in ('UPDATE', 'INSERT') then
-        perform ua_admin_audit('Right granted', new.UserID,
-                               format('object %s, right %s', new.ObjectID, new.Rights));
-    end if;
+    perform ua_admin_audit('Right granted', new.UserID,
+                           format('object %s, right %s', new.ObjectID, new.Rights));
     return null;
 end $$;
 

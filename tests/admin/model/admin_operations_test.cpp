@@ -38,6 +38,11 @@ protected:
         access_.replicationDB = db().connectionString();
         access_.adminUser = "ADMIN";
         access_.localIP = "127.0.0.1";
+        // His login made him act, with the rights of the administrators screen.
+        db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) select 'ADMIN', ObjectID, "
+                  "'F' from UA2_Object where (FormName, ObjectName) in (('frmMain', 'cmdAdmin'), "
+                  "('frmAdminUser', 'cmdChangePassword'))");
+        access_.actingToken = db().actingToken("ADMIN");
     }
     const Access& access() const { return access_; }
     QString scalar(const QString& sql, const QVariantList& values = {}) {

@@ -56,6 +56,7 @@ void LoginTest::TearDown() {
     qbtest::TestSession().sProductionDB.clear();
     qbtest::TestSession().sReplicationDB.clear();
     qbtest::TestSession().sAdminUser.clear();
+    qbtest::TestSession().sActingToken.clear();
     qbtest::TestSession().bLoginAccepted = false;
     qbtest::TestSession().hAppMutex.reset();
     qunsetenv("QUELLBORNE_REGISTRY");

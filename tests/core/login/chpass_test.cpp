@@ -28,6 +28,8 @@ protected:
         LoginTest::SetUp();
         addAdmin("ADM1", kOld, {"Trader Accounts"});
         TestSession().sAdminUser = QStringLiteral("ADM1");
+        // As his login left him: allowed his own change.
+        TestSession().SetActingToken(db().actingToken("ADM1", 1));
     }
 
     frmChangePassword& open(bool offered) {

@@ -12,6 +12,11 @@ protected:
         qbtest::DatabaseTest::SetUp();
         db().exec("insert into tblAdministrator (adminUser) values ('ADM1'), ('ADM2')");
         db().exec("select ua_set_admin_password('ADM1', 'Good#pw1', 1, 0)");
+        // ADM1 acts, with the right to reset others' passwords.
+        db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) select 'ADM1', ObjectID, "
+                  "'F' from UA2_Object where FormName = 'frmAdminUser' and "
+                  "ObjectName = 'cmdChangePassword'");
+        db().actAs(cn(), "ADM1");
     }
 
     int login(const QString& user, const QString& password) {
@@ -63,8 +68,10 @@ TEST_F(PasswordProceduresTest, RulesOfTheRuleText) {
 TEST_F(PasswordProceduresTest, OwnChangeMustDifferAndUnknownLoginsAreRefused) {
     EXPECT_EQ(change("ADM1", "Good#pw1"), -3);
     EXPECT_EQ(change("NOBODY", "Good#pw2"), -1);
+    db().actAs(cn(), "ADM2");
     EXPECT_EQ(change("ADM2", "Good#pw2"),
               -1); // no password yet: only an administrator sets the first
+    db().actAs(cn(), "ADM1");
     EXPECT_EQ(change("ADM2", "Good#pw2", 1), 0);
     EXPECT_EQ(login("ADM2", "Good#pw2"), -7);
 }

@@ -193,8 +193,9 @@ TEST_F(ActingAdminTest, TheConsolesLoginAloneChangesNoAdministratorAndARightIsCh
             const QString outcome = attempt(c.sql, &recorded);
             EXPECT_TRUE(outcome.contains(QLatin1String(actor.expected)))
                 << outcome.toStdString() << " (expected " << actor.expected << ")";
-            if (actor.token == adminToken && outcome == "done" && !c.recorded.isEmpty())
+            if (actor.token == adminToken && outcome == "done" && !c.recorded.isEmpty()) {
                 EXPECT_EQ(recorded.mid(recorded.size() - c.recorded.size()), c.recorded);
+            }
         }
     }
     // Nothing of it stands: every attempt was rolled back, and the refused
@@ -214,11 +215,12 @@ TEST_F(ActingAdminTest, OnlyAPasswordCheckMakesAnAdministratorActAndLoggingOffEn
         cmd.addParameter("@RETURN_VALUE", ado::adInteger, ado::adParamReturnValue);
         cmd.addParameter("@UserID", ado::adVarChar, ado::adParamInput, 15, user);
         cmd.addParameter("@PassString", ado::adVarChar, ado::adParamInput, 32, password);
-        cmd.addParameter("@ActingToken", ado::adVarChar, ado::adParamOutput, 64);
         cmd.execute(nullptr, ado::adExecuteNoRecords);
-        const QVariant token = cmd.parameter("@ActingToken").value();
-        return std::make_pair(cmd.returnValue().toInt(),
-                              token.isNull() ? QString() : token.toString());
+        const QString token =
+            cn.execute("select coalesce(current_setting('qb.acting_token', true), '')")
+                .field(0)
+                .text();
+        return std::make_pair(cmd.returnValue().toInt(), token);
     };
     const QString reset = "select usp_UPDPasswordAdmin('SUPER', 'Reset#2026', 1::smallint)";
     const auto resetBy = [&](ado::Connection& cn) {

@@ -27,9 +27,14 @@ protected:
         TestSession().cnCurrent = cn();
         TestSession().sProductionDB = db().connectionString();
         TestSession().sAdminUser = QStringLiteral("ADM1");
-        db().exec("insert into tblAdministrator (adminUser) values ('ADM1'), ('ADM2')");
+        db().exec("insert into tblAdministrator (adminUser) values ('ADM1'), ('ADM2'), ('ACT')");
+        // Grants are checked by the database against whom the login made act.
+        db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) select 'ACT', ObjectID, "
+                  "'F' from UA2_Object where FormName = 'frmMain' and ObjectName = 'cmdAdmin'");
+        TestSession().SetActingToken(db().actingToken("ACT"));
     }
     void TearDown() override {
+        TestSession().sActingToken.clear();
         TestSession().cnCurrent = ado::Connection();
         TestSession().sProductionDB.clear();
         TestSession().sAdminUser.clear();

@@ -54,6 +54,11 @@ TEST_F(SectionProcedures, DisableID) {
 }
 
 TEST_F(SectionProcedures, TraderPasswordsAreSaltedHashes) {
+    // An administrator with the right of the editor's password box acts.
+    db().exec("insert into tblAdministrator (adminUser) values ('ADMIN');"
+              "insert into UA2_UserObject (UserID, ObjectID, Rights) select 'ADMIN', ObjectID, 'F' "
+              "from UA2_Object where FormName = 'frmUserMgmt' and ObjectName = 'txtPassword'");
+    db().actAs(cn(), "ADMIN");
     const QString set = "select * from usp_UPDPasswordTrader(?, ?, ?::smallint)";
     struct Case {
         QString trader, password;
