@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace qb;
@@ -67,6 +68,25 @@ TEST_F(StockSplitTest, ShareBoxesTakeDigitsAndBackspaceAndBeepAtTheRest) {
         QTest::keyClicks(box, "234");
         EXPECT_EQ(box->text(), "123"); // at most three
     }
+}
+
+// Escape and Alt with a button's letter are the window's keys in the share
+// boxes as in every other box: no beep, and Escape closes the window.
+TEST_F(StockSplitTest, EscapeFromEachBoxClosesTheWindowAndTheButtonsHaveAltLetters) {
+    for (const char* name : {"txtOldSymbol", "txtSymbol", "txtOldShares", "txtNewShares",
+                             "txtAnnounced", "txtEffectiveDate"}) {
+        SCOPED_TRACE(name);
+        QPointer<frmStockSplit> form = openGuarded<frmStockSplit>();
+        EXPECT_EQ(form->cmdSplit->text(), "&Split");
+        EXPECT_EQ(form->cmdClose->text(), "&Close");
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        auto* box = form->findChild<QLineEdit*>(name);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_TRUE(!form || !form->isVisible());
+    }
+    EXPECT_EQ(dialogs.beeps(), 0);
 }
 
 TEST_F(StockSplitTest, EntriesAreCheckedInOrderWithNewSharesFirst) {
